@@ -394,6 +394,43 @@ TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
   }
 }
 
+// A nearly full design that the parity buffers of synthesis make too large
+// for its part is compiled again flattened: the second run starts from the
+// netlist, never from the database a smart recompilation saved of the
+// first, shows the first run's warnings once, and a compile after it finds
+// the project up to date.
+TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
+  const std::string design =
+      qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/flattened39.tdf");
+  for (const char* smart : {"OFF", "ON"}) {
+    SCOPED_TRACE(smart);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("flattened39.tdf"), design);
+    qls_test::write_file(dir.file("flattened39.acf"),
+                         std::string("CHIP flattened39\nBEGIN\n\tDEVICE = RG1064J84;\nEND;\n"
+                                     "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tSMART_RECOMPILE = ") +
+                             smart + ";\nEND;\n");
+    const Outcome r = quellis(dir, "-c flattened39");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("it is compiled again with them flattened"), std::string::npos) << r.out;
+    const std::string unused = "Input pin i25 is not used";
+    EXPECT_EQ(r.out.find(unused), r.out.rfind(unused)) << r.out;
+    // The count is of the warnings shown, each once.
+    int warnings = 0;
+    for (std::size_t at = r.out.find("Warning: "); at != std::string::npos; at = r.out.find("Warning: ", at + 1))
+      ++warnings;
+    EXPECT_GT(warnings, 0);
+    EXPECT_NE(r.out.find("was successful: 0 errors, " + std::to_string(warnings) + " warnings"), std::string::npos)
+        << r.out;
+    if (std::string(smart) == "ON") {
+      const Outcome again = quellis(dir, "-c flattened39");
+      EXPECT_EQ(again.status, 0) << again.out;
+      EXPECT_NE(again.out.find("up to date"), std::string::npos) << again.out;
+    }
+  }
+}
+
 // The database builder's fixture projects (tests/compile/builder): each
 // debug run's database dump, and the files it generates, equal their goldens.
 TEST(CompileProgram, TheBuilderFixturesCompileToTheirDumps) {

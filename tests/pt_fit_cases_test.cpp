@@ -993,6 +993,12 @@ const Case kCases[] = {
     // comparison: flattened, 95 logic cells of 64; with the gates and the
     // nested parity as cells, 53.
     {"parities of gates into registers", "xorregs53", nullptr, {}, {kBS1064J44}},
+    // Nearly full designs whose parity operands, kept as cells of their
+    // own, cost a macrocell each where the flattened logic packed (65
+    // macrocells of 64, 65 logic cells of 64): the compile synthesises them
+    // again flattened.
+    {"parity operands flattened again", "flattened39", nullptr, {}, {kRG1064J84}},
+    {"parity operands flattened again", "flattened58", nullptr, {}, {kBS1064J44}},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -31,6 +31,7 @@ int cmp_debug_flag = 0;
 int cmp_skip_most_yields = 0;
 int need_database = 0;
 int first_mpp_call = 1;
+int cmp_compile_again_flattened = 0;
 int stop_after_simnet = 0;
 int cmp_write_old_db_at_end = 1;
 
@@ -291,6 +292,42 @@ void write_debug_database() {
   }
 }
 
+// The compile again from its first stage, with logic synthesis flattening
+// the operands of parities it kept as buffers in the first run (which made
+// the design larger than its part).  What the first run still holds is
+// released first, and its saved databases deleted; what the first run
+// showed is not shown again.
+void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
+  cmp_compile_again_flattened = 0;
+  static bool again = false;
+  if (again) {
+    // The second run makes no such buffers, so it never asks again.
+    cmp_unexpected_case("cmpcompl", __LINE__);
+    return;
+  }
+  for (const cleanup_entry& c : kCleanups) {
+    if (!*c.flag) continue;
+    *c.flag = 0;
+    c.release();
+  }
+  cmp_stop_compile = 0;
+  // The database a smart recompilation saved holds the first synthesis;
+  // the second must not start from it.
+  cmp_delete_db_files(nullptr);
+  eh_msg(kCmpResynthesis);
+  struct Restore {
+    ~Restore() {
+      cmp_services().ls_allow_xor_operand_buffers(1);
+      eh_set_repeat_filter(false);
+      again = false;
+    }
+  } restore;
+  again = true;
+  cmp_services().ls_allow_xor_operand_buffers(0);
+  eh_set_repeat_filter(true);
+  cmp_do_compile(window, compile_mode, node);
+}
+
 msg_id end_message(int compile_mode) {
   static constexpr msg_id kErrors[5] = {kCmpErrorsInclude, kCmpErrorsSymbol, kCmpErrorsCheck, kCmpErrorsCompile,
                                         kCmpErrorsCompile};
@@ -352,8 +389,9 @@ HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node) {
   return window;
 }
 
-void cmp_do_compile(HWND, int compile_mode, hrw_hnode_id node) {
+void cmp_do_compile(HWND window, int compile_mode, hrw_hnode_id node) {
   stop_after_simnet = 0;
+  cmp_compile_again_flattened = 0;
   cmp_write_old_db_at_end = 1;
   reset_cleanup_flags();
   cmp_rpt_file_written = 0;
@@ -371,6 +409,10 @@ void cmp_do_compile(HWND, int compile_mode, hrw_hnode_id node) {
   cmp_errors_set_aside = 0;
   cmp_maybe_write_old_names_db();
   delete_smart_files_after_loop();
+  if (cmp_compile_again_flattened) {
+    compile_again_flattened(window, compile_mode, node);
+    return;
+  }
   write_debug_database();
   const cmp_service_table& s = cmp_services();
   if (s.eci_present(cmp_mdi_frame_window)) s.eci_event(1, cmp_num_errors == 0 ? 1 : 0, 0);

@@ -24,6 +24,10 @@ extern int cmp_skip_most_yields;
 extern int need_database;
 extern int first_mpp_call;
 extern int stop_after_simnet;
+// Set by the partitioner stage when the design does not fit its part with
+// the operands of parities synthesis kept as buffers: the compile runs
+// again from its first stage without them.
+extern int cmp_compile_again_flattened;
 extern int cmp_write_old_db_at_end;
 extern int cmp_rpt_file_written;
 extern int cmp_hierarchy_changed;

@@ -52,6 +52,9 @@ struct cmp_service_table {
   void (*ls_expand_all_src_equations)();
   int (*ls_setup_vcc_gnd_equ_pt)(int value);
   void (*ls_calc_all_equations)(int value);
+  // Whether synthesis may keep operands of parities as buffers (on unless
+  // a compile synthesises its design again without them).
+  void (*ls_allow_xor_operand_buffers)(int allowed);
   void (*ls_process)();
   int (*ls_end)(int value);
   void (*ps_prim_synthesize)(int value);

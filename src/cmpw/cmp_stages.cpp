@@ -316,6 +316,15 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
+    if (done == 2) {
+      // Too large with the parity operand buffers synthesis made: the
+      // compile runs again without them (nothing was reported).
+      svc().mpp_cleanup();
+      cmp_call_mpp_end = 0;
+      cmp_compile_again_flattened = 1;
+      cmp_stop_timer(0);
+      return CMP_RESULT_STOP;
+    }
   } else {
     done = svc().mpp_repartition();
   }

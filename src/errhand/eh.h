@@ -82,6 +82,11 @@ struct eh_msg_log_entry {
 
 eh_msg_log_entry* eh_get_msg_log();  // first entry, or null
 void eh_free_msg_log();              // frees every entry
+// While on, a message whose text this compile has shown already (since the
+// last eh_free_msg_log) is neither shown, logged nor counted, and the
+// locations waiting for it are dropped: a compile that runs its stages
+// again shows only what the second run adds.
+void eh_set_repeat_filter(bool on);
 
 // ---------------------------------------------------------------------------
 // Compile catch point.  Compiler control runs its stages under the catch

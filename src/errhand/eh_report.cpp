@@ -2,6 +2,8 @@
 // of the next message, and the message log of the current compile.
 
 #include <cstring>
+#include <set>
+#include <string>
 #include <utility>
 
 #include "errhand/eh.h"
@@ -16,6 +18,9 @@ eh_error_counter error_counter = nullptr;
 msg_handle module_id_for_errors = 0;
 eh_msg_log_entry* eh_first_message_log = nullptr;
 eh_msg_log_entry* eh_last_message_log = nullptr;
+// The texts shown since the log was last freed, for the repeat filter.
+std::set<std::string> shown_texts;
+bool repeat_filter = false;
 
 const char* log_prefix(msg_type type) {
   switch (type) {
@@ -58,9 +63,29 @@ bool logged_kind(msg_id id) {
          type == MSG_TYPE_DRC_WARNING;
 }
 
+// Whether the message was shown already and is to be dropped (the repeat
+// filter on); otherwise its text is kept as shown.
+bool shown_before(msg_id id, va_list args) {
+  char text[EH_STRING_SIZE] = "";
+  eh_get_vstring(text, id, args);
+  std::string key = log_prefix(msg_type_of_letter(id));
+  key += text;
+  if (repeat_filter && shown_texts.count(key) != 0) return true;
+  shown_texts.insert(std::move(key));
+  return false;
+}
+
 // Reports and logs; true when compiler control should now count the message.
 bool report_and_log(bool log, msg_id id, va_list args) {
   if (module_id_for_errors == 0) return false;
+  va_list seen;
+  va_copy(seen, args);
+  const bool repeated = shown_before(id, seen);
+  va_end(seen);
+  if (repeated) {
+    msg_free_last_locations(module_id_for_errors);
+    return false;
+  }
   va_list shown;
   va_copy(shown, args);
   msg_vmsg(module_id_for_errors, id, shown);
@@ -223,4 +248,7 @@ void eh_free_msg_log() {
     eh_first_message_log = next;
   }
   eh_last_message_log = nullptr;
+  shown_texts.clear();
 }
+
+void eh_set_repeat_filter(bool on) { repeat_filter = on; }

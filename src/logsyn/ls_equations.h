@@ -208,6 +208,12 @@ inline constexpr int LS_PARITY_TABLE_SIGNALS = 14;
 // reads; the number made.  Elsewhere, or where the project forbids
 // automatic buffers, it does nothing.
 int ls_keep_xor_operands();
+// The buffers ls_keep_xor_operands made in the current synthesis run (0
+// from ls_begin on), and whether it may make any: a compile whose design
+// the buffers made too large for its part synthesises it again without
+// them.
+extern int ls_xor_operand_buffers_made;
+void ls_allow_xor_operand_buffers(bool allowed);
 
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------
 

@@ -90,6 +90,7 @@ void reset_run_state() {
   ls_prim_id_being_calculated = ls_cur_id_2_report = 0;
   ls_num_ps_tab_entries = LS_PS_TAB_ENTRIES;
   ls_eliminate_softs = ls_no_soft_bias = ls_softs_found = 0;
+  ls_xor_operand_buffers_made = 0;
   ls_report_errors = 1;
   ls_ps_tab = nullptr;
   ls_adv_clock_counter = 0;

@@ -40,7 +40,10 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // --- The stage driver (mpp_driver.cpp) -------------------------------------------------------------------
 // Stage 4 on its first entry in a compile: preprocesses the database,
 // builds the model, partitions it and writes the partition into the
-// database; 1 when no partitioner error remains.
+// database; 1 when no partitioner error remains, 2 when the design does
+// not fit its one part with the parity operand buffers logic synthesis
+// made (ls_xor_operand_buffers_made) and is to be synthesised again
+// without them (nothing reported; mpp_cleanup releases the model).
 int mpp();
 // Stage 4 after a failed fit: reduces the chip and partitions again; 1.
 int mpp_repartition();

@@ -19,6 +19,7 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
+#include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
 #include "nam/nam.h"
 #include "ptaw/pta.h"
@@ -294,6 +295,15 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
+        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0) {
+          // Synthesis kept operands of parities as cells of their own, and
+          // such a cell costs a macrocell where the flattened logic may
+          // have packed: the figures would be synthesis's, not the
+          // design's.  The compile synthesises the design again without
+          // them, before any message about this attempt's size.
+          mpp_forget_declined_reason();
+          return 2;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {

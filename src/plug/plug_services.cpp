@@ -47,6 +47,7 @@ void plug_stage_services() {
   s.ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); };
   s.ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt;
   s.ls_calc_all_equations = [](int) { ls_calc_all_equations(); };
+  s.ls_allow_xor_operand_buffers = [](int allowed) { ls_allow_xor_operand_buffers(allowed != 0); };
   s.ls_process = ls_process;
   s.ls_end = ls_end;
   s.ps_prim_synthesize = [](int v) { ps_prim_synthesize(v); };

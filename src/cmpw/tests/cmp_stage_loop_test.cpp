@@ -20,6 +20,7 @@ using Calls = std::vector<std::string>;
 
 constexpr msg_id kSomeError = 0x452A0022;  // E, a token
 constexpr msg_id kSomeFatal = 0x460D000B;  // F, a path
+constexpr msg_id kSomeWarning = 0x572F0020;  // W, no argument
 
 const Calls kExtraction = {"db_begin", "dbb_entry:1:1"};
 const Calls kAssignments = {"dbb_entry:6:1"};
@@ -122,6 +123,18 @@ TEST_F(StageLoop, RunsTheStagesByTheirRules) {
              kNamesDatabase, {"sn_entry", "drc_entry:3", "s2e_snf2edf", "ddm_entry", "as_asm:100"}, kEndUnlock,
              {"db_end"}}),
        "01345678", "Project compilation was successful"},
+      {"a design too large with synthesis's parity buffers is compiled again without them, its warnings once",
+       [](Fakes& f) {
+         f.mpp_result = 2;
+         f.on["ls_allow_xor_operand_buffers"] = [&f] { f.mpp_result = 1; };
+         f.on["ls_process"] = [] { eh_msg(kSomeWarning); };
+       },
+       CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite,
+             {"db_end", "ls_allow_xor_operand_buffers:0"}, kExtraction, kAssignments, kTwoLevelSynthesis,
+             {"mpp", "mpp_fit:3"}, kNamesDatabase, {"sn_entry", "as_asm:100"}, kEndUnlock,
+             {"ls_allow_xor_operand_buffers:1", "db_end"}}),
+       "0134568", "Project compilation was successful: 0 errors, 1 warnings"},
       {"a fit that fails without a message still counts an error",
        [](Fakes& f) { f.fit_results = {2}; }, CMP_MODE_COMPILE,
        join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:2"}, kNamesDatabase, kEndUnlock,

@@ -94,6 +94,9 @@ inline cmp_service_table recording_services() {
   s.ls_expand_all_src_equations = [] { call("ls_expand_all_src_equations"); };
   s.ls_setup_vcc_gnd_equ_pt = [](int v) { return call("ls_setup_vcc_gnd_equ_pt"), v; };
   s.ls_calc_all_equations = [](int) { call("ls_calc_all_equations"); };
+  s.ls_allow_xor_operand_buffers = [](int allowed) {
+    call("ls_allow_xor_operand_buffers:" + std::to_string(allowed));
+  };
   s.ls_process = [] { call("ls_process"); };
   s.ls_end = [](int v) { return call("ls_end"), v; };
   s.ps_prim_synthesize = [](int) { call("ps_prim_synthesize"); };

@@ -146,6 +146,31 @@ TEST_F(Eh, LocationsAreCutToTheirFields) {
   EXPECT_EQ(shell.rec.window.back().location_count, 1);
 }
 
+TEST_F(Eh, TheRepeatFilterDropsWhatTheCompileShowedAlready) {
+  eh_msg(kWarning, "a.mif");
+  eh_msg(kInfo, "i.tdf");
+  eh_set_repeat_filter(true);
+  const std::size_t shown = shell.rec.window.size();
+  ASSERT_EQ(eh_write_error_locations(3, "|a", 5, 1, "a.tdf"), MSG_DONE);
+  eh_msg(kWarning, "a.mif");
+  eh_msg(kInfo, "i.tdf");
+  EXPECT_EQ(shell.rec.window.size(), shown);
+  EXPECT_EQ(cmp_num_warnings, 1);
+  EXPECT_EQ(log().size(), 1u);
+  EXPECT_EQ(msg_get_handle_record(handle)->first_pending, nullptr) << "the dropped message's location";
+  eh_msg(kWarning, "b.mif");
+  ASSERT_EQ(shell.rec.window.size(), shown + 1);
+  EXPECT_EQ(shell.rec.window.back().location_count, 0);
+  EXPECT_EQ(cmp_num_warnings, 2);
+  eh_free_msg_log();  // a new compile
+  eh_msg(kWarning, "a.mif");
+  EXPECT_EQ(shell.rec.window.size(), shown + 2);
+  eh_set_repeat_filter(false);
+  eh_msg(kWarning, "a.mif");
+  EXPECT_EQ(shell.rec.window.size(), shown + 3) << "without the filter a message may repeat";
+  EXPECT_EQ(cmp_num_warnings, 4);
+}
+
 TEST_F(Eh, FormattedTextAndLastError) {
   char buffer[EH_STRING_SIZE] = "";
   va_list none{};

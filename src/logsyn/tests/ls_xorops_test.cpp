@@ -185,4 +185,28 @@ TEST_F(XorOperandsForbidden, NoBufferWhereAutomaticBuffersAreOff) {
   EXPECT_EQ(db_find_next_record(0, DBRT_SOFT), 0);
 }
 
+// The calculation counts the buffers it made, which a compile asks when the
+// design does not fit; synthesised again with them turned off, it makes none.
+class XorOperandsCounted : public ls_test::Run, public ::testing::WithParamInterface<bool> {
+ protected:
+  XorOperandsCounted() : Run(ls_test::kSlate) {}
+};
+
+TEST_P(XorOperandsCounted, TheCalculationCountsItsBuffersAndMakesNoneWhenTurnedOff) {
+  const bool allowed = GetParam();
+  Design d = build(kCases[0]);
+  ASSERT_FALSE(d.kept.empty());
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  ls_allow_xor_operand_buffers(allowed);
+  ls_calc_all_equations();
+  ls_allow_xor_operand_buffers(true);
+  ls_can_do_auto_soft_insert = 0;
+  EXPECT_EQ(ls_xor_operand_buffers_made, allowed ? static_cast<int>(d.kept.size()) : 0);
+  EXPECT_EQ(db_find_next_record(0, DBRT_SOFT) != 0, allowed);
+  ls_process();
+}
+
+INSTANTIATE_TEST_SUITE_P(AllowedOrNot, XorOperandsCounted, ::testing::Bool());
+
 }  // namespace

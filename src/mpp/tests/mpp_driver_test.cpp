@@ -253,6 +253,32 @@ TEST_F(MppDriver, AFailedFitLeavesTheDatabaseAsTheFitFoundIt) {
   EXPECT_EQ(mpp_fit(), 2);
 }
 
+// A shift register of 40 buried registers is more than the 32 macrocells of
+// its one part.  Where synthesis kept parity operands as buffers the
+// partitioner reports nothing and asks for synthesis again without them;
+// otherwise the chip's fit goes on to say what is short, as before.
+TEST_F(MppDriver, ADesignTooLargeWithParityBuffersIsSynthesisedAgain) {
+  std::string tdf = "SUBDESIGN top\n(\n  clk, d : INPUT;\n  q : OUTPUT;\n)\n"
+                    "VARIABLE\n  s[39..0] : DFF;\nBEGIN\n"
+                    "  s[].clk = clk;\n  s[0].d = d;\n  s[39..1].d = s[38..0].q;\n  q = s[39].q;\nEND;\n";
+  const std::string acf = std::string("CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") + kTail;
+  compile_project(dir_.path(), tdf, acf);
+  auto_devices_of_family();
+  for (int buffers : {1, 0}) {
+    SCOPED_TRACE(buffers);
+    mpp_test::messages().clear();
+    ls_xor_operand_buffers_made = buffers;
+    EXPECT_EQ(mpp(), buffers != 0 ? 2 : 1);
+    ls_xor_operand_buffers_made = 0;
+    for (const auto& m : mpp_test::messages()) {
+      const char kind = static_cast<char>(m.id >> 24);
+      EXPECT_TRUE(kind != 'E' && kind != 'W' && kind != 'I') << m.text;
+    }
+    EXPECT_EQ(mpp_gen_report, buffers != 0 ? 0 : 1) << "the fit that follows a refusal writes its errors";
+    mpp_cleanup();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,8 @@
 // padding, a failed write, the reader's damage table, version 2 files and
 // clipboard blocks.
 #include <algorithm>
+#include <sstream>
+#include <string>
 
 #include "scaw/tests/sca_fields.h"
 #include "scaw/tests/sca_test_support.h"
@@ -223,6 +225,46 @@ TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
   for (std::uint16_t id : ids) EXPECT_EQ(wave_of(copy, id), wave_of(h, id)) << "channel " << id;
 }
 
+// Read without its waveforms, a file gives the model a full read gives but
+// for each channel's transitions, which are one X run of their length; a
+// later full read of the file on another model is not changed by it.
+TEST_F(Format, AReadWithoutWaveformsKeepsAllButTheTransitions) {
+  const sca_handle h = open("rich.scf");
+  begin(h);
+  build_rich(h);
+  end(h);
+  ASSERT_EQ(sca_write_scf(h), SCA_OK);
+  sca_handle full = 0;
+  ASSERT_EQ(sca_create_temp_scf(nullptr, path("rich.scf").c_str(), &full), SCA_OK);
+  const std::string whole = dump(*sca_model_of(full));
+  // The dump's channel lines with their transitions summed into one X run.
+  std::istringstream lines(whole);
+  std::string expected;
+  int channels = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(" count ");
+    if (line.rfind("node ", 0) == 0 && at != std::string::npos) {
+      ++channels;
+      std::istringstream runs(line.substr(line.find(':', at) + 1));
+      sca_time length = 0;
+      int count = 0;
+      for (std::string run; runs >> run; ++count) length += std::stoull(run.substr(0, run.find('/')));
+      line = line.substr(0, at) + " count " + (count > 0 ? "1: " + std::to_string(length) + "/2" : "0:");
+    }
+    expected += line + "\n";
+  }
+  ASSERT_GE(channels, 2);
+  ASSERT_NE(expected, whole);
+  // The same bytes at a path no model holds yet.
+  qls_test::write_bytes(path("plain.scf"), qls_test::read_bytes(path("rich.scf")));
+  const sca_handle shallow = open("plain.scf", false, false);
+  ASSERT_EQ(sca_read_scf_without_waveforms(shallow), SCA_OK);
+  EXPECT_EQ(dump(*sca_model_of(shallow)), expected);
+  sca_handle again = 0;
+  ASSERT_EQ(sca_create_temp_scf(nullptr, path("rich.scf").c_str(), &again), SCA_OK);
+  EXPECT_EQ(dump(*sca_model_of(again)), whole);
+}
+
 // --- The reader ---------------------------------------------------------------------------------------
 
 TEST_F(Format, ReadDurationsTakeTheirSixBytesAloneWhateverTheLevels) {
@@ -345,6 +387,13 @@ TEST_F(Format, TheReadersDamageTable) {
       EXPECT_EQ(read_bytes(c.file, &h), c.result);
     }
     EXPECT_TRUE(take_errors().empty()) << "damage is no internal error";
+    // Read without its waveforms, the file passes or fails alike.
+    reset_tables();
+    if (!c.file.empty()) qls_test::write_bytes(path("shallow.scf"), c.file);
+    const sca_handle shallow = open(c.file.empty() ? "missing.scf" : "shallow.scf");
+    EXPECT_EQ(sca_read_scf_without_waveforms(shallow), c.result) << "without its waveforms";
+    EXPECT_EQ(sca_model_of(shallow)->loaded, c.result == SCA_OK);
+    EXPECT_TRUE(take_errors().empty());
   }
   // A failed read leaves the model empty and not loaded.
   qls_test::write_bytes(path("bad.scf"), cases[4].file);

@@ -205,15 +205,15 @@ class run_builder {
     std::size_t rem = n - i;
     if (rem == 0) return;
     if (last_ == nullptr) new_page();
-    if (last_->count + rem <= SCA_PAGE_TRANSITIONS) {
+    // The current page is filled before a new one is taken.
+    const std::size_t room = SCA_PAGE_TRANSITIONS - last_->count;
+    if (rem <= room) {
       copy(list + i, rem);
       return;
     }
-    if (last_->count == 0) {
-      copy(list + i, SCA_PAGE_TRANSITIONS);
-      i += SCA_PAGE_TRANSITIONS;
-      rem -= SCA_PAGE_TRANSITIONS;
-    }
+    copy(list + i, room);
+    i += room;
+    rem -= room;
     while (rem > 0) {
       new_page();
       const std::size_t take = std::min<std::size_t>(rem, SCA_PAGE_TRANSITIONS);

@@ -360,6 +360,11 @@ sca_error_code sca_write_scf_to_clp(sca_handle handle, HGLOBAL* block);
 // Reads the file at the model's path unless the model is loaded: 0, 1, 5,
 // 23, 26, 28 (not a channel file), 29 (version), 30, 31 (missing or damaged), 32.
 sca_error_code sca_read_scf(sca_handle handle);
+// As sca_read_scf, with every check it makes, but each channel keeps only
+// one X run of its length, not its transitions: for a reader that takes
+// everything else of the file (its times, channels, groups and tags) and
+// replaces or drops the model before any waveform is read.
+sca_error_code sca_read_scf_without_waveforms(sca_handle handle);
 // Reads a clipboard block (it stays the caller's) unless the model is loaded: 0, 1, 5, 26, 31.
 sca_error_code sca_read_scf_from_clp(sca_handle handle, HGLOBAL block);
 // Empties the model and reads the block into it (a scratch file that takes

@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr std::size_t kFlushSize = 1 << 20;
+// What the output gathers before it writes; a longer block (a node's
+// transitions) is written straight from where it lies, not copied.
+constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::size_t kReadWindow = 1 << 16;
 constexpr bool kLittleHost = std::endian::native == std::endian::little;
 
@@ -40,6 +42,10 @@ std::uint64_t sca_get_le(const std::uint8_t* p, int n) {
 void sca_output::bytes(const void* data, std::size_t n) {
   if (error_ != SCA_OK) return;
   const auto* p = static_cast<const std::uint8_t*>(data);
+  if (file_ != nullptr && n >= kFlushSize) {
+    if (!flush() || std::fwrite(p, 1, n, file_) != n) fail(SCA_WRITE_FAILED);
+    return;
+  }
   buf_.insert(buf_.end(), p, p + n);
   if (file_ != nullptr && buf_.size() >= kFlushSize && !flush()) fail(SCA_WRITE_FAILED);
 }

@@ -286,6 +286,10 @@ sca_error_code read_file(const sca_ctx& ctx, std::FILE* f) {
   return SCA_OK;
 }
 
+// Whether a file's transitions are kept (not while
+// sca_read_scf_without_waveforms reads).
+bool keep_waveforms = true;
+
 // The sum of the transitions' durations.  On a little-endian host a
 // transition's first six bytes are its duration as they lie in memory, so
 // the sum takes each as one masked 64-bit word.
@@ -308,6 +312,28 @@ sca_time durations_of(const scf_transition* list, std::size_t n) {
 sca_error_code sca_read_trans_pages(sca_input& in, scf_node& node, std::uint64_t count, bool mask) {
   if (count * sizeof(scf_transition) > in.remaining())
     return in.remaining() == 0 ? SCA_END_OF_DATA : SCA_DAMAGED;
+  if (!keep_waveforms) {
+    // Read and summed a page's worth at a time, as below, so that a file
+    // fails at the same place; the channel keeps one X run of the sum.
+    scf_transition read[SCA_PAGE_TRANSITIONS];
+    sca_time length = 0;
+    for (std::uint64_t left = count; left > 0;) {
+      const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, SCA_PAGE_TRANSITIONS));
+      if (sca_error_code rc = in.transitions(read, n)) return rc;
+      length += durations_of(read, n);
+      if (length > SCA_TIME_MAX) return SCA_DAMAGED;
+      left -= n;
+    }
+    if (count > 0) {
+      scf_trans_page* page = sca_alloc_new_trans_page();
+      page->entries[1] = sca_transition(length, SCA_LEVEL_X);
+      page->count = 1;
+      page->duration = length;
+      scf_trans_page* last = nullptr;
+      sca_append_trans_page(node, last, page);
+    }
+    return SCA_OK;
+  }
   scf_trans_page* last = nullptr;
   while (count > 0) {
     scf_trans_page* page = sca_alloc_new_trans_page();
@@ -392,6 +418,14 @@ sca_error_code sca_read_scf(sca_handle handle) try {
   return finish_read(ctx.row, *ctx.model, rc);
 } catch (const std::bad_alloc&) {
   return SCA_OUT_OF_MEMORY;
+}
+
+sca_error_code sca_read_scf_without_waveforms(sca_handle handle) {
+  struct waveforms_left_out {
+    waveforms_left_out() { keep_waveforms = false; }
+    ~waveforms_left_out() { keep_waveforms = true; }
+  } scope;
+  return sca_read_scf(handle);
 }
 
 sca_error_code sca_read_scf_from_clp(sca_handle handle, HGLOBAL block) {

@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <span>
+#include <vector>
 
 #include "scaw/sca_internal.h"
 
@@ -205,15 +207,15 @@ class run_builder {
     std::size_t rem = n - i;
     if (rem == 0) return;
     if (last_ == nullptr) new_page();
-    if (last_->count + rem <= SCA_PAGE_TRANSITIONS) {
+    // The current page is filled before a new one is taken.
+    const std::size_t room = SCA_PAGE_TRANSITIONS - last_->count;
+    if (rem <= room) {
       copy(list + i, rem);
       return;
     }
-    if (last_->count == 0) {
-      copy(list + i, SCA_PAGE_TRANSITIONS);
-      i += SCA_PAGE_TRANSITIONS;
-      rem -= SCA_PAGE_TRANSITIONS;
-    }
+    copy(list + i, room);
+    i += room;
+    rem -= room;
     while (rem > 0) {
       new_page();
       const std::size_t take = std::min<std::size_t>(rem, SCA_PAGE_TRANSITIONS);
@@ -367,13 +369,18 @@ run_start begin_run(run_builder& b, const trans_pos& pos, sca_time time, bool ma
   return {prev, pos.page_start - prev->duration};
 }
 
-// The caller's list without transitions of zero duration.
-std::vector<scf_transition> without_empty(const scf_transition* list, std::size_t count) {
-  std::vector<scf_transition> kept;
-  kept.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    if (list[i].duration() != 0) kept.push_back(list[i]);
-  return kept;
+// The caller's list without transitions of zero duration: the list itself
+// when it holds none (a run's results, a vector file's channel: not copied),
+// else a copy without them in *copy.
+std::span<const scf_transition> without_empty(const scf_transition* list, std::size_t count,
+                                              std::vector<scf_transition>* copy) {
+  std::size_t first = 0;
+  while (first < count && list[first].duration() != 0) ++first;
+  if (first == count) return {list, count};
+  copy->assign(list, list + first);
+  for (std::size_t i = first + 1; i < count; ++i)
+    if (list[i].duration() != 0) copy->push_back(list[i]);
+  return {copy->data(), copy->size()};
 }
 
 }  // namespace
@@ -638,7 +645,8 @@ sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_tim
 sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const scf_transition* list,
                                      std::size_t count, sca_time at, std::size_t repeat) {
   const scf_file_model& m = *ctx.model;
-  const std::vector<scf_transition> kept = without_empty(list, count);
+  std::vector<scf_transition> copy;
+  const std::span<const scf_transition> kept = without_empty(list, count, &copy);
   sca_time pass = 0;
   for (const scf_transition& t : kept) {
     pass += t.duration();

@@ -55,7 +55,9 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
   const std::string cmd = batch_path(command, SIM_FT_CMD);
   const batch_run_scope batch;
   sim_run_errors = 0;
+  sim_default_channel_replaced = !scf.empty() || !vec.empty();
   sim_init(nullptr);
+  sim_default_channel_replaced = 0;
   bool failed = !choose_input(scf, vec);
   // What the conversion of the vector file reported belongs to the run.
   sim_carried_error_count = sim_error_count;

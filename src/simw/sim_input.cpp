@@ -21,6 +21,7 @@
 char sim_orig_input[SIM_PATH_SIZE] = "";
 int sim_newest_input_file = 0;
 int sim_input_taken_from_acf = 0;
+int sim_default_channel_replaced = 0;
 
 namespace {
 
@@ -104,7 +105,9 @@ int load_chosen_channel_file() {
   sca_handle handle = 0;
   if (sca_open_scf(sim_current_window, sim_input_file, 0, &handle, 0) != SCA_OK) return SIM_OK;
   sim_globals.channel_handle = handle;
-  if (sca_read_scf(handle) != SCA_OK) {
+  const sca_error_code read =
+      sim_default_channel_replaced ? sca_read_scf_without_waveforms(handle) : sca_read_scf(handle);
+  if (read != SCA_OK) {
     sim_unload_scf();
     return SIM_OK;
   }

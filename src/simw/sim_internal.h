@@ -839,6 +839,12 @@ void sim_append_both(const char* format, ...) __attribute__((format(printf, 1, 2
 extern char sim_orig_input[SIM_PATH_SIZE];
 extern int sim_newest_input_file;
 extern int sim_input_taken_from_acf;
+// 1 while a batch run whose command line names its input starts the
+// simulator: the channel file start-up loads by default is then read
+// without its waveforms (its times, channels, groups and tags are what the
+// start and a vector file's conversion take from it), since the named
+// input replaces it before any run reads a waveform.
+extern int sim_default_channel_replaced;
 
 // ---------------------------------------------------------------------------
 // Window state a run uses without a window (sim_window.cpp)

@@ -319,8 +319,10 @@ enum class vec_scan_result { grammar, end_input, pattern };
 // Reads the statement at *pos of a vector file's text when it is the end of
 // the input or a plain PATTERN statement, moving *pos and *line past it (the
 // pattern's span of text in *pattern, valid while the text is); grammar,
-// with nothing moved, for any other statement, which the grammar table reads.
-vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* line, vec_scanned_pattern* pattern);
+// with nothing moved, for any other statement, which the grammar table
+// reads.  text[size] must be a NUL.
+vec_scan_result vec_scan_statement(const char* text, std::size_t size, std::size_t* pos, int* line,
+                                   vec_scanned_pattern* pattern);
 // The next words of a span vec_scan_statement found plain, at most max of
 // them into out: cut at blanks and comments and right after a ">"; *p and
 // *line move past them.  How many were cut (0 at the span's end).

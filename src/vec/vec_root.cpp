@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "bigmaths/bm_bigmaths.h"
 
@@ -280,6 +283,49 @@ std::string read_all(std::FILE* file) {
   return text;
 }
 
+// A stream's remaining bytes as one text followed by a NUL.  A regular file
+// whose last page has room for that NUL (the rest of a mapped file's last
+// page reads as zeros) is mapped, so that its bytes are neither copied nor
+// held in memory of the program's own; anything else is read (read_all).
+class file_text {
+ public:
+  explicit file_text(std::FILE* file) {
+    struct stat status {};
+    const long at = std::ftell(file);
+    const long page = sysconf(_SC_PAGESIZE);
+    if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && at >= 0 && status.st_size > at &&
+        page > 0 && status.st_size % page != 0) {
+      const auto size = static_cast<std::size_t>(status.st_size);
+      void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file), 0);
+      if (m != MAP_FAILED) {
+        map_ = m;
+        map_size_ = size;
+        data_ = static_cast<char*>(m) + at;
+        size_ = size - static_cast<std::size_t>(at);
+        return;
+      }
+    }
+    copy_ = read_all(file);
+    data_ = copy_.data();
+    size_ = copy_.size();
+  }
+  ~file_text() {
+    if (map_ != nullptr) munmap(map_, map_size_);
+  }
+  file_text(const file_text&) = delete;
+  file_text& operator=(const file_text&) = delete;
+
+  const char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  void* map_ = nullptr;
+  std::size_t map_size_ = 0;
+  std::string copy_;
+  const char* data_ = "";
+  std::size_t size_ = 0;
+};
+
 // The vector file's statements one at a time: the plain PATTERN statements
 // and the end read directly from the file's text, every other statement
 // through the grammar table, from a stream over the text that starts where
@@ -287,7 +333,7 @@ std::string read_all(std::FILE* file) {
 class statement_source {
  public:
   statement_source(vec_converter* c, std::FILE* file) : c_(c), file_(file), direct_(vec_read_patterns_directly) {
-    if (direct_) text_ = read_all(file);
+    if (direct_) text_ = std::make_unique<file_text>(file);
   }
   ~statement_source() { close_rest(); }
   statement_source(const statement_source&) = delete;
@@ -297,7 +343,7 @@ class statement_source {
   // else grammar, and parse() reads it.
   vec_scan_result scan(int* line, vec_scanned_pattern* pattern) {
     if (!direct_) return vec_scan_result::grammar;
-    const vec_scan_result r = vec_scan_statement(text_, &pos_, line, pattern);
+    const vec_scan_result r = vec_scan_statement(text_->data(), text_->size(), &pos_, line, pattern);
     if (r != vec_scan_result::grammar) close_rest();
     return r;
   }
@@ -305,7 +351,7 @@ class statement_source {
   pg_tree* parse(int* line) {
     if (!direct_) return pg_fparse(&c_->parser, file_, vecpgf_grammar::START_vec_statement, line);
     if (rest_ == nullptr) {
-      rest_ = fmemopen(text_.data() + pos_, text_.size() - pos_, "rb");
+      rest_ = fmemopen(const_cast<char*>(text_->data()) + pos_, text_->size() - pos_, "rb");
       if (rest_ == nullptr) {
         msg_msg(0, VEC_S_NO_MEMORY);
         return nullptr;
@@ -330,7 +376,7 @@ class statement_source {
   vec_converter* c_;
   std::FILE* file_;
   const bool direct_;  // statements are read directly where they can be
-  std::string text_;
+  std::unique_ptr<file_text> text_;
   std::size_t pos_ = 0;           // where the next statement starts
   std::FILE* rest_ = nullptr;     // the text from rest_pos_ on, for the grammar table
   std::size_t rest_pos_ = 0;

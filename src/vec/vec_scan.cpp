@@ -107,12 +107,13 @@ struct scanner {
 
 }  // namespace
 
-vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* line, vec_scanned_pattern* pattern) {
-  auto* const first = reinterpret_cast<unsigned char*>(text.data());
-  scanner s{first + *pos, first + text.size(), *line};
+vec_scan_result vec_scan_statement(const char* text, std::size_t size, std::size_t* pos, int* line,
+                                   vec_scanned_pattern* pattern) {
+  const auto* const first = reinterpret_cast<const unsigned char*>(text);
+  scanner s{first + *pos, first + size, *line};
   if (!s.skip_blanks()) return vec_scan_result::grammar;
   if (s.p == s.end) {
-    *pos = text.size();
+    *pos = size;
     *line = s.line;
     return vec_scan_result::end_input;
   }
@@ -147,7 +148,7 @@ vec_scan_result vec_scan_statement(std::string& text, std::size_t* pos, int* lin
   pattern->text = reinterpret_cast<const char*>(span);
   pattern->text_end = p;
   pattern->text_line = static_cast<std::uint32_t>(span_line);
-  *pos = static_cast<std::size_t>(p + 1 - text.data());
+  *pos = static_cast<std::size_t>(p + 1 - text);
   *line = lines;
   return vec_scan_result::pattern;
 }

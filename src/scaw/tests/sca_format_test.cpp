@@ -2,6 +2,10 @@
 // every kind of item written, read and written again, the writer's cuts and
 // padding, a failed write, the reader's damage table, version 2 files and
 // clipboard blocks.
+#include <algorithm>
+#include <sstream>
+#include <string>
+
 #include "scaw/tests/sca_fields.h"
 #include "scaw/tests/sca_test_support.h"
 #include "mw/mw_clip.h"
@@ -170,6 +174,97 @@ TEST_F(Format, TheWriterCutsAndPadsChannelsToTheFile) {
   }
 }
 
+// The file's writer gathers what it writes in 64 KB and writes a longer
+// block straight from where it lies; the clipboard's writer keeps everything
+// in memory.  Channels shorter and longer than what the file's writer
+// gathers, one of exactly its size, and application tags short and long
+// between them come out as the same bytes after each one's heading, and the
+// file reads back as the model.
+TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
+  const std::size_t kGathered = (64 * 1024) / sizeof(scf_transition);
+  const std::size_t lengths[] = {3, kGathered * 2 + 5, 1, kGathered, kGathered - 1, 40};
+  sca_time stop = 0;
+  for (std::size_t n : lengths) stop = std::max<sca_time>(stop, 2 * n + 1);
+  const sca_handle h = editing("long.scf", stop);
+  std::vector<std::uint16_t> ids;
+  for (std::size_t k = 0; k < std::size(lengths); ++k) {
+    const std::string name = "c" + std::to_string(k);
+    const std::uint16_t id = channel(h, name.c_str());
+    wave w;
+    sca_time at = 0;
+    for (std::size_t i = 0; i < lengths[k]; ++i) {
+      w.emplace_back(1 + (i + k) % 2, static_cast<int>(i % 2));
+      at += w.back().first;
+    }
+    w.emplace_back(stop - at, SCA_LEVEL_X);
+    set_wave(h, id, w);
+    ids.push_back(id);
+  }
+  // Application tags of a few bytes and of more than is gathered, which is
+  // written from where it lies, between them.
+  const std::size_t tag_lengths[] = {5, 70000, 7};
+  for (std::size_t k = 0; k < std::size(tag_lengths); ++k) {
+    const auto tag = static_cast<std::uint16_t>(300 + k);
+    bytes_t data(tag_lengths[k]);
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 7 + k);
+    ASSERT_EQ(sca_create_user_tag(h, tag), SCA_OK);
+    ASSERT_EQ(sca_append_user_tag_buffer(h, tag, data.data(), data.size()), SCA_OK);
+  }
+  end(h);
+  ASSERT_EQ(sca_write_scf(h), SCA_OK);
+  const bytes_t file = qls_test::read_bytes(path("long.scf"));
+  const bytes_t clip = clip_bytes(h);
+  ASSERT_GT(file.size(), 8u);
+  ASSERT_GT(clip.size(), 6u);
+  EXPECT_TRUE(std::equal(file.begin() + 8, file.end(), clip.begin() + 6, clip.end()))
+      << "file " << file.size() << " bytes, clipboard " << clip.size();
+  sca_handle copy = 0;
+  ASSERT_EQ(sca_create_temp_scf(nullptr, path("long.scf").c_str(), &copy), SCA_OK);
+  ASSERT_EQ(sca_begin_read(copy), SCA_OK);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  for (std::uint16_t id : ids) EXPECT_EQ(wave_of(copy, id), wave_of(h, id)) << "channel " << id;
+}
+
+// Read without its waveforms, a file gives the model a full read gives but
+// for each channel's transitions, which are one X run of their length; a
+// later full read of the file on another model is not changed by it.
+TEST_F(Format, AReadWithoutWaveformsKeepsAllButTheTransitions) {
+  const sca_handle h = open("rich.scf");
+  begin(h);
+  build_rich(h);
+  end(h);
+  ASSERT_EQ(sca_write_scf(h), SCA_OK);
+  sca_handle full = 0;
+  ASSERT_EQ(sca_create_temp_scf(nullptr, path("rich.scf").c_str(), &full), SCA_OK);
+  const std::string whole = dump(*sca_model_of(full));
+  // The dump's channel lines with their transitions summed into one X run.
+  std::istringstream lines(whole);
+  std::string expected;
+  int channels = 0;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find(" count ");
+    if (line.rfind("node ", 0) == 0 && at != std::string::npos) {
+      ++channels;
+      std::istringstream runs(line.substr(line.find(':', at) + 1));
+      sca_time length = 0;
+      int count = 0;
+      for (std::string run; runs >> run; ++count) length += std::stoull(run.substr(0, run.find('/')));
+      line = line.substr(0, at) + " count " + (count > 0 ? "1: " + std::to_string(length) + "/2" : "0:");
+    }
+    expected += line + "\n";
+  }
+  ASSERT_GE(channels, 2);
+  ASSERT_NE(expected, whole);
+  // The same bytes at a path no model holds yet.
+  qls_test::write_bytes(path("plain.scf"), qls_test::read_bytes(path("rich.scf")));
+  const sca_handle shallow = open("plain.scf", false, false);
+  ASSERT_EQ(sca_read_scf_without_waveforms(shallow), SCA_OK);
+  EXPECT_EQ(dump(*sca_model_of(shallow)), expected);
+  sca_handle again = 0;
+  ASSERT_EQ(sca_create_temp_scf(nullptr, path("rich.scf").c_str(), &again), SCA_OK);
+  EXPECT_EQ(dump(*sca_model_of(again)), whole);
+}
+
 // --- The reader ---------------------------------------------------------------------------------------
 
 TEST_F(Format, ReadDurationsTakeTheirSixBytesAloneWhateverTheLevels) {
@@ -292,6 +387,13 @@ TEST_F(Format, TheReadersDamageTable) {
       EXPECT_EQ(read_bytes(c.file, &h), c.result);
     }
     EXPECT_TRUE(take_errors().empty()) << "damage is no internal error";
+    // Read without its waveforms, the file passes or fails alike.
+    reset_tables();
+    if (!c.file.empty()) qls_test::write_bytes(path("shallow.scf"), c.file);
+    const sca_handle shallow = open(c.file.empty() ? "missing.scf" : "shallow.scf");
+    EXPECT_EQ(sca_read_scf_without_waveforms(shallow), c.result) << "without its waveforms";
+    EXPECT_EQ(sca_model_of(shallow)->loaded, c.result == SCA_OK);
+    EXPECT_TRUE(take_errors().empty());
   }
   // A failed read leaves the model empty and not loaded.
   qls_test::write_bytes(path("bad.scf"), cases[4].file);

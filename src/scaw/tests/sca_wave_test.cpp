@@ -149,6 +149,42 @@ std::vector<std::pair<sca_time, int>> starts_of(const wave& w) {
   return starts;
 }
 
+// Transitions a run adds a few at a time, each chunk where the last ended,
+// fill each page before the next is taken; the waveform is the chunks in
+// order, then what the channel held after them.
+TEST_F(Wave, PagesFillBeforeTheNextIsTaken) {
+  const struct {
+    const char* what;
+    int chunk, chunks;
+    std::vector<int> pages;
+  } cases[] = {
+      {"chunks of a few", 50, 6, {126, 126, 49}},
+      {"a chunk that fills the page with the run after it", 125, 1, {126}},
+      {"a chunk one more", 126, 1, {126, 1}},
+      {"chunks longer than a page", 300, 2, {126, 126, 126, 126, 97}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_tables();
+    constexpr sca_time kEnd = 1000000;
+    const sca_handle h = editing("f.scf", kEnd);
+    const std::uint16_t id = channel(h, "n", SCA_OUTPUT, SCA_LEVEL_X);
+    wave expected;
+    sca_time at = 0;
+    for (int k = 0; k < c.chunks; ++k) {
+      wave list;
+      for (int i = 0; i < c.chunk; ++i) list.emplace_back(10, (k * c.chunk + i) % 2);
+      const std::vector<scf_transition> t = transitions(list);
+      ASSERT_EQ(sca_insert_transitions(h, t.data(), t.size(), id, at), SCA_OK);
+      expected.insert(expected.end(), list.begin(), list.end());
+      at += 10 * static_cast<sca_time>(c.chunk);
+    }
+    expected.emplace_back(kEnd, SCA_LEVEL_X);
+    EXPECT_EQ(wave_of(h, id), expected);
+    EXPECT_EQ(pages_of(h, id), c.pages);
+  }
+}
+
 TEST_F(Wave, EveryTimeIsFoundInItsTransitionWhateverTheOrderOfTheLookUps) {
   // Several pages of uneven transitions (1 to 7 units), looked up going
   // forward, going backward, jumping about, and again after an edit.

@@ -14,6 +14,7 @@
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_path.h"
 #include "simw/sim_internal.h"
 #include "simw/tests/sim_test_support.h"
 
@@ -295,6 +296,74 @@ TEST_F(ControlTest, ABatchRunFailsOnErrorsAndInterruptions) {
   });
   EXPECT_EQ(sim_start_command_line_simulation(nullptr, nullptr, file("top.scf").c_str(), nullptr, nullptr),
             1);
+}
+
+// A batch run from a vector file starts from the design's channel file of
+// an earlier run (read there without its waveforms) and converts the vector
+// file over it: the waveform editor's display settings that file holds are
+// carried into the new one, and the results are those of a run without it.
+TEST_F(ControlTest, ABatchRunFromAVectorFileKeepsTheOldChannelFilesDisplaySettings) {
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());  // the vector grammar lies beside it
+  // The shell answers that the vector file has no edits left to save.
+  ge_register_supervisor_callback([](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == SIM_QLSM_QUERY_FILE_SAVE) return 1;
+    return msg_test::supervisor(window, message, wparam, lparam);
+  });
+  constexpr std::uint16_t kEnvironment = 257;  // the converter's display settings
+  const std::string vectors =
+      "UNIT ns;\nSTART 0;\nSTOP 1000;\nINTERVAL 50;\nINPUTS clk;\nOUTPUTS y;\nPATTERN\n0\n1;\n";
+  // The settings' words after the row count, and its grid's six bytes.
+  const auto settings = [&] {
+    sca_handle h = 0;
+    std::vector<int> values;
+    EXPECT_EQ(sca_open_scf(nullptr, file("top.scf").c_str(), 0, &h, 0), SCA_OK);
+    EXPECT_EQ(sca_read_scf(h), SCA_OK);
+    EXPECT_EQ(sca_begin_read(h), SCA_OK);
+    std::size_t at = 0;
+    for (int k = 0; k < 6; ++k) {
+      std::uint16_t w = 0;
+      at = sca_read_user_tag_word(h, kEnvironment, at, &w);
+      if (k > 0) values.push_back(at != 0 ? w : -1);
+    }
+    std::uint8_t grid[6] = {};
+    values.push_back(sca_read_user_tag_buffer(h, kEnvironment, at, grid, sizeof grid) != 0 ? 1 : -1);
+    values.insert(values.end(), grid, grid + sizeof grid);
+    sca_end_read(h);
+    sca_close_scf(h);
+    return values;
+  };
+  netlist("input clk\noutput y\nnot y = clk delay 10\n");
+  qls_test::write_file(file("top.vec"), vectors);
+  ASSERT_EQ(sim_start_command_line_simulation(nullptr, nullptr, nullptr, file("top.vec").c_str(), nullptr), 0)
+      << ::testing::PrintToString(messages());
+  const wave alone = read_channel(file("top.scf"), "y");
+  const std::vector<int> defaults = settings();
+  ASSERT_FALSE(alone.empty());
+
+  // The same channel file with other display settings, and the run again.
+  sca_handle h = 0;
+  ASSERT_EQ(sca_open_scf(nullptr, file("top.scf").c_str(), 0, &h, 0), SCA_OK);
+  ASSERT_EQ(sca_read_scf(h), SCA_OK);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  ASSERT_EQ(sca_begin_edit(h), SCA_OK);
+  ASSERT_EQ(sca_create_user_tag(h, kEnvironment), SCA_OK);
+  for (std::uint16_t w : {0, 77, 66, 55, 1, 0}) ASSERT_EQ(sca_append_user_tag_word(h, kEnvironment, w), SCA_OK);
+  const std::uint8_t grid[6] = {1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(sca_append_user_tag_buffer(h, kEnvironment, grid, sizeof grid), SCA_OK);
+  ASSERT_EQ(sca_end_edit(h), SCA_OK);
+  ASSERT_EQ(sca_write_scf(h), SCA_OK);
+  sca_end_read(h);
+  sca_close_scf(h);
+  const std::vector<int> edited = {77, 66, 55, 1, 0, 1, 1, 2, 3, 4, 5, 6};
+  ASSERT_EQ(settings(), edited);
+  ASSERT_NE(defaults, edited);
+  sna_cleanup();
+  netlist("input clk\noutput y\nnot y = clk delay 10\n");
+  ASSERT_EQ(sim_start_command_line_simulation(nullptr, nullptr, nullptr, file("top.vec").c_str(), nullptr), 0);
+  EXPECT_EQ(settings(), edited);
+  EXPECT_EQ(text(read_channel(file("top.scf"), "y")), text(alone));
+  EXPECT_EQ(sim_default_channel_replaced, 0);
+  ge_register_supervisor_callback(msg_test::supervisor);
 }
 
 // A batch run keeps more results in its buffers and writes them back less

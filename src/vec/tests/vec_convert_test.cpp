@@ -385,7 +385,20 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
     long_rows += std::to_string(i * 10 + 200) + "> " + std::to_string(i % 2) + " 1 = " + std::to_string(i % 3 == 0);
     long_rows += i % 7 == 0 ? " % a comment of the row, long enough to reach across a block of the input %\n" : "\n";
   }
+  // A text of exactly n bytes: rows, then blanks up to the size and the
+  // ending (a file whose last page it fills is read, a shorter one mapped,
+  // where the NUL after the text lies in the page's zeros).
+  const auto sized = [&](std::size_t n, const std::string& ending) {
+    std::string text = lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n";
+    text.resize(n - ending.size(), ' ');
+    return text + ending;
+  };
   const std::string cases[] = {
+      sized(4095, "20> 1 1 = 1"),
+      sized(4096, "20> 1 1 = 1"),
+      sized(4097, "20> 1 1 = 1"),
+      sized(8191, ";"),
+      sized(8192, ";"),
       lists + "PATTERN\n0> 0 1 = 1\n50> 1 0 = 0;\n",
       lists + "pattern 0>0 1 = 1 20>1 1 = 0;\nPaTtErN 0 0 = 0 1 1 = 1;\n",
       lists + "PATTERN % rows %\n0> 0 1 %c% = 1\n%two\nlines%\n50> 1 0 = 0 % end %;\nSTOP 10x;\n",

@@ -147,7 +147,8 @@ class Search {
     for (std::size_t u = 1; u < order_.size(); ++u) {
       if (std::popcount(order_[u]) != 1) continue;
       for (std::size_t v = u; v-- > 0;)
-        if (std::popcount(order_[v]) == 1 && alike(std::countr_zero(order_[v]), std::countr_zero(order_[u]))) {
+        if (std::popcount(order_[v]) == 1 &&
+            alike(std::countr_zero(order_[v]), std::countr_zero(order_[u]))) {
           alike_[u] = std::countr_zero(order_[v]);
           break;
         }
@@ -160,7 +161,8 @@ class Search {
       x &= ~(bit(a) | bit(b));
       return x | (at_a ? bit(b) : 0) | (at_b ? bit(a) : 0);
     };
-    if (swapped(m_.readers[static_cast<std::size_t>(a)]) != m_.readers[static_cast<std::size_t>(b)]) return false;
+    if (swapped(m_.readers[static_cast<std::size_t>(a)]) != m_.readers[static_cast<std::size_t>(b)])
+      return false;
     for (int j = 0; j < n_; ++j) {
       const std::uint64_t r = m_.readers[static_cast<std::size_t>(j)];
       if (j != a && j != b && ((r & bit(a)) != 0) != ((r & bit(b)) != 0)) return false;

@@ -251,7 +251,8 @@ TEST_F(FitBmeMux, TheLastOfEquallyGoodRoutingsIsKeptWithItsFailures) {
     fit_bme_retrieve_cell_positions();
     EXPECT_EQ(router.mover->bme->col, c.moved_kept ? moved_col : 1);
     // The failures kept name the LAB the cell sits in once restored.
-    const int failing = c.moved_kept ? static_cast<int>(c.failing.back()) : static_cast<int>(c.failing.front());
+    const int failing =
+        c.moved_kept ? static_cast<int>(c.failing.back()) : static_cast<int>(c.failing.front());
     for (int i = 0; i < failing; ++i) {
       const fit_cell* s = router.sources[static_cast<std::size_t>(i)];
       ASSERT_GT(s->bad_mux_lab_list_size, 0) << s->name;

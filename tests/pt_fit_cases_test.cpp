@@ -910,6 +910,17 @@ const Case kCases[] = {
      "Error: The design needs at least 34 column lines between its rows however its cells are placed, but the part "
      "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' and 'io1' enter their pins' rows alone, "
      "where their drivers and readers sit"},
+    // A full part whose row partition leaves one signal more crossing the
+    // rows than the column lines carry: the attempts start again from the
+    // rows of the fewest lines.
+    {"rows of the fewest column lines", "rows_fewest_lines", nullptr, {}, {kBS1064J44}},
+    // A full part that needs 33 lines however it is placed, which the
+    // search proves where it takes alike cells in one order and counts the
+    // cells a row has no room for.
+    {"column lines over alike cells", "alike_cells_columns", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 33 column lines between its rows however its cells are placed, but the part "
+     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' enter their pins' rows alone, where their "
+     "drivers and readers sit"},
     // A full part whose enables come from a global pin and from three
     // cells: the global pin takes the peripheral line of one of row A's
     // three enable macrocells.

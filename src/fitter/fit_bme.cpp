@@ -45,6 +45,32 @@ int parked_cells() {
   return n;
 }
 
+// A full two-row Basalt part that no routing served from the rows its row
+// partition made: its cells go into the rows of the filling with the
+// fewest column lines between them (fit_bme_gvbound.cpp), which the next
+// row partition keeps.  False, with nothing moved, where there is no such
+// filling or the user placed a cell of it.
+bool place_rows_of_fewest_lines() {
+  if (!fit_is_basalt()) return false;
+  // The spare macrocells the attempts gave cells would make them more than
+  // one macrocell each: the filling counts the cells as they are.
+  w::cells([](fit_cell* c) { c->extra_mcells = 0; });
+  const fit_basalt_line_model m = fit_basalt_line_model_of_design();
+  const std::vector<int> rows = fit_basalt_fewest_line_rows(m);
+  if (rows.empty() || rows.size() != m.cells.size()) return false;
+  for (const fit_cell* c : m.cells)
+    if (c->userpin != 0 || w::has_user_lab(c) || c->bme == nullptr || c->bme->user_row > 0 ||
+        c->bme->user_col > 0 || fit_bme_is_paired(c))
+      return false;
+  fit_bme_clear_row_info();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    fit_cell* c = m.cells[k];
+    if (c->bme->row != 0) fit_bme_unplace_cell(c, 1);
+    fit_bme_place_cell(c, rows[k], 0);
+  }
+  return true;
+}
+
 }  // namespace
 
 fit_bme_attempt_observer fit_bme_set_attempt_observer(fit_bme_attempt_observer observer) {
@@ -325,6 +351,7 @@ int fit_bme() {
   // same (it leaves memory cells out of the sum the row problem was built
   // with): without this count rows and sections could alternate for ever.
   int section_retries = 0;
+  bool rows_of_fewest_lines = false;  // the attempts started again from those rows
   fit_bme_init_state_machine(&tpr_on);
   int state = 1;
   // What follows a successful row partition (states 10 and 12).
@@ -505,6 +532,32 @@ int fit_bme() {
         break;
       }
       case 90:
+        // Once a fit: the attempts start again from the rows of the fewest
+        // column lines where a full Basalt part failed from its own rows.
+        if (result != 1 && result != 3 && !rows_of_fewest_lines && !tpr_on && !fit_stop_and_gen_rpt &&
+            !fit_stop_after_current_pass) {
+          rows_of_fewest_lines = true;
+          if (place_rows_of_fewest_lines()) {
+            fit_vdebug("Fit fails -- the attempts start again from the rows of the fewest column lines");
+            fit_bme_saved = {};
+            fit_bme_saved.state = 1;
+            fit_bme_saved.error_count = INT_MAX;
+            fit_bme_chip.best_kept = 0;
+            fit_bme_chip.best_illegal_count = 0;
+            fit_current_attempt = 1;
+            error_recoverable = 1;
+            error_recovery_mode = 0;
+            fit_error_list_delete(&fit_elist);
+            fit_error_list_delete(&fit_agp_elist);
+            fit_elist = fit_error_list_new();
+            fit_agp_elist = fit_error_list_new();
+            fit_bme_short_agp_clear();
+            mux_passes = row_attempts = lcell_reductions = section_retries = failed_row = 0;
+            result = 1;
+            state = 10;
+            break;
+          }
+        }
         if (result != 1) {
           int replay = 0;
           if (fit_stop_and_gen_rpt || fit_stop_after_current_pass) {

@@ -11,9 +11,14 @@
 // where the design's cells fill the part) the pin's driver and readers
 // share a row.  With those groups kept together the search tries every way
 // of filling the rows (a branch and bound); a search that reaches its
-// bound, or a design that does not fill the part, gets no figure.  Leaving
-// out what the search does not model (output pins, expanders, the index a
-// line needs, the dedicated inputs that globals take) only lowers it.
+// bound, or a design that does not fill the part, gets no figure.  The
+// dedicated inputs that global signals take (each kind has its own) are no
+// longer free for the others.  Leaving out what the search does not model
+// (output pins, expanders, the index a line needs) only lowers it.
+//
+// Where a filling fits the part's lines, the one with the fewest that the
+// search reaches is where the fitter starts its rows again when the row
+// partition it made itself left no routing (fit_bme.cpp).
 
 #include <algorithm>
 #include <bit>
@@ -39,6 +44,34 @@ int find(std::vector<int>& parent, int x) {
 
 std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
 
+// Lines that the cells placed so far (row0, row1) already need: a cell
+// read in the other row; a cell not yet placed that is read in both; of the
+// cells not yet placed that are read in one row alone, those beyond the
+// room that row has left (they go to the other row, read from this one);
+// an input read in both rows beyond the dedicated inputs.
+int needed_lines(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1) {
+  int lines = 0, pulled0 = 0, pulled1 = 0;
+  const int n = static_cast<int>(m.readers.size());
+  for (int k = 0; k < n; ++k) {
+    const std::uint64_t r = m.readers[static_cast<std::size_t>(k)];
+    if (row0 & bit(k)) {
+      lines += (r & row1) != 0;
+    } else if (row1 & bit(k)) {
+      lines += (r & row0) != 0;
+    } else {
+      const bool in0 = (r & row0) != 0, in1 = (r & row1) != 0;
+      lines += in0 && in1;
+      pulled0 += in0 && !in1;
+      pulled1 += in1 && !in0;
+    }
+  }
+  lines += std::max(0, pulled0 - (m.row_cells - std::popcount(row0))) +
+           std::max(0, pulled1 - (m.row_cells - std::popcount(row1)));
+  int both = 0;
+  for (std::uint64_t r : m.input_readers) both += (r & row0) != 0 && (r & row1) != 0;
+  return lines + std::max(0, both - m.dedicated_inputs);
+}
+
 // A branch and bound over the rows of the design's units (a cell, or the
 // cells a read-back keeps together): each unit in turn goes to row 0 or
 // row 1 while the rows have room, and a branch stops where the lines that
@@ -57,25 +90,14 @@ class Search {
     return !found_ && !stopped_;
   }
 
+  // The filling the last search found below its figure (the cells of row
+  // 0) and the lines it needs; found() is false where it found none.
+  bool found() const { return found_; }
+  std::uint64_t filling() const { return filling_; }
+  int filling_lines() const { return filling_lines_; }
+
  private:
-  // Lines that the cells placed so far (row0, row1) already need: a cell
-  // read in the other row; a cell not yet placed that is read in both; an
-  // input read in both rows beyond the dedicated inputs.
-  int lines(std::uint64_t row0, std::uint64_t row1) const {
-    int lines = 0;
-    for (int k = 0; k < n_; ++k) {
-      const std::uint64_t r = m_.readers[static_cast<std::size_t>(k)];
-      if (row0 & bit(k))
-        lines += (r & row1) != 0;
-      else if (row1 & bit(k))
-        lines += (r & row0) != 0;
-      else
-        lines += (r & row0) != 0 && (r & row1) != 0;
-    }
-    int both = 0;
-    for (std::uint64_t r : m_.input_readers) both += (r & row0) != 0 && (r & row1) != 0;
-    return lines + std::max(0, both - m_.dedicated_inputs);
-  }
+  int lines(std::uint64_t row0, std::uint64_t row1) const { return needed_lines(m_, row0, row1); }
 
   // The units, the largest groups first, then each cell in the order of
   // its ties to the units before it (so that the lines show early).
@@ -117,6 +139,37 @@ class Search {
       placed |= all[pick];
       all.erase(all.begin() + static_cast<std::ptrdiff_t>(pick));
     }
+    // A cell alike to one before it (the same readers, read by the same
+    // cells and inputs: swapping the two changes no count) goes to row 0
+    // only if that one did, so that the fillings that differ only in which
+    // of alike cells sit where are searched once.
+    alike_.assign(order_.size(), -1);
+    for (std::size_t u = 1; u < order_.size(); ++u) {
+      if (std::popcount(order_[u]) != 1) continue;
+      for (std::size_t v = u; v-- > 0;)
+        if (std::popcount(order_[v]) == 1 &&
+            alike(std::countr_zero(order_[v]), std::countr_zero(order_[u]))) {
+          alike_[u] = std::countr_zero(order_[v]);
+          break;
+        }
+    }
+  }
+
+  bool alike(int a, int b) const {
+    auto swapped = [&](std::uint64_t x) {
+      const bool at_a = (x & bit(a)) != 0, at_b = (x & bit(b)) != 0;
+      x &= ~(bit(a) | bit(b));
+      return x | (at_a ? bit(b) : 0) | (at_b ? bit(a) : 0);
+    };
+    if (swapped(m_.readers[static_cast<std::size_t>(a)]) != m_.readers[static_cast<std::size_t>(b)])
+      return false;
+    for (int j = 0; j < n_; ++j) {
+      const std::uint64_t r = m_.readers[static_cast<std::size_t>(j)];
+      if (j != a && j != b && ((r & bit(a)) != 0) != ((r & bit(b)) != 0)) return false;
+    }
+    for (std::uint64_t r : m_.input_readers)
+      if (((r & bit(a)) != 0) != ((r & bit(b)) != 0)) return false;
+    return true;
   }
 
   void descend(std::size_t unit, std::uint64_t row0, std::uint64_t row1) {
@@ -130,21 +183,27 @@ class Search {
     if (need >= limit_) return;
     if (unit == order_.size()) {
       found_ = true;
+      filling_ = row0;
+      filling_lines_ = need;
       return;
     }
     const std::uint64_t u = order_[unit];
     const int size = std::popcount(u);
     // The rows are alike: the first unit goes to row 0.
-    if (std::popcount(row0) + size <= m_.row_cells) descend(unit + 1, row0 | u, row1);
+    const bool row0_open = alike_[unit] < 0 || (row0 & bit(alike_[unit])) != 0;
+    if (row0_open && std::popcount(row0) + size <= m_.row_cells) descend(unit + 1, row0 | u, row1);
     if (unit > 0 && std::popcount(row1) + size <= m_.row_cells) descend(unit + 1, row0, row1 | u);
   }
 
   const fit_basalt_line_model& m_;
   const int n_;
   std::vector<std::uint64_t> order_;
+  std::vector<int> alike_;  // by unit: the cell alike to it placed before it, or -1
   long long steps_ = 0;  // over every search of the design
   int limit_ = 0;
   bool found_ = false, stopped_ = false;
+  std::uint64_t filling_ = 0;
+  int filling_lines_ = 0;
 };
 
 bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) {
@@ -170,7 +229,42 @@ fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
   return {needs, m.lines};
 }
 
+// The filling with the fewest lines the search reaches, each search asking
+// for one below the last; none where no filling fits the part's lines.
+std::vector<int> search_rows(const fit_basalt_line_model& m) {
+  const int n = static_cast<int>(m.readers.size());
+  if (m.rows != 2 || n == 0 || n > 64 || n != 2 * m.row_cells) return {};
+  Search search(m);
+  bool any = false;
+  std::uint64_t best = 0;
+  for (int below = m.lines + 1; below > 0;) {
+    search.all_need(below);
+    if (!search.found()) break;
+    any = true;
+    best = search.filling();
+    below = search.filling_lines();
+  }
+  if (!any) return {};
+  std::vector<int> rows(static_cast<std::size_t>(n));
+  for (int k = 0; k < n; ++k) rows[static_cast<std::size_t>(k)] = (best & bit(k)) != 0 ? 1 : 2;
+  return rows;
+}
+
 }  // namespace
+
+std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m) {
+  static fit_basalt_line_model last;
+  static std::vector<int> answer;
+  static bool known = false;
+  if (!known || !same_model(m, last)) {
+    answer = search_rows(m);
+    last = m;
+    last.held.clear();
+    last.cells.clear();
+    known = true;
+  }
+  return answer;
+}
 
 // The fits of one compile that fail ask again for the same design: the
 // last answer is kept.
@@ -182,6 +276,7 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
     answer = search_bound(m);
     last = m;
     last.held.clear();
+    last.cells.clear();
     known = true;
   }
   return answer;
@@ -205,7 +300,7 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
     return c->ilist != nullptr && c->ilist[0] != nullptr &&
            std::find(needed.begin(), needed.end(), c->ilist[0]) != needed.end();
   };
-  std::vector<const fit_cell*> cells;
+  std::vector<fit_cell*> cells;
   bool one_each = true;
   w::cells([&](fit_cell* c) {
     if (fit_is_pin_cell(c) || !w::is_core(c) || fit_bme_mc_demand(c) <= 0) return;
@@ -228,6 +323,8 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
     return r;
   };
   for (const fit_cell* c : cells) m.readers.push_back(readers_of(c));
+  m.cells = cells;
+  int globals = 0;
   w::cells([&](fit_cell* c) {
     if (!fit_is_pin_cell(c) || !(c->rdfbits & (RDFINP | RDFIO))) return;
     const std::uint64_t r = readers_of(c);
@@ -240,11 +337,15 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
         if (r & (std::uint64_t{1} << k)) g.push_back(k);
       m.together.push_back(g);
       m.held.push_back(c);
-    } else if (!(c->rdfbits & RDFOUT) && (c->rdfbits & FIT_GLOBAL_MASK) == 0 && r != 0) {
-      // A global's pin sits on a dedicated input: left out, with every
-      // dedicated input still counted free for the others (a lower figure).
+    } else if (!(c->rdfbits & RDFOUT) && (c->rdfbits & FIT_GLOBAL_MASK) != 0) {
+      // A global's pin sits on the dedicated input of its kind (a Basalt
+      // part has one a kind), which reaches both rows: the other inputs
+      // have one dedicated input less.
+      ++globals;
+    } else if (!(c->rdfbits & RDFOUT) && r != 0) {
       m.input_readers.push_back(r);
     }
   });
+  m.dedicated_inputs = std::max(0, m.dedicated_inputs - globals);
   return m;
 }

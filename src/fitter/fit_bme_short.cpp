@@ -290,9 +290,11 @@ int fit_bme_short_print() {
   int printed = 0;
   const unsigned kinds = short_kinds();
   // Where the design fills a Basalt part, no placement may carry its rows'
-  // signals: the figure over every placement is then the design's own.
+  // signals: the figure over every placement is then the design's own,
+  // whatever the routing told ran short (the one reported may have failed
+  // for pins or places where another failed for column lines).
   bool columns_told = false;
-  if (kinds & FIT_SHORT_COLUMN_LINES) {
+  if (!groups.empty()) {
     const fit_basalt_line_model model = fit_basalt_line_model_of_design();
     const fit_basalt_line_bound bound = fit_basalt_column_line_bound(model);
     if (bound.needs > bound.has) {

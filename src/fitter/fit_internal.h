@@ -836,6 +836,7 @@ struct fit_basalt_line_model {
   std::vector<std::uint64_t> input_readers;  // by input pin: the cells that read it
   std::vector<std::vector<int>> together;    // cells that share a row
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
+  std::vector<fit_cell*> cells;              // the cells the bits stand for (none in a table's model)
   long long most_steps = 4000000;            // the search's bound: cells or groups placed
 };
 struct fit_basalt_line_bound {
@@ -843,6 +844,9 @@ struct fit_basalt_line_bound {
 };
 fit_basalt_line_model fit_basalt_line_model_of_design();
 fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m);
+// The rows (1 or 2, by cell) of the filling with the fewest column lines
+// that the same search reaches, where one fits the part's lines; else none.
+std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m);
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();
 int fit_lcell_mark_multi_row_cells(int report);

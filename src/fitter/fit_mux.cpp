@@ -106,9 +106,13 @@ int fit_bme_illegal_routing_count() {
   return n;
 }
 
+// The positions and failures of the routing kept for the report: of the
+// routings that left the fewest cells, the last, so that a failed fit is
+// told from the attempt whose end was told last (the first kept, a tie
+// reported the first routing's failures after the last attempt's message).
 int fit_bme_save_best_result(int status) {
   const int n = fit_bme_illegal_routing_count();
-  if (!fit_bme_chip.best_kept || n < fit_bme_chip.best_illegal_count) {
+  if (!fit_bme_chip.best_kept || n <= fit_bme_chip.best_illegal_count) {
     fit_save_cell_positions();
     fit_bme_chip.best_illegal_count = n;
     fit_bme_chip.best_kept = 1;

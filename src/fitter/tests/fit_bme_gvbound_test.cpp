@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -106,6 +107,67 @@ TEST(FitBasaltLines, AFigureOnlyBeyondThePartsLinesAndWithinTheSearch) {
   m.most_steps = 4000000;
   m.rows = 4;
   EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+}
+
+// The column lines a filling needs, counted apart from the search: the
+// cells read in the other row and the inputs read in both beyond the
+// dedicated inputs.
+int lines_of(const fit_basalt_line_model& m, const std::vector<int>& rows) {
+  int lines = 0;
+  for (std::size_t k = 0; k < m.readers.size(); ++k)
+    for (std::size_t j = 0; j < m.readers.size(); ++j)
+      if ((m.readers[k] >> j & 1) != 0 && rows[j] != rows[k]) {
+        ++lines;
+        break;
+      }
+  int both = 0;
+  for (std::uint64_t r : m.input_readers) {
+    bool in[3] = {false, false, false};
+    for (std::size_t j = 0; j < m.readers.size(); ++j)
+      if ((r >> j & 1) != 0) in[rows[j]] = true;
+    both += in[1] && in[2];
+  }
+  return lines + std::max(0, both - m.dedicated_inputs);
+}
+
+// 40 alike cells read by the same five, beside 19 cells no one reads: the
+// five take a row with 27 of the 40, and the other 13 cross.  The search
+// proves it within a few thousand steps only by taking the alike cells in
+// one order and counting those a row has no room for; the rows it finds
+// for the fitter need the figure, keep a read-back's cells together, and
+// are none where the part's lines are fewer.
+TEST(FitBasaltLines, AlikeCellsAndFullRowsWithinASmallSearch) {
+  fit_basalt_line_model m;
+  m.rows = 2;
+  m.row_cells = 32;
+  m.dedicated_inputs = 4;
+  m.most_steps = 20000;
+  m.readers.assign(64, 0);
+  for (int k = 0; k < 40; ++k) m.readers[static_cast<std::size_t>(k)] = mask({40, 41, 42, 43, 44});
+  m.lines = 12;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 13);
+  EXPECT_TRUE(fit_basalt_fewest_line_rows(m).empty());
+  m.lines = 13;
+  EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
+  std::vector<int> rows = fit_basalt_fewest_line_rows(m);
+  ASSERT_EQ(rows.size(), 64u);
+  EXPECT_EQ(std::count(rows.begin(), rows.end(), 1), 32);
+  EXPECT_EQ(lines_of(m, rows), 13);
+  // A read-back holding two of the readers, two of the alike cells and a
+  // cell no one reads, which takes the place of a 27th alike cell.
+  m.together = {{40, 41, 50, 0, 1}};
+  m.lines = 32;
+  rows = fit_basalt_fewest_line_rows(m);
+  ASSERT_EQ(rows.size(), 64u);
+  for (int k : {41, 50, 0, 1}) EXPECT_EQ(rows[static_cast<std::size_t>(k)], rows[40]) << k;
+  EXPECT_EQ(lines_of(m, rows), 14);
+  // Six inputs that 18 of the cells no one reads take: those share the
+  // other row, and the inputs cross nothing.
+  m.together.clear();
+  m.input_readers.assign(6, mask({45, 46, 47, 48, 49, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63}));
+  rows = fit_basalt_fewest_line_rows(m);
+  ASSERT_EQ(rows.size(), 64u);
+  EXPECT_EQ(lines_of(m, rows), 13);
 }
 
 }  // namespace

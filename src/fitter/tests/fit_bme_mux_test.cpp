@@ -219,6 +219,52 @@ TEST_F(FitBmeMux, ARoutedResultIsKeptWhenTheEditorLeavesCellsUnrouted) {
   for (fit_cell* s : router.sources) EXPECT_EQ(s->saved_bad_user_mux, 0) << s->name;
 }
 
+// Of routings that leave as many cells, the last is kept for the report:
+// its positions and its failures (the first was kept, so that a failed fit
+// was told from the first routing after the last attempt's message).
+TEST_F(FitBmeMux, TheLastOfEquallyGoodRoutingsIsKeptWithItsFailures) {
+  struct Case {
+    std::deque<int> failing;
+    bool moved_kept;  // the routing after the repair's move is the one kept
+  };
+  const Case cases[] = {
+      {{6, 6}, true},   // a tie: the last
+      {{5, 6}, false},  // more: the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing.back());
+    chip();
+    // A failure list of one entry and its saved copy, as the fitter gives
+    // every cell.
+    std::int32_t lists[6][2] = {};
+    for (std::size_t i = 0; i < router.sources.size(); ++i) {
+      fit_cell* s = router.sources[i];
+      s->bad_mux_lab_list = &lists[i][0];
+      s->saved_bad_mux_lab_list = &lists[i][1];
+      s->bad_mux_lab_list_size = 1;
+    }
+    router.failing = c.failing;
+    EXPECT_EQ(fit_bme_mux_and_move(0, 0, 0, 1), 2);
+    EXPECT_EQ(router.calls, 2);
+    const int moved_col = router.mover->bme->col;
+    ASSERT_NE(moved_col, 1) << "the repair moves the cell the failures name";
+    fit_bme_retrieve_cell_positions();
+    EXPECT_EQ(router.mover->bme->col, c.moved_kept ? moved_col : 1);
+    // The failures kept name the LAB the cell sits in once restored.
+    const int failing =
+        c.moved_kept ? static_cast<int>(c.failing.back()) : static_cast<int>(c.failing.front());
+    for (int i = 0; i < failing; ++i) {
+      const fit_cell* s = router.sources[static_cast<std::size_t>(i)];
+      ASSERT_GT(s->bad_mux_lab_list_size, 0) << s->name;
+      EXPECT_EQ(static_cast<int>(static_cast<std::uint32_t>(s->bad_mux_lab_list[0]) >> 16), router.mover->lab)
+          << s->name;
+    }
+    for (fit_cell* s : router.sources) s->bad_mux_lab_list = s->saved_bad_mux_lab_list = nullptr;
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(FitBmeMux, TheRouterMustAgreeWithTheCells) {
   chip();
   router.failing = {2};

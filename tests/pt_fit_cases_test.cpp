@@ -265,8 +265,10 @@ END;
 )";
 
 // 31 logic cells and the 17 inputs that the dedicated inputs do not take,
-// each on an I/O pin that takes its macrocell: the 48 places of BW0948J68
-// filled.  kOnePlaceOver needs one more.
+// each on an I/O pin: the 48 places of BW0948J68 filled.  kOnePlaceOver
+// needs one more, which a buried register finds in the macrocell of an
+// input's pin (the pin's input and the macrocell reach the arrays apart);
+// kOnePinOver needs 57 pins of the 56.
 constexpr const char* kFullPlaces = R"(SUBDESIGN top
 (
   clk, a[23..0] : INPUT;
@@ -293,6 +295,21 @@ BEGIN
   r[].clk = clk;
   r[].d = a[7..0] & a[17..10];
   y[7..0] = r[].q $ a[23..16];
+  y[23..8] = a[23..8] $ a[15..0];
+END;
+)";
+
+constexpr const char* kOnePinOver = R"(SUBDESIGN top
+(
+  clk, a[32..0] : INPUT;
+  y[23..0] : OUTPUT;
+)
+VARIABLE
+  r[7..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[].d = a[7..0] & a[17..10];
+  y[7..0] = r[].q $ a[32..25];
   y[23..8] = a[23..8] $ a[15..0];
 END;
 )";
@@ -908,9 +925,9 @@ const Case kCases[] = {
     // A tri-state output's register read in other LABs: the search charges
     // each reader outside its LAB, and draws them in.
     {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},
-    {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
-     "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "
-     "take, but the part has 48"},
+    {"buried registers beside inputs", "top", kOnePlaceOver, kClocked, {kBW0948J68}},
+    {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
+     "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an
     // expander left to pay for it.
     {"input pins within expanders", "slate57", nullptr, {}, {kSL2064J68}},

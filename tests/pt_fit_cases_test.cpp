@@ -596,6 +596,32 @@ BEGIN
 END;
 )";
 
+// A register behind a tri-stated output that the 47 other outputs read,
+// every macrocell of BW0948J68 taken: no macrocell is left to move the
+// register to a buried cell, and the interconnect takes the register's
+// own output into the other LABs (not its pin, which the enable may float).
+constexpr const char* kTriRegisterReadEverywhere = R"(SUBDESIGN top
+(
+  clk, oe, i[5..0] : INPUT;
+  t, o[46..0] : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = i0 $ i1 $ r.q;
+  t = TRI(r.q, oe);
+  o[5..0] = i[5..0] $ r.q;
+  o[11..6] = i[5..0] & r.q;
+  o[17..12] = i[5..0] # r.q;
+  o[23..18] = i[5..0] $ !r.q;
+  o[29..24] = !i[5..0] & r.q;
+  o[35..30] = !i[5..0] # r.q;
+  o[41..36] = i[5..0] & !r.q;
+  o[46..42] = i[4..0] # !r.q;
+END;
+)";
+
 // A register behind a tri-stated output that twelve outputs read: the
 // register moves to a buried cell, the pin drives its output.
 constexpr const char* kTriRegisterReadAcrossLabs = R"(SUBDESIGN top
@@ -992,6 +1018,7 @@ const Case kCases[] = {
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
+    {"tri-state register read by every output", "top", kTriRegisterReadEverywhere, kClocked, {kBW0948J68}},
     {"expander of an old sum", "top", kExpanderOfAnOldSum, kClocked, {kBS1064J44}},
 };
 

@@ -7,10 +7,10 @@
 // LAB), no placement seats the readers.  The logic (a register in the
 // pin's macrocell with its clock, clear, kind and name) then moves into a buried
 // cell of its own, which may be global: the pin drives that cell's output
-// through its enable, and every reader reads the cell.  A part whose
-// positions serve a pin and a macrocell apart (the dual bit) takes the
-// macrocell's own output into its interconnect, whatever its pin does: the
-// pass leaves it alone.
+// through its enable, and every reader reads the cell.  (Where the part's
+// positions serve a pin and a macrocell apart, the fitter also makes such
+// a pin's macrocell global, reaching the other LABs from the macrocell
+// itself, which a design with no macrocell left for the move needs.)
 
 #include <algorithm>
 #include <cstdint>
@@ -110,9 +110,7 @@ int mpp_preprocess_split_enabled_outputs() {
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   const int lab_cells = device.hdr.MaxMC / 2, lab_inputs = device.hdr.MaxLABIn;
   const int places = device.hdr.TotalMC, dedicated = device.hdr.TotalDINum;
-  bool dual = false;
-  for (int v = 1; v <= device.hdr.VPNum && device.vp != nullptr; ++v) dual = dual || (device.vp[v].mask & RDFDUAL);
-  const bool applies = device.hdr.LABGlobalNum > 0 && lab_cells > 0 && !dual;
+  const bool applies = device.hdr.LABGlobalNum > 0 && lab_cells > 0;
   ge_close_ddf(&device);
   if (!applies) return 0;
   std::vector<std::int32_t> pins;

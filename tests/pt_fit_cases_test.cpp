@@ -8,7 +8,9 @@
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
-// 48-macrocell Barrow part or read in each of its LABs, open-drain outputs from logic on Basalt (an
+// 48-macrocell Barrow part or read in each of its LABs, buried registers
+// in the macrocells of its input pins, a tri-stated register that every
+// output of a full part reads, open-drain outputs from logic on Basalt (an
 // XOR chain's enable among them), sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
 // parity of expanders too large to complement on Basalt, tri-state

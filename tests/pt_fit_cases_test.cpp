@@ -950,6 +950,9 @@ const Case kCases[] = {
     // which the model counts.
     {"every place, searched on a model", "latches32", nullptr, {}, {kBW0948J68}},
     {"every place, registers reading themselves", "selfread33", nullptr, {}, {kBW0948J68}},
+    // Inputs on pins beside local buried cells: 55 cells and inputs in 48
+    // positions, placed by the model search that counts the sharing.
+    {"inputs beside buried cells, searched on a model", "dualplaces39", nullptr, {}, {kBW0948J68}},
     // A tri-state output's register read in other LABs: the search charges
     // each reader outside its LAB, and draws them in.
     {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},

@@ -158,6 +158,7 @@ built build_model() {
   b.m.positions = h.MaxMC;
   b.m.globals = h.LABGlobalNum;
   b.m.lab_inputs = h.MaxLABIn;
+  b.m.inputs_share = fit_barrow_a_inputs_share_macrocells();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (!((*p)->rdfbits & RDFCLK) && (*p)->lab != 0) {
       (*p)->mark = static_cast<int>(b.cells.size());
@@ -173,6 +174,8 @@ built build_model() {
       k.labs.push_back(c->lab - 1);
     }
     k.positions = c->mcells_needed + (is_input_cell(c) ? c->inputs_needed : 0);
+    k.input = is_input_cell(c) && c->inputs_needed > 0;
+    k.buried = !fit_is_pin_cell(c) && c->mcells_needed > 0;
     k.always_global = ((c->rdfbits & RDFINP) && c->dual != nullptr) || clocks_split(c);
     k.never_global = !can_be_global(c);
     for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {

@@ -149,6 +149,11 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "macrocells of a LAB are global"},
       {"a LAB's global figure below its cells", bw0948, "LABGlobalNum 12", "LABGlobalNum 4",
        "part BW0948, hdr LABGlobalNum: is 4"},
+      // A pin's input beside a buried macrocell needs lines of its own: a
+      // routed part's LAB inputs take the pin and its macrocell as one.
+      {"dual positions on a routed part", sl2064, "\nlabs ", "\ndualpins\nlabs ",
+       "part SL2064, dualpins: is set, but the part's interconnect does not take an I/O pin's input apart from its "
+       "macrocell's output"},
       {"BigLABNum missing", rg1164, " BigLABNum 4", "",
        "part RG1164, hdr BigLABNum: missing: the LAB placer needs 1 to 4 large LABs"},
       {"BigLABNum below the LABs of one size", rg1032, "BigLABNum 2", "BigLABNum 1",
@@ -260,6 +265,35 @@ TEST(Devgen, RefusesTwoClaimsOnOneBitNamingBoth) {
 }
 
 }  // namespace
+
+// A position of BW0948 serves an input on its pin and a buried cell in its
+// macrocell apart (the dual bit on every I/O position), since the layout
+// gives both sources lines of their own: the pin's input and the
+// macrocell's output are separate interconnect sources, and the macrocell
+// feeds its own LAB's array on its feedback line.  BW0610 positions carry
+// no dual bit.
+TEST(Devgen, DualPositionsWhereThePinAndItsMacrocellHaveLinesApart) {
+  for (const char* file : {"barrow_bw0948.dev", "barrow_bw0610.dev"}) {
+    SCOPED_TRACE(file);
+    devgen::Device d = devgen::parse_description(qls_test::source_dir() + "/data/devices/" + file);
+    devgen::build(d);
+    const bool dual = std::string(file) == "barrow_bw0948.dev";
+    const devgen::DafLayout l = devgen::daf_layout(d);
+    int positions = 0;
+    for (int v : d.io_vps) {
+      const devgen::VPin& p = d.vp[static_cast<std::size_t>(v)];
+      EXPECT_EQ((p.mask & 0x100000u) != 0, dual) << "position " << v;
+      ASSERT_GT(p.mc, 0);
+      EXPECT_GE(l.io_pia_wl[static_cast<std::size_t>(v)], 0);
+      EXPECT_GE(l.mc_pia_wl[static_cast<std::size_t>(p.mc)], 0);
+      EXPECT_NE(l.io_pia_wl[static_cast<std::size_t>(v)], l.mc_pia_wl[static_cast<std::size_t>(p.mc)]);
+      EXPECT_GE(l.mc_wl[static_cast<std::size_t>(p.mc)], 0);
+      ++positions;
+    }
+    EXPECT_EQ(positions, d.labs * d.io_per_lab);
+    for (int v : d.ded_vps) EXPECT_EQ(d.vp[static_cast<std::size_t>(v)].mask & 0x100000u, 0u);
+  }
+}
 
 // The carry-chain order of a row/column part's logic cells (the DDF's
 // lender and borrower pins): through every LAB's cells, and on Loom on from

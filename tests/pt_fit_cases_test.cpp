@@ -8,7 +8,9 @@
 // preset and no clear on Barrow, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
-// 48-macrocell Barrow part or read in each of its LABs, open-drain outputs from logic on Basalt (an
+// 48-macrocell Barrow part or read in each of its LABs, buried registers
+// in the macrocells of its input pins, a tri-stated register that every
+// output of a full part reads, open-drain outputs from logic on Basalt (an
 // XOR chain's enable among them), sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
 // parity of expanders too large to complement on Basalt, tri-state
@@ -268,8 +270,10 @@ END;
 )";
 
 // 31 logic cells and the 17 inputs that the dedicated inputs do not take,
-// each on an I/O pin that takes its macrocell: the 48 places of BW0948J68
-// filled.  kOnePlaceOver needs one more.
+// each on an I/O pin: the 48 places of BW0948J68 filled.  kOnePlaceOver
+// needs one more, which a buried register finds in the macrocell of an
+// input's pin (the pin's input and the macrocell reach the arrays apart);
+// kOnePinOver needs 57 pins of the 56.
 constexpr const char* kFullPlaces = R"(SUBDESIGN top
 (
   clk, a[23..0] : INPUT;
@@ -296,6 +300,21 @@ BEGIN
   r[].clk = clk;
   r[].d = a[7..0] & a[17..10];
   y[7..0] = r[].q $ a[23..16];
+  y[23..8] = a[23..8] $ a[15..0];
+END;
+)";
+
+constexpr const char* kOnePinOver = R"(SUBDESIGN top
+(
+  clk, a[32..0] : INPUT;
+  y[23..0] : OUTPUT;
+)
+VARIABLE
+  r[7..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[].d = a[7..0] & a[17..10];
+  y[7..0] = r[].q $ a[32..25];
   y[23..8] = a[23..8] $ a[15..0];
 END;
 )";
@@ -579,6 +598,32 @@ BEGIN
   n12 = (i8, n10, i14, i16) != (n11, i19, i15, n7);
   t1 = TRI(n8, oe1);
   o7 = n12;
+END;
+)";
+
+// A register behind a tri-stated output that the 47 other outputs read,
+// every macrocell of BW0948J68 taken: no macrocell is left to move the
+// register to a buried cell, and the interconnect takes the register's
+// own output into the other LABs (not its pin, which the enable may float).
+constexpr const char* kTriRegisterReadEverywhere = R"(SUBDESIGN top
+(
+  clk, oe, i[5..0] : INPUT;
+  t, o[46..0] : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = i0 $ i1 $ r.q;
+  t = TRI(r.q, oe);
+  o[5..0] = i[5..0] $ r.q;
+  o[11..6] = i[5..0] & r.q;
+  o[17..12] = i[5..0] # r.q;
+  o[23..18] = i[5..0] $ !r.q;
+  o[29..24] = !i[5..0] & r.q;
+  o[35..30] = !i[5..0] # r.q;
+  o[41..36] = i[5..0] & !r.q;
+  o[46..42] = i[4..0] # !r.q;
 END;
 )";
 
@@ -947,12 +992,15 @@ const Case kCases[] = {
     // which the model counts.
     {"every place, searched on a model", "latches32", nullptr, {}, {kBW0948J68}},
     {"every place, registers reading themselves", "selfread33", nullptr, {}, {kBW0948J68}},
+    // Inputs on pins beside local buried cells: 55 cells and inputs in 48
+    // positions, placed by the model search that counts the sharing.
+    {"inputs beside buried cells, searched on a model", "dualplaces39", nullptr, {}, {kBW0948J68}},
     // A tri-state output's register read in other LABs: the search charges
     // each reader outside its LAB, and draws them in.
     {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},
-    {"one place too many", "top", kOnePlaceOver, kClocked, {kBW0948J68},
-     "Error: The design needs 49 macrocells, for its 32 logic cells and the 17 inputs that the dedicated inputs do not "
-     "take, but the part has 48"},
+    {"buried registers beside inputs", "top", kOnePlaceOver, kClocked, {kBW0948J68}},
+    {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
+     "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an
     // expander left to pay for it.
     {"input pins within expanders", "slate57", nullptr, {}, {kSL2064J68}},
@@ -1023,6 +1071,7 @@ const Case kCases[] = {
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
+    {"tri-state register read by every output", "top", kTriRegisterReadEverywhere, kClocked, {kBW0948J68}},
     {"expander of an old sum", "top", kExpanderOfAnOldSum, kClocked, {kBS1064J44}},
     {"a product term of hundreds of expanders", "wideterm12", nullptr, {}, {kBS1064J44}},
     {"an inverted sum of wide terms", "top", kInvertedSumOfWideTerms, {}, {kBS1064J44}},

@@ -117,6 +117,7 @@ bool as_arr_init() {
     asm_ram_rnw.init(as_ddf.ram_hdr.ram_rows, 1, 0);
   }
   vpterm_program.init(h.n_mcs, h.n_vpterms, 2);
+  asm_forget_inputs_on_burieds();
   db_clear_all_flags(ASM_WALKED);
   return true;
 }
@@ -261,6 +262,7 @@ int as_end(int value) {
   daf_open = false;
   for (auto* v : {&bit_array, &chk_bit_array}) v->clear(), v->shrink_to_fit();
   used_wl.clear();
+  asm_forget_inputs_on_burieds();
   for (asm_table* t : {&used_pia, &used_exp, &asm_lab_clocks, &asm_lab_clears, &asm_ram_clocks, &asm_ram_rnw, &vpterm_program})
     t->clear();
   asm_pcf = ge_pcf_image{};

@@ -416,18 +416,37 @@ void asm_input() {
   }
 }
 
+namespace {
+std::vector<char> beside_input;  // by macrocell: a buried cell beside an input on its pin
+}  // namespace
+
 void asm_mark_input_on_burieds() {
   db_clear_all_flags(ASM_INPUT_ON_BURIED);
+  beside_input.clear();
   const int n = daf.hdr.n_mcs;
   if (n > 4992) return asm_msg(ASM_I_MACROCELLS);
   std::vector<char> marked(static_cast<std::size_t>(n) + 1, 0);
+  beside_input.assign(static_cast<std::size_t>(n) + 1, 0);
   for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;)
     if (asm_test(r, RDFMC) && in(asm_rdf(r)->mc, n)) marked[asm_rdf(r)->mc] = 1;
   for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) {
     if (!asm_test(r, RDFINP)) continue;
     int m = pin_entry(daf.pin_mc, asm_rdf(r)->pin);
-    if (in(m, n) && in(daf.output_mc[m], n) && marked[daf.output_mc[m]]) db_ptr(r)->flags |= ASM_INPUT_ON_BURIED;
+    if (in(m, n) && in(daf.output_mc[m], n) && marked[daf.output_mc[m]]) {
+      db_ptr(r)->flags |= ASM_INPUT_ON_BURIED;
+      // Only a position whose pin and macrocell serve two cells (the dual
+      // bit) takes both; elsewhere the records they both write stop the chip.
+      const int pin = asm_rdf(r)->pin;
+      if (pin >= 1 && pin <= as_ddf.hdr.VPNum && (as_ddf.vp[pin].mask & RDFDUAL))
+        beside_input[static_cast<std::size_t>(daf.output_mc[m])] = 1;
+    }
   }
+}
+
+void asm_forget_inputs_on_burieds() { beside_input.clear(); }
+
+bool asm_buried_beside_input(int m) {
+  return m >= 1 && static_cast<std::size_t>(m) < beside_input.size() && beside_input[static_cast<std::size_t>(m)] != 0;
 }
 
 int asm_wordline_is_expander(int w) {

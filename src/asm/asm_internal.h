@@ -136,6 +136,11 @@ std::string asm_pof_path();
 // --- Equations (asm_eqns.cpp) ---------------------------------------------------------------------------------
 void asm_input();
 void asm_mark_input_on_burieds();
+// Whether macrocell m holds a buried cell beside an input on its pin, at a
+// position whose pin and macrocell serve two cells (the dual bit), as the
+// last asm_mark_input_on_burieds found.
+bool asm_buried_beside_input(int m);
+void asm_forget_inputs_on_burieds();  // at the start and end of a chip
 // Programs every cell's product terms; an equation no product term takes is
 // an error naming it, and after all are named the chip stops (asm_abort).
 void asm_eqns();

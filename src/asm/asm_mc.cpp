@@ -369,9 +369,11 @@ bool macrocell_types_low(const McRule& r, int t) {
         else r.fail("improper bidir in DAF_AT_IOB_COUT");
       }
       return true;
+    // A buried cell beside an input on its macrocell's pin leaves the pin
+    // an I/O pin, as the input marks it (as in a dual pair).
     case 8:
       if (r.has(RDFIO)) r.on(r.Mp);
-      else if (MC && r.c->dualio_id == 0) r.off(r.M);
+      else if (MC && r.c->dualio_id == 0 && !asm_buried_beside_input(r.M)) r.off(r.M);
       return true;
     case 9:
       if (io_plain) r.on(r.Mp);
@@ -411,7 +413,8 @@ bool macrocell_types_low(const McRule& r, int t) {
         else if (r.has(RDFGLOE_CELL)) r.pat(r.M, 2);
         else if (r.has(RDFOUT) && e != -1) r.pat(r.M, 3);
         else if (e == -1) r.pat(r.M, 4);
-      } else if (r.has(RDFIO) && r.c->dualio_id == 0) {
+      } else if (r.has(RDFIO) && r.c->dualio_id == 0 && !asm_buried_beside_input(r.Mp)) {
+        // Beside a buried cell the macrocell's own enable (never) holds.
         r.pat(r.Mp, 4);
       }
       return true;

@@ -208,11 +208,19 @@ int fit_check_barrow_fit() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (!c->is_global) continue;
+    // A global cell reaches the other LABs through its pin (0x80000, an I/O
+    // cell), but for a dual register or an output whose enable is logic on
+    // a part whose interconnect takes the macrocell's own output apart from
+    // its pin: their pins carry another signal or none.
+    const bool own_output = fit_barrow_a_inputs_share_macrocells() &&
+                            ((c->dual != nullptr && (c->rdfbits & RDFMC)) ||
+                             ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr &&
+                              fit_rdf(c->rdf_id)->input_eqs[10] != 0 && !fit_eqn_is_VCC(fit_rdf(c->rdf_id)->input_eqs[10])));
+    if (own_output) continue;
     if (!fit_is_pin_cell(c)) {
       c->rdfbits |= 0x80000u;
     } else if ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr) {
-      const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
-      if (oe == 0 || fit_eqn_is_VCC(oe)) {
+      if (!fit_barrow_a_enable_keeps_local(c)) {
         c->rdfbits |= 0x80000u;
       } else {
         r = FIT_BAD;

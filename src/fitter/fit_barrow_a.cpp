@@ -211,11 +211,21 @@ int fit_barrow_a_check_local_lab(const fit_lab_info* R) {
   return FIT_GOOD;
 }
 
+bool fit_barrow_a_dual_register_keeps_local(const fit_cell* c) {
+  return (c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC) && !fit_barrow_a_inputs_share_macrocells();
+}
+
 bool fit_barrow_a_must_share(const fit_cell* f) {
-  if (f->dual != nullptr && (f->rdfbits & RDFMC)) return true;
+  if (f->dual != nullptr && (f->rdfbits & RDFMC)) return !fit_barrow_a_inputs_share_macrocells();
   if (!fit_is_pin_cell(f) || (f->rdfbits & RDFIO)) return false;
   const std::int32_t oe = fit_rdf(f->rdf_id)->input_eqs[10];
-  return oe != 0 && !fit_eqn_is_VCC(oe);
+  return oe != 0 && !fit_eqn_is_VCC(oe) && !fit_barrow_a_inputs_share_macrocells();
+}
+
+bool fit_barrow_a_enable_keeps_local(const fit_cell* c) {
+  if (!(c->rdfbits & RDFOUT) || (c->rdfbits & RDFIO) || c->dual != nullptr) return false;
+  const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
+  return oe != 0 && !fit_eqn_is_VCC(oe) && !fit_barrow_a_inputs_share_macrocells();
 }
 
 int fit_barrow_a_check_ilist(const fit_cell* c) {

@@ -33,11 +33,6 @@ int readers_outside(const fit_cell* c) {
 
 bool leaves_lab(const fit_cell* c) { return readers_outside(c) > 0; }
 
-bool has_logic_oe(const fit_cell* c) {
-  const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
-  return oe != 0 && !fit_eqn_is_VCC(oe);
-}
-
 // What the placement test counts against the placement now (0: none of it).
 int placement_cost() {
   const ddf_hdr& h = fit_hdr();
@@ -49,13 +44,13 @@ int placement_cost() {
     const fit_cell* c = *p;
     if ((c->rdfbits & RDFSYN) && LABInfo[c->lab].sclock != c->sclock_index) cost += 2;
     if (!c->is_global) continue;
-    // Global cells that the part cannot make global: a dual I/O register
-    // read outside its LAB, an output whose enable is logic.  Each costs
-    // one more for every reader outside its LAB, so that the search draws
-    // the readers in one by one.
-    if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC) && leaves_lab(c)) cost += 1 + readers_outside(c);
-    if ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr && has_logic_oe(c))
-      cost += 1 + std::max(readers_outside(c), 1);
+    // Global cells that the part cannot make global where its interconnect
+    // takes a global cell from its pin: a dual I/O register read outside
+    // its LAB, an output whose enable is logic.  Each costs one more for
+    // every reader outside its LAB, so that the search draws the readers in
+    // one by one.
+    if (fit_barrow_a_dual_register_keeps_local(c) && leaves_lab(c)) cost += 1 + readers_outside(c);
+    if (fit_barrow_a_enable_keeps_local(c)) cost += 1 + std::max(readers_outside(c), 1);
   }
   return cost + 2 * fit_barrow_a_count_illegal_connects();
 }
@@ -127,11 +122,11 @@ int fit_barrow_a_anneal(int effort, int* left) {
 namespace {
 
 // Whether the part can make c's macrocell global: not an output whose
-// enable is logic, nor a dual I/O register.
+// enable is logic, nor a dual I/O register, where its interconnect takes a
+// global cell from its pin.
 bool can_be_global(const fit_cell* c) {
-  if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC)) return false;
-  return !(fit_is_pin_cell(c) && (c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr &&
-           has_logic_oe(c));
+  if (fit_barrow_a_dual_register_keeps_local(c)) return false;
+  return !(fit_is_pin_cell(c) && fit_barrow_a_enable_keeps_local(c));
 }
 
 // Fan-outs clocked by two secondary clocks lie in two LABs: the cell is global.
@@ -163,6 +158,7 @@ built build_model() {
   b.m.positions = h.MaxMC;
   b.m.globals = h.LABGlobalNum;
   b.m.lab_inputs = h.MaxLABIn;
+  b.m.inputs_share = fit_barrow_a_inputs_share_macrocells();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (!((*p)->rdfbits & RDFCLK) && (*p)->lab != 0) {
       (*p)->mark = static_cast<int>(b.cells.size());
@@ -178,6 +174,8 @@ built build_model() {
       k.labs.push_back(c->lab - 1);
     }
     k.positions = c->mcells_needed + (is_input_cell(c) ? c->inputs_needed : 0);
+    k.input = is_input_cell(c) && c->inputs_needed > 0;
+    k.buried = !fit_is_pin_cell(c) && c->mcells_needed > 0;
     k.always_global = ((c->rdfbits & RDFINP) && c->dual != nullptr) || clocks_split(c);
     k.never_global = !can_be_global(c);
     for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {

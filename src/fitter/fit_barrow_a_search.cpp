@@ -42,6 +42,7 @@ int readers_outside(const model& m, const std::vector<int>& lab_of, int c) {
 int model_cost(const model& m, const std::vector<int>& lab_of) {
   const std::size_t labs = static_cast<std::size_t>(m.logic_labs) + 1;
   std::vector<int> positions(labs, 0), globals(labs, 0), inputs(labs, 0);
+  std::vector<int> pin_inputs(labs, 0), local_buried(labs, 0), other_globals(labs, 0);
   int cost = 0, dedicated = 0;
   for (std::size_t c = 0; c < m.cells.size(); ++c) {
     const cell& k = m.cells[c];
@@ -51,7 +52,11 @@ int model_cost(const model& m, const std::vector<int>& lab_of) {
     } else {
       positions[static_cast<std::size_t>(lab)] += k.positions;
     }
-    if (is_global(m, lab_of, static_cast<int>(c))) {
+    const bool global = is_global(m, lab_of, static_cast<int>(c));
+    if (lab != 0 && k.input) ++pin_inputs[static_cast<std::size_t>(lab)];
+    if (lab != 0 && k.buried && !global) ++local_buried[static_cast<std::size_t>(lab)];
+    if (lab != 0 && global && !k.input) ++other_globals[static_cast<std::size_t>(lab)];
+    if (global) {
       ++globals[static_cast<std::size_t>(lab)];
       if (k.never_global) cost += 1 + readers_outside(m, lab_of, static_cast<int>(c));
     }
@@ -66,6 +71,8 @@ int model_cost(const model& m, const std::vector<int>& lab_of) {
   }
   cost += over(dedicated, m.dedicated);
   for (std::size_t n = 1; n < labs; ++n) {
+    if (m.inputs_share)
+      positions[n] -= std::max(0, std::min({local_buried[n], pin_inputs[n], m.globals - other_globals[n]}));
     cost += over(positions[n], m.positions) + over(globals[n], m.globals);
     if (m.lab_inputs > 0) cost += over(inputs[n], m.lab_inputs);
   }

@@ -19,6 +19,8 @@ struct cell {
   bool never_global = false;  // its macrocell cannot be global (an output enable of logic)
   std::vector<int> readers;   // the cells it feeds, itself left out
   bool reads_itself = false;  // it feeds itself (a register's own output into its sum)
+  bool input = false;         // an input on an I/O pin
+  bool buried = false;        // a cell of a macrocell without a pin
 };
 
 struct model {
@@ -27,6 +29,10 @@ struct model {
   int positions = 0;   // macrocell positions of a logic LAB
   int globals = 0;     // global cells of a logic LAB
   int lab_inputs = 0;  // interconnect inputs of a logic LAB (0: no limit)
+  // Whether a position serves an input on its pin and a local buried cell
+  // in its macrocell (at most the global positions no other global cell
+  // takes), as the fitter's LAB test counts them.
+  bool inputs_share = false;
   std::vector<cell> cells;
 };
 

@@ -430,16 +430,14 @@ int fit_check_connection() {
   };
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
-    if ((c->rdfbits & RDFDUAL) && (c->rdfbits & RDFMC) && c->is_global)
+    if (fit_barrow_a_dual_register_keeps_local(c) && c->is_global)
       if (fit_cell* f = first_outside(c); f != nullptr) {
         r = fit_merge(r, FIT_BAD);
         fit_locate(c->reg_id);
         fit_locate(f->reg_id);
         fit_msg(FIT_E_DUAL_GLOBAL_FANOUT, c->name);
       }
-    const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
-    if ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr && c->is_global && oe != 0 &&
-        !fit_eqn_is_VCC(oe)) {
+    if (c->is_global && fit_barrow_a_enable_keeps_local(c)) {
       r = fit_merge(r, FIT_BAD);
       fit_locate(c->reg_id);
       fit_msg(FIT_E_GLOBAL_OE, c->name);

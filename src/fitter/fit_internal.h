@@ -579,6 +579,13 @@ int fit_barrow_a_lab_excess(const fit_lab_info* lab);
 int fit_barrow_a_check_lab(const fit_lab_info* lab);
 int fit_barrow_a_check_local_lab(const fit_lab_info* lab);
 bool fit_barrow_a_must_share(const fit_cell* feeder);  // a feeder that must share its reader's LAB
+// An output whose enable is logic, on a part whose interconnect takes a
+// global cell's signal from its pin: its feedback reaches its own LAB only.
+// Where the global positions serve a pin and a macrocell apart (RDFDUAL),
+// the interconnect takes the macrocell's own output, whatever the pin does.
+bool fit_barrow_a_enable_keeps_local(const fit_cell* c);
+// A dual I/O register (the pin's input a cell of its own), likewise.
+bool fit_barrow_a_dual_register_keeps_local(const fit_cell* c);
 int fit_barrow_a_check_ilist(const fit_cell* cell);
 int fit_barrow_a_check_placement();
 void fit_barrow_a_place_all_cells();

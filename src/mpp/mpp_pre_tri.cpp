@@ -7,7 +7,10 @@
 // LAB), no placement seats the readers.  The logic (a register in the
 // pin's macrocell with its clock, clear, kind and name) then moves into a buried
 // cell of its own, which may be global: the pin drives that cell's output
-// through its enable, and every reader reads the cell.
+// through its enable, and every reader reads the cell.  (Where the part's
+// positions serve a pin and a macrocell apart, the fitter also makes such
+// a pin's macrocell global, reaching the other LABs from the macrocell
+// itself, which a design with no macrocell left for the move needs.)
 
 #include <algorithm>
 #include <cstdint>

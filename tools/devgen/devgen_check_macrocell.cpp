@@ -295,6 +295,18 @@ void check_row_column_enables(const Device& d) {
                                 "output-enable line");
 }
 
+// Dual positions (`dualpins`): an input on an I/O pin beside a buried
+// function in its macrocell.  Only a part whose LABs take every I/O pin's
+// input and every macrocell's output as interconnect sources of their own
+// (a macrocell part of several LABs, not routed) keeps the two apart; on
+// any other layout the pin and its macrocell share one line.
+void check_dual_pins(const Device& d) {
+  if (!d.dual_pins) return;
+  if (d.labs < 2 || hdr_value(d, "MaxLABIn") <= 0 || !d.maf.empty() || d.io_per_lab <= 0)
+    refuse(d, "dualpins", "is set, but the part's interconnect does not take an I/O pin's input apart from its "
+                          "macrocell's output");
+}
+
 }  // namespace
 
 // A Basalt part whose DAF carries architecture records (the SVF part's
@@ -313,6 +325,7 @@ void check_macrocell_part(const Device& d) {
   check_inputs(d);
   check_lab_sizes(d);
   check_global_cells(d);
+  check_dual_pins(d);
   check_pterm_groups(d);
 }
 

@@ -57,6 +57,7 @@ struct Device {
   int rows = 0, cols = 0;          // LAB array
   int io_per_lab = 0;              // product-term: macrocells of a LAB with a pin
   int global_cells = 0;            // product-term: macrocells of a LAB that can carry a global signal
+  bool dual_pins = false;          // product-term: an I/O pin's input and its macrocell reach the arrays apart
   std::vector<int> row_slots, col_slots;   // row/column devices: peripheral slots
   std::vector<std::string> ded;    // dedicated-input functions
   std::vector<std::string> prog;   // programming pin names

@@ -159,6 +159,8 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     d.io_per_lab = static_cast<int>(l.num(1));
   } else if (k == "globalcells") {
     d.global_cells = static_cast<int>(l.num(1));
+  } else if (k == "dualpins") {
+    d.dual_pins = true;
   } else if (k == "array") {
     d.rows = static_cast<int>(l.num(1));
     d.cols = static_cast<int>(l.num(2));
@@ -332,6 +334,9 @@ void chain_cells(Device& d, const std::vector<int>& lab_cells) {
 // combinatorial logic alike (0x20 register feedback, 0x40 combinatorial),
 // in the layout of the fitter's cell bits.
 constexpr std::uint32_t kLogicCell = 0x70;
+// A position whose I/O pin and macrocell serve two cells apart (`dualpins`):
+// an input on the pin beside a buried function in the macrocell.
+constexpr std::uint32_t kDualPosition = 0x100000;
 
 void build_product_term_cells(Device& d) {
   for (int L = 0; L < d.labs; ++L) {
@@ -354,6 +359,7 @@ void build_product_term_cells(Device& d) {
       }
       if (i < d.io_per_lab) v.mask |= 0x87;
       if (i < d.global_cells) v.mask |= 0x80000;
+      if (i < d.io_per_lab && d.dual_pins) v.mask |= kDualPosition;
       int n = add(d, v);
       d.lc_vps.push_back(n);
       lab_cells.push_back(n);

@@ -87,6 +87,42 @@ TEST(FitBarrowSearch, TheCostCountsWhatEachLabAndThePartBreak) {
 // and 2j - 1 with x(2j - 2) and x(2j - 1) takes every position, global cell
 // and interconnect input; the search, started with every cell in LAB 1,
 // finds a placement that breaks nothing.
+// Where a position serves an input on its pin and a buried cell in its
+// macrocell, an input and a local buried cell of one LAB take one position
+// between them, as many pairs as there are of each and of global positions
+// no other global cell takes; elsewhere each takes its own.
+TEST(FitBarrowSearch, InputsShareTheirPositionsWithLocalBuriedCells) {
+  struct row {
+    const char* what;
+    bool share;
+    std::vector<int> lab_of;  // cells 0, 1 inputs read by 2, 3; 2, 3 buried, read by 4; 4 an output
+    int cost;
+  };
+  const row rows[] = {
+      {"five cells in four positions", false, {1, 1, 1, 1, 1}, 1},
+      {"two inputs beside two local buried cells", true, {1, 1, 1, 1, 1}, 0},
+      {"inputs in LAB 1, buried cells in LAB 2: nothing to share", true, {1, 1, 2, 2, 1}, 0},
+  };
+  for (const row& r : rows) {
+    model m = small();
+    m.globals = 4;
+    m.inputs_share = r.share;
+    m.cells = {input({2}), input({3}), logic({4}), logic({4}), logic()};
+    for (int c : {0, 1}) m.cells[static_cast<std::size_t>(c)].input = true;
+    for (int c : {2, 3}) m.cells[static_cast<std::size_t>(c)].buried = true;
+    EXPECT_EQ(fit_bw::model_cost(m, r.lab_of), r.cost) << r.what;
+  }
+  // A buried cell read in the other LAB is global: it shares no position.
+  model m = small();
+  m.globals = 4;
+  m.inputs_share = true;
+  m.cells = {input({1}), logic({2}), logic(), logic(), logic(), logic()};
+  m.cells[0].input = true;
+  m.cells[1].buried = true;
+  EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 2, 1, 1, 1}), 1);  // five positions in LAB 1
+  EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 1, 1, 1, 1}), 1);  // local: six cells, five positions
+}
+
 TEST(FitBarrowSearch, TheSearchPlacesADenseModel) {
   model m;
   m.logic_labs = 4;

@@ -168,6 +168,55 @@ TEST_F(FitBarrow, AnInputOnAnIoPinTakesItsPositionUnlessThePositionServesTwo) {
   }
 }
 
+// An output whose enable is logic, read in two LABs, is global.  Where a
+// global cell reaches the other LABs through its pin, its enable may float
+// the pin: the cell must share its readers' LAB, the connection check
+// stops the fit and the Barrow check refuses it.  Where the global
+// positions serve a pin and a macrocell apart (RDFDUAL), the interconnect
+// takes the macrocell's own output: the fit passes, and the cell is not
+// made an I/O cell (0x80000), which would send its readers to its pin.
+TEST_F(FitBarrow, ATriStatedOutputIsGlobalWhereTheInterconnectTakesItsMacrocell) {
+  for (bool dual : {false, true}) {
+    SCOPED_TRACE(dual ? "dual positions" : "one cell a position");
+    device_.part_mask = 0x8100;
+    device_.install();
+    for (int lab = 2; lab <= 4; ++lab)
+      for (int c = 0; c < 4; ++c) {
+        ddf_vp& v = device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))];
+        v.mask |= FIT_VP_GLOBAL_CELL | (dual ? RDFDUAL : 0u);
+      }
+    fit_ddf.hdr.LABGlobalNum = 4;
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP), oe = rdf("oe", RDFPIN | RDFINP);
+    const std::int32_t t = rdf("t", RDFMC | RDFCOM | RDFPIN | RDFOUT);
+    R(t)->input_eqs[0] = eq({{a}});
+    R(t)->input_eqs[10] = eq({{oe}});
+    const std::int32_t f2 = rdf("f2", RDFMC | RDFCOM), f3 = rdf("f3", RDFMC | RDFCOM);
+    for (std::int32_t f : {f2, f3}) R(f)->input_eqs[0] = eq({{t}});
+    build();
+    for (int n : {2, 3}) LABInfo[n].real_lab = n;
+    Fit_Place_Cell(cell(t), 2);
+    Fit_Place_Cell(cell(f2), 2);
+    Fit_Place_Cell(cell(f3), 3);
+    fit_barrow_a_mark_globals();
+    ASSERT_TRUE(cell(t)->is_global);
+    EXPECT_EQ(fit_barrow_a_enable_keeps_local(cell(t)), !dual);
+    EXPECT_EQ(fit_barrow_a_must_share(cell(t)), !dual);
+    Fit_Assign_Pin(cell(t), device_.vpin_of_cell(2, 0));
+    Fit_Assign_Pin(cell(f2), device_.vpin_of_cell(2, 1));
+    Fit_Assign_Pin(cell(f3), device_.vpin_of_cell(3, 1));
+    const std::size_t before = texts(FIT_E_GLOBAL_OE).size();
+    EXPECT_EQ(fit_check_connection(), dual ? FIT_GOOD : FIT_BAD);
+    EXPECT_EQ(texts(FIT_E_GLOBAL_OE).size() - before, dual ? 0u : 1u);
+    // The Barrow check refuses the cell before pins and the fit's checks
+    // run; with dual positions it goes on (the fixture's later checks are
+    // not this test's).
+    const int r = fit_check_barrow_fit();
+    if (!dual) EXPECT_EQ(r, FIT_BAD);
+    EXPECT_EQ(cell(t)->rdfbits & 0x80000u, 0u);
+    next_chip();
+  }
+}
+
 // The search the placer falls back on takes cells that fill one LAB past
 // its macrocells and spreads them until the placement test passes; cells
 // beyond the part's places leave it failing.

@@ -180,9 +180,6 @@ TEST_F(FitEditorWindow, ADoubleClickParksACellAndClosingThenGivesNoFit) {
   click(point("button 4107"));  // the Unplaced Cells window shows the parked cell in red
   const std::vector<int> parked = point("cell count2");
   ASSERT_EQ(parked.size(), 2u);
-  // The window's place is known before it is drawn: a loaded machine may
-  // take a while to paint it.
-  EXPECT_TRUE(x11_test::eventually([&] { return peer_->shot().at(parked[0], parked[1]) == 0xC00000u; }, 10000));
   EXPECT_EQ(keep("parked.png").at(parked[0], parked[1]), 0xC00000u);
   close();
   EXPECT_TRUE(becomes("result", "2")) << last("result");

@@ -50,6 +50,7 @@ struct XWin {
   bool titled = false;
   std::vector<RECT> exposed;        // screen rectangles to send again
   std::deque<RECT> requested;       // our recent move/resize requests
+  HWND owner = nullptr;             // top-level owner when created
 };
 
 struct Shm {
@@ -317,7 +318,8 @@ void createXWindow(State& st, HWND h, XWin& x) {
                        &a);
   setWmHints(st, x);
   if (w->owner) {
-    auto it = st.wins.find(topLevelOf(w->owner));
+    x.owner = topLevelOf(w->owner);
+    auto it = st.wins.find(x.owner);
     if (it != st.wins.end()) XSetTransientForHint(d, x.xw, it->second.xw);
   }
   if (w->cls && w->cls->wc.hIcon) setIcon(st, x, w->cls->wc.hIcon);
@@ -387,6 +389,39 @@ void dropGoneWindows(State& st) {
 const XWin* mappedXWin(State& st, HWND h) {
   auto it = st.wins.find(h);
   return it != st.wins.end() && it->second.mapped ? &it->second : nullptr;
+}
+
+// Whether the X window of `h` is on the screen and stays there at this turn.
+bool staysMapped(State& st, HWND h) {
+  Window* w = h ? win(h) : nullptr;
+  return w && isTopLevel(*w) && (w->style & WS_VISIBLE) && mappedXWin(st, h);
+}
+
+// Destroying or unmapping the X window that has the server's focus hands
+// the focus to the root window, where a key typed in that moment reaches
+// the program only if the pointer is over one of its windows.  So before
+// the X window of a closed or hidden box goes, the focus moves to one of
+// ours that stays (keys reach the layer's focus from any of them): the
+// active window; else, while that is not on the screen yet, the box's
+// owner or the topmost window with a caption holds it in its stead.
+void moveFocusOffLeaving(State& st) {
+  const HWND held = st.focusSent;
+  auto it = held ? st.wins.find(held) : st.wins.end();
+  if (it == st.wins.end() || staysMapped(st, held)) return;
+  HWND to = GetActiveWindow();
+  if (!staysMapped(st, to)) to = it->second.owner;
+  if (!staysMapped(st, to)) {
+    to = nullptr;
+    for (HWND h : childrenOf(nullptr))
+      if (staysMapped(st, h) && !placedByUs(*win(h))) {
+        to = h;
+        break;
+      }
+  }
+  if (!to) return;
+  const ::Window xw = st.wins[to].xw;
+  trapErrors([&] { XSetInputFocus(st.c.dpy, xw, RevertToParent, CurrentTime); });
+  st.focusSent = to;
 }
 
 // The X focus follows the layer's active window once that is on the screen.
@@ -474,6 +509,7 @@ void syncCursor(State& st) {
 }
 
 void syncAll(State& st) {
+  moveFocusOffLeaving(st);
   dropGoneWindows(st);
   for (HWND h : childrenOf(nullptr))
     if (Window* w = win(h)) syncWindow(st, h, *w);
@@ -655,18 +691,22 @@ HWND activatable(HWND h) {
 
 bool ours(State& st, ::Window xw) { return findXWin(st, xw) != st.wins.end(); }
 
-void onFocus(State& st, HWND h, const XFocusChangeEvent& f, bool in) {
+void onFocus(State& st, HWND h, const XWin& x, const XFocusChangeEvent& f, bool in) {
   if (f.mode == NotifyGrab || f.mode == NotifyUngrab) return;
   if (f.detail == NotifyPointer || f.detail == NotifyInferior) return;
+  ::Window now = 0;
+  int revert = 0;
+  XGetInputFocus(st.c.dpy, &now, &revert);
   if (in) {
+    // Focus we gave activates nothing: the window had it already, or holds
+    // it for the active window that is not on the screen yet; nor does a
+    // focus the window no longer has by the time the program reads of it.
+    if (h == st.focusSent || now != x.xw) return;
     HWND a = activatable(h);
     if (a && a != GetActiveWindow()) SetActiveWindow(a);
     st.focusSent = GetActiveWindow();
     return;
   }
-  ::Window now = 0;
-  int revert = 0;
-  XGetInputFocus(st.c.dpy, &now, &revert);
   if (ours(st, now) || GetActiveWindow() != h) return;
   setActive(nullptr, WA_INACTIVE);
   st.focusSent = nullptr;
@@ -710,16 +750,25 @@ void onWindowEvent(State& st, HWND h, XWin& x, XEvent& e) {
       deliverPointer(RECT{}, e.xbutton.button, e.type == ButtonPress, e.xbutton.x_root, e.xbutton.y_root);
       break;
     case MotionNotify: {
+      // Moves queued straight after this one collapse into the last of
+      // them; never one beyond a press or release, or a fast drag whose
+      // events piled up while the program was busy would show its end
+      // before its press.
       XEvent last = e;
-      while (XCheckTypedWindowEvent(st.c.dpy, x.xw, MotionNotify, &last)) {}
+      while (XEventsQueued(st.c.dpy, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(st.c.dpy, &next);
+        if (next.type != MotionNotify || next.xany.window != x.xw) break;
+        XNextEvent(st.c.dpy, &last);
+      }
       deliverPointer(RECT{}, 0, false, last.xmotion.x_root, last.xmotion.y_root);
       break;
     }
     case ConfigureNotify: onConfigure(st, h, x, e.xconfigure); break;
     case MapNotify: x.mapped = true; x.exposed.push_back(x.rect); break;
     case UnmapNotify: x.mapped = false; break;
-    case FocusIn: onFocus(st, h, e.xfocus, true); break;
-    case FocusOut: onFocus(st, h, e.xfocus, false); break;
+    case FocusIn: onFocus(st, h, x, e.xfocus, true); break;
+    case FocusOut: onFocus(st, h, x, e.xfocus, false); break;
     case ClientMessage: onClientMessage(st, h, e.xclient); break;
     default: break;
   }

@@ -292,8 +292,10 @@ TEST_F(QuellisSimulator, PauseContinueStopAndClosingDuringARun) {
 
   // Pause holds the run: the time and the meter stand still.
   click(kStart);
-  // A loaded machine may take a while to begin: wait until the meter moves.
-  EXPECT_TRUE(eventually([&] { return meter(peer_->shot()) > 0; }, 10000)) << "the run began";
+  // A loaded machine may take a while to begin, and a slowed program (a
+  // deeper allocation trace) ran 50 us of the 10 ms in 10 s, under the
+  // meter's first step: wait until the meter moves.
+  EXPECT_TRUE(eventually([&] { return meter(peer_->shot()) > 0; }, 30000)) << "the run began";
   click(kPause);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const Shot paused = keep("paused.png");

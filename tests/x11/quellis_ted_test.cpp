@@ -3,6 +3,7 @@
 // typed into it, File > Save, the bytes on disk, and the text on screen
 // checked by its pixels.  Screenshots are kept in <build>/tests/quellis_ted/.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -144,13 +145,24 @@ TEST_F(QuellisTextEditor, ColumnSelectionPrintingAndAnOutsideWrite) {
     settle(800);
   };
   open("top.tdf");
+  // The drag starts on the text: the window has drawn it.
+  EXPECT_TRUE(eventually([&] {
+    return inked(peer_->shot(), kTextLeft - 6, kTextTop, kTextRight, cell_y(4) + 11) > 200;
+  })) << "the file's text on screen";
 
-  // Ctrl held while dragging from (2, 1) onto the d of line 3 selects a column.
+  // Ctrl held while dragging from (2, 1) onto the d of line 3 selects a column,
+  // also when the drag is made while the program is busy (stopped here), so
+  // that its moves, press and release reach it all at once, as they do on a
+  // loaded machine.
   const std::string from = std::to_string(cell_x(2)) + " " + std::to_string(cell_y(1));
   const std::string to = std::to_string(cell_x(4) + 3) + " " + std::to_string(cell_y(3));
-  ASSERT_EQ(xdotool("mousemove " + from + " keydown ctrl mousedown 1 mousemove --sync " + to), 0);
+  ASSERT_EQ(kill(app_->pid(), SIGSTOP), 0);
+  const int dragged = xdotool("mousemove " + from + " keydown ctrl mousedown 1 mousemove --sync " + to);
   settle(200);
-  ASSERT_EQ(xdotool("mouseup 1 keyup ctrl"), 0);
+  const int released = xdotool("mouseup 1 keyup ctrl");
+  ASSERT_EQ(kill(app_->pid(), SIGCONT), 0);
+  ASSERT_EQ(dragged, 0);
+  ASSERT_EQ(released, 0);
   DisplayTest::keep("column_selection.png", 300);
   key("ctrl+x");
   DisplayTest::keep("column_cut.png", 300);

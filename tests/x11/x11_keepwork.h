@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "x11/x11_fixture.h"
+#include "x11/x11_report.h"
 
 namespace x11_test {
 
@@ -121,7 +122,15 @@ class KeepWorkTest : public DisplayTest {
     };
     with_log("ASAN_OPTIONS", sanitizer_options_[0], "detect_leaks=1:abort_on_error=1", "asan");
     with_log("UBSAN_OPTIONS", sanitizer_options_[1], "print_stacktrace=1:halt_on_error=1", "ubsan");
+    // A report of an earlier program would be read as this one's.
+    const std::string report = tmp_.file("window_report.txt");
+    std::error_code gone;
+    std::filesystem::remove(report, gone);
+    setenv("MW_WINDOW_REPORT", report.c_str(), 1);
     app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    unsetenv("MW_WINDOW_REPORT");
+    idle_ = std::make_unique<ReportReader>(report);
+    idle_pid_ = app_->pid();
     frame_ = 0;
     eventually([&] { return (frame_ = peer_->find("Quellis Manager - " + project_)) != 0; }, 30000);
     if (frame_ == 0) return false;
@@ -131,6 +140,15 @@ class KeepWorkTest : public DisplayTest {
     return pinger_->answers(frame_, 30000);
   }
   void settle(int ms = 300) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // Waits until the program started by start() has handled the input it
+  // was given so far, its windows brought up to date on the display (it
+  // writes its window report only then); false when it did not in time.
+  // A title read before then may still be the one before the last key.
+  bool handled(int timeoutMs = 10000) {
+    if (app_ == nullptr || idle_ == nullptr || app_->pid() != idle_pid_ || !running(idle_pid_)) return false;
+    Report r;
+    return idle_->ask(idle_pid_, &r, timeoutMs);
+  }
   // The display's answer to an xdotool command line, checked.
   void act(const std::string& args) { EXPECT_EQ(xdotool(args), 0) << args; }
 
@@ -215,6 +233,8 @@ class KeepWorkTest : public DisplayTest {
   Window frame_ = 0;
   std::unique_ptr<Pinger> pinger_;
   std::vector<std::string> sanitizer_options_;  // the test's own, as it started
+  std::unique_ptr<ReportReader> idle_;          // the window report of the program start() started
+  pid_t idle_pid_ = -1;
 };
 
 }  // namespace x11_test

@@ -114,8 +114,10 @@ class RandomEditTest : public KeepWorkTest {
   explicit RandomEditTest(std::string folder) : KeepWorkTest(std::move(folder)) {}
 
   // The file of the active document window, as the frame's title names it
-  // after one of `marks` ("[Text Editor - " ...); "" when none does.
+  // after one of `marks` ("[Text Editor - " ...) once the program has
+  // handled the keys before; "" when none does.
   std::string active_file(std::initializer_list<std::string_view> marks) {
+    handled();
     std::string title;
     peer_->each_shown([&](Window w, const char* name) {
       if (w == frame_) title = name;
@@ -192,6 +194,7 @@ class RandomEditTest : public KeepWorkTest {
   // written into the log; "" when all is well.
   std::string after_action(EditLog& log) {
     settle(120);
+    handled(5000);
     for (int round = 0; round < 6; ++round) {
       const std::string trouble = problems();
       if (!trouble.empty()) return trouble;

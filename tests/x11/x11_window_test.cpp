@@ -1,8 +1,9 @@
 // Top-level windows on a virtual X server, watched from a second connection:
 // the X window follows what the program does to its window (show, title,
-// move and size, painting, capture, hide, destroy), and a key the server
-// gives to a window the program has just destroyed reaches the program's
-// focus.
+// move and size, painting, capture, hide, destroy), a key the server gives
+// to a window the program has just destroyed reaches the program's focus,
+// the server's focus leaves a closing box for another window of the
+// program, and pointer events queued together keep their order.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -248,6 +249,137 @@ TEST_F(X11WindowTest, AKeyTypedAsABoxClosesGoesToTheWindowBelowIt) {
   EXPECT_TRUE(until([&] { return keysGot() == "K"; })) << "the dialog got \"" << keysGot() << "\"";
   DestroyWindow(dialog);
   UnregisterClass("X11Keys", nullptr);
+}
+
+// Closing or hiding the box that has the server's focus moves the focus to
+// a window of the program before the box's X window goes, never by way of
+// the root window (where a key typed then is lost unless the pointer is
+// over one of the program's windows).  A box replaced by one not on the
+// screen yet leaves its owner holding the focus without activating it.
+TEST_F(X11WindowTest, TheServersFocusLeavesABoxBeforeItsWindowGoes) {
+  const auto serverFocus = [&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(peer_, &f, &revert);
+    return f;
+  };
+  const Window root = DefaultRootWindow(peer_);
+  enum class Way { Destroyed, Hidden, Replaced };
+  for (const Way way : {Way::Destroyed, Way::Hidden, Way::Replaced}) {
+    SCOPED_TRACE(way == Way::Destroyed ? "destroyed" : way == Way::Hidden ? "hidden" : "replaced");
+    HWND dialog = CreateWindow("X11Plain", "Dialog", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 300, 200,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND box = CreateWindow("X11Plain", "Box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 150, 100, dialog,
+                            nullptr, nullptr, nullptr);
+    SetActiveWindow(box);
+    Window xdialog = 0, xbox = 0;
+    ASSERT_TRUE(until([&] { return (xdialog = find("Dialog")) && (xbox = find("Box")) && serverFocus() == xbox; }));
+    XSelectInput(peer_, root, FocusChangeMask);
+    XSync(peer_, True);
+    HWND next = dialog;
+    if (way == Way::Destroyed) {
+      DestroyWindow(box);
+    } else if (way == Way::Hidden) {
+      ShowWindow(box, SW_HIDE);
+    } else {
+      DestroyWindow(box);
+      next = CreateWindow("X11Plain", "Next", WS_POPUP | WS_CAPTION | WS_VISIBLE, 80, 80, 150, 100, dialog,
+                          nullptr, nullptr, nullptr);
+    }
+    SetActiveWindow(next);
+
+    Window xnext = 0;
+    EXPECT_TRUE(until([&] {
+      xnext = next == dialog ? xdialog : find("Next");
+      return xnext && serverFocus() == xnext;
+    }));
+    EXPECT_TRUE(until([&] { return GetActiveWindow() == next; })) << "the window the program activated stays active";
+    XSync(peer_, False);
+    int toRoot = 0;
+    while (XPending(peer_) > 0) {
+      XEvent e;
+      XNextEvent(peer_, &e);
+      toRoot += e.type == FocusIn && e.xfocus.window == root;
+    }
+    EXPECT_EQ(toRoot, 0) << "the server's focus fell to the root window";
+    XSelectInput(peer_, root, NoEventMask);
+    if (next != dialog) DestroyWindow(next);
+    DestroyWindow(box);
+    DestroyWindow(dialog);
+    until([] { return true; });
+  }
+}
+
+// The mouse messages of the windows of class "X11Mouse": "M x,y", "D x,y"
+// and "U x,y" in client coordinates, separated by spaces.
+std::string& mouseGot() {
+  static std::string got;
+  return got;
+}
+LRESULT CALLBACK mouseProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  const char* kind = m == WM_MOUSEMOVE ? "M" : m == WM_LBUTTONDOWN ? "D" : m == WM_LBUTTONUP ? "U" : nullptr;
+  if (kind) {
+    if (!mouseGot().empty()) mouseGot() += ' ';
+    mouseGot() += std::string(kind) + std::to_string(short(LOWORD(l))) + "," + std::to_string(short(HIWORD(l)));
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+// A drag whose events piled up while the program was busy (a move, the
+// press, two moves, the release all queued at once) arrives in its order:
+// the moves after the press are not folded into the move before it.
+TEST_F(X11WindowTest, MovesQueuedBehindAPressStayBehindIt) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = mouseProc;
+  wc.lpszClassName = "X11Mouse";
+  RegisterClass(&wc);
+  HWND h = CreateWindow("X11Mouse", "Drag", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr, nullptr, nullptr,
+                        nullptr);
+  SetActiveWindow(h);
+  Window xw = 0;
+  bool viewable = false;
+  ASSERT_TRUE(until([&] { return (xw = find("Drag", &viewable)) && viewable; }));
+  until([] { return true; });
+  mouseGot().clear();
+  struct Step {
+    int type;
+    int x, y;
+  };
+  const Step steps[] = {{MotionNotify, 10, 10}, {ButtonPress, 10, 10}, {MotionNotify, 40, 30},
+                        {MotionNotify, 60, 50}, {ButtonRelease, 60, 50}, {MotionNotify, 70, 55},
+                        {MotionNotify, 80, 60}};
+  for (const Step& s : steps) {
+    XEvent e{};
+    e.type = s.type;
+    if (s.type == MotionNotify) {
+      XMotionEvent& m = e.xmotion;
+      m.window = xw;
+      m.root = DefaultRootWindow(peer_);
+      m.x = s.x;
+      m.y = s.y;
+      m.x_root = 100 + s.x;
+      m.y_root = 100 + s.y;
+      m.same_screen = True;
+      m.state = 0;
+      XSendEvent(peer_, xw, False, PointerMotionMask, &e);
+    } else {
+      XButtonEvent& b = e.xbutton;
+      b.window = xw;
+      b.root = DefaultRootWindow(peer_);
+      b.x = s.x;
+      b.y = s.y;
+      b.x_root = 100 + s.x;
+      b.y_root = 100 + s.y;
+      b.same_screen = True;
+      b.button = Button1;
+      XSendEvent(peer_, xw, False, s.type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &e);
+    }
+  }
+  XSync(peer_, False);
+  EXPECT_TRUE(until([&] { return mouseGot().find("M80,60") != std::string::npos; })) << mouseGot();
+  EXPECT_EQ(mouseGot(), "M10,10 D10,10 M60,50 U60,50 M80,60");
+  DestroyWindow(h);
+  UnregisterClass("X11Mouse", nullptr);
 }
 
 // Asks the CLIPBOARD owner for a form from the test's connection; empty when refused.

@@ -37,9 +37,10 @@
 // tri-stated by logic, a register or a latch that more cells read than
 // its LAB takes on the 48-macrocell Barrow part, a register's sum
 // whose expander the balancer read through on Basalt, a cell built on
-// Basalt as one product term of some 260 expanders, and an inverted sum
+// Basalt as one product term of some 260 expanders, an inverted sum
 // of wide terms on Basalt, whose complement as a sum spilled past a LAB's
-// expanders.  The installed program compiles each
+// expanders, and a difference's bit over a parity whose sum kept a term
+// stuck at GND on Barrow.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -857,6 +858,27 @@ BEGIN
 END;
 )";
 
+// A difference's high bit over a parity of 7 and two inputs: product-term
+// processing found a term of its sum stuck at GND and, the sum reading
+// more signals than an expression holds, kept that term, which no pass of
+// the partitioner reads as a product of signals, so that neither the
+// parity rebuild nor the wide-cell split took the sum: 't' read 48 cells
+// where a LAB takes 20.
+constexpr const char* kBorrowOfAParity = R"(SUBDESIGN top
+(
+  a, b, i[7..1] : INPUT;
+  t : OUTPUT;
+)
+VARIABLE
+  p : NODE;
+  s[2..0] : NODE;
+BEGIN
+  p = i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7;
+  s[] = (a, b, p) - (p, p, a);
+  t = s[2];
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1075,6 +1097,7 @@ const Case kCases[] = {
     {"expander of an old sum", "top", kExpanderOfAnOldSum, kClocked, {kBS1064J44}},
     {"a product term of hundreds of expanders", "wideterm12", nullptr, {}, {kBS1064J44}},
     {"an inverted sum of wide terms", "top", kInvertedSumOfWideTerms, {}, {kBS1064J44}},
+    {"borrow of a parity", "top", kBorrowOfAParity, {}, {kBW0610J28}},
 };
 
 struct Run {

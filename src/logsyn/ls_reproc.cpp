@@ -160,13 +160,38 @@ bool write_back(std::int32_t eq, const ls_expr* expr) {
   return old != std::vector<std::int32_t>(terms, terms + k);
 }
 
+// The product terms of the equation that hold GND (a substitution found
+// one of their factors stuck at GND) taken out where others remain: such a
+// term adds nothing to the sum, and left in it is no product of signals, so
+// that it takes a macrocell's product term and the partitioner cannot read
+// the sum (a wide parity's sum on Barrow was then neither split nor
+// rebuilt).  True when the equation changed.
+bool drop_gnd_terms(std::int32_t eq) {
+  std::int32_t* terms = ls_dbeq_pterms(eq);
+  const int n = pterm_count(eq);
+  auto holds_gnd = [](std::int32_t pterm) {
+    for (const std::int32_t* f = ls_dbpt_factors(pterm); *f != 0; ++f)
+      if (*f == DB_GND_ID) return true;
+    return false;
+  };
+  int kept = 0;
+  for (int k = 0; k < n; ++k)
+    if (!holds_gnd(terms[k])) terms[kept++] = terms[k];
+  if (kept == n) return false;
+  if (kept == 0) kept = 1;  // nothing but GND: its first term stays, the constant
+  terms[kept] = 0;
+  ls_dbeq(eq)->count = kept + 1;
+  return true;
+}
+
 // Steps 4 to 8 for one equation; -1 when the step must stop.  An equation
 // that reads more signals than an expression holds keeps the product terms
-// examine gave it: they are its logic, only not merged.
+// examine gave it, less those that hold GND: they are its logic, only not
+// merged.
 int rebuild_equation(std::int32_t eq, const Need& need) {
   std::vector<std::int32_t> seen;
   add_factors(eq, seen);
-  if (seen.size() > kMostExprFactors) return 0;
+  if (seen.size() > kMostExprFactors) return drop_gnd_terms(eq) ? 1 : 0;
   ls_free_equation();
   ls_eq->pt_limit = ls_dbeq(eq)->eq_type & 0xFF;
   std::int32_t src = ls_dbeq(eq)->src1;

@@ -5,7 +5,7 @@
 // of consecutive seeds spreads evenly over parts, sizes and families.  One
 // line a design on standard output:
 //   seed <TAB> part <TAB> size <TAB> family <TAB> outcome <TAB> cells (estimated/reported) <TAB> first line
-//   of the detail <TAB> the known failure's reason
+//   of the detail <TAB> the known failure's reason <TAB> seconds the compile and its check took
 // where the outcome is a result of random_design_check.h, "known: " and
 // the result for a failure the table of known failures lists.  Every design
 // that fails, known or not, is kept with its vector file, assignments and
@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iomanip>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -173,13 +174,16 @@ int main(int argc, char** argv) {
     const random_design::Design d = random_design::generate(options);
     qls_test::TempDir dir;
     random_design::write(d, dir.path());
+    const auto began = std::chrono::steady_clock::now();
     const random_check::Outcome o = random_check::run(part, dir.path(), d.name, assignments, {}, s.limit);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;
     std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
               << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
-              << (known != nullptr ? known->reason : "") << std::endl;
+              << (known != nullptr ? known->reason : "") << "\t" << std::fixed << std::setprecision(1) << took
+              << std::defaultfloat << std::endl;
     if (o.failed() || s.keep_all)
       keep(s, dir.path(), seed, part,
            outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +

@@ -355,6 +355,35 @@ TEST_F(Process, ARebuiltEquationReadingMoreSignalsThanAnExpressionHoldsKeepsItsT
   }
 }
 
+TEST_F(Process, ARebuiltEquationLosesItsTermsStuckAtGnd) {
+  // x1..xn, y1..yn and a term that substitution found stuck at GND: 2n
+  // signals.  Rebuilt as an expression (n = 100) or kept as it is (n =
+  // 104, more than the 206 an expression holds), the sum loses the GND
+  // term, which adds nothing to it and is no product of signals the
+  // partitioner reads.
+  for (int n : {100, 104}) {
+    std::vector<std::int32_t> x, y;
+    for (int i = 0; i < n; ++i) x.push_back(ls_test::make_input());
+    for (int i = 0; i < n; ++i) y.push_back(ls_test::make_input());
+    std::int32_t e = eq({x, {DB_GND_ID}, y}, 5);
+    output(e);
+    ls_hash_all_pterms();
+    db_ptr(e)->flags |= LS_FLAG_COLLECTED;
+    db_ptr(pterm_of(e, 1))->flags |= LS_FLAG_REWRITTEN;
+    Terms before = terms(e);
+    int changed;
+    {
+      PassTable pass(2);
+      changed = ls_re_process();
+    }
+    Terms after = terms(e), expect = {before[0], before[2]};
+    std::sort(after.begin(), after.end());
+    std::sort(expect.begin(), expect.end());
+    EXPECT_EQ(after, expect) << n;
+    EXPECT_EQ(changed, 1) << n;
+  }
+}
+
 TEST_F(Process, QuietDesignsEndAfterTwoPassesAndChangesAddPasses) {
   std::int32_t a = ls_test::make_input(), b = ls_test::make_input();
   output(eq({{a, b}}));

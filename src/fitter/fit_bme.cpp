@@ -244,6 +244,26 @@ void fit_bme_spread_out_cells() {
     }
 }
 
+namespace {
+
+// The attempts' state as the first attempt starts: no saved fit, no errors
+// kept, recovery allowed and not under way.
+void start_attempts() {
+  fit_bme_saved = {};
+  fit_bme_saved.state = 1;
+  fit_bme_saved.error_count = INT_MAX;
+  fit_current_attempt = 1;
+  error_recoverable = 1;
+  error_recovery_mode = 0;
+  fit_error_list_delete(&fit_elist);
+  fit_error_list_delete(&fit_agp_elist);
+  fit_elist = fit_error_list_new();
+  fit_agp_elist = fit_error_list_new();
+  fit_bme_short_agp_clear();
+}
+
+}  // namespace
+
 void fit_bme_init_state_machine(int* tpr_on) {
   const int n = Fit_Number_Of_RDF;
   std::srand(static_cast<unsigned>(4 * n));
@@ -259,17 +279,7 @@ void fit_bme_init_state_machine(int* tpr_on) {
   fit_bme_user_soft_mc_per_row =
       percent != 100 ? static_cast<int>(static_cast<long long>(fit_bme_columns()) * fit_bme_max_mc() * percent / 100) : 0;
   fit_bme_flag_carry_chain();
-  fit_bme_saved = {};
-  fit_bme_saved.state = 1;
-  fit_bme_saved.error_count = INT_MAX;
-  fit_current_attempt = 1;
-  error_recoverable = 1;
-  error_recovery_mode = 0;
-  fit_error_list_delete(&fit_elist);
-  fit_error_list_delete(&fit_agp_elist);
-  fit_elist = fit_error_list_new();
-  fit_agp_elist = fit_error_list_new();
-  fit_bme_short_agp_clear();
+  start_attempts();
 }
 
 void fit_bme_exit_state_machine(int result, int tpr_on) {
@@ -539,19 +549,9 @@ int fit_bme() {
           rows_of_fewest_lines = true;
           if (place_rows_of_fewest_lines()) {
             fit_vdebug("Fit fails -- the attempts start again from the rows of the fewest column lines");
-            fit_bme_saved = {};
-            fit_bme_saved.state = 1;
-            fit_bme_saved.error_count = INT_MAX;
+            start_attempts();
             fit_bme_chip.best_kept = 0;
             fit_bme_chip.best_illegal_count = 0;
-            fit_current_attempt = 1;
-            error_recoverable = 1;
-            error_recovery_mode = 0;
-            fit_error_list_delete(&fit_elist);
-            fit_error_list_delete(&fit_agp_elist);
-            fit_elist = fit_error_list_new();
-            fit_agp_elist = fit_error_list_new();
-            fit_bme_short_agp_clear();
             mux_passes = row_attempts = lcell_reductions = section_retries = failed_row = 0;
             result = 1;
             state = 10;

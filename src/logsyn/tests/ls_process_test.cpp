@@ -72,6 +72,16 @@ class Process : public ls_test::Run {
     PassTable& operator=(const PassTable&) = delete;
     ls_ps_tab_block* table = ls_alloc_ps_tab();
   };
+  // Re-processes e's equation as the pass finds it once substitution has
+  // rewritten its second term (collected, that term marked rewritten): the
+  // number of equations the pass changed.
+  int reprocess_rewritten(std::int32_t e) {
+    db_ptr(e)->flags |= LS_FLAG_COLLECTED;
+    db_ptr(pterm_of(e, 1))->flags |= LS_FLAG_REWRITTEN;
+    PassTable pass(2);
+    return ls_re_process();
+  }
+
   int issued(msg_id id) {
     int n = 0;
     for (const auto& r : ls_test::reported()) n += r.id == id && r.issued;
@@ -338,14 +348,8 @@ TEST_F(Process, ARebuiltEquationReadingMoreSignalsThanAnExpressionHoldsKeepsItsT
     std::int32_t e = eq({x, xz, y}, 5);
     output(e);
     ls_hash_all_pterms();
-    db_ptr(e)->flags |= LS_FLAG_COLLECTED;
-    db_ptr(pterm_of(e, 1))->flags |= LS_FLAG_REWRITTEN;
     Terms before = terms(e);
-    int changed;
-    {
-      PassTable pass(2);
-      changed = ls_re_process();
-    }
+    const int changed = reprocess_rewritten(e);
     EXPECT_EQ(ls_test::count_reported(LS_F_TOO_COMPLEX), 0) << c.n;
     Terms after = terms(e), expect = c.rebuilt ? Terms{before[0], before[2]} : before;
     std::sort(after.begin(), after.end());
@@ -368,14 +372,8 @@ TEST_F(Process, ARebuiltEquationLosesItsTermsStuckAtGnd) {
     std::int32_t e = eq({x, {DB_GND_ID}, y}, 5);
     output(e);
     ls_hash_all_pterms();
-    db_ptr(e)->flags |= LS_FLAG_COLLECTED;
-    db_ptr(pterm_of(e, 1))->flags |= LS_FLAG_REWRITTEN;
     Terms before = terms(e);
-    int changed;
-    {
-      PassTable pass(2);
-      changed = ls_re_process();
-    }
+    const int changed = reprocess_rewritten(e);
     Terms after = terms(e), expect = {before[0], before[2]};
     std::sort(after.begin(), after.end());
     std::sort(expect.begin(), expect.end());

@@ -78,6 +78,24 @@ void childrenPaintAfter(const Window& w, const Rgn& screenArea) {
   }
 }
 
+// A child that does not clip its siblings paints over the siblings above it
+// where they overlap it (a floating child window over a view): those paint
+// that area again after it, or the lower window's picture would stay over
+// them until something else repaints them.
+void siblingsPaintAfter(const Window& w, const Rgn& screenArea) {
+  if ((w.style & WS_CLIPSIBLINGS) || isTopLevel(w) || screenArea.empty()) return;
+  Window* p = win(w.parent);
+  if (!p) return;
+  for (HWND s : p->children) {
+    if (s == w.h) break;  // the ones after it are below it
+    Window* sw = win(s);
+    if (sw && (sw->style & WS_VISIBLE)) invalidateScreen(s, screenArea, true, true, true);
+  }
+}
+
+// The frame of `w` on the screen: its window rectangle without its client area.
+Rgn frameArea(const Window& w) { return Rgn::combine(Rgn(windowRectScreen(w)), Rgn(clientRectScreen(w)), RGN_DIFF); }
+
 void paintNow(HWND h, bool children) {
   Window* w = win(h);
   if (!w || !reallyVisible(*w)) return;
@@ -91,6 +109,7 @@ void eraseNow(HWND h, bool children) {
   if (!w || !reallyVisible(*w)) return;
   if (w->ncDirty) {
     w->ncDirty = false;
+    siblingsPaintAfter(*w, frameArea(*w));
     SendMessage(h, WM_NCPAINT, 1, 0);
   }
   if ((w = win(h)) && w->erase) {
@@ -107,6 +126,7 @@ void eraseNow(HWND h, bool children) {
       d->paint = true;
       updateClip(*d);
       childrenPaintAfter(*w, u);
+      siblingsPaintAfter(*w, u);
     }
     SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseDC(h, dc);
@@ -313,6 +333,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   caretPaintBegin(hwnd);
   if (w->ncDirty) {
     w->ncDirty = false;
+    siblingsPaintAfter(*w, frameArea(*w));
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
     if (!(w = win(hwnd))) return nullptr;
   }
@@ -328,6 +349,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   d->vis = Rgn::combine(d->vis, su, RGN_AND);
   textLogPaintBegin(hwnd, su);
   childrenPaintAfter(*w, su);
+  siblingsPaintAfter(*w, su);
   // The desktop's DC reaches the whole screen (menus draw through it), but
   // its own painting must not cover the top-level windows.
   if (hwnd == desktopHandle()) d->vis = Rgn::combine(d->vis, visibleRegion(hwnd, true, true), RGN_AND);
@@ -457,6 +479,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   caretPaintBegin(hwnd);
   blitScreen(dst, dx, dy);
   caretPaintEnd(hwnd);
+  siblingsPaintAfter(*w, dst);
   RECT moved{};
   IntersectRect(&moved, &area, &cl);
   textLogScroll(hwnd, dx, dy, moved);

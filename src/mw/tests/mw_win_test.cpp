@@ -685,4 +685,68 @@ TEST_F(WinTest, AChildPaintsAgainAfterAParentThatPaintedOverIt) {
   UnregisterClass("GreyParent", nullptr);
 }
 
+// A child that does not clip its siblings paints over the sibling floating
+// above it (a view under a small framed window with a view of its own, as
+// the Fit Editor's Unplaced Cells window lies over its placed view): the
+// floating window and its child paint again after it, however the lower
+// one's paint comes (the queue, UpdateWindow, RedrawWindow at once, a
+// scroll that copies the view's picture over it).
+TEST_F(WinTest, AWindowAboveASiblingThatPaintedOverItPaintsAgain) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "GreyView";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_APPWORKSPACE + 1));
+  ASSERT_NE(RegisterClass(&wc), 0);
+  ASSERT_NE(GetSysColor(COLOR_APPWORKSPACE), GetSysColor(COLOR_WINDOW));
+  const struct {
+    const char* how;
+    void (*repaint)(HWND);
+  } cases[] = {
+      {"queued", [](HWND view) {
+         InvalidateRect(view, nullptr, TRUE);
+         pump();
+       }},
+      {"UpdateWindow", [](HWND view) {
+         InvalidateRect(view, nullptr, TRUE);
+         UpdateWindow(view);
+         pump();
+       }},
+      {"RedrawWindow", [](HWND view) {
+         RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+         pump();
+       }},
+      {"ScrollWindow", [](HWND view) {  // the view's grey moved right over the floating window
+         ScrollWindow(view, 150, 0, nullptr, nullptr);
+         ValidateRect(view, nullptr);
+         pump();
+       }},
+  };
+  for (const auto& c : cases) {
+    HWND parent = CreateWindow("GreyView", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                               nullptr, nullptr);
+    HWND view = CreateWindow("GreyView", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 0, 0, 300, 200, parent, nullptr,
+                             nullptr, nullptr);
+    // Made later, so above the view; hidden at first, as the floating window is.
+    HWND floating = CreateWindow("LogWindow", "floating", WS_CHILD | WS_CAPTION | WS_THICKFRAME | WS_CLIPSIBLINGS,
+                                 150, 50, 120, 120, parent, nullptr, nullptr, nullptr);
+    HWND inner = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 60, 40, floating, nullptr, nullptr,
+                              nullptr);
+    pump();
+    SetWindowPos(floating, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    pump();
+    POINT in_floating{80, 60}, in_inner{10, 10};
+    ClientToScreen(floating, &in_floating);
+    ClientToScreen(inner, &in_inner);
+    ASSERT_EQ(MwScreenPixel(in_floating.x, in_floating.y), GetSysColor(COLOR_WINDOW)) << c.how;
+    ASSERT_EQ(MwScreenPixel(in_inner.x, in_inner.y), GetSysColor(COLOR_WINDOW)) << c.how;
+    c.repaint(view);
+    EXPECT_EQ(MwScreenPixel(in_floating.x, in_floating.y), GetSysColor(COLOR_WINDOW))
+        << c.how << ": the view's background over the floating window";
+    EXPECT_EQ(MwScreenPixel(in_inner.x, in_inner.y), GetSysColor(COLOR_WINDOW)) << c.how << ": over its child";
+    EXPECT_EQ(MwScreenPixel(40, 40), GetSysColor(COLOR_APPWORKSPACE)) << c.how << ": the view itself";
+    DestroyWindow(parent);
+  }
+  UnregisterClass("GreyView", nullptr);
+}
+
 }  // namespace

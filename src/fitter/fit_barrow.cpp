@@ -213,9 +213,7 @@ int fit_check_barrow_fit() {
     // a part whose interconnect takes the macrocell's own output apart from
     // its pin: their pins carry another signal or none.
     const bool own_output = fit_barrow_a_inputs_share_macrocells() &&
-                            ((c->dual != nullptr && (c->rdfbits & RDFMC)) ||
-                             ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr &&
-                              fit_rdf(c->rdf_id)->input_eqs[10] != 0 && !fit_eqn_is_VCC(fit_rdf(c->rdf_id)->input_eqs[10])));
+                            ((c->dual != nullptr && (c->rdfbits & RDFMC)) || fit_barrow_a_output_enable_is_logic(c));
     if (own_output) continue;
     if (!fit_is_pin_cell(c)) {
       c->rdfbits |= 0x80000u;

@@ -222,10 +222,14 @@ bool fit_barrow_a_must_share(const fit_cell* f) {
   return oe != 0 && !fit_eqn_is_VCC(oe) && !fit_barrow_a_inputs_share_macrocells();
 }
 
-bool fit_barrow_a_enable_keeps_local(const fit_cell* c) {
+bool fit_barrow_a_output_enable_is_logic(const fit_cell* c) {
   if (!(c->rdfbits & RDFOUT) || (c->rdfbits & RDFIO) || c->dual != nullptr) return false;
   const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
-  return oe != 0 && !fit_eqn_is_VCC(oe) && !fit_barrow_a_inputs_share_macrocells();
+  return oe != 0 && !fit_eqn_is_VCC(oe);
+}
+
+bool fit_barrow_a_enable_keeps_local(const fit_cell* c) {
+  return fit_barrow_a_output_enable_is_logic(c) && !fit_barrow_a_inputs_share_macrocells();
 }
 
 int fit_barrow_a_check_ilist(const fit_cell* c) {

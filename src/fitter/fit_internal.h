@@ -579,6 +579,8 @@ int fit_barrow_a_lab_excess(const fit_lab_info* lab);
 int fit_barrow_a_check_lab(const fit_lab_info* lab);
 int fit_barrow_a_check_local_lab(const fit_lab_info* lab);
 bool fit_barrow_a_must_share(const fit_cell* feeder);  // a feeder that must share its reader's LAB
+// An output (not bidirectional, no dual register) whose enable is logic.
+bool fit_barrow_a_output_enable_is_logic(const fit_cell* c);
 // An output whose enable is logic, on a part whose interconnect takes a
 // global cell's signal from its pin: its feedback reaches its own LAB only.
 // Where the global positions serve a pin and a macrocell apart (RDFDUAL),

@@ -250,14 +250,15 @@ std::vector<int> search_rows(const fit_basalt_line_model& m) {
   return rows;
 }
 
-}  // namespace
-
-std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m) {
+// The fits of one compile that fail ask again for the same design: each
+// search keeps its last answer.
+template <auto Search>
+auto kept_answer(const fit_basalt_line_model& m) {
   static fit_basalt_line_model last;
-  static std::vector<int> answer;
+  static decltype(Search(m)) answer;
   static bool known = false;
   if (!known || !same_model(m, last)) {
-    answer = search_rows(m);
+    answer = Search(m);
     last = m;
     last.held.clear();
     last.cells.clear();
@@ -266,20 +267,12 @@ std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m) {
   return answer;
 }
 
-// The fits of one compile that fail ask again for the same design: the
-// last answer is kept.
+}  // namespace
+
+std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m) { return kept_answer<search_rows>(m); }
+
 fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m) {
-  static fit_basalt_line_model last;
-  static fit_basalt_line_bound answer;
-  static bool known = false;
-  if (!known || !same_model(m, last)) {
-    answer = search_bound(m);
-    last = m;
-    last.held.clear();
-    last.cells.clear();
-    known = true;
-  }
-  return answer;
+  return kept_answer<search_bound>(m);
 }
 
 fit_basalt_line_model fit_basalt_line_model_of_design() {

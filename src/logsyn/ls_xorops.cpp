@@ -34,6 +34,8 @@
 
 namespace {
 
+bool buffers_allowed = true;  // off while a compile synthesises its design again without them
+
 // Product terms of a sum and of its complement, estimated as the walk
 // would build them (no minimising), held below a bound.
 struct Size {
@@ -299,10 +301,6 @@ double tree_terms(const std::vector<Size>& ops) {
   return best;
 }
 
-}  // namespace
-
-namespace {
-bool buffers_allowed = true;
 }  // namespace
 
 int ls_xor_operand_buffers_made = 0;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -507,13 +506,6 @@ namespace {
 // no fresh memory to fault in), else read into a buffer.
 class FileBytes {
  public:
-  FileBytes() = default;
-  FileBytes(const FileBytes&) = delete;
-  FileBytes& operator=(const FileBytes&) = delete;
-  ~FileBytes() {
-    if (mapped_ != nullptr) munmap(mapped_, size_);
-  }
-
   // False when the file cannot be read; `offset` then tells how far.
   bool load(int fd, long* offset) {
     struct stat st;
@@ -521,11 +513,8 @@ class FileBytes {
     size_ = static_cast<std::size_t>(st.st_size);
     *offset = static_cast<long>(size_);
     if (size_ == 0) return true;
-    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (m != MAP_FAILED) {
-      mapped_ = m;
-      return true;
-    }
+    map_ = std::make_unique<ge_mapped_file>(fd, size_);
+    if (*map_) return true;
     buffer_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
     std::size_t got = 0;
     while (got < size_) {
@@ -538,12 +527,12 @@ class FileBytes {
   }
 
   const unsigned char* data() const {
-    return mapped_ != nullptr ? static_cast<const unsigned char*>(mapped_) : buffer_.get();
+    return map_ != nullptr && *map_ ? reinterpret_cast<const unsigned char*>(map_->data()) : buffer_.get();
   }
   std::size_t size() const { return size_; }
 
  private:
-  void* mapped_ = nullptr;
+  std::unique_ptr<ge_mapped_file> map_;
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t size_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <sys/mman.h>
 
 namespace {
 
@@ -138,4 +139,16 @@ bool ge_first_write_failure(const std::string& path, int error) {
     return false;
   }
   return failing.insert(path).second;
+}
+
+ge_mapped_file::ge_mapped_file(int fd, std::size_t size) {
+  if (size == 0) return;
+  void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (m == MAP_FAILED) return;
+  data_ = m;
+  size_ = size;
+}
+
+ge_mapped_file::~ge_mapped_file() {
+  if (data_ != nullptr) munmap(data_, size_);
 }

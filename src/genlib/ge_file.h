@@ -5,6 +5,7 @@
 // search with wildcard patterns, and a few small file services.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -75,3 +76,26 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
 // failure, false for the failures after it until a write of path succeeds
 // again (error 0 records the success).
 bool ge_first_write_failure(const std::string& path, int error);
+
+// --- Mapping a file ------------------------------------------------------------------
+
+// The first `size` bytes of an open file mapped read-only and private, with
+// their pages read in at once; unmapped when the object goes.  Empty (false)
+// when the file could not be mapped: the reader then reads it itself.  The
+// rest of a mapping's last page reads as zeros.
+class ge_mapped_file {
+ public:
+  ge_mapped_file() = default;
+  ge_mapped_file(int fd, std::size_t size);
+  ~ge_mapped_file();
+  ge_mapped_file(const ge_mapped_file&) = delete;
+  ge_mapped_file& operator=(const ge_mapped_file&) = delete;
+
+  explicit operator bool() const { return data_ != nullptr; }
+  const char* data() const { return static_cast<const char*>(data_); }
+  std::size_t size() const { return size_; }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t size_ = 0;
+};

@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "bigmaths/bm_bigmaths.h"
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_file.h"
 #include "genlib/ge_path.h"
 #include "vec/vec_internal.h"
 #include "vecpgf_nodes.h"
@@ -295,13 +295,10 @@ class file_text {
     const long page = sysconf(_SC_PAGESIZE);
     if (fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && at >= 0 && status.st_size > at &&
         page > 0 && status.st_size % page != 0) {
-      const auto size = static_cast<std::size_t>(status.st_size);
-      void* m = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fileno(file), 0);
-      if (m != MAP_FAILED) {
-        map_ = m;
-        map_size_ = size;
-        data_ = static_cast<char*>(m) + at;
-        size_ = size - static_cast<std::size_t>(at);
+      map_ = std::make_unique<ge_mapped_file>(fileno(file), static_cast<std::size_t>(status.st_size));
+      if (*map_) {
+        data_ = map_->data() + at;
+        size_ = map_->size() - static_cast<std::size_t>(at);
         return;
       }
     }
@@ -309,18 +306,12 @@ class file_text {
     data_ = copy_.data();
     size_ = copy_.size();
   }
-  ~file_text() {
-    if (map_ != nullptr) munmap(map_, map_size_);
-  }
-  file_text(const file_text&) = delete;
-  file_text& operator=(const file_text&) = delete;
 
   const char* data() const { return data_; }
   std::size_t size() const { return size_; }
 
  private:
-  void* map_ = nullptr;
-  std::size_t map_size_ = 0;
+  std::unique_ptr<ge_mapped_file> map_;
   std::string copy_;
   const char* data_ = "";
   std::size_t size_ = 0;

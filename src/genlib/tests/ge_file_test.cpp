@@ -58,6 +58,33 @@ TEST(GeFileTest, FileSize) {
   EXPECT_EQ(ge_file_size(dir.file("five").c_str()), 5);
 }
 
+// A mapping holds the file's bytes with zeros after them to the page's end
+// and goes with its object; an empty file, or a descriptor that cannot be
+// mapped (a pipe), gives an empty mapping for the reader to read instead.
+TEST(GeFileTest, AMappedFileHoldsItsBytesOrNothing) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("five"), "12345");
+  qls_test::write_file(dir.file("empty"), "");
+  int fd = ge_open(dir.file("five").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  {
+    ge_mapped_file mapped(fd, 5);
+    ge_close(fd);  // the mapping outlives its descriptor
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(std::string(mapped.data(), mapped.size()), "12345");
+    EXPECT_EQ(mapped.data()[5], '\0');
+  }
+  fd = ge_open(dir.file("empty").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(ge_mapped_file(fd, 0));
+  ge_close(fd);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_FALSE(ge_mapped_file(pipe_ends[0], 16));
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
 TEST(GeFileTest, CreateDirectoryPath) {
   qls_test::TempDir dir;
   const std::string before = cwd();

@@ -178,6 +178,7 @@ built build_model() {
     k.buried = !fit_is_pin_cell(c) && c->mcells_needed > 0;
     k.always_global = ((c->rdfbits & RDFINP) && c->dual != nullptr) || clocks_split(c);
     k.never_global = !can_be_global(c);
+    k.local_line = fit_feeds_own_lab_locally(c);
     for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
       if (*o == c) k.reads_itself = true;
       else if ((*o)->mark >= 0) k.readers.push_back((*o)->mark);

@@ -616,7 +616,7 @@ int fit_barrow_a_anneal(int effort = 1, int* left = nullptr);
 // a model of the LABs (fit_barrow_a_search.h), of at most `moves` moves,
 // finds them a placement that breaks nothing; FIT_GOOD where the placement
 // test passes.
-int fit_barrow_a_model_place(long moves);
+int fit_barrow_a_model_place(long moves, int* left = nullptr);
 fit_cell* fit_barrow_a_choose_difficult_cell(std::uint32_t mask);
 int fit_barrow_a_choose_best_lab(fit_cell* cell);
 fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_global_cell, int ignore_async);

@@ -521,13 +521,15 @@ char fit_lab_letter(int lab);
 void fit_move_unit(fit_cell* unit, int lab);
 // A part whose macrocells feed their own LAB without an interconnect input.
 inline bool fit_local_feedback() { return fit_mask_any(0x80); }
-// A placed macrocell cell that reaches the cells of its own LAB on the
-// feedback line its LAB's array has for it, taking no interconnect input:
-// on the LAB-local-feedback parts, and on the 48-macrocell Barrow part,
-// whose arrays have a line for each of their own macrocells (the assembler
-// puts same-LAB reads on it) but whose placers keep the rules of a part
-// without bit 0x80 (the unplaced feeders' needs, the wide-cell split).  Not
-// an input or a bidirectional pin's cell: their signal comes from the pin.
+// A macrocell cell that reaches the cells of its own LAB on the feedback
+// line its LAB's array has for it, taking no interconnect input: on the
+// LAB-local-feedback parts, and on the 48-macrocell Barrow part, whose
+// arrays have a line for each of their own macrocells (the assembler puts
+// same-LAB reads on it) but whose placers keep the rules of a part without
+// bit 0x80 (the unplaced feeders' needs, the wide-cell split); there only
+// while it feeds no other LAB (a global cell reaches the LABs, its own too,
+// through its pin).  Not an input or a bidirectional pin's cell: their
+// signal comes from the pin.
 inline bool fit_feeds_own_lab_locally(const fit_cell* c) {
   if (c->rdfbits & (RDFIO | RDFINP)) return false;
   return fit_local_feedback() || (fit_mask_any(0x8000) && (c->rdfbits & RDFMC));

@@ -9,9 +9,10 @@
 // three things, by F's state: an external need (F unplaced, on a part with
 // LAB-local feedback), nothing (F sits in LAB 1 on a part whose dedicated
 // inputs need no interconnect, or F is a macrocell that feeds back within
-// its own LAB, fit_feeds_own_lab_locally), or one interconnect input.  Every change of a count or of F's LAB moves the pair
-// from its old charge to its new one, so the records always equal the sums
-// recomputed from the cells.
+// its own LAB, fit_feeds_own_lab_locally; without bit 0x80 only while it
+// feeds no other LAB), or one interconnect input.  Every change of a count
+// or of F's LAB moves the pair from its old charge to its new one, so the
+// records always equal the sums recomputed from the cells.
 
 #include <algorithm>
 #include <cstdint>

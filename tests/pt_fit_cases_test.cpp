@@ -1020,6 +1020,13 @@ const Case kCases[] = {
     // A tri-state output's register read in other LABs: the search charges
     // each reader outside its LAB, and draws them in.
     {"tri-state register read elsewhere", "trireg29", nullptr, {}, {kBW0948J68}},
+    // Macrocells read only in their own LAB feed it on the lines its array
+    // has for them, which the fitter counted as interconnect inputs.
+    {"own LAB lines", "ownlines39", nullptr, {}, {kBW0948J68}},
+    {"own LAB lines beside a bidirectional pin", "ownlines38", nullptr, {}, {kBW0948J68}},
+    // The annealing's placement, which counts no interconnect inputs, fails
+    // on them; the model search, two short at first, places it at length.
+    {"interconnect inputs placed at length", "nearmodel44", nullptr, {}, {kBW0948J68}},
     {"buried registers beside inputs", "top", kOnePlaceOver, kClocked, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},

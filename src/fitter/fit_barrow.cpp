@@ -10,6 +10,7 @@
 // came nearest is searched again at length, so that a design the greedy
 // placer takes never pays for the search.
 
+#include <algorithm>
 #include <vector>
 
 #include "cmpw/cmp.h"
@@ -32,10 +33,10 @@ bool annealing = false;  // the second search: each assignment placed by anneali
 constexpr int kMostAnnealed = 8;
 int annealed = 0;
 // Where none of them passes, the assignment whose placement came nearest
-// is annealed once more, this many times as long, when it came within
-// kNearEnough of passing: a dense design's placement is often a move or
-// two short after the first search, and one far from it is refused without
-// the wait.
+// (on the model or in the records) is searched once more, this many times
+// as long, when it came within kNearEnough of passing: a dense design's
+// placement is often a move or two short after the first search, and one
+// far from it is refused without the wait.
 constexpr int kLongEffort = 16;
 constexpr int kNearEnough = 2;
 int effort = 1;
@@ -63,7 +64,8 @@ int run_placer(int is_barrow_a) {
     // fit's later checks (pins, a LAB's interconnect inputs as the fitter
     // counts them): the assignment is then placed again from the start by
     // annealing the fitter's records.
-    if (fit_barrow_a_model_place(kModelMoves * effort) == FIT_GOOD) {
+    int model_left = 0;
+    if (fit_barrow_a_model_place(kModelMoves * effort, &model_left) == FIT_GOOD) {
       if (fit_check_barrow_fit() == FIT_GOOD) return FIT_GOOD;
       Fit_ReInit(0);
       start();
@@ -71,9 +73,18 @@ int run_placer(int is_barrow_a) {
     int left = 0;
     if (fit_barrow_a_anneal(effort, &left) == FIT_GOOD) {
       const int r = fit_check_barrow_fit();
-      if (r != FIT_GOOD) placed_but_refused = true;
-      return r;
+      if (r == FIT_GOOD) return r;
+      // The annealing does not count interconnect inputs, the model does: a
+      // model placement a move or two short may still be found at length.
+      if (model_left == 0) {
+        placed_but_refused = true;
+        return r;
+      }
+      left = model_left;
     }
+    // The nearer of the two searches: a model placement a move or two short
+    // is often found at length where the annealing of the records was not.
+    if (model_left > 0) left = std::min(left, model_left);
     if (best_left == 0 || left < best_left) {
       best_left = left;
       best_sclocks.clear();
@@ -118,6 +129,35 @@ int anneal_nearest_at_length() {
     for (int n = 2; n <= labs; ++n)
       if (LABInfo[n].sclock >= 0 && LABInfo[n].sclock < fit_sclock_count) --fit_clocks[LABInfo[n].sclock].labs_assigned;
   return r;
+}
+
+// Whether a LAB of the placed chip that its count admits takes more
+// interconnect inputs than it has, counted as the assembler routes the
+// cells once the global ones are marked: a feeder of the LAB's cells takes
+// one, but for a dedicated input that needs none and a macrocell of the LAB
+// that feeds it on its own line (not one marked to reach the LABs through
+// its pin).  The LAB counts charge a macrocell read outside its LAB as
+// global; this holds the chip to them where the global rule marks one that
+// is not.  (A LAB its count refuses is reported by the fit's check.)
+bool routed_lab_inputs_over() {
+  const ddf_hdr& h = fit_hdr();
+  if (h.MaxLABIn == 0) return false;
+  for (int n = 2; n <= h.LABNum; ++n) {
+    std::vector<const fit_cell*> feeders;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+      if ((*p)->lab != n) continue;
+      for (fit_cell** f = (*p)->ilist; f != nullptr && *f != nullptr; ++f) {
+        const fit_cell* x = *f;
+        if (fit_skips_lab1(x)) continue;
+        if (x->lab == n && fit_feeds_own_lab_locally(x) && !(x->rdfbits & 0x80000u)) continue;
+        feeders.push_back(x);
+      }
+    }
+    std::sort(feeders.begin(), feeders.end());
+    const int routed = static_cast<int>(std::unique(feeders.begin(), feeders.end()) - feeders.begin());
+    if (routed > h.MaxLABIn && Fit_Count_PIA(&LABInfo[n]) <= h.MaxLABIn) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -226,6 +266,7 @@ int fit_check_barrow_fit() {
     }
   }
   if (r != FIT_GOOD) return r;
+  if (fit_mask_any(0x8000) && routed_lab_inputs_over()) return FIT_BAD;
   if (!every_pin) Fit_Pins();
   mdp_AdvanceMeter(85);
   r = Fit_Check(0);

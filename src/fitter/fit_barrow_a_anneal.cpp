@@ -178,6 +178,7 @@ built build_model() {
     k.buried = !fit_is_pin_cell(c) && c->mcells_needed > 0;
     k.always_global = ((c->rdfbits & RDFINP) && c->dual != nullptr) || clocks_split(c);
     k.never_global = !can_be_global(c);
+    k.local_line = fit_feeds_own_lab_locally(c);
     for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
       if (*o == c) k.reads_itself = true;
       else if ((*o)->mark >= 0) k.readers.push_back((*o)->mark);
@@ -195,10 +196,11 @@ built build_model() {
 
 }  // namespace
 
-int fit_barrow_a_model_place(long moves) {
+int fit_barrow_a_model_place(long moves, int* left_out) {
   fit_barrow_a_place_all_cells();
   built b = build_model();
   const int left = fit_bw::model_search(b.m, b.lab_of, moves, 4, 20261231u);
+  if (left_out != nullptr) *left_out = left;
   if (fit_print_barrow_a_dump) fit_vdebug("Model search: %zu cells, %d left\n", b.cells.size(), left);
   if (left != 0) return FIT_BAD;
   std::vector<int> was;

@@ -61,10 +61,13 @@ int model_cost(const model& m, const std::vector<int>& lab_of) {
       if (k.never_global) cost += 1 + readers_outside(m, lab_of, static_cast<int>(c));
     }
     // Every feeder outside the dedicated inputs takes one interconnect input
-    // of each LAB it feeds, its own too (a cell that reads itself as well).
+    // of each LAB it feeds, its own too (a cell that reads itself as well),
+    // but for a local macrocell that feeds its own LAB on a line of its own
+    // (a global one reaches the LABs through its pin, its own LAB as well).
     if (lab != 0 && m.lab_inputs > 0 && (!k.readers.empty() || k.reads_itself)) {
       std::uint32_t fed = k.reads_itself ? 1u << lab : 0u;
       for (int r : k.readers) fed |= 1u << lab_of[static_cast<std::size_t>(r)];
+      if (k.local_line && !global) fed &= ~(1u << lab);
       for (std::size_t n = 1; n < labs; ++n)
         if (fed & (1u << n)) ++inputs[n];
     }

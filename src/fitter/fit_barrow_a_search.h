@@ -21,6 +21,7 @@ struct cell {
   bool reads_itself = false;  // it feeds itself (a register's own output into its sum)
   bool input = false;         // an input on an I/O pin
   bool buried = false;        // a cell of a macrocell without a pin
+  bool local_line = false;    // local, its macrocell feeds its own LAB without an interconnect input
 };
 
 struct model {

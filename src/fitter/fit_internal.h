@@ -521,6 +521,19 @@ char fit_lab_letter(int lab);
 void fit_move_unit(fit_cell* unit, int lab);
 // A part whose macrocells feed their own LAB without an interconnect input.
 inline bool fit_local_feedback() { return fit_mask_any(0x80); }
+// A macrocell cell that reaches the cells of its own LAB on the feedback
+// line its LAB's array has for it, taking no interconnect input: on the
+// LAB-local-feedback parts, and on the 48-macrocell Barrow part, whose
+// arrays have a line for each of their own macrocells (the assembler puts
+// same-LAB reads on it) but whose placers keep the rules of a part without
+// bit 0x80 (the unplaced feeders' needs, the wide-cell split); there only
+// while it feeds no other LAB (a global cell reaches the LABs, its own too,
+// through its pin).  Not an input or a bidirectional pin's cell: their
+// signal comes from the pin.
+inline bool fit_feeds_own_lab_locally(const fit_cell* c) {
+  if (c->rdfbits & (RDFIO | RDFINP)) return false;
+  return fit_local_feedback() || (fit_mask_any(0x8000) && (c->rdfbits & RDFMC));
+}
 // A feeder in LAB 1 on a part whose dedicated inputs need no interconnect input.
 inline bool fit_skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
 
@@ -605,7 +618,7 @@ int fit_barrow_a_anneal(int effort = 1, int* left = nullptr);
 // a model of the LABs (fit_barrow_a_search.h), of at most `moves` moves,
 // finds them a placement that breaks nothing; FIT_GOOD where the placement
 // test passes.
-int fit_barrow_a_model_place(long moves);
+int fit_barrow_a_model_place(long moves, int* left = nullptr);
 fit_cell* fit_barrow_a_choose_difficult_cell(std::uint32_t mask);
 int fit_barrow_a_choose_best_lab(fit_cell* cell);
 fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_global_cell, int ignore_async);

@@ -8,10 +8,11 @@
 // Each pair (feeder F, LAB i) in which F has fan-outs costs LAB i one of
 // three things, by F's state: an external need (F unplaced, on a part with
 // LAB-local feedback), nothing (F sits in LAB 1 on a part whose dedicated
-// inputs need no interconnect, or F feeds back within its own LAB), or one
-// interconnect input.  Every change of a count or of F's LAB moves the pair
-// from its old charge to its new one, so the records always equal the sums
-// recomputed from the cells.
+// inputs need no interconnect, or F is a macrocell that feeds back within
+// its own LAB, fit_feeds_own_lab_locally; without bit 0x80 only while it
+// feeds no other LAB), or one interconnect input.  Every change of a count
+// or of F's LAB moves the pair from its old charge to its new one, so the
+// records always equal the sums recomputed from the cells.
 
 #include <algorithm>
 #include <cstdint>
@@ -31,11 +32,22 @@ bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual 
 
 enum class charge { none, external, pia };
 
+// Whether f has fan-outs in a LAB other than `own`.
+bool feeds_outside(const fit_cell* f, int own) {
+  for (int i = fit_hdr().LABNum; i >= 1; --i)
+    if (i != own && f->lab_fanout_count[i] != 0) return true;
+  return false;
+}
+
 charge charge_of(const fit_cell* f, int lab) {
   const bool io = (f->rdfbits & RDFIO) != 0;
   if (local_feedback() && !io && f->lab == 0) return charge::external;
   if (f->lab == 1 && fit_mask_any(0x100)) return charge::none;
-  if (local_feedback() && !io && f->lab == lab && !(f->rdfbits & RDFINP)) return charge::none;
+  // Without bit 0x80 a macrocell read in other LABs reaches them through
+  // its pin (the Barrow global cell), and its own LAB's array takes the
+  // pin's signal too, on an interconnect input.
+  if (f->lab == lab && fit_feeds_own_lab_locally(f) && (local_feedback() || !feeds_outside(f, lab)))
+    return charge::none;
   return charge::pia;
 }
 
@@ -64,11 +76,26 @@ void recharge(const fit_cell* f, int old_lab) {
   }
 }
 
-// One more (sign +1) or one fewer fan-out of f in lab.
+// One more (sign +1) or one fewer fan-out of f in lab.  The first fan-out
+// in a LAB, or the last, may also change what f costs its own LAB (whether
+// it feeds outside it), which moves from the old charge to the new.
 void count_fanout(fit_cell* f, int lab, int sign) {
   std::int32_t& n = f->lab_fanout_count[lab];
-  if (sign > 0 && n++ == 0) apply_charge(f, lab, charge_of(f, lab), +1);
-  if (sign < 0 && --n == 0) apply_charge(f, lab, charge_of(f, lab), -1);
+  if (n != (sign > 0 ? 0 : 1)) {
+    n += sign;
+    return;
+  }
+  const int own = f->lab;
+  const bool own_pair = own != 0 && own != lab && f->lab_fanout_count[own] != 0;
+  if (own_pair) apply_charge(f, own, charge_of(f, own), -1);
+  if (sign > 0) {
+    n = 1;
+    apply_charge(f, lab, charge_of(f, lab), +1);
+  } else {
+    apply_charge(f, lab, charge_of(f, lab), -1);
+    n = 0;
+  }
+  if (own_pair) apply_charge(f, own, charge_of(f, own), +1);
 }
 
 bool counts_itself(const fit_cell* c) { return local_feedback() && c->mcells_needed != 0 && !(c->rdfbits & RDFIO); }

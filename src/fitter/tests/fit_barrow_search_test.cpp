@@ -79,6 +79,31 @@ TEST(FitBarrowSearch, TheCostCountsWhatEachLabAndThePartBreak) {
   EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 1);  // LAB 1 fed by cell 0 and by cell 1 itself
   s.lab_inputs = 2;
   EXPECT_EQ(fit_bw::model_cost(s, {1, 1}), 0);
+
+  // A local macrocell feeds its own LAB on a line of its own; a global one
+  // takes an interconnect input of each LAB it feeds, its own too.
+  struct local_row {
+    const char* what;
+    bool local;
+    std::vector<int> lab_of;  // cell 0 read by 1 and 2, cell 1 reads itself, cell 2 read by 1
+    int cost;
+  };
+  const local_row local_rows[] = {
+      {"all in LAB 1, each feeder on an input", false, {1, 1, 1}, 2},
+      {"all in LAB 1, each on its own line", true, {1, 1, 1}, 0},
+      {"cell 2 in LAB 2: cell 0 global, on an input of each LAB", true, {1, 1, 2}, 1},
+      {"cell 0 alone in LAB 2: one input of LAB 1", true, {2, 1, 1}, 0},
+      {"cells 1 and 2 in LAB 2: cell 0 on its input", true, {1, 2, 2}, 0},
+      {"cell 1 alone in LAB 2: two inputs of it, two globals in LAB 1", true, {1, 2, 1}, 2},
+  };
+  for (const local_row& r : local_rows) {
+    model l = small();
+    l.lab_inputs = 1;
+    l.cells = {logic({1, 2}), logic(), logic({1})};
+    l.cells[1].reads_itself = true;
+    for (cell& c : l.cells) c.local_line = r.local;
+    EXPECT_EQ(fit_bw::model_cost(l, r.lab_of), r.cost) << r.what;
+  }
 }
 
 // Four LABs of six positions, one global cell each, five interconnect

@@ -1,8 +1,8 @@
 // The Barrow parts: the order of the secondary-clock search, the trial
 // limit of the 48-macrocell part's placer, its global-cell rule, its LAB
 // test of inputs on I/O pins, the search it falls back on and its second
-// look at the nearest assignment, and the clock pins of a clock serving
-// several LABs.
+// look at the nearest assignment (also after a refusal of interconnect
+// inputs), and the clock pins of a clock serving several LABs.
 
 #include "fit_testenv.h"
 
@@ -289,6 +289,41 @@ TEST_F(FitBarrow, TheNearestAssignmentIsAnnealedAgainAtLength) {
     EXPECT_EQ(fit_clocks[1].labs_assigned, 0);
     next_chip();
   }
+}
+
+// The annealing does not count interconnect inputs: where its placement
+// passes the placement test and the fit's check refuses a LAB's inputs,
+// the model search (which counts them) came within two of passing, and the
+// nearest assignment is searched again at length, as where the annealing
+// came near.  Two cells reading two inputs on I/O pins each, a LAB taking
+// one interconnect input: every placement is two over.
+TEST_F(FitBarrow, AnInterconnectRefusalAfterTheAnnealingIsSearchedAgainAtLength) {
+  device_.part_mask = 0x8100;
+  device_.install();
+  fit_ddf.hdr.LABGlobalNum = 2;
+  fit_ddf.hdr.MaxLABIn = 1;
+  clock_ = rdf("clk", RDFPIN | RDFINP | RDFCLK);
+  std::vector<std::int32_t> in;
+  for (int k = 0; k < 4; ++k) in.push_back(rdf(("d" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+  reg_ = rdf("r", RDFMC | RDFSYN | RDFPIN | RDFOUT);
+  R(reg_)->input_eqs[0] = eq({{in[0]}});
+  R(reg_)->input_eqs[2] = eq({{clock_}});
+  const std::int32_t c0 = rdf("c0", RDFMC | RDFCOM | RDFPIN | RDFOUT), c1 = rdf("c1", RDFMC | RDFCOM | RDFPIN | RDFOUT);
+  R(c0)->input_eqs[0] = eq({{in[1]}, {in[2]}});
+  R(c1)->input_eqs[0] = eq({{in[3]}, {in[1]}});
+  build();
+  fit_find_sclock_required_by_lab();
+  const auto anneals = [] {
+    std::size_t n = 0;
+    for (const std::string& t : texts(FIT_D_TEXT)) n += t.rfind("Annealing: ", 0) == 0;
+    return n;
+  };
+  const std::size_t before = anneals();
+  fit_print_barrow_a_dump = 1;
+  fit_barrows(1);
+  fit_print_barrow_a_dump = 0;
+  EXPECT_EQ(anneals() - before, 3u);  // two assignments, 0 1 and 1 1, and the long one
+  EXPECT_EQ(fit_clocks[1].labs_assigned, 0);
 }
 
 // A secondary clock serving three LABs is driven from the clock pin of each;

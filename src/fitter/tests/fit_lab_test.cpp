@@ -36,9 +36,16 @@ void charge(Sums& s, const fit_cell* f, int lab) {
     } else {
       s.ext_inputs += 1;
     }
-  } else if (!(f->lab == 1 && fit_mask_any(0x100)) && !(local && !io && f->lab == lab && !(f->rdfbits & RDFINP))) {
-    s.pia += 1;
+    return;
   }
+  // A macrocell in the reader's LAB feeds it on its own line on a part with
+  // LAB-local feedback, and on the 48-macrocell Barrow part (0x8000) when
+  // it feeds no other LAB.
+  bool outside = false;
+  for (fit_cell** o = f->olist; *o != nullptr; ++o) outside = outside || ((*o)->lab != 0 && (*o)->lab != f->lab);
+  const bool own_line = !io && !(f->rdfbits & RDFINP) &&
+                        (local || (fit_mask_any(0x8000) && (f->rdfbits & RDFMC) && !outside));
+  if (!(f->lab == 1 && fit_mask_any(0x100)) && !(own_line && f->lab == lab)) s.pia += 1;
 }
 
 Sums recompute(int lab) {
@@ -111,7 +118,7 @@ class FitLab : public fit_test::Env {
 };
 
 TEST_F(FitLab, RandomPlacementsKeepTheRecordsEqualToTheCells) {
-  for (std::uint32_t mask : {0x0u, 0x100u, 0x80u, 0x180u}) {
+  for (std::uint32_t mask : {0x0u, 0x100u, 0x80u, 0x180u, 0x8100u}) {
     device_.part_mask = mask;
     chip();
     fit_srand(mask + 7);
@@ -181,6 +188,56 @@ TEST_F(FitLab, OnlyBigLabNumUnboundLabsTakeTheLargeSize) {
   EXPECT_EQ(LABInfo[2].pin_capacity, 2);
   // The I/O count then finds three large LABs where the part has two.
   EXPECT_EQ(Fit_Check_IO_Count(), FIT_BAD);
+}
+
+// On the 48-macrocell Barrow part a macrocell read only in its own LAB
+// feeds it on its own line: it takes no interconnect input there (nor does
+// a register that reads itself); one read in other LABs too reaches them
+// through its pin, and takes an input of every LAB it feeds, its own as
+// well; an input on a pin takes one wherever it is.  Each move changes the
+// counts of both LABs; after each the records equal the sums recomputed
+// from the cells.
+TEST_F(FitLab, OwnLabFeedersTakeNoInterconnectInputOnTheLargeBarrowPart) {
+  struct row {
+    const char* what;
+    int in, f, r, g;             // the LABs of the input, the feeder and its two readers
+    int barrow2, barrow3;        // the interconnect inputs of LABs 2 and 3 on the part
+    int plain2, plain3;          // and where every feeder takes one
+  };
+  const row rows[] = {
+      {"every cell beside the input", 2, 2, 2, 2, 1, 0, 3, 0},
+      {"a reader moved out: the feeder reads on an input at home too", 2, 2, 3, 2, 2, 2, 2, 3},
+      {"the feeder moved after it", 2, 3, 3, 2, 1, 2, 1, 3},
+      {"the other reader too: the feeder local again", 2, 3, 3, 3, 0, 1, 0, 3},
+      {"the input moved beside them", 3, 3, 3, 3, 0, 1, 0, 3},
+      {"the feeder back alone", 3, 2, 3, 3, 1, 2, 1, 3},
+  };
+  for (std::uint32_t mask : {0x100u, 0x8100u}) {
+    device_.part_mask = mask;
+    device_.labs = 3;
+    device_.install();
+    const std::int32_t in = rdf("in", RDFPIN | RDFINP), f = rdf("f", RDFMC | RDFCOM);
+    const std::int32_t r = rdf("r", RDFMC | RDFOUT | RDFPIN), g = rdf("g", RDFMC | RDFCOM);
+    R(f)->input_eqs[0] = eq({{in}});
+    R(r)->input_eqs[0] = eq({{f, -r}, {in}});  // reads itself
+    R(g)->input_eqs[0] = eq({{-f}});
+    build();
+    const bool barrow = mask == 0x8100u;
+    for (auto [id, lab] : {std::pair{in, rows[0].in}, {f, rows[0].f}, {r, rows[0].r}, {g, rows[0].g}})
+      Fit_Place_Cell(cell(id), lab);
+    for (const row& w : rows) {
+      for (auto [id, lab] : {std::pair{in, w.in}, {f, w.f}, {r, w.r}, {g, w.g}})
+        if (cell(id)->lab != lab) fit_move_unit(cell(id), lab);
+      const std::string what = std::string(barrow ? "0x8100, " : "0x100, ") + w.what;
+      EXPECT_EQ(LABInfo[2].pia_inputs, barrow ? w.barrow2 : w.plain2) << what;
+      EXPECT_EQ(LABInfo[3].pia_inputs, barrow ? w.barrow3 : w.plain3) << what;
+      expect_equal_sums(what);
+    }
+    for (std::int32_t id : {in, f, r, g}) Fit_Unplace_Cell(cell(id));
+    for (int lab = 1; lab <= fit_hdr().LABNum; ++lab) EXPECT_EQ(of_record(LABInfo[lab]), Sums{}) << "emptied LAB " << lab;
+    Fit_Clean_Up();
+    for (std::int32_t id : {in, f, r, g}) R(id)->part = 0;
+  }
 }
 
 // More than 127 fan-outs of one cell in one LAB are counted exactly.

@@ -5,6 +5,9 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "acf/acf.h"
 #include "genlib/ge_module.h"
@@ -387,6 +390,38 @@ const Indexes& indexes() {
 
 bool equal_nocase(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
 
+// A keyword folded as strcasecmp folds it (the program keeps the C locale:
+// ASCII letters only).
+std::string folded(const char* text) {
+  std::string key(text);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+// The ids of the rows whose keyword or old keyword is the keyword, in id
+// order: an assignment file's reading looks up every keyword it reads, and
+// the rows of a section are many.  Built at the first lookup.
+const std::vector<int>& rows_named(const char* keyword) {
+  static const std::unordered_map<std::string, std::vector<int>> by_keyword = [] {
+    std::unordered_map<std::string, std::vector<int>> ix;
+    for (int id = 0; id < ACF_VARIABLE_LIMIT; ++id) {
+      const acf_variable_row* row = indexes().variables[static_cast<std::size_t>(id)];
+      if (row == nullptr) continue;
+      std::vector<int>& ids = ix[folded(row->keyword)];
+      ids.push_back(id);
+      if (row->old_keyword != nullptr) {
+        std::vector<int>& old_ids = ix[folded(row->old_keyword)];
+        if (old_ids.empty() || old_ids.back() != id) old_ids.push_back(id);
+      }
+    }
+    return ix;
+  }();
+  static const std::vector<int> none;
+  const auto it = by_keyword.find(folded(keyword));
+  return it == by_keyword.end() ? none : it->second;
+}
+
 // Whether a row lies in the section asked (0 any; 20 takes the rows of 10).
 bool row_in_section(const acf_variable_row& row, int section) {
   return section == 0 || row.section == section || (section == 20 && row.section == 10);
@@ -512,7 +547,8 @@ int acf_sem_get_variable_type(int section, const char* node_name, const char* ke
                               int settings_only, int old_names) {
   const bool has_node = node_name != nullptr && *node_name != '\0';
   if (keyword != nullptr && *keyword != '\0') {
-    for (int id = 0; id < ACF_VARIABLE_LIMIT; ++id) {
+    // Only the rows named so can match, in the order of their ids.
+    for (const int id : rows_named(keyword)) {
       const acf_variable_row* row = acf_sem_variable_row(id);
       if (row == nullptr || !row_in_section(*row, section)) continue;
       if (old_names && equal_nocase(row->old_keyword, keyword)) {

@@ -106,8 +106,11 @@ TEST(MwLoadString, TablesOutOfOrderAndGoneArrays) {
     EXPECT_EQ(MwRegisterStringTable(inst, table), 5u);
     for (std::string& t : texts) t.assign(t.size(), '#');
   }
-  const MwStringEntry later[] = {{3, "three again"}, {4, "four"}};
+  // A text in the program's writable memory is copied too.
+  static char changing[] = "four";
+  const MwStringEntry later[] = {{3, "three again"}, {4, changing}};
   MwRegisterStringTable(inst, later);
+  changing[0] = '#';
   const std::pair<UINT, const char*> expected[] = {
       {1, "one"}, {3, "three again"}, {4, "four"}, {5, "last five"}, {9, "nine"}, {2, ""}, {10, ""}};
   for (const auto& [id, text] : expected) {

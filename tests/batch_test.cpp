@@ -277,6 +277,28 @@ TEST_F(BatchTest, AProjectThatCannotBeOpenedEndsTheRunEvenWithIgnoreErrors) {
   EXPECT_NE(r.out.find(tmp.path() + "/nodir/top"), std::string::npos) << "the warning names the project";
 }
 
+// A batch run opens no window, so it loads none of the display libraries
+// (the window layer opens them with its first call into one): the loader's
+// own list of the files it loads says which it loaded.
+TEST_F(BatchTest, ABatchRunLoadsNoDisplayLibrary) {
+  qls_test::write_file(tmp.file("cnt.tdf"),
+                       "SUBDESIGN cnt ( clk : INPUT; q[3..0] : OUTPUT; )\nVARIABLE c[3..0] : DFF;\n"
+                       "BEGIN c[].clk = clk; c[].d = c[].q + 1; q[] = c[].q; END;\n");
+  qls_test::write_file(tmp.file("cnt.vec"),
+                       "UNIT ns;\nSTART 0;\nSTOP 200;\nINPUTS clk;\nOUTPUTS q[3..0];\nPATTERN\n"
+                       "0> 0 = X\n50> 1 = X\n100> 0 = X\n150> 1 = X\n;\n");
+  for (const std::string args : {"-v", "-c cnt -s cnt -vec -tbl"}) {
+    Outcome r{};
+    const std::string command =
+        "cd '" + tmp.path() + "' && LD_DEBUG=files '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+    r.status = qls_test::run_command(command, &r.out, &r.err);
+    EXPECT_EQ(r.status, 0) << args << r.out;
+    ASSERT_NE(r.err.find("file=libc.so"), std::string::npos) << "the loader lists what it loads\n" << r.err;
+    for (const char* library : {"libX11", "libXext", "libcairo", "libfreetype", "libfontconfig", "libpng"})
+      EXPECT_EQ(r.err.find(std::string("file=") + library), std::string::npos) << args << " loads " << library;
+  }
+}
+
 TEST_F(BatchTest, WithoutADisplayTheWindowedModeSaysHowToRun) {
   for (const std::string args : {"", "top.tdf"}) {
     Outcome r{};

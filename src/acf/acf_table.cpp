@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 
 #include "acf/acf.h"
@@ -387,6 +388,57 @@ const Indexes& indexes() {
 
 bool equal_nocase(const char* a, const char* b) { return a != nullptr && b != nullptr && strcasecmp(a, b) == 0; }
 
+// The rows by keyword: an assignment file's reading looks up every keyword
+// it reads, and the rows of a section are many.  A bucket lists, in id
+// order, the rows whose keyword or old keyword hashes to it, the hash
+// folding letters as strcasecmp does (the program keeps the C locale: ASCII
+// letters only); the lookup compares the keywords as before.
+constexpr std::size_t kKeywordBuckets = 512;
+
+std::size_t keyword_bucket(const char* text) {
+  std::uint32_t h = 2166136261u;
+  for (const char* c = text; *c != '\0'; ++c) {
+    const char folded = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
+    h = (h ^ static_cast<unsigned char>(folded)) * 16777619u;
+  }
+  return h % kKeywordBuckets;
+}
+
+struct KeywordIndex {
+  struct Entry {
+    int id;
+    int next;  // the bucket's next entry, -1 at its end
+  };
+  std::array<int, kKeywordBuckets> first{}, last{};
+  std::array<Entry, 2 * ACF_VARIABLE_LIMIT> entries{};
+  int used = 0;
+
+  void add(std::size_t bucket, int id) {
+    if (last[bucket] >= 0 && entries[static_cast<std::size_t>(last[bucket])].id == id) return;
+    entries[static_cast<std::size_t>(used)] = Entry{id, -1};
+    if (last[bucket] < 0) first[bucket] = used;
+    else entries[static_cast<std::size_t>(last[bucket])].next = used;
+    last[bucket] = used++;
+  }
+};
+
+// Built at the first lookup.
+const KeywordIndex& keyword_index() {
+  static const KeywordIndex built = [] {
+    KeywordIndex ix;
+    ix.first.fill(-1);
+    ix.last.fill(-1);
+    for (int id = 0; id < ACF_VARIABLE_LIMIT; ++id) {
+      const acf_variable_row* row = indexes().variables[static_cast<std::size_t>(id)];
+      if (row == nullptr) continue;
+      ix.add(keyword_bucket(row->keyword), id);
+      if (row->old_keyword != nullptr) ix.add(keyword_bucket(row->old_keyword), id);
+    }
+    return ix;
+  }();
+  return built;
+}
+
 // Whether a row lies in the section asked (0 any; 20 takes the rows of 10).
 bool row_in_section(const acf_variable_row& row, int section) {
   return section == 0 || row.section == section || (section == 20 && row.section == 10);
@@ -512,7 +564,10 @@ int acf_sem_get_variable_type(int section, const char* node_name, const char* ke
                               int settings_only, int old_names) {
   const bool has_node = node_name != nullptr && *node_name != '\0';
   if (keyword != nullptr && *keyword != '\0') {
-    for (int id = 0; id < ACF_VARIABLE_LIMIT; ++id) {
+    // Only the rows of the keyword's bucket can match, in the order of their ids.
+    const KeywordIndex& ix = keyword_index();
+    for (int e = ix.first[keyword_bucket(keyword)]; e >= 0; e = ix.entries[static_cast<std::size_t>(e)].next) {
+      const int id = ix.entries[static_cast<std::size_t>(e)].id;
       const acf_variable_row* row = acf_sem_variable_row(id);
       if (row == nullptr || !row_in_section(*row, section)) continue;
       if (old_names && equal_nocase(row->old_keyword, keyword)) {

@@ -18,6 +18,8 @@
 #include "mw/mw_gdi.h"
 #include "mw/mw_gdi_internal.h"
 #include "mw/mw_win.h"
+// FreeType and fontconfig last: their calls are renamed to the forwarders.
+#include "mw/mw_dynlib_font.h"
 
 namespace mw {
 

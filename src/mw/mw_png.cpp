@@ -9,6 +9,8 @@
 
 #include "mw/mw_gdi.h"
 #include "mw/mw_win_internal.h"
+// libpng last: its calls are renamed to the forwarders.
+#include "mw/mw_dynlib_png.h"
 
 namespace mw {
 namespace {

@@ -12,6 +12,8 @@
 
 #include "mw/mw_gdi_internal.h"
 #include "mw/mw_print.h"
+// cairo last: its calls are renamed to the forwarders.
+#include "mw/mw_dynlib_cairo.h"
 
 namespace mw {
 

@@ -9,14 +9,63 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace {
+
+// A module's string table.  Every module registers its table at start,
+// thousands of texts of which a run reads a few, so registering copies the
+// texts into one block and notes where each begins, in the order of their
+// ids (a table written in that order is taken as it is; otherwise the notes
+// are sorted, the one registered last of an id kept).
+class StringTable {
+ public:
+  void add(const MwStringEntry* entries, std::size_t count, std::size_t& added) {
+    std::size_t length = texts_.size();
+    for (std::size_t i = 0; i < count; ++i)
+      if (entries[i].text) length += std::strlen(entries[i].text) + 1;
+    texts_.reserve(length);
+    bool in_order = true;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!entries[i].text) continue;
+      if (!notes_.empty() && notes_.back().id >= entries[i].id) in_order = false;
+      notes_.push_back(Note{entries[i].id, notes_.size(), texts_.size()});
+      texts_.append(entries[i].text).push_back('\0');
+      ++added;
+    }
+    if (!in_order) sort();
+  }
+  // The text of id (its length in `size`), or null.
+  const char* find(UINT id, std::size_t& size) const {
+    auto it = std::lower_bound(notes_.begin(), notes_.end(), id, [](const Note& n, UINT v) { return n.id < v; });
+    if (it == notes_.end() || it->id != id) return nullptr;
+    const char* text = texts_.data() + it->at;
+    size = std::strlen(text);
+    return text;
+  }
+
+ private:
+  struct Note {
+    UINT id;
+    std::size_t order;  // registration order, for the last of an id to win
+    std::size_t at;     // offset in texts_
+  };
+  void sort() {
+    std::sort(notes_.begin(), notes_.end(),
+              [](const Note& a, const Note& b) { return a.id != b.id ? a.id < b.id : a.order > b.order; });
+    notes_.erase(std::unique(notes_.begin(), notes_.end(), [](const Note& a, const Note& b) { return a.id == b.id; }),
+                 notes_.end());
+    for (std::size_t i = 0; i < notes_.size(); ++i) notes_[i].order = i;
+  }
+  std::string texts_;
+  std::vector<Note> notes_;
+};
 
 // One module: its name and string table.  The handle is the object's
 // address, so it stays valid and distinct for the whole run.
 struct Module {
   std::string name;
-  std::unordered_map<UINT, std::string> strings;
+  StringTable strings;
 };
 
 struct CaseLess {
@@ -79,11 +128,7 @@ std::size_t MwRegisterStringTable(HINSTANCE instance, const MwStringEntry* entri
   Module* m = module_of(instance);
   if (!m || !entries) return 0;
   std::size_t added = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!entries[i].text) continue;
-    m->strings[entries[i].id] = entries[i].text;
-    ++added;
-  }
+  m->strings.add(entries, count, added);
   return added;
 }
 
@@ -92,10 +137,11 @@ int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size) {
   buffer[0] = '\0';
   Module* m = module_of(instance);
   if (!m) return 0;
-  auto it = m->strings.find(id);
-  if (it == m->strings.end()) return 0;
-  std::size_t n = std::min(it->second.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, it->second.data(), n);
+  std::size_t length = 0;
+  const char* text = m->strings.find(id, length);
+  if (!text) return 0;
+  std::size_t n = std::min(length, static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, text, n);
   buffer[n] = '\0';
   return static_cast<int>(n);
 }

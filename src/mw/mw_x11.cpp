@@ -10,6 +10,7 @@
 #include <sys/shm.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -906,6 +907,15 @@ std::string& company() {
   return c;
 }
 
+bool openDisplayLibraries() {
+  for (int k = 0; k < static_cast<int>(mw::dyn::Lib::Count); ++k)
+    if (!mw::dyn::open(static_cast<mw::dyn::Lib>(k))) {
+      std::fprintf(stderr, "Quellis: the display library %s\n", mw::dyn::lastError());
+      return false;
+    }
+  return true;
+}
+
 }  // namespace
 
 BOOL MwMainwinInit(int argc, char** argv, int, DWORD flags, LPCSTR companyName) {
@@ -925,6 +935,10 @@ const std::string& MwGetCompanyName() { return company(); }
 
 BOOL MwOpenDisplay(LPCSTR name) {
   if (state()) return TRUE;
+  // Every display library is opened with the display, so that a program
+  // that has windows finds a missing one now, not at its first text or
+  // picture.
+  if (!openDisplayLibraries()) return FALSE;
   XSetErrorHandler(onError);
   Display* d = XOpenDisplay(name);
   if (!d) return FALSE;

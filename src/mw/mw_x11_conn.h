@@ -7,6 +7,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include "mw/mw_dynlib_x11.h"
+
 #include <string>
 
 namespace mw::x11 {

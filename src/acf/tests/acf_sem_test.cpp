@@ -3,6 +3,7 @@
 // each refusal.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 #include "acf/acf.h"
@@ -32,7 +33,14 @@ TEST(AcfTables, EveryVariableIsFoundByItsKeywordInItsSection) {
     if (row.prefix != nullptr && row.value_kind != 4) {
       EXPECT_STREQ(value, "7") << row.keyword;
     }
+    // Keywords are read whatever their case.
+    std::string lower = row.keyword;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (row.prefix != nullptr) std::snprintf(value, sizeof value, "%s7", row.prefix);
+    EXPECT_EQ(acf_sem_get_variable_type(row.section, node ? "|n" : nullptr, lower.c_str(), value, 0, 0), row.id)
+        << lower;
   }
+  EXPECT_EQ(acf_sem_get_variable_type(0, nullptr, "fAmIlY", nullptr, 1, 1), 91);
   EXPECT_EQ(acf_sem_get_variable_type(0, nullptr, "FAMILY", nullptr, 1, 1), 91);
   EXPECT_EQ(acf_sem_get_variable_type(5, "|n", "TPD", nullptr, 0, 0), 38);
   EXPECT_EQ(acf_sem_get_variable_type(5, nullptr, "TPD", nullptr, 0, 0), 92);

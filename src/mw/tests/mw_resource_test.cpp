@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -92,6 +93,31 @@ TEST(MwLoadString, LaterRegistrationAddsAndReplaces) {
   EXPECT_STREQ(buf, "forty-two");
   LoadStringA(inst, 0, buf, sizeof buf);
   EXPECT_STREQ(buf, "Message Processor");
+}
+
+// The texts are copied (the caller's array and texts may go), whatever the
+// order of the ids; of an id given twice in one table the later holds.
+TEST(MwLoadString, TablesOutOfOrderAndGoneArrays) {
+  HINSTANCE inst = MwModuleInstance("rt_strings4");
+  {
+    std::string texts[] = {"nine", "three", "first five", "last five", "one"};
+    const MwStringEntry table[] = {
+        {9, texts[0].c_str()}, {3, texts[1].c_str()}, {5, texts[2].c_str()}, {5, texts[3].c_str()}, {1, texts[4].c_str()}};
+    EXPECT_EQ(MwRegisterStringTable(inst, table), 5u);
+    for (std::string& t : texts) t.assign(t.size(), '#');
+  }
+  // A text in the program's writable memory is copied too.
+  static char changing[] = "four";
+  const MwStringEntry later[] = {{3, "three again"}, {4, changing}};
+  MwRegisterStringTable(inst, later);
+  changing[0] = '#';
+  const std::pair<UINT, const char*> expected[] = {
+      {1, "one"}, {3, "three again"}, {4, "four"}, {5, "last five"}, {9, "nine"}, {2, ""}, {10, ""}};
+  for (const auto& [id, text] : expected) {
+    char buf[64];
+    LoadStringA(inst, id, buf, sizeof buf);
+    EXPECT_STREQ(buf, text) << "id " << id;
+  }
 }
 
 }  // namespace

@@ -68,8 +68,21 @@ Resources resources(const Part& part) {
     r.pins = p.device().hdr.IONum + p.device().hdr.TotalDINum;
     r.expanders = p.device().hdr.TotalExpNum;
   };
-  if (part.kind == Kind::ProductTerm) read(pt_decode::Part(qls_test::bin_dir(), part.name, part.generic));
-  else read(lut_decode::Part(qls_test::bin_dir(), part.name, part.generic));
+  if (part.kind == Kind::ProductTerm) {
+    const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+    read(p);
+    const ddf& d = p.device();
+    constexpr int kOeSlot = 10, kForms = 4;
+    if (r.error.empty() && d.lc_ports != nullptr && kOeSlot < d.lc_port_count) {
+      const int forms = d.lc_ports[kOeSlot].w[kForms];
+      if (!(forms & 0x1) && (forms & 0x60)) {
+        r.enable_pins = 0;
+        for (int v = 1; v <= d.hdr.VPNum; ++v) r.enable_pins += (d.vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
+      }
+    }
+    return r;
+  }
+  read(lut_decode::Part(qls_test::bin_dir(), part.name, part.generic));
   return r;
 }
 
@@ -524,6 +537,55 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
+int enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps) {
+  // Each buffer's enable as a signed record (an open-drain output is
+  // enabled while its input is 0); a buffer without one is always enabled.
+  std::vector<std::int32_t> enables;
+  for (const auto& [id, n] : design.nodes()) {
+    std::int32_t e = 0;
+    if (n.type == DBRT_TRI && n.sources.size() >= 3) e = n.sources[2];
+    if (n.type == DBRT_OPNDRN && !n.sources.empty()) e = -n.sources[0];
+    if (e != 0 && e != DB_VCC_ID && e != DB_GND_ID && std::find(enables.begin(), enables.end(), e) == enables.end())
+      enables.push_back(e);
+  }
+  if (enables.empty()) return 0;
+  std::vector<std::vector<Value>> seen(enables.size());
+  qls_cnf::Simulator sim(design);
+  auto sample = [&] {
+    sim.step();
+    for (std::size_t k = 0; k < enables.size(); ++k) seen[k].push_back(sim.value(enables[k]));
+  };
+  for (const auto& values : vectors.steps) {
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) sim.set(vectors.inputs[i], values[i]);
+    sample();
+  }
+  const std::vector<std::string> inputs = design.inputs();
+  std::uint32_t x = 0x9e3779b9u;
+  for (int k = 0; k < extra_steps; ++k) {
+    for (const std::string& in : inputs) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      sim.set(in, (x & 1) != 0 ? qls_cnf::V1 : qls_cnf::V0);
+    }
+    sample();
+  }
+  auto known = [](Value v) { return v == qls_cnf::V0 || v == qls_cnf::V1; };
+  auto apart = [&](std::size_t a, std::size_t b) {
+    for (std::size_t t = 0; t < seen[a].size(); ++t)
+      if (known(seen[a][t]) && known(seen[b][t]) && seen[a][t] != seen[b][t]) return true;
+    return false;
+  };
+  // Enables seen both on and off, each apart from every one kept before it:
+  // that many distinct functions at least.
+  std::vector<std::size_t> kept;
+  for (std::size_t k = 0; k < enables.size(); ++k) {
+    const auto& v = seen[k];
+    if (std::find(v.begin(), v.end(), qls_cnf::V0) == v.end() || std::find(v.begin(), v.end(), qls_cnf::V1) == v.end())
+      continue;
+    if (std::all_of(kept.begin(), kept.end(), [&](std::size_t j) { return apart(j, k); })) kept.push_back(k);
+  }
+  return static_cast<int>(kept.size());
+}
+
 int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, const std::string& report) {
   if (device.aux_hdr.rows <= 0) return 0;
   const int row_cells = device.hdr.TotalMC / device.aux_hdr.rows;
@@ -559,7 +621,7 @@ int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const 
   return enable_relays_needed(p.device(), design) + readback_relays_needed(p.device(), design, report);
 }
 
-std::string refusal_fault(const std::string& output, const Resources& r) {
+std::string refusal_fault(const std::string& output, const Resources& r, int enables) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
   for (const std::string& line : errors) {
@@ -607,9 +669,13 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     if (lower.find("column lines between its rows however its cells are placed") != std::string::npos &&
         figures.size() >= 2 && figures[0] > figures[1])
       return "";
-    // The dedicated pins of global signals of a product-term part (a Slate
-    // part's output enables come from them alone).
-    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+    // The dedicated pins of global signals of a product-term part.  A Slate
+    // part's output enables come from them alone, and its clocks may take
+    // the array instead: only the design's own distinct enables beyond those
+    // pins make it too large, and the line gives both figures.
+    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1] &&
+        (r.enable_pins < 0 ||
+         (enables > r.enable_pins && figures[0] == enables && figures[1] == r.enable_pins)))
       return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
@@ -642,7 +708,12 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   if (!read_model(base + ".cnf", &design, &error)) return {Result::Broken, "no netlist: " + error, o.cells};
   if (plant.design) plant.design(&design);
   if (status != 0) {
-    std::string fault = refusal_fault(out, r);
+    int enables = -1;
+    if (r.enable_pins >= 0) {
+      Vectors vectors;
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
+    }
+    std::string fault = refusal_fault(out, r, enables);
     // Logic cells the fitter inserted for its routing are no part of the
     // design's size: a refusal for logic cells that counts them, where the
     // design's own cells fit the part, is no refusal for size.

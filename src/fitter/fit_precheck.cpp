@@ -122,13 +122,16 @@ void check_global_limits(const counters& n, int& r, int& g) {
     r = FIT_USER;
     g = 1;
   };
-  if (n.sources[kOe] > fit_global_limit.oe) {
+  const bool enables_over = n.sources[kOe] > fit_global_limit.oe;
+  if (enables_over) {
     if (fit_is_slate())
       fail_named(FIT_E_GLOBAL_ENABLES, n.sources[kOe], fit_global_limit.oe, RDFGLOE_SOURCE);
     else
       fail(n.sources[kOe], fit_global_limit.oe, kKinds[kOe].text, RDFGLOE_SOURCE);
   }
-  if (fit_is_slate() && n.sources[kClock] + n.sources[kOe] > fit_global_limit.clock_or_oe)
+  // The clocks beside the enables, which could take the array clock, are
+  // no shortage of their own once the enables alone are too many.
+  if (fit_is_slate() && !enables_over && n.sources[kClock] + n.sources[kOe] > fit_global_limit.clock_or_oe)
     fail_named(FIT_E_GLOBAL_CLOCKS_AND_ENABLES, n.sources[kClock] + n.sources[kOe], fit_global_limit.clock_or_oe,
                RDFCLK | RDFGLOE_SOURCE);
   for (int k : {kPreset, kClear, kAload})

@@ -537,7 +537,7 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
-int enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps) {
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps) {
   // Each buffer's enable as a signed record (an open-drain output is
   // enabled while its input is 0); a buffer without one is always enabled.
   std::vector<std::int32_t> enables;
@@ -548,7 +548,7 @@ int enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int ext
     if (e != 0 && e != DB_VCC_ID && e != DB_GND_ID && std::find(enables.begin(), enables.end(), e) == enables.end())
       enables.push_back(e);
   }
-  if (enables.empty()) return 0;
+  if (enables.empty()) return {};
   std::vector<std::vector<Value>> seen(enables.size());
   qls_cnf::Simulator sim(design);
   auto sample = [&] {
@@ -574,16 +574,22 @@ int enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int ext
       if (known(seen[a][t]) && known(seen[b][t]) && seen[a][t] != seen[b][t]) return true;
     return false;
   };
-  // Enables seen both on and off, each apart from every one kept before it:
-  // that many distinct functions at least.
-  std::vector<std::size_t> kept;
-  for (std::size_t k = 0; k < enables.size(); ++k) {
-    const auto& v = seen[k];
-    if (std::find(v.begin(), v.end(), qls_cnf::V0) == v.end() || std::find(v.begin(), v.end(), qls_cnf::V1) == v.end())
-      continue;
-    if (std::all_of(kept.begin(), kept.end(), [&](std::size_t j) { return apart(j, k); })) kept.push_back(k);
-  }
-  return static_cast<int>(kept.size());
+  // Each enable apart from every one kept before it: that many distinct
+  // signals at least, among the enables the steps show both on and off; an
+  // enable they show always on (or off) may be constant, or go off only in
+  // a state they do not reach.
+  auto classes = [&](bool switching_only) {
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k < enables.size(); ++k) {
+      const auto& v = seen[k];
+      const bool switches = std::find(v.begin(), v.end(), qls_cnf::V0) != v.end() &&
+                            std::find(v.begin(), v.end(), qls_cnf::V1) != v.end();
+      if (switching_only && !switches) continue;
+      if (std::all_of(kept.begin(), kept.end(), [&](std::size_t j) { return apart(j, k); })) kept.push_back(k);
+    }
+    return static_cast<int>(kept.size());
+  };
+  return {classes(true), classes(false)};
 }
 
 int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, const std::string& report) {
@@ -621,7 +627,7 @@ int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const 
   return enable_relays_needed(p.device(), design) + readback_relays_needed(p.device(), design, report);
 }
 
-std::string refusal_fault(const std::string& output, const Resources& r, int enables) {
+std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
   for (const std::string& line : errors) {
@@ -675,7 +681,7 @@ std::string refusal_fault(const std::string& output, const Resources& r, int ena
     // pins make it too large, and the line gives both figures.
     if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1] &&
         (r.enable_pins < 0 ||
-         (enables > r.enable_pins && figures[0] == enables && figures[1] == r.enable_pins)))
+         (enables.most > r.enable_pins && figures[1] == r.enable_pins && figures[0] >= enables.least)))
       return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
@@ -708,7 +714,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   if (!read_model(base + ".cnf", &design, &error)) return {Result::Broken, "no netlist: " + error, o.cells};
   if (plant.design) plant.design(&design);
   if (status != 0) {
-    int enables = -1;
+    EnableCount enables;
     if (r.enable_pins >= 0) {
       Vectors vectors;
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
@@ -730,6 +736,9 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
               std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +
               joined(lines_with(out, "Error:"));
     if (fault.empty()) return {Result::Refused, joined(lines_with(out, "Error:")), o.cells};
+    if (r.enable_pins >= 0)
+      fault += "(the design has " + std::to_string(enables.least) + " to " + std::to_string(enables.most) +
+               " distinct output enables, the part " + std::to_string(r.enable_pins) + " pins for them)\n";
     return {Result::BadRefusal, fault, o.cells};
   }
   Vectors vectors;

@@ -165,16 +165,24 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 // figure the design needs of the part's logic cells or pins, above the
 // part's own figure, which the line also gives; or it gives the figures of
 // peripheral lines or pins for global signals, the design's the larger.
+// The distinct output enables of a design's tri-state buffers and
+// open-drain outputs (constants left out) that the vectors and some
+// pseudo-random steps show apart from each other (a signal and its
+// complement are two; enables never shown apart count once): `least` among
+// the enables the steps show both on and off, `most` with those they show
+// always on or off too, which may be constants the compile finds.
+struct EnableCount {
+  int least = 0;
+  int most = 0;
+};
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = 256);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the
-// design has more distinct enables (`enables`, enables_apart) than the part
-// has such pins, and the line gives those two figures.
-std::string refusal_fault(const std::string& output, const Resources& r, int enables = -1);
-// The distinct output enables of the design's tri-state buffers and
-// open-drain outputs, at least: enables that go both on and off over the
-// vectors and `extra_steps` pseudo-random steps, each seen apart from every
-// other counted (a function and its complement are two).
-int enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = 256);
+// design may have more distinct enables (`enables.most`) than the part has
+// such pins, and the line gives the part's figure and at least
+// `enables.least` for the design's (enables may also differ in states the
+// steps do not reach).
+std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables = {});
 // The logic cells a compile report lists that the fitter inserted for its
 // routing (named <node>~fit~<slot>), each counted once.
 int fitter_inserted_cells(const std::string& report);

@@ -1028,7 +1028,7 @@ const Part kNeverLoadedFamilies[] = {kRidge[1], kSlate[0], kBasalt[0], kLoom[1],
 const std::vector<Part> kNeverLoadedParts = parts_of({kNeverLoadedFamilies});
 
 // A Slate output enable comes from a global output-enable pin alone.
-const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global Output Enable signals"}};
+const std::vector<Refusal> kSlateEnables = {{"SL", "pins for global output enables"}};
 
 // A Barrow macrocell has a clear and no preset.
 const std::vector<Refusal> kBarrowPresets = {{"BW", "can't be programmed beside its clear"}};

@@ -40,7 +40,8 @@
 // Basalt as one product term of some 260 expanders, an inverted sum
 // of wide terms on Basalt, whose complement as a sum spilled past a LAB's
 // expanders, and a difference's bit over a parity whose sum kept a term
-// stuck at GND on Barrow.  The installed program compiles each
+// stuck at GND on Barrow; two clocks beside two output enables on Slate,
+// whose enables take the global pins alone.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -786,6 +787,7 @@ const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"},
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
 const Part kRG1164Q100{"RG1164Q100", "RG1164"}, kRG1064J84{"RG1064J84", "RG1064"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
+const Part kSL2128J84{"SL2128J84", "SL2128"};
 const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
@@ -876,6 +878,29 @@ BEGIN
   p = i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7;
   s[] = (a, b, p) - (p, p, a);
   t = s[2];
+END;
+)";
+
+// Two clocks and two enables, one from a pin and one from logic: a Slate
+// macrocell takes its enable from a global pin alone, its clock from the
+// array too; the second clock took the pin that carries a clock or an
+// enable, and the design was refused for 4 global sources of 3.
+constexpr const char* kTwoClocksTwoEnables = R"(SUBDESIGN top
+(
+  clk, c2, oe, a, b, d : INPUT;
+  q, p, t0, t1 : OUTPUT;
+)
+VARIABLE
+  r, s : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  s.clk = c2;
+  s.d = r.q;
+  p = s.q;
+  t0 = TRI(r.q, oe);
+  t1 = TRI(s.q, a & b);
 END;
 )";
 
@@ -1105,6 +1130,7 @@ const Case kCases[] = {
     {"a product term of hundreds of expanders", "wideterm12", nullptr, {}, {kBS1064J44}},
     {"an inverted sum of wide terms", "top", kInvertedSumOfWideTerms, {}, {kBS1064J44}},
     {"borrow of a parity", "top", kBorrowOfAParity, {}, {kBW0610J28}},
+    {"two clocks beside two enables", "top", kTwoClocksTwoEnables, {{"CLK", "C2"}, {}}, {kSL2064J68, kSL2128J84}},
 };
 
 struct Run {

@@ -126,7 +126,8 @@ const std::vector<Refusal>& refusals() {
       {"clocks", "BS1064J44", global_clocks_design(2),
        "Error: The design needs 2 sources, but the part has 1 pins for global Clock signals"},
       {"output enables", "SL2064J68", output_enables_design(3),
-       "Error: The design needs 3 sources, but the part has 2 pins for global Output Enable signals"},
+       "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1' and 'e2'"},
   };
   return r;
 }

@@ -187,6 +187,95 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
   for (const auto& [text, in_order] : cases) EXPECT_EQ(random_check::refusal_fault(text, r).empty(), in_order) << text;
 }
 
+// A Slate part's output enables come from its global output-enable pins
+// alone, and its clocks may take the array clock: a shortage of global pins
+// is in order only where the design's own distinct enables are more than
+// the part's enable pins, with the design's figure and the part's.
+TEST(Refusal, OfSlateEnablePinsOnlyForTheDesignsDistinctEnables) {
+  const random_check::Resources r{64, 68, "", 64, 2};
+  const struct {
+    const char* text;
+    random_check::EnableCount enables;  // the design's distinct enables
+    bool in_order;
+  } cases[] = {
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe1', "
+       "the enable of 't0' and the enable of 't2'",
+       {3, 3}, true},
+      // One of the design's enables may be a constant the compile finds.
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1' and 'e2'",
+       {2, 3}, true},
+      // The compile counted an enable twice.
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1' and 'e2'",
+       {2, 2}, false},
+      // Two enables may differ only in states the steps do not reach.
+      {"Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1', 'e2' and 1 more",
+       {3, 3}, true},
+      // The compile took two enables the steps show apart for one.
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1' and 'e2'",
+       {4, 4}, false},
+      {"Error: The design needs 3 global output enables, but the part has 3 pins for global output enables: 'e0', "
+       "'e1' and 'e2'",
+       {3, 3}, false},
+      // The clocks could take the array.
+      {"Error: The design needs 4 global clocks and output enables, but the part has 3 pins for global clocks and "
+       "output enables: 'clk0', 'i3', 'oe0' and 1 more",
+       {2, 2}, false},
+      {"Error: The design needs 4 global clocks and output enables, but the part has 3 pins for global clocks and "
+       "output enables: 'clk0', 'e0', 'e1' and 'e2'",
+       {3, 3}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(random_check::refusal_fault(c.text, r, c.enables).empty(), c.in_order) << c.text;
+}
+
+// The distinct enables of a design, from its netlist model: a signal and
+// its complement are two, a node equal to a pin and an open-drain output
+// of its complement are that pin's, and a constant is none; an enable
+// that the steps show always on may be one, or not.
+TEST(Refusal, CountsADesignsDistinctEnables) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), R"(SUBDESIGN top
+(
+  d, a, b : INPUT;
+  t0, t1, t2, t3, t4, t5, t6 : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  z : DFF;
+BEGIN
+  n = a;
+  t0 = TRI(d, a);
+  t1 = TRI(!d, !a);
+  t2 = TRI(d, a & b);
+  t3 = TRI(b, n);
+  t4 = OPNDRN(!a);
+  t5 = TRI(d, VCC);
+  z.clk = a;
+  z.d = GND;
+  t6 = TRI(d, !z.q);
+END;
+)");
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = SL2064J68;\nEND;\n");
+  std::string out, err;
+  qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
+                            "/quellis' -c top </dev/null",
+                        &out, &err);
+  qls_cnf::Design design;
+  std::string error;
+  ASSERT_EQ(db_begin(), 1);
+  const bool read = design.read_cnf(dir.file("top.cnf"), &error);
+  db_end();
+  ASSERT_TRUE(read) << error << out << err;
+  const random_check::EnableCount n = random_check::enables_apart(design, {});
+  EXPECT_EQ(n.least, 3);
+  EXPECT_EQ(n.most, 4);  // and the complement of a register that stays 0, always on
+  EXPECT_EQ(random_check::resources(*random_check::part_named("SL2064J68")).enable_pins, 2);
+  EXPECT_EQ(random_check::resources(*random_check::part_named("RG1064J84")).enable_pins, -1);
+}
+
 // The logic cells the fitter inserted, which a refusal for logic cells may
 // count: each named once, wherever the report lists it.
 TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {

@@ -117,6 +117,10 @@ inline constexpr msg_id FIT_E_CLOCK_AND_GLOBAL = 0x450A0079;  // E 10/121 (none)
 inline constexpr msg_id FIT_E_OE_AND_GLOBAL = 0x450A007A;  // E 10/122 (none)
 inline constexpr msg_id FIT_E_PRESET_AND_CLEAR = 0x450A007C;  // E 10/124 (none)
 inline constexpr msg_id FIT_E_GLOBAL_SIGNALS = 0x450A007D;  // E 10/125 (needed, limit, kind)
+// A Slate part's global output enables, and its clocks and enables together,
+// beyond its pins for them, naming the signals (fit_precheck.cpp).
+inline constexpr msg_id FIT_E_GLOBAL_ENABLES = 0x450A0119;  // E 10/281 (needed, limit, names)
+inline constexpr msg_id FIT_E_GLOBAL_CLOCKS_AND_ENABLES = 0x450A011A;  // E 10/282 (needed, limit, names)
 inline constexpr msg_id FIT_E_GLOBAL_PIN_KIND = 0x450A007F;  // E 10/127 (kind)
 inline constexpr msg_id FIT_E_NOT_PLACED_GLOBAL = 0x450A0080;  // E 10/128 (cell)
 inline constexpr msg_id FIT_E_NO_PIN = 0x450A0082;  // E 10/130 (type, cell)

@@ -3,7 +3,10 @@
 // dedicated inputs, macrocells, expanders and LAB interconnect inputs, and
 // the family rules; every shortage is reported with its cells located.
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
@@ -65,6 +68,44 @@ void count_sources(counters& n) {
   }
 }
 
+// A global signal's source by the name the design gave it; an enable the
+// partitioner brought back in by a pin of its own, which the design did
+// not name, by the output it enables ("the enable of 't0'").
+std::string global_source_name(const fit_cell* c) {
+  if (std::string n = fit_design_name(c); !n.empty()) return "'" + n + "'";
+  if (c->rdfbits & RDFGLOE_SOURCE)
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if (DB_ABS(fit_eq_single_literal(fit_rdf((*p)->rdf_id)->input_eqs[10])) == c->rdf_id)
+        return "the enable of '" + fit_shown_name(*p) + "'";
+  return "";
+}
+
+// The sources of the cells with any of the bits, the first few by name and
+// then how many more.
+std::string global_source_names(std::uint32_t bits) {
+  constexpr int kShown = 3;
+  std::vector<std::string> names;
+  int unnamed = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    if (!((*p)->rdfbits & bits)) continue;
+    const std::string n = global_source_name(*p);
+    if (n.empty() || std::find(names.begin(), names.end(), n) != names.end())
+      ++unnamed;
+    else
+      names.push_back(n);
+  }
+  const int shown = std::min<int>(kShown, static_cast<int>(names.size()));
+  const int more = static_cast<int>(names.size()) - shown + unnamed;
+  std::string text;
+  for (int k = 0; k < shown; ++k) {
+    if (k > 0) text += k + 1 == shown && more == 0 ? " and " : ", ";
+    text += names[static_cast<std::size_t>(k)];
+  }
+  if (shown == 0) return std::to_string(more) + (more == 1 ? " signal" : " signals");
+  if (more > 0) text += " and " + std::to_string(more) + " more";
+  return text;
+}
+
 // Step 3: the global limits; r and g change on a shortage.
 void check_global_limits(const counters& n, int& r, int& g) {
   auto fail = [&](int needed, int limit, const char* text, std::uint32_t locate_bits) {
@@ -73,10 +114,26 @@ void check_global_limits(const counters& n, int& r, int& g) {
     r = FIT_USER;
     g = 1;
   };
-  if (n.sources[kOe] > fit_global_limit.oe) fail(n.sources[kOe], fit_global_limit.oe, kKinds[kOe].text, RDFGLOE_SOURCE);
-  if (fit_is_slate() && n.sources[kClock] + n.sources[kOe] > fit_global_limit.clock_or_oe)
-    fail(n.sources[kClock] + n.sources[kOe], fit_global_limit.clock_or_oe, "global Clocks and global Output Enables",
-         RDFCLK | RDFGLOE_SOURCE);
+  // A Slate macrocell's output enable is a global pin or a constant: the
+  // refusal names the enables (and clocks) that want the pins.
+  auto fail_named = [&](msg_id id, int needed, int limit, std::uint32_t bits) {
+    locate_each(bits, true);
+    fit_msg(id, needed, limit, global_source_names(bits).c_str());
+    r = FIT_USER;
+    g = 1;
+  };
+  const bool enables_over = n.sources[kOe] > fit_global_limit.oe;
+  if (enables_over) {
+    if (fit_is_slate())
+      fail_named(FIT_E_GLOBAL_ENABLES, n.sources[kOe], fit_global_limit.oe, RDFGLOE_SOURCE);
+    else
+      fail(n.sources[kOe], fit_global_limit.oe, kKinds[kOe].text, RDFGLOE_SOURCE);
+  }
+  // The clocks beside the enables, which could take the array clock, are
+  // no shortage of their own once the enables alone are too many.
+  if (fit_is_slate() && !enables_over && n.sources[kClock] + n.sources[kOe] > fit_global_limit.clock_or_oe)
+    fail_named(FIT_E_GLOBAL_CLOCKS_AND_ENABLES, n.sources[kClock] + n.sources[kOe], fit_global_limit.clock_or_oe,
+               RDFCLK | RDFGLOE_SOURCE);
   for (int k : {kPreset, kClear, kAload})
     if (n.sources[k] > limit_of(k)) fail(n.sources[k], limit_of(k), kKinds[k].text, kKinds[k].cell_bit);
   // The clock check that follows tells a row/column part's clock shortage

@@ -5,6 +5,7 @@
 // GLOBAL and the fitter places the copy on a global pin.
 
 #include <algorithm>
+#include <set>
 
 #include "logsyn/ls_internal.h"
 
@@ -13,6 +14,7 @@ namespace {
 constexpr std::uint32_t kVpClock = 0x8, kVpOe = 0x2000000, kVpClear = 0x4000000, kVpPreset = 0x8000000;
 constexpr std::uint32_t kVpGlobalBits = kVpClock | kVpOe | kVpClear | kVpPreset;
 constexpr int kKinds[] = {LS_KIND_CLOCK, LS_KIND_CLEAR, LS_KIND_PRESET, LS_KIND_OE};
+constexpr int kPortForms = 4;  // word of a port element: the forms the input takes (0x1 any logic)
 
 // Index of a kind in the per-pin arrays (clock, clear, preset, output enable).
 int kind_index(int kind) {
@@ -72,6 +74,33 @@ int pins_needed(int kind, const ls_global_pin* pin) {
 bool some_count_over(const ls_global_limits& l, int clocks, int clears, int presets, int oes) {
   return clocks > l.clock + l.clock_or_oe || oes > l.oe + l.clock_or_oe || clears > l.clear ||
          presets > l.preset;
+}
+
+// The distinct output enables of the design's tri-state buffers: the pin
+// (in its polarity) an enable comes from through buffers, else the record
+// that computes it; constants need no pin.
+int distinct_enables() {
+  std::set<std::int32_t> enables;
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_TRI)) != 0;) {
+    const std::int32_t equivalent = db_rec<db_tri>(id)->equivalent_id;
+    if (equivalent != 0 && equivalent != id) continue;
+    const std::int32_t source = ls_source(id, 2);
+    int via_global = 0;
+    const std::int32_t simple = ls_get_simple_source(source, &via_global);
+    const std::int32_t enable = simple != 0 ? simple : source;
+    if (DB_ABS(enable) >= DB_FIRST_ID) enables.insert(enable);
+  }
+  return static_cast<int>(enables.size());
+}
+
+// A device whose output enables take no logic (only constants and global
+// pins) gives every distinct enable a global pin, and a clock can take an
+// array clock instead: the clock-or-enable pins the enables need beyond the
+// output-enable pins are kept from the clocks.
+int clock_or_oe_pins_for_enables(const ls_global_limits& l) {
+  const int forms = ls_slot_value(10, kPortForms);
+  if ((forms & 0x1) || !(forms & 0x60) || !(ls_slot_value(10, 5) & 0x60)) return 0;
+  return std::clamp(distinct_enables() - l.oe, 0, l.clock_or_oe);
 }
 
 void count_uses_of_registers(int type) {
@@ -181,6 +210,7 @@ void ls_global_input_assignments() {
   for (int kind : kKinds) any = any || ls_okay_to_assign_global(kind);
   if (!any || ls_initialize_global_pin_info() == nullptr) return;
   count_uses();
+  ls_global_pin_info->oe_reserved = clock_or_oe_pins_for_enables(*ls_global_pin_info->limits);
   for (int kind : kKinds)
     if (ls_okay_to_assign_global(kind)) ls_assign_global_input_pin(kind);
 }
@@ -259,6 +289,8 @@ int ls_can_fit_if_promote(int kind, const ls_global_pin* pin) {
     default: oes += need; break;
   }
   if (some_count_over(l, clocks, clears, presets, oes)) return 0;
+  // A clock does not take a clock-or-enable pin kept for the enables.
+  if (kind == LS_KIND_CLOCK && clocks > l.clock + l.clock_or_oe - t.oe_reserved) return 0;
   int overflow = std::max(0, clocks - l.clock) + std::max(0, oes - l.oe);
   return overflow <= l.clock_or_oe ? 1 : 0;
 }

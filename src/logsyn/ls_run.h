@@ -46,6 +46,9 @@ struct ls_global_pin_info_rec {
   ls_global_pin* pins;
   std::int32_t taken_clear, taken_clock, taken_preset, taken_oe;
   std::int32_t npins;  // entries of `pins`
+  // Clock-or-enable pins kept from clocks for the design's output enables,
+  // on a device whose output enables come from global pins alone.
+  std::int32_t oe_reserved;
 };
 
 extern ls_eq_rec* ls_eq;

@@ -68,8 +68,21 @@ Resources resources(const Part& part) {
     r.pins = p.device().hdr.IONum + p.device().hdr.TotalDINum;
     r.expanders = p.device().hdr.TotalExpNum;
   };
-  if (part.kind == Kind::ProductTerm) read(pt_decode::Part(qls_test::bin_dir(), part.name, part.generic));
-  else read(lut_decode::Part(qls_test::bin_dir(), part.name, part.generic));
+  if (part.kind == Kind::ProductTerm) {
+    const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+    read(p);
+    const ddf& d = p.device();
+    constexpr int kOeSlot = 10, kForms = 4;
+    if (r.error.empty() && d.lc_ports != nullptr && kOeSlot < d.lc_port_count) {
+      const int forms = d.lc_ports[kOeSlot].w[kForms];
+      if (!(forms & 0x1) && (forms & 0x60)) {
+        r.enable_pins = 0;
+        for (int v = 1; v <= d.hdr.VPNum; ++v) r.enable_pins += (d.vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
+      }
+    }
+    return r;
+  }
+  read(lut_decode::Part(qls_test::bin_dir(), part.name, part.generic));
   return r;
 }
 
@@ -524,6 +537,61 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps) {
+  // Each buffer's enable as a signed record (an open-drain output is
+  // enabled while its input is 0); a buffer without one is always enabled.
+  std::vector<std::int32_t> enables;
+  for (const auto& [id, n] : design.nodes()) {
+    std::int32_t e = 0;
+    if (n.type == DBRT_TRI && n.sources.size() >= 3) e = n.sources[2];
+    if (n.type == DBRT_OPNDRN && !n.sources.empty()) e = -n.sources[0];
+    if (e != 0 && e != DB_VCC_ID && e != DB_GND_ID && std::find(enables.begin(), enables.end(), e) == enables.end())
+      enables.push_back(e);
+  }
+  if (enables.empty()) return {};
+  std::vector<std::vector<Value>> seen(enables.size());
+  qls_cnf::Simulator sim(design);
+  auto sample = [&] {
+    sim.step();
+    for (std::size_t k = 0; k < enables.size(); ++k) seen[k].push_back(sim.value(enables[k]));
+  };
+  for (const auto& values : vectors.steps) {
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) sim.set(vectors.inputs[i], values[i]);
+    sample();
+  }
+  const std::vector<std::string> inputs = design.inputs();
+  std::uint32_t x = 0x9e3779b9u;
+  for (int k = 0; k < extra_steps; ++k) {
+    for (const std::string& in : inputs) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      sim.set(in, (x & 1) != 0 ? qls_cnf::V1 : qls_cnf::V0);
+    }
+    sample();
+  }
+  auto known = [](Value v) { return v == qls_cnf::V0 || v == qls_cnf::V1; };
+  auto apart = [&](std::size_t a, std::size_t b) {
+    for (std::size_t t = 0; t < seen[a].size(); ++t)
+      if (known(seen[a][t]) && known(seen[b][t]) && seen[a][t] != seen[b][t]) return true;
+    return false;
+  };
+  // Each enable apart from every one kept before it: that many distinct
+  // signals at least, among the enables the steps show both on and off; an
+  // enable they show always on (or off) may be constant, or go off only in
+  // a state they do not reach.
+  auto classes = [&](bool switching_only) {
+    std::vector<std::size_t> kept;
+    for (std::size_t k = 0; k < enables.size(); ++k) {
+      const auto& v = seen[k];
+      const bool switches = std::find(v.begin(), v.end(), qls_cnf::V0) != v.end() &&
+                            std::find(v.begin(), v.end(), qls_cnf::V1) != v.end();
+      if (switching_only && !switches) continue;
+      if (std::all_of(kept.begin(), kept.end(), [&](std::size_t j) { return apart(j, k); })) kept.push_back(k);
+    }
+    return static_cast<int>(kept.size());
+  };
+  return {classes(true), classes(false)};
+}
+
 int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, const std::string& report) {
   if (device.aux_hdr.rows <= 0) return 0;
   const int row_cells = device.hdr.TotalMC / device.aux_hdr.rows;
@@ -559,7 +627,7 @@ int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const 
   return enable_relays_needed(p.device(), design) + readback_relays_needed(p.device(), design, report);
 }
 
-std::string refusal_fault(const std::string& output, const Resources& r) {
+std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
   for (const std::string& line : errors) {
@@ -607,9 +675,13 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     if (lower.find("column lines between its rows however its cells are placed") != std::string::npos &&
         figures.size() >= 2 && figures[0] > figures[1])
       return "";
-    // The dedicated pins of global signals of a product-term part (a Slate
-    // part's output enables come from them alone).
-    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+    // The dedicated pins of global signals of a product-term part.  A Slate
+    // part's output enables come from them alone, and its clocks may take
+    // the array instead: only the design's own distinct enables beyond those
+    // pins make it too large, and the line gives both figures.
+    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1] &&
+        (r.enable_pins < 0 ||
+         (enables.most > r.enable_pins && figures[1] == r.enable_pins && figures[0] >= enables.least)))
       return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
@@ -642,7 +714,12 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   if (!read_model(base + ".cnf", &design, &error)) return {Result::Broken, "no netlist: " + error, o.cells};
   if (plant.design) plant.design(&design);
   if (status != 0) {
-    std::string fault = refusal_fault(out, r);
+    EnableCount enables;
+    if (r.enable_pins >= 0) {
+      Vectors vectors;
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
+    }
+    std::string fault = refusal_fault(out, r, enables);
     // Logic cells the fitter inserted for its routing are no part of the
     // design's size: a refusal for logic cells that counts them, where the
     // design's own cells fit the part, is no refusal for size.
@@ -659,6 +736,9 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
               std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +
               joined(lines_with(out, "Error:"));
     if (fault.empty()) return {Result::Refused, joined(lines_with(out, "Error:")), o.cells};
+    if (r.enable_pins >= 0)
+      fault += "(the design has " + std::to_string(enables.least) + " to " + std::to_string(enables.most) +
+               " distinct output enables, the part " + std::to_string(r.enable_pins) + " pins for them)\n";
     return {Result::BadRefusal, fault, o.cells};
   }
   Vectors vectors;

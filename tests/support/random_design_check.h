@@ -4,7 +4,9 @@
 // refused with an error that shows the design larger than the part (a
 // figure of the part's logic cells or pins beside the larger figure the
 // design needs, or the part's own count of its peripheral lines or of its
-// pins for global signals beside a larger one).  A compiled chip is read back from its programming files
+// pins for global signals beside a larger one; on a Slate part, whose
+// enables come from those pins alone, the design's own distinct enables
+// beside the part's enable pins).  A compiled chip is read back from its programming files
 // by the decoders of pt_chip_decoder.h (JEDEC file and POF of a product-term
 // part, Basalt's among them) and lut_chip_decoder.h (SRAM object file of a
 // look-up-table part), and stepped beside the design's netlist model
@@ -50,6 +52,9 @@ struct Resources {
   int pins = 0;
   std::string error;  // the device files could not be read
   int expanders = 0;  // shareable expanders of the whole part (product-term parts)
+  // A part whose output enables come from global pins alone (its macrocell
+  // takes no enable term, Slate): those pins; -1 on the others.
+  int enable_pins = -1;
 };
 Resources resources(const Part& part);
 
@@ -160,7 +165,24 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 // figure the design needs of the part's logic cells or pins, above the
 // part's own figure, which the line also gives; or it gives the figures of
 // peripheral lines or pins for global signals, the design's the larger.
-std::string refusal_fault(const std::string& output, const Resources& r);
+// The distinct output enables of a design's tri-state buffers and
+// open-drain outputs (constants left out) that the vectors and some
+// pseudo-random steps show apart from each other (a signal and its
+// complement are two; enables never shown apart count once): `least` among
+// the enables the steps show both on and off, `most` with those they show
+// always on or off too, which may be constants the compile finds.
+struct EnableCount {
+  int least = 0;
+  int most = 0;
+};
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = 256);
+// On a part whose enables come from global pins alone (`enable_pins` not
+// -1), a shortage of pins for global signals is in order only when the
+// design may have more distinct enables (`enables.most`) than the part has
+// such pins, and the line gives the part's figure and at least
+// `enables.least` for the design's (enables may also differ in states the
+// steps do not reach).
+std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables = {});
 // The logic cells a compile report lists that the fitter inserted for its
 // routing (named <node>~fit~<slot>), each counted once.
 int fitter_inserted_cells(const std::string& report);

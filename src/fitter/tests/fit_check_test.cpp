@@ -166,6 +166,89 @@ TEST_F(FitCheck, AGlobalSignalOnAnOutputPin) {
   EXPECT_EQ(texts(FIT_E_OUTPUT_GLOBAL), std::vector<std::string>{"Output pin 'oe' cannot be a global Output Enable source"});
 }
 
+// A Slate part's two dedicated inputs: a clock-or-enable pin and an enable
+// pin; n tri-state outputs enabled from pins of their own; n registers
+// clocked from global clock pins of their own.
+void slate(FitCheck& t) {
+  t.device().vp[static_cast<std::size_t>(t.device().first_dedicated())].mask |= 0x2000000;
+  t.device().vp[static_cast<std::size_t>(t.device().first_dedicated() + 1)].mask |= 0x2000000;
+  fit_ddf.hdr.flags |= 0x2000000;
+}
+void enables(FitCheck& t, int n) {
+  for (int k = 0; k < n; ++k) {
+    const std::string name = "e" + std::to_string(k);
+    const std::int32_t e = t.add(name.c_str(), RDFPIN | RDFINP | RDFGLOE_SOURCE);
+    const std::int32_t y = t.add(("t" + std::to_string(k)).c_str(), kOut | RDFGLOE_CELL);
+    t.record(y)->input_eqs[10] = t.equation({{e}});
+    t.record(y)->mode_bits |= DB_RDF_USE_OE;
+    t.record(e)->mode_bits |= DB_RDF_OE_SOURCE;
+  }
+}
+void clocks(FitCheck& t, int n) {
+  for (int k = 0; k < n; ++k) {
+    const std::int32_t c = t.add(("c" + std::to_string(k)).c_str(), RDFPIN | RDFINP | RDFCLK);
+    const std::int32_t r = t.add(("r" + std::to_string(k)).c_str(), RDFMC | RDFSYN);
+    t.record(r)->input_eqs[2] = t.equation({{c}});
+  }
+}
+
+// A Slate macrocell takes its output enable from a global pin alone: a
+// shortage of those pins names the enables, and the clocks beside them
+// when the pins that carry both run short.
+TEST_F(FitCheck, SlateGlobalEnablesAndClocksBeyondTheirPins) {
+  const std::vector<Case> cases = {
+      {"three enables on two pins",
+       [](FitCheck& t) {
+         slate(t);
+         enables(t, 3);
+       },
+       FIT_E_GLOBAL_ENABLES,
+       "The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', 'e1' and "
+       "'e2'",
+       FIT_USER},
+      // An enable the partitioner brought back in by a pin of its own is
+      // named by the output it enables.
+      {"an enable of logic beside two pin enables",
+       [](FitCheck& t) {
+         slate(t);
+         enables(t, 2);
+         const std::int32_t in = t.add("~PIN001", RDFPIN | RDFINP | RDFGLOE_SOURCE);
+         const std::int32_t y = t.add("y", kOut | RDFGLOE_CELL);
+         t.record(y)->input_eqs[10] = t.equation({{in}});
+         t.record(y)->mode_bits |= DB_RDF_USE_OE;
+         t.record(in)->mode_bits |= DB_RDF_OE_SOURCE;
+       },
+       FIT_E_GLOBAL_ENABLES,
+       "The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', 'e1' and "
+       "the enable of 'y'",
+       FIT_USER},
+      {"two enables and a clock on the two pins that carry them",
+       [](FitCheck& t) {
+         slate(t);
+         enables(t, 2);
+         clocks(t, 1);
+       },
+       FIT_E_GLOBAL_CLOCKS_AND_ENABLES,
+       "The design needs 3 global clocks and output enables, but the part has 2 pins for global clocks and output "
+       "enables: 'c0', 'e0' and 'e1'",
+       FIT_USER},
+  };
+  run_table(cases, [] { return Fit_Precheck(); });
+}
+
+// Enables beyond their pins are the shortage: the clocks beside them could
+// take the array clock, and the pins clocks and enables share are not told.
+TEST_F(FitCheck, SlateEnablesBeyondTheirPinsAreTheShortageBesideClocks) {
+  device_.install();
+  slate(*this);
+  enables(*this, 3);
+  clocks(*this, 1);
+  build();
+  EXPECT_EQ(Fit_Precheck(), FIT_USER);
+  EXPECT_EQ(texts(FIT_E_GLOBAL_ENABLES).size(), 1u);
+  EXPECT_TRUE(texts(FIT_E_GLOBAL_CLOCKS_AND_ENABLES).empty());
+}
+
 TEST_F(FitCheck, ThePatternAutomaton) {
   const struct {
     std::vector<std::int32_t> patterns;

@@ -118,6 +118,31 @@ TEST_F(Globals, AClockOrEnablePinServesTheSecondClockAndThenNoEnableFits) {
   EXPECT_FALSE(promoted(oe));
 }
 
+// Where output enables take no logic (constants and global pins alone, as
+// on Slate) every distinct enable needs a global pin, and a clock can take
+// the array instead: the clock-or-enable pin is kept from the second clock
+// for the second enable.  Enables from one pin count once; constants none.
+TEST_F(Globals, AClockOrEnablePinIsKeptForEnablesThatTakeNoLogic) {
+  std::int32_t c1 = ls_test::make_input(), c2 = ls_test::make_input(), oe = ls_test::make_input();
+  std::int32_t a = ls_test::make_input(), b = ls_test::make_input();
+  for (int k = 0; k < 3; ++k) reg(c1);
+  for (int k = 0; k < 2; ++k) reg(c2);
+  make_gate(DBRT_TRI, {d, 0, oe});
+  make_gate(DBRT_TRI, {d, 0, oe});
+  make_gate(DBRT_TRI, {d, 0, make_gate(DBRT_AND2, {a, b})});
+  make_gate(DBRT_TRI, {d, 0, DB_VCC_ID});
+  begin_with_pins({kClock, kClock | kOe, kOe});
+  constexpr int kForms = 4;
+  ls_ddf.lc_ports[10].w[kForms] = 0x26;  // VCC, GND or a global signal
+  switch_on(true, false, false, true);
+  ls_global_input_assignments();
+  EXPECT_EQ(ls_global_pin_info->oe_reserved, 1);
+  EXPECT_TRUE(promoted(c1));
+  EXPECT_FALSE(promoted(c2));
+  EXPECT_EQ(ls_global_pin_info->taken_clock, 1);
+  EXPECT_TRUE(promoted(oe));
+}
+
 TEST_F(Globals, EqualCountsPromoteTheLowerIdFirst) {
   std::int32_t low = ls_test::make_input(), high = ls_test::make_input();
   reg(high);

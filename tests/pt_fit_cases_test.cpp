@@ -7,7 +7,8 @@
 // toggles that pins read true and inverted, a register with a
 // preset and no clear on Barrow (JK, SR, T and enabled registers among
 // them, and a preset synthesis leaves as a product of complemented
-// expanders), an accumulator of enabled registers on
+// expanders), registers whose clear acts only while their preset does or
+// the other way round, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
 // 48-macrocell Barrow part or read in each of its LABs, buried registers
@@ -68,6 +69,7 @@ namespace {
 
 using chip_model::Stimulus;
 using chip_model::V0;
+using chip_model::V1;
 
 constexpr int kCycles = 2000;
 
@@ -977,6 +979,31 @@ BEGIN
 END;
 )";
 
+// Registers with a clear and a preset where one acts only while the other
+// acts too: 'r' is preset only while it is cleared (its preset is left
+// out), 's' is cleared only while it is preset (its clear is left out, and
+// Barrow builds it inverted with the preset as its clear).
+constexpr const char* kControlsActingTogether = R"(SUBDESIGN top
+(
+  clk, rst, a, d : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  r, s : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  r.clrn = !rst;
+  r.prn = !(rst & a);
+  q = r.q;
+  s.clk = clk;
+  s.d = a $ d;
+  s.clrn = !(rst & a);
+  s.prn = !rst;
+  p = s.q;
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1203,6 +1230,8 @@ const Case kCases[] = {
     {"enabled registers with presets", "top", kEnabledPresets, {{"CLK"}, {{"PRN", V0}}, 2, 16, true},
      {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
     {"preset of wide terms", "top", kPresetOfWideTerms, {{"CLK"}, {}, 2, 16, true}, kBarrow},
+    {"clear and preset acting together", "top", kControlsActingTogether, {{"CLK"}, {{"RST", V1}}, 2, 16, true},
+     {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
 };
 
 struct Run {

@@ -636,6 +636,19 @@ std::int32_t ps_complement_equation(std::int32_t eq) {
   return n ? new_equation(*n, eq) : 0;
 }
 
+int ps_acts_without(std::int32_t a, bool a_active_high, std::int32_t b, bool b_active_high) {
+  splits_left = kMaxSplits;
+  std::optional<Sop> on = a_active_high ? equation_value(a) : complement_value(a);
+  splits_left = kMaxSplits;
+  std::optional<Sop> off = b_active_high ? complement_value(b) : equation_value(b);
+  if (!on || !off) return -1;
+  // Every cube of the product holds no literal and its complement, so the
+  // product is empty exactly when no values of the signals make both true.
+  std::optional<Sop> both = sop_and(*on, *off);
+  if (!both) return -1;
+  return both->empty() ? 0 : 1;
+}
+
 bool ps_flatten_sum_past_expanders(const ddf* device, std::int32_t cell) {
   if (device == nullptr || device->hdr.MaxExp <= 0 || !ps_is_type(cell, DBRT_RDF)) return false;
   const std::int32_t in1 = ps_rdf(cell)->input_eqs[PS_IN1];

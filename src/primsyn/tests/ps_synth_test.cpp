@@ -695,6 +695,65 @@ TEST_F(PsSynth, APresetOfComplementedExpandersIsTheClearOfTheirTerms) {
   }
 }
 
+// On a part whose macrocells have a clear and no preset, a register with
+// both is built where one of them acts only while the other acts too: a
+// preset that acts only while the register is cleared is left out, and a
+// clear that acts only while it is preset is left out, the register then
+// built inverted with the preset as its clear.  Where each acts without
+// the other (independent signals, or a preset held off while the clear
+// acts) the register is refused.
+TEST_F(PsSynth, AClearOrPresetThatActsOnlyWithTheOtherIsLeftOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> clear;   // active high, of the pins x (0) and y (1); ~k a complement
+    std::vector<std::vector<int>> preset;  // active low
+    int left_out;                          // PS_PRE, PS_CLR, or -1: refused
+  };
+  const Case cases[] = {
+      {"a preset only while cleared", {{0}}, {{~0}, {~1}}, PS_PRE},
+      {"a clear only while preset", {{0, 1}}, {{~0}}, PS_CLR},
+      {"a clear and a preset of the same signal", {{0}}, {{~0}}, PS_PRE},
+      {"a clear and a preset of two signals", {{0}}, {{1}}, -1},
+      {"a preset held off while the clear acts", {{0}}, {{1}, {0}}, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ps_test::reported().clear();
+    ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+    ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+    ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+    const auto equation = [&](const std::vector<std::vector<int>>& sum) {
+      std::vector<std::vector<std::int32_t>> terms;
+      for (const std::vector<int>& t : sum) {
+        terms.emplace_back();
+        for (int f : t) terms.back().push_back(f >= 0 ? (f == 0 ? x : y) : -(~f == 0 ? x : y));
+      }
+      return ls_test::make_db_equation(terms);
+    };
+    const std::int32_t d = make_input();
+    const std::int32_t r =
+        make_gate(DBRT_DFFE, {lit(d), lit(DB_GND_ID), lit(clk), equation(k.clear), equation(k.preset), 0});
+    db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+    output(r);
+    ps_prim_synthesize(0);
+    EXPECT_EQ(ps_test::count(PS_E_CLEAR_AND_PRESET), k.left_out < 0 ? 1 : 0);
+    EXPECT_EQ(ps_test::count(PS_W_IMPLIED_CONTROL_LEFT_OUT), k.left_out < 0 ? 0 : 1);
+    if (k.left_out >= 0) {
+      const std::int32_t c = ps_node(r)->rdf_id;
+      const bool inverted = (cell(c)->rdf_bits & RDFWLINV) != 0;
+      EXPECT_EQ(inverted, k.left_out == PS_CLR);
+      EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), k.left_out == PS_CLR ? 1 : 0);
+      // The clear the cell takes, x in each case: the register's own, or
+      // its preset's complement where it is built inverted; no preset.
+      EXPECT_EQ(ps_simple_eq(c, PS_PRE), DB_VCC_ID);
+      EXPECT_EQ(ps_simple_eq(c, PS_CLR), ps_node(x)->rdf_id);
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+  }
+}
+
 // A control input the macrocells cannot program is refused with an error
 // located at its primitive: an input the port table gives no product term,
 // or one it feeds only from a dedicated input pin, driven by logic.

@@ -19,7 +19,11 @@
 //
 // The complement of an equation, as one sum of products, for an input
 // that must take the other polarity (the preset of a register built
-// inverted becomes its clear).
+// inverted becomes its clear): of a product term, the OR of its factors'
+// complements; of a sum, that of its value.  And whether one input may act
+// while another does not (a clear and a preset on a part with a clear
+// alone), from the product of the first's active sum and the second's
+// inactive one.
 //
 // The sums are computed on literals (signed cell ids): an expander factor
 // (a product term used as a factor) is opened into the literals of its

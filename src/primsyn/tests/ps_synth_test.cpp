@@ -689,8 +689,8 @@ TEST_F(PsSynth, APresetOfComplementedExpandersIsTheClearOfTheirTerms) {
   };
   for (unsigned v = 0; v < 1u << pins.size(); ++v) {
     bool preset = false;
-    for (const std::vector<int>& t : terms)
-      preset = preset || std::all_of(t.begin(), t.end(), [&](int k) { return ((v >> (k >= 0 ? k : ~k)) & 1) == (k >= 0 ? 1u : 0u); });
+    const auto holds = [&](int k) { return ((v >> (k >= 0 ? k : ~k)) & 1) == (k >= 0 ? 1u : 0u); };
+    for (const std::vector<int>& t : terms) preset = preset || std::all_of(t.begin(), t.end(), holds);
     ASSERT_EQ(value(top, v), preset) << "pins " << v;
   }
 }

@@ -376,7 +376,9 @@ int ps_preset_as_clear(std::int32_t prim) {
 }
 
 int ps_leave_out_implied_clears_and_presets() {
-  if (ps_ddf == nullptr || !lacks_input(PS_PRE) || !has_term(PS_CLR)) return 0;
+  // Only a complete port table tells that the macrocell lacks a preset (the
+  // check of the cells' inputs refuses a preset only then).
+  if (ps_ddf == nullptr || !ge_port_table_is_complete(ps_ddf) || !lacks_input(PS_PRE) || !has_term(PS_CLR)) return 0;
   const char* family = ge_family_name_of_family(cmp_get_options()->family);
   const bool pre_high = ls_ddf_force_invert(PS_PRE), clr_high = ls_ddf_force_invert(PS_CLR);
   int changed = 0;

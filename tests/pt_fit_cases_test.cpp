@@ -5,7 +5,10 @@
 // counter, Gray and up/down counters, a random netlist), a parity of a
 // difference's bits on Barrow (an expander the balancer made a macrocell),
 // toggles that pins read true and inverted, a register with a
-// preset and no clear on Barrow, an accumulator of enabled registers on
+// preset and no clear on Barrow (JK, SR, T and enabled registers among
+// them, and a preset synthesis leaves as a product of complemented
+// expanders), registers whose clear acts only while their preset does or
+// the other way round, an accumulator of enabled registers on
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
 // 48-macrocell Barrow part or read in each of its LABs, buried registers
@@ -67,6 +70,7 @@ namespace {
 
 using chip_model::Stimulus;
 using chip_model::V0;
+using chip_model::V1;
 
 constexpr int kCycles = 2000;
 
@@ -190,6 +194,127 @@ BEGIN
   r.d = d;
   r.prn = a0 $ a1 $ a2 $ a3;
   q = r.q;
+END;
+)";
+
+// JK, SR and T flip-flops with a preset and no clear: logic synthesis
+// builds each into a D register reading its own output, which Barrow
+// builds inverted with the preset as its clear; 'd' has a preset that
+// reads its own output, and its J reads its output too.
+constexpr const char* kJkSrTPresets = R"(SUBDESIGN top
+(
+  clk, prn, a, b, c : INPUT;
+  qj, qs, qt, qd : OUTPUT;
+)
+VARIABLE
+  j, d : JKFF;
+  s : SRFF;
+  t : TFF;
+BEGIN
+  j.clk = clk;
+  j.prn = prn;
+  j.j = a & b;
+  j.k = c # t.q;
+  qj = j.q;
+  s.clk = clk;
+  s.prn = prn # a;
+  s.s = b & !c;
+  s.r = a $ j.q;
+  qs = s.q;
+  t.clk = clk;
+  t.prn = !(t.q & a) & prn;
+  t.t = b # c;
+  qt = t.q;
+  d.clk = clk;
+  d.prn = !(d.q & (a $ b)) & prn;
+  d.j = !d.q & c;
+  d.k = d.q # a;
+  qd = d.q;
+END;
+)";
+
+// The same with clock enables (TFFE, JKFFE, SRFFE, DFFE), which Barrow
+// builds into the data sums; the enabled JK register's preset reads its
+// own output.
+constexpr const char* kEnabledPresets = R"(SUBDESIGN top
+(
+  clk, prn, e, a, b, c : INPUT;
+  qu, qv, qw, qy : OUTPUT;
+)
+VARIABLE
+  u : TFFE;
+  v : JKFFE;
+  w : SRFFE;
+  y : DFFE;
+BEGIN
+  u.clk = clk;
+  u.prn = prn;
+  u.t = a $ w.q;
+  u.ena = e;
+  qu = u.q;
+  v.clk = clk;
+  v.prn = prn & !(v.q & b & c);
+  v.j = a;
+  v.k = b $ c;
+  v.ena = e # c;
+  qv = v.q;
+  w.clk = clk;
+  w.prn = prn;
+  w.s = a & u.q;
+  w.r = b;
+  w.ena = e;
+  qw = !w.q;
+  y.clk = clk;
+  y.prn = prn;
+  y.d = a $ y.q $ b;
+  y.ena = e & c;
+  qy = y.q;
+END;
+)";
+
+// A preset that synthesis builds as one product term of complemented
+// expanders, the complement of a sum of 41 wide terms (the register's
+// output ANDed with a comparison over a parity; seed 754924, shrunk):
+// its complement, the clear of the inverted register, is that sum, where
+// the complement of the product's value as a sum grew past any bound and
+// the preset was refused as an input the part lacks.
+constexpr const char* kPresetOfWideTerms = R"(SUBDESIGN top
+(
+  clk, a, b, c, e, f, g, h, d, i[6..1] : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  r.prn = !(r.q & (!(i1 $ i2 $ i3 $ i4 $ i5 $ i6) # (a $ (b # c)) # (e $ f) # (g $ h)));
+  q = r.q;
+END;
+)";
+
+// Registers with a clear and a preset where one acts only while the other
+// acts too: 'r' is preset only while it is cleared (its preset is left
+// out), 's' is cleared only while it is preset (its clear is left out, and
+// Barrow builds it inverted with the preset as its clear).
+constexpr const char* kControlsActingTogether = R"(SUBDESIGN top
+(
+  clk, rst, a, d : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  r, s : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  r.clrn = !rst;
+  r.prn = !(rst & a);
+  q = r.q;
+  s.clk = clk;
+  s.d = a $ d;
+  s.clrn = !(rst & a);
+  s.prn = !rst;
+  p = s.q;
 END;
 )";
 
@@ -935,6 +1060,15 @@ const Case kCases[] = {
     {"gray counter", "top", kGrayCounter, kClocked, kBarrow},
     {"up/down counter", "top", kUpDownCounter, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kRG2016D24}},
     {"rs1", "rs1", nullptr, kClocked, kBarrow},
+    // Registers built inverted power up high: the model's registers start
+    // unknown, and the presets are held at the start.
+    {"jk, sr and t presets", "top", kJkSrTPresets, {{"CLK"}, {{"PRN", V0}}, 2, 16, true},
+     {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
+    {"enabled registers with presets", "top", kEnabledPresets, {{"CLK"}, {{"PRN", V0}}, 2, 16, true},
+     {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
+    {"preset of wide terms", "top", kPresetOfWideTerms, {{"CLK"}, {}, 2, 16, true}, kBarrow},
+    {"clear and preset acting together", "top", kControlsActingTogether, {{"CLK"}, {{"RST", V1}}, 2, 16, true},
+     {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
     {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}, {"C", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"wide preset", "top", kWidePreset, {{"CLK"}, {{"PRN", V0}}}, kBarrow},
     {"xor preset", "top", kXorPreset, {{"CLK"}, {{"A0", V0}, {"A1", V0}, {"A2", V0}, {"A3", V0}}}, kBarrow},

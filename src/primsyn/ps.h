@@ -94,6 +94,10 @@ std::int32_t ps_complement_equation(std::int32_t eq);
 // The number of product terms of that complement; -1 when it would grow
 // too large.
 int ps_complement_terms(std::int32_t eq);
+// Whether input `a` may act while input `b` does not (each active at 1 when
+// its flag says so, else at 0), their signals taken as free: 1 when it
+// may, 0 when it never does, -1 when the sums grow too large to tell.
+int ps_acts_without(std::int32_t a, bool a_active_high, std::int32_t b, bool b_active_high);
 
 // --- Primitive reduction (ps_reduce.cpp) --------------------------------------------------------
 

@@ -1,15 +1,19 @@
 // Cell contents: which pin, tri-state or open-drain buffer and register or
 // buffer primitive a logic cell implements, the equations it copies from
 // them, the chains of SOFT buffers it absorbs when their equations fit,
-// whether a primitive may be implemented inverted (NOT-gate push-back), and
-// the name suffix of every further cell made from one primitive.
+// whether a primitive may be implemented inverted (NOT-gate push-back), the
+// clear or preset left out where it acts only with the other on a part
+// with a clear alone, and the name suffix of every further cell made from
+// one primitive.
 
 #include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "cmpw/cmp.h"
 #include "genlib/ge_devname.h"
+#include "genlib/ge_part.h"
 #include "logsyn/ls.h"
 #include "primsyn/ps_internal.h"
 
@@ -369,6 +373,34 @@ int ps_preset_as_clear(std::int32_t prim) {
   // The inverted register takes the complement of its data: a simple
   // equation, or any with an inverting second input.
   return ps_simple_eq(prim, 0) != 0 || (ps_simple_eq(prim, 1) != 0 && ps_second_input_inverts()) ? 1 : 0;
+}
+
+int ps_leave_out_implied_clears_and_presets() {
+  // Only a complete port table tells that the macrocell lacks a preset (the
+  // check of the cells' inputs refuses a preset only then).
+  if (ps_ddf == nullptr || !ge_port_table_is_complete(ps_ddf) || !lacks_input(PS_PRE) || !has_term(PS_CLR)) return 0;
+  const char* family = ge_family_name_of_family(cmp_get_options()->family);
+  const bool pre_high = ls_ddf_force_invert(PS_PRE), clr_high = ls_ddf_force_invert(PS_CLR);
+  int changed = 0;
+  for (int type : {DBRT_DFFE, DBRT_JKFFE, DBRT_TFFE, DBRT_SRFFE}) {
+    for (std::int32_t prim = 0; (prim = db_find_next_record(prim, type)) != 0;) {
+      ps_clock();
+      if (ps_source_count(type) <= 4 || inactive(prim, PS_PRE) || inactive(prim, PS_CLR)) continue;
+      const std::int32_t pre = source_of(prim, PS_PRE), clr = source_of(prim, PS_CLR);
+      int left_out = -1;
+      if (ps_acts_without(pre, pre_high, clr, clr_high) == 0)
+        left_out = PS_PRE;
+      else if (ps_acts_without(clr, clr_high, pre, pre_high) == 0)
+        left_out = PS_CLR;
+      if (left_out < 0) continue;
+      const bool high = left_out == PS_PRE ? pre_high : clr_high;
+      ps_source(prim, left_out) = high ? ps_gnd_eq() : ps_vcc_eq();
+      ps_locate_input_error(PS_W_IMPLIED_CONTROL_LEFT_OUT, prim, left_out == PS_PRE ? "preset" : "clear",
+                            family != nullptr ? family : "");
+      ++changed;
+    }
+  }
+  return changed;
 }
 
 int ps_invertible(std::int32_t prim) {

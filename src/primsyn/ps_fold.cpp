@@ -19,7 +19,11 @@
 //
 // The complement of an equation, as one sum of products, for an input
 // that must take the other polarity (the preset of a register built
-// inverted becomes its clear).
+// inverted becomes its clear): of a product term, the OR of its factors'
+// complements; of a sum, that of its value.  And whether one input may act
+// while another does not (a clear and a preset on a part with a clear
+// alone), from the product of the first's active sum and the second's
+// inactive one.
 //
 // The sums are computed on literals (signed cell ids): an expander factor
 // (a product term used as a factor) is opened into the literals of its
@@ -214,6 +218,43 @@ std::optional<Sop> equation_value(std::int32_t eq) {
   }
   if (eq > 0) return f;
   return sop_not(f);
+}
+
+// The complement of an equation as one sum of products.  That of a single
+// product term is the OR of its factors' complements (a complemented
+// expander factor gives back its term): a product of complemented expanders
+// (the complement of a sum of wide terms, as a preset from logic often is)
+// has for its complement the sum of the expanders' terms, where its value
+// as a sum, which Shannon expansion takes the complement of, may grow past
+// any bound.  A sum of terms is complemented by Shannon expansion of its
+// value, and where that gives up, as the AND of its terms' complements.
+std::optional<Sop> term_complement(std::int32_t t) {
+  if (!ps_is_type(t, DBRT_PTERM)) return std::nullopt;
+  if (t < 0) return term_value(DB_ABS(t), 0);
+  std::optional<Sop> n = Sop{};
+  for (const std::int32_t* x = ps_pt_factors(t); *x != 0 && n; ++x) {
+    std::optional<Sop> v = factor_value(-*x, 0);
+    n = v ? sop_or(*n, *v) : std::nullopt;
+  }
+  return n;
+}
+
+std::optional<Sop> complement_value(std::int32_t eq) {
+  if (eq == 0 || !ps_is_type(eq, DBRT_DB_EQUATION)) return std::nullopt;
+  splits_left = kMaxSplits;
+  if (eq > 0 && ps_eq_pterms(eq) == 1) return term_complement(ps_eq_terms(eq)[0]);
+  std::optional<Sop> f = equation_value(eq);
+  if (std::optional<Sop> n = f ? sop_not(*f) : std::nullopt) return n;
+  splits_left = kMaxSplits;
+  if (eq < 0) return equation_value(DB_ABS(eq));
+  Sop g{Cube{}};
+  for (int k = 0; k < ps_eq_pterms(eq); ++k) {
+    std::optional<Sop> n = term_complement(ps_eq_terms(eq)[k]);
+    std::optional<Sop> h = n ? sop_and(g, *n) : std::nullopt;
+    if (!h) return std::nullopt;
+    g = std::move(*h);
+  }
+  return g;
 }
 
 std::int32_t new_pterm(const Cube& c) {
@@ -590,19 +631,26 @@ int ps_fold_second_inputs(const ddf* device) {
 }
 
 int ps_complement_terms(std::int32_t eq) {
-  splits_left = kMaxSplits;
-  std::optional<Sop> f = equation_value(eq);
-  if (!f) return -1;
-  std::optional<Sop> n = sop_not(*f);
+  std::optional<Sop> n = complement_value(eq);
   return n ? static_cast<int>(n->size()) : -1;
 }
 
 std::int32_t ps_complement_equation(std::int32_t eq) {
-  splits_left = kMaxSplits;
-  std::optional<Sop> f = equation_value(eq);
-  if (!f) return 0;
-  std::optional<Sop> n = sop_not(*f);
+  std::optional<Sop> n = complement_value(eq);
   return n ? new_equation(*n, eq) : 0;
+}
+
+int ps_acts_without(std::int32_t a, bool a_active_high, std::int32_t b, bool b_active_high) {
+  splits_left = kMaxSplits;
+  std::optional<Sop> on = a_active_high ? equation_value(a) : complement_value(a);
+  splits_left = kMaxSplits;
+  std::optional<Sop> off = b_active_high ? complement_value(b) : equation_value(b);
+  if (!on || !off) return -1;
+  // Every cube of the product holds no literal and its complement, so the
+  // product is empty exactly when no values of the signals make both true.
+  std::optional<Sop> both = sop_and(*on, *off);
+  if (!both) return -1;
+  return both->empty() ? 0 : 1;
 }
 
 bool ps_flatten_sum_past_expanders(const ddf* device, std::int32_t cell) {

@@ -113,6 +113,13 @@ int ps_preset_clear_terms(std::int32_t prim);
 // Whether that clear takes more product terms than the macrocell's clear
 // and than a cell of its own: the register cannot be built inverted then.
 bool ps_preset_clear_too_wide(std::int32_t prim);
+// On a part whose macrocells have a clear and no preset, a register whose
+// preset acts only while its clear acts too is built with its clear alone,
+// and one whose clear acts only while its preset acts with its preset
+// alone (as the clear of the inverted register): a register cleared and
+// preset at once holds what the part gives it.  The input left out is
+// reported; the number of registers changed.
+int ps_leave_out_implied_clears_and_presets();
 std::int32_t ps_invert_equation(std::int32_t equation);
 std::int32_t ps_get_true_oe_equation(std::int32_t value, std::uint32_t rdf_bits);
 void ps_set_rdf_reg_id_suffix(std::int32_t cell, std::int32_t prim);

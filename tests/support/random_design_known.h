@@ -40,12 +40,14 @@ inline bool met_by(const KnownFailure& k, const std::string& check) {
 using random_check::Result;
 using namespace random_design;
 
-// Barrow registers with a clear and a preset: the macrocell has one
-// asynchronous control, a clear, so such a register cannot be built (one
-// with a preset alone is built inverted, its preset as the clear).  The
-// refusal names the register and what the part lacks, no figures.
+// Barrow registers with a clear and a preset that each act without the
+// other: the macrocell has one asynchronous control, a clear, so such a
+// register cannot be built (one with a preset alone is built inverted, its
+// preset as the clear, and one whose clear or preset acts only while the
+// other does is built without it).  The refusal names the register and
+// what the part lacks, no figures.
 inline constexpr const char* kPtRefusal =
-    "a Barrow register with a clear and a preset is refused: the macrocell has a clear and no preset (issue 140)";
+    "a Barrow register whose clear and preset act apart is refused: the macrocell has a clear and no preset (issue 140)";
 // Look-up-table parts whose routing or placement runs out for irregular
 // logic within the part: row, column and LAB lines, signals that could not
 // be routed, placed or reached (issue 141).

@@ -3,6 +3,7 @@
 // copies for a second pin, bidirectional halves, global and logic clocks,
 // NOT-gate push-back and the records no cell can implement.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -615,6 +616,142 @@ TEST_F(PsSynth, AClearWiderThanACellComesFromATreeOfCells) {
   EXPECT_EQ(tree, 6);
   for (unsigned v = 0; v < 32; ++v) EXPECT_EQ(value(top, v), v != 31) << "pins " << v;
   EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1);
+}
+
+// A preset port that synthesis left as one product term of complemented
+// expanders (the complement of a sum of wide terms: the odd minterms of a
+// parity of six pins ANDed with a seventh pin, and three XORs ANDed with
+// it, 38 terms), as a preset from logic that reads its register's output
+// comes: the clear of the inverted register is the sum of the expanders'
+// terms, from a tree of cells.  The complement taken of the product's
+// value as a sum gave up, and the preset was refused as an input the part
+// lacks.
+TEST_F(PsSynth, APresetOfComplementedExpandersIsTheClearOfTheirTerms) {
+  ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+  ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+  ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+  std::vector<std::int32_t> pins = {x, y};
+  while (pins.size() < 13) pins.push_back(make_input());
+  std::vector<std::vector<int>> terms;  // of the pins 0 to 12, ~k for a complement
+  for (int m = 0; m < 64; ++m) {
+    if (__builtin_popcount(m) % 2 == 0) continue;
+    std::vector<int> t{6};
+    for (int b = 0; b < 6; ++b) t.push_back((m >> b) & 1 ? b : ~b);
+    terms.push_back(t);
+  }
+  for (int a : {7, 9, 11}) {
+    terms.push_back({6, a, ~(a + 1)});
+    terms.push_back({6, ~a, a + 1});
+  }
+  std::vector<std::int32_t> expanders;
+  for (const std::vector<int>& t : terms) {
+    std::vector<std::int32_t> f;
+    for (int k : t) f.push_back(k >= 0 ? pins[static_cast<std::size_t>(k)] : -pins[static_cast<std::size_t>(~k)]);
+    expanders.push_back(-ps_eq_terms(ls_test::make_db_equation({f}))[0]);
+  }
+  std::int32_t r = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(clk), lit(DB_GND_ID),
+                                         ls_test::make_db_equation({expanders}), 0});
+  db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+  output(r);
+  const int most = ls_ddf.lc_ports[PS_IN1].w[0];  // the terms of a data sum
+  ps_prim_synthesize(0);
+  EXPECT_EQ(ps_test::count(PS_E_NO_SUCH_INPUT), 0);
+  EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1);
+  const std::int32_t c = ps_node(r)->rdf_id;
+  ASSERT_NE(cell(c)->rdf_bits & RDFWLINV, 0u);
+  const std::int32_t top = ps_simple_eq(c, PS_CLR);
+  ASSERT_GT(top, 0) << "the clear reads one cell";
+  std::map<std::int32_t, std::size_t> pin_of;
+  for (std::size_t k = 0; k < pins.size(); ++k) pin_of[DB_ABS(ps_node(pins[k])->rdf_id)] = k;
+  // The tree of a sum of 38 terms: cells of `most` terms, cells ORing
+  // those, up to the top (the complement of the product's value came out
+  // with hundreds of terms, where it did not give up).
+  int tree = 0, wanted = 0;
+  for (int n = static_cast<int>(terms.size()); n > 1; n = (n + most - 1) / most) wanted += (n + most - 1) / most;
+  for (std::int32_t id : cells()) {
+    if (pin_of.count(id) != 0 || DB_ABS(id) == DB_ABS(c)) continue;
+    EXPECT_LE(ps_eq_pterms(DB_ABS(cell(id)->input_eqs[PS_IN1])), most) << "cell " << id;
+    tree += cell(id)->reg_id == cell(DB_ABS(c))->reg_id;
+  }
+  EXPECT_EQ(tree, wanted);
+  std::function<bool(std::int32_t, unsigned)> value = [&](std::int32_t id, unsigned v) -> bool {
+    const std::int32_t a = DB_ABS(id);
+    if (pin_of.count(a)) return (((v >> pin_of[a]) & 1) != 0) == (id > 0);
+    const std::int32_t eq = cell(a)->input_eqs[PS_IN1];
+    bool sum = false;
+    for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
+      bool term = true;
+      for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
+        term = term && value(*f, v);
+      sum = sum || term;
+    }
+    return (eq < 0 ? !sum : sum) == (id > 0);
+  };
+  for (unsigned v = 0; v < 1u << pins.size(); ++v) {
+    bool preset = false;
+    const auto holds = [&](int k) { return ((v >> (k >= 0 ? k : ~k)) & 1) == (k >= 0 ? 1u : 0u); };
+    for (const std::vector<int>& t : terms) preset = preset || std::all_of(t.begin(), t.end(), holds);
+    ASSERT_EQ(value(top, v), preset) << "pins " << v;
+  }
+}
+
+// On a part whose macrocells have a clear and no preset, a register with
+// both is built where one of them acts only while the other acts too: a
+// preset that acts only while the register is cleared is left out, and a
+// clear that acts only while it is preset is left out, the register then
+// built inverted with the preset as its clear.  Where each acts without
+// the other (independent signals, or a preset held off while the clear
+// acts) the register is refused.
+TEST_F(PsSynth, AClearOrPresetThatActsOnlyWithTheOtherIsLeftOut) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> clear;   // active high, of the pins x (0) and y (1); ~k a complement
+    std::vector<std::vector<int>> preset;  // active low
+    int left_out;                          // PS_PRE, PS_CLR, or -1: refused
+  };
+  const Case cases[] = {
+      {"a preset only while cleared", {{0}}, {{~0}, {~1}}, PS_PRE},
+      {"a clear only while preset", {{0, 1}}, {{~0}}, PS_CLR},
+      {"a clear and a preset of the same signal", {{0}}, {{~0}}, PS_PRE},
+      {"a clear and a preset of two signals", {{0}}, {{1}}, -1},
+      {"a preset held off while the clear acts", {{0}}, {{1}, {0}}, -1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ps_test::reported().clear();
+    ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+    ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+    ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+    const auto equation = [&](const std::vector<std::vector<int>>& sum) {
+      std::vector<std::vector<std::int32_t>> terms;
+      for (const std::vector<int>& t : sum) {
+        terms.emplace_back();
+        for (int f : t) terms.back().push_back(f >= 0 ? (f == 0 ? x : y) : -(~f == 0 ? x : y));
+      }
+      return ls_test::make_db_equation(terms);
+    };
+    const std::int32_t d = make_input();
+    const std::int32_t r =
+        make_gate(DBRT_DFFE, {lit(d), lit(DB_GND_ID), lit(clk), equation(k.clear), equation(k.preset), 0});
+    db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+    output(r);
+    ps_prim_synthesize(0);
+    EXPECT_EQ(ps_test::count(PS_E_CLEAR_AND_PRESET), k.left_out < 0 ? 1 : 0);
+    EXPECT_EQ(ps_test::count(PS_W_IMPLIED_CONTROL_LEFT_OUT), k.left_out < 0 ? 0 : 1);
+    if (k.left_out >= 0) {
+      const std::int32_t c = ps_node(r)->rdf_id;
+      const bool inverted = (cell(c)->rdf_bits & RDFWLINV) != 0;
+      EXPECT_EQ(inverted, k.left_out == PS_CLR);
+      EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), k.left_out == PS_CLR ? 1 : 0);
+      // The clear the cell takes, x in each case: the register's own, or
+      // its preset's complement where it is built inverted; no preset.
+      EXPECT_EQ(ps_simple_eq(c, PS_PRE), DB_VCC_ID);
+      EXPECT_EQ(ps_simple_eq(c, PS_CLR), ps_node(x)->rdf_id);
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+  }
 }
 
 // A control input the macrocells cannot program is refused with an error

@@ -869,8 +869,18 @@ int sim_gen_init_active_list(sim_event_header* header) {
 
 namespace {
 
+// Makes the loop's table of the devices when the netlist or the models-only
+// switch has changed since it was made.
+inline void check_fast_table() {
+  if (!fast_table_ready || fast_table.size() != sim_device_count || fast_table_models_only != sim_models_only)
+    build_fast_table();
+}
+
 // Evaluates the devices of the active list headed by d, each once, in list
-// order, and schedules their results; the list is left empty.
+// order, and schedules their results; the list is left empty.  With
+// table_checked the caller has checked the loop's table in this step
+// (nothing a pass does changes the netlist).
+template <bool table_checked = false>
 [[gnu::always_inline]] inline int evaluate_active_list(std::int32_t d, int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
   int r = SIM_OK;
@@ -878,8 +888,7 @@ namespace {
   // as the compiler knows.
   sim_device_data* const* const devices = sim_device_data_pointers.data();
   std::int32_t* const links = sim_active_links.data();
-  if (!fast_table_ready || fast_table.size() != sim_device_count || fast_table_models_only != sim_models_only)
-    build_fast_table();
+  if (!table_checked) check_fast_table();
   const fast_device* const table = fast_table.data();
   while (d > 0) {
     if (!evaluate_fast(table[d], init != 0, &r)) {
@@ -923,11 +932,12 @@ namespace {
 // One pass of a step outside the initialisation and without the debug
 // dumps and the hardware: the header's events applied and the devices they
 // feed evaluated, as sim_generate_active_list and
-// sim_evaluate_active_devices do one after the other, in one function.
+// sim_evaluate_active_devices do one after the other, in one function.  The
+// step has checked the loop's table.
 int apply_and_evaluate(const sim_event_header* header) {
   const std::int32_t first = apply_events<false>(header);
   sim_first_active_device = first;
-  return evaluate_active_list(first, 0);
+  return evaluate_active_list<true>(first, 0);
 }
 
 }  // namespace
@@ -936,7 +946,11 @@ int sim_evaluate_active_devices(int init) { return evaluate_active_list(sim_firs
 
 // --- Stepping --------------------------------------------------------------------------------
 
-int sim_step_simulation(int init) {
+namespace {
+
+// One step; kept inline in sim_simulate's loop, which runs it at every time
+// point with init 0.
+[[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
   sim_current_time = sim_model_data.time = sim_event_list->time;
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
@@ -944,26 +958,37 @@ int sim_step_simulation(int init) {
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
+  // The passes go through apply_and_evaluate.
+  const bool in_one = !init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0;
+  if (in_one) check_fast_table();
+  // Most steps: no check, no dump, no hardware; each pass applies and
+  // evaluates in one.
+  const bool plain = in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0;
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
-    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
-    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
-    if (dumps && sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
-    if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
-    if (sim_options & SIM_OPT_HARDWARE) {
-      sim_generate_active_list(header);
-    } else if (!init && !dumps) {
+    if (plain) {
       r = apply_and_evaluate(header);
+      if (header->input) sim_last_injection = sim_current_time;
     } else {
-      if (init)
-        sim_gen_init_active_list(header);
-      else
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
+      if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
+      if (sim_options & SIM_OPT_HARDWARE) {
         sim_generate_active_list(header);
-      if (dumps && sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
-      r = sim_evaluate_active_devices(init);
+      } else if (in_one) {
+        r = apply_and_evaluate(header);
+      } else {
+        if (init)
+          sim_gen_init_active_list(header);
+        else
+          sim_generate_active_list(header);
+        if (dumps && sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
+        r = sim_evaluate_active_devices(init);
+      }
+      if (header->input) sim_last_injection = sim_current_time;
+      if (sim_options & SIM_OPT_OSCILLATION) sim_chk_osc_violation();
     }
-    if (header->input) sim_last_injection = sim_current_time;
-    if (sim_options & SIM_OPT_OSCILLATION) sim_chk_osc_violation();
     sim_event_list = header->next;
     sim_destroy_event_queue(header);
     ++passes;
@@ -976,6 +1001,8 @@ int sim_step_simulation(int init) {
         if (sim_first_active_device > 0) r = sim_evaluate_active_devices(0);
         break;
       }
+      // Going on may have waited for an answer: the table is checked again.
+      if (in_one) check_fast_table();
       passes = 0;
     }
   }
@@ -990,6 +1017,10 @@ int sim_step_simulation(int init) {
   return SIM_OK;
 }
 
+}  // namespace
+
+int sim_step_simulation(int init) { return step_simulation(init); }
+
 int sim_init_step() { return sim_step_simulation(1); }
 
 int sim_simulate() {
@@ -998,7 +1029,7 @@ int sim_simulate() {
   if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
   int r = SIM_OK;
   while (sim_state == SIM_STATE_RUNNING) {
-    r = sim_step_simulation(0);
+    r = step_simulation(0);
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);
       r = sim_write_outputs(0);

@@ -148,9 +148,11 @@ sim_event_header* header_for(sim_time t) {
   const sim_time t = time & SIM_TIME_MASK;
   // The hint answers as header_for would: a later header than the first one,
   // at t (a header at a time after the first header's is not the first).
+  // A hint is a header of the list (a header leaving the list, or the list
+  // cut, forgets it), so that with a hint the list has a first header.
   sim_event_header* header = sim_queue_hint;
   const sim_event_header* first = sim_event_list;
-  if (header == nullptr || header->time != t || first == nullptr || t <= first->time) {
+  if (header == nullptr || header->time != t || t <= first->time) {
     // A result for the time being applied joins the next pass's header, as
     // header_for would give it.
     if (first != nullptr && t == first->time && first->next != nullptr &&

@@ -160,10 +160,10 @@ sim_event_header* header_for(sim_time t) {
       header = first->next;
     else
       header = header_for(t);
+    if (header == nullptr) return SIM_OUT_OF_MEMORY;
+    sim_queue_hint = header;
   }
-  if (header == nullptr) return SIM_OUT_OF_MEMORY;
   if (header->count == header->capacity && !grow_events(header)) return SIM_OUT_OF_MEMORY;
-  sim_queue_hint = header;
   header->first[header->count++] = sim_event_cell{level, node, data};
   if (input) header->input = 1;
   return SIM_OK;

@@ -417,6 +417,9 @@ std::vector<fast_device> fast_table;
 std::vector<fast_flip_flop> fast_flip_flops;
 bool fast_table_ready = false;
 int fast_table_models_only = 0;  // sim_models_only when the table was made
+// The set-up and hold checks' option bit when the table was made: with the
+// checks the flip-flops go through their models, "model" in the table.
+int fast_table_setup_hold = 0;
 
 fast_kind kind_of(const sim_device_data* device, std::uint32_t inputs) {
   if (device == nullptr || device->record == nullptr || device->output_node == 0) return fast_kind::model;
@@ -513,6 +516,9 @@ void build_fast_table() {
       f.low = static_cast<std::uint16_t>(sim_param(device->record, 2));
     }
     f.kind = inputs <= 0xFFFF && !sim_models_only ? kind_of(device, inputs) : fast_kind::model;
+    const bool flip_flop = f.kind == fast_kind::dff || f.kind == fast_kind::dffe || f.kind == fast_kind::dff_f ||
+                           f.kind == fast_kind::dffef;
+    if (flip_flop && (sim_options & SIM_OPT_SETUP_HOLD) != 0) f.kind = fast_kind::model;
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       fast_flip_flops.push_back(flip_flop_of(device, f.kind == fast_kind::dffe ? 5 : 4));
   }
@@ -523,6 +529,7 @@ void build_fast_table() {
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
   fast_table_ready = true;
   fast_table_models_only = sim_models_only;
+  fast_table_setup_hold = sim_options & SIM_OPT_SETUP_HOLD;
 }
 
 // A delayed copy of an input follows it (the tristate buffer's model): a
@@ -682,21 +689,17 @@ template <bool enabled>
       level = contention ? LX : accumulated;
       break;
     }
-    // With the set-up and hold checks the flip-flops go through their models.
+    // With the set-up and hold checks the flip-flops are "model" kinds.
     case fast_kind::dff:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = fast_timing_flip_flop<false>(f, *f.flip_flop, init);
       return true;
     case fast_kind::dffe:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = fast_timing_flip_flop<true>(f, *f.flip_flop, init);
       return true;
     case fast_kind::dff_f:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = functional_flip_flop<false>(f.device, f.device->record, in, out);
       return true;
     case fast_kind::dffef:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = functional_flip_flop<true>(f.device, f.device->record, in, out);
       return true;
     default:
@@ -871,10 +874,12 @@ int sim_gen_init_active_list(sim_event_header* header) {
 
 namespace {
 
-// Makes the loop's table of the devices when the netlist or the models-only
-// switch has changed since it was made.
+// Makes the loop's table of the devices when the netlist, the models-only
+// switch or the set-up and hold checks have changed since it was made (an
+// option changes between steps, never within one).
 inline void check_fast_table() {
-  if (!fast_table_ready || fast_table.size() != sim_device_count || fast_table_models_only != sim_models_only)
+  if (!fast_table_ready || fast_table.size() != sim_device_count || fast_table_models_only != sim_models_only ||
+      fast_table_setup_hold != (sim_options & SIM_OPT_SETUP_HOLD))
     build_fast_table();
 }
 

@@ -130,12 +130,15 @@ sim_event_header* header_for(sim_time t) {
 
 // Doubles a full header's array of events; false when there is no memory.
 [[gnu::noinline]] bool grow_events(sim_event_header* header) {
-  const std::uint32_t capacity = header->capacity == 0 ? kFirstEvents : header->capacity * 2;
-  if (capacity <= header->capacity) return false;
+  const std::size_t count = static_cast<std::size_t>(header->end - header->first);
+  const std::size_t old_capacity = static_cast<std::size_t>(header->limit - header->first);
+  const std::size_t capacity = old_capacity == 0 ? kFirstEvents : old_capacity * 2;
+  if (capacity <= old_capacity || capacity > 0xFFFFFFFFu) return false;
   void* moved = sim_realloc(header->first, sizeof(sim_event_cell) * capacity);
   if (moved == nullptr) return false;
   header->first = static_cast<sim_event_cell*>(moved);
-  header->capacity = capacity;
+  header->end = header->first + count;
+  header->limit = header->first + capacity;
   return true;
 }
 
@@ -163,8 +166,8 @@ sim_event_header* header_for(sim_time t) {
     if (header == nullptr) return SIM_OUT_OF_MEMORY;
     sim_queue_hint = header;
   }
-  if (header->count == header->capacity && !grow_events(header)) return SIM_OUT_OF_MEMORY;
-  header->first[header->count++] = sim_event_cell{level, node, data};
+  if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+  *header->end++ = sim_event_cell{level, node, data};
   if (input) header->input = 1;
   return SIM_OK;
 }
@@ -741,8 +744,7 @@ int sim_alloc_eheader_pool() {
   if (block == nullptr) return SIM_OUT_OF_MEMORY;
   sim_eheader_pool.push_back(block);
   for (int i = 0; i < kHeadersPerBlock; ++i) {
-    block[i].first = nullptr;
-    block[i].count = block[i].capacity = 0;
+    block[i].first = block[i].end = block[i].limit = nullptr;
     block[i].next = i == 0 ? sim_next_free_eheader : &block[i - 1];
   }
   sim_next_free_eheader = &block[kHeadersPerBlock - 1];
@@ -753,7 +755,7 @@ sim_event_header* sim_get_eheader() {
   if (sim_next_free_eheader == nullptr && sim_alloc_eheader_pool() != SIM_OK) return nullptr;
   sim_event_header* h = sim_next_free_eheader;
   sim_next_free_eheader = h->next;
-  h->count = 0;  // the array stays for the header's next events
+  h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
   h->next = nullptr;
   return h;

@@ -140,7 +140,7 @@ TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
     const sim_event_header* h = sim_event_list;
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->time, sim_time{0});
-    EXPECT_EQ(h->count, 0u);
+    EXPECT_EQ(h->first, sim_events_end(h));
     for (int slot = 0; slot < 3; ++slot) {
       h = h->next;
       ASSERT_NE(h, nullptr);

@@ -418,7 +418,9 @@ struct fast_flip_flop {
 
 std::vector<fast_device> fast_table;
 std::vector<fast_flip_flop> fast_flip_flops;
-bool fast_table_ready = false;
+// The device count the table was made for; kNoTable while it is to be made.
+constexpr std::uint32_t kNoTable = 0xFFFFFFFFu;
+std::uint32_t fast_table_devices = kNoTable;
 int fast_table_models_only = 0;  // sim_models_only when the table was made
 // The set-up and hold checks' option bit when the table was made: with the
 // checks the flip-flops go through their models, "model" in the table.
@@ -530,7 +532,7 @@ void build_fast_table() {
   for (fast_device& f : fast_table)
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
-  fast_table_ready = true;
+  fast_table_devices = sim_device_count;
   fast_table_models_only = sim_models_only;
   fast_table_setup_hold = sim_options & SIM_OPT_SETUP_HOLD;
 }
@@ -770,7 +772,7 @@ void sim_destroy_event_queue(sim_event_header* header) {
 
 void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
 
-void sim_forget_device_table() { fast_table_ready = false; }
+void sim_forget_device_table() { fast_table_devices = kNoTable; }
 
 void sim_drop_queue() {
   while (sim_event_list != nullptr) {
@@ -797,7 +799,7 @@ void sim_free_event_pools() {
   old_elist = nullptr;
   sim_queue_hint = nullptr;
   sim_step_count = 0;
-  fast_table_ready = false;
+  fast_table_devices = kNoTable;
 }
 
 // --- Scheduling ------------------------------------------------------------------------------
@@ -880,7 +882,7 @@ namespace {
 // switch or the set-up and hold checks have changed since it was made (an
 // option changes between steps, never within one).
 inline void check_fast_table() {
-  if (!fast_table_ready || fast_table.size() != sim_device_count || fast_table_models_only != sim_models_only ||
+  if (fast_table_devices != sim_device_count || fast_table_models_only != sim_models_only ||
       fast_table_setup_hold != (sim_options & SIM_OPT_SETUP_HOLD))
     build_fast_table();
 }

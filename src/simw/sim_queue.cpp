@@ -832,12 +832,11 @@ namespace {
 // record or input refill resizes them within a step.
 template <bool hardware>
 [[gnu::always_inline]] inline std::int32_t apply_events(const sim_event_header* header) {
-  // The list head, the time and the count kept in locals: the node records
+  // The list head and the time kept in locals: the node records
   // written below could alias them as far as the compiler knows.
   std::int32_t first_active = -1;
   const sim_time now = sim_current_time;
   std::int32_t* const links = sim_active_links.data();
-  std::uint64_t applied = 0;
   // No event joins the header being applied (one for its time joins the
   // next pass's header, an input refilled here a later one), so its end is
   // read once and its array stays where it is.
@@ -851,9 +850,8 @@ template <bool hardware>
     node->level = c->level;
     if (!hardware) list_fanout(node, &first_active, links);
     node->last_change = now;
-    ++applied;
   }
-  sim_event_count += applied;
+  sim_event_count += static_cast<std::uint64_t>(end - header->first);
   return first_active;
 }
 

@@ -379,6 +379,7 @@ enum class fast_kind : std::uint8_t {
   xnor_gate,
   not_gate,
   delay,
+  delay_run,  // a delay with another after it in a run (fast_next_delay)
   wire,
   filter,
   tristate,
@@ -418,6 +419,14 @@ struct fast_flip_flop {
 
 std::vector<fast_device> fast_table;
 std::vector<fast_flip_flop> fast_flip_flops;
+// Delays that read one node with one delay are evaluated in a run: a node's
+// change puts the devices it feeds on the active list in the reverse order of
+// its fan-out, so that two such delays side by side in the fan-out come one
+// right after the other in the list.  fast_next_delay[d]: the delay that
+// follows delay d so in the list when both were put there by the same
+// change (the one before d in the fan-out), else 0.  The run ends where the
+// list holds another device.
+std::vector<std::int32_t> fast_next_delay;
 // The device count the table was made for; kNoTable while it is to be made.
 constexpr std::uint32_t kNoTable = 0xFFFFFFFFu;
 std::uint32_t fast_table_devices = kNoTable;
@@ -527,6 +536,28 @@ void build_fast_table() {
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       fast_flip_flops.push_back(flip_flop_of(device, f.kind == fast_kind::dffe ? 5 : 4));
   }
+  // The delays' runs, from the fan-out lists of the nodes.
+  fast_next_delay.assign(fast_table.size(), 0);
+  const auto same_delay = [](const fast_device& a, const fast_device& b) {
+    const auto delay = [](const fast_device& f) {
+      return f.kind == fast_kind::delay || f.kind == fast_kind::delay_run;
+    };
+    return delay(a) && delay(b) && a.inputs == 1 && b.inputs == 1 &&
+           a.in[0] == b.in[0] && a.delay == b.delay;
+  };
+  for (std::uint32_t n = 0; n < sim_node_count; ++n) {
+    const sim_node_data* node = sim_get_node_data(n);
+    if (node == nullptr) continue;
+    for (const sim_fanlist_cell* c = node->fanout; c != nullptr && c->next != nullptr; c = c->next) {
+      const std::uint32_t before = c->device, after = c->next->device;
+      if (before == after || before >= fast_table.size() || after >= fast_table.size()) continue;
+      const fast_device& a = fast_table[before];
+      if (same_delay(a, fast_table[after]) && a.in[0] == node)
+        fast_next_delay[after] = static_cast<std::int32_t>(before);
+    }
+  }
+  for (std::size_t d = 0; d < fast_table.size(); ++d)
+    if (fast_next_delay[d] != 0) fast_table[d].kind = fast_kind::delay_run;
   // The flip-flops' records found by address once all are made.
   std::size_t next_flip_flop = 0;
   for (fast_device& f : fast_table)
@@ -604,16 +635,19 @@ template <bool enabled>
   return result;
 }
 
-// Evaluates a device of the loop's own kinds and schedules its results in
-// the order their models' results are scheduled; false for a "model" kind.
-[[gnu::always_inline]] inline bool evaluate_fast(const fast_device& f, bool init, int* r) {
+// Evaluates device d, of the loop's own kinds, and schedules its results in
+// the order their models' results are scheduled: the device for the loop to
+// take off the list (d, or the last delay of a run), 0 for a "model" kind.
+[[gnu::always_inline]] inline std::int32_t evaluate_fast(const fast_device& f, std::int32_t d, bool init, int* r,
+                                                          std::int32_t* const links,
+                                                          const fast_device* const table) {
   using namespace sim_model;
   sim_node_data* const* const in = f.in;
   sim_node_data* const out = f.out;
   logic_level level = LX;
   switch (f.kind) {
     case fast_kind::model:
-      return false;
+      return 0;
     case fast_kind::and_gate:
       level = and_of(in, f.inputs);
       break;
@@ -638,13 +672,46 @@ template <bool enabled>
     case fast_kind::delay:
       level = z_to_x(in[0]->level);
       break;
+    case fast_kind::delay_run: {
+      // The delays of a run one after the other, as the loop would take
+      // them: the same level after the same delay, each to its own node.
+      level = z_to_x(in[0]->level);
+      const sim_time at = sim_current_time + f.delay;
+      const std::int32_t* const next_delay = fast_next_delay.data();
+      const fast_device* g = &f;
+      int result = SIM_OK;
+      // Once one is queued, the header the run's events join, as
+      // queue_event would find it for each (the hint then).
+      sim_event_header* joined = nullptr;
+      for (;;) {
+        sim_node_data* const o = g->out;
+        if (level != o->projected_level) {
+          if (joined == nullptr) {
+            result = queue_event(level, g->output_node, at, o, false);
+            if (result == SIM_OK) joined = sim_queue_hint;
+          } else if (joined->end != joined->limit || grow_events(joined)) {
+            *joined->end++ = sim_event_cell{level, g->output_node, o};
+          } else {
+            result = SIM_OUT_OF_MEMORY;
+          }
+          if (result == SIM_OK) o->projected_level = level;
+        }
+        const std::int32_t next = next_delay[d];
+        if (next == 0 || links[d] != next || result != SIM_OK) break;
+        links[d] = 0;
+        d = next;
+        g = &table[next];
+      }
+      *r = result;
+      return d;
+    }
     case fast_kind::wire:
       level = in[0]->level;
       break;
     case fast_kind::filter:
       *r = schedule_if_new(filter_level_within(f.high, f.low, f.output_node, *in[0], *out), f.output_node,
                            sim_current_time, out);
-      return true;
+      return d;
     case fast_kind::tristate: {
       const snf_device* record = f.device->record;
       sim_node_data* const* const copies = f.device->buried;
@@ -664,7 +731,7 @@ template <bool enabled>
       if (result == SIM_OK && enable_due)
         result = schedule_if_new(enable, copy_pin(record, 2, 1), enable_at, &enable_copy);
       *r = result;
-      return true;
+      return d;
     }
     case fast_kind::rise_fall: {
       auto* state = static_cast<sim_rise_fall_state*>(f.device->model_data);
@@ -676,7 +743,7 @@ template <bool enabled>
                                       });
       *r = result;
       if (put && result == SIM_OK) *r = schedule_if_new(copy.level, f.output_node, sim_current_time, out);
-      return true;
+      return d;
     }
     case fast_kind::wired_and: {
       logic_level accumulated = in[0]->level;
@@ -697,25 +764,25 @@ template <bool enabled>
     // With the set-up and hold checks the flip-flops are "model" kinds.
     case fast_kind::dff:
       *r = fast_timing_flip_flop<false>(f, *f.flip_flop, init);
-      return true;
+      return d;
     case fast_kind::dffe:
       *r = fast_timing_flip_flop<true>(f, *f.flip_flop, init);
-      return true;
+      return d;
     case fast_kind::dff_f:
       *r = functional_flip_flop<false>(f.device, f.device->record, in, out);
-      return true;
+      return d;
     case fast_kind::dffef:
       *r = functional_flip_flop<true>(f.device, f.device->record, in, out);
-      return true;
+      return d;
     default:
       // Every record holds one of the kinds above (build_fast_table).
       __builtin_unreachable();
   }
   // A one-output device's result, after parameter 0.
-  if (level == out->projected_level) return true;
+  if (level == out->projected_level) return d;
   *r = queue_event(level, f.output_node, sim_current_time + f.delay, out, false);
   if (*r == SIM_OK) out->projected_level = level;
-  return true;
+  return d;
 }
 
 // Schedules a device's results whose level differs from the node's projected one.
@@ -900,7 +967,10 @@ template <bool table_checked = false>
   if (!table_checked) check_fast_table();
   const fast_device* const table = fast_table.data();
   while (d > 0) {
-    if (!evaluate_fast(table[d], init != 0, &r)) {
+    // The device to take off: d, or the last of a run of delays.
+    std::int32_t done = evaluate_fast(table[d], d, init != 0, &r, links, table);
+    if (done == 0) {
+      done = d;
       sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;
@@ -923,8 +993,8 @@ template <bool table_checked = false>
         r = in_loop;
       }
     }
-    const std::int32_t following = links[d];
-    links[d] = 0;
+    const std::int32_t following = links[done];
+    links[done] = 0;
     d = following;
     if (r != SIM_OK) break;
   }

@@ -430,6 +430,14 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
       {"a ring through a rise/fall delay",
        "rfdly r = n | n~ delay 15 9\nnand n = a r delay 6\nand y = r b delay 1\n",
        {"a", "b"}},
+      // The loop takes delays of one node and one delay side by side in its
+      // fan-out as a run, up to another device or another delay.
+      {"delays side by side on one node",
+       "delay d1 = a delay 5\ndelay d2 = a delay 5\nnot n = a delay 2\ndelay d3 = a delay 5\n"
+       "delay d4 = a delay 5\ndelay d5 = a delay 8\ndelay d6 = a delay 5\ndelay e1 = b delay 0\n"
+       "delay e2 = b delay 0\ndelay e3 = b delay 0\nxor x1 = d1 d2 delay 1\nxor x2 = d3 d4 delay 1\n"
+       "xor x3 = d5 d6 delay 1\nand x4 = e1 e3 n delay 1\nwand w = d2 e2 delay 1\nor y = x1 x2 x3 x4 w delay 1\n",
+       {"a", "b"}},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
        "or y = w c delay 1\n",

@@ -1042,7 +1042,8 @@ namespace {
   if (in_one) check_fast_table();
   // Most steps: no check, no dump, no hardware; each pass applies and
   // evaluates in one.
-  const bool plain = in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0;
+  const auto plain_step = [in_one] { return in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0; };
+  bool plain = plain_step();
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
     if (plain) {
@@ -1080,8 +1081,10 @@ namespace {
         if (sim_first_active_device > 0) r = sim_evaluate_active_devices(0);
         break;
       }
-      // Going on may have waited for an answer: the table is checked again.
+      // Going on may have waited for an answer: the table and the checks
+      // are looked at again.
       if (in_one) check_fast_table();
+      plain = plain_step();
       passes = 0;
     }
   }

@@ -172,6 +172,23 @@ sim_event_header* header_for(sim_time t) {
   return SIM_OK;
 }
 
+// Queues a result of a run of devices evaluated one after the other, all
+// for time t: the first through queue_event, the others at the end of the
+// header it joined (*joined), which queue_event would find for them, no
+// other result coming between.
+[[gnu::always_inline]] inline int queue_in_run(logic_level level, std::uint32_t node, sim_time t,
+                                               sim_node_data* data, sim_event_header** joined) {
+  sim_event_header* const header = *joined;
+  if (header == nullptr) {
+    const int r = queue_event(level, node, t, data, false);
+    if (r == SIM_OK) *joined = sim_queue_hint;
+    return r;
+  }
+  if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+  *header->end++ = sim_event_cell{level, node, data};
+  return SIM_OK;
+}
+
 // Nodes of the cells of headers at the current time, nearest named node
 // each, without duplicates, newest first.
 void collect_oscillating(const sim_event_header* header, std::vector<std::uint32_t>* nodes) {
@@ -680,20 +697,11 @@ template <bool enabled>
       const std::int32_t* const next_delay = fast_next_delay.data();
       const fast_device* g = &f;
       int result = SIM_OK;
-      // Once one is queued, the header the run's events join, as
-      // queue_event would find it for each (the hint then).
       sim_event_header* joined = nullptr;
       for (;;) {
         sim_node_data* const o = g->out;
         if (level != o->projected_level) {
-          if (joined == nullptr) {
-            result = queue_event(level, g->output_node, at, o, false);
-            if (result == SIM_OK) joined = sim_queue_hint;
-          } else if (joined->end != joined->limit || grow_events(joined)) {
-            *joined->end++ = sim_event_cell{level, g->output_node, o};
-          } else {
-            result = SIM_OUT_OF_MEMORY;
-          }
+          result = queue_in_run(level, g->output_node, at, o, &joined);
           if (result == SIM_OK) o->projected_level = level;
         }
         const std::int32_t next = next_delay[d];
@@ -708,10 +716,30 @@ template <bool enabled>
     case fast_kind::wire:
       level = in[0]->level;
       break;
-    case fast_kind::filter:
-      *r = schedule_if_new(filter_level_within(f.high, f.low, f.output_node, *in[0], *out), f.output_node,
-                           sim_current_time, out);
+    case fast_kind::filter: {
+      // The pulse filters the active list holds one after the other (the
+      // changes of their inputs came so), in turn: their results are for
+      // now, the next pass's header.
+      const sim_time now = sim_current_time;
+      const fast_device* g = &f;
+      int result = SIM_OK;
+      sim_event_header* joined = nullptr;
+      for (;;) {
+        sim_node_data* const o = g->out;
+        const logic_level filtered = filter_level_within(g->high, g->low, g->output_node, *g->in[0], *o);
+        if (filtered != o->projected_level) {
+          result = queue_in_run(filtered, g->output_node, now, o, &joined);
+          if (result == SIM_OK) o->projected_level = filtered;
+        }
+        const std::int32_t next = links[d];
+        if (next <= 0 || table[next].kind != fast_kind::filter || result != SIM_OK) break;
+        links[d] = 0;
+        d = next;
+        g = &table[next];
+      }
+      *r = result;
       return d;
+    }
     case fast_kind::tristate: {
       const snf_device* record = f.device->record;
       sim_node_data* const* const copies = f.device->buried;

@@ -790,9 +790,22 @@ template <bool enabled>
       break;
     }
     // With the set-up and hold checks the flip-flops are "model" kinds.
-    case fast_kind::dff:
-      *r = fast_timing_flip_flop<false>(f, *f.flip_flop, init);
+    case fast_kind::dff: {
+      // The flip-flops the active list holds one after the other (a clock's
+      // change reaches them together), in turn.
+      const fast_device* g = &f;
+      int result = SIM_OK;
+      for (;;) {
+        result = fast_timing_flip_flop<false>(*g, *g->flip_flop, init);
+        const std::int32_t next = links[d];
+        if (next <= 0 || table[next].kind != fast_kind::dff || result != SIM_OK) break;
+        links[d] = 0;
+        d = next;
+        g = &table[next];
+      }
+      *r = result;
       return d;
+    }
     case fast_kind::dffe:
       *r = fast_timing_flip_flop<true>(f, *f.flip_flop, init);
       return d;

@@ -343,6 +343,12 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
        "not n = q delay 15\nand d = n e delay 5\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 "
        "6 30\n",
        {"e", "clk", "clrn", "prn"}},
+      // Flip-flops of one clock, which the loop evaluates in turn.
+      {"DFFs of one clock in a chain",
+       "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 7 12 0 4 6 20\n"
+       "dff q3 = q2 clk clrn prn | a3~ b3~ c3~ e3~ delay 3 0 0 9 2 25\nxor q = q1 q3 delay 2\n",
+       {"d", "clk", "clrn", "prn"}},
       {"DFF_F", "netlist functional\ndff_f q = d clk clrn prn\n", {"d", "clk", "clrn", "prn"}},
       {"DFFEF", "netlist functional\ndffef q = d clk clrn prn ena\n", {"d", "clk", "clrn", "prn", "ena"}},
       {"DFFEF toggling through a gate",

@@ -1160,7 +1160,7 @@ int sim_simulate() {
       if (r == SIM_EDIT_LOCK_TIMEOUT) r = SIM_OK;
     }
     int fired = 0;
-    if (r == SIM_OK && sim_breakpoints_exist() && sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
+    if (r == SIM_OK && sim_breakpoints != nullptr && sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
       if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
       sim_state = SIM_STATE_PAUSED;
     }

@@ -343,16 +343,18 @@ int qls_command_line_tan(const command_line_rec& r) {
 // --- Supervisor callback -----------------------------------------------------------------------
 
 LRESULT qls_command_line_message_handler(HWND, UINT code, WPARAM wparam, LPARAM) {
+  // The tools' heartbeat comes at every step of a run: asked before the
+  // other messages.  A SIGINT that arrived meanwhile closes now.
+  if (code == QLSM_YIELD) {
+    qls_poll_interrupt();
+    return 0;
+  }
   switch (code) {
     case QLSM_CLOSE:
       terminate_flag = 1;
       for (int (*stop)() : {compiler_stop, simulator_stop, analyzer_stop})
         if (stop != nullptr) stop();
       return 1;
-    case QLSM_YIELD:
-      // The tools' heartbeat: a SIGINT that arrived meanwhile closes now.
-      qls_poll_interrupt();
-      return 0;
     case QLSM_DESIGN_CHANGE:
     case QLSM_QUERY_FILE_SAVE:
     case QLSM_QUERY_PROJECT_SAVE:

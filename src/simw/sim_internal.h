@@ -342,17 +342,17 @@ struct sim_event_cell {
 // is a store at the end and applying them a walk along it.
 struct sim_event_header {
   sim_time time;
-  sim_event_cell* first;  // count events of capacity (null before the first)
-  std::uint32_t count;
-  std::uint32_t capacity;
+  // The events from first up to end, in an array ending at limit (all null
+  // before the first): queueing one is a store at end.
+  sim_event_cell* first;
+  sim_event_cell* end;
+  sim_event_cell* limit;
   int input;  // an input event went into this header
   sim_event_header* next;
 };
 
 // The end of a header's events.
-inline const sim_event_cell* sim_events_end(const sim_event_header* header) {
-  return header->first + header->count;
-}
+inline const sim_event_cell* sim_events_end(const sim_event_header* header) { return header->end; }
 
 struct sim_result {
   logic_level level;   // -1 while free

@@ -130,12 +130,15 @@ sim_event_header* header_for(sim_time t) {
 
 // Doubles a full header's array of events; false when there is no memory.
 [[gnu::noinline]] bool grow_events(sim_event_header* header) {
-  const std::uint32_t capacity = header->capacity == 0 ? kFirstEvents : header->capacity * 2;
-  if (capacity <= header->capacity) return false;
+  const std::size_t count = static_cast<std::size_t>(header->end - header->first);
+  const std::size_t old_capacity = static_cast<std::size_t>(header->limit - header->first);
+  const std::size_t capacity = old_capacity == 0 ? kFirstEvents : old_capacity * 2;
+  if (capacity <= old_capacity || capacity > 0xFFFFFFFFu) return false;
   void* moved = sim_realloc(header->first, sizeof(sim_event_cell) * capacity);
   if (moved == nullptr) return false;
   header->first = static_cast<sim_event_cell*>(moved);
-  header->capacity = capacity;
+  header->end = header->first + count;
+  header->limit = header->first + capacity;
   return true;
 }
 
@@ -148,9 +151,11 @@ sim_event_header* header_for(sim_time t) {
   const sim_time t = time & SIM_TIME_MASK;
   // The hint answers as header_for would: a later header than the first one,
   // at t (a header at a time after the first header's is not the first).
+  // A hint is a header of the list (a header leaving the list, or the list
+  // cut, forgets it), so that with a hint the list has a first header.
   sim_event_header* header = sim_queue_hint;
   const sim_event_header* first = sim_event_list;
-  if (header == nullptr || header->time != t || first == nullptr || t <= first->time) {
+  if (header == nullptr || header->time != t || t <= first->time) {
     // A result for the time being applied joins the next pass's header, as
     // header_for would give it.
     if (first != nullptr && t == first->time && first->next != nullptr &&
@@ -158,12 +163,29 @@ sim_event_header* header_for(sim_time t) {
       header = first->next;
     else
       header = header_for(t);
+    if (header == nullptr) return SIM_OUT_OF_MEMORY;
+    sim_queue_hint = header;
   }
-  if (header == nullptr) return SIM_OUT_OF_MEMORY;
-  if (header->count == header->capacity && !grow_events(header)) return SIM_OUT_OF_MEMORY;
-  sim_queue_hint = header;
-  header->first[header->count++] = sim_event_cell{level, node, data};
+  if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+  *header->end++ = sim_event_cell{level, node, data};
   if (input) header->input = 1;
+  return SIM_OK;
+}
+
+// Queues a result of a run of devices evaluated one after the other, all
+// for time t: the first through queue_event, the others at the end of the
+// header it joined (*joined), which queue_event would find for them, no
+// other result coming between.
+[[gnu::always_inline]] inline int queue_in_run(logic_level level, std::uint32_t node, sim_time t,
+                                               sim_node_data* data, sim_event_header** joined) {
+  sim_event_header* const header = *joined;
+  if (header == nullptr) {
+    const int r = queue_event(level, node, t, data, false);
+    if (r == SIM_OK) *joined = sim_queue_hint;
+    return r;
+  }
+  if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+  *header->end++ = sim_event_cell{level, node, data};
   return SIM_OK;
 }
 
@@ -374,6 +396,7 @@ enum class fast_kind : std::uint8_t {
   xnor_gate,
   not_gate,
   delay,
+  delay_run,  // a delay with another after it in a run (fast_next_delay)
   wire,
   filter,
   tristate,
@@ -413,8 +436,21 @@ struct fast_flip_flop {
 
 std::vector<fast_device> fast_table;
 std::vector<fast_flip_flop> fast_flip_flops;
-bool fast_table_ready = false;
+// Delays that read one node with one delay are evaluated in a run: a node's
+// change puts the devices it feeds on the active list in the reverse order of
+// its fan-out, so that two such delays side by side in the fan-out come one
+// right after the other in the list.  fast_next_delay[d]: the delay that
+// follows delay d so in the list when both were put there by the same
+// change (the one before d in the fan-out), else 0.  The run ends where the
+// list holds another device.
+std::vector<std::int32_t> fast_next_delay;
+// The device count the table was made for; kNoTable while it is to be made.
+constexpr std::uint32_t kNoTable = 0xFFFFFFFFu;
+std::uint32_t fast_table_devices = kNoTable;
 int fast_table_models_only = 0;  // sim_models_only when the table was made
+// The set-up and hold checks' option bit when the table was made: with the
+// checks the flip-flops go through their models, "model" in the table.
+int fast_table_setup_hold = 0;
 
 fast_kind kind_of(const sim_device_data* device, std::uint32_t inputs) {
   if (device == nullptr || device->record == nullptr || device->output_node == 0) return fast_kind::model;
@@ -511,16 +547,42 @@ void build_fast_table() {
       f.low = static_cast<std::uint16_t>(sim_param(device->record, 2));
     }
     f.kind = inputs <= 0xFFFF && !sim_models_only ? kind_of(device, inputs) : fast_kind::model;
+    const bool flip_flop = f.kind == fast_kind::dff || f.kind == fast_kind::dffe || f.kind == fast_kind::dff_f ||
+                           f.kind == fast_kind::dffef;
+    if (flip_flop && (sim_options & SIM_OPT_SETUP_HOLD) != 0) f.kind = fast_kind::model;
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       fast_flip_flops.push_back(flip_flop_of(device, f.kind == fast_kind::dffe ? 5 : 4));
   }
+  // The delays' runs, from the fan-out lists of the nodes.
+  fast_next_delay.assign(fast_table.size(), 0);
+  const auto same_delay = [](const fast_device& a, const fast_device& b) {
+    const auto delay = [](const fast_device& f) {
+      return f.kind == fast_kind::delay || f.kind == fast_kind::delay_run;
+    };
+    return delay(a) && delay(b) && a.inputs == 1 && b.inputs == 1 &&
+           a.in[0] == b.in[0] && a.delay == b.delay;
+  };
+  for (std::uint32_t n = 0; n < sim_node_count; ++n) {
+    const sim_node_data* node = sim_get_node_data(n);
+    if (node == nullptr) continue;
+    for (const sim_fanlist_cell* c = node->fanout; c != nullptr && c->next != nullptr; c = c->next) {
+      const std::uint32_t before = c->device, after = c->next->device;
+      if (before == after || before >= fast_table.size() || after >= fast_table.size()) continue;
+      const fast_device& a = fast_table[before];
+      if (same_delay(a, fast_table[after]) && a.in[0] == node)
+        fast_next_delay[after] = static_cast<std::int32_t>(before);
+    }
+  }
+  for (std::size_t d = 0; d < fast_table.size(); ++d)
+    if (fast_next_delay[d] != 0) fast_table[d].kind = fast_kind::delay_run;
   // The flip-flops' records found by address once all are made.
   std::size_t next_flip_flop = 0;
   for (fast_device& f : fast_table)
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
-  fast_table_ready = true;
+  fast_table_devices = sim_device_count;
   fast_table_models_only = sim_models_only;
+  fast_table_setup_hold = sim_options & SIM_OPT_SETUP_HOLD;
 }
 
 // A delayed copy of an input follows it (the tristate buffer's model): a
@@ -590,16 +652,19 @@ template <bool enabled>
   return result;
 }
 
-// Evaluates a device of the loop's own kinds and schedules its results in
-// the order their models' results are scheduled; false for a "model" kind.
-[[gnu::always_inline]] inline bool evaluate_fast(const fast_device& f, bool init, int* r) {
+// Evaluates device d, of the loop's own kinds, and schedules its results in
+// the order their models' results are scheduled: the device for the loop to
+// take off the list (d, or the last delay of a run), 0 for a "model" kind.
+[[gnu::always_inline]] inline std::int32_t evaluate_fast(const fast_device& f, std::int32_t d, bool init, int* r,
+                                                          std::int32_t* const links,
+                                                          const fast_device* const table) {
   using namespace sim_model;
   sim_node_data* const* const in = f.in;
   sim_node_data* const out = f.out;
   logic_level level = LX;
   switch (f.kind) {
     case fast_kind::model:
-      return false;
+      return 0;
     case fast_kind::and_gate:
       level = and_of(in, f.inputs);
       break;
@@ -624,13 +689,57 @@ template <bool enabled>
     case fast_kind::delay:
       level = z_to_x(in[0]->level);
       break;
+    case fast_kind::delay_run: {
+      // The delays of a run one after the other, as the loop would take
+      // them: the same level after the same delay, each to its own node.
+      level = z_to_x(in[0]->level);
+      const sim_time at = sim_current_time + f.delay;
+      const std::int32_t* const next_delay = fast_next_delay.data();
+      const fast_device* g = &f;
+      int result = SIM_OK;
+      sim_event_header* joined = nullptr;
+      for (;;) {
+        sim_node_data* const o = g->out;
+        if (level != o->projected_level) {
+          result = queue_in_run(level, g->output_node, at, o, &joined);
+          if (result == SIM_OK) o->projected_level = level;
+        }
+        const std::int32_t next = next_delay[d];
+        if (next == 0 || links[d] != next || result != SIM_OK) break;
+        links[d] = 0;
+        d = next;
+        g = &table[next];
+      }
+      *r = result;
+      return d;
+    }
     case fast_kind::wire:
       level = in[0]->level;
       break;
-    case fast_kind::filter:
-      *r = schedule_if_new(filter_level_within(f.high, f.low, f.output_node, *in[0], *out), f.output_node,
-                           sim_current_time, out);
-      return true;
+    case fast_kind::filter: {
+      // The pulse filters the active list holds one after the other (the
+      // changes of their inputs came so), in turn: their results are for
+      // now, the next pass's header.
+      const sim_time now = sim_current_time;
+      const fast_device* g = &f;
+      int result = SIM_OK;
+      sim_event_header* joined = nullptr;
+      for (;;) {
+        sim_node_data* const o = g->out;
+        const logic_level filtered = filter_level_within(g->high, g->low, g->output_node, *g->in[0], *o);
+        if (filtered != o->projected_level) {
+          result = queue_in_run(filtered, g->output_node, now, o, &joined);
+          if (result == SIM_OK) o->projected_level = filtered;
+        }
+        const std::int32_t next = links[d];
+        if (next <= 0 || table[next].kind != fast_kind::filter || result != SIM_OK) break;
+        links[d] = 0;
+        d = next;
+        g = &table[next];
+      }
+      *r = result;
+      return d;
+    }
     case fast_kind::tristate: {
       const snf_device* record = f.device->record;
       sim_node_data* const* const copies = f.device->buried;
@@ -650,7 +759,7 @@ template <bool enabled>
       if (result == SIM_OK && enable_due)
         result = schedule_if_new(enable, copy_pin(record, 2, 1), enable_at, &enable_copy);
       *r = result;
-      return true;
+      return d;
     }
     case fast_kind::rise_fall: {
       auto* state = static_cast<sim_rise_fall_state*>(f.device->model_data);
@@ -662,7 +771,7 @@ template <bool enabled>
                                       });
       *r = result;
       if (put && result == SIM_OK) *r = schedule_if_new(copy.level, f.output_node, sim_current_time, out);
-      return true;
+      return d;
     }
     case fast_kind::wired_and: {
       logic_level accumulated = in[0]->level;
@@ -680,32 +789,41 @@ template <bool enabled>
       level = contention ? LX : accumulated;
       break;
     }
-    // With the set-up and hold checks the flip-flops go through their models.
-    case fast_kind::dff:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
-      *r = fast_timing_flip_flop<false>(f, *f.flip_flop, init);
-      return true;
+    // With the set-up and hold checks the flip-flops are "model" kinds.
+    case fast_kind::dff: {
+      // The flip-flops the active list holds one after the other (a clock's
+      // change reaches them together), in turn.
+      const fast_device* g = &f;
+      int result = SIM_OK;
+      for (;;) {
+        result = fast_timing_flip_flop<false>(*g, *g->flip_flop, init);
+        const std::int32_t next = links[d];
+        if (next <= 0 || table[next].kind != fast_kind::dff || result != SIM_OK) break;
+        links[d] = 0;
+        d = next;
+        g = &table[next];
+      }
+      *r = result;
+      return d;
+    }
     case fast_kind::dffe:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = fast_timing_flip_flop<true>(f, *f.flip_flop, init);
-      return true;
+      return d;
     case fast_kind::dff_f:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = functional_flip_flop<false>(f.device, f.device->record, in, out);
-      return true;
+      return d;
     case fast_kind::dffef:
-      if (sim_options & SIM_OPT_SETUP_HOLD) return false;
       *r = functional_flip_flop<true>(f.device, f.device->record, in, out);
-      return true;
+      return d;
     default:
       // Every record holds one of the kinds above (build_fast_table).
       __builtin_unreachable();
   }
   // A one-output device's result, after parameter 0.
-  if (level == out->projected_level) return true;
+  if (level == out->projected_level) return d;
   *r = queue_event(level, f.output_node, sim_current_time + f.delay, out, false);
   if (*r == SIM_OK) out->projected_level = level;
-  return true;
+  return d;
 }
 
 // Schedules a device's results whose level differs from the node's projected one.
@@ -736,8 +854,7 @@ int sim_alloc_eheader_pool() {
   if (block == nullptr) return SIM_OUT_OF_MEMORY;
   sim_eheader_pool.push_back(block);
   for (int i = 0; i < kHeadersPerBlock; ++i) {
-    block[i].first = nullptr;
-    block[i].count = block[i].capacity = 0;
+    block[i].first = block[i].end = block[i].limit = nullptr;
     block[i].next = i == 0 ? sim_next_free_eheader : &block[i - 1];
   }
   sim_next_free_eheader = &block[kHeadersPerBlock - 1];
@@ -748,7 +865,7 @@ sim_event_header* sim_get_eheader() {
   if (sim_next_free_eheader == nullptr && sim_alloc_eheader_pool() != SIM_OK) return nullptr;
   sim_event_header* h = sim_next_free_eheader;
   sim_next_free_eheader = h->next;
-  h->count = 0;  // the array stays for the header's next events
+  h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
   h->next = nullptr;
   return h;
@@ -763,7 +880,7 @@ void sim_destroy_event_queue(sim_event_header* header) {
 
 void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
 
-void sim_forget_device_table() { fast_table_ready = false; }
+void sim_forget_device_table() { fast_table_devices = kNoTable; }
 
 void sim_drop_queue() {
   while (sim_event_list != nullptr) {
@@ -790,7 +907,7 @@ void sim_free_event_pools() {
   old_elist = nullptr;
   sim_queue_hint = nullptr;
   sim_step_count = 0;
-  fast_table_ready = false;
+  fast_table_devices = kNoTable;
 }
 
 // --- Scheduling ------------------------------------------------------------------------------
@@ -823,12 +940,11 @@ namespace {
 // record or input refill resizes them within a step.
 template <bool hardware>
 [[gnu::always_inline]] inline std::int32_t apply_events(const sim_event_header* header) {
-  // The list head, the time and the count kept in locals: the node records
+  // The list head and the time kept in locals: the node records
   // written below could alias them as far as the compiler knows.
   std::int32_t first_active = -1;
   const sim_time now = sim_current_time;
   std::int32_t* const links = sim_active_links.data();
-  std::uint64_t applied = 0;
   // No event joins the header being applied (one for its time joins the
   // next pass's header, an input refilled here a later one), so its end is
   // read once and its array stays where it is.
@@ -842,9 +958,8 @@ template <bool hardware>
     node->level = c->level;
     if (!hardware) list_fanout(node, &first_active, links);
     node->last_change = now;
-    ++applied;
   }
-  sim_event_count += applied;
+  sim_event_count += static_cast<std::uint64_t>(end - header->first);
   return first_active;
 }
 
@@ -869,8 +984,20 @@ int sim_gen_init_active_list(sim_event_header* header) {
 
 namespace {
 
+// Makes the loop's table of the devices when the netlist, the models-only
+// switch or the set-up and hold checks have changed since it was made (an
+// option changes between steps, never within one).
+inline void check_fast_table() {
+  if (fast_table_devices != sim_device_count || fast_table_models_only != sim_models_only ||
+      fast_table_setup_hold != (sim_options & SIM_OPT_SETUP_HOLD))
+    build_fast_table();
+}
+
 // Evaluates the devices of the active list headed by d, each once, in list
-// order, and schedules their results; the list is left empty.
+// order, and schedules their results; the list is left empty.  With
+// table_checked the caller has checked the loop's table in this step
+// (nothing a pass does changes the netlist).
+template <bool table_checked = false>
 [[gnu::always_inline]] inline int evaluate_active_list(std::int32_t d, int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
   int r = SIM_OK;
@@ -878,11 +1005,13 @@ namespace {
   // as the compiler knows.
   sim_device_data* const* const devices = sim_device_data_pointers.data();
   std::int32_t* const links = sim_active_links.data();
-  if (!fast_table_ready || fast_table.size() != sim_device_count || fast_table_models_only != sim_models_only)
-    build_fast_table();
+  if (!table_checked) check_fast_table();
   const fast_device* const table = fast_table.data();
   while (d > 0) {
-    if (!evaluate_fast(table[d], init != 0, &r)) {
+    // The device to take off: d, or the last of a run of delays.
+    std::int32_t done = evaluate_fast(table[d], d, init != 0, &r, links, table);
+    if (done == 0) {
+      done = d;
       sim_device_data* device = devices[static_cast<std::uint32_t>(d)];
       const snf_device* record = device->record;
       const std::uint32_t type = device->type;
@@ -905,8 +1034,8 @@ namespace {
         r = in_loop;
       }
     }
-    const std::int32_t following = links[d];
-    links[d] = 0;
+    const std::int32_t following = links[done];
+    links[done] = 0;
     d = following;
     if (r != SIM_OK) break;
   }
@@ -923,11 +1052,12 @@ namespace {
 // One pass of a step outside the initialisation and without the debug
 // dumps and the hardware: the header's events applied and the devices they
 // feed evaluated, as sim_generate_active_list and
-// sim_evaluate_active_devices do one after the other, in one function.
+// sim_evaluate_active_devices do one after the other, in one function.  The
+// step has checked the loop's table.
 int apply_and_evaluate(const sim_event_header* header) {
   const std::int32_t first = apply_events<false>(header);
   sim_first_active_device = first;
-  return evaluate_active_list(first, 0);
+  return evaluate_active_list<true>(first, 0);
 }
 
 }  // namespace
@@ -936,7 +1066,11 @@ int sim_evaluate_active_devices(int init) { return evaluate_active_list(sim_firs
 
 // --- Stepping --------------------------------------------------------------------------------
 
-int sim_step_simulation(int init) {
+namespace {
+
+// One step; kept inline in sim_simulate's loop, which runs it at every time
+// point with init 0.
+[[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
   sim_current_time = sim_model_data.time = sim_event_list->time;
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
@@ -944,26 +1078,38 @@ int sim_step_simulation(int init) {
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
+  // The passes go through apply_and_evaluate.
+  const bool in_one = !init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0;
+  if (in_one) check_fast_table();
+  // Most steps: no check, no dump, no hardware; each pass applies and
+  // evaluates in one.
+  const auto plain_step = [in_one] { return in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0; };
+  bool plain = plain_step();
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
-    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
-    if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
-    if (dumps && sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
-    if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
-    if (sim_options & SIM_OPT_HARDWARE) {
-      sim_generate_active_list(header);
-    } else if (!init && !dumps) {
+    if (plain) {
       r = apply_and_evaluate(header);
+      if (header->input) sim_last_injection = sim_current_time;
     } else {
-      if (init)
-        sim_gen_init_active_list(header);
-      else
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
+      if (dumps && sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
+      if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
+      if (sim_options & SIM_OPT_HARDWARE) {
         sim_generate_active_list(header);
-      if (dumps && sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
-      r = sim_evaluate_active_devices(init);
+      } else if (in_one) {
+        r = apply_and_evaluate(header);
+      } else {
+        if (init)
+          sim_gen_init_active_list(header);
+        else
+          sim_generate_active_list(header);
+        if (dumps && sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
+        r = sim_evaluate_active_devices(init);
+      }
+      if (header->input) sim_last_injection = sim_current_time;
+      if (sim_options & SIM_OPT_OSCILLATION) sim_chk_osc_violation();
     }
-    if (header->input) sim_last_injection = sim_current_time;
-    if (sim_options & SIM_OPT_OSCILLATION) sim_chk_osc_violation();
     sim_event_list = header->next;
     sim_destroy_event_queue(header);
     ++passes;
@@ -976,6 +1122,10 @@ int sim_step_simulation(int init) {
         if (sim_first_active_device > 0) r = sim_evaluate_active_devices(0);
         break;
       }
+      // Going on may have waited for an answer: the table and the checks
+      // are looked at again.
+      if (in_one) check_fast_table();
+      plain = plain_step();
       passes = 0;
     }
   }
@@ -990,6 +1140,10 @@ int sim_step_simulation(int init) {
   return SIM_OK;
 }
 
+}  // namespace
+
+int sim_step_simulation(int init) { return step_simulation(init); }
+
 int sim_init_step() { return sim_step_simulation(1); }
 
 int sim_simulate() {
@@ -998,7 +1152,7 @@ int sim_simulate() {
   if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
   int r = SIM_OK;
   while (sim_state == SIM_STATE_RUNNING) {
-    r = sim_step_simulation(0);
+    r = step_simulation(0);
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);
       r = sim_write_outputs(0);
@@ -1006,7 +1160,7 @@ int sim_simulate() {
       if (r == SIM_EDIT_LOCK_TIMEOUT) r = SIM_OK;
     }
     int fired = 0;
-    if (r == SIM_OK && sim_breakpoints_exist() && sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
+    if (r == SIM_OK && sim_breakpoints != nullptr && sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
       if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
       sim_state = SIM_STATE_PAUSED;
     }

@@ -627,13 +627,17 @@ void flush_rows(tbl_writer& w) {
   w.rows_used = 0;
 }
 
-// Room for one more row in the rows kept, written out first when full.
-char* row_space(tbl_writer& w) {
+// Writes the rows kept when one more might not fit, making room for it.
+[[gnu::noinline]] void make_row_space(tbl_writer& w) {
   constexpr std::size_t kRowsKept = std::size_t{1} << 16;
-  if (w.rows_used + w.row_bound > w.rows.size()) {
-    flush_rows(w);
-    if (w.rows.size() < std::max(kRowsKept, w.row_bound)) w.rows.resize(std::max(kRowsKept, w.row_bound));
-  }
+  flush_rows(w);
+  if (w.rows.size() < std::max(kRowsKept, w.row_bound)) w.rows.resize(std::max(kRowsKept, w.row_bound));
+}
+
+// Room for one more row in the rows kept, written out first when full (at
+// every row: the test inline, the writing apart).
+inline char* row_space(tbl_writer& w) {
+  if (w.rows_used + w.row_bound > w.rows.size()) make_row_space(w);
   return w.rows.data() + w.rows_used;
 }
 

@@ -140,7 +140,7 @@ TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
     const sim_event_header* h = sim_event_list;
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->time, sim_time{0});
-    EXPECT_EQ(h->count, 0u);
+    EXPECT_EQ(h->first, sim_events_end(h));
     for (int slot = 0; slot < 3; ++slot) {
       h = h->next;
       ASSERT_NE(h, nullptr);
@@ -343,6 +343,12 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
        "not n = q delay 15\nand d = n e delay 5\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 "
        "6 30\n",
        {"e", "clk", "clrn", "prn"}},
+      // Flip-flops of one clock, which the loop evaluates in turn.
+      {"DFFs of one clock in a chain",
+       "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 7 12 0 4 6 20\n"
+       "dff q3 = q2 clk clrn prn | a3~ b3~ c3~ e3~ delay 3 0 0 9 2 25\nxor q = q1 q3 delay 2\n",
+       {"d", "clk", "clrn", "prn"}},
       {"DFF_F", "netlist functional\ndff_f q = d clk clrn prn\n", {"d", "clk", "clrn", "prn"}},
       {"DFFEF", "netlist functional\ndffef q = d clk clrn prn ena\n", {"d", "clk", "clrn", "prn", "ena"}},
       {"DFFEF toggling through a gate",
@@ -429,6 +435,21 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        {"a", "b"}},
       {"a ring through a rise/fall delay",
        "rfdly r = n | n~ delay 15 9\nnand n = a r delay 6\nand y = r b delay 1\n",
+       {"a", "b"}},
+      // The loop takes delays of one node and one delay side by side in its
+      // fan-out as a run, up to another device or another delay.
+      {"delays side by side on one node",
+       "delay d1 = a delay 5\ndelay d2 = a delay 5\nnot n = a delay 2\ndelay d3 = a delay 5\n"
+       "delay d4 = a delay 5\ndelay d5 = a delay 8\ndelay d6 = a delay 5\ndelay e1 = b delay 0\n"
+       "delay e2 = b delay 0\ndelay e3 = b delay 0\nxor x1 = d1 d2 delay 1\nxor x2 = d3 d4 delay 1\n"
+       "xor x3 = d5 d6 delay 1\nand x4 = e1 e3 n delay 1\nwand w = d2 e2 delay 1\nor y = x1 x2 x3 x4 w delay 1\n",
+       {"a", "b"}},
+      // Pulse filters whose inputs change together come one after the other
+      // in the active list, which the loop takes in turn.
+      {"pulse filters side by side",
+       "delay d1 = a delay 5\ndelay d2 = a delay 5\ndelay d3 = a delay 5\nfilter f1 = d1 delay 0 30 20\n"
+       "filter f2 = d2 delay 0 0 0\nfilter f3 = d3 delay 0 12 40\nfilter f4 = b delay 0 25 25\n"
+       "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
        {"a", "b"}},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"

@@ -499,5 +499,6 @@ void Fit_Check_User_Pins() {
 
 bool fit_inputs_take_macrocells() {
   const int type = ge_generic_part_type(fit_part_name);
-  return fit_mask_any(0x10) || (type >= 27 && type <= 29) || (type == 30 && !fit_barrow_a_inputs_share_macrocells());
+  return fit_mask_any(0x10) || (type >= 27 && type <= 29 && !fit_io_positions_dual()) ||
+         (type == 30 && !fit_barrow_a_inputs_share_macrocells());
 }

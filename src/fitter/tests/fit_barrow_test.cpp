@@ -1,6 +1,7 @@
 // The Barrow parts: the order of the secondary-clock search, the trial
 // limit of the 48-macrocell part's placer, its global-cell rule, its LAB
-// test of inputs on I/O pins, the search it falls back on and its second
+// test of inputs on I/O pins, the small parts' placer of inputs beside
+// buried cells, the search it falls back on and its second
 // look at the nearest assignment, and the clock pins of a clock serving
 // several LABs.
 
@@ -165,6 +166,46 @@ TEST_F(FitBarrow, AnInputOnAnIoPinTakesItsPositionUnlessThePositionServesTwo) {
     L.pin_capacity = 4;
     EXPECT_EQ(fit_barrow_a_check_lab(&L), row.fits ? FIT_GOOD : FIT_BAD);
     EXPECT_EQ(fit_barrow_a_lab_excess(&L) == 0, row.fits);
+  }
+}
+
+// The small parts' placer and the pin count: a register and seven buried
+// cells fill both LABs' macrocells, and three inputs go to I/O pins (the
+// clock of both LABs counts twice among the two dedicated inputs).  Where each position serves one
+// cell, eleven cells and inputs do not go into eight places; where the
+// positions serve a pin and a macrocell apart (RDFDUAL), each input takes
+// a pin beside a buried cell, and the buried cells leave the pins free.
+TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTwo) {
+  for (const bool dual : {false, true}) {
+    SCOPED_TRACE(dual ? "dual positions" : "one cell a position");
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 2;  // as BW0610: both LABs of the one pin size
+    for (int lab : {2, 3})
+      for (int c = 0; c < device_.io; ++c)
+        if (dual) device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= RDFDUAL;
+    EXPECT_EQ(fit_io_positions_dual(), dual);
+    const std::int32_t clock = rdf("clk", RDFPIN | RDFINP | RDFCLK);
+    const std::int32_t d = rdf("d", RDFPIN | RDFINP), e0 = rdf("e0", RDFPIN | RDFINP),
+                       e1 = rdf("e1", RDFPIN | RDFINP);
+    const std::int32_t r = rdf("r", RDFMC | RDFSYN | RDFPIN | RDFOUT);
+    R(r)->input_eqs[0] = eq({{d, e0, e1}});
+    R(r)->input_eqs[2] = eq({{clock}});
+    for (int k = 0; k < 7; ++k)
+      R(rdf(("c" + std::to_string(k)).c_str(), RDFMC | RDFCOM))->input_eqs[0] = eq({{d}});
+    build();
+    fit_find_sclock_required_by_lab();
+    LABInfo[2].sclock = LABInfo[3].sclock = 1;
+    EXPECT_EQ(fit_barrow_b(), dual ? FIT_GOOD : FIT_BAD);
+    // Each input on an I/O pin beside the buried cell in its macrocell.
+    int beside = 0;
+    for (const std::int32_t e : {d, e0, e1}) {
+      const fit_cell* c = cell(e);
+      if (c->pin == 0 || fit_vp(c->pin).lab == 1) continue;
+      for (fit_cell** q = Single_Cell_List; *q != nullptr; ++q)
+        beside += (*q)->mcell == fit_vp(c->pin).mc && ((*q)->rdfbits & RDFCOM) ? 1 : 0;
+    }
+    EXPECT_EQ(beside, dual ? 3 : 0);
+    next_chip();
   }
 }
 

@@ -8,12 +8,21 @@
 
 #include "fitter/fit_internal.h"
 
+namespace {
+int dual_positions = -1;  // -1: not yet looked up for this fit
+}  // namespace
+
+void fit_forget_io_positions() { dual_positions = -1; }
+
 bool fit_io_positions_dual() {
-  for (int v = fit_hdr().VPNum; v >= 1; --v) {
-    const std::uint32_t m = fit_vp(v).mask;
-    if ((m & RDFPIN) && (m & RDFMC) && (m & RDFDUAL)) return true;
+  if (dual_positions < 0) {
+    dual_positions = 0;
+    for (int v = fit_hdr().VPNum; v >= 1 && dual_positions == 0; --v) {
+      const std::uint32_t m = fit_vp(v).mask;
+      if ((m & RDFPIN) && (m & RDFMC) && (m & RDFDUAL)) dual_positions = 1;
+    }
   }
-  return false;
+  return dual_positions == 1;
 }
 
 int Fit_Check_IO_Count() {

@@ -183,7 +183,6 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
     for (int lab : {2, 3})
       for (int c = 0; c < device_.io; ++c)
         if (dual) device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= RDFDUAL;
-    EXPECT_EQ(fit_io_positions_dual(), dual);
     const std::int32_t clock = rdf("clk", RDFPIN | RDFINP | RDFCLK);
     const std::int32_t d = rdf("d", RDFPIN | RDFINP), e0 = rdf("e0", RDFPIN | RDFINP),
                        e1 = rdf("e1", RDFPIN | RDFINP);
@@ -193,6 +192,7 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
     for (int k = 0; k < 7; ++k)
       R(rdf(("c" + std::to_string(k)).c_str(), RDFMC | RDFCOM))->input_eqs[0] = eq({{d}});
     build();
+    EXPECT_EQ(fit_io_positions_dual(), dual);
     fit_find_sclock_required_by_lab();
     LABInfo[2].sclock = LABInfo[3].sclock = 1;
     EXPECT_EQ(fit_barrow_b(), dual ? FIT_GOOD : FIT_BAD);

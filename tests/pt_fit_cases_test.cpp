@@ -10,7 +10,7 @@
 // Basalt, dense random netlists and inputs filling every place on the
 // 48-macrocell Barrow part or read in each of its LABs, buried registers
 // in the macrocells of input pins (there and on the small Barrow parts), a
-// tri-stated register that every
+// dual I/O register read in every LAB, a tri-stated register that every
 // output of a full part reads, open-drain outputs from logic on Basalt (an
 // XOR chain's enable among them), sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
@@ -320,6 +320,25 @@ BEGIN
   r[].clk = clk;
   r[].d = (r[10..0].q, a0) $ (a[6..1], a[6..1]);
   y[] = (r[9].q, r[6].q, r[3].q, r[0].q) & (r[10].q, r[7].q, r[4].q, r[1].q) # (r[11].q, r[8].q, r[5].q, r[2].q);
+END;
+)";
+
+// A register behind a bidirectional pin that its own data reads: the pin's
+// input and the register a dual I/O pair in one position, the register
+// read by outputs in every LAB of BW0948J68 (global).
+constexpr const char* kDualRegisterReadEverywhere = R"(SUBDESIGN top
+(
+  clk, a, oe, b[15..0] : INPUT;
+  io : BIDIR;
+  y[15..0] : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a $ io;
+  io = TRI(r.q, oe);
+  y[] = r.q $ b[];
 END;
 )";
 
@@ -1040,6 +1059,7 @@ const Case kCases[] = {
     {"buried registers beside inputs", "top", kOnePlaceOver, kClocked, {kBW0948J68}},
     {"buried registers beside inputs on 16 macrocells", "top", kBuriedBesideInputs16, kClocked,
      {kBW0610D24, kBW0610J28}},
+    {"dual register read in every LAB", "top", kDualRegisterReadEverywhere, kClocked, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

@@ -225,7 +225,11 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
     fit_internal(FIT_I_PIN_MCELL, on_pin->name, on_mc->name, M);
     return fit_merge(r, FIT_BAD);
   }
-  if (fit_mask_any(0x8000) && on_pin != nullptr && on_mc != nullptr && on_pin != on_mc) {
+  // A dual I/O pair shares its position at a dual position, whatever reads
+  // the register: the interconnect takes the macrocell's own output apart
+  // from the pin's input.
+  const bool partners = on_pin != nullptr && on_mc != nullptr && on_pin->dual == on_mc && (P & RDFDUAL);
+  if (fit_mask_any(0x8000) && on_pin != nullptr && on_mc != nullptr && on_pin != on_mc && !partners) {
     const bool global_mc = (on_mc->rdfbits & RDFIO) || fit_barrow_a_cell_is_global(on_mc);
     if (global_mc || !(P & 0x100000u)) {
       fit_locate_pin_assignment(on_pin);

@@ -258,6 +258,46 @@ TEST_F(FitBarrow, ATriStatedOutputIsGlobalWhereTheInterconnectTakesItsMacrocell)
   }
 }
 
+// On the 48-macrocell part a dual I/O pair shares its position: the pin's
+// input and its register, which readers in another LAB make global.  At a
+// dual position the interconnect takes the register's own output apart
+// from the pin, so the check lets the partners share it; a pin and a
+// global macrocell that are not partners are refused as before.
+TEST_F(FitBarrow, ADualPairSharesItsDualPositionThoughItsRegisterIsGlobal) {
+  for (const bool partners : {true, false}) {
+    SCOPED_TRACE(partners ? "dual partners" : "not partners");
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = 4;
+    for (int lab = 2; lab <= 3; ++lab)
+      for (int c = 0; c < 4; ++c)
+        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP);
+    const std::int32_t pin = rdf("io", RDFPIN | RDFINP | RDFIO | RDFDUAL);
+    const std::int32_t reg = rdf("io", RDFMC | RDFCOM | RDFPIN | RDFOUT | RDFDUAL);
+    R(reg)->input_eqs[0] = eq({{a, pin}});
+    if (partners) R(pin)->dualio_id = reg, R(reg)->dualio_id = pin;
+    const std::int32_t f = rdf("f", RDFMC | RDFCOM);
+    R(f)->input_eqs[0] = eq({{reg}});
+    build();
+    for (int n : {2, 3}) LABInfo[n].real_lab = n;
+    Fit_Place_Cell(cell(reg), 2);
+    Fit_Place_Cell(cell(pin), 2);
+    Fit_Place_Cell(cell(f), 3);
+    Fit_Place_Cell(cell(a), 1);
+    fit_barrow_a_mark_globals();
+    ASSERT_TRUE(cell(reg)->is_global);
+    Fit_Assign_Pin(cell(a), device_.first_dedicated() + 1);
+    Fit_Assign_Pin(cell(reg), device_.vpin_of_cell(2, 0));
+    if (!partners) Fit_Assign_Pin(cell(pin), device_.vpin_of_cell(2, 0));
+    Fit_Assign_Pin(cell(f), device_.vpin_of_cell(3, 1));
+    const std::size_t before = texts(FIT_E_PIN_GLOBAL_MCELL).size();
+    Fit_Check(0);
+    EXPECT_EQ(texts(FIT_E_PIN_GLOBAL_MCELL).size() - before, partners ? 0u : 1u);
+    next_chip();
+  }
+}
+
 // The search the placer falls back on takes cells that fill one LAB past
 // its macrocells and spreads them until the placement test passes; cells
 // beyond the part's places leave it failing.

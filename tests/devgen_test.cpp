@@ -266,29 +266,30 @@ TEST(Devgen, RefusesTwoClaimsOnOneBitNamingBoth) {
 
 }  // namespace
 
-// A position of BW0948 serves an input on its pin and a buried cell in its
-// macrocell apart (the dual bit on every I/O position), since the layout
-// gives both sources lines of their own: the pin's input and the
+// A position of a Barrow part serves an input on its pin and a buried cell
+// in its macrocell apart (the dual bit on every I/O position), since the
+// layout gives both sources lines of their own: the pin's input and the
 // macrocell's output are separate interconnect sources, and the macrocell
-// feeds its own LAB's array on its feedback line.  BW0610 positions carry
-// no dual bit.
+// feeds its own LAB's array on its feedback line.  The Ridge positions,
+// whose pin and macrocell share a line, carry no dual bit.
 TEST(Devgen, DualPositionsWhereThePinAndItsMacrocellHaveLinesApart) {
-  for (const char* file : {"barrow_bw0948.dev", "barrow_bw0610.dev"}) {
+  for (const char* file : {"barrow_bw0948.dev", "barrow_bw0610.dev", "ridge_rg1032.dev"}) {
     SCOPED_TRACE(file);
     devgen::Device d = devgen::parse_description(qls_test::source_dir() + "/data/devices/" + file);
     devgen::build(d);
-    const bool dual = std::string(file) == "barrow_bw0948.dev";
+    const bool dual = std::string(file).rfind("barrow", 0) == 0;
     const devgen::DafLayout l = devgen::daf_layout(d);
     int positions = 0;
     for (int v : d.io_vps) {
       const devgen::VPin& p = d.vp[static_cast<std::size_t>(v)];
       EXPECT_EQ((p.mask & 0x100000u) != 0, dual) << "position " << v;
+      ++positions;
+      if (!dual) continue;
       ASSERT_GT(p.mc, 0);
       EXPECT_GE(l.io_pia_wl[static_cast<std::size_t>(v)], 0);
       EXPECT_GE(l.mc_pia_wl[static_cast<std::size_t>(p.mc)], 0);
       EXPECT_NE(l.io_pia_wl[static_cast<std::size_t>(v)], l.mc_pia_wl[static_cast<std::size_t>(p.mc)]);
       EXPECT_GE(l.mc_wl[static_cast<std::size_t>(p.mc)], 0);
-      ++positions;
     }
     EXPECT_EQ(positions, d.labs * d.io_per_lab);
     for (int v : d.ded_vps) EXPECT_EQ(d.vp[static_cast<std::size_t>(v)].mask & 0x100000u, 0u);

@@ -12,7 +12,8 @@
 // the small Barrow parts, random netlists and a controller on Barrow and
 // Basalt, dense random netlists and inputs filling every place on the
 // 48-macrocell Barrow part or read in each of its LABs, buried registers
-// in the macrocells of its input pins, a tri-stated register that every
+// in the macrocells of input pins (there and on the small Barrow parts), a
+// dual I/O register read in every LAB, a tri-stated register that every
 // output of a full part reads, open-drain outputs from logic on Basalt (an
 // XOR chain's enable among them), sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
@@ -428,6 +429,42 @@ BEGIN
   r[].d = a[7..0] & a[17..10];
   y[7..0] = r[].q $ a[23..16];
   y[23..8] = a[23..8] $ a[15..0];
+END;
+)";
+
+// 12 buried registers and 4 outputs fill BW0610's 16 macrocells, and the 4
+// inputs that the dedicated inputs do not take sit on I/O pins beside
+// them (20 places of 16 when an input took its pin's macrocell).
+constexpr const char* kBuriedBesideInputs16 = R"(SUBDESIGN top
+(
+  clk, a[6..0] : INPUT;
+  y[3..0] : OUTPUT;
+)
+VARIABLE
+  r[11..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[].d = (r[10..0].q, a0) $ (a[6..1], a[6..1]);
+  y[] = (r[9].q, r[6].q, r[3].q, r[0].q) & (r[10].q, r[7].q, r[4].q, r[1].q) # (r[11].q, r[8].q, r[5].q, r[2].q);
+END;
+)";
+
+// A register behind a bidirectional pin that its own data reads: the pin's
+// input and the register a dual I/O pair in one position, the register
+// read by outputs in every LAB of BW0948J68 (global).
+constexpr const char* kDualRegisterReadEverywhere = R"(SUBDESIGN top
+(
+  clk, a, oe, b[15..0] : INPUT;
+  io : BIDIR;
+  y[15..0] : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a $ io;
+  io = TRI(r.q, oe);
+  y[] = r.q $ b[];
 END;
 )";
 
@@ -1072,9 +1109,8 @@ const Case kCases[] = {
     {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}, {"C", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"wide preset", "top", kWidePreset, {{"CLK"}, {{"PRN", V0}}}, kBarrow},
     {"xor preset", "top", kXorPreset, {{"CLK"}, {{"A0", V0}, {"A1", V0}, {"A2", V0}, {"A3", V0}}}, kBarrow},
-    // On BW0610 the 3 inputs that the dedicated inputs do not take each take
-    // an I/O pin's macrocell; the adder's cells open into the registers'
-    // sums (the low bits as toggles), so that the rest fits.
+    // The adder's cells open into the registers' sums (the low bits as
+    // toggles).
     {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
     {"rs6", "rs6", nullptr, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"controller", "ctl8", nullptr, kClocked, {kBW0948J68, kBS1064J44}},
@@ -1187,6 +1223,9 @@ const Case kCases[] = {
     // on them; the model search, two short at first, places it at length.
     {"interconnect inputs placed at length", "nearmodel44", nullptr, {}, {kBW0948J68}},
     {"buried registers beside inputs", "top", kOnePlaceOver, kClocked, {kBW0948J68}},
+    {"buried registers beside inputs on 16 macrocells", "top", kBuriedBesideInputs16, kClocked,
+     {kBW0610D24, kBW0610J28}},
+    {"dual register read in every LAB", "top", kDualRegisterReadEverywhere, kClocked, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

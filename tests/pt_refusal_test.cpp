@@ -91,8 +91,8 @@ std::string output_enables_design(int enables) {
 }
 
 // 7 inputs (3 beyond the dedicated ones, each on an I/O pin that takes its
-// macrocell) and a chain of n buried registers with one output: n + 3
-// macrocells, 8 pins.
+// macrocell on Ridge, whose pin and macrocell share a line) and a chain of
+// n buried registers with one output: n + 3 macrocells, 8 pins.
 std::string inputs_and_cells_design(int registers) {
   std::ostringstream t;
   t << "SUBDESIGN top\n(\n  clk, a0, a1, a2, a3, a4, a5 : INPUT;\n  q : OUTPUT;\n)\nVARIABLE\n  r[" << registers - 1
@@ -117,7 +117,7 @@ const std::vector<Refusal>& refusals() {
       {"pins", "BS1064J44", pins_design(15), "Error: The design needs 29 pins, but the part has 28"},
       {"macrocells", "RG2016D24", shift_design(17), "Error: The design needs 17 logic cells, but the part has 16"},
       {"macrocells", "SL2064J68", shift_design(65), "Error: The design needs 65 logic cells, but the part has 64"},
-      {"macrocells with inputs on I/O pins", "BW0610D24", inputs_and_cells_design(14),
+      {"macrocells with inputs on I/O pins", "RG2016D24", inputs_and_cells_design(14),
        "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
        "not take, but the part has 16"},
       {"LAB inputs", "SL2064J68", wide_and_design(37), "Error: LAB A needs 37 interconnect inputs, but it has 36"},

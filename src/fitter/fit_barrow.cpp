@@ -284,8 +284,12 @@ namespace {
 
 bool is_free(const fit_cell* c) { return c->lab == 0 && c->mcell == 0 && c->pin == 0; }
 
-bool has_room(const fit_lab_info& L, const fit_cell* c) {
-  return L.mcells + L.inputs + c->mcells_needed <= fit_hdr().MaxMC && L.pins + c->pins_needed <= L.pin_capacity;
+// Where the positions are dual an input on a logic LAB's pin leaves the
+// pin's macrocell to a buried cell, so a LAB's inputs take only its pins;
+// elsewhere each takes its position whole.
+bool has_room(const fit_lab_info& L, const fit_cell* c, bool dual) {
+  return L.mcells + (dual ? 0 : L.inputs) + c->mcells_needed <= fit_hdr().MaxMC &&
+         L.pins + c->pins_needed <= L.pin_capacity;
 }
 
 template <class Pick>
@@ -303,22 +307,28 @@ void place_each(std::uint32_t kind, int percent, Pick&& lab_for) {
 
 int fit_barrow_b() {
   const ddf_hdr& h = fit_hdr();
+  const bool dual = fit_io_positions_dual();
   fit_update_clock_placement();
   place_each(RDFSYN, 25, [&](const fit_cell* c) {
     for (int n = h.LABNum; n >= 2; --n)
-      if (LABInfo[n].sclock == c->sclock_index && has_room(LABInfo[n], c)) return n;
+      if (LABInfo[n].sclock == c->sclock_index && has_room(LABInfo[n], c, dual)) return n;
     return 0;
   });
   place_each(RDFASY | RDFCOM, 45, [&](const fit_cell* c) {
     for (int n = h.LABNum; n >= 1; --n)
-      if (has_room(LABInfo[n], c)) return n;
+      if (has_room(LABInfo[n], c, dual)) return n;
     return 0;
   });
   place_each(RDFINP, 65, [&](const fit_cell*) { return LABInfo[1].pins < h.TotalDINum ? 1 : 0; });
+  // An input left goes to a logic LAB with a free pin; where the positions
+  // are not dual, only to one whose buried cells leave that pin's
+  // macrocell free as well.
   place_each(RDFINP, 85, [&](const fit_cell* c) {
     for (int n = h.LABNum; n >= 2; --n) {
       const fit_lab_info& L = LABInfo[n];
-      if (L.pins + c->pins_needed <= L.pin_capacity && L.local_cells + L.pins + c->pins_needed <= L.pin_capacity) return n;
+      if (L.pins + c->pins_needed <= L.pin_capacity &&
+          (dual || L.local_cells + L.pins + c->pins_needed <= L.pin_capacity))
+        return n;
     }
     return 0;
   });

@@ -225,7 +225,11 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
     fit_internal(FIT_I_PIN_MCELL, on_pin->name, on_mc->name, M);
     return fit_merge(r, FIT_BAD);
   }
-  if (fit_mask_any(0x8000) && on_pin != nullptr && on_mc != nullptr && on_pin != on_mc) {
+  // A dual I/O pair shares its position at a dual position, whatever reads
+  // the register: the interconnect takes the macrocell's own output apart
+  // from the pin's input.
+  const bool partners = on_pin != nullptr && on_mc != nullptr && on_pin->dual == on_mc && (P & RDFDUAL);
+  if (fit_mask_any(0x8000) && on_pin != nullptr && on_mc != nullptr && on_pin != on_mc && !partners) {
     const bool global_mc = (on_mc->rdfbits & RDFIO) || fit_barrow_a_cell_is_global(on_mc);
     if (global_mc || !(P & 0x100000u)) {
       fit_locate_pin_assignment(on_pin);
@@ -499,5 +503,6 @@ void Fit_Check_User_Pins() {
 
 bool fit_inputs_take_macrocells() {
   const int type = ge_generic_part_type(fit_part_name);
-  return fit_mask_any(0x10) || (type >= 27 && type <= 29) || (type == 30 && !fit_barrow_a_inputs_share_macrocells());
+  return fit_mask_any(0x10) || (type >= 27 && type <= 29 && !fit_io_positions_dual()) ||
+         (type == 30 && !fit_barrow_a_inputs_share_macrocells());
 }

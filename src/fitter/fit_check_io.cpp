@@ -8,10 +8,30 @@
 
 #include "fitter/fit_internal.h"
 
+namespace {
+int dual_positions = -1;  // -1: not yet looked up for this fit
+}  // namespace
+
+void fit_forget_io_positions() { dual_positions = -1; }
+
+bool fit_io_positions_dual() {
+  if (dual_positions < 0) {
+    dual_positions = 0;
+    for (int v = fit_hdr().VPNum; v >= 1 && dual_positions == 0; --v) {
+      const std::uint32_t m = fit_vp(v).mask;
+      if ((m & RDFPIN) && (m & RDFMC) && (m & RDFDUAL)) dual_positions = 1;
+    }
+  }
+  return dual_positions == 1;
+}
+
 int Fit_Check_IO_Count() {
   if (LABInfo == nullptr) return FIT_GOOD;
   ++fit_work.io_count_checks;
   const ddf_hdr& h = fit_hdr();
+  // A LAB's buried cells beyond its macrocells without pins take pins the
+  // inputs and outputs cannot use, unless the positions are dual.
+  const bool dual = fit_io_positions_dual();
   int r = FIT_GOOD, big = 0, free_out = 0, used_in = 0, room = 0;
   for (int n = h.LABNum; n >= 2; --n) {
     fit_lab_info& L = LABInfo[n];
@@ -50,7 +70,7 @@ int Fit_Check_IO_Count() {
     fit_lab_info& L = LABInfo[n];
     if (L.pin_capacity == 0) L.pin_capacity = h.LABPins;
     if (L.pins > L.pin_capacity || L.min_opins > L.pin_capacity) r = FIT_BAD;
-    excess += std::max(L.io_slack - (h.MaxMC - L.pin_capacity), 0);
+    if (!dual) excess += std::max(L.io_slack - (h.MaxMC - L.pin_capacity), 0);
   }
   if (int d = Fit_Number_Of_Min_Opin - Fit_Number_Of_Outputs - free_out - room; d > 0) excess += d;
   if (free_out > used_in) excess += free_out - used_in;

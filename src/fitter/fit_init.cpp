@@ -74,6 +74,7 @@ void fit_check_macro_size() {
 
 void Fit_Init() {
   fit_init_vars();
+  fit_forget_io_positions();
   fit_check_macro_size();
   if (const char* value = ge_get_cfg("FIT_EXPANDERS_PER_MC"); value != nullptr) {
     fit_msg(FIT_M_INI_SETTING, "FIT_EXPANDERS_PER_MC", value);

@@ -561,6 +561,11 @@ int Fit_Check_Clocks();
 int fit_check_clears();
 int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells);
 int Fit_Check_IO_Count();
+// Whether the I/O positions of the part serve an input on the pin and a
+// buried cell in the macrocell apart (RDFDUAL): a buried cell then leaves
+// its position's pin free.  Looked up once a fit (Fit_Init forgets it).
+bool fit_io_positions_dual();
+void fit_forget_io_positions();
 int fit_check_cliques(int lab);
 int fit_precheck_cliques();
 fit_cell* fit_clique_mark_members_bad(fit_cell* clique);

@@ -384,7 +384,7 @@ TEST_F(AsmChip, ALookUpTableMaskIsWrittenBitForBitOnItsRow) {
 // is marked as sitting on a buried macrocell.  Not marked as partners, the
 // pin's I/O bit is written on by the input and off by the buried cell, and
 // the changed-twice rule stops the chip, unless the position serves a pin
-// and a macrocell apart (BW0948, the dual bit): there the buried cell
+// and a macrocell apart (Barrow, the dual bit): there the buried cell
 // leaves the pin's I/O bit and its enable record to the input, as a dual
 // partner does.  An input without an I/O cell writes nothing there.
 TEST_F(AsmChip, AnInputAndABuriedCellShareAMacrocellOnlyAsDualIoPartners) {
@@ -400,7 +400,7 @@ TEST_F(AsmChip, AnInputAndABuriedCellShareAMacrocellOnlyAsDualIoPartners) {
       {"RG1032J44", "not marked as partners", RDFPIN | RDFINP | RDFIO, false, ASM_I_TEXT, 0},
       {"RG1032J44", "an input without an I/O cell", RDFPIN | RDFINP, false, 0, 0},
       {"BW0610D24", "dual-I/O partners", RDFPIN | RDFINP | RDFIO, true, 0, 1},
-      {"BW0610D24", "not marked as partners", RDFPIN | RDFINP | RDFIO, false, ASM_I_TEXT, 0},
+      {"BW0610D24", "a dual position, not marked as partners", RDFPIN | RDFINP | RDFIO, false, 0, 1},
       {"BW0948J68", "dual-I/O partners", RDFPIN | RDFINP | RDFIO, true, 0, 1},
       {"BW0948J68", "a dual position, not marked as partners", RDFPIN | RDFINP | RDFIO, false, 0, 1},
   };

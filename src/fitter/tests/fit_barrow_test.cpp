@@ -1,8 +1,9 @@
 // The Barrow parts: the order of the secondary-clock search, the trial
 // limit of the 48-macrocell part's placer, its global-cell rule, its LAB
-// test of inputs on I/O pins, the search it falls back on and its second
-// look at the nearest assignment (also after a refusal of interconnect
-// inputs), and the clock pins of a clock serving several LABs.
+// test of inputs on I/O pins, the small parts' placer of inputs beside
+// buried cells, the search it falls back on and its second look at the
+// nearest assignment (also after a refusal of interconnect inputs), and the
+// clock pins of a clock serving several LABs.
 
 #include "fit_testenv.h"
 
@@ -168,6 +169,46 @@ TEST_F(FitBarrow, AnInputOnAnIoPinTakesItsPositionUnlessThePositionServesTwo) {
   }
 }
 
+// The small parts' placer and the pin count: a register and seven buried
+// cells fill both LABs' macrocells, and three inputs go to I/O pins (the
+// clock of both LABs counts twice among the two dedicated inputs).  Where each position serves one
+// cell, eleven cells and inputs do not go into eight places; where the
+// positions serve a pin and a macrocell apart (RDFDUAL), each input takes
+// a pin beside a buried cell, and the buried cells leave the pins free.
+TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTwo) {
+  for (const bool dual : {false, true}) {
+    SCOPED_TRACE(dual ? "dual positions" : "one cell a position");
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 2;  // as BW0610: both LABs of the one pin size
+    for (int lab : {2, 3})
+      for (int c = 0; c < device_.io; ++c)
+        if (dual) device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= RDFDUAL;
+    const std::int32_t clock = rdf("clk", RDFPIN | RDFINP | RDFCLK);
+    const std::int32_t d = rdf("d", RDFPIN | RDFINP), e0 = rdf("e0", RDFPIN | RDFINP),
+                       e1 = rdf("e1", RDFPIN | RDFINP);
+    const std::int32_t r = rdf("r", RDFMC | RDFSYN | RDFPIN | RDFOUT);
+    R(r)->input_eqs[0] = eq({{d, e0, e1}});
+    R(r)->input_eqs[2] = eq({{clock}});
+    for (int k = 0; k < 7; ++k)
+      R(rdf(("c" + std::to_string(k)).c_str(), RDFMC | RDFCOM))->input_eqs[0] = eq({{d}});
+    build();
+    EXPECT_EQ(fit_io_positions_dual(), dual);
+    fit_find_sclock_required_by_lab();
+    LABInfo[2].sclock = LABInfo[3].sclock = 1;
+    EXPECT_EQ(fit_barrow_b(), dual ? FIT_GOOD : FIT_BAD);
+    // Each input on an I/O pin beside the buried cell in its macrocell.
+    int beside = 0;
+    for (const std::int32_t e : {d, e0, e1}) {
+      const fit_cell* c = cell(e);
+      if (c->pin == 0 || fit_vp(c->pin).lab == 1) continue;
+      for (fit_cell** q = Single_Cell_List; *q != nullptr; ++q)
+        beside += (*q)->mcell == fit_vp(c->pin).mc && ((*q)->rdfbits & RDFCOM) ? 1 : 0;
+    }
+    EXPECT_EQ(beside, dual ? 3 : 0);
+    next_chip();
+  }
+}
+
 // An output whose enable is logic, read in two LABs, is global.  Where a
 // global cell reaches the other LABs through its pin, its enable may float
 // the pin: the cell must share its readers' LAB, the connection check
@@ -213,6 +254,46 @@ TEST_F(FitBarrow, ATriStatedOutputIsGlobalWhereTheInterconnectTakesItsMacrocell)
     const int r = fit_check_barrow_fit();
     if (!dual) EXPECT_EQ(r, FIT_BAD);
     EXPECT_EQ(cell(t)->rdfbits & 0x80000u, 0u);
+    next_chip();
+  }
+}
+
+// On the 48-macrocell part a dual I/O pair shares its position: the pin's
+// input and its register, which readers in another LAB make global.  At a
+// dual position the interconnect takes the register's own output apart
+// from the pin, so the check lets the partners share it; a pin and a
+// global macrocell that are not partners are refused as before.
+TEST_F(FitBarrow, ADualPairSharesItsDualPositionThoughItsRegisterIsGlobal) {
+  for (const bool partners : {true, false}) {
+    SCOPED_TRACE(partners ? "dual partners" : "not partners");
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = 4;
+    for (int lab = 2; lab <= 3; ++lab)
+      for (int c = 0; c < 4; ++c)
+        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP);
+    const std::int32_t pin = rdf("io", RDFPIN | RDFINP | RDFIO | RDFDUAL);
+    const std::int32_t reg = rdf("io", RDFMC | RDFCOM | RDFPIN | RDFOUT | RDFDUAL);
+    R(reg)->input_eqs[0] = eq({{a, pin}});
+    if (partners) R(pin)->dualio_id = reg, R(reg)->dualio_id = pin;
+    const std::int32_t f = rdf("f", RDFMC | RDFCOM);
+    R(f)->input_eqs[0] = eq({{reg}});
+    build();
+    for (int n : {2, 3}) LABInfo[n].real_lab = n;
+    Fit_Place_Cell(cell(reg), 2);
+    Fit_Place_Cell(cell(pin), 2);
+    Fit_Place_Cell(cell(f), 3);
+    Fit_Place_Cell(cell(a), 1);
+    fit_barrow_a_mark_globals();
+    ASSERT_TRUE(cell(reg)->is_global);
+    Fit_Assign_Pin(cell(a), device_.first_dedicated() + 1);
+    Fit_Assign_Pin(cell(reg), device_.vpin_of_cell(2, 0));
+    if (!partners) Fit_Assign_Pin(cell(pin), device_.vpin_of_cell(2, 0));
+    Fit_Assign_Pin(cell(f), device_.vpin_of_cell(3, 1));
+    const std::size_t before = texts(FIT_E_PIN_GLOBAL_MCELL).size();
+    Fit_Check(0);
+    EXPECT_EQ(texts(FIT_E_PIN_GLOBAL_MCELL).size() - before, partners ? 0u : 1u);
     next_chip();
   }
 }

@@ -960,6 +960,13 @@ const Case kCases[] = {
      "Error: Input pin 'oe1' drives output enables beyond the 1 that the part's global output-enable pins carry and "
      "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
      "part has 64"},
+    // Two read-backs that each fit a row, on a part the design's cells and
+    // an enable's relay fill, where a reader of one drives the other: the
+    // two keep more cells in one row than it holds, and one needs a relay.
+    {"read-backs chained beyond a row", "readback_chain", nullptr, {}, {kBS1064J44},
+     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
+     "part has 64"},
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},

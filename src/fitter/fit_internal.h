@@ -830,9 +830,15 @@ bool fit_basalt_relay_drives_registers(const fit_cell* pin);
 // Basalt: the bidirectional pins whose read-back the fitter relayed because
 // more cells read it than a row holds beside its driver, with the readers
 // and that number.
+// A pin whose readers a row holds may still need its relay: where a
+// reader of one pin drives another, the pins' drivers and readers share
+// one row, and where they are more than a row holds one of them is
+// relayed (`chained` names those pins, `readers` is then their cells and
+// `row_room` the row's).
 struct fit_basalt_readback {
   const fit_cell* pin;
   int readers, row_room;
+  std::vector<const fit_cell*> chained;
 };
 std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays();
 // The fewest column lines a full Basalt part of two rows needs between its

@@ -224,6 +224,7 @@ const MwStringEntry kFitStrings[] = {
     {275, "\1EFIT 275\2Input pins %s clock or clear registers from their dedicated pins and reach the output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the part has %d"},
     {279, "\1EFIT 279\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells"},
     {280, "\1EFIT 280\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells, and the read-backs of %s enter their pins' rows alone, where their drivers and readers sit"},
+    {281, "\1EFIT 281\2The read-backs of bidirectional pins %s keep their %d drivers and readers in one row, more than its %d cells, and reach other rows only through a logic cell: with one the design needs %d logic cells, but the part has %d"},
 };
 
 }  // namespace

@@ -461,6 +461,17 @@ int fit_basalt_global_enable_pins_in_use() {
   return std::min(n, global_enable_pins());
 }
 
+std::vector<const fit_cell*> fit_basalt_enable_pins_on_global_pins() {
+  std::vector<const fit_cell*> pins;
+  if (!fit_is_basalt()) return pins;
+  const int global = global_enable_pins();
+  for (const fit_cell* e : enable_pins())
+    if (!marked(e, FIT_CELL_INSERT_AFTER) && may_take_global_enable_pin(e) &&
+        static_cast<int>(pins.size()) < global)
+      pins.push_back(e);
+  return pins;
+}
+
 bool fit_basalt_relay_drives_registers(const fit_cell* pin) {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* relay = *p;

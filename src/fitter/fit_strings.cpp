@@ -225,6 +225,8 @@ const MwStringEntry kFitStrings[] = {
     {279, "\1EFIT 279\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells"},
     {280, "\1EFIT 280\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells, and the read-backs of %s enter their pins' rows alone, where their drivers and readers sit"},
     {281, "\1EFIT 281\2The read-backs of bidirectional pins %s keep their %d drivers and readers in one row, more than its %d cells, and reach other rows only through a logic cell: with one the design needs %d logic cells, but the part has %d"},
+    {282, "\1EFIT 282\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part"},
+    {283, "\1EFIT 283\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part, and the read-backs of %s enter their rows alone"},
 };
 
 }  // namespace

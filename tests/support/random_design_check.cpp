@@ -720,6 +720,11 @@ std::string refusal_fault(const std::string& output, const Resources& r) {
     if (lower.find("column lines between its rows however its cells are placed") != std::string::npos &&
         figures.size() >= 2 && figures[0] > figures[1])
       return "";
+    // The same figure where a row's pins beyond its row pins take column
+    // pins, and so column lines, too.
+    if (lower.find("column lines however its cells are placed") != std::string::npos &&
+        lower.find("pins beyond") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
     // The dedicated pins of global signals of a product-term part (a Slate
     // part's output enables come from them alone).
     if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])

@@ -1155,6 +1155,20 @@ const Case kCases[] = {
      "Error: Input pin 'oe1' drives output enables beyond the 1 that the part's global output-enable pins carry and "
      "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
      "part has 64"},
+    // Two read-backs that each fit a row, on a part the design's cells and
+    // an enable's relay fill, where a reader of one drives the other: the
+    // two keep more cells in one row than it holds, and one needs a relay.
+    {"read-backs chained beyond a row", "readback_chain", nullptr, {}, {kBS1064J44},
+     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
+     "part has 64"},
+    // A full part whose read-backs keep a row that drives more pins than its
+    // row pins: those beyond take column pins, and so column lines, which
+    // with the signals between the rows are more than the part has.
+    {"pins beyond the row pins", "pins_columns", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 33 column lines however its cells are placed, but the part has 32: for "
+     "signals between rows and pins beyond 6 row pins a row; its 64 cells fill the part, and the read-backs of 'io0' "
+     "and 'io1' enter their rows alone"},
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
@@ -1163,24 +1177,25 @@ const Case kCases[] = {
     // column lines between them than the part has, whichever four cells
     // join those.
     {"column lines a full part lacks", "readback_columns", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 54 column lines between its rows however its cells are placed, but the part "
+     "Error: The design needs at least 55 column lines between its rows however its cells are placed, but the part "
      "has 32: its cells fill all 64 macrocells, and the read-backs of 'io' enter their pins' rows alone, where their "
      "drivers and readers sit"},
     // The same where a read-back's relay, which no placement goes without,
     // takes the last macrocell.
     {"column lines a full part lacks beside a relay", "readback_relay_columns", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 34 column lines between its rows however its cells are placed, but the part "
+     "Error: The design needs at least 35 column lines between its rows however its cells are placed, but the part "
      "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' and 'io1' enter their pins' rows alone, "
      "where their drivers and readers sit"},
     // A full part whose row partition leaves one signal more crossing the
     // rows than the column lines carry: the attempts start again from the
     // rows of the fewest lines.
     {"rows of the fewest column lines", "rows_fewest_lines", nullptr, {}, {kBS1064J44}},
-    // A full part that needs 33 lines however it is placed, which the
+    // A full part that needs 34 lines however it is placed, which the
     // search proves where it takes alike cells in one order and counts the
-    // cells a row has no room for.
+    // cells a row has no room for (33 of them, and one for an input that
+    // the global output-enable pin, taken by oe0, does not carry).
     {"column lines over alike cells", "alike_cells_columns", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 33 column lines between its rows however its cells are placed, but the part "
+     "Error: The design needs at least 34 column lines between its rows however its cells are placed, but the part "
      "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' enter their pins' rows alone, where their "
      "drivers and readers sit"},
     // A full part whose enables come from a global pin and from three

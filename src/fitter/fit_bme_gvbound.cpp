@@ -13,8 +13,13 @@
 // of filling the rows (a branch and bound); a search that reaches its
 // bound, or a design that does not fill the part, gets no figure.  The
 // dedicated inputs that global signals take (each kind has its own) are no
-// longer free for the others.  Leaving out what the search does not model
-// (output pins, expanders, the index a line needs) only lowers it.
+// longer free for the others.  A row's pins beyond its row pins each take a
+// column pin, and so a column line, or a dedicated input: the inputs read
+// in that row alone, the read-backs of its pins and the outputs its cells
+// drive, but for an output whose driver crosses anyway (its line reaches
+// a column pin).  Leaving out what the search does not model (expanders,
+// the index a line needs, the slots of the pins) only lowers it.  The
+// figure without the pins is given where it is above the part's lines.
 //
 // Where a filling fits the part's lines, the one with the fewest that the
 // search reaches is where the fitter starts its rows again when the row
@@ -44,6 +49,28 @@ int find(std::vector<int>& parent, int x) {
 
 std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
 
+// The pins of the rows beyond their row pins, each of which takes a column
+// pin, and so a column line, or a dedicated input (an input alone): an
+// input read in one row alone (`one`, by row) is a pin of that row, a
+// read-back a row pin of its driver's row, and an output a pin of its
+// driver's row unless its driver crosses anyway, whose column line may
+// carry it to a column pin (counted so while the driver's readers are not
+// all placed).
+int pins_beyond_row_pins(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1,
+                         const int one[2]) {
+  if (m.row_pins <= 0) return 0;
+  const std::uint64_t rows[2] = {row0, row1};
+  int pins[2] = {one[0], one[1]};
+  for (int d : m.bidir_drivers)
+    for (int r = 0; r < 2; ++r) pins[r] += (rows[r] & bit(d)) != 0;
+  for (int d : m.output_drivers) {
+    const std::uint64_t readers = m.readers[static_cast<std::size_t>(d)];
+    if ((readers & ~(row0 | row1)) != 0) continue;
+    for (int r = 0; r < 2; ++r) pins[r] += (rows[r] & bit(d)) != 0 && (readers & rows[1 - r]) == 0;
+  }
+  return std::max(0, pins[0] - m.row_pins) + std::max(0, pins[1] - m.row_pins);
+}
+
 // Lines that the cells placed so far (row0, row1) already need: a cell
 // read in the other row; a cell not yet placed that is read in both; of the
 // cells not yet placed that are read in one row alone, those beyond the
@@ -67,9 +94,14 @@ int needed_lines(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64
   }
   lines += std::max(0, pulled0 - (m.row_cells - std::popcount(row0))) +
            std::max(0, pulled1 - (m.row_cells - std::popcount(row1)));
-  int both = 0;
-  for (std::uint64_t r : m.input_readers) both += (r & row0) != 0 && (r & row1) != 0;
-  return lines + std::max(0, both - m.dedicated_inputs);
+  int both = 0, one[2] = {0, 0};
+  for (std::uint64_t r : m.input_readers) {
+    const bool in0 = (r & row0) != 0, in1 = (r & row1) != 0;
+    both += in0 && in1;
+    one[0] += in0 && !in1;
+    one[1] += in1 && !in0;
+  }
+  return lines + std::max(0, both + pins_beyond_row_pins(m, row0, row1, one) - m.dedicated_inputs);
 }
 
 // A branch and bound over the rows of the design's units (a cell, or the
@@ -209,7 +241,8 @@ class Search {
 bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) {
   return a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
          a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
-         a.input_readers == b.input_readers && a.together == b.together;
+         a.input_readers == b.input_readers && a.together == b.together && a.row_pins == b.row_pins &&
+         a.output_drivers == b.output_drivers && a.bidir_drivers == b.bidir_drivers;
 }
 
 fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
@@ -227,6 +260,13 @@ fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
   int needs = m.lines + 1;
   while (needs < most && search.all_need(needs + 1)) ++needs;
   return {needs, m.lines};
+}
+
+// The same with the pins left out: the lines between the rows alone.
+fit_basalt_line_bound search_bound_between_rows(const fit_basalt_line_model& m) {
+  fit_basalt_line_model rows_alone = m;
+  rows_alone.row_pins = 0;
+  return search_bound(rows_alone);
 }
 
 // The filling with the fewest lines the search reaches, each search asking
@@ -272,7 +312,13 @@ auto kept_answer(const fit_basalt_line_model& m) {
 std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m) { return kept_answer<search_rows>(m); }
 
 fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m) {
-  return kept_answer<search_bound>(m);
+  // The figure of the lines between the rows alone where it is above the
+  // part's; else the one with the pins beyond the row pins.
+  const fit_basalt_line_bound alone = kept_answer<search_bound_between_rows>(m);
+  if (alone.needs > alone.has || m.row_pins <= 0) return alone;
+  fit_basalt_line_bound with_pins = kept_answer<search_bound>(m);
+  with_pins.pins = with_pins.needs > with_pins.has;
+  return with_pins;
 }
 
 fit_basalt_line_model fit_basalt_line_model_of_design() {
@@ -318,19 +364,29 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   for (const fit_cell* c : cells) m.readers.push_back(readers_of(c));
   m.cells = cells;
   int globals = 0;
+  // An enable pin on the global output-enable pin takes that dedicated
+  // input as a global's pin does (its logic readers reach it there).
+  const std::vector<const fit_cell*> on_global_pins = fit_basalt_enable_pins_on_global_pins();
   w::cells([&](fit_cell* c) {
-    if (!fit_is_pin_cell(c) || !(c->rdfbits & (RDFINP | RDFIO))) return;
+    if (!fit_is_pin_cell(c) || !(c->rdfbits & (RDFINP | RDFIO | RDFOUT))) return;
     const std::uint64_t r = readers_of(c);
-    if (c->rdfbits & RDFIO) {
+    const int driver = c->ilist != nullptr && c->ilist[0] != nullptr ? index(c->ilist[0]) : -1;
+    if ((c->rdfbits & RDFOUT) && (!(c->rdfbits & RDFIO) || r == 0)) {
+      // An output, or a bidirectional pin no cell reads back: a pin its
+      // driver reaches.
+      if (driver >= 0) m.output_drivers.push_back(driver);
+    } else if (c->rdfbits & RDFIO) {
       // A bidirectional pin: its driver and readers share a row.
-      const int driver = c->ilist != nullptr && c->ilist[0] != nullptr ? index(c->ilist[0]) : -1;
       if (driver < 0 || r == 0) return;
       std::vector<int> g{driver};
       for (int k = 0; k < static_cast<int>(cells.size()); ++k)
         if (r & (std::uint64_t{1} << k)) g.push_back(k);
       m.together.push_back(g);
       m.held.push_back(c);
-    } else if (!(c->rdfbits & RDFOUT) && (c->rdfbits & FIT_GLOBAL_MASK) != 0) {
+      m.bidir_drivers.push_back(driver);
+    } else if (!(c->rdfbits & RDFOUT) &&
+               ((c->rdfbits & FIT_GLOBAL_MASK) != 0 ||
+                std::find(on_global_pins.begin(), on_global_pins.end(), c) != on_global_pins.end())) {
       // A global's pin sits on the dedicated input of its kind (a Basalt
       // part has one a kind), which reaches both rows: the other inputs
       // have one dedicated input less.
@@ -340,5 +396,6 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
     }
   });
   m.dedicated_inputs = std::max(0, m.dedicated_inputs - globals);
+  m.row_pins = fit_mux_hdr.io_per_row;
   return m;
 }

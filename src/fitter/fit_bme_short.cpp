@@ -299,7 +299,12 @@ int fit_bme_short_print() {
     const fit_basalt_line_bound bound = fit_basalt_column_line_bound(model);
     if (bound.needs > bound.has) {
       const int cells = static_cast<int>(model.readers.size());
-      if (model.held.empty())
+      if (bound.pins && model.held.empty())
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_ROW_PINS, bound.needs, bound.has, model.row_pins, cells);
+      else if (bound.pins)
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_ROW_PINS_HELD, bound.needs, bound.has, model.row_pins, cells,
+                fit_name_list(model.held).c_str());
+      else if (model.held.empty())
         fit_msg(FIT_E_COLUMN_LINE_BOUND, bound.needs, bound.has, cells);
       else
         fit_msg(FIT_E_COLUMN_LINE_BOUND_PINS, bound.needs, bound.has, cells, fit_name_list(model.held).c_str());

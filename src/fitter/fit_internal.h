@@ -841,6 +841,9 @@ int fit_global_enable_pins();
 // The global output-enable pins that input pins driving enables straight
 // take on Basalt (after their relays).
 int fit_basalt_global_enable_pins_in_use();
+// The enable pins that take the global output-enable pins (those no relay
+// carries), which are then no dedicated inputs for others.
+std::vector<const fit_cell*> fit_basalt_enable_pins_on_global_pins();
 // Whether the relay of such a pin clocks, clears or presets registers (the
 // pin was a global clock or clear, whose enables need the relay whatever
 // the global output-enable pins carry).
@@ -848,9 +851,15 @@ bool fit_basalt_relay_drives_registers(const fit_cell* pin);
 // Basalt: the bidirectional pins whose read-back the fitter relayed because
 // more cells read it than a row holds beside its driver, with the readers
 // and that number.
+// A pin whose readers a row holds may still need its relay: where a
+// reader of one pin drives another, the pins' drivers and readers share
+// one row, and where they are more than a row holds one of them is
+// relayed (`chained` names those pins, `readers` is then their cells and
+// `row_room` the row's).
 struct fit_basalt_readback {
   const fit_cell* pin;
   int readers, row_room;
+  std::vector<const fit_cell*> chained;
 };
 std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays();
 // The fewest column lines a full Basalt part of two rows needs between its
@@ -862,12 +871,20 @@ struct fit_basalt_line_model {
   std::vector<std::uint64_t> readers;        // by cell: the cells that read it
   std::vector<std::uint64_t> input_readers;  // by input pin: the cells that read it
   std::vector<std::vector<int>> together;    // cells that share a row
+  // The pins, where row_pins > 0: a row's pins; by output pin its driver;
+  // by bidirectional pin read back its driver (the pin is a row pin of its
+  // driver's row).
+  int row_pins = 0;
+  std::vector<int> output_drivers, bidir_drivers;
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
   std::vector<fit_cell*> cells;              // the cells the bits stand for (none in a table's model)
   long long most_steps = 4000000;            // the search's bound: cells or groups placed
 };
 struct fit_basalt_line_bound {
   int needs = 0, has = 0;
+  // Whether the figure counts the pins beyond the row pins (without them it
+  // is the part's or below).
+  bool pins = false;
 };
 fit_basalt_line_model fit_basalt_line_model_of_design();
 fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m);

@@ -461,6 +461,17 @@ int fit_basalt_global_enable_pins_in_use() {
   return std::min(n, global_enable_pins());
 }
 
+std::vector<const fit_cell*> fit_basalt_enable_pins_on_global_pins() {
+  std::vector<const fit_cell*> pins;
+  if (!fit_is_basalt()) return pins;
+  const int global = global_enable_pins();
+  for (const fit_cell* e : enable_pins())
+    if (!marked(e, FIT_CELL_INSERT_AFTER) && may_take_global_enable_pin(e) &&
+        static_cast<int>(pins.size()) < global)
+      pins.push_back(e);
+  return pins;
+}
+
 bool fit_basalt_relay_drives_registers(const fit_cell* pin) {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* relay = *p;
@@ -471,6 +482,57 @@ bool fit_basalt_relay_drives_registers(const fit_cell* pin) {
   }
   return false;
 }
+
+namespace {
+
+// A Basalt bidirectional pin read back by logic cells.
+bool readback_pin(const fit_cell* c) {
+  return fit_is_pin_cell(c) && (c->rdfbits & RDFIO) && (c->rdfbits & RDFOUT) && c->olist != nullptr &&
+         c->olist[0] != nullptr && c->ilist != nullptr && c->ilist[0] != nullptr;
+}
+
+// The cells a read-back keeps in its driver's row: the driver and the
+// readers (of the relay, where `relay` is given: the row they would share
+// without it).
+std::vector<const fit_cell*> readback_cells(const fit_cell* pin, const fit_cell* relay = nullptr) {
+  std::vector<const fit_cell*> cells{pin->ilist[0]};
+  for (fit_cell** o = (relay != nullptr ? relay : pin)->olist; o != nullptr && *o != nullptr; ++o)
+    if (std::find(cells.begin(), cells.end(), *o) == cells.end()) cells.push_back(*o);
+  return cells;
+}
+
+// Read-backs that share a cell (a reader of one pin drives another, or two
+// pins share a reader) share one row: the pins joined so, with their
+// cells.
+struct readback_chain {
+  std::vector<const fit_cell*> pins, cells;
+};
+using readback_group = std::pair<const fit_cell*, std::vector<const fit_cell*>>;
+
+std::vector<readback_chain> readback_chains(const std::vector<readback_group>& groups) {
+  std::vector<readback_chain> chains;
+  auto holds = [](const std::vector<const fit_cell*>& v, const fit_cell* x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+  };
+  for (const auto& [pin, cells] : groups) {
+    readback_chain joined{{pin}, cells};
+    for (auto at = chains.begin(); at != chains.end();) {
+      if (std::none_of(at->cells.begin(), at->cells.end(),
+                       [&](const fit_cell* x) { return holds(joined.cells, x); })) {
+        ++at;
+        continue;
+      }
+      joined.pins.insert(joined.pins.end(), at->pins.begin(), at->pins.end());
+      for (const fit_cell* x : at->cells)
+        if (!holds(joined.cells, x)) joined.cells.push_back(x);
+      at = chains.erase(at);
+    }
+    chains.push_back(std::move(joined));
+  }
+  return chains;
+}
+
+}  // namespace
 
 // A Basalt bidirectional pin's read-back enters its own row alone: a row
 // pin drives a row line of its row, and a column pin's one column line is
@@ -507,6 +569,30 @@ void fit_lcell_basalt_bidir() {
     c->cell_flags |= FIT_CELL_INSERT_AFTER;
     --free_cells;
   }
+  // Read-backs chained through shared cells keep all their drivers and
+  // readers in one row: where those are more than a row holds, no
+  // placement goes without a relay, which the pin of the most cells gets,
+  // full part or not, until each chain left fits a row.
+  for (;;) {
+    std::vector<readback_group> groups;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if (readback_pin(*p) && !marked(*p, FIT_CELL_INSERT_AFTER) && (*p)->mux_routing_info_count == 0 &&
+          !(fit_rdf((*p)->rdf_id)->mode_bits & DB_RDF_WAS_AFTER))
+        groups.push_back({*p, readback_cells(*p)});
+    fit_cell* relayed = nullptr;
+    std::size_t most = 0;
+    for (const readback_chain& chain : readback_chains(groups)) {
+      if (static_cast<int>(chain.cells.size()) <= row_cells) continue;
+      for (const readback_group& g : groups)
+        if (std::find(chain.pins.begin(), chain.pins.end(), g.first) != chain.pins.end() &&
+            g.second.size() > most) {
+          most = g.second.size();
+          relayed = const_cast<fit_cell*>(g.first);
+        }
+    }
+    if (relayed == nullptr) break;
+    relayed->cell_flags |= FIT_CELL_INSERT_AFTER;
+  }
 }
 
 std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays() {
@@ -525,7 +611,33 @@ std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays() {
       if (*o != pin->ilist[0] && std::find(readers.begin(), readers.end(), *o) == readers.end()) readers.push_back(*o);
     // The driver and its readers together are more than a row holds.
     if (static_cast<int>(readers.size()) + 1 > row_cells)
-      found.push_back({pin, static_cast<int>(readers.size()), row_cells - 1});
+      found.push_back({pin, static_cast<int>(readers.size()), row_cells - 1, {}});
+  }
+  // The other read-backs, relayed or not, in the row each would keep
+  // without its relay: a chain of them more than a row holds needs one
+  // relay at least, of the pins relayed in it.
+  std::vector<readback_group> groups;
+  std::vector<const fit_cell*> relayed;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* relay = *p;
+    const fit_cell* pin = fit_is_pin_cell(relay) ? relay : slot_source(relay, 0);
+    if (pin == nullptr || !readback_pin(pin) ||
+        std::any_of(found.begin(), found.end(), [&](const fit_basalt_readback& r) { return r.pin == pin; }))
+      continue;
+    const bool after = (fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) != 0;
+    if (after != (relay != pin)) continue;
+    groups.push_back({pin, readback_cells(pin, after ? relay : nullptr)});
+    if (after) relayed.push_back(pin);
+  }
+  for (const readback_chain& chain : readback_chains(groups)) {
+    const auto first =
+        std::find_first_of(chain.pins.begin(), chain.pins.end(), relayed.begin(), relayed.end());
+    if (static_cast<int>(chain.cells.size()) > row_cells && first != chain.pins.end()) {
+      std::vector<const fit_cell*> pins = chain.pins;
+      std::sort(pins.begin(), pins.end(),
+                [](const fit_cell* a, const fit_cell* b) { return a->rdf_id < b->rdf_id; });
+      found.push_back({*first, static_cast<int>(chain.cells.size()), row_cells, pins});
+    }
   }
   return found;
 }

@@ -80,6 +80,11 @@ inline constexpr msg_id FIT_E_GLOBAL_PIN_RELAYS = 0x450A0113;  // E 10/275 (pins
 // The column lines between a full Basalt part's rows that every placement needs (fit_bme_gvbound.cpp).
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND = 0x450A0117;       // E 10/279 (needed, lines, cells)
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_PINS = 0x450A0118;  // E 10/280 (needed, lines, cells, pins)
+// Read-backs chained through shared cells beyond a row (fit_lcell_where.cpp).
+inline constexpr msg_id FIT_E_READBACK_CHAIN_RELAY = 0x450A011B;  // E 10/283 (pins, cells, row, needed, cells)
+// The same column-line figure where the pins beyond the row pins raise it (fit_bme_gvbound.cpp).
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS = 0x450A011C;       // E 10/284 (needed, lines, row pins, cells)
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_HELD = 0x450A011D;  // E 10/285 (... and pins)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

@@ -318,8 +318,12 @@ void check_counts(const counters& n, int& r) {
     }
     for (const fit_basalt_readback& r : readbacks) {
       fit_locate(r.pin->pin_id);
-      fit_msg(FIT_E_READBACK_RELAY, fit_name_list({r.pin}).c_str(), r.readers, r.row_room, n.macrocells,
-              static_cast<int>(h.TotalMC));
+      if (r.chained.empty())
+        fit_msg(FIT_E_READBACK_RELAY, fit_name_list({r.pin}).c_str(), r.readers, r.row_room, n.macrocells,
+                static_cast<int>(h.TotalMC));
+      else
+        fit_msg(FIT_E_READBACK_CHAIN_RELAY, fit_name_list(r.chained).c_str(), r.readers, r.row_room,
+                n.macrocells, static_cast<int>(h.TotalMC));
     }
     fail();
   } else if (over) {

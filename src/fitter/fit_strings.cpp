@@ -226,6 +226,9 @@ const MwStringEntry kFitStrings[] = {
     {280, "\1EFIT 280\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells, and the read-backs of %s enter their pins' rows alone, where their drivers and readers sit"},
     {281, "\1EFIT 281\2The design needs %d global output enables, but the part has %d pins for global output enables: %s"},
     {282, "\1EFIT 282\2The design needs %d global clocks and output enables, but the part has %d pins for global clocks and output enables: %s"},
+    {283, "\1EFIT 283\2The read-backs of bidirectional pins %s keep their %d drivers and readers in one row, more than its %d cells, and reach other rows only through a logic cell: with one the design needs %d logic cells, but the part has %d"},
+    {284, "\1EFIT 284\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part"},
+    {285, "\1EFIT 285\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part, and the read-backs of %s enter their rows alone"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -592,6 +593,115 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   return {classes(true), classes(false)};
 }
 
+namespace {
+
+// The equations of a compile report, by the name each is written under
+// (its node's, or the alias "_N046" other equations read it by): its node's
+// name and the names it reads, its expanders' inputs with them.
+struct ReportEquation {
+  std::string node;
+  bool pin = false;  // the equation of an output or bidirectional pin
+  std::vector<std::string> reads;
+};
+
+std::map<std::string, ReportEquation> report_equations(const std::string& report) {
+  std::map<std::string, ReportEquation> equations;
+  std::istringstream lines(report);
+  std::string node, written;
+  bool in_section = false, pin = false;
+  auto words = [](const std::string& line) {
+    std::vector<std::string> found;
+    std::string w;
+    for (char ch : line + " ") {
+      if (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '~' || ch == ':') {
+        w += ch;
+      } else if (!w.empty()) {
+        found.push_back(upper(w));
+        w.clear();
+      }
+    }
+    return found;
+  };
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("** EQUATIONS **") != std::string::npos) in_section = true;
+    if (!in_section) continue;
+    if (line.find("Project Information") == 0) break;
+    const std::string mark = "-- Node name is '";
+    if (line.compare(0, mark.size(), mark) == 0) {
+      node = upper(line.substr(mark.size(), line.find('\'', mark.size()) - mark.size()));
+      written.clear();
+      pin = false;
+      continue;
+    }
+    if (line.compare(0, 3, "-- ") == 0 && line.find("Equation name is") != std::string::npos)
+      pin =
+          line.find("type is output") != std::string::npos || line.find("type is bidir") != std::string::npos;
+    if (node.empty() || line.compare(0, 2, "--") == 0) continue;
+    if (line.find_first_not_of(" \t") == std::string::npos) {
+      node.clear();
+      continue;
+    }
+    std::vector<std::string> w = words(line);
+    if (w.empty()) continue;
+    std::size_t from = 0;
+    if (written.empty() && line.find('=') != std::string::npos) {
+      written = w[0];
+      equations[written].node = node;
+      equations[written].pin = pin;
+      from = 1;
+    }
+    if (written.empty()) continue;
+    std::vector<std::string>& reads = equations[written].reads;
+    reads.insert(reads.end(), w.begin() + static_cast<std::ptrdiff_t>(from), w.end());
+  }
+  return equations;
+}
+
+// Relays for read-backs that no placement goes without beyond those of
+// pins read by more cells than a row holds: a bidirectional pin's
+// read-back enters its pin's row alone, so that without a relay its
+// driver and its readers share that row; read-backs that share a cell (a
+// reader of one drives another) share it too.  Each chain of them that a
+// row cannot hold needs a relay.  The readers are read off the report's
+// equations, a relay's ("<pin>~fit~out") as its pin's.
+int chained_readback_relays(const std::string& report, const std::set<std::string>& bidir,
+                            const std::set<std::string>& over_row, int row_cells) {
+  const std::map<std::string, ReportEquation> equations = report_equations(report);
+  auto reads = [](const ReportEquation& e, const std::string& name) {
+    return std::find(e.reads.begin(), e.reads.end(), name) != e.reads.end();
+  };
+  std::vector<std::set<std::string>> chains;
+  for (const std::string& pin : bidir) {
+    if (over_row.count(pin) != 0) continue;
+    const auto own = equations.find(pin);
+    if (own == equations.end() || own->second.reads.size() < 2 || own->second.reads[0] != "TRI") continue;
+    std::set<std::string> read_as{pin};
+    for (const auto& [written, e] : equations)
+      if (e.node == pin + "~FIT~OUT") read_as.insert(written);
+    std::set<std::string> cells;
+    const auto driver = equations.find(own->second.reads[1]);
+    cells.insert(driver != equations.end() ? driver->second.node : own->second.reads[1]);
+    for (const auto& [written, e] : equations)
+      if (!e.pin && read_as.count(written) == 0 &&
+          std::any_of(read_as.begin(), read_as.end(), [&](const std::string& n) { return reads(e, n); }))
+        cells.insert(e.node);
+    for (auto at = chains.begin(); at != chains.end();) {
+      if (std::none_of(at->begin(), at->end(), [&](const std::string& c) { return cells.count(c) != 0; })) {
+        ++at;
+        continue;
+      }
+      cells.insert(at->begin(), at->end());
+      at = chains.erase(at);
+    }
+    chains.push_back(std::move(cells));
+  }
+  return static_cast<int>(std::count_if(chains.begin(), chains.end(), [&](const std::set<std::string>& c) {
+    return static_cast<int>(c.size()) > row_cells;
+  }));
+}
+
+}  // namespace
+
 int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, const std::string& report) {
   if (device.aux_hdr.rows <= 0) return 0;
   const int row_cells = device.hdr.TotalMC / device.aux_hdr.rows;
@@ -599,7 +709,7 @@ int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, con
   for (const auto& [id, n] : design.nodes())
     if (n.type == DBRT_BIDIR) bidir.insert(upper(n.name));
   int needed = 0;
-  std::set<std::string> seen;
+  std::set<std::string> seen, over_row;
   std::istringstream lines(report);
   for (std::string line; std::getline(lines, line);) {
     // A pin table's line: ... <fan-out> <name>; the relay is "<pin>~fit~out".
@@ -613,9 +723,12 @@ int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, con
     const std::string& fan_out = w[w.size() - 2];
     if (!bidir.count(pin) || fan_out.find_first_not_of("0123456789") != std::string::npos || !seen.insert(pin).second)
       continue;
-    if (std::atoi(fan_out.c_str()) + 1 > row_cells) ++needed;
+    if (std::atoi(fan_out.c_str()) + 1 > row_cells) {
+      ++needed;
+      over_row.insert(pin);
+    }
   }
-  return needed;
+  return needed + chained_readback_relays(report, bidir, over_row, row_cells);
 }
 
 // The relay cells a Basalt part's fitter must insert for the design (both
@@ -674,6 +787,11 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
     // such figure).
     if (lower.find("column lines between its rows however its cells are placed") != std::string::npos &&
         figures.size() >= 2 && figures[0] > figures[1])
+      return "";
+    // The same figure where a row's pins beyond its row pins take column
+    // pins, and so column lines, too.
+    if (lower.find("column lines however its cells are placed") != std::string::npos &&
+        lower.find("pins beyond") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
       return "";
     // The dedicated pins of global signals of a product-term part.  A Slate
     // part's output enables come from them alone, and its clocks may take

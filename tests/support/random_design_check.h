@@ -192,7 +192,10 @@ int fitter_inserted_cells(const std::string& report);
 // such pin that also clocks or clears registers straight (it takes that
 // kind's dedicated pin, not the output-enable pin); and one for each
 // bidirectional pin whose read-back the compile report shows relayed to
-// more readers than a row holds beside the pin's driver.
+// more readers than a row holds beside the pin's driver; and one for each
+// chain of other read-backs that share cells (a reader of one pin drives
+// another), read off the report's equations, whose drivers and readers
+// are more than a row holds.
 int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report);
 
 }  // namespace random_check

@@ -74,6 +74,49 @@ TEST(FitBasaltLines, TheFewestColumnLinesOverEveryPlacement) {
   }
 }
 
+// A row's pins beyond its row pins take column lines: inputs read in that
+// row alone, read-backs and outputs, but not an output whose driver
+// crosses anyway (its line reaches a column pin); dedicated inputs take
+// the place of some.  A chain of eight cells, each read by the next, of
+// which the fewest lines one line crosses (between cells 3 and 4), on a
+// part of one line, so that only the pins make a figure.
+TEST(FitBasaltLines, PinsBeyondTheRowPinsTakeColumnLines) {
+  struct Row {
+    const char* what;
+    std::vector<std::vector<int>> inputs;  // by input pin: its readers
+    std::vector<int> outputs, readbacks;   // by pin: its driver
+    int dedicated;
+    int needs;  // 0: no figure
+  };
+  const std::vector<int> first{0}, last{7};
+  const Row rows[] = {
+      {"two inputs a row", {first, first, last, last}, {}, {}, 0, 0},
+      {"three inputs a row", {first, first, first, last, last, last}, {}, {}, 0, 3},
+      {"within the dedicated inputs", {first, first, first, last, last, last}, {}, {}, 2, 0},
+      {"an output beside two inputs", {first, first}, {1}, {}, 0, 2},
+      {"an output whose driver crosses", {first, first}, {3}, {}, 0, 0},
+      {"a read-back beside two inputs", {first, first}, {}, {1}, 0, 2},
+  };
+  for (const Row& row : rows) {
+    fit_basalt_line_model m;
+    m.rows = 2;
+    m.row_cells = 4;
+    m.lines = 1;
+    m.row_pins = 2;
+    m.dedicated_inputs = row.dedicated;
+    for (int k = 0; k < 8; ++k) m.readers.push_back(k < 7 ? mask({k + 1}) : 0);
+    for (const auto& r : row.inputs) m.input_readers.push_back(mask(r));
+    m.output_drivers = row.outputs;
+    m.bidir_drivers = row.readbacks;
+    const fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
+    EXPECT_EQ(b.needs, row.needs) << row.what;
+    EXPECT_EQ(b.pins, row.needs > 0) << row.what;
+    // Without the pins one line serves.
+    m.row_pins = 0;
+    EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0) << row.what;
+  }
+}
+
 // A figure only where no filling fits the part's lines, raised as far as
 // the search proves; none where the search reaches its bound, or on a part
 // of four rows.

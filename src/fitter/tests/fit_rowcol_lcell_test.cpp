@@ -621,3 +621,79 @@ TEST_F(FitRowCol, ABasaltReadBackBeyondARowOnAFullPartNamesThePin) {
 }
 
 }  // namespace
+
+namespace {
+
+// Read-backs that a reader of one pin chains to another (the reader drives
+// the second pin) keep both pins' drivers and readers in one row: where
+// those are more than a row holds, the pin of more cells gets a relay on a
+// full part too, and the precheck names the pins with the figures; pins
+// whose read-backs share no cell, or a chain a row holds, keep their rows.
+TEST_F(FitRowCol, ABasaltChainOfReadBacksBeyondARowGetsARelay) {
+  struct Row {
+    const char* what;
+    int first, second;  // the readers of io0 and of io1
+    bool chained;       // a reader of io0 drives io1, else a cell of its own
+    bool relay;
+  };
+  const Row rows[] = {
+      {"a chain beyond a row", 20, 15, true, true},
+      {"the second pin the larger", 10, 25, true, true},
+      {"no chain", 20, 15, false, false},
+      {"a chain a row holds", 16, 15, true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fit_test::messages().clear();
+    device_.part_mask = 0x1080000;
+    device_.labs = 4;
+    device_.cells = 16;
+    install();
+    const std::int32_t a = pin_in("a");
+    const std::int32_t d0 = reader("d0", 0, a);
+    const std::int32_t io0 = reader("io0", 0, d0, RDFPIN | RDFOUT | RDFIO);
+    R(io0)->input_eqs[10] = eq({{d0}});
+    std::vector<std::int32_t> first;
+    for (int k = 0; k < r.first; ++k) first.push_back(reader("r", 0, io0));
+    const std::int32_t d1 = r.chained ? first.back() : reader("d1", 0, a);
+    const std::int32_t io1 = reader("io1", 0, d1, RDFPIN | RDFOUT | RDFIO);
+    R(io1)->input_eqs[10] = eq({{d1}});
+    for (int k = 0; k < r.second; ++k) reader("s", 0, io1);
+    auto begin = [&] {
+      start();
+      fit_bme_chip.periphery->count[FIT_BME_PERIPH_OE] = 0;
+    };
+    for (begin(); fit_logic_cells_in_use() < 64; begin()) {
+      Fit_Clean_Up();
+      reader("f", 0, a);
+    }
+    fit_lcell_basalt_bidir();
+    const bool larger_first = r.first >= r.second;
+    EXPECT_EQ(marked(io0, FIT_CELL_INSERT_AFTER), r.relay && larger_first);
+    EXPECT_EQ(marked(io1, FIT_CELL_INSERT_AFTER), r.relay && !larger_first);
+    fit_insert_routing_where_needed();
+    Fit_Clean_Up();
+    begin();
+    const std::vector<fit_basalt_readback> relays = fit_basalt_needed_readback_relays();
+    ASSERT_EQ(relays.size(), r.relay ? 1u : 0u);
+    fit_print_flag = 2;
+    EXPECT_EQ(Fit_Precheck(), r.relay ? FIT_BAD : FIT_GOOD);
+    if (r.relay) {
+      const int cells = 1 + r.first + r.second;
+      EXPECT_EQ(relays[0].readers, cells);
+      EXPECT_EQ(
+          texts(FIT_E_READBACK_CHAIN_RELAY),
+          std::vector<std::string>{
+              "The read-backs of bidirectional pins 'io0' and 'io1' keep their " + std::to_string(cells) +
+              " drivers and readers in one row, more than its 32 cells, and reach other "
+              "rows only through a logic cell: with one the design needs 65 logic cells, "
+              "but the part has 64"});
+    }
+    EXPECT_TRUE(texts(FIT_E_READBACK_RELAY).empty());
+    EXPECT_TRUE(texts(FIT_E_MACROCELLS).empty());
+    Fit_Clean_Up();
+    next_chip();
+  }
+}
+
+}  // namespace

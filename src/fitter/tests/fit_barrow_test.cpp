@@ -31,6 +31,20 @@ class FitBarrow : public fit_test::Env {
     build();
     fit_find_sclock_required_by_lab();
   }
+  // How many annealings the 48-macrocell part's placer ran in a fit of the
+  // chip as it stands (its dump shows one line each).
+  static std::size_t annealings_of_fit() {
+    const auto anneals = [] {
+      std::size_t n = 0;
+      for (const std::string& t : texts(FIT_D_TEXT)) n += t.rfind("Annealing: ", 0) == 0;
+      return n;
+    };
+    const std::size_t before = anneals();
+    fit_print_barrow_a_dump = 1;
+    fit_barrows(1);
+    fit_print_barrow_a_dump = 0;
+    return anneals() - before;
+  }
   std::int32_t clock_ = 0, reg_ = 0;
 };
 
@@ -357,16 +371,7 @@ TEST_F(FitBarrow, TheNearestAssignmentIsAnnealedAgainAtLength) {
     }
     build();
     fit_find_sclock_required_by_lab();
-    const auto anneals = [] {
-      std::size_t n = 0;
-      for (const std::string& t : texts(FIT_D_TEXT)) n += t.rfind("Annealing: ", 0) == 0;
-      return n;
-    };
-    const std::size_t before = anneals();
-    fit_print_barrow_a_dump = 1;
-    fit_barrows(1);
-    fit_print_barrow_a_dump = 0;
-    EXPECT_EQ(anneals() - before, row.anneals);
+    EXPECT_EQ(annealings_of_fit(), row.anneals);
     EXPECT_EQ(fit_clocks[1].labs_assigned, 0);
     next_chip();
   }
@@ -394,16 +399,7 @@ TEST_F(FitBarrow, AnInterconnectRefusalAfterTheAnnealingIsSearchedAgainAtLength)
   R(c1)->input_eqs[0] = eq({{in[3]}, {in[1]}});
   build();
   fit_find_sclock_required_by_lab();
-  const auto anneals = [] {
-    std::size_t n = 0;
-    for (const std::string& t : texts(FIT_D_TEXT)) n += t.rfind("Annealing: ", 0) == 0;
-    return n;
-  };
-  const std::size_t before = anneals();
-  fit_print_barrow_a_dump = 1;
-  fit_barrows(1);
-  fit_print_barrow_a_dump = 0;
-  EXPECT_EQ(anneals() - before, 3u);  // two assignments, 0 1 and 1 1, and the long one
+  EXPECT_EQ(annealings_of_fit(), 3u);  // two assignments, 0 1 and 1 1, and the long one
   EXPECT_EQ(fit_clocks[1].labs_assigned, 0);
 }
 

@@ -31,6 +31,22 @@ class PsSynth : public ps_test::Synth {
   }
   std::int32_t output(std::int32_t literal) { return make_gate(DBRT_OUTPUT, {lit(literal), lit(DB_GND_ID)}); }
   std::int32_t cell_of(std::int32_t prim) { return ps_node(prim)->rdf_id; }
+  // The value of `id` (signed: its complement where negative) for the pins
+  // of `pin_of` set as the bits of v: a combinational cell's data sum read
+  // through the cells it reads.
+  static bool value_through_cells(const std::map<std::int32_t, std::size_t>& pin_of, std::int32_t id, unsigned v) {
+    const std::int32_t a = DB_ABS(id);
+    if (const auto p = pin_of.find(a); p != pin_of.end()) return (((v >> p->second) & 1) != 0) == (id > 0);
+    const std::int32_t eq = cell(a)->input_eqs[PS_IN1];
+    bool sum = false;
+    for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
+      bool term = true;
+      for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
+        term = term && value_through_cells(pin_of, *f, v);
+      sum = sum || term;
+    }
+    return (eq < 0 ? !sum : sum) == (id > 0);
+  }
 };
 
 // The value of a cell's equation for inputs given by cell: each factor a
@@ -594,27 +610,16 @@ TEST_F(PsSynth, AClearWiderThanACellComesFromATreeOfCells) {
   ASSERT_NE(cell(c)->rdf_bits & RDFWLINV, 0u);
   const std::int32_t top = ps_simple_eq(c, PS_CLR);
   ASSERT_GT(top, 0) << "the clear reads one cell";
-  std::map<std::int32_t, int> pin_of;
-  for (int k = 0; k < 5; ++k) pin_of[DB_ABS(ps_node(pins[static_cast<std::size_t>(k)])->rdf_id)] = k;
+  std::map<std::int32_t, std::size_t> pin_of;
+  for (std::size_t k = 0; k < 5; ++k) pin_of[DB_ABS(ps_node(pins[k])->rdf_id)] = k;
   int tree = 0;
-  std::function<bool(std::int32_t, unsigned)> value = [&](std::int32_t id, unsigned v) -> bool {
-    const std::int32_t a = DB_ABS(id);
-    if (pin_of.count(a)) return (((v >> pin_of[a]) & 1) != 0) == (id > 0);
-    const std::int32_t eq = cell(a)->input_eqs[PS_IN1];
-    EXPECT_LE(ps_eq_pterms(DB_ABS(eq)), 2) << "cell " << a;
-    bool sum = false;
-    for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
-      bool term = true;
-      for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
-        term = term && value(*f, v);
-      sum = sum || term;
-    }
-    return (eq < 0 ? !sum : sum) == (id > 0);
-  };
-  for (std::int32_t id : cells())
-    if (id != DB_ABS(c) && pin_of.count(id) == 0 && cell(id)->reg_id == cell(DB_ABS(c))->reg_id) ++tree;
+  for (std::int32_t id : cells()) {
+    if (id == DB_ABS(c) || pin_of.count(id) != 0 || cell(id)->reg_id != cell(DB_ABS(c))->reg_id) continue;
+    EXPECT_LE(ps_eq_pterms(DB_ABS(cell(id)->input_eqs[PS_IN1])), 2) << "cell " << id;
+    ++tree;
+  }
   EXPECT_EQ(tree, 6);
-  for (unsigned v = 0; v < 32; ++v) EXPECT_EQ(value(top, v), v != 31) << "pins " << v;
+  for (unsigned v = 0; v < 32; ++v) EXPECT_EQ(value_through_cells(pin_of, top, v), v != 31) << "pins " << v;
   EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1);
 }
 
@@ -674,24 +679,11 @@ TEST_F(PsSynth, APresetOfComplementedExpandersIsTheClearOfTheirTerms) {
     tree += cell(id)->reg_id == cell(DB_ABS(c))->reg_id;
   }
   EXPECT_EQ(tree, wanted);
-  std::function<bool(std::int32_t, unsigned)> value = [&](std::int32_t id, unsigned v) -> bool {
-    const std::int32_t a = DB_ABS(id);
-    if (pin_of.count(a)) return (((v >> pin_of[a]) & 1) != 0) == (id > 0);
-    const std::int32_t eq = cell(a)->input_eqs[PS_IN1];
-    bool sum = false;
-    for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) {
-      bool term = true;
-      for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(DB_ABS(eq))[k])); *f != 0; ++f)
-        term = term && value(*f, v);
-      sum = sum || term;
-    }
-    return (eq < 0 ? !sum : sum) == (id > 0);
-  };
   for (unsigned v = 0; v < 1u << pins.size(); ++v) {
     bool preset = false;
     const auto holds = [&](int k) { return ((v >> (k >= 0 ? k : ~k)) & 1) == (k >= 0 ? 1u : 0u); };
     for (const std::vector<int>& t : terms) preset = preset || std::all_of(t.begin(), t.end(), holds);
-    ASSERT_EQ(value(top, v), preset) << "pins " << v;
+    ASSERT_EQ(value_through_cells(pin_of, top, v), preset) << "pins " << v;
   }
 }
 

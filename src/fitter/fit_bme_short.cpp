@@ -58,6 +58,19 @@ std::string fit_design_name(const fit_cell* c) {
   return "";
 }
 
+std::string fit_joined_names(const std::vector<std::string>& names, int unnamed) {
+  const int shown = std::min<int>(kNamesShown, static_cast<int>(names.size()));
+  const int more = static_cast<int>(names.size()) - shown + unnamed;
+  std::string text;
+  for (int k = 0; k < shown; ++k) {
+    if (k > 0) text += k + 1 == shown && more == 0 ? " and " : ", ";
+    text += names[static_cast<std::size_t>(k)];
+  }
+  if (shown == 0) return std::to_string(more) + (more == 1 ? " signal" : " signals");
+  if (more > 0) text += " and " + std::to_string(more) + " more";
+  return text;
+}
+
 std::string fit_name_list(const std::vector<const fit_cell*>& cells) {
   std::vector<std::string> names;
   int unnamed = 0;
@@ -65,20 +78,11 @@ std::string fit_name_list(const std::vector<const fit_cell*>& cells) {
     const std::string n = fit_design_name(c);
     if (n.empty()) {
       ++unnamed;
-    } else if (std::find(names.begin(), names.end(), n) == names.end()) {
-      names.push_back(n);
+    } else if (const std::string quoted = "'" + n + "'"; std::find(names.begin(), names.end(), quoted) == names.end()) {
+      names.push_back(quoted);
     }
   }
-  const int shown = std::min<int>(kNamesShown, static_cast<int>(names.size()));
-  const int more = static_cast<int>(names.size()) - shown + unnamed;
-  std::string text;
-  for (int k = 0; k < shown; ++k) {
-    if (k > 0) text += k + 1 == shown && more == 0 ? " and " : ", ";
-    text += "'" + names[static_cast<std::size_t>(k)] + "'";
-  }
-  if (shown == 0) return std::to_string(more) + (more == 1 ? " signal" : " signals");
-  if (more > 0) text += " and " + std::to_string(more) + " more";
-  return text;
+  return fit_joined_names(names, unnamed);
 }
 
 // ---- Demand and capacity of the places that run short

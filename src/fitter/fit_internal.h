@@ -52,6 +52,9 @@ inline std::string fit_shown_name(const fit_cell* c) {
 bool fit_inputs_take_macrocells();
 // "'a', 'b', 'c' and 4 more": the first design names of the cells' signals.
 std::string fit_name_list(const std::vector<const fit_cell*>& cells);
+// The first of names as they are given, then how many more beside the
+// `unnamed` ("3 signals" where none is named).
+std::string fit_joined_names(const std::vector<std::string>& names, int unnamed);
 // Routing failures collected by resource and place, then told once each.
 void fit_bme_short_begin();
 void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user);  // a fitter LAB number, the router's reason

@@ -83,7 +83,6 @@ std::string global_source_name(const fit_cell* c) {
 // The sources of the cells with any of the bits, the first few by name and
 // then how many more.
 std::string global_source_names(std::uint32_t bits) {
-  constexpr int kShown = 3;
   std::vector<std::string> names;
   int unnamed = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
@@ -94,16 +93,7 @@ std::string global_source_names(std::uint32_t bits) {
     else
       names.push_back(n);
   }
-  const int shown = std::min<int>(kShown, static_cast<int>(names.size()));
-  const int more = static_cast<int>(names.size()) - shown + unnamed;
-  std::string text;
-  for (int k = 0; k < shown; ++k) {
-    if (k > 0) text += k + 1 == shown && more == 0 ? " and " : ", ";
-    text += names[static_cast<std::size_t>(k)];
-  }
-  if (shown == 0) return std::to_string(more) + (more == 1 ? " signal" : " signals");
-  if (more > 0) text += " and " + std::to_string(more) + " more";
-  return text;
+  return fit_joined_names(names, unnamed);
 }
 
 // Step 3: the global limits; r and g change on a shortage.

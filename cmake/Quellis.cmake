@@ -45,18 +45,14 @@ function(qls_module_pch)
 endfunction()
 
 # qls_test_framework()
-#   The test framework's header compiled once for every test program, with
-#   the standard headers a third to a sixth of the test files include that it
-#   does not (about 5% of a test file's compile; a file still includes what
-#   it needs itself).  Test programs compile their own code without
-#   optimisation: it saves more than half their build time, and the code
-#   under test keeps the build's flags.
+#   The test framework's header compiled once for every test program.  Test
+#   programs compile their own code without optimisation: it saves more than
+#   half their build time, and the code under test keeps the build's flags.
 function(qls_test_framework)
   add_library(qls_gtest_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/qls_gtest_pch.cpp)
   target_link_libraries(qls_gtest_pch PRIVATE GTest::gtest)
   target_compile_options(qls_gtest_pch PRIVATE -O0 ${QLS_TEST_CODE_FLAGS})
-  target_precompile_headers(qls_gtest_pch PRIVATE <gtest/gtest.h>
-    <algorithm> <chrono> <cstring> <filesystem> <fstream> <random> <thread>)
+  target_precompile_headers(qls_gtest_pch PRIVATE <gtest/gtest.h>)
   # Every test program gets a settings directory of its own.
   add_library(qls_test_ini OBJECT ${PROJECT_SOURCE_DIR}/tests/support/qls_test_ini.cpp)
   target_compile_options(qls_test_ini PRIVATE -O0)

@@ -1066,6 +1066,28 @@ BEGIN
 END;
 )";
 
+// A toggle register clocked and toggled by a parity, whose preset is the
+// NAND of a signal and a parity of eight with gates among its operands:
+// flattened, the register's equations name more symbols than synthesis's
+// usual table of them holds.
+constexpr const char* kPresetOfWideParity = R"(SUBDESIGN top
+(
+  a, b, c, d, e, f, g, h, k, m0, m1, m2, m3, m4, m5, m6 : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : TFF;
+  n, p : NODE;
+BEGIN
+  n = a $ !(b & c & d) $ !b $ c $ e $ f $ !(g $ !b) $ h;
+  p = m0 $ m1 $ m2 $ m3 $ m4 $ m5 $ m6;
+  r.t = p;
+  r.clk = p;
+  r.prn = !(k & n);
+  q = r.q;
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1262,6 +1284,9 @@ const Case kCases[] = {
     {"every place and expander", "mixed13", nullptr, {}, {kRG2016D24}},
     // The inputs placed last pass over a LAB whose expanders are spent.
     {"inputs past spent expanders", "slate50", nullptr, {}, {kSL2064J68}},
+    // A register whose equations name more symbols than synthesis's usual
+    // table of them holds.
+    {"preset of a wide parity", "top", kPresetOfWideParity, {}, {kSL2128J84}},
     // Latches clocked from the array keep out of the global clock's LABs.
     {"clock kinds apart", "clocks52", nullptr, {}, {kSL2064J68}},
     // More cells reading over half a LAB's expanders each than the part

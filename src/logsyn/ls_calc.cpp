@@ -59,17 +59,48 @@ int calculate_inserted_records() {
 // --- One record ------------------------------------------------------------------------------
 
 // The symbols of the record's equations, in a shrunk table (none when no
-// table could be made).
+// table could be made).  A record whose equations refer to more symbols
+// than the usual table holds (a parity of many signals under other logic,
+// flattened into hundreds of product terms, that the partitioner rebuilds
+// as a cascade of XOR cells) has them collected again into larger tables
+// until they fit; only beyond the largest is the compile refused.  A
+// record within the usual table is collected exactly as before.
 ls_ps_tab_block* collect_record(std::int32_t id, int pass) {
-  ls_ps_tab_block* table = ls_new_ps_tab(ls_num_ps_tab_entries);
+  const int usual = ls_num_ps_tab_entries;
+  ls_ps_tab_block* table = ls_new_ps_tab(usual);
   if (table == nullptr) {
     ls_msg(LS_F_NO_MEMORY_RUN, ls_setup_name(ls_cur_id_2_report), "for a primitives symbols");
     return nullptr;
   }
+  ls_ps_tab_may_grow = true;
+  ls_ps_tab_ran_full = false;
   ls_do_calc_equations(id, table->entries());
+  while (ls_ps_tab_ran_full) {
+    const int grown = ls_grown_ps_tab_entries(ls_num_ps_tab_entries);
+    ls_free_ps_tab(&table);
+    ls_ps_tab_ran_full = false;
+    if (grown == 0) {
+      // Beyond the largest table: collected once more, into the usual one,
+      // so that the full table is reported as ever.
+      ls_ps_tab_may_grow = false;
+      ls_num_ps_tab_entries = usual;
+    } else {
+      ls_num_ps_tab_entries = grown;
+    }
+    table = ls_new_ps_tab(ls_num_ps_tab_entries);
+    if (table == nullptr) {
+      ls_ps_tab_may_grow = false;
+      ls_num_ps_tab_entries = usual;
+      ls_msg(LS_F_NO_MEMORY_RUN, ls_setup_name(ls_cur_id_2_report), "for a primitives symbols");
+      return nullptr;
+    }
+    ls_collect_calculated_symbols(id, table->entries());
+  }
+  ls_ps_tab_may_grow = false;
   ls_cur_id_2_report = id;
   int used = ls_shrink_sym_table(id, table->entries());
   table = ls_realloc_ps_tab(table, used);
+  ls_num_ps_tab_entries = usual;
   if (pass == 0) {
     ls_mark_feeders_of_tri(id);
     ls_mark_maybe_not_pushback(id);
@@ -222,17 +253,24 @@ std::int32_t ls_do_calc_equations(std::int32_t id, ls_ps_entry* entries) {
     if (s >= DB_FIRST_ID && db_is_valid_record(s)) flags_of(s) |= LS_FLAG_BIDIR_SIGNAL;
   }
   if (entries == nullptr) return id;
+  ls_collect_calculated_symbols(id, entries);
+  return id;
+}
+
+void ls_collect_calculated_symbols(std::int32_t id, ls_ps_entry* entries) {
+  std::int32_t m = DB_ABS(id);
+  int type = ls_record_type(m);
+  int n = ls_max_sources(type);
   if (type == DBRT_STATE) {
     std::int32_t pterm = db_rec<db_state>(m)->pterm_id;
     if (pterm != 0)
       ls_get_syms_pterm(pterm, entries, 0, 0);
     else
       ls_msg(LS_I_STATE_NO_PTERM, ls_setup_name(m));
-    return id;
+    return;
   }
   for (int i = 0; i < n; ++i)
     if (ls_source(m, i) != 0) ls_get_syms_eq(ls_source(m, i), entries, 0);
-  return id;
 }
 
 std::int32_t ls_trace_id_2_report(std::int32_t id, std::int32_t fallback) {

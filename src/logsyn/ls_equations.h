@@ -128,6 +128,9 @@ void ls_assign_global_input_pin(int kind);
 void ls_calc_all_equations();
 std::int32_t ls_calc_equations(std::int32_t id, int second_pass);
 std::int32_t ls_do_calc_equations(std::int32_t id, ls_ps_entry* entries);
+// Collects the symbols of the sources of a record whose equations are
+// calculated (the last step of ls_do_calc_equations).
+void ls_collect_calculated_symbols(std::int32_t id, ls_ps_entry* entries);
 // The record an equation was built from, through at most 8 equations; else
 // the default.
 std::int32_t ls_trace_id_2_report(std::int32_t id, std::int32_t fallback);
@@ -142,8 +145,15 @@ std::int32_t ls_search_global_on_pterm(std::int32_t pterm);
 // --- Product-term symbol table (ls_symtab.cpp) ----------------------------------------------------
 
 // The entry of the id's magnitude; mode 1 inserts it when missing.  None
-// when missing (lookup) or the table is full (F 17/14, once per record).
+// when missing (lookup) or the table is full (F 17/14, once per record;
+// while ls_ps_tab_may_grow is set, ls_ps_tab_ran_full is set instead, and
+// the caller collects again into a larger table).
 ls_ps_entry* ls_find_in_table(std::int32_t id, ls_ps_entry* entries, int mode);
+extern bool ls_ps_tab_may_grow, ls_ps_tab_ran_full;
+// The size of the table a record's symbols are collected into again when
+// a table of n entries ran full: a prime about twice n, 0 beyond the
+// largest table.
+int ls_grown_ps_tab_entries(int n);
 std::int32_t ls_get_syms_prim(std::int32_t id, ls_ps_entry* entries);
 std::int32_t ls_get_syms_eq(std::int32_t eq, ls_ps_entry* entries, std::int32_t prim);
 std::int32_t ls_get_syms_pterm(std::int32_t pterm, ls_ps_entry* entries, int as_factor, std::int32_t prim);

@@ -89,6 +89,7 @@ void read_clock_enable_setting() {
 void reset_run_state() {
   ls_prim_id_being_calculated = ls_cur_id_2_report = 0;
   ls_num_ps_tab_entries = LS_PS_TAB_ENTRIES;
+  ls_ps_tab_may_grow = ls_ps_tab_ran_full = false;
   ls_eliminate_softs = ls_no_soft_bias = ls_softs_found = 0;
   ls_xor_operand_buffers_made = 0;
   ls_report_errors = 1;

@@ -21,7 +21,8 @@ const MwStringEntry kLsStrings[] = {
     {11, "\1FLS 11\2The equation of '%s' nests too many operators or parentheses"},
     {12, "\1FLS 12\2Logic synthesis ran out of memory (%s, %s)"},
     {13, "\1FLS 13\2Logic synthesis ran out of memory while synthesizing '%s'"},
-    {14, "\1FLS 14\2The equations of '%s' refer to too many symbols for logic synthesis"},
+    {14, "\1FLS 14\2The equations of '%s' refer to too many symbols for logic synthesis: write part of its logic "
+         "as a SOFT buffer of its own"},
     {15, "\1ILS 15\2Stack underflow in logic synthesis"},
     {16, "\1ILS 16\2Unexpected token %d in an equation"},
     {17, "\1ILS 17\2Unexpected operator %d in the size estimate of an equation"},

@@ -72,7 +72,26 @@ int fill_sweep() {
   return collected;
 }
 
+// The largest table a record's symbols are collected into (under 4 MB).
+constexpr int kMostGrownEntries = 131072;
+
+bool is_prime(int n) {
+  if (n < 2) return false;
+  for (int d = 2; d * d <= n; ++d)
+    if (n % d == 0) return false;
+  return true;
+}
+
 }  // namespace
+
+bool ls_ps_tab_may_grow = false;
+bool ls_ps_tab_ran_full = false;
+
+int ls_grown_ps_tab_entries(int n) {
+  int next = 2 * n + 1;
+  while (next <= kMostGrownEntries && !is_prime(next)) ++next;
+  return next <= kMostGrownEntries ? next : 0;
+}
 
 ls_ps_entry* ls_find_in_table(std::int32_t id, ls_ps_entry* entries, int mode) {
   std::int32_t m = DB_ABS(id);
@@ -88,6 +107,10 @@ ls_ps_entry* ls_find_in_table(std::int32_t id, ls_ps_entry* entries, int mode) {
     }
     k = k + 1 < n ? k + 1 : 0;
   } while (k != start);
+  if (ls_ps_tab_may_grow) {
+    ls_ps_tab_ran_full = true;
+    return nullptr;
+  }
   if (ls_last_error != ls_cur_id_2_report) {
     ls_msg(LS_F_SYMBOLS_FULL, ls_setup_name(ls_cur_id_2_report));
     ls_last_error = ls_cur_id_2_report;

@@ -190,4 +190,35 @@ TEST_F(Calc, AGlobalSignalInsideAProductTermIsReportedOnce) {
   EXPECT_EQ(ls_test::count_reported(LS_W_GLOBAL_IN_LOGIC), 1);
 }
 
+// An output whose equation names 250 registers, one product term each:
+// 500 symbols, more than the usual table of 209 holds and more than the
+// first larger one.  They are collected into larger tables, every register
+// is reached and calculated, nothing is reported, and the next record gets
+// the usual table again.
+TEST_F(Calc, ARecordOfMoreSymbolsThanTheUsualTableIsCollectedIntoALargerOne) {
+  const std::int32_t a = ls_test::make_input(), clk = ls_test::make_input();
+  std::vector<std::int32_t> regs;
+  std::vector<std::vector<std::int32_t>> terms;
+  for (int k = 0; k < 250; ++k) {
+    regs.push_back(make_gate(DBRT_DFFE, {make_db_equation({{k % 2 == 0 ? a : -a}}), 0, make_db_equation({{clk}})}));
+    terms.push_back({regs.back()});
+  }
+  const std::int32_t out = make_gate(DBRT_OUTPUT, {make_db_equation(terms)});
+  begin();
+  db_ptr(out)->flags |= LS_FLAG_CALCULATED;  // its equation stands as built
+  ls_calc_equations(out, 1);
+  EXPECT_EQ(ls_test::count_reported(LS_F_SYMBOLS_FULL), 0);
+  EXPECT_TRUE(ls_test::reported().empty()) << std::hex << ls_test::reported().front().id;
+  EXPECT_EQ(ls_num_ps_tab_entries, LS_PS_TAB_ENTRIES);
+  int calculated = 0;
+  for (std::int32_t r : regs) calculated += (db_ptr(r)->flags & LS_FLAG_CALCULATED) != 0 ? 1 : 0;
+  EXPECT_EQ(calculated, 250);
+}
+
+// The larger tables: a prime about twice the size, none beyond the largest.
+TEST(SymbolTableGrowth, APrimeAboutTwiceTheSizeUpToTheLargest) {
+  const std::vector<std::pair<int, int>> cases = {{209, 419}, {419, 839}, {3, 7}, {65535, 131071}, {65536, 0}};
+  for (const auto& [n, grown] : cases) EXPECT_EQ(ls_grown_ps_tab_entries(n), grown) << n;
+}
+
 }  // namespace

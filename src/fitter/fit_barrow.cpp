@@ -242,7 +242,7 @@ int fit_check_barrow_fit() {
       every_pin = false;
       continue;
     }
-    if (io_used[c->pin] == nullptr) io_used[c->pin] = c;
+    if (io_used[c->pin] == nullptr && !fit_barrow_a_buried_reaches_from_macrocell(c)) io_used[c->pin] = c;
     if (c->mcell > 0 && c->mcell <= fit_hdr().TotalMC && mc_used[c->mcell] == nullptr) mc_used[c->mcell] = c;
   }
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
@@ -251,9 +251,12 @@ int fit_check_barrow_fit() {
     // A global cell reaches the other LABs through its pin (0x80000, an I/O
     // cell), but for a dual register or an output whose enable is logic on
     // a part whose interconnect takes the macrocell's own output apart from
-    // its pin: their pins carry another signal or none.
+    // its pin: their pins carry another signal or none.  Where every
+    // position is global as well, so does a buried cell, whose pin may then
+    // carry an input.
     const bool own_output = fit_barrow_a_inputs_share_macrocells() &&
-                            ((c->dual != nullptr && (c->rdfbits & RDFMC)) || fit_barrow_a_output_enable_is_logic(c));
+                            ((c->dual != nullptr && (c->rdfbits & RDFMC)) || fit_barrow_a_output_enable_is_logic(c) ||
+                             fit_barrow_a_buried_reaches_from_macrocell(c));
     if (own_output) continue;
     if (!fit_is_pin_cell(c)) {
       c->rdfbits |= 0x80000u;

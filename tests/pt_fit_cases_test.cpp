@@ -1248,6 +1248,10 @@ const Case kCases[] = {
      {kBW0610D24, kBW0610J28}},
     {"dual register read in every LAB", "top", kDualRegisterReadEverywhere, kClocked, {kBW0948J68}},
     {"global buried registers beside inputs", "top", kGlobalBuriedBesideInputs, kClocked, {kBW0948J68}},
+    // Its placements with inputs beside global buried cells fail on the
+    // LABs' interconnect inputs; with each of those cells on a pin of its
+    // own, the search finds one.
+    {"global buried cells on pins of their own", "ownpins43", nullptr, {}, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

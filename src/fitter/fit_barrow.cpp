@@ -160,22 +160,36 @@ bool routed_lab_inputs_over() {
   return false;
 }
 
+// The grown placements of every clock assignment, then on the 48-macrocell
+// part the searches on the model and in the records.
+bool search_assignments(int is_barrow_a) {
+  if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return true;
+  if (!is_barrow_a || stop_requested()) return false;
+  annealing = true;
+  annealed = 0;
+  effort = 1;
+  best_left = 0;
+  placed_but_refused = false;
+  int r = fit_barrow_clocks(-1, 2, is_barrow_a);
+  if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
+    r = anneal_nearest_at_length();
+  annealing = false;
+  return r == FIT_GOOD;
+}
+
 }  // namespace
 
 void fit_barrows(int is_barrow_a) {
   fit_vdebug("fit_barrow_a_global_avail = %d\n", fit_barrow_a_global_avail);
-  if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return;
-  if (is_barrow_a && !stop_requested()) {
-    annealing = true;
-    annealed = 0;
-    effort = 1;
-    best_left = 0;
-    placed_but_refused = false;
-    int r = fit_barrow_clocks(-1, 2, is_barrow_a);
-    if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
-      r = anneal_nearest_at_length();
-    annealing = false;
-    if (r == FIT_GOOD) return;
+  // Inputs first share positions with buried cells read in other LABs,
+  // which dense designs need; where no placement passes so, the LABs'
+  // interconnect may take the placements in which each such cell keeps a
+  // pin of its own, so the search runs again without the sharing.
+  fit_barrow_a_set_buried_sharing(true);
+  if (search_assignments(is_barrow_a)) return;
+  if (is_barrow_a && fit_barrow_a_buried_cells_share_pins() && !stop_requested()) {
+    fit_barrow_a_set_buried_sharing(false);
+    if (search_assignments(is_barrow_a)) return;
   }
   for (int n = fit_hdr().LABNum; n >= 2; --n) {
     fit_lab_info& L = LABInfo[n];

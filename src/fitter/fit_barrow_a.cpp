@@ -190,9 +190,15 @@ bool fit_barrow_a_inputs_share_macrocells() {
 // input as sources apart, and every position is global: a buried cell read
 // in other LABs reaches them from its macrocell, as a global dual register
 // does, and leaves its pin to an input.
-bool fit_barrow_a_buried_cells_share_pins() {
-  return fit_hdr().LABGlobalNum >= fit_hdr().MaxMC && fit_barrow_a_inputs_share_macrocells();
+namespace {
+bool buried_sharing = true;
 }
+
+bool fit_barrow_a_buried_cells_share_pins() {
+  return buried_sharing && fit_hdr().LABGlobalNum >= fit_hdr().MaxMC && fit_barrow_a_inputs_share_macrocells();
+}
+
+void fit_barrow_a_set_buried_sharing(bool on) { buried_sharing = on; }
 
 bool fit_barrow_a_buried_reaches_from_macrocell(const fit_cell* c) {
   return !fit_is_pin_cell(c) && (c->rdfbits & RDFMC) && c->dual == nullptr && fit_barrow_a_buried_cells_share_pins();

@@ -468,6 +468,27 @@ BEGIN
 END;
 )";
 
+// Three buried registers, each read by all 20 outputs (global), and the 27
+// inputs or more that the dedicated inputs left beside the clock do not
+// take, on I/O pins: 50 places of BW0948J68's 48, so two inputs take the
+// pins of global registers' positions (a global buried cell reaches the
+// other LABs from its macrocell, apart from its pin).
+constexpr const char* kGlobalBuriedBesideInputs = R"(SUBDESIGN top
+(
+  clk, a[33..0] : INPUT;
+  y[19..0] : OUTPUT;
+)
+VARIABLE
+  r[2..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r0.d = a20 & a21 & a22 & a23 & a24;
+  r1.d = a25 & a26 & a27 & a28 & a29;
+  r2.d = a30 & a31 & a32 & a33;
+  y[] = a[19..0] $ r0.q $ r1.q $ r2.q;
+END;
+)";
+
 constexpr const char* kOnePinOver = R"(SUBDESIGN top
 (
   clk, a[32..0] : INPUT;
@@ -1263,6 +1284,11 @@ const Case kCases[] = {
     {"buried registers beside inputs on 16 macrocells", "top", kBuriedBesideInputs16, kClocked,
      {kBW0610D24, kBW0610J28}},
     {"dual register read in every LAB", "top", kDualRegisterReadEverywhere, kClocked, {kBW0948J68}},
+    {"global buried registers beside inputs", "top", kGlobalBuriedBesideInputs, kClocked, {kBW0948J68}},
+    // Its placements with inputs beside global buried cells fail on the
+    // LABs' interconnect inputs; with each of those cells on a pin of its
+    // own, the search finds one.
+    {"global buried cells on pins of their own", "ownpins43", nullptr, {}, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

@@ -160,22 +160,36 @@ bool routed_lab_inputs_over() {
   return false;
 }
 
+// The grown placements of every clock assignment, then on the 48-macrocell
+// part the searches on the model and in the records.
+bool search_assignments(int is_barrow_a) {
+  if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return true;
+  if (!is_barrow_a || stop_requested()) return false;
+  annealing = true;
+  annealed = 0;
+  effort = 1;
+  best_left = 0;
+  placed_but_refused = false;
+  int r = fit_barrow_clocks(-1, 2, is_barrow_a);
+  if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
+    r = anneal_nearest_at_length();
+  annealing = false;
+  return r == FIT_GOOD;
+}
+
 }  // namespace
 
 void fit_barrows(int is_barrow_a) {
   fit_vdebug("fit_barrow_a_global_avail = %d\n", fit_barrow_a_global_avail);
-  if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return;
-  if (is_barrow_a && !stop_requested()) {
-    annealing = true;
-    annealed = 0;
-    effort = 1;
-    best_left = 0;
-    placed_but_refused = false;
-    int r = fit_barrow_clocks(-1, 2, is_barrow_a);
-    if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
-      r = anneal_nearest_at_length();
-    annealing = false;
-    if (r == FIT_GOOD) return;
+  // Inputs first share positions with buried cells read in other LABs,
+  // which dense designs need; where no placement passes so, the LABs'
+  // interconnect may take the placements in which each such cell keeps a
+  // pin of its own, so the search runs again without the sharing.
+  fit_barrow_a_set_buried_sharing(true);
+  if (search_assignments(is_barrow_a)) return;
+  if (is_barrow_a && fit_barrow_a_buried_cells_share_pins() && !stop_requested()) {
+    fit_barrow_a_set_buried_sharing(false);
+    if (search_assignments(is_barrow_a)) return;
   }
   for (int n = fit_hdr().LABNum; n >= 2; --n) {
     fit_lab_info& L = LABInfo[n];
@@ -242,7 +256,7 @@ int fit_check_barrow_fit() {
       every_pin = false;
       continue;
     }
-    if (io_used[c->pin] == nullptr) io_used[c->pin] = c;
+    if (io_used[c->pin] == nullptr && !fit_barrow_a_buried_reaches_from_macrocell(c)) io_used[c->pin] = c;
     if (c->mcell > 0 && c->mcell <= fit_hdr().TotalMC && mc_used[c->mcell] == nullptr) mc_used[c->mcell] = c;
   }
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
@@ -251,9 +265,12 @@ int fit_check_barrow_fit() {
     // A global cell reaches the other LABs through its pin (0x80000, an I/O
     // cell), but for a dual register or an output whose enable is logic on
     // a part whose interconnect takes the macrocell's own output apart from
-    // its pin: their pins carry another signal or none.
+    // its pin: their pins carry another signal or none.  Where every
+    // position is global as well, so does a buried cell, whose pin may then
+    // carry an input.
     const bool own_output = fit_barrow_a_inputs_share_macrocells() &&
-                            ((c->dual != nullptr && (c->rdfbits & RDFMC)) || fit_barrow_a_output_enable_is_logic(c));
+                            ((c->dual != nullptr && (c->rdfbits & RDFMC)) || fit_barrow_a_output_enable_is_logic(c) ||
+                             fit_barrow_a_buried_reaches_from_macrocell(c));
     if (own_output) continue;
     if (!fit_is_pin_cell(c)) {
       c->rdfbits |= 0x80000u;

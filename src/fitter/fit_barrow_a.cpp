@@ -186,16 +186,38 @@ bool fit_barrow_a_inputs_share_macrocells() {
   return false;
 }
 
+// The interconnect takes every macrocell's output and every I/O pin's
+// input as sources apart, and every position is global: a buried cell read
+// in other LABs reaches them from its macrocell, as a global dual register
+// does, and leaves its pin to an input.
+namespace {
+bool buried_sharing = true;
+}
+
+bool fit_barrow_a_buried_cells_share_pins() {
+  return buried_sharing && fit_hdr().LABGlobalNum >= fit_hdr().MaxMC && fit_barrow_a_inputs_share_macrocells();
+}
+
+void fit_barrow_a_set_buried_sharing(bool on) { buried_sharing = on; }
+
+bool fit_barrow_a_buried_reaches_from_macrocell(const fit_cell* c) {
+  return !fit_is_pin_cell(c) && (c->rdfbits & RDFMC) && c->dual == nullptr && fit_barrow_a_buried_cells_share_pins();
+}
+
 // Where the global positions serve a pin and a macrocell apart, an input
-// on such a pin leaves its macrocell to a local buried cell (q of them);
-// elsewhere each input on an I/O pin takes its position whole, as the pin
-// assignment places it.
+// on such a pin leaves its macrocell to a local buried cell (q of them), to
+// any buried cell where every position is global (the positions then bound
+// the global cells as well); elsewhere each input on an I/O pin takes its
+// position whole, as the pin assignment places it.
 int fit_barrow_a_lab_excess(const fit_lab_info* R) {
   const ddf_hdr& h = fit_hdr();
   const int max_mc = h.MaxMC, per_lab = h.LABGlobalNum;
+  const bool any_buried = fit_barrow_a_buried_cells_share_pins();
   int e = std::max(R->mcells - max_mc, 0) + std::max(R->pins - R->pin_capacity, 0) +
-          std::max(R->global_count - per_lab, 0) + std::max(R->local_cells - per_lab + R->inputs - max_mc, 0);
-  const int q = fit_barrow_a_inputs_share_macrocells()
+          (any_buried ? 0 : std::max(R->global_count - per_lab, 0)) +
+          std::max(R->local_cells - per_lab + R->inputs - max_mc, 0);
+  const int q = any_buried ? std::min(R->local_cells + R->global_cells, R->inputs)
+                : fit_barrow_a_inputs_share_macrocells()
                     ? std::min({R->local_cells, R->inputs, per_lab - (R->global_count - R->global_inputs)})
                     : 0;
   return e + std::max(R->mcells + R->inputs - q - max_mc, 0);

@@ -159,6 +159,7 @@ built build_model() {
   b.m.globals = h.LABGlobalNum;
   b.m.lab_inputs = h.MaxLABIn;
   b.m.inputs_share = fit_barrow_a_inputs_share_macrocells();
+  b.m.buried_share = fit_barrow_a_buried_cells_share_pins();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (!((*p)->rdfbits & RDFCLK) && (*p)->lab != 0) {
       (*p)->mark = static_cast<int>(b.cells.size());

@@ -54,7 +54,7 @@ int model_cost(const model& m, const std::vector<int>& lab_of) {
     }
     const bool global = is_global(m, lab_of, static_cast<int>(c));
     if (lab != 0 && k.input) ++pin_inputs[static_cast<std::size_t>(lab)];
-    if (lab != 0 && k.buried && !global) ++local_buried[static_cast<std::size_t>(lab)];
+    if (lab != 0 && k.buried && (!global || m.buried_share)) ++local_buried[static_cast<std::size_t>(lab)];
     if (lab != 0 && global && !k.input) ++other_globals[static_cast<std::size_t>(lab)];
     if (global) {
       ++globals[static_cast<std::size_t>(lab)];
@@ -74,9 +74,11 @@ int model_cost(const model& m, const std::vector<int>& lab_of) {
   }
   cost += over(dedicated, m.dedicated);
   for (std::size_t n = 1; n < labs; ++n) {
-    if (m.inputs_share)
+    if (m.buried_share)
+      positions[n] -= std::min(local_buried[n], pin_inputs[n]);
+    else if (m.inputs_share)
       positions[n] -= std::max(0, std::min({local_buried[n], pin_inputs[n], m.globals - other_globals[n]}));
-    cost += over(positions[n], m.positions) + over(globals[n], m.globals);
+    cost += over(positions[n], m.positions) + (m.buried_share ? 0 : over(globals[n], m.globals));
     if (m.lab_inputs > 0) cost += over(inputs[n], m.lab_inputs);
   }
   return cost;

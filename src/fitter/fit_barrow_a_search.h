@@ -34,6 +34,10 @@ struct model {
   // in its macrocell (at most the global positions no other global cell
   // takes), as the fitter's LAB test counts them.
   bool inputs_share = false;
+  // Whether every position is global and a buried cell reaches other LABs
+  // from its macrocell: an input then shares a position with any buried
+  // cell, and the positions bound the global cells.
+  bool buried_share = false;
   std::vector<cell> cells;
 };
 

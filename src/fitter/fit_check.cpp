@@ -230,7 +230,11 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
   // from the pin's input.
   const bool partners = on_pin != nullptr && on_mc != nullptr && on_pin->dual == on_mc && (P & RDFDUAL);
   if (fit_mask_any(0x8000) && on_pin != nullptr && on_mc != nullptr && on_pin != on_mc && !partners) {
-    const bool global_mc = (on_mc->rdfbits & RDFIO) || fit_barrow_a_cell_is_global(on_mc);
+    // A buried cell that reaches the other LABs from its macrocell leaves
+    // a dual position's pin to an input, global or not.
+    const bool own_output = (P & RDFDUAL) && (on_pin->rdfbits & RDFINP) && !(on_mc->rdfbits & RDFIO) &&
+                            fit_barrow_a_buried_reaches_from_macrocell(on_mc);
+    const bool global_mc = !own_output && ((on_mc->rdfbits & RDFIO) || fit_barrow_a_cell_is_global(on_mc));
     if (global_mc || !(P & 0x100000u)) {
       fit_locate_pin_assignment(on_pin);
       fit_locate_pin_assignment(on_mc);
@@ -360,8 +364,12 @@ int Fit_Check(int user_only) {
   }
   if (fit_is_row_col()) fit_bme_short_print();
   if (fit_mask_any(0x8000) && r == FIT_GOOD) {
+    // Where every position is global and its pin and macrocell serve two
+    // global cells apart, the positions the pin and macrocell tests hold
+    // bound the global cells: the part's figure counts positions.  (The
+    // count brings the cells' global marks up to date either way.)
     const int n = fit_barrow_a_count_placed_globals();
-    if (n > fit_hdr().GlobalNum) {
+    if (n > fit_hdr().GlobalNum && !fit_barrow_a_buried_cells_share_pins()) {
       r = FIT_BAD;
       fit_msg(FIT_E_GLOBAL_CELLS, n, static_cast<int>(fit_hdr().GlobalNum));
     }

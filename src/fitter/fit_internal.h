@@ -595,6 +595,14 @@ int fit_barrow_a_count_illegal_globals();
 int fit_barrow_a_count_illegal_connects();
 // Whether a global position's pin and macrocell serve two cells (RDFDUAL).
 bool fit_barrow_a_inputs_share_macrocells();
+// Whether, besides, every position is global (BW0948): a buried cell read in
+// other LABs reaches them from its macrocell, so an input may take its pin.
+bool fit_barrow_a_buried_cells_share_pins();
+// Whether the placer may let such buried cells share (on unless set off).
+void fit_barrow_a_set_buried_sharing(bool on);
+// A buried cell that reaches other LABs from its macrocell where the
+// interconnect takes the macrocell's output apart from its pin's input.
+bool fit_barrow_a_buried_reaches_from_macrocell(const fit_cell* c);
 // How far a LAB exceeds its macrocells, pins and global cells (0: it fits).
 int fit_barrow_a_lab_excess(const fit_lab_info* lab);
 int fit_barrow_a_check_lab(const fit_lab_info* lab);

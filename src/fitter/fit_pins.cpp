@@ -158,7 +158,9 @@ int Fit_Check_Pin(const fit_cell* c, int v) {
   if (c->is_global && (c->rdfbits & RDFINP) && c->dual == nullptr && p.lab != 1 && !(p.mask & FIT_VP_GLOBAL_CELL))
     return FIT_BAD;
   if (c->is_global && !(p.mask & 0x20000u)) {
-    if (pin_holder != nullptr) return FIT_BAD;
+    // A buried cell that reaches the other LABs from its macrocell leaves
+    // the pin of a dual position to an input.
+    if (pin_holder != nullptr && !((p.mask & RDFDUAL) && fit_barrow_a_buried_reaches_from_macrocell(c))) return FIT_BAD;
     if (p.lab != 1 && !(p.mask & FIT_VP_GLOBAL_CELL)) return FIT_BAD;
   }
   return FIT_GOOD;
@@ -167,7 +169,8 @@ int Fit_Check_Pin(const fit_cell* c, int v) {
 void Fit_Assign_Pin(fit_cell* c, int v) {
   c->pin = v;
   const std::uint32_t m = fit_vp(v).mask;
-  const bool take_pin = (c->rdfbits & RDFINP) || (c->is_global && !(m & 0x20000u)) ||
+  const bool own_output = (m & RDFDUAL) && fit_barrow_a_buried_reaches_from_macrocell(c);
+  const bool take_pin = (c->rdfbits & RDFINP) || (c->is_global && !(m & 0x20000u) && !own_output) ||
                         (io_used[v] == nullptr && ((c->rdfbits & FIT_RDF_PIN_CELL) || (c->rdfbits & 0x80000u)));
   if (take_pin) io_used[v] = c;
   const bool macrocell = (c->rdfbits & RDFMC) || (c->carry_partner != nullptr && (c->carry_partner->rdfbits & RDFMC));

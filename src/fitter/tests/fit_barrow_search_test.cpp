@@ -146,6 +146,15 @@ TEST(FitBarrowSearch, InputsShareTheirPositionsWithLocalBuriedCells) {
   m.cells[1].buried = true;
   EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 2, 1, 1, 1}), 1);  // five positions in LAB 1
   EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 1, 1, 1, 1}), 1);  // local: six cells, five positions
+  // Where every position is global, a global buried cell reaches the other
+  // LAB from its macrocell and shares its position with the input; the
+  // positions then bound the global cells (four in LAB 1's four positions
+  // here, of one global position by the part's count).
+  m.positions = m.globals = 4;
+  m.buried_share = true;
+  EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 2, 1, 1, 1}), 0);
+  m.cells.push_back(logic());  // one cell more than LAB 1 holds
+  EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 2, 1, 1, 1, 1}), 1);
 }
 
 TEST(FitBarrowSearch, TheSearchPlacesADenseModel) {

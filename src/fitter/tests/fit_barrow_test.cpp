@@ -312,6 +312,58 @@ TEST_F(FitBarrow, ADualPairSharesItsDualPositionThoughItsRegisterIsGlobal) {
   }
 }
 
+// On the 48-macrocell part every position is global and the interconnect
+// takes a macrocell's output apart from its pin's input: a buried cell read
+// in another LAB (global) reaches it from its macrocell, so an input takes
+// the pin of its position.  The LAB test seats them in one position, the
+// pin assignment gives the input that pin, the fit's check lets them share
+// it, and the buried cell is not routed through the pin (0x80000).  Where
+// only some positions are global, the global buried cell keeps its pin:
+// each is refused as before.
+TEST_F(FitBarrow, AGlobalBuriedCellLeavesItsPinToAnInputWhereEveryPositionIsGlobal) {
+  for (const int global_positions : {4, 2}) {
+    const bool shares = global_positions == 4;
+    SCOPED_TRACE(std::to_string(global_positions) + " global positions a LAB");
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = static_cast<std::int16_t>(global_positions);
+    for (int lab = 2; lab <= 3; ++lab)
+      for (int c = 0; c < global_positions; ++c)
+        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+    EXPECT_EQ(fit_barrow_a_buried_cells_share_pins(), shares);
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP);
+    const std::int32_t b = rdf("b", RDFMC | RDFCOM);
+    R(b)->input_eqs[0] = eq({{a}});
+    const std::int32_t f = rdf("f", RDFMC | RDFCOM | RDFPIN | RDFOUT);
+    R(f)->input_eqs[0] = eq({{b}});
+    build();
+    for (int n : {2, 3}) LABInfo[n].real_lab = n;
+    Fit_Place_Cell(cell(b), 2);
+    Fit_Place_Cell(cell(a), 2);
+    Fit_Place_Cell(cell(f), 3);
+    fit_barrow_a_mark_globals();
+    ASSERT_TRUE(cell(b)->is_global);
+    // Three outputs fill LAB 2 but for the shared position: no local buried
+    // cell is there to share with the input.
+    fit_lab_info L = LABInfo[2];
+    ASSERT_EQ(L.local_cells, 0);
+    L.mcells += 3;
+    L.pins += 3;
+    EXPECT_EQ(fit_barrow_a_lab_excess(&L) == 0, shares);
+    const int v = device_.vpin_of_cell(2, 0);
+    Fit_Assign_Pin(cell(b), v);
+    EXPECT_EQ(Fit_Check_Pin(cell(a), v) == FIT_GOOD, shares);
+    Fit_Assign_Pin(cell(a), v);
+    Fit_Assign_Pin(cell(f), device_.vpin_of_cell(3, 0));
+    EXPECT_EQ(io_used[v], cell(a));
+    const std::size_t before = texts(FIT_E_PIN_GLOBAL_MCELL).size();
+    EXPECT_EQ(fit_check_barrow_fit() == FIT_GOOD, shares);
+    EXPECT_EQ(texts(FIT_E_PIN_GLOBAL_MCELL).size() - before, shares ? 0u : 1u);
+    EXPECT_EQ((cell(b)->rdfbits & 0x80000u) != 0, !shares);
+    next_chip();
+  }
+}
+
 // The search the placer falls back on takes cells that fill one LAB past
 // its macrocells and spreads them until the placement test passes; cells
 // beyond the part's places leave it failing.

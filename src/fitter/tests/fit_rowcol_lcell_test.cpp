@@ -83,6 +83,12 @@ class FitRowCol : public fit_test::Env {
   }
   std::int32_t pin_in(const char* name) { return rdf(name, RDFPIN | RDFINP); }
   std::int32_t pin_out(const char* name, std::int32_t source) { return reader(name, 0, source, RDFPIN | RDFOUT); }
+  // A bidirectional pin driven by `driver` and enabled by `enable`.
+  std::int32_t bidir_pin(const char* name, std::int32_t driver, std::int32_t enable) {
+    const std::int32_t io = reader(name, 0, driver, RDFPIN | RDFOUT | RDFIO);
+    R(io)->input_eqs[10] = eq({{enable}});
+    return io;
+  }
   // How many of the fan-outs read each cell, in order of the cells.
   std::vector<int> shares(const std::vector<std::int32_t>& cells, const std::vector<std::int32_t>& fanouts) {
     std::vector<int> counts;
@@ -397,8 +403,7 @@ TEST_F(FitRowCol, ABasaltPinReadInManyPlacesIsRelayedOrKeptInItsRow) {
     install();
     const std::int32_t a = pin_in("a"), oe = pin_in("oe");
     const std::int32_t driver = reader("d", 0, a);
-    const std::int32_t io = reader("io", 0, driver, RDFPIN | RDFOUT | RDFIO);
-    R(io)->input_eqs[10] = eq({{r.pin_enable ? oe : driver}});
+    const std::int32_t io = bidir_pin("io", driver, r.pin_enable ? oe : driver);
     std::vector<std::int32_t> readers;
     for (int k = 0; k < r.readers; ++k) readers.push_back(reader("r", 0, io));
     for (int k = 0; k < r.fillers; ++k) reader("f", 0, a);
@@ -596,8 +601,7 @@ TEST_F(FitRowCol, ABasaltReadBackBeyondARowOnAFullPartNamesThePin) {
   install();
   const std::int32_t a = pin_in("a");
   const std::int32_t driver = reader("d", 0, a);
-  const std::int32_t io = reader("io", 0, driver, RDFPIN | RDFOUT | RDFIO);
-  R(io)->input_eqs[10] = eq({{driver}});
+  const std::int32_t io = bidir_pin("io", driver, driver);
   for (int k = 0; k < 35; ++k) reader("r", 0, io);
   for (int k = 0; k < 28; ++k) reader("f", 0, a);
   start();
@@ -651,13 +655,11 @@ TEST_F(FitRowCol, ABasaltChainOfReadBacksBeyondARowGetsARelay) {
     install();
     const std::int32_t a = pin_in("a");
     const std::int32_t d0 = reader("d0", 0, a);
-    const std::int32_t io0 = reader("io0", 0, d0, RDFPIN | RDFOUT | RDFIO);
-    R(io0)->input_eqs[10] = eq({{d0}});
+    const std::int32_t io0 = bidir_pin("io0", d0, d0);
     std::vector<std::int32_t> first;
     for (int k = 0; k < r.first; ++k) first.push_back(reader("r", 0, io0));
     const std::int32_t d1 = r.chained ? first.back() : reader("d1", 0, a);
-    const std::int32_t io1 = reader("io1", 0, d1, RDFPIN | RDFOUT | RDFIO);
-    R(io1)->input_eqs[10] = eq({{d1}});
+    const std::int32_t io1 = bidir_pin("io1", d1, d1);
     for (int k = 0; k < r.second; ++k) reader("s", 0, io1);
     auto begin = [&] {
       start();

@@ -172,20 +172,24 @@ sim_event_header* header_for(sim_time t) {
   return SIM_OK;
 }
 
-// Queues a result of a run of devices evaluated one after the other, all
-// for time t: the first through queue_event, the others at the end of the
-// header it joined (*joined), which queue_event would find for them, no
-// other result coming between.
-[[gnu::always_inline]] inline int queue_in_run(logic_level level, std::uint32_t node, sim_time t,
-                                               sim_node_data* data, sim_event_header** joined) {
+// Schedules a result of a run of devices evaluated one after the other,
+// all for time t, where it is not the node's projected level already (as
+// schedule_if_new does): the first queued through queue_event, the others
+// at the end of the header it joined (*joined), which queue_event would
+// find for them, no other result coming between.
+[[gnu::always_inline]] inline int schedule_in_run_if_new(logic_level level, std::uint32_t node, sim_time t,
+                                                         sim_node_data* data, sim_event_header** joined) {
+  if (level == data->projected_level) return SIM_OK;
   sim_event_header* const header = *joined;
   if (header == nullptr) {
     const int r = queue_event(level, node, t, data, false);
-    if (r == SIM_OK) *joined = sim_queue_hint;
-    return r;
+    if (r != SIM_OK) return r;
+    *joined = sim_queue_hint;
+  } else {
+    if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+    *header->end++ = sim_event_cell{level, node, data};
   }
-  if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
-  *header->end++ = sim_event_cell{level, node, data};
+  data->projected_level = level;
   return SIM_OK;
 }
 
@@ -699,11 +703,7 @@ template <bool enabled>
       int result = SIM_OK;
       sim_event_header* joined = nullptr;
       for (;;) {
-        sim_node_data* const o = g->out;
-        if (level != o->projected_level) {
-          result = queue_in_run(level, g->output_node, at, o, &joined);
-          if (result == SIM_OK) o->projected_level = level;
-        }
+        result = schedule_in_run_if_new(level, g->output_node, at, g->out, &joined);
         const std::int32_t next = next_delay[d];
         if (next == 0 || links[d] != next || result != SIM_OK) break;
         links[d] = 0;
@@ -726,11 +726,8 @@ template <bool enabled>
       sim_event_header* joined = nullptr;
       for (;;) {
         sim_node_data* const o = g->out;
-        const logic_level filtered = filter_level_within(g->high, g->low, g->output_node, *g->in[0], *o);
-        if (filtered != o->projected_level) {
-          result = queue_in_run(filtered, g->output_node, now, o, &joined);
-          if (result == SIM_OK) o->projected_level = filtered;
-        }
+        result = schedule_in_run_if_new(filter_level_within(g->high, g->low, g->output_node, *g->in[0], *o),
+                                        g->output_node, now, o, &joined);
         const std::int32_t next = links[d];
         if (next <= 0 || table[next].kind != fast_kind::filter || result != SIM_OK) break;
         links[d] = 0;

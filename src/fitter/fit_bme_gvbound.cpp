@@ -13,13 +13,25 @@
 // of filling the rows (a branch and bound); a search that reaches its
 // bound, or a design that does not fill the part, gets no figure.  The
 // dedicated inputs that global signals take (each kind has its own) are no
-// longer free for the others.  A row's pins beyond its row pins each take a
-// column pin, and so a column line, or a dedicated input: the inputs read
-// in that row alone, the read-backs of its pins and the outputs its cells
-// drive, but for an output whose driver crosses anyway (its line reaches
-// a column pin).  Leaving out what the search does not model (expanders,
-// the index a line needs, the slots of the pins) only lowers it.  The
-// figure without the pins is given where it is above the part's lines.
+// longer free for the others.
+//
+// The pins: a row pin feeds its own row alone and only that row's cells
+// drive it; a dedicated input reaches both rows and takes no output; a
+// column pin meets the one column line of its slot, which the macrocells
+// of that index in the column's rows share, so that an input on it takes
+// the line, and an output takes its driver's line (a line of its own
+// unless the driver sends its signal to the other row anyway).  A row's
+// pins beyond its row pins therefore each take a column pin, and all but
+// the outputs of crossing drivers a column line, or, for an input, a
+// dedicated input.  A filling fits where its lines are within the part's
+// and its column pins within the part's column slots; the row pins go
+// first to the outputs whose driver crosses to no cell, then to the inputs
+// read in one row, which takes the fewest lines and column pins at once.
+// What the search does not model (the expanders and control lines of a
+// LAB, the row-pin slot a driver's position reaches, the cells that feed
+// the peripheral lines) only lowers the figures: either is true of every
+// placement.  The figure without the pins is given where it is above the
+// part's lines; the column pins' where the lines fit.
 //
 // Where a filling fits the part's lines, the one with the fewest that the
 // search reaches is where the fitter starts its rows again when the row
@@ -29,6 +41,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -49,34 +62,85 @@ int find(std::vector<int>& parent, int x) {
 
 std::uint64_t bit(int k) { return std::uint64_t{1} << k; }
 
-// The pins of the rows beyond their row pins, each of which takes a column
-// pin, and so a column line, or a dedicated input (an input alone): an
-// input read in one row alone (`one`, by row) is a pin of that row, a
-// read-back a row pin of its driver's row, and an output a pin of its
-// driver's row unless its driver crosses anyway, whose column line may
-// carry it to a column pin (counted so while the driver's readers are not
-// all placed).
-int pins_beyond_row_pins(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1,
-                         const int one[2]) {
-  if (m.row_pins <= 0) return 0;
+// The pins each row of a filling gives its row pins: by row, the inputs
+// read in that row alone, and the outputs and read-backs its cells drive
+// (`settled` those of them whose driver sends its signal to no cell of the
+// other row, counted once every reader of the driver is placed).  A row
+// pin feeds its own row alone and only that row's cells drive it; a
+// dedicated input reaches both rows but takes no output.
+struct RowPins {
+  int alone[2] = {0, 0};    // inputs read in the row alone
+  int driven[2] = {0, 0};   // outputs and read-backs of the row's cells
+  int settled[2] = {0, 0};  // of those, where the driver crosses to no cell
+};
+
+RowPins row_pins_of(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1, const int one[2]) {
   const std::uint64_t rows[2] = {row0, row1};
-  int pins[2] = {one[0], one[1]};
+  RowPins p;
+  for (int r = 0; r < 2; ++r) p.alone[r] = one[r];
   for (int d : m.bidir_drivers)
-    for (int r = 0; r < 2; ++r) pins[r] += (rows[r] & bit(d)) != 0;
+    for (int r = 0; r < 2; ++r)
+      if (rows[r] & bit(d)) ++p.driven[r], ++p.settled[r];
   for (int d : m.output_drivers) {
     const std::uint64_t readers = m.readers[static_cast<std::size_t>(d)];
-    if ((readers & ~(row0 | row1)) != 0) continue;
-    for (int r = 0; r < 2; ++r) pins[r] += (rows[r] & bit(d)) != 0 && (readers & rows[1 - r]) == 0;
+    const bool all_placed = (readers & ~(row0 | row1)) == 0;
+    for (int r = 0; r < 2; ++r) {
+      if (!(rows[r] & bit(d))) continue;
+      ++p.driven[r];
+      p.settled[r] += all_placed && (readers & rows[1 - r]) == 0;
+    }
   }
-  return std::max(0, pins[0] - m.row_pins) + std::max(0, pins[1] - m.row_pins);
+  return p;
 }
 
-// Lines that the cells placed so far (row0, row1) already need: a cell
-// read in the other row; a cell not yet placed that is read in both; of the
-// cells not yet placed that are read in one row alone, those beyond the
-// room that row has left (they go to the other row, read from this one);
-// an input read in both rows beyond the dedicated inputs.
-int needed_lines(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1) {
+// The inputs beyond the row pins, given that the row pins go first to
+// `first` (by row) of the outputs: those inputs take a dedicated input or
+// a column pin.
+int inputs_beyond(const fit_basalt_line_model& m, const RowPins& p, const int first[2]) {
+  int beyond = 0;
+  for (int r = 0; r < 2; ++r) beyond += std::max(0, p.alone[r] - std::max(0, m.row_pins - first[r]));
+  return beyond;
+}
+
+// The column lines the pins take beyond the row pins.  A pin beyond them is
+// a column pin, which meets the one column line of its slot: an input (but
+// on a dedicated input) or an output whose driver crosses to no cell takes
+// a line of its own, while an output whose driver crosses anyway may sit
+// on its driver's line.  The row pins go first to the outputs that would
+// take a line, then to the inputs; so placed the pins take the fewest lines
+// and, where the dedicated inputs are not all taken, the fewest column pins
+// too (an input moved from a row pin to a dedicated input makes room for an
+// output that would take a column pin).
+int pin_lines(const fit_basalt_line_model& m, const RowPins& p, int both) {
+  if (m.row_pins <= 0) return 0;
+  int outputs = 0;
+  for (int r = 0; r < 2; ++r) outputs += std::max(0, p.settled[r] - m.row_pins);
+  return outputs + std::max(0, both + inputs_beyond(m, p, p.settled) - m.dedicated_inputs);
+}
+
+// The column pins the pins beyond the row pins take: every output beyond
+// them, and the inputs beyond them and those read in both rows that the
+// dedicated inputs leave (the row pins go first to the outputs, which no
+// dedicated input takes).
+int column_pins_needed(const fit_basalt_line_model& m, const RowPins& p, int both) {
+  if (m.row_pins <= 0 || m.column_pins <= 0) return 0;
+  int outputs = 0;
+  for (int r = 0; r < 2; ++r) outputs += std::max(0, p.driven[r] - m.row_pins);
+  return outputs + std::max(0, both + inputs_beyond(m, p, p.driven) - m.dedicated_inputs);
+}
+
+// What the cells placed so far (row0, row1) already need, whatever rows
+// the others take: column lines and column pins.
+struct Needs {
+  int lines = 0, column_pins = 0;
+};
+
+// Lines: a cell read in the other row; a cell not yet placed that is read
+// in both; of the cells not yet placed that are read in one row alone,
+// those beyond the room that row has left (they go to the other row, read
+// from this one); an input read in both rows beyond the dedicated inputs;
+// the pins beyond the row pins.
+Needs needed(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1) {
   int lines = 0, pulled0 = 0, pulled1 = 0;
   const int n = static_cast<int>(m.readers.size());
   for (int k = 0; k < n; ++k) {
@@ -101,7 +165,15 @@ int needed_lines(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64
     one[0] += in0 && !in1;
     one[1] += in1 && !in0;
   }
-  return lines + std::max(0, both + pins_beyond_row_pins(m, row0, row1, one) - m.dedicated_inputs);
+  if (m.row_pins <= 0) return {lines + std::max(0, both - m.dedicated_inputs), 0};
+  const RowPins p = row_pins_of(m, row0, row1, one);
+  return {lines + pin_lines(m, p, both), column_pins_needed(m, p, both)};
+}
+
+// The design's pins that the search counts: inputs read by its cells,
+// outputs and read-backs.
+int pins_of(const fit_basalt_line_model& m) {
+  return static_cast<int>(m.input_readers.size() + m.output_drivers.size() + m.bidir_drivers.size());
 }
 
 // A branch and bound over the rows of the design's units (a cell, or the
@@ -112,11 +184,13 @@ class Search {
  public:
   explicit Search(const fit_basalt_line_model& m) : m_(m), n_(static_cast<int>(m.readers.size())) {}
 
-  // Whether every filling needs at least `lines` lines; false where one
-  // needs fewer, or the search reached its bound.
-  bool all_need(int lines) {
+  // Whether every filling needs at least `lines` lines or at least
+  // `column_pins` column pins; false where one needs fewer of both, or the
+  // search reached its bound.
+  bool all_need(int lines, int column_pins = std::numeric_limits<int>::max()) {
     if (order_.empty()) units();
     limit_ = lines;
+    pin_limit_ = column_pins;
     found_ = false;
     descend(0, 0, 0);
     return !found_ && !stopped_;
@@ -129,7 +203,6 @@ class Search {
   int filling_lines() const { return filling_lines_; }
 
  private:
-  int lines(std::uint64_t row0, std::uint64_t row1) const { return needed_lines(m_, row0, row1); }
 
   // The units, the largest groups first, then each cell in the order of
   // its ties to the units before it (so that the lines show early).
@@ -201,6 +274,10 @@ class Search {
     }
     for (std::uint64_t r : m_.input_readers)
       if (((r & bit(a)) != 0) != ((r & bit(b)) != 0)) return false;
+    // A cell that drives more pins than the other gives its row more pins.
+    for (const std::vector<int>* drivers : {&m_.output_drivers, &m_.bidir_drivers})
+      if (std::count(drivers->begin(), drivers->end(), a) != std::count(drivers->begin(), drivers->end(), b))
+        return false;
     return true;
   }
 
@@ -211,12 +288,12 @@ class Search {
       return;
     }
     if (found_) return;
-    const int need = lines(row0, row1);
-    if (need >= limit_) return;
+    const Needs need = needed(m_, row0, row1);
+    if (need.lines >= limit_ || need.column_pins >= pin_limit_) return;
     if (unit == order_.size()) {
       found_ = true;
       filling_ = row0;
-      filling_lines_ = need;
+      filling_lines_ = need.lines;
       return;
     }
     const std::uint64_t u = order_[unit];
@@ -232,7 +309,7 @@ class Search {
   std::vector<std::uint64_t> order_;
   std::vector<int> alike_;  // by unit: the cell alike to it placed before it, or -1
   long long steps_ = 0;  // over every search of the design
-  int limit_ = 0;
+  int limit_ = 0, pin_limit_ = 0;
   bool found_ = false, stopped_ = false;
   std::uint64_t filling_ = 0;
   int filling_lines_ = 0;
@@ -242,7 +319,8 @@ bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) 
   return a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
          a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
          a.input_readers == b.input_readers && a.together == b.together && a.row_pins == b.row_pins &&
-         a.output_drivers == b.output_drivers && a.bidir_drivers == b.bidir_drivers;
+         a.output_drivers == b.output_drivers && a.bidir_drivers == b.bidir_drivers &&
+         a.column_pins == b.column_pins;
 }
 
 fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
@@ -255,11 +333,29 @@ fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
   // A design whose groups fill no two rows gets no figure either (the
   // fitter tells what it lacks).
   Search search(m);
-  const int most = n + static_cast<int>(m.input_readers.size());
+  const int most = n + pins_of(m);
   if (search.all_need(most + 1) || !search.all_need(m.lines + 1)) return none;
   int needs = m.lines + 1;
   while (needs < most && search.all_need(needs + 1)) ++needs;
   return {needs, m.lines};
+}
+
+// The column pins of every filling within the part's lines, where none
+// has as few as the part: the figure rises while the search proves that
+// none needs fewer.  None where no filling fits the lines (the lines tell
+// then), or the search reached its bound.
+fit_basalt_line_bound search_column_pin_bound(const fit_basalt_line_model& m) {
+  const int n = static_cast<int>(m.readers.size());
+  if (m.rows != 2 || n == 0 || n > 64 || n != 2 * m.row_cells || m.row_pins <= 0 || m.column_pins <= 0) return {};
+  Search search(m);
+  const int within = m.lines + 1, most = pins_of(m);
+  if (!search.all_need(within, m.column_pins + 1) || search.all_need(within)) return {};
+  int needs = m.column_pins + 1;
+  while (needs < most && search.all_need(within, needs + 1)) ++needs;
+  fit_basalt_line_bound b;
+  b.column_pins_needed = needs;
+  b.column_pins_has = m.column_pins;
+  return b;
 }
 
 // The same with the pins left out: the lines between the rows alone.
@@ -277,8 +373,9 @@ std::vector<int> search_rows(const fit_basalt_line_model& m) {
   Search search(m);
   bool any = false;
   std::uint64_t best = 0;
+  const int pins = m.column_pins > 0 ? m.column_pins + 1 : std::numeric_limits<int>::max();
   for (int below = m.lines + 1; below > 0;) {
-    search.all_need(below);
+    search.all_need(below, pins);
     if (!search.found()) break;
     any = true;
     best = search.filling();
@@ -318,6 +415,11 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
   if (alone.needs > alone.has || m.row_pins <= 0) return alone;
   fit_basalt_line_bound with_pins = kept_answer<search_bound>(m);
   with_pins.pins = with_pins.needs > with_pins.has;
+  if (with_pins.pins) return with_pins;
+  // Within the lines, the column pins the pins beyond the row pins take.
+  const fit_basalt_line_bound column_pins = kept_answer<search_column_pin_bound>(m);
+  with_pins.column_pins_needed = column_pins.column_pins_needed;
+  with_pins.column_pins_has = column_pins.column_pins_has;
   return with_pins;
 }
 
@@ -397,5 +499,6 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   });
   m.dedicated_inputs = std::max(0, m.dedicated_inputs - globals);
   m.row_pins = fit_mux_hdr.io_per_row;
+  m.column_pins = fit_bme_columns() * fit_mux_hdr.io_per_col;
   return m;
 }

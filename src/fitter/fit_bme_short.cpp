@@ -314,6 +314,10 @@ int fit_bme_short_print() {
         fit_msg(FIT_E_COLUMN_LINE_BOUND_PINS, bound.needs, bound.has, cells, fit_name_list(model.held).c_str());
       ++printed;
       columns_told = true;
+    } else if (bound.column_pins_needed > bound.column_pins_has) {
+      fit_msg(FIT_E_COLUMN_PIN_BOUND, bound.column_pins_needed, bound.column_pins_has, bound.has,
+              model.dedicated_inputs, model.row_pins, static_cast<int>(model.readers.size()));
+      ++printed;
     }
   }
   // Columns that need more column lines than the part has, each with its

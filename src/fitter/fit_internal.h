@@ -887,6 +887,10 @@ struct fit_basalt_line_model {
   // driver's row).
   int row_pins = 0;
   std::vector<int> output_drivers, bidir_drivers;
+  // The part's column pins (a column's slots over its columns), where
+  // column_pins > 0 and row_pins > 0: a column pin meets the one column line
+  // of its slot.
+  int column_pins = 0;
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
   std::vector<fit_cell*> cells;              // the cells the bits stand for (none in a table's model)
   long long most_steps = 4000000;            // the search's bound: cells or groups placed
@@ -896,6 +900,10 @@ struct fit_basalt_line_bound {
   // Whether the figure counts the pins beyond the row pins (without them it
   // is the part's or below).
   bool pins = false;
+  // Where the lines fit: the column pins that every filling within the
+  // part's lines takes for the pins beyond the row pins and the part's,
+  // column_pins_needed 0 where none can be given.
+  int column_pins_needed = 0, column_pins_has = 0;
 };
 fit_basalt_line_model fit_basalt_line_model_of_design();
 fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m);

@@ -85,6 +85,8 @@ inline constexpr msg_id FIT_E_READBACK_CHAIN_RELAY = 0x450A011B;  // E 10/283 (p
 // The same column-line figure where the pins beyond the row pins raise it (fit_bme_gvbound.cpp).
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS = 0x450A011C;       // E 10/284 (needed, lines, row pins, cells)
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_HELD = 0x450A011D;  // E 10/285 (... and pins)
+// The column pins a full Basalt part's pins beyond its row pins take in every placement within its column lines.
+inline constexpr msg_id FIT_E_COLUMN_PIN_BOUND = 0x450A011E;  // E 10/286 (needed, column pins, lines, dedicated inputs, row pins, cells)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

@@ -229,6 +229,7 @@ const MwStringEntry kFitStrings[] = {
     {283, "\1EFIT 283\2The read-backs of bidirectional pins %s keep their %d drivers and readers in one row, more than its %d cells, and reach other rows only through a logic cell: with one the design needs %d logic cells, but the part has %d"},
     {284, "\1EFIT 284\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part"},
     {285, "\1EFIT 285\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part, and the read-backs of %s enter their rows alone"},
+    {286, "\1EFIT 286\2The design needs at least %d column pins however its cells are placed, but the part has %d: within its %d column lines, for inputs read in both rows beyond %d dedicated inputs and pins beyond %d row pins a row; its %d cells fill the part"},
 };
 
 }  // namespace

@@ -793,6 +793,11 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
     if (lower.find("column lines however its cells are placed") != std::string::npos &&
         lower.find("pins beyond") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
       return "";
+    // The column pins those pins take where every placement within the
+    // part's column lines needs more than the part's column slots.
+    if (lower.find("column pins however its cells are placed") != std::string::npos &&
+        lower.find("pins beyond") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
+      return "";
     // The dedicated pins of global signals of a product-term part.  A Slate
     // part's output enables come from them alone, and its clocks may take
     // the array instead: only the design's own distinct enables beyond those

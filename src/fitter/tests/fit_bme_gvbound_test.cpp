@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fitter/fit_internal.h"
@@ -211,6 +213,148 @@ TEST(FitBasaltLines, AlikeCellsAndFullRowsWithinASmallSearch) {
   rows = fit_basalt_fewest_line_rows(m);
   ASSERT_EQ(rows.size(), 64u);
   EXPECT_EQ(lines_of(m, rows), 13);
+}
+
+// Every filling and every way of giving its pins places, counted apart
+// from the search: an input on a row pin of the one row that reads it, on
+// a dedicated input or on a column pin; an output or read-back on a row
+// pin of its driver's row or on a column pin.  A column pin takes a column
+// line but for an output whose driver crosses anyway.  The figures the
+// bound gives follow: the lines between the rows alone, else with the
+// pins, else the column pins of the fillings within the part's lines.
+struct Exhaustive {
+  int alone = 1 << 20, lines = 1 << 20, column_pins = 1 << 20;
+};
+
+Exhaustive exhaustive(const fit_basalt_line_model& m) {
+  Exhaustive e;
+  const int n = static_cast<int>(m.readers.size());
+  for (std::uint64_t row0 = 0; row0 < (std::uint64_t{1} << n); ++row0) {
+    if (std::popcount(row0) != m.row_cells) continue;
+    auto row = [&](int k) { return (row0 >> k & 1) != 0 ? 0 : 1; };
+    bool kept = true;
+    for (const auto& g : m.together)
+      for (int k : g) kept = kept && row(k) == row(g[0]);
+    if (!kept) continue;
+    std::vector<bool> crosses(static_cast<std::size_t>(n), false);
+    int crossing = 0;
+    for (int k = 0; k < n; ++k) {
+      for (int j = 0; j < n; ++j)
+        if ((m.readers[static_cast<std::size_t>(k)] >> j & 1) != 0 && row(j) != row(k))
+          crosses[static_cast<std::size_t>(k)] = true;
+      crossing += crosses[static_cast<std::size_t>(k)];
+    }
+    // The pins: an input's rows (bit 0, bit 1), an output's driver.
+    struct Pin {
+      int rows, driver;
+    };
+    std::vector<Pin> pins;
+    int both = 0;
+    for (std::uint64_t r : m.input_readers) {
+      int rows = 0;
+      for (int j = 0; j < n; ++j)
+        if ((r >> j & 1) != 0) rows |= 1 << row(j);
+      pins.push_back({rows, -1});
+      both += rows == 3;
+    }
+    for (const std::vector<int>* drivers : {&m.output_drivers, &m.bidir_drivers})
+      for (int d : *drivers) pins.push_back({0, drivers == &m.bidir_drivers ? -2 - d : d});
+    e.alone = std::min(e.alone, crossing + std::max(0, both - m.dedicated_inputs));
+    // Each pin's place in turn: 0 a row pin, 1 a dedicated input, 2 a
+    // column pin.
+    std::vector<int> place(pins.size(), 0);
+    for (;;) {
+      int row_pins[2] = {0, 0}, dedicated = 0, column = 0, lines = crossing;
+      bool fits = true;
+      for (std::size_t p = 0; p < pins.size(); ++p) {
+        const Pin& pin = pins[p];
+        const bool input = pin.driver == -1;
+        const int driver = pin.driver >= 0 ? pin.driver : -2 - pin.driver;
+        if (place[p] == 0) {
+          const int r = input ? (pin.rows == 1 ? 0 : pin.rows == 2 ? 1 : -1) : row(driver);
+          if (r < 0) fits = fits && pin.rows == 0;
+          if (r >= 0) ++row_pins[r];
+        } else if (place[p] == 1) {
+          fits = fits && input;
+          ++dedicated;
+        } else {
+          ++column;
+          lines += input || pin.driver < -1 || !crosses[static_cast<std::size_t>(driver)];
+        }
+      }
+      fits = fits && row_pins[0] <= m.row_pins && row_pins[1] <= m.row_pins && dedicated <= m.dedicated_inputs;
+      if (fits) {
+        e.lines = std::min(e.lines, lines);
+        if (lines <= m.lines) e.column_pins = std::min(e.column_pins, column);
+      }
+      // The next places; an output skips the dedicated inputs.
+      std::size_t p = 0;
+      while (p < place.size() && place[p] == 2) place[p++] = 0;
+      if (p == place.size()) break;
+      place[p] += pins[p].driver == -1 ? 1 : 2;
+    }
+  }
+  return e;
+}
+
+// Small random models of designs filling two rows of four cells, each
+// bound against the exhaustive count: cells reading each other, inputs,
+// outputs and a read-back beside row pins, dedicated inputs, column pins
+// and lines of a few each.  Alike cells of which one drives a pin are no
+// longer taken in one order.
+TEST(FitBasaltLines, TheBoundIsTheFewestOverEveryFillingAndPinPlace) {
+  std::uint32_t seed = 12345;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  int figures[3] = {0, 0, 0};
+  for (int trial = 0; trial < 600; ++trial) {
+    fit_basalt_line_model m;
+    m.rows = 2;
+    m.row_cells = 4;
+    m.lines = 1 + next(4);
+    m.dedicated_inputs = next(3);
+    m.row_pins = 1 + next(2);
+    m.column_pins = 1 + next(2);
+    for (int k = 0; k < 8; ++k) {
+      std::uint64_t r = 0;
+      for (int j = 0; j < 8; ++j)
+        if (j != k && next(7) == 0) r |= std::uint64_t{1} << j;
+      m.readers.push_back(r);
+    }
+    for (int i = next(6); i > 0; --i) m.input_readers.push_back((std::uint64_t{1} << next(8)) | (std::uint64_t{1} << next(8)));
+    for (int o = next(5); o > 0; --o) m.output_drivers.push_back(next(8));
+    if (next(3) == 0) {
+      const int d = next(8), reader = (d + 1 + next(7)) % 8;
+      m.bidir_drivers.push_back(d);
+      m.together.push_back({d, reader});
+    }
+    const Exhaustive e = exhaustive(m);
+    const fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
+    const std::string what = "trial " + std::to_string(trial);
+    if (e.alone > m.lines) {
+      EXPECT_EQ(b.needs, e.alone) << what;
+      EXPECT_FALSE(b.pins) << what;
+      ++figures[0];
+    } else if (e.lines > m.lines) {
+      EXPECT_EQ(b.needs, e.lines) << what;
+      EXPECT_TRUE(b.pins) << what;
+      ++figures[1];
+    } else {
+      EXPECT_EQ(b.needs, 0) << what;
+      EXPECT_EQ(b.column_pins_needed, e.column_pins > m.column_pins ? e.column_pins : 0) << what;
+      if (e.column_pins > m.column_pins) {
+        EXPECT_EQ(b.column_pins_has, m.column_pins) << what;
+      }
+      figures[2] += e.column_pins > m.column_pins;
+    }
+    // The rows the fitter starts again from fit both figures where any do.
+    const std::vector<int> rows = fit_basalt_fewest_line_rows(m);
+    EXPECT_EQ(rows.empty(), e.lines > m.lines || e.column_pins > m.column_pins) << what;
+  }
+  // The models reach each figure.
+  for (int f : figures) EXPECT_GT(f, 10) << figures[0] << " " << figures[1] << " " << figures[2];
 }
 
 }  // namespace

@@ -30,8 +30,9 @@
 // the LABs of the global clock's registers; cells that read more signals
 // than a LAB of the 48-macrocell Barrow part takes, or (through their
 // expanders) than a Ridge or Slate LAB takes, and bidirectional pins
-// read in both rows of a Basalt part, and a full Basalt part whose rows
-// read many of each other's signals; registers whose clears and
+// read in both rows of a Basalt part, a full Basalt part whose rows
+// read many of each other's signals, and full Basalt parts whose inputs,
+// each read in both rows, fill the column pins or need one more; registers whose clears and
 // loads a Weave part's half-row of LABs cannot hold; parities that
 // synthesis flattened into more cells than the small Barrow parts, a
 // Basalt or a Ridge part have; a global clock or clear that also enables
@@ -1241,6 +1242,15 @@ const Case kCases[] = {
      "Error: The design needs at least 34 column lines between its rows however its cells are placed, but the part "
      "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' enter their pins' rows alone, where their "
      "drivers and readers sit"},
+    // Full parts whose inputs are each read by more cells than a row holds:
+    // those the free dedicated inputs leave take the column pins, one a
+    // column line.  Twelve fill the part's column pins; one more is refused
+    // with both figures, though the column lines would carry it.
+    {"inputs filling the column pins", "colpins_edge", nullptr, {}, {kBS1064J44}},
+    {"inputs beyond the column pins", "colpins_over", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 13 column pins however its cells are placed, but the part has 12: within "
+     "its 32 column lines, for inputs read in both rows beyond 3 dedicated inputs and pins beyond 6 row pins a row; "
+     "its 64 cells fill the part"},
     // A full part whose enables come from a global pin and from three
     // cells: the global pin takes the peripheral line of one of row A's
     // three enable macrocells.

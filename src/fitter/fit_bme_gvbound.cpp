@@ -138,8 +138,9 @@ struct Needs {
 // Lines: a cell read in the other row; a cell not yet placed that is read
 // in both; of the cells not yet placed that are read in one row alone,
 // those beyond the room that row has left (they go to the other row, read
-// from this one); an input read in both rows beyond the dedicated inputs;
-// the pins beyond the row pins.
+// from this one); an input read in both rows beyond the dedicated inputs
+// (so also one with more readers left than a row has room); the pins
+// beyond the row pins.
 Needs needed(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1) {
   int lines = 0, pulled0 = 0, pulled1 = 0;
   const int n = static_cast<int>(m.readers.size());
@@ -158,9 +159,13 @@ Needs needed(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t r
   }
   lines += std::max(0, pulled0 - (m.row_cells - std::popcount(row0))) +
            std::max(0, pulled1 - (m.row_cells - std::popcount(row1)));
+  // An input is read in a row where a cell placed there reads it, or where
+  // its readers not yet placed are more than the other row has room for.
+  const int room0 = m.row_cells - std::popcount(row0), room1 = m.row_cells - std::popcount(row1);
   int both = 0, one[2] = {0, 0};
   for (std::uint64_t r : m.input_readers) {
-    const bool in0 = (r & row0) != 0, in1 = (r & row1) != 0;
+    const int free = std::popcount(r & ~(row0 | row1));
+    const bool in0 = (r & row0) != 0 || free > room1, in1 = (r & row1) != 0 || free > room0;
     both += in0 && in1;
     one[0] += in0 && !in1;
     one[1] += in1 && !in0;

@@ -154,6 +154,39 @@ TEST(FitBasaltLines, AFigureOnlyBeyondThePartsLinesAndWithinTheSearch) {
   EXPECT_EQ(fit_basalt_column_line_bound(m).needs, 0);
 }
 
+// Inputs each read by more cells than a row holds are read in both rows
+// however the cells are placed, which the search counts before it places
+// their readers: a ring of 64 cells and 16 such inputs needs 13 column pins
+// beyond 3 dedicated inputs, proved within a few steps.
+TEST(FitBasaltLines, InputsWithMoreReadersThanARowTakeColumnPinsAtOnce) {
+  fit_basalt_line_model m;
+  m.rows = 2;
+  m.row_cells = 32;
+  m.lines = 32;
+  m.dedicated_inputs = 3;
+  m.row_pins = 6;
+  m.column_pins = 12;
+  m.most_steps = 1000;
+  m.readers.assign(64, 0);
+  for (int k = 0; k < 64; ++k) m.readers[static_cast<std::size_t>(k)] = std::uint64_t{1} << ((k + 1) % 64);
+  for (int i = 0; i < 16; ++i) {
+    std::uint64_t r = 0;
+    for (int j = 0; j < 36; ++j) r |= std::uint64_t{1} << ((i * 4 + j) % 64);
+    m.input_readers.push_back(r);
+  }
+  m.output_drivers = {63};
+  fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
+  EXPECT_EQ(b.needs, 0);
+  EXPECT_EQ(b.column_pins_needed, 13);
+  EXPECT_EQ(b.column_pins_has, 12);
+  EXPECT_TRUE(fit_basalt_fewest_line_rows(m).empty());
+  // With one input fewer the pins fit, and the rows are found.
+  m.input_readers.pop_back();
+  b = fit_basalt_column_line_bound(m);
+  EXPECT_EQ(b.column_pins_needed, 0);
+  EXPECT_EQ(fit_basalt_fewest_line_rows(m).size(), 64u);
+}
+
 // The column lines a filling needs, counted apart from the search: the
 // cells read in the other row and the inputs read in both beyond the
 // dedicated inputs.

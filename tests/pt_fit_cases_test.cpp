@@ -56,6 +56,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -75,6 +77,34 @@ using chip_model::V0;
 using chip_model::V1;
 
 constexpr int kCycles = 2000;
+
+// A parity of 16 inputs, and a register toggled by a parity of 8: on
+// Ridge and Slate each XOR cell takes four operands, three in its sum and
+// one on the macrocell's XOR, where Barrow's and Basalt's take three
+// (Barrow's eight product terms four).
+constexpr const char* kParity16 = R"(SUBDESIGN top
+(
+  a[15..0] : INPUT;
+  p : OUTPUT;
+)
+BEGIN
+  p = a0 $ a1 $ a2 $ a3 $ a4 $ a5 $ a6 $ a7 $ a8 $ a9 $ a10 $ a11 $ a12 $ a13 $ a14 $ a15;
+END;
+)";
+
+constexpr const char* kParityIntoRegister = R"(SUBDESIGN top
+(
+  clk, a[7..0] : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = r.q $ a0 $ a1 $ a2 $ a3 $ a4 $ a5 $ a6 $ a7;
+  q = r.q;
+END;
+)";
 
 constexpr const char* kToggle = R"(SUBDESIGN top
 (
@@ -1119,6 +1149,8 @@ struct Case {
   // The error of a design larger than the part, with both figures ("": it
   // compiles).
   const char* refusal = "";
+  // The most logic cells the compiled design may take (0: any).
+  int most_cells = 0;
 };
 
 const Stimulus kClocked{{"CLK"}, {}};
@@ -1380,6 +1412,13 @@ const Case kCases[] = {
     {"an inverted sum of wide terms", "top", kInvertedSumOfWideTerms, {}, {kBS1064J44}},
     {"borrow of a parity", "top", kBorrowOfAParity, {}, {kBW0610J28}},
     {"two clocks beside two enables", "top", kTwoClocksTwoEnables, {{"CLK", "C2"}, {}}, {kSL2064J68, kSL2128J84}},
+    // Parities on the macrocells' XOR: 6 cells for 16 inputs where cells of
+    // three operands took 7 (8 on Basalt), 3 for the register's 9 operands.
+    {"parity of 16 on the macrocells' XOR", "top", kParity16, {}, {kRG1032J44, kRG1164J68, kSL2064J68}, "", 6},
+    {"parity of 16 without the XOR", "top", kParity16, {}, {kBW0948J68, kBS1064J44}},
+    {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
+     {kRG1032J44, kSL2064J68}, "", 3},
+    {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},
 };
 
 struct Run {
@@ -1451,6 +1490,12 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
     pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
     ASSERT_EQ(part.error(), "");
     EXPECT_EQ(pt_decode::check_compiled(part, dir.path(), project, design, c.stimulus, kCycles), "");
+    if (c.most_cells > 0) {
+      const std::string report = qls_test::read_file(dir.file(project + ".rpt"));
+      const std::size_t at = report.find("Total logic cells required:");
+      ASSERT_NE(at, std::string::npos);
+      EXPECT_LE(std::atoi(report.c_str() + at + std::strlen("Total logic cells required:")), c.most_cells);
+    }
   });
 }
 

@@ -358,27 +358,48 @@ Sum parity_sum(const std::vector<std::int32_t>& ops, bool odd) {
 // or a sum around parities.  Planned cells read signals and cells planned
 // before them only.
 struct Planned {
-  std::map<Sum, std::int32_t> ids;
+  // Ridge and Slate: a stage cell's macrocell XORs its sum with one more
+  // operand on its second data input (one product term of its own).
+  bool xor_input = false;
+  std::map<std::pair<Sum, std::int32_t>, std::int32_t> ids;
   std::vector<Sum> sums;
+  std::vector<std::int32_t> seconds;  // by cell: the literal of its second input, 0 for none
 
-  std::int32_t cell(const Sum& s) {
-    if (auto at = ids.find(s); at != ids.end()) return at->second;
+  std::int32_t cell(const Sum& s, std::int32_t second = 0) {
+    if (auto at = ids.find({s, second}); at != ids.end()) return at->second;
     const auto id = static_cast<std::int32_t>(kFirstPlanned + sums.size());
-    ids.emplace(s, id);
+    ids.emplace(std::make_pair(s, second), id);
     sums.push_back(s);
+    seconds.push_back(second);
     return id;
   }
+  // What a planned cell reads: its sum and its second input.
+  Sum reads(std::int32_t id) const {
+    const auto k = static_cast<std::size_t>(id - kFirstPlanned);
+    Sum r = sums[k];
+    if (seconds[k] != 0) r.push_back({seconds[k]});
+    return r;
+  }
+  // A cell of the parity of the operands: where the macrocell has the XOR,
+  // the last operand on its second input and the others' parity as the sum.
+  std::int32_t stage_cell(std::vector<std::int32_t> st) {
+    if (!xor_input || st.size() < 2) return cell(parity_sum(st, true));
+    const std::int32_t second = st.back();
+    st.pop_back();
+    return cell(parity_sum(st, true), second);
+  }
   // The operands of a parity's last stage, at most `width` of them: the
-  // operands in order, the first `stage` of them in a cell, that cell and
-  // the next stage - 1 in the next, and so on.
+  // operands in order, the first `stage` of them in a cell (one more on the
+  // macrocell's XOR), that cell and the next ones in the next, and so on.
   std::vector<std::int32_t> cascade(std::vector<std::int32_t> ops, std::size_t stage, std::size_t width) {
     std::sort(ops.begin(), ops.end());
+    const std::size_t per_cell = stage + (xor_input ? 1 : 0);
     std::vector<std::int32_t> acc;
     std::size_t next = 0;
     while (acc.size() + ops.size() - next > width) {
       std::vector<std::int32_t> st = acc;
-      while (st.size() < stage && next < ops.size()) st.push_back(ops[next++]);
-      acc = {cell(parity_sum(st, true))};
+      while (st.size() < per_cell && next < ops.size()) st.push_back(ops[next++]);
+      acc = {stage_cell(st)};
     }
     acc.insert(acc.end(), ops.begin() + static_cast<std::ptrdiff_t>(next), ops.end());
     return acc;
@@ -414,8 +435,9 @@ std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
 
 // The literal of a cell of the parity of the signals.
 std::int32_t parity_cell(Planned* planned, const std::vector<std::int32_t>& ops, std::size_t stage) {
-  const std::vector<std::int32_t> last = planned->cascade(ops, stage, stage);
-  return last.size() == 1 ? last[0] : planned->cell(parity_sum(last, true));
+  const std::size_t per_cell = stage + (planned->xor_input ? 1 : 0);
+  const std::vector<std::int32_t> last = planned->cascade(ops, stage, per_cell);
+  return last.size() == 1 ? last[0] : planned->stage_cell(last);
 }
 
 bool is_planned(std::int32_t lit) { return DB_ABS(lit) >= kFirstPlanned; }
@@ -425,6 +447,9 @@ struct Rebuilt {
   int slot;
   Sum sum;  // signals beyond the buried cells and planned cells
   bool second_cleared = false;  // the sum takes the XOR with the second input, which becomes GND
+  // A lone parity's last operand on the macrocell's second input (its XOR),
+  // which then reads it alone; 0 for none.
+  std::int32_t second_literal = 0;
 };
 
 // The signals every slot of the cell but `slot` reads, as the LAB counts
@@ -448,6 +473,9 @@ struct Budget {
   int cell_terms;   // product terms of a cell
   int lab_inputs;   // signals a LAB takes
   std::size_t stage;  // operands of an XOR cell
+  // Whether the slot's macrocell XORs it with a second input that is free
+  // (GND, or taken into the rebuilt function) for an operand of its own.
+  bool second_free = false;
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
@@ -515,8 +543,16 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   const bool lone = m == 1;
   std::size_t width = 1;
   while ((std::size_t{1} << width) <= static_cast<std::size_t>(budget.terms)) ++width;  // 2^(width-1) terms
+  const bool second_free = budget.second_free || second != nullptr;
+  std::int32_t second_literal = 0;
   if (lone && width >= 2) {
-    const std::vector<std::int32_t> last = planned->cascade(ops_of(0), budget.stage, std::min(width, budget.stage));
+    // The slot's own XOR takes one more operand where it is free.
+    const std::size_t last_width = std::min(width, budget.stage) + (second_free && planned->xor_input ? 1 : 0);
+    std::vector<std::int32_t> last = planned->cascade(ops_of(0), budget.stage, last_width);
+    if (last.size() > std::min(width, budget.stage)) {
+      second_literal = last.back();
+      last.pop_back();
+    }
     rebuilt = parity_sum(last, on[1]);
   } else {
     std::vector<std::int32_t> literal(static_cast<std::size_t>(m));
@@ -565,8 +601,10 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
       return false;
     }
   }
-  if (!within_lab(r, slot, rebuilt, budget.lab_inputs, second != nullptr)) return false;
-  *out = Rebuilt{r, slot, rebuilt, second != nullptr};
+  Sum read = rebuilt;
+  if (second_literal != 0) read.push_back({second_literal});
+  if (!within_lab(r, slot, read, budget.lab_inputs, second != nullptr || second_literal != 0)) return false;
+  *out = Rebuilt{r, slot, rebuilt, second != nullptr, second_literal};
   return true;
 }
 
@@ -636,8 +674,9 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
       rebuilt_buried[plans[k].cell] = &plans[k];
     } else if (kept[k]) {
       rebuilt.insert({plans[k].cell, plans[k].slot});
-      if (plans[k].second_cleared) rebuilt.insert({plans[k].cell, 1});
+      if (plans[k].second_cleared || plans[k].second_literal != 0) rebuilt.insert({plans[k].cell, 1});
       reach_sum(plans[k].sum);
+      if (plans[k].second_literal != 0) reach(plans[k].second_literal);
     }
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     if (buried.count(r) != 0) continue;
@@ -655,10 +694,11 @@ void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Reb
     const std::int32_t id = work.back();
     work.pop_back();
     if (is_planned(id)) {
-      reach_sum(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]);
+      reach_sum(planned.reads(id));
     } else if (auto at = rebuilt_buried.find(id); at != rebuilt_buried.end()) {
       reach_sum(at->second->sum);
-      if (!at->second->second_cleared) reach_sum(buried.at(id).second);
+      if (at->second->second_literal != 0) reach(at->second->second_literal);
+      else if (!at->second->second_cleared) reach_sum(buried.at(id).second);
     } else {
       reach_sum(buried.at(id).sum);
       reach_sum(buried.at(id).second);
@@ -729,6 +769,7 @@ int mpp_rebuild_parities() {
   if (buried.empty()) return 0;
   Signals signals(buried);
   Planned planned;
+  planned.xor_input = macrocell_xor;
   std::vector<Rebuilt> plans;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     mdp_AdvanceClock();
@@ -747,6 +788,8 @@ int mpp_rebuild_parities() {
       // inputs.
       if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
       if (b.terms < 1) continue;
+      b.second_free = slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
+                      constant_of(mpp_rdf(r)->input_eqs[1]) == 0;
       Rebuilt p;
       // Where the macrocell's XOR takes a second sum of the flattened
       // logic (or of a combinational cell), the two are rebuilt as one
@@ -797,11 +840,12 @@ int mpp_rebuild_parities() {
     for (const Cube& c : plans[k].sum)
       for (std::int32_t l : c)
         if (is_planned(l)) work.push_back(DB_ABS(l));
+    if (is_planned(plans[k].second_literal)) work.push_back(DB_ABS(plans[k].second_literal));
     while (!work.empty()) {
       const std::int32_t id = work.back();
       work.pop_back();
       if (!owner.emplace(id, plans[k].cell).second) continue;
-      for (const Cube& c : planned.sums[static_cast<std::size_t>(id - kFirstPlanned)])
+      for (const Cube& c : planned.reads(id))
         for (std::int32_t l : c)
           if (is_planned(l)) work.push_back(DB_ABS(l));
     }
@@ -825,10 +869,16 @@ int mpp_rebuild_parities() {
     return 0;
   };
   for (const auto& [id, cell] : owner) {
-    const std::int32_t x = mpp_new_buried_cell(cell, mapped(planned.sums[static_cast<std::size_t>(id - kFirstPlanned)]), oe_low);
+    const auto k = static_cast<std::size_t>(id - kFirstPlanned);
+    const std::int32_t x = mpp_new_buried_cell(cell, mapped(planned.sums[k]), oe_low);
     if (x == 0) return undo();
     real[id] = x;
     made_cells.insert(x);
+    if (planned.seconds[k] != 0) {
+      const std::int32_t eq = mpp_new_equation(mapped({{planned.seconds[k]}}), 0);
+      if (eq == 0) return undo();
+      mpp_rdf(x)->input_eqs[1] = eq;
+    }
   }
   for (std::size_t k = 0; k < plans.size(); ++k) {
     if (!kept[k]) continue;
@@ -837,9 +887,12 @@ int mpp_rebuild_parities() {
     if (eq == 0) return undo();
     mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = eq;
     replaced.emplace_back(k, old);
-    if (plans[k].second_cleared) {
+    if (plans[k].second_cleared || plans[k].second_literal != 0) {
       seconds.emplace_back(plans[k].cell, mpp_rdf(plans[k].cell)->input_eqs[1]);
-      mpp_rdf(plans[k].cell)->input_eqs[1] = mpp_gnd_eq;
+      std::int32_t second = mpp_gnd_eq;
+      if (plans[k].second_literal != 0 && (second = mpp_new_equation(mapped({{plans[k].second_literal}}), 0)) == 0)
+        return undo();
+      mpp_rdf(plans[k].cell)->input_eqs[1] = second;
     }
   }
   // A cell that stays whatever reads it but that the pins no longer reach

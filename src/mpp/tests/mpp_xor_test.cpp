@@ -7,9 +7,10 @@
 // macrocell's product terms (a control input's one), and every output
 // computes what it computed before, for every assignment of the inputs.
 // On Basalt a pin has no macrocell of its own and reads a buried cell,
-// which is rebuilt as a pin's cell is elsewhere.  On Ridge, whose
+// which is rebuilt as a pin's cell is elsewhere.  On Ridge and Slate, whose
 // macrocells have an XOR, a data sum and the second data input beside it
-// are rebuilt as one function.  A sum with no parity is left exactly as
+// are rebuilt as one function, and each XOR cell, the output's own too,
+// takes one operand more on its second data input (one product term).  A sum with no parity is left exactly as
 // it was.
 
 #include <gtest/gtest.h>
@@ -205,9 +206,16 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       EXPECT_EQ(R(y)->input_eqs[10], before[y].second);
     }
   }
+  const bool macrocell_xor = c.family == ls_test::kRidge || c.family == ls_test::kSlate;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     if ((R(r)->rdf_bits & RDFMC) == 0) continue;
     EXPECT_LE(terms(R(r)->input_eqs[0]), c.cell_terms) << R(r)->auto_pin_name;
+    // The second data input: one product term where the macrocell has the
+    // XOR, else nothing.
+    if (R(r)->input_eqs[1] != mpp_gnd_eq) {
+      EXPECT_TRUE(macrocell_xor) << R(r)->auto_pin_name;
+      EXPECT_LE(terms(R(r)->input_eqs[1]), 1) << R(r)->auto_pin_name;
+    }
     if (R(r)->input_eqs[10] != mpp_vcc_eq && R(r)->input_eqs[10] != mpp_gnd_eq) {
       EXPECT_LE(terms(R(r)->input_eqs[10]), 1) << R(r)->auto_pin_name;
     }
@@ -290,13 +298,21 @@ INSTANTIATE_TEST_SUITE_P(
                },
                nullptr}},
              1 + 8},
-        // Ridge: cells of five product terms; the output the parity of a
-        // cascade of two XOR cells of three inputs and a5, a6.
-        Case{"a parity of 7 on Ridge", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}}, 3, 5},
+        // Ridge: cells of five product terms and the XOR's second input; the
+        // output the parity of an XOR cell of four inputs and a4, a5 in its
+        // sum, a6 in its second input (on Barrow's and Basalt's cells of
+        // three, a cell more).
+        Case{"a parity of 7 on Ridge", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}}, 2, 5},
+        // A cascade of XOR cells of four inputs, each the next one's first
+        // operand, for 13 inputs: 3 cells and the output's own.
+        Case{"a parity of 13 on Ridge", ls_test::kRidge, "RG2016D24", 13,
+             {{[](const std::vector<bool>& a) { return parity(a, 0, 13); }, nullptr}}, 4, 5},
+        Case{"parities of 5 and 7 on Slate", ls_test::kSlate, "SL2064J68", 7,
+             {{kParity5, nullptr}, {kParity7, nullptr}}, 3, 5},
         // The XOR of the data sum and a product of all seven in the second
         // input: the sum alone depends on no parity, the two together do.
         Case{"a parity of 7 split over both data inputs on Ridge", ls_test::kRidge, "RG2016D24", 7,
-             {{kParity7, nullptr, 0, {}, {0, 1, 2, 3, 4, 5, 6}}}, 3, 5},
+             {{kParity7, nullptr, 0, {}, {0, 1, 2, 3, 4, 5, 6}}}, 2, 5},
         // Basalt: 13 cells of the complement's 64 minterms behind the
         // pin's cell; the pin's cell the parity of a cascade of two XOR
         // cells of three inputs and a5, a6.

@@ -46,7 +46,9 @@
 // of wide terms on Basalt, whose complement as a sum spilled past a LAB's
 // expanders, and a difference's bit over a parity whose sum kept a term
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
-// whose enables take the global pins alone.  The installed program compiles each
+// whose enables take the global pins alone; parities of 16 and into a
+// register on Ridge and Slate, whose XOR cells take an operand more on the
+// macrocell's XOR (within a count of cells), beside the parts without it.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for

@@ -23,7 +23,12 @@
 // and Slate macrocells XOR their sum with a second data input, which
 // synthesis uses beside the buried cells: a buried cell is read as that
 // XOR, and a cell whose second input reads the flattened logic has both
-// inputs rebuilt as one function.
+// inputs rebuilt as one function.  There each XOR cell of a cascade takes
+// one operand more on that input (one product term), so that a stage of
+// five product terms XORs four operands instead of three, and a lone
+// parity's own cell takes its last operand there where its second input is
+// free (GND, or taken into the rebuilt function): a parity of 13 takes 4
+// cells where stages of three took 6.
 
 #include <algorithm>
 #include <bit>

@@ -1354,6 +1354,10 @@ const Case kCases[] = {
     {"every place and expander", "mixed13", nullptr, {}, {kRG2016D24}},
     // The inputs placed last pass over a LAB whose expanders are spent.
     {"inputs past spent expanders", "slate50", nullptr, {}, {kSL2064J68}},
+    // The cell of 14 expanders takes at most two inputs beside it: the
+    // greedy attempts and the repair, which leaves Slate's inputs, miss
+    // every such placement; the search after the last attempt finds one.
+    {"expanders beside few inputs", "slate51", nullptr, {}, {kSL2064J68}},
     // A register whose equations name more symbols than synthesis's usual
     // table of them holds.
     {"preset of a wide parity", "top", kPresetOfWideParity, {}, {kSL2128J84}},

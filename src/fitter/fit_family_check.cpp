@@ -1,10 +1,12 @@
 // The checks that end an attempt of the greedy LAB placer.  Ridge-type
 // parts: repair the LABs, assign pins and run the design check.  Slate-type
 // parts, whose interconnect the router routes: repair with tightened
-// interconnect limits, bind the LABs, call the router, and between router
-// calls lower the limits where routing failed, move unroutable output-
-// enable sources and keep the best failed placement; an attempt that fails
-// with legal LABs leaves spare macrocells and pins to the next (mux slop).
+// interconnect limits (after the last attempt, the search where the repair
+// left a LAB over its figures), bind the LABs, call the router, and between
+// router calls lower the limits where routing failed, move unroutable
+// output-enable sources and keep the best failed placement; an attempt that
+// fails with legal LABs leaves spare macrocells and pins to the next (mux
+// slop).
 
 #include <climits>
 #include <vector>
@@ -135,6 +137,11 @@ void router_tries(slate_try& s) {
 int fit_check_slate(int* result, int attempt, int no_2x2_muxing) {
   slate_try s{attempt, attempt == attempts() ? 1 : 0, no_2x2_muxing};
   s.legal = fit_check_and_fix_labs_loop() == FIT_GOOD;
+  // After the last greedy attempt the search moves units (inputs among
+  // them: an input on an I/O pin costs its LAB an expander) until every LAB
+  // holds within its figures, as on Ridge parts; a dense design whose cells
+  // share their expanders has placements the repair's single moves miss.
+  if (!s.legal && s.last) s.legal = fit_lab_anneal() == FIT_GOOD;
   const bool first_legal = s.legal;
   router_tries(s);
   if (!s.called) fit_vdebug("FIT: Fail -- Design requires too many PIA / expander / IO (fitter pass = %d)", attempt);

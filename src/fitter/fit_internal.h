@@ -696,7 +696,7 @@ int fit_lab_mcells(const fit_lab_info& lab);           // macrocells and extra m
 int fit_pins_over(const fit_lab_info& lab);            // output pins beyond its capacity
 bool fit_lab_mixes_clocks(const fit_lab_info& lab);    // synchronous and array-clocked registers where
                                                       // the part's LABs cannot take both
-// The search of the Ridge placers after their greedy attempts failed
+// The search of the Ridge and Slate placers after their greedy attempts failed
 // (fit_lab_anneal.cpp): what the LAB test counts against the placement
 // (0: nothing), and the annealing that lowers it; FIT_GOOD where it ends at 0.
 int fit_lab_placement_cost();

@@ -1,4 +1,5 @@
-// The last resort of the LAB placers of the Ridge parts: where every greedy
+// The last resort of the LAB placers of the Ridge and Slate parts (and of
+// the first-fit placer of the smallest parts): where every greedy
 // attempt and its repair left a LAB over one of its figures, the units are
 // moved, or exchanged with a unit of another LAB, by simulated annealing on
 // the sum of what the LAB test counts against the placement: macrocells,
@@ -58,10 +59,9 @@ int fit_lab_placement_cost() {
 int fit_lab_anneal() {
   const ddf_hdr& h = fit_hdr();
   if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
-  const bool inputs_move = !fit_mask_any(0x40);
-  auto may_move = [inputs_move](const fit_cell* u) {
+  auto may_move = [](const fit_cell* u) {
     if (u->userlab != 0 || fit_unit_has_pin(u) || (fit_unit_bits(u) & RDFCLK)) return false;
-    if (fit_unit_is_input(u)) return inputs_move && u->lab != 1 && u->dual == nullptr;
+    if (fit_unit_is_input(u)) return u->lab != 1 && u->dual == nullptr;
     return true;
   };
   std::vector<fit_cell*> movable;

@@ -102,6 +102,58 @@ TEST_F(FitSlate, TheBestFailedPlacementIsRestoredAfterTheLastAttempt) {
   EXPECT_EQ(fit_saved_mux_errors, 1);
 }
 
+// An input on an I/O pin costs its LAB an expander, and the repair leaves
+// Slate's inputs where they are: a LAB over its expanders by an input is
+// mended after the last attempt by the search, which moves the input, so
+// that the router gets LABs within their figures; an earlier attempt
+// leaves it to the next (no router call).
+TEST_F(FitSlate, AfterTheLastAttemptTheSearchKeepsEveryLabWithinItsExpanders) {
+  struct Case {
+    const char* name;
+    int attempt;
+    int input_lab;      // where the input is when the router runs (or after the check)
+    std::size_t calls;  // router calls
+  };
+  const Case cases[] = {
+      {"the last attempt: the search moves the input", 2, 3, 1},
+      {"an earlier attempt: the next one tries", 1, 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    device_ = {};
+    device_.part_mask = 0x40 | 0x100;
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    const std::int32_t i = rdf("i", RDFPIN | RDFINP);
+    const std::int32_t x = rdf("x", RDFMC | RDFCOM);
+    R(x)->input_eqs[0] = eq({{i}});
+    build();
+    fit_settings_value.attempt_limit = 2;
+    fit_set_virtual_lab_real();
+    cell(i)->exp_count = 1;
+    cell(x)->exp_count = 4;
+    cell(x)->userlab = 2;  // the logic cell stays: only the input can make room
+    Fit_Place_Cell(cell(x), 2);
+    Fit_Place_Cell(cell(i), 2);
+    for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = fit_hdr().MaxLABIn;
+    script = {0};
+    int result = FIT_BAD;
+    EXPECT_EQ(fit_check_slate(&result, c.attempt, 0), c.attempt == 2 ? 1 : 0);
+    ASSERT_EQ(calls.size(), c.calls);
+    EXPECT_EQ(cell(i)->lab, c.input_lab);
+    EXPECT_EQ(cell(x)->lab, 2);
+    if (c.calls > 0) {
+      EXPECT_EQ(result, FIT_GOOD);
+      EXPECT_LE(LABInfo[2].exp_count + LABInfo[2].shared_exps, 4);
+      std::size_t at = 0;
+      while (Single_Cell_List[at] != cell(i)) ++at;
+      EXPECT_EQ(calls[0].labs[at], c.input_lab) << "as routed";
+    }
+    next_chip();
+  }
+}
+
 // An output-enable source the router could not connect moves to another
 // logic LAB chosen at random, never its own; a part of one logic LAB has
 // none to offer and moves nothing.

@@ -658,11 +658,12 @@ void Emulator::waited(std::uint64_t us) {
 void Emulator::settle() {
   // Bytes written to the slave reach the master's queue a moment later
   // (the pty passes them on from a kernel work queue, more slowly on a
-  // loaded machine): quiet means nothing pending, nothing being handled
-  // and no byte handled for 10 checks in a row.
+  // loaded machine, where 5 ms without a byte was once too short for the
+  // last byte to arrive): quiet means nothing pending, nothing being handled
+  // and no byte handled for 100 checks (50 ms) in a row.
   int quiet = 0;
   std::uint64_t handled = ~std::uint64_t{0};
-  for (int k = 0; k < 20000 && quiet < 10; ++k) {
+  for (int k = 0; k < 20000 && quiet < 100; ++k) {
     int pending = 0;
     bool busy;
     std::uint64_t now_handled;

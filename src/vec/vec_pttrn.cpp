@@ -149,6 +149,9 @@ struct pattern_state {
   // last was written.
   sca_time now = 0;
   bool page_full = false;
+  // The transitions a channel gathers before the page is written: more
+  // where nothing written over can be reported (see only_unknown_from).
+  std::size_t page_limit = VEC_PAGE;
 
   // A word as a terminated text: in place when it ends its tree text, else
   // a copy valid until the next call.
@@ -267,7 +270,7 @@ bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::in
     return false;
   }
   t.push_back(sca_transition(duration, level));
-  st.page_full = st.page_full || t.size() >= static_cast<std::size_t>(VEC_PAGE);
+  st.page_full = st.page_full || t.size() >= st.page_limit;
   return true;
 }
 
@@ -566,11 +569,29 @@ bool vec_write_page(pattern_state& st, sca_time first, sca_time span) {
   return true;
 }
 
+// Whether every channel holds only unknown levels from `from` on (or ends
+// before it).  A timed page then overwrites nothing that vec_check_overwrite
+// reports, wherever the pages start.
+bool only_unknown_from(pattern_state& st, sca_time from) {
+  for (const vec_channel& ch : st.channels) {
+    sca_trans_ref ref;
+    sca_time start = 0;
+    if (sca_goto_transition(st.scf, ch.id, from, &ref, &start) != SCA_OK) return false;
+    for (; ref; ref = sca_next_transition(ref))
+      if (sca_trans_at(ref).level != SCA_LEVEL_X) return false;
+  }
+  return true;
+}
+
 int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   if (!vec_setup_pattern(st, env, true)) return 0;
   sca_time t = 0;
   pattern_word word;
   if (vec_get_absolute_time(st, env, &t, &word) != 1) return 0;
+  // Each page written costs an edit of every channel: where no overwrite
+  // can be reported, pages are eight times longer.  The channel file is the
+  // same either way.
+  if (only_unknown_from(st, t)) st.page_limit = 8 * static_cast<std::size_t>(VEC_PAGE);
   sca_time first = t;
   st.now = t;
   while (st.words.has(0)) {

@@ -442,7 +442,18 @@ char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_
     }
     *size_ = size;
   }
-  for (int pad = time_width - 2 - size; pad > 0; --pad) *p++ = ' ';
+  // The blanks before the digits: a column of up to 16 characters is filled
+  // whole by two word stores (the digits then overwrite its end; a row has
+  // room for them, see row_bound), a wider one by the loop.
+  const int pad = time_width - 2 - size;
+  if (time_width - 2 <= 16) {
+    constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+    std::memcpy(p, &kBlanks, sizeof kBlanks);
+    std::memcpy(p + 8, &kBlanks, sizeof kBlanks);
+    if (pad > 0) p += pad;
+  } else {
+    for (int k = pad; k > 0; --k) *p++ = ' ';
+  }
   char* const end = p + size;
   char* d = end;
   *--d = static_cast<char>('0' + t % 10);

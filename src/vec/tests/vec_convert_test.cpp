@@ -270,6 +270,50 @@ TEST_F(VecConvert, TimedPatterns) {
   EXPECT_EQ(channel("a"), (wave{{100, 1}, {100, 0}}));
 }
 
+// Timed patterns long enough to be written in many pages, around the page
+// lengths, into a file that holds only unknown levels where the pattern
+// goes (also after an earlier pattern that ends before it) and over an
+// earlier pattern's levels, which is reported (as often as ever): the
+// waveform is the rows' either way, and what was there before the first
+// row stays.
+TEST_F(VecConvert, LongTimedPatternsAcrossPages) {
+  struct Case {
+    const char* before;  // statements ahead of the timed pattern
+    int first;           // the first row's time, ns
+    wave kept;           // the waveform ahead of the first row
+    bool reported;       // whether overwrites are reported
+  };
+  const Case cases[] = {
+      {"", 0, {}, false},
+      {"STOP 50;\nINTERVAL 50;\nINPUTS a;\nPATTERN 1;\n", 100, {{500, 1}, {500, 2}}, false},
+      {"STOP 200000;\nINTERVAL 200000;\nINPUTS a;\nPATTERN 1;\n", 0, {}, true},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [count, reports] : std::vector<std::pair<int, std::size_t>>{
+             {1007, 1}, {1008, 1}, {1009, 1}, {2017, 3}, {9000, 12}}) {
+      std::string text = std::string(c.before) + "INPUTS a;\nPATTERN\n";
+      wave expected = c.kept;
+      for (int i = 0; i < count; ++i) {
+        const int level = (i / 3) % 2;
+        text += std::to_string(c.first + i * 10) + "> " + std::to_string(level) + "\n";
+        if (!expected.empty() && expected.back().second == level) expected.back().first += 100;
+        else expected.emplace_back(100, level);
+      }
+      // The last row lasts to the end of the file: no time of its own in a
+      // file the pattern lengthens, up to the earlier end in the other.
+      if (c.reported) expected.back().first += 2000000 - (static_cast<sca_time>(count) * 100);
+      else expected.back().first -= 100;
+      while (!expected.empty() && expected.back().first == 0) expected.pop_back();
+      const std::string what = std::string(c.before) + " rows " + std::to_string(count);
+      ASSERT_EQ(convert(text + ";\n"), 1) << what << ::testing::PrintToString(g_messages);
+      EXPECT_EQ(channel("a"), expected) << what;
+      // Overwrites are reported where a page of 126 transitions begins over
+      // levels that are not unknown, as many times as ever.
+      EXPECT_EQ(texts(kWarning).size(), c.reported ? reports : 0u) << what << ::testing::PrintToString(g_messages);
+    }
+  }
+}
+
 // A word ends right after a ">" even inside a longer word of the text: it
 // is read, reported and kept as a state name with exactly its own
 // characters, not with the rest of the text behind it.

@@ -295,6 +295,29 @@ TEST_F(VecTable, AGroupNotWrittenStillMakesRows) {
   EXPECT_EQ(text.substr(text.find("\n\n") + 2), "  0.0> 0 \n 20.0> 0 \n 30.0> 0 \n 60.0> 1 \n100.0> X \n;\n") << text;
 }
 
+// Row times right-aligned in a time column as wide as the end time's text,
+// for every width from the shortest to the longest end time a channel file
+// holds: rows whose time is one digit, about half the width and the full
+// width, each in a row of its own.
+TEST_F(VecTable, RowTimesAlignInTimeColumnsOfEveryWidth) {
+  const auto text_of = [](sca_time t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
+  std::vector<sca_time> ends;
+  for (sca_time e = 10; e < (sca_time{1} << 48); e *= 10) ends.push_back(e);
+  ends.push_back((sca_time{1} << 48) - 1);
+  for (const sca_time end : ends) {
+    const sca_time half = end / 2;
+    channel_file(end, {{"a", SCA_INPUT, {{1, 1}, {half - 1, 0}, {end - half, 1}}}});
+    ASSERT_EQ(table(), 1) << end;
+    const std::size_t width = text_of(end).size();
+    std::string want;
+    for (const auto& [t, level] : std::vector<std::pair<sca_time, const char*>>{
+             {0, "1"}, {1, "0"}, {half, "1"}, {end, "X"}})
+      want += std::string(width - text_of(t).size(), ' ') + text_of(t) + "> " + level + " \n";
+    const std::string text = body();
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), want + ";\n") << end;
+  }
+}
+
 // Rows at time 0 and at every transition of a shown node, with each
 // column's value there, for nodes shown alone and in groups whose members
 // move at times of their own (the next row found from the columns), and

@@ -49,6 +49,9 @@ int best_left = 0;                 // 0: no assignment annealed yet
 // pins): a longer search would not mend what stopped it.
 bool placed_but_refused = false;
 std::vector<std::int32_t> best_sclocks;  // per LAB 2..LABNum, of the nearest
+// Whether a placement of the search passed the LABs' counts and went on to
+// the fit's later checks (interconnect inputs, pins, the chip's check).
+bool counts_passed = false;
 
 int run_placer(int is_barrow_a) {
   if (!is_barrow_a) return fit_barrow_b();
@@ -184,10 +187,15 @@ void fit_barrows(int is_barrow_a) {
   // Inputs first share positions with buried cells read in other LABs,
   // which dense designs need; where no placement passes so, the LABs'
   // interconnect may take the placements in which each such cell keeps a
-  // pin of its own, so the search runs again without the sharing.
+  // pin of its own, so the search runs again without the sharing.  Without
+  // it a LAB holds no more than with it (each count is the same or
+  // stricter), so the second search can only mend a first whose placements
+  // passed the counts and failed a later check; where none passed them,
+  // the design is refused without it.
   fit_barrow_a_set_buried_sharing(true);
+  counts_passed = false;
   if (search_assignments(is_barrow_a)) return;
-  if (is_barrow_a && fit_barrow_a_buried_cells_share_pins() && !stop_requested()) {
+  if (is_barrow_a && counts_passed && fit_barrow_a_buried_cells_share_pins() && !stop_requested()) {
     fit_barrow_a_set_buried_sharing(false);
     if (search_assignments(is_barrow_a)) return;
   }
@@ -248,6 +256,7 @@ void fit_update_clock_placement() {
 }
 
 int fit_check_barrow_fit() {
+  counts_passed = true;
   int r = FIT_GOOD;
   bool every_pin = true;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {

@@ -459,18 +459,20 @@ TEST_F(FitBarrow, AnInterconnectRefusalAfterTheAnnealingIsSearchedAgainAtLength)
 // On the 48-macrocell part the search runs again with each buried cell read
 // in other LABs on a pin of its own only where a placement of the first
 // passed the LABs' counts and a later check refused it: without the sharing
-// no count is looser.  Every position global and serving a pin and a
-// macrocell apart; the designs of the two tests above: eight inputs want
-// more places than the part has in every placement (two assignments
-// annealed, once), and two cells reading two inputs each pass the counts
-// and fail on a LAB's one interconnect input (three annealings, twice).
+// no count is looser.  It searches at the first effort only.  Every
+// position global and serving a pin and a macrocell apart; the designs of
+// the two tests above: eight inputs want more places than the part has in
+// every placement (two assignments annealed, once), and two cells reading
+// two inputs each pass the counts and fail on a LAB's one interconnect
+// input (two assignments and the long search, then the two assignments
+// again).
 TEST_F(FitBarrow, TheSearchWithoutSharingFollowsOnlyAPlacementRefusedAfterTheCounts) {
   struct Row {
     const char* name;
     int inputs, lab_inputs;
     std::size_t anneals;
   };
-  for (const Row& row : {Row{"over the places", 8, 12, 2}, Row{"over the interconnect", 4, 1, 6}}) {
+  for (const Row& row : {Row{"over the places", 8, 12, 2}, Row{"over the interconnect", 4, 1, 5}}) {
     SCOPED_TRACE(row.name);
     device_.part_mask = 0x8100;
     device_.install();

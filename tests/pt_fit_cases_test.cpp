@@ -1333,6 +1333,7 @@ const Case kCases[] = {
     // LABs' interconnect inputs; with each of those cells on a pin of its
     // own, the search finds one.
     {"global buried cells on pins of their own", "ownpins43", nullptr, {}, {kBW0948J68}},
+    {"global buried cells on pins of their own, every macrocell used", "ownpins48", nullptr, {}, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

@@ -49,6 +49,9 @@ int best_left = 0;                 // 0: no assignment annealed yet
 // pins): a longer search would not mend what stopped it.
 bool placed_but_refused = false;
 std::vector<std::int32_t> best_sclocks;  // per LAB 2..LABNum, of the nearest
+// Whether a placement of the search passed the LABs' counts and went on to
+// the fit's later checks (interconnect inputs, pins, the chip's check).
+bool counts_passed = false;
 
 int run_placer(int is_barrow_a) {
   if (!is_barrow_a) return fit_barrow_b();
@@ -161,8 +164,9 @@ bool routed_lab_inputs_over() {
 }
 
 // The grown placements of every clock assignment, then on the 48-macrocell
-// part the searches on the model and in the records.
-bool search_assignments(int is_barrow_a) {
+// part the searches on the model and in the records, and where one came
+// near, at length if `at_length`.
+bool search_assignments(int is_barrow_a, bool at_length) {
   if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return true;
   if (!is_barrow_a || stop_requested()) return false;
   annealing = true;
@@ -171,7 +175,7 @@ bool search_assignments(int is_barrow_a) {
   best_left = 0;
   placed_but_refused = false;
   int r = fit_barrow_clocks(-1, 2, is_barrow_a);
-  if (r != FIT_GOOD && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
+  if (r != FIT_GOOD && at_length && best_left > 0 && best_left <= kNearEnough && !placed_but_refused && !stop_requested())
     r = anneal_nearest_at_length();
   annealing = false;
   return r == FIT_GOOD;
@@ -184,12 +188,19 @@ void fit_barrows(int is_barrow_a) {
   // Inputs first share positions with buried cells read in other LABs,
   // which dense designs need; where no placement passes so, the LABs'
   // interconnect may take the placements in which each such cell keeps a
-  // pin of its own, so the search runs again without the sharing.
+  // pin of its own, so the search runs again without the sharing.  Without
+  // it a LAB holds no more than with it (each count is the same or
+  // stricter), so the second search can only mend a first whose placements
+  // passed the counts and failed a later check; where none passed them,
+  // the design is refused without it.  The placements it finds are found
+  // at the first effort; its search at length (twenty seconds and more on
+  // a dense design) only delayed refusals, and is left out.
   fit_barrow_a_set_buried_sharing(true);
-  if (search_assignments(is_barrow_a)) return;
-  if (is_barrow_a && fit_barrow_a_buried_cells_share_pins() && !stop_requested()) {
+  counts_passed = false;
+  if (search_assignments(is_barrow_a, true)) return;
+  if (is_barrow_a && counts_passed && fit_barrow_a_buried_cells_share_pins() && !stop_requested()) {
     fit_barrow_a_set_buried_sharing(false);
-    if (search_assignments(is_barrow_a)) return;
+    if (search_assignments(is_barrow_a, false)) return;
   }
   for (int n = fit_hdr().LABNum; n >= 2; --n) {
     fit_lab_info& L = LABInfo[n];
@@ -248,6 +259,7 @@ void fit_update_clock_placement() {
 }
 
 int fit_check_barrow_fit() {
+  counts_passed = true;
   int r = FIT_GOOD;
   bool every_pin = true;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {

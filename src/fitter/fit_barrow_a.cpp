@@ -178,13 +178,7 @@ int fit_barrow_a_count_illegal_connects() {
 
 // --- LAB tests ---------------------------------------------------------------------------------------------
 
-bool fit_barrow_a_inputs_share_macrocells() {
-  for (int v = fit_hdr().VPNum; v >= 1; --v) {
-    const std::uint32_t m = fit_vp(v).mask;
-    if ((m & FIT_VP_GLOBAL_CELL) && (m & RDFDUAL)) return true;
-  }
-  return false;
-}
+bool fit_barrow_a_inputs_share_macrocells() { return fit_any_position_has(FIT_VP_GLOBAL_CELL | RDFDUAL); }
 
 // The interconnect takes every macrocell's output and every I/O pin's
 // input as sources apart, and every position is global: a buried cell read

@@ -5,25 +5,50 @@
 // and the user's LAB and pin assignments put in place at each attempt.
 
 #include <algorithm>
+#include <vector>
 
 #include "fitter/fit_internal.h"
 
 namespace {
-int dual_positions = -1;  // -1: not yet looked up for this fit
+
+// Whether some position of the part's table has every bit of a mask, per
+// mask asked this fit.  The answers hold for the table they were read from:
+// another table (its address or size) is read afresh.
+struct position_lookup {
+  std::uint32_t bits;
+  bool found;
+};
+std::vector<position_lookup> position_lookups;
+const ddf_vp* looked_up_table = nullptr;
+int looked_up_size = 0;
+
+bool look_up_positions(std::uint32_t bits) {
+  bool found = false;
+  for (int v = fit_hdr().VPNum; v >= 1 && !found; --v) found = (fit_vp(v).mask & bits) == bits;
+  return found;
+}
+
 }  // namespace
 
-void fit_forget_io_positions() { dual_positions = -1; }
-
-bool fit_io_positions_dual() {
-  if (dual_positions < 0) {
-    dual_positions = 0;
-    for (int v = fit_hdr().VPNum; v >= 1 && dual_positions == 0; --v) {
-      const std::uint32_t m = fit_vp(v).mask;
-      if ((m & RDFPIN) && (m & RDFMC) && (m & RDFDUAL)) dual_positions = 1;
-    }
-  }
-  return dual_positions == 1;
+void fit_forget_io_positions() {
+  position_lookups.clear();
+  looked_up_table = nullptr;
+  looked_up_size = 0;
 }
+
+bool fit_any_position_has(std::uint32_t bits) {
+  if (looked_up_table != fit_ddf.vp || looked_up_size != fit_hdr().VPNum) {
+    fit_forget_io_positions();
+    looked_up_table = fit_ddf.vp;
+    looked_up_size = fit_hdr().VPNum;
+  }
+  for (const position_lookup& l : position_lookups)
+    if (l.bits == bits) return l.found;
+  position_lookups.push_back({bits, look_up_positions(bits)});
+  return position_lookups.back().found;
+}
+
+bool fit_io_positions_dual() { return fit_any_position_has(RDFPIN | RDFMC | RDFDUAL); }
 
 int Fit_Check_IO_Count() {
   if (LABInfo == nullptr) return FIT_GOOD;

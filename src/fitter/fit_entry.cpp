@@ -161,6 +161,10 @@ fit_return_value fit_with_strategy(std::int32_t part_id, int gen_errors, int gen
   std::snprintf(fit_part_name, sizeof fit_part_name, "%s", db_rec<db_part>(part_id)->part_name);
   fit_return.status = 0;
   ge_open_ddf(&fit_ddf, fit_part_name);
+  fit_forget_io_positions();  // the position lookups belong to the part just opened
+  // A refused Barrow search leaves the sharing of pins by buried cells off
+  // for the rest of its fit; the next fit starts with it on.
+  fit_barrow_a_set_buried_sharing(true);
   fit_get_cfg_values();
   fit_bme_bound_start_fit();
   fit_tpr_on = (fit_is_loom() || fit_is_weave()) && cmp_get_options()->has_timing_requirements ? 1 : 0;

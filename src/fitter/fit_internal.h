@@ -568,6 +568,11 @@ int Fit_Check_IO_Count();
 // buried cell in the macrocell apart (RDFDUAL): a buried cell then leaves
 // its position's pin free.  Looked up once a fit (Fit_Init forgets it).
 bool fit_io_positions_dual();
+// Whether some position of the part's table has every bit of `bits` in its
+// mask: walked once a fit for each set of bits, and afresh for another
+// table.  fit_forget_io_positions forgets the answers (Fit_Init, a device
+// opened, a test's device changed in place).
+bool fit_any_position_has(std::uint32_t bits);
 void fit_forget_io_positions();
 int fit_check_cliques(int lab);
 int fit_precheck_cliques();
@@ -593,7 +598,8 @@ void fit_barrow_a_mark_globals();
 int fit_barrow_a_count_globals();
 int fit_barrow_a_count_illegal_globals();
 int fit_barrow_a_count_illegal_connects();
-// Whether a global position's pin and macrocell serve two cells (RDFDUAL).
+// Whether a global position's pin and macrocell serve two cells (RDFDUAL);
+// looked up once a fit, as fit_io_positions_dual is.
 bool fit_barrow_a_inputs_share_macrocells();
 // Whether, besides, every position is global (BW0948): a buried cell read in
 // other LABs reaches them from its macrocell, so an input may take its pin.

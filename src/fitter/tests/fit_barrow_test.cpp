@@ -2,7 +2,8 @@
 // limit of the 48-macrocell part's placer, its global-cell rule, its LAB
 // test of inputs on I/O pins, the small parts' placer of inputs beside
 // buried cells, the search it falls back on and its second look at the
-// nearest assignment (also after a refusal of interconnect inputs), and the
+// nearest assignment (also after a refusal of interconnect inputs), the
+// search without inputs beside buried cells read in other LABs, and the
 // clock pins of a clock serving several LABs.
 
 #include "fit_testenv.h"
@@ -453,6 +454,59 @@ TEST_F(FitBarrow, AnInterconnectRefusalAfterTheAnnealingIsSearchedAgainAtLength)
   fit_find_sclock_required_by_lab();
   EXPECT_EQ(annealings_of_fit(), 3u);  // two assignments, 0 1 and 1 1, and the long one
   EXPECT_EQ(fit_clocks[1].labs_assigned, 0);
+}
+
+// On the 48-macrocell part the search runs again with each buried cell read
+// in other LABs on a pin of its own only where a placement of the first
+// passed the LABs' counts and a later check refused it: without the sharing
+// no count is looser.  It searches at the first effort only.  Every
+// position global and serving a pin and a macrocell apart; the designs of
+// the two tests above: eight inputs want more places than the part has in
+// every placement (two assignments annealed, once), and two cells reading
+// two inputs each pass the counts and fail on a LAB's one interconnect
+// input (two assignments and the long search, then the two assignments
+// again).
+TEST_F(FitBarrow, TheSearchWithoutSharingFollowsOnlyAPlacementRefusedAfterTheCounts) {
+  struct Row {
+    const char* name;
+    int inputs, lab_inputs;
+    std::size_t anneals;
+  };
+  for (const Row& row : {Row{"over the places", 8, 12, 2}, Row{"over the interconnect", 4, 1, 5}}) {
+    SCOPED_TRACE(row.name);
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = 4;
+    fit_ddf.hdr.MaxLABIn = static_cast<std::int16_t>(row.lab_inputs);
+    for (int lab = 2; lab <= 3; ++lab)
+      for (int c = 0; c < 4; ++c)
+        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+    clock_ = rdf("clk", RDFPIN | RDFINP | RDFCLK);
+    std::vector<std::int32_t> in;
+    for (int k = 0; k < row.inputs; ++k) in.push_back(rdf(("d" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+    reg_ = rdf("r", RDFMC | RDFSYN | RDFPIN | RDFOUT);
+    R(reg_)->input_eqs[0] = eq({{in[0]}});
+    R(reg_)->input_eqs[2] = eq({{clock_}});
+    if (row.inputs == 4) {
+      const std::int32_t c0 = rdf("c0", RDFMC | RDFCOM | RDFPIN | RDFOUT), c1 = rdf("c1", RDFMC | RDFCOM | RDFPIN | RDFOUT);
+      R(c0)->input_eqs[0] = eq({{in[1]}, {in[2]}});
+      R(c1)->input_eqs[0] = eq({{in[3]}, {in[1]}});
+    } else {
+      for (int k = 0; k < 5; ++k) {
+        const std::int32_t c = rdf(("c" + std::to_string(k)).c_str(), RDFMC | RDFCOM | RDFPIN | RDFOUT);
+        std::vector<std::vector<std::int32_t>> terms;
+        for (int i = k; i < row.inputs; i += 5) terms.push_back({in[static_cast<std::size_t>(i)]});
+        R(c)->input_eqs[0] = eq(terms);
+      }
+    }
+    build();
+    fit_barrow_a_set_buried_sharing(true);  // as a fit starts (a refusal leaves it off)
+    ASSERT_TRUE(fit_barrow_a_buried_cells_share_pins());
+    fit_find_sclock_required_by_lab();
+    EXPECT_EQ(annealings_of_fit(), row.anneals);
+    EXPECT_EQ(fit_clocks[1].labs_assigned, 0);
+    next_chip();
+  }
 }
 
 // A secondary clock serving three LABs is driven from the clock pin of each;

@@ -112,6 +112,9 @@ struct Device {
     vp[static_cast<std::size_t>(vcc())].mask = 0x2000;
     vp[static_cast<std::size_t>(gnd())].mask = 0x4000;
     fit_ddf.vp = vp.data();
+    // A test changes the positions it installs before it builds the chip:
+    // the lookups of the positions start from the new table.
+    fit_forget_io_positions();
     if (!patterns.empty()) {
       fit_ddf.clique_tab = patterns.data();
       fit_ddf.clique_count = static_cast<std::int32_t>(patterns.size());

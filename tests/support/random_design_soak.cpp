@@ -180,10 +180,12 @@ int main(int argc, char** argv) {
     const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;
+    // The seconds are printed to a tenth, and the precision set back so
+    // that the next line's size reads 0.75, not 0.8.
     std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
               << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
               << (known != nullptr ? known->reason : "") << "\t" << std::fixed << std::setprecision(1) << took
-              << std::defaultfloat << std::endl;
+              << std::defaultfloat << std::setprecision(6) << std::endl;
     if (o.failed() || s.keep_all)
       keep(s, dir.path(), seed, part,
            outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +

@@ -45,7 +45,8 @@
 // of wide terms on Basalt, whose complement as a sum spilled past a LAB's
 // expanders, and a difference's bit over a parity whose sum kept a term
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
-// whose enables take the global pins alone.  The installed program compiles each
+// whose enables take the global pins alone; a full 48-macrocell Barrow
+// part whose bidirectional pin keeps its two halves in one LAB.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -1289,6 +1290,7 @@ const Case kCases[] = {
     // LABs' interconnect inputs; with each of those cells on a pin of its
     // own, the search finds one.
     {"global buried cells on pins of their own", "ownpins43", nullptr, {}, {kBW0948J68}},
+    {"bidirectional pin halves placed together", "pinhalves46", nullptr, {}, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

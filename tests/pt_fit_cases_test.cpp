@@ -48,7 +48,10 @@
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
 // whose enables take the global pins alone; parities of 16 and into a
 // register on Ridge and Slate, whose XOR cells take an operand more on the
-// macrocell's XOR (within a count of cells), beside the parts without it.  The installed program compiles each
+// macrocell's XOR (within a count of cells), beside the parts without it; a
+// full 48-macrocell Barrow part whose bidirectional pin keeps its two halves
+// in one LAB, and a register there clocked by a product of 25 pins.
+// The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -1142,6 +1145,25 @@ BEGIN
 END;
 )";
 
+// A register clocked by a product of 25 input pins: with its data, 26
+// signals into its LAB, where BW0948J68's LAB takes 24 interconnect
+// inputs; the part's dedicated inputs reach every LAB as they are, so the
+// pins on them take none.
+constexpr const char* kArrayClockOf25Pins = R"(SUBDESIGN top
+(
+  d, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19, a20, a21, a22, a23, a24 : INPUT;
+  y : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.d = d;
+  r.clk = a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9 & a10 & a11 & a12 & a13 & a14 & a15 & a16 & a17 & a18 &
+          a19 & a20 & a21 & a22 & a23 & a24;
+  y = r.q;
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1334,6 +1356,15 @@ const Case kCases[] = {
     // own, the search finds one.
     {"global buried cells on pins of their own", "ownpins43", nullptr, {}, {kBW0948J68}},
     {"global buried cells on pins of their own, every macrocell used", "ownpins48", nullptr, {}, {kBW0948J68}},
+    {"bidirectional pin halves placed together", "pinhalves46", nullptr, {}, {kBW0948J68}},
+    // The partitioner counted the family's first part's figures (no
+    // dedicated inputs that reach the LABs, no lines of a LAB's own
+    // macrocells) and the fitter every input pin as an interconnect input.
+    {"array clock of 25 pins", "top", kArrayClockOf25Pins, {}, {kBW0948J68}},
+    // A cell of 25 inputs in a design of 85 logic cells: refused for its
+    // size, not for the cell's interconnect inputs.
+    {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
+     "Error: The design needs 85 logic cells, but the part has 48"},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

@@ -157,14 +157,15 @@ TEST_P(PtRefusal, GivesTheDesignsNeedAndThePartsResource) {
 // errors that say why: the fitter does not run on chips that cannot hold
 // it (it used to, and ended in an internal error of its own).
 // The LAB's figure is the assigned part's own, though the project's list
-// of parts to choose from names the family's larger one.
+// of parts to choose from names the family's larger one.  (BW0948J68 takes
+// the design: its dedicated inputs reach every LAB without an interconnect
+// input, which the fit cases check.)
 TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
   struct Case {
     const char* part;
     const char* error;
   };
-  for (const Case& c : {Case{"BW0948J68", "Error: 'y' has 26 interconnect inputs, but a LAB takes 24"},
-                        Case{"BW0610J28", "Error: 'y' has 26 interconnect inputs, but a LAB takes 20"}}) {
+  for (const Case& c : {Case{"BW0610J28", "Error: 'y' has 26 interconnect inputs, but a LAB takes 20"}}) {
     SCOPED_TRACE(c.part);
     qls_test::TempDir dir;
     qls_test::write_file(dir.file("top.tdf"), wide_clock_design(25));

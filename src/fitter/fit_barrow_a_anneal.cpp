@@ -187,6 +187,23 @@ built build_model() {
     b.m.cells.push_back(std::move(k));
     b.lab_of.push_back(c->lab - 1);
   }
+  // The two halves of a bidirectional pin with a dual share one position,
+  // and the fitter places and moves them together: the half without a
+  // macrocell takes the other's LAB, among the LABs both may take.
+  for (std::size_t k = 0; k < b.cells.size(); ++k) {
+    const fit_cell* c = b.cells[k];
+    if (c->dual == nullptr || c->dual->mark < 0) continue;
+    const std::size_t d = static_cast<std::size_t>(c->dual->mark);
+    const bool leads = c->mcells_needed > 0 ? true : c->dual->mcells_needed > 0 ? false : k < d;
+    if (!leads || b.m.cells[d].with >= 0) continue;
+    fit_bw::cell& lead = b.m.cells[k];
+    std::vector<int> both;
+    for (int n : lead.labs)
+      if (std::find(b.m.cells[d].labs.begin(), b.m.cells[d].labs.end(), n) != b.m.cells[d].labs.end()) both.push_back(n);
+    if (!both.empty()) lead.labs = both;
+    b.m.cells[d].labs = lead.labs;
+    b.m.cells[d].with = static_cast<int>(k);
+  }
   // The dedicated inputs the clocks take (once for each LAB they clock) are
   // no model cell's.
   int in_model = 0;

@@ -90,8 +90,15 @@ struct search {
   const model& m;
   std::mt19937 rng;
   std::vector<int> movable;  // cells with a choice of LAB
+  std::vector<std::vector<int>> tied;  // per cell, the cells that take its LAB (`with`)
 
   std::size_t pick(std::size_t n) { return static_cast<std::size_t>(rng() % n); }
+
+  // Puts cell c in `lab`, the cells tied to it with it.
+  void put(std::vector<int>& lab_of, int c, int lab) {
+    lab_of[static_cast<std::size_t>(c)] = lab;
+    for (int t : tied[static_cast<std::size_t>(c)]) lab_of[static_cast<std::size_t>(t)] = lab;
+  }
 
   // One annealing run from lab_of; returns its final cost, the best
   // placement met left in best (with its cost in best_cost).
@@ -115,8 +122,8 @@ struct search {
             b = c;
         }
       }
-      lab_of[static_cast<std::size_t>(a)] = to;
-      if (b >= 0) lab_of[static_cast<std::size_t>(b)] = from;
+      put(lab_of, a, to);
+      if (b >= 0) put(lab_of, b, from);
       const int now = model_cost(m, lab_of);
       const int delta = now - cost;
       if (delta <= 0 || unit(rng) < std::exp(-delta / temperature)) {
@@ -126,8 +133,8 @@ struct search {
           best = lab_of;
         }
       } else {
-        lab_of[static_cast<std::size_t>(a)] = from;
-        if (b >= 0) lab_of[static_cast<std::size_t>(b)] = to;
+        put(lab_of, a, from);
+        if (b >= 0) put(lab_of, b, to);
       }
     }
   }
@@ -136,14 +143,22 @@ struct search {
 }  // namespace
 
 int model_search(const model& m, std::vector<int>& lab_of, long moves, int restarts, std::uint32_t seed) {
-  search s{m, std::mt19937(seed), {}};
+  search s{m, std::mt19937(seed), {}, std::vector<std::vector<int>>(m.cells.size())};
+  for (std::size_t c = 0; c < m.cells.size(); ++c) {
+    const int with = m.cells[c].with;
+    if (with >= 0 && static_cast<std::size_t>(with) < m.cells.size() && static_cast<std::size_t>(with) != c)
+      s.tied[static_cast<std::size_t>(with)].push_back(static_cast<int>(c));
+  }
   for (std::size_t c = 0; c < m.cells.size(); ++c) {
     const std::vector<int>& labs = m.cells[c].labs;
-    // A cell starts among its LABs (a register in its clock's).
+    // A cell starts among its LABs (a register in its clock's), the cells
+    // tied to it in its LAB.
     if (!labs.empty() && std::find(labs.begin(), labs.end(), lab_of[c]) == labs.end())
       lab_of[c] = labs.front();
-    if (labs.size() > 1) s.movable.push_back(static_cast<int>(c));
+    if (labs.size() > 1 && m.cells[c].with < 0) s.movable.push_back(static_cast<int>(c));
   }
+  for (std::size_t c = 0; c < m.cells.size(); ++c)
+    if (m.cells[c].with < 0) s.put(lab_of, static_cast<int>(c), lab_of[c]);
   int best_cost = model_cost(m, lab_of);
   if (s.movable.empty() || best_cost == 0) return best_cost;
   std::vector<int> best = lab_of;

@@ -410,9 +410,18 @@ int Fit_Precheck_Interconnect() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
     if (c->mcells_needed == 0) continue;
-    int m = c->mcells_needed, pins = c->pins_needed, inp = 0, asy = 0, syn = 0, routed = 0;
+    int m = c->mcells_needed, pins = c->pins_needed, inp = 0, asy = 0, syn = 0, routed = 0, on_dedicated = 0;
     for (fit_cell** fp = c->ilist; fp != nullptr && *fp != nullptr; ++fp) {
       const fit_cell* f = *fp;
+      // On a part whose dedicated inputs reach every LAB as they are (bit
+      // 0x100) and whose LAB arrays take their own macrocells on lines of
+      // their own (0x8000, BW0948), an input pin on a dedicated input takes
+      // no interconnect input: as many of the cell's input pins as there
+      // are dedicated inputs may be placed there, so only the rest count
+      // against the LAB's figure.
+      if (fit_mask_any(0x100) && fit_mask_any(0x8000) && !fit_mask_any(0x80) && (f->rdfbits & RDFINP) &&
+          f->dual == nullptr && !(f->rdfbits & kAnyGlobal))
+        ++on_dedicated;
       const std::uint32_t both = f->rdfbits | c->rdfbits;
       const int shared = f->shared_exp_count > c->shared_exp_count ? f->shared_exp_count : c->shared_exp_count;
       const bool share = (!((both & RDFSYN) && (both & RDFASY)) || fit_mask_any(0x20)) &&
@@ -433,7 +442,7 @@ int Fit_Precheck_Interconnect() {
     if (pins - h.BigLABPins > x) x = pins - h.BigLABPins;
     if (inp > h.TotalDINum) x += inp - h.TotalDINum;
     routed += x;
-    if (routed > h.MaxLABIn) {
+    if (routed - std::min(on_dedicated, static_cast<int>(h.TotalDINum)) > h.MaxLABIn) {
       fit_locate(c->rdf_id);
       fit_msg(FIT_E_CELL_PIA, c->name, routed, static_cast<int>(h.MaxLABIn));
       r = FIT_BAD;

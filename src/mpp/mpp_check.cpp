@@ -279,40 +279,53 @@ int mpp_partition_check_eqs() {
 int mpp_partition_check_pia() {
   const ddf* d = mpp_auto_ddf;
   if (d == nullptr) return 1;
-  const bool local = (d->hdr.flags & 0x80) != 0;
   // The parts of a family differ in their LAB inputs (BW0948 takes 24, the
-  // family's first part 20): a cell is refused only when no part the
-  // project may use takes its inputs.  Where every chip's part is assigned,
-  // those parts are the ones it may use, and the figure is theirs.
-  int lab_inputs = d->hdr.MaxLABIn;
+  // family's first part 20) and in how their LABs feed themselves: a cell
+  // is refused only when no part the project may use takes its inputs.
+  // Where every chip's part is assigned, those parts are the ones it may
+  // use, and the figures are theirs.
+  std::vector<const ddf*> parts;
   bool assigned = mpp_chips_used.items != nullptr && mpp_chips_used.count > 0;
   for (int chip = 1; assigned && chip <= mpp_chips_used.count; ++chip)
     assigned = !mpp_chip_of(chip)->is_auto && mpp_chip_of(chip)->device != nullptr;
   if (assigned) {
-    lab_inputs = 0;
-    for (int chip = 1; chip <= mpp_chips_used.count; ++chip)
-      lab_inputs = std::max(lab_inputs, static_cast<int>(mpp_chip_of(chip)->device->hdr.MaxLABIn));
+    for (int chip = 1; chip <= mpp_chips_used.count; ++chip) parts.push_back(mpp_chip_of(chip)->device);
+  } else {
+    parts.push_back(d);
+    for (int k = 1; k < usable_part_count(); ++k)
+      if (mpp_chips_avail.items[k].allowed != 0 && mpp_chips_avail.items[k].device != nullptr)
+        parts.push_back(mpp_chips_avail.items[k].device);
   }
-  for (int k = 1; !assigned && k < usable_part_count(); ++k)
-    if (mpp_chips_avail.items[k].allowed != 0 && mpp_chips_avail.items[k].device != nullptr)
-      lab_inputs = std::max(lab_inputs, static_cast<int>(mpp_chips_avail.items[k].device->hdr.MaxLABIn));
-  if (local && mpp_family_code() != 1) return 1;
+  int lab_inputs = 0;
+  for (const ddf* p : parts) lab_inputs = std::max(lab_inputs, static_cast<int>(p->hdr.MaxLABIn));
+  if ((d->hdr.flags & 0x80) != 0 && mpp_family_code() != 1) return 1;
   int ok = 1;
   for (int cell = 1; cell <= mpp_cell_count; ++cell) {
     const mpp_cell_t* c = mpp_cell[cell];
-    int k = c->inputs.count;
-    bool failed;
-    if (local) {
-      int l = 0;
-      for (int i = 0; i < c->inputs.count; ++i) l += (mpp_cell[c->inputs.items[i]]->rdf_bits & RDFMC) != 0;
-      l = std::min(l, static_cast<int>(d->hdr.MaxMC));
-      failed = l + lab_inputs + d->hdr.TotalDINum < k;
-    } else {
-      k = 0;
-      for (int i = 0; i < c->inputs.count; ++i) k += (mpp_cell[c->inputs.items[i]]->rdf_bits & 0x4E000808u) == 0;
-      failed = k > lab_inputs;
+    int macrocells = 0, wide = 0;  // inputs from macrocells; inputs that are no global signal
+    for (int i = 0; i < c->inputs.count; ++i) {
+      const std::uint32_t bits = mpp_cell[c->inputs.items[i]]->rdf_bits;
+      macrocells += (bits & RDFMC) != 0;
+      wide += (bits & 0x4E000808u) == 0;
     }
-    if (!failed) continue;
+    // Where every LAB feeds itself locally (bit 0x80), a cell's macrocell
+    // inputs in its LAB, as many as a LAB holds, and its inputs on
+    // dedicated inputs take no interconnect input; so do the macrocell
+    // inputs where the LAB's array takes each of its own macrocells on a
+    // line of its own (bit 0x8000, BW0948), and the dedicated inputs where
+    // they reach every LAB as they are (bit 0x100).  Elsewhere each input
+    // but a global signal takes one.
+    auto takes = [&](const ddf* p) {
+      const std::uint32_t flags = p->hdr.flags;
+      if ((flags & 0x80) != 0 || (flags & 0x8000) != 0) {
+        const int local = std::min(macrocells, static_cast<int>(p->hdr.MaxMC));
+        const int dedicated = (flags & 0x80) != 0 || (flags & 0x100) != 0 ? p->hdr.TotalDINum : 0;
+        return local + p->hdr.MaxLABIn + dedicated >= c->inputs.count;
+      }
+      return wide <= p->hdr.MaxLABIn;
+    };
+    if (std::any_of(parts.begin(), parts.end(), takes)) continue;
+    const int k = (d->hdr.flags & 0x80) != 0 ? c->inputs.count : wide;
     mpp_locate_rdf(c->rdf_id);
     mpp_error(MPP_E_CELL_PIA, mpp_design_name(cell).c_str(), k, lab_inputs);
     ok = 0;

@@ -15,7 +15,11 @@
 //   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
 //                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
 //                      [--most-cells N] [--limit S] [--assign FILE] [--keep-all 1]
-// --most-cells caps a design's logic cells (the largest parts' halves take
+//                      [--pin-share F]
+// --pin-share gives a design at most that share of the part's pins (by
+// default as large a share as of its cells, up to 0.9: on a part whose
+// inputs on I/O pins take macrocells, such designs at 75% of the cells are
+// mostly larger than the part); --most-cells caps a design's logic cells (the largest parts' halves take
 // minutes a compile); --limit stops a compile after S seconds (default
 // 600), a "timeout"; --assign adds FILE's assignments to every project's
 // (a synthesis style, say).
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iomanip>
@@ -59,6 +64,7 @@ struct Settings {
   std::string keep, again, assign;
   int most_cells = 0;  // 0: no cap
   int limit = 600;
+  double pin_share = 0;  // 0: as random_check::sized_for gives
   bool keep_all = false;  // every design kept, not only the failing ones
 };
 
@@ -81,6 +87,7 @@ bool parse(int argc, char** argv, Settings* s) {
     else if (key == "--most-cells") s->most_cells = std::atoi(value.c_str());
     else if (key == "--limit") s->limit = std::atoi(value.c_str());
     else if (key == "--keep-all") s->keep_all = value != "0";
+    else if (key == "--pin-share") s->pin_share = std::atof(value.c_str());
     else {
       std::cerr << "unknown option " << key << "\n";
       return false;
@@ -171,6 +178,7 @@ int main(int argc, char** argv) {
     const random_check::Resources r = random_check::resources(part);
     random_design::Options options = random_check::sized_for(part, r, size, family, seed);
     if (s.most_cells > 0) options.cells = std::min(options.cells, s.most_cells);
+    if (s.pin_share > 0) options.pins = std::max(6, static_cast<int>(std::lround(r.pins * s.pin_share)));
     const random_design::Design d = random_design::generate(options);
     qls_test::TempDir dir;
     random_design::write(d, dir.path());
@@ -180,10 +188,12 @@ int main(int argc, char** argv) {
     const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;
+    // The seconds are printed to a tenth, and the precision set back so
+    // that the next line's size reads 0.75, not 0.8.
     std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
               << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
               << (known != nullptr ? known->reason : "") << "\t" << std::fixed << std::setprecision(1) << took
-              << std::defaultfloat << std::endl;
+              << std::defaultfloat << std::setprecision(6) << std::endl;
     if (o.failed() || s.keep_all)
       keep(s, dir.path(), seed, part,
            outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +

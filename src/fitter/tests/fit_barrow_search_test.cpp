@@ -184,4 +184,32 @@ TEST(FitBarrowSearch, TheSearchPlacesADenseModel) {
   EXPECT_EQ(again, lab_of);
 }
 
+// The two halves of a bidirectional pin share one position, so the
+// search moves them together: here the pin half is read only in LAB 2 and
+// cannot be global, which would send it there alone (nothing broken, but
+// no placement the fitter can take); tied to its macrocell half, both go
+// to LAB 2, one position over its four, the cheapest placement that keeps
+// them together.
+TEST(FitBarrowSearch, TheHalvesOfOnePositionMoveTogether) {
+  model m = small();
+  m.cells = {logic(), logic(), logic(), logic(), logic(), logic(), logic()};
+  m.cells[1].positions = 0;  // the pin half
+  m.cells[1].readers = {6};
+  m.cells[1].never_global = true;
+  for (int c = 2; c <= 6; ++c) m.cells[static_cast<std::size_t>(c)].labs = {2};  // LAB 2's four cells, a reader
+  m.cells[6].positions = 0;
+  std::vector<int> apart = {1, 1, 2, 2, 2, 2, 2};
+  ASSERT_EQ(fit_bw::model_search(m, apart, 20000, 1, 1u), 0);
+  EXPECT_NE(apart[0], apart[1]);  // untied, the halves part
+
+  m.cells[1].with = 0;
+  for (const std::vector<int>& start : {std::vector<int>{1, 1, 2, 2, 2, 2, 2}, std::vector<int>{1, 2, 2, 2, 2, 2, 2}}) {
+    std::vector<int> lab_of = start;
+    EXPECT_EQ(fit_bw::model_search(m, lab_of, 20000, 1, 1u), 1);
+    EXPECT_EQ(lab_of[0], 2);
+    EXPECT_EQ(lab_of[1], lab_of[0]);
+    EXPECT_EQ(fit_bw::model_cost(m, lab_of), 1);
+  }
+}
+
 }  // namespace

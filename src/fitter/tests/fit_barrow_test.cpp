@@ -118,6 +118,37 @@ TEST_F(FitBarrow, ACellWithALabsWorthOfFanoutsIsGlobal) {
   }
 }
 
+// A cell reading n input pins, against a LAB of 4 interconnect inputs and
+// 2 dedicated inputs: on the 48-macrocell part (0x8100) the dedicated
+// inputs reach every LAB as they are, so two of the pins may take none
+// and the cell is refused only beyond 6; elsewhere (0x100, the small
+// parts' rules here) each pin counts.
+TEST_F(FitBarrow, InputPinsThatMayTakeTheDedicatedInputsAreNoInterconnectInputs) {
+  struct Row {
+    std::uint32_t mask;
+    int pins;
+    const char* refusal;  // "": taken
+  };
+  for (const Row& row : {Row{0x8100, 6, ""}, Row{0x8100, 7, "'y' needs 7 interconnect inputs in its LAB, but a LAB has 4"},
+                         Row{0x100, 4, ""}, Row{0x100, 5, "'y' needs 5 interconnect inputs in its LAB, but a LAB has 4"}}) {
+    SCOPED_TRACE(std::to_string(row.mask) + ", " + std::to_string(row.pins) + " pins");
+    device_.part_mask = row.mask;
+    device_.install();
+    fit_ddf.hdr.MaxLABIn = 4;
+    std::vector<std::int32_t> pins;
+    for (int k = 0; k < row.pins; ++k) pins.push_back(rdf(("a" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+    const std::int32_t y = rdf("y", RDFMC | RDFCOM | RDFPIN | RDFOUT);
+    R(y)->input_eqs[0] = eq({pins});
+    build();
+    const std::size_t before = texts(FIT_E_CELL_PIA).size();
+    EXPECT_EQ(Fit_Precheck_Interconnect(), row.refusal[0] == '\0' ? FIT_GOOD : FIT_BAD);
+    const std::vector<std::string> now = texts(FIT_E_CELL_PIA);
+    EXPECT_EQ(std::vector<std::string>(now.begin() + static_cast<std::ptrdiff_t>(before), now.end()),
+              row.refusal[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{row.refusal});
+    next_chip();
+  }
+}
+
 // On the 48-macrocell part a global cell sits on the pin of one of its
 // LAB's global cells (the description's `globalcells`): pin assignment
 // offers it no other pin, and the connection check passes it there; on any

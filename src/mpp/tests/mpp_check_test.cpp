@@ -160,6 +160,55 @@ TEST_F(MppPartitionCheck, AProductTermClockEnableOnAnArrayClockIsTheUsersErrorNo
   EXPECT_EQ(texts(MPP_E_PT_OE_CLOCK).size(), 1u);
 }
 
+// A cell of n input pins against a part's LAB inputs: where the LAB's
+// array takes its own macrocells on lines of their own (0x8000) and the
+// dedicated inputs reach every LAB (0x100), the pins on dedicated inputs
+// take no interconnect input, so the cell is refused only beyond both.
+struct PiaCase {
+  std::uint32_t flags;
+  int inputs;
+  const char* refusal;  // "": taken
+};
+class MppPartitionPia : public MppPartitionCheck, public testing::WithParamInterface<PiaCase> {};
+
+TEST_P(MppPartitionPia, ACellIsRefusedOnlyWhereNoPlacementGivesItsInputs) {
+  const PiaCase& c = GetParam();
+  part("RG1032J44", "top");
+  std::vector<std::int32_t> pins;
+  for (int k = 0; k < c.inputs; ++k) pins.push_back(input(("a" + std::to_string(k)).c_str()));
+  const std::int32_t y = rdf("y", RDFMC | RDFPIN | RDFOUT);
+  R(y)->input_eqs[0] = eq({pins});
+  init_model();
+  // The chip's part, assigned, is the one part it may use.
+  ASSERT_GE(mpp_chips_used.count, 1);
+  ASSERT_NE(mpp_chip_of(1)->device, nullptr);
+  // (The device data may be shared with later tests: its figures are put back.)
+  ddf* device = const_cast<ddf*>(mpp_chip_of(1)->device);
+  const auto kept = device->hdr;
+  const auto kept_flags = mpp_auto_ddf->hdr.flags;
+  device->hdr.flags = c.flags;
+  device->hdr.MaxLABIn = 4;
+  device->hdr.TotalDINum = 2;
+  mpp_auto_ddf->hdr.flags = c.flags;
+  const int taken = mpp_partition_check_pia();
+  device->hdr = kept;
+  mpp_auto_ddf->hdr.flags = kept_flags;
+  EXPECT_EQ(taken, c.refusal[0] == '\0' ? 1 : 0);
+  EXPECT_EQ(texts(MPP_E_CELL_PIA), c.refusal[0] == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+}
+
+const PiaCase kPiaCases[] = {
+    {0x0, 4, ""},
+    {0x0, 5, "'y' has 5 interconnect inputs, but a LAB takes 4"},
+    {0x8000, 5, "'y' has 5 interconnect inputs, but a LAB takes 4"},  // no dedicated inputs that reach the LABs
+    {0x8100, 6, ""},
+    {0x8100, 7, "'y' has 7 interconnect inputs, but a LAB takes 4"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MppPartitionPia, testing::ValuesIn(kPiaCases),
+                         [](const testing::TestParamInfo<PiaCase>& i) {
+                           return "flags_" + std::to_string(i.param.flags) + "_inputs_" + std::to_string(i.param.inputs);
+                         });
+
 TEST_F(MppPartitionCheck, RestrictedCellsWithNoUnrestrictedPartLeftAreReported) {
   part("RG1032J44", "top");
   output("y", input("a"));

@@ -207,8 +207,11 @@ std::vector<std::string> arc_find_files(const std::string& directory, const std:
   while (const dirent* entry = readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (arc_check_path((directory.empty() ? name : directory + "/" + name).c_str()) != 2) continue;
-    if (ge_wildcard_text_compare(pattern.c_str(), name.c_str())) names.push_back(name);
+    // The name is matched before the file is looked at: a caller that asks
+    // for each of a folder's names in turn would otherwise stat every file
+    // of the folder for each.
+    if (!ge_wildcard_text_compare(pattern.c_str(), name.c_str())) continue;
+    if (arc_check_path((directory.empty() ? name : directory + "/" + name).c_str()) == 2) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());

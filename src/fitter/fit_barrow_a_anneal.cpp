@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cmpw/cmp.h"
+#include "fitter/fit_anneal.h"
 #include "fitter/fit_barrow_a_search.h"
 #include "fitter/fit_internal.h"
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 #include <utility>
-#include <random>
 #include <vector>
 
 #include "database/db.h"
@@ -706,13 +705,7 @@ bool fit_lab_mixes_clocks(const fit_lab_info& lab);    // synchronous and array-
 // (fit_lab_anneal.cpp): what the LAB test counts against the placement
 // (0: nothing), and the annealing that lowers it; FIT_GOOD where it ends at 0.
 int fit_lab_placement_cost();
-// One step of a placement search: moves `a` to LAB `to` and `b` (if any)
-// into a's LAB, keeps the move when the cost `placement_cost` gives does
-// not rise, or by the annealing rule at `temperature` (rng's next draw),
-// and otherwise puts both back.  Returns whether the move was kept, with
-// *cost the cost after the step.
-bool fit_anneal_exchange(fit_cell* a, fit_cell* b, int to, int* cost, double temperature,
-                         std::mt19937& rng, int (*placement_cost)());
+// fit_anneal_exchange, one step of the annealing: fitter/fit_anneal.h.
 int fit_lab_anneal();
 // Calls body for every olist entry of every member of a unit.
 template <class F>

@@ -2,6 +2,7 @@
 // 499 under a table of 132 block pointers; free records are reused) and the
 // classification of a path by its extension.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -100,12 +101,20 @@ iapp_rec* qls_get_iapp_rec_ptr(std::uint16_t iapp_id) {
 
 std::uint16_t qls_query_instance_app_id() { return next_iapp_id; }
 
+// The lowest record whose window has closed, else a new one.  The records
+// are walked block by block: every call walks those in use, as many as there
+// are open windows.
 std::uint16_t qls_find_free_instance() {
-  for (std::uint16_t id = 1; id < qls_query_instance_app_id(); ++id) {
-    iapp_rec* r = qls_get_iapp_rec_ptr(id);
-    if (r != nullptr && r->window == nullptr) {
-      *r = iapp_rec{};
-      return id;
+  const int end = next_iapp_id;
+  for (int first = 0; block_table != nullptr && first < end; first += QLS_IAPP_RECS_PER_BLOCK) {
+    iapp_block* block = block_table[first / QLS_IAPP_RECS_PER_BLOCK + 1];
+    if (block == nullptr) continue;
+    const int n = std::min(QLS_IAPP_RECS_PER_BLOCK, end - first);
+    for (int k = first == 0 ? 1 : 0; k < n; ++k) {
+      if (block->records[k].window == nullptr) {
+        block->records[k] = iapp_rec{};
+        return static_cast<std::uint16_t>(first + k);
+      }
     }
   }
   return alloc_iapp_record();

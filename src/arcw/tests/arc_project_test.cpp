@@ -209,18 +209,21 @@ TEST_F(ArcProject, RootTableRules) {
   struct Case {
     std::vector<std::string> files;
     std::vector<std::string> tops;
+    std::vector<std::string> folders = {};
   };
   const Case cases[] = {
       {{"a.gdf", "b.tdf", "c.vhd", "d.txt"}, {"a", "b", "c"}},  // no hif: every name
       {{"a.gdf", "a.hif", "b.tdf"}, {"a"}},                      // gdf and hif of a name: once
       {{"x.hif", "y.hif", "y.tdf"}, {"y", "x"}},                 // in scan order: tdf before hif
       {{}, {}},
+      {{"f.tdf"}, {"f"}, {"e.tdf", "g.hif"}},  // a folder named as a design is none
   };
   int n = 0;
   for (const Case& c : cases) {
     const std::string d = dir_->file("rt" + std::to_string(++n));
     fs::create_directories(d);
     for (const std::string& f : c.files) qls_test::write_file(d + "/" + f, "x");
+    for (const std::string& f : c.folders) fs::create_directories(d + "/" + f);
     arc_set_current_dir_path(d.c_str());
     EXPECT_EQ(arc_hierarchy_tops(), c.tops) << n;
   }

@@ -179,25 +179,29 @@ BEGIN
 END;
 )";
 
-std::vector<Design> designs() {
-  return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
-          {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
-          {"storage", "top", storage_design()},
-          {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")},
-          {"expanders", "top", read_source("tests/compile/ladder/3_mls_pt_ridge_expanders/top.tdf")},
-          {"parity", "top", kParity},
-          {"gray", "top", kGrayCounter},
-          {"comparator", "top", kComparator},
-          {"chains", "top", read_source("tests/compile/ladder/3_mls_loom_debug_carry_chains/top.tdf"), true},
-          {"arithmetic", "top", read_source("tests/compile/ladder/3_mls_loom_debug_design/top.tdf"), true},
-          {"cascades", "top", read_source("tests/compile/ladder/3_mls_loom_debug_user_cascades/top.tdf"), true},
-          {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true},
-          {"registered_cascades", "top",
-           read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true},
-          {"cascade_into_and", "top", kCascadeIntoAnd, true},
-          {"shared_sums", "top", kSharedSums},
-          {"sum_over_reduced_xor", "top", kSumOverReducedXor},
-          {"difference_of_complements", "top", kDifferenceOfComplements}};
+// Read once a process: the test names are made from this table when the
+// program starts, in every process ctest runs a test of it in.
+const std::vector<Design>& designs() {
+  static const std::vector<Design> kDesigns = {
+      {"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
+      {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
+      {"storage", "top", storage_design()},
+      {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")},
+      {"expanders", "top", read_source("tests/compile/ladder/3_mls_pt_ridge_expanders/top.tdf")},
+      {"parity", "top", kParity},
+      {"gray", "top", kGrayCounter},
+      {"comparator", "top", kComparator},
+      {"chains", "top", read_source("tests/compile/ladder/3_mls_loom_debug_carry_chains/top.tdf"), true},
+      {"arithmetic", "top", read_source("tests/compile/ladder/3_mls_loom_debug_design/top.tdf"), true},
+      {"cascades", "top", read_source("tests/compile/ladder/3_mls_loom_debug_user_cascades/top.tdf"), true},
+      {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true},
+      {"registered_cascades", "top",
+       read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true},
+      {"cascade_into_and", "top", kCascadeIntoAnd, true},
+      {"shared_sums", "top", kSharedSums},
+      {"sum_over_reduced_xor", "top", kSumOverReducedXor},
+      {"difference_of_complements", "top", kDifferenceOfComplements}};
+  return kDesigns;
 }
 
 // The project variables of the fitter settings.

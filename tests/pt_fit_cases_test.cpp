@@ -45,7 +45,9 @@
 // of wide terms on Basalt, whose complement as a sum spilled past a LAB's
 // expanders, and a difference's bit over a parity whose sum kept a term
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
-// whose enables take the global pins alone.  The installed program compiles each
+// whose enables take the global pins alone; parities under AND and OR
+// gates whose signals the function also reads beside them, on Ridge and
+// Basalt.  The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -1349,6 +1351,14 @@ const Case kCases[] = {
     // own, cost a macrocell each where the flattened logic packed (65
     // macrocells of 64, 65 logic cells of 64): the compile synthesises them
     // again flattened.
+    // Parities under AND and OR gates whose signals the same function also
+    // reads beside them, which the partitioner's rebuild finds no parity
+    // in: flattened, an XOR of 3 in an OR and a parity of 8 took 17
+    // shareable expanders of RG1116J28's 16, and parities inside a
+    // comparison 72 logic cells of Basalt's 64; with the parities as cells
+    // of their own, 7 and 45.
+    {"parity beside its own signals", "xorbeside7", nullptr, {}, {kRG1116J28}},
+    {"parity beside its own signals", "cmpparity45", nullptr, {}, {kBS1064J44}},
     {"parity operands flattened again", "flattened39", nullptr, {}, {kRG1064J84}},
     {"parity operands flattened again", "flattened58", nullptr, {}, {kBS1064J44}},
     // A global clock that also enables an output or clears a register, a

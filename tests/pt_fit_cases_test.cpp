@@ -1199,6 +1199,13 @@ const Case kCases[] = {
     {"read-back beyond a row", "readback_over_row", nullptr, {}, {kBS1064J44}},
     {"read-backs chained beyond a row", "readback_chain", nullptr, {}, {kBS1064J44}},
     {"pins beyond the row pins", "pins_columns", nullptr, {}, {kBS1064J44}},
+    // An open-drain output of an input pin's complement is enabled by that
+    // pin, which beside the pin of the tri-state outputs' enable takes a
+    // relay: the refusal names it with the figures.
+    {"open-drain enable from a pin on a full part", "opendrain_full", nullptr, {}, {kBS1064J44},
+     "Error: Input pin 'i3' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
+     "part has 64"},
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},

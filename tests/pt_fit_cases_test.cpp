@@ -18,8 +18,8 @@
 // XOR chain's enable among them), sums
 // wider than a Basalt macrocell's free product-term positions, an inverted
 // parity of expanders too large to complement on Basalt, tri-state
-// outputs enabled from two input pins on Basalt (refused, naming the pin
-// whose relay finds no macrocell, where the design's cells fill the part), a large random
+// outputs enabled from two input pins on Basalt (beside a read-back, and
+// on a part the design's cells and the relay fill), a large random
 // netlist on the largest Ridge part, the designs that fill most pins of
 // RG2016D24, and random netlists whose inputs and logic cells fill a
 // Ridge part's LABs, whose inputs cost a small Ridge part's LAB its
@@ -48,9 +48,11 @@
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
 // whose enables take the global pins alone; parities of 16 and into a
 // register on Ridge and Slate, whose XOR cells take an operand more on the
-// macrocell's XOR (within a count of cells), beside the parts without it; a
-// full 48-macrocell Barrow part whose bidirectional pin keeps its two halves
-// in one LAB, and a register there clocked by a product of 25 pins.
+// macrocell's XOR (within a count of cells), beside the parts without it;
+// parities under AND and OR gates whose signals the function also reads
+// beside them, on Ridge and Basalt; a full 48-macrocell Barrow part whose
+// bidirectional pin keeps its two halves in one LAB, and a register there
+// clocked by a product of 25 pins.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1243,32 +1245,24 @@ const Case kCases[] = {
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
-    // Its own cells fill the part: the refusal names the enable that has
-    // no macrocell left for its relay, with the figures.
-    {"enables on a full part", "enables_full", nullptr, {}, {kBS1064J44},
-     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+    // Random netlists that filled the part once synthesis had flattened
+    // their parities into the logic around them, so that an enable's or a
+    // read-back's relay found no macrocell, or a row drove more pins than
+    // its row pins and the column lines ran out: with those parities as
+    // cells of their own they take 64 (a relay among them), 51, 51 and 55
+    // logic cells, and the chip is the design.  The refusals themselves
+    // are the fitter's (src/fitter/tests/fit_rowcol_lcell_test.cpp).
+    {"enables on a full part", "enables_full", nullptr, {}, {kBS1064J44}},
+    {"read-back beyond a row", "readback_over_row", nullptr, {}, {kBS1064J44}},
+    {"read-backs chained beyond a row", "readback_chain", nullptr, {}, {kBS1064J44}},
+    {"pins beyond the row pins", "pins_columns", nullptr, {}, {kBS1064J44}},
+    // An open-drain output of an input pin's complement is enabled by that
+    // pin, which beside the pin of the tri-state outputs' enable takes a
+    // relay: the refusal names it with the figures.
+    {"open-drain enable from a pin on a full part", "opendrain_full", nullptr, {}, {kBS1064J44},
+     "Error: Input pin 'i3' drives output enables beyond the 1 that the part's global output-enable pins carry and "
      "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
      "part has 64"},
-    // More readers of a read-back than a row holds beside the driver, on a
-    // part the design's cells and an enable's relay fill.
-    {"read-back beyond a row", "readback_over_row", nullptr, {}, {kBS1064J44},
-     "Error: Input pin 'oe1' drives output enables beyond the 1 that the part's global output-enable pins carry and "
-     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
-     "part has 64"},
-    // Two read-backs that each fit a row, on a part the design's cells and
-    // an enable's relay fill, where a reader of one drives the other: the
-    // two keep more cells in one row than it holds, and one needs a relay.
-    {"read-backs chained beyond a row", "readback_chain", nullptr, {}, {kBS1064J44},
-     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
-     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
-     "part has 64"},
-    // A full part whose read-backs keep a row that drives more pins than its
-    // row pins: those beyond take column pins, and so column lines, which
-    // with the signals between the rows are more than the part has.
-    {"pins beyond the row pins", "pins_columns", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 33 column lines however its cells are placed, but the part has 32: for "
-     "signals between rows and pins beyond 6 row pins a row; its 64 cells fill the part, and the read-backs of 'io0' "
-     "and 'io1' enter their rows alone"},
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
@@ -1280,24 +1274,18 @@ const Case kCases[] = {
      "Error: The design needs at least 55 column lines between its rows however its cells are placed, but the part "
      "has 32: its cells fill all 64 macrocells, and the read-backs of 'io' enter their pins' rows alone, where their "
      "drivers and readers sit"},
-    // The same where a read-back's relay, which no placement goes without,
-    // takes the last macrocell.
-    {"column lines a full part lacks beside a relay", "readback_relay_columns", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 35 column lines between its rows however its cells are placed, but the part "
-     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' and 'io1' enter their pins' rows alone, "
-     "where their drivers and readers sit"},
+    // The same once, where a read-back's relay took the last macrocell:
+    // with its parities as cells of their own the design takes 34 logic
+    // cells and compiles.
+    {"column lines a full part lacks beside a relay", "readback_relay_columns", nullptr, {}, {kBS1064J44}},
     // A full part whose row partition leaves one signal more crossing the
     // rows than the column lines carry: the attempts start again from the
     // rows of the fewest lines.
     {"rows of the fewest column lines", "rows_fewest_lines", nullptr, {}, {kBS1064J44}},
-    // A full part that needs 34 lines however it is placed, which the
-    // search proves where it takes alike cells in one order and counts the
-    // cells a row has no room for (33 of them, and one for an input that
-    // the global output-enable pin, taken by oe0, does not carry).
-    {"column lines over alike cells", "alike_cells_columns", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 34 column lines between its rows however its cells are placed, but the part "
-     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io0' enter their pins' rows alone, where their "
-     "drivers and readers sit"},
+    // A full part that needed 34 lines however it was placed (the search
+    // proved it taking alike cells in one order): with its parities as
+    // cells of their own the design takes 61 logic cells and compiles.
+    {"column lines over alike cells", "alike_cells_columns", nullptr, {}, {kBS1064J44}},
     // Full parts whose inputs are each read by more cells than a row holds:
     // those the free dedicated inputs leave take the column pins, one a
     // column line.  Twelve fill the part's column pins; one more is refused
@@ -1429,6 +1417,14 @@ const Case kCases[] = {
     // own, cost a macrocell each where the flattened logic packed (65
     // macrocells of 64, 65 logic cells of 64): the compile synthesises them
     // again flattened.
+    // Parities under AND and OR gates whose signals the same function also
+    // reads beside them, which the partitioner's rebuild finds no parity
+    // in: flattened, an XOR of 3 in an OR and a parity of 8 took 17
+    // shareable expanders of RG1116J28's 16, and parities inside a
+    // comparison 72 logic cells of Basalt's 64; with the parities as cells
+    // of their own, 7 and 45.
+    {"parity beside its own signals", "xorbeside7", nullptr, {}, {kRG1116J28}},
+    {"parity beside its own signals", "cmpparity45", nullptr, {}, {kBS1064J44}},
     {"parity operands flattened again", "flattened39", nullptr, {}, {kRG1064J84}},
     {"parity operands flattened again", "flattened58", nullptr, {}, {kBS1064J44}},
     // A global clock that also enables an output or clears a register, a

@@ -297,7 +297,8 @@ TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {
 // counted from the design's netlist: the global output-enable pin takes one
 // such pin, and a pin that also clocks or clears registers takes its own
 // dedicated pin, so that its enables need a relay (and the pin beside it
-// may take the output-enable pin).
+// may take the output-enable pin); a relay carries a pin in its true
+// polarity, an open-drain output's enable being its input's complement.
 TEST(Refusal, CountsTheBasaltRelaysOfEnablesFromInputPins) {
   struct Row {
     const char* what;
@@ -311,6 +312,12 @@ TEST(Refusal, CountsTheBasaltRelaysOfEnablesFromInputPins) {
       {"the clear's pin enables", "r.clk = clk; r.clrn = f; t = TRI(d, f); u = TRI(!d, e); v = d & e;", 1},
       {"the clock's pin and another", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, e); v = d & f;", 1},
       {"the clock's pin and two others", "r.clk = clk; t = TRI(d, clk); u = TRI(!d, e); v = TRI(d, f);", 2},
+      // An open-drain output is enabled while its input is 0: an output
+      // of a pin's complement is enabled by the pin; a pin's complement
+      // as an enable is a term of the macrocell's own, with no relay.
+      {"an open-drain output of a pin's complement", "r.clk = clk; t = TRI(d, e); u = OPNDRN(!f); v = d & f;", 1},
+      {"an open-drain output of a pin", "r.clk = clk; t = TRI(d, e); u = OPNDRN(f); v = d & f;", 0},
+      {"an enable pin's complement", "r.clk = clk; t = TRI(d, e); u = TRI(!d, !f); v = d & f;", 0},
   };
   const Part& part = *random_check::part_named("BS1064J44");
   for (const Row& row : rows) {

@@ -10,7 +10,10 @@
 // terms of the logic beside it the same way.  The partitioner rebuilds
 // such flattened logic into cascades of XOR cells from its truth table
 // (mpp_pre_xor.cpp), but only where a primitive input's function reads at
-// most 14 signals; this pass takes the functions that read more.  There a
+// most 14 signals, and only parities it finds as classes of signals the
+// function reads through their parity alone; this pass takes the functions
+// that read more, and the parities under AND and OR gates whose signals
+// the function also reads beside them (which form no such class).  There a
 // designer writes such an operand as a SOFT buffer, and the pass does the
 // same before the equations are calculated: an AND or OR operand of an XOR
 // tree where the estimated sum of the tree (the smaller of it and its
@@ -279,6 +282,70 @@ std::set<std::int32_t> read_under_and_or(const std::set<std::int32_t>& wide) {
   return under;
 }
 
+// The leaves (records beyond the gates and SOFT buffers) that the logic at
+// r reads, the records of `skip` left unentered.
+void leaves_of(std::int32_t r, std::int32_t skip, std::set<std::int32_t>* seen, std::set<std::int32_t>* out) {
+  if (r == skip || !seen->insert(r).second) return;
+  if (!read_through(r)) {
+    if (r >= DB_FIRST_ID && db_is_valid_record(r) && r != 9) out->insert(r);
+    return;
+  }
+  const int n = ls_record_type(r) == DBRT_SOFT ? 1 : info_of(r).inputs;
+  for (int k = 0; k < n; ++k) leaves_of(DB_ABS(ls_source(r, k)), skip, seen, out);
+}
+
+// The XOR gates that an AND or OR gate of the logic at `root` reads
+// (directly or through buffer gates).
+std::set<std::int32_t> parities_under_and_or(std::int32_t root) {
+  std::set<std::int32_t> gates, leaves, found;
+  leaves_of(root, 0, &gates, &leaves);
+  for (std::int32_t g : gates) {
+    bool inverted = false;
+    if (!is_gate(g)) continue;
+    const int op = op_of(g, &inverted);
+    if (op != LS_TOK_AND && op != LS_TOK_OR) continue;
+    for (int k = 0; k < info_of(g).inputs; ++k) {
+      std::int32_t s = DB_ABS(ls_source(g, k));
+      while (is_gate(s) && op_of(s, &inverted) == 10) s = DB_ABS(ls_source(s, 0));
+      if (is_gate(s) && op_of(s, &inverted) == LS_TOK_XOR) found.insert(s);
+    }
+  }
+  return found;
+}
+
+// Parities of the function of a primitive input that the partitioner's
+// rebuild takes (mpp_pre_xor.cpp) but cannot find there: the rebuild finds
+// the classes of signals the function depends on only through their
+// parity, and a parity under AND and OR gates some of whose signals the
+// function also reads beside it (a comparison of a parity and the parity's
+// own inputs XORed again) forms no such class, so that the flattened sum,
+// of some hundred product terms, is spread over buried cells.  Such a
+// parity of more product terms than a macrocell becomes a buffer, a cell
+// of its own the rebuild finds as a class of its signals alone.
+std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double cell) {
+  std::set<std::int32_t> kept, roots;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id) || is_gate(id)) continue;
+    const int n = ls_max_sources(ls_record_type(id));
+    for (int k = 0; k < n; ++k) {
+      const std::int32_t s = DB_ABS(ls_source(id, k));
+      if (read_through(s) && !support->beyond_rebuild(s)) roots.insert(s);
+    }
+  }
+  for (std::int32_t root : roots)
+    for (std::int32_t p : parities_under_and_or(root)) {
+      if (kept.count(p) != 0 || !may_take_soft(p, true, sizes) || smaller(sizes->of(p)) <= cell) continue;
+      std::set<std::int32_t> seen, inside, beside;
+      leaves_of(p, 0, &seen, &inside);
+      seen.clear();
+      leaves_of(root, p, &seen, &beside);
+      if (std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; }))
+        kept.insert(p);
+    }
+  return kept;
+}
+
 // The product terms of an XOR tree over operands of these sizes: the
 // smaller of the sum and its complement, or where an operand is a single
 // product term, the macrocell's XOR (or a register's toggle, where the
@@ -347,6 +414,8 @@ int ls_keep_xor_operands() {
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
       if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) && smaller(sizes.of(g)) > cell)
         kept.insert(g);
+  const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
+  kept.insert(hidden.begin(), hidden.end());
   // Each gate becomes a SOFT buffer (the gate moved into a copy it reads),
   // read by every reader of the gate; the buffer is not marked synthesized,
   // so that the readers weigh it as they weigh a designer's buffer instead

@@ -509,6 +509,25 @@ bool is_register(std::int32_t type) {
   }
 }
 
+// The input pin a signal is in its true polarity, read through wires and
+// NOT gates (signed sources invert too); 0 when it is none.  Only such an
+// enable takes a relay beside the global output-enable pins: a pin's
+// complement is a term of the macrocell's own.
+std::int32_t true_input_pin(const qls_cnf::Design& design, std::int32_t signal) {
+  bool inverted = signal < 0;
+  std::int32_t s = signal < 0 ? -signal : signal;
+  for (int steps = 0; steps < 64; ++steps) {
+    const auto at = design.nodes().find(s);
+    if (at == design.nodes().end()) return 0;
+    if (at->second.type == DBRT_INPUT) return inverted ? 0 : s;
+    if ((at->second.type != DBRT_WIRE && at->second.type != DBRT_NOT) || at->second.sources.empty()) return 0;
+    const std::int32_t next = at->second.sources[0];
+    inverted = (inverted != (next < 0)) != (at->second.type == DBRT_NOT);
+    s = next < 0 ? -next : next;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
@@ -517,11 +536,14 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
     global += (device.vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
     clock_pins += (device.vp[v].mask & (GE_VP_GCLK | GE_VP_GCLR)) != 0 ? 1 : 0;
   }
+  // The input pins that enable tri-state buffers and open-drain outputs
+  // (enabled while their input is 0), in their true polarity.
   std::set<std::int32_t> pins;
   for (const auto& [id, n] : design.nodes()) {
-    if (n.type != DBRT_TRI || n.sources.size() < 3) continue;
-    const auto e = design.nodes().find(n.sources[2] < 0 ? -n.sources[2] : n.sources[2]);
-    if (e != design.nodes().end() && e->second.type == DBRT_INPUT) pins.insert(e->first);
+    std::int32_t e = 0;
+    if (n.type == DBRT_TRI && n.sources.size() >= 3) e = true_input_pin(design, n.sources[2]);
+    if (n.type == DBRT_OPNDRN && !n.sources.empty()) e = true_input_pin(design, -n.sources[0]);
+    if (e != 0) pins.insert(e);
   }
   // An enable pin that also clocks or clears registers straight becomes
   // that kind's global signal on its dedicated pin (a clock or clear pin of

@@ -187,7 +187,8 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
 // routing (named <node>~fit~<slot>), each counted once.
 int fitter_inserted_cells(const std::string& report);
 // The logic cells a Basalt part needs beyond the design's own (0 on other
-// parts): for output enables driven straight from input pins, one for each
+// parts): for output enables driven straight from input pins in their true
+// polarity (an open-drain output of a pin's complement among them), one for each
 // such pin beyond the part's global output-enable pins, and one for each
 // such pin that also clocks or clears registers straight (it takes that
 // kind's dedicated pin, not the output-enable pin); and one for each

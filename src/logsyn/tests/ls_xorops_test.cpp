@@ -69,6 +69,13 @@ std::int32_t parity_beside_wide_and(Design* d, std::size_t n, bool inverted) {
   return kept;
 }
 
+// (p & i6) # (i0 & i7), p the parity of i0 to i5; returns p.
+std::int32_t parity_beside_own_signal(Design* d) {
+  const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6);
+  d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {p, d->in[6]}), make_gate(DBRT_AND2, {d->in[0], d->in[7]})});
+  return p;
+}
+
 const Case kCases[] = {
     {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
     {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
@@ -115,6 +122,17 @@ const Case kCases[] = {
        for (std::size_t k = 8; k < 18; ++k) wide = make_gate(DBRT_XOR, {wide, d->in[k]});
        make_gate(DBRT_OUTPUT, {wide});
      }},
+    // (p & i6) # (i0 & i7), p the parity of i0 to i5: 8 signals, but the
+    // function reads i0 beside the parity, so that the partitioner's
+    // rebuild finds no class of signals read through p alone, and the
+    // parity's 32 product terms are multiplied into the sum; on both
+    // parts with expanders the parity becomes a buffer.
+    {"a parity under an AND beside its own signal, Slate", ls_test::kSlate,
+     [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
+    {"a parity under an AND beside its own signal, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
+    {"a parity under an AND beside its own signal, Barrow", ls_test::kBarrow,
+     [](Design* d) { parity_beside_own_signal(d); }},
     // A counter's bit, x ^ (i1 & ... & i15): the macrocell's XOR (or the
     // register's toggle) takes the carry's one product term beside x.
     {"the carry of a counter's bit", ls_test::kSlate,

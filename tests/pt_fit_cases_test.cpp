@@ -422,6 +422,28 @@ BEGIN
 END;
 )";
 
+// A comparison reading a comparison twice, through a node and directly:
+// its output's best fit comes from the attempt that dissolves small SOFT
+// buffers and takes expanders, which a later attempt entering more factors
+// must leave its own.  6 pins.
+constexpr const char* kComparisonOfComparison = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4 : INPUT;
+  o0 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5 : NODE;
+BEGIN
+  n0 = !(i0 # i1 # i2 # i3);
+  n1 = !(i4 $ n0);
+  n2 = !n1;
+  n3 = !(n0 # i3 # i4);
+  n4 = !(n3 $ n1);
+  n5 = (i0, n0, i3, n2) <= (n3, n4, n1, n1);
+  o0 = (n5, i2, i1, n5) < (i0, !n3, n4, n3);
+END;
+)";
+
 // A 3x3 multiplier: 12 pins.
 constexpr const char* kMultiplier = R"(SUBDESIGN top
 (
@@ -1221,6 +1243,8 @@ const Case kCases[] = {
     {"open drain of a wide XOR", "top", kOpenDrainWideXor, {}, {kBS1064J44}},
     {"rm11", "rm11", nullptr, kClocked, {kRG1256Q208}},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
+    {"comparison of a comparison", "top", kComparisonOfComparison, {}, {kBS1064J44, kRG1032J44, kRG2016D24}},
+    {"comparison of a comparison beside a bidirectional pin", "cmpbidir11", nullptr, {}, {kBS1064J44, kRG1032J44, kBW0948J68}},
     // Its partial products and carries open into the sums of the outputs.
     {"multiplier", "top", kMultiplier, {}, {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
     {"two clock kinds", "top", kTwoClockKinds, kClocked, {kRG1116J28, kRG2016D24}},

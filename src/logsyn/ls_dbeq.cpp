@@ -118,6 +118,7 @@ void move_candidate_to_best() {
   ls_move_expr(&eq->best_exp2, &eq->cur_exp2);
   ls_move_expr(&eq->best_expr1, &eq->cur_expr1);
   ls_move_expr(&eq->best_expr2, &eq->cur_expr2);
+  eq->best_nfactors = eq->nfactors;
 }
 
 }  // namespace

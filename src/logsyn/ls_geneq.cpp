@@ -102,6 +102,7 @@ void store_best_fit(const Request& q, int k1, int k2) {
   ls_eq_rec* eq = ls_eq;
   std::int32_t e1 = ls_eq_gnd_id, e2 = ls_eq_gnd_id;
   if (fit_held()) {
+    const ls_best_fit_factors factors;
     e1 = ls_add_equation(&eq->best_expr1, &eq->best_exp1, (q.type1 & ~0xFF) | eq->best_npt1, q.source1, q.source2,
                          q.prim);
     if (q.type2 != 0)

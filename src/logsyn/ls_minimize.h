@@ -100,6 +100,22 @@ std::int32_t ls_get_equ_type(std::int32_t id, int source, int which);
 int ls_keep_best_fit(int budget1, int budget2);
 int ls_clear_cur_fit(int arg);
 int ls_clear_best_fit(int arg);
+// While it lives, the factor table of the working equation reads as it did
+// when the best fit was kept, so that the fit's expander factors (numbered
+// from the table's end) name its expanders when it is stored, though later
+// attempts entered more factors.
+class ls_best_fit_factors {
+ public:
+  ls_best_fit_factors() : saved_(ls_eq->nfactors) {
+    if (ls_eq->best_found) ls_eq->nfactors = ls_eq->best_nfactors;
+  }
+  ~ls_best_fit_factors() { ls_eq->nfactors = saved_; }
+  ls_best_fit_factors(const ls_best_fit_factors&) = delete;
+  ls_best_fit_factors& operator=(const ls_best_fit_factors&) = delete;
+
+ private:
+  std::int32_t saved_;
+};
 
 // --- Entry points for state-machine processing (ls_sop.cpp) ---------------------------------
 

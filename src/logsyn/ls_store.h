@@ -49,6 +49,10 @@ struct ls_eq_rec {
   std::int32_t best_nexp;
   std::int32_t best_cost;
   std::int32_t best_npt1, best_npt2;
+  // The factor table entries when the best fit was kept: its expander
+  // factors are numbered from there, though later expansions of the same
+  // signal enter more factors before the fit is stored.
+  std::int32_t best_nfactors;
   ls_expr best_expr1, best_expr2, best_exp1, best_exp2;
   ls_expr cur_expr1, cur_expr2, cur_exp1, cur_exp2;
   std::int32_t inverted;  // the expression built is the complement of the wanted signal

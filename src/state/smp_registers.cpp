@@ -120,6 +120,7 @@ bool write_realisation(int b, int type) {
   ls_begin_expr();
   ls_eq_rec* eq = smp_synthesize_ff_ls_equ(b, type);
   if (eq != nullptr) {
+    const ls_best_fit_factors factors;
     std::int32_t e0 = ls_make_db_equation(&eq->best_expr1, &eq->best_exp1, bit.reg);
     std::int32_t e1 = ls_make_db_equation(&eq->best_expr2, &eq->best_exp2, bit.reg);
     slot(bit.reg, 0) = e0;

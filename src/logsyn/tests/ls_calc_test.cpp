@@ -215,6 +215,70 @@ TEST_F(Calc, ARecordOfMoreSymbolsThanTheUsualTableIsCollectedIntoALargerOne) {
   EXPECT_EQ(calculated, 250);
 }
 
+// Two comparisons as the design compiler builds them: serial chains of
+// gates, least significant bit first, each bit's OR in a SOFT buffer and the
+// chain cut by one; the nodes are WIREs entered before their logic.
+//   n0 = !(i0 # i1 # i2 # i3)   n1 = !(i4 $ n0)   n2 = !n1   n3 = !(n0 # i3 # i4)
+//   n4 = !(n3 $ n1)   n5 = (i0, n0, i3, n2) <= (n3, n4, n1, n1)   n6 = n5   n7 = !n3
+//   out = (n5, i2, i1, n6) < (i0, n7, n4, n3)
+// The output's best fit comes from the attempt that dissolves small SOFTs
+// and takes shared expanders; the attempt keeping the SOFTs enters more
+// factors before that fit is stored, and its expanders must stay its own.
+TEST_F(Calc, AFitKeptFromAnEarlierAttemptStoresItsOwnExpanders) {
+  std::vector<std::int32_t> in;
+  for (int k = 0; k < 5; ++k) in.push_back(ls_test::make_input());
+  const std::int32_t i0 = in[0], i1 = in[1], i2 = in[2], i3 = in[3], i4 = in[4];
+  std::vector<std::int32_t> nodes;
+  for (int k = 0; k < 9; ++k) nodes.push_back(make_gate(DBRT_WIRE, {0}));
+  std::size_t next_node = 0;
+  auto node = [&](std::int32_t logic) {
+    std::int32_t id = nodes[next_node++];
+    ls_source(id, 0) = logic;
+    return id;
+  };
+  auto g = [](int type, std::vector<std::int32_t> s) { return make_gate(type, s); };
+  auto inv = [&](std::int32_t s) { return g(DBRT_NOT, {s}); };
+  auto soft = [&](std::int32_t s) { return g(DBRT_SOFT, {s, 0}); };
+  // a < b, or a <= b; bits least significant first.
+  auto compare = [&](const std::vector<std::pair<std::int32_t, std::int32_t>>& bits, bool or_equal) {
+    std::int32_t r = 0;
+    for (std::size_t k = 0; k < bits.size(); ++k) {
+      const auto [a, b] = bits[k];
+      std::int32_t decides = g(DBRT_AND2, {inv(a), b});
+      std::int32_t keeps = soft(g(DBRT_OR2, {inv(a), b}));
+      if (k == 0) r = or_equal ? g(DBRT_OR2, {keeps, decides}) : decides;
+      else r = g(DBRT_OR2, {g(DBRT_AND2, {r, keeps}), decides});
+      if (k == 2 && or_equal) r = soft(r);
+    }
+    return or_equal ? r : soft(r);
+  };
+  std::int32_t n0 = node(inv(g(DBRT_OR2, {g(DBRT_OR2, {g(DBRT_OR2, {i0, i1}), i2}), i3})));
+  std::int32_t n1 = node(inv(g(DBRT_XOR, {i4, n0})));
+  std::int32_t n2 = node(inv(n1));
+  std::int32_t n3 = node(inv(g(DBRT_OR2, {g(DBRT_OR2, {n0, i3}), i4})));
+  std::int32_t n4 = node(inv(g(DBRT_XOR, {n3, n1})));
+  std::int32_t n5 = node(compare({{n2, n1}, {i3, n1}, {n0, n4}, {i0, n3}}, true));
+  std::int32_t n6 = node(n5);
+  std::int32_t n7 = node(inv(n3));
+  std::int32_t out = make_gate(DBRT_OUTPUT, {node(compare({{n6, n3}, {i1, n4}, {i2, n7}, {n5, i0}}, false))});
+
+  begin();
+  ls_calc_all_equations();
+  EXPECT_TRUE(ls_test::reported().empty()) << std::hex << ls_test::reported().front().id;
+  auto wanted = [&](ls_oracle::Evaluator& ev) {
+    const bool a0 = ev.value(i0), a1 = ev.value(i1), a2 = ev.value(i2), a3 = ev.value(i3), a4 = ev.value(i4);
+    const bool m0 = !(a0 || a1 || a2 || a3), m1 = a4 == m0, m2 = !m1, m3 = !(m0 || a3 || a4), m4 = m3 == m1;
+    auto number = [](std::initializer_list<bool> bits) {
+      int v = 0;
+      for (bool b : bits) v = 2 * v + (b ? 1 : 0);
+      return v;
+    };
+    const bool m5 = number({a0, m0, a3, m2}) <= number({m3, m4, m1, m1});
+    return number({m5, a2, a1, m5}) < number({a0, !m3, m4, m3});
+  };
+  expect_equal(in, "comparison", [&](auto& ev) { return pair(ev, out); }, wanted);
+}
+
 // The larger tables: a prime about twice the size, none beyond the largest.
 TEST(SymbolTableGrowth, APrimeAboutTwiceTheSizeUpToTheLargest) {
   const std::vector<std::pair<int, int>> cases = {{209, 419}, {419, 839}, {3, 7}, {65535, 131071}, {65536, 0}};

@@ -1268,6 +1268,9 @@ struct mpp_eq_function {
   std::vector<std::int32_t> signals;
   std::vector<std::uint64_t> table;
 };
+// Frees the cells of `before` (cells the pins reached) that the pins reach
+// no more, as a rewrite left them unread (mpp_pre_xor.cpp).
+void mpp_free_cells_left_unread(const std::set<std::int32_t>& before);
 class mpp_eq_reader {
  public:
   // Takes the buried cells of the database as it is; with

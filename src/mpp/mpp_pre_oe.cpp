@@ -9,10 +9,11 @@
 // and global enables stay; on look-up-table families a tri-state output
 // whose data is its own enable gets a constant for data.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "logsyn/ls.h"
@@ -216,12 +217,18 @@ void mpp_preprocess_db_slate_oe() {
   // pair for it.
   mpp_eq_reader reader(device.hdr.MaxExp > 0);
   std::map<std::vector<std::int64_t>, std::int32_t> by_function;
+  const std::set<std::int32_t> reached = ps_cells_reached_from_pins();
+  bool rewritten = false;  // an enable no longer reads what it read
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
     std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
     if (constant_or_none(oe) || !is_eq(oe)) continue;
     mpp_eq_function function;
     const bool read = reader.read(oe, &function);
-    if (read) oe = mpp_rdf(r)->input_eqs[kOeSlot] = simplest_enable(function, oe, vcc, gnd);
+    if (read) {
+      const std::int32_t simplest = simplest_enable(function, oe, vcc, gnd);
+      rewritten = rewritten || simplest != oe;
+      oe = mpp_rdf(r)->input_eqs[kOeSlot] = simplest;
+    }
     const db_db_equation* e = db_rec<db_db_equation>(oe);
     // A product term stands for its equation's pair only where it is the
     // whole equation.
@@ -262,6 +269,7 @@ void mpp_preprocess_db_slate_oe() {
     const std::vector<std::int64_t> key = function_key(read ? &function : nullptr, oe);
     if (const auto first = by_function.find(key); first != by_function.end()) {
       mpp_debug(MPP_D_TEXT, "MPP: Substituting for an OE of the same function");
+      rewritten = true;
       mpp_rdf(r)->input_eqs[kOeSlot] = mpp_rdf(first->second)->input_eqs[kOeSlot];
       global_enable(r);
       continue;
@@ -341,6 +349,8 @@ void mpp_preprocess_db_slate_oe() {
     }
   }
   ge_close_ddf(&device);
+  // The cells only the old forms of the enables read are read no more.
+  if (rewritten) mpp_free_cells_left_unread(reached);
 }
 
 void mpp_preprocess_db_new_slate_oe() {

@@ -902,3 +902,7 @@ bool mpp_eq_reader::read(std::int32_t eq, mpp_eq_function* out) {
   drop_unread_variables(&out->signals, &out->table);
   return true;
 }
+
+void mpp_free_cells_left_unread(const std::set<std::int32_t>& before) {
+  free_cells_left_unread(before, ps_cells_reached_from_pins());
+}

@@ -164,6 +164,8 @@ TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
     EXPECT_EQ(oe_of(y), first) << R(y)->auto_pin_name;
     EXPECT_TRUE(R(y)->rdf_bits & RDFGLOE_CELL);
   }
+  EXPECT_FALSE(db_is_valid_record(buried) && mpp_is_type(buried, DBRT_RDF))
+      << "the buried cell only the shared enable read belongs to no chip";
   EXPECT_EQ(oe_of(ab_or_d), member(pairs[1], 0));
   EXPECT_EQ(oe_of(just_a), a);
   EXPECT_TRUE(R(a)->rdf_bits & RDFGLOE_SOURCE);

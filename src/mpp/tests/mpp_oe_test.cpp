@@ -137,11 +137,13 @@ TEST_F(MppOe, SlateRoutesAnEnableFromTheGlobalClocksPinThroughAPair) {
 // constant needs no pin, and a product term stands for its pair only
 // where it is the whole enable.
 TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
-  eq({{DB_VCC_ID}});
-  eq({{DB_GND_ID}});
-  ls_setup_vcc_gnd_equ_pt(0);
-  mpp_vcc_eq = ls_get_db_id(DBRT_DB_EQUATION, 1);
-  mpp_gnd_eq = ls_get_db_id(DBRT_DB_EQUATION, -1);
+  // The constant equations synthesis keeps, for this database only.
+  struct Constants {
+    std::int32_t vcc = ls_eq_vcc_id, gnd = ls_eq_gnd_id;
+    ~Constants() { ls_eq_vcc_id = vcc, ls_eq_gnd_id = gnd; }
+  } kept;
+  mpp_vcc_eq = ls_eq_vcc_id = eq({{DB_VCC_ID}});
+  mpp_gnd_eq = ls_eq_gnd_id = eq({{DB_GND_ID}});
   const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP),
                      d = cell("d", RDFPIN | RDFINP);
   const std::int32_t buried = cell("n", RDFMC | RDFCOM);

@@ -46,9 +46,12 @@
 // of wide terms on Basalt, whose complement as a sum spilled past a LAB's
 // expanders, and a difference's bit over a parity whose sum kept a term
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
-// whose enables take the global pins alone; parities of 16 and into a
-// register on Ridge and Slate, whose XOR cells take an operand more on the
-// macrocell's XOR (within a count of cells), beside the parts without it.  The installed program compiles each
+// whose enables take the global pins alone, and Slate enables that their
+// logic holds constant, and an enable pin beside its complement (refused
+// beside an enable of logic, three enables for two pins); parities of 16 and
+// into a register on Ridge and Slate, whose XOR cells take an operand more on
+// the macrocell's XOR (within a count of cells), beside the parts without it.
+// The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
 // of support/pt_chip_decoder.h, runs as the design's netlist model for
@@ -1120,6 +1123,32 @@ BEGIN
 END;
 )";
 
+// Slate output enables from an input pin and from its complement, which
+// the pin cannot carry (a global enable pin takes no inversion): the
+// complement goes out by a pin and comes back by the other enable pin.
+// Beside an enable of logic they are three functions for the two pins.
+constexpr const char* kPinAndItsComplement = R"(SUBDESIGN top
+(
+  c, x0, x1 : INPUT;
+  t0, t1 : OUTPUT;
+)
+BEGIN
+  t0 = TRI(x0, c);
+  t1 = TRI(x1, !c);
+END;
+)";
+constexpr const char* kComplementBesidePinAndLogic = R"(SUBDESIGN top
+(
+  a, b, c, x0, x1, x2 : INPUT;
+  t0, t1, t2 : OUTPUT;
+)
+BEGIN
+  t0 = TRI(x0, c);
+  t1 = TRI(x1, !c);
+  t2 = TRI(x2, a # b);
+END;
+)";
+
 // A toggle register clocked and toggled by a parity, whose preset is the
 // NAND of a signal and a parity of eight with gates among its operands:
 // flattened, the register's equations name more symbols than synthesis's
@@ -1425,6 +1454,14 @@ const Case kCases[] = {
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},
+    // Enables equal only by their logic: one always on needs no pin, and
+    // the cells only it read are read by nothing once it is the constant.
+    {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"an enable constant by its logic over cells of its own", "unread_enable31", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"an enable pin and its complement", "top", kPinAndItsComplement, {}, {kSL2064J68, kSL2128J84}},
+    {"an enable pin, its complement and logic", "top", kComplementBesidePinAndLogic, {}, {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'c', the "
+     "complement of 'c' and the enable of 't2'"},
 };
 
 struct Run {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -1258,6 +1259,32 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
 // fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// An equation read as the function it computes, through the buried
+// combinational cells and the expanders it reads (mpp_pre_xor.cpp): the
+// signals it depends on, in increasing id, and its table over them (bit
+// x of the table the value where signal k is bit k of x).  Equal
+// functions of equal signals have equal readings.
+struct mpp_eq_function {
+  std::vector<std::int32_t> signals;
+  std::vector<std::uint64_t> table;
+};
+// Frees the cells of `before` (cells the pins reached) that the pins reach
+// no more, as a rewrite left them unread (mpp_pre_xor.cpp).
+void mpp_free_cells_left_unread(const std::set<std::int32_t>& before);
+class mpp_eq_reader {
+ public:
+  // Takes the buried cells of the database as it is; with
+  // `macrocell_xor` a cell's second data input is XORed with its sum.
+  explicit mpp_eq_reader(bool macrocell_xor);
+  ~mpp_eq_reader();
+  // False when the equation is no plain sum of cells' outputs or reads
+  // more signals than a table takes.
+  bool read(std::int32_t eq, mpp_eq_function* out);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 // The 48-macrocell Barrow part: an output pin whose enable is logic reaches
 // the cells of its own LAB only; where its readers cannot all sit there,
 // its logic moves into a buried cell they read (mpp_pre_tri.cpp); the

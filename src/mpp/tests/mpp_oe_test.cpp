@@ -131,6 +131,57 @@ TEST_F(MppOe, SlateRoutesAnEnableFromTheGlobalClocksPinThroughAPair) {
   }
 }
 
+// Enables are told apart by the function they compute over the signals
+// beyond the buried cells, not by how they are written: equal functions
+// share one pair, a function that is one signal takes that signal, a
+// constant needs no pin, and a product term stands for its pair only
+// where it is the whole enable.
+TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
+  // The constant equations synthesis keeps, for this database only.
+  struct Constants {
+    std::int32_t vcc = ls_eq_vcc_id, gnd = ls_eq_gnd_id;
+    ~Constants() { ls_eq_vcc_id = vcc, ls_eq_gnd_id = gnd; }
+  } kept;
+  mpp_vcc_eq = ls_eq_vcc_id = eq({{DB_VCC_ID}});
+  mpp_gnd_eq = ls_eq_gnd_id = eq({{DB_GND_ID}});
+  const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP),
+                     d = cell("d", RDFPIN | RDFINP);
+  const std::int32_t buried = cell("n", RDFMC | RDFCOM);
+  R(buried)->input_eqs[0] = eq({{a, b}});
+  const std::int32_t ab = pterm({a, b});
+  const std::int32_t ab_or_c = output("ab_or_c", eq_of({ab, pterm({c})}));
+  const std::int32_t reordered = output("reordered", eq({{c}, {b, a}}));
+  const std::int32_t through_cell = output("through_cell", eq({{buried}, {c}}));
+  const std::int32_t ab_or_d = output("ab_or_d", eq_of({ab, pterm({d})}));  // the same first term
+  const std::int32_t just_a = output("just_a", eq({{a, b}, {a, -b}}));
+  const std::int32_t always = output("always", eq({{d}, {-d}}));
+  const std::int32_t never = output("never", eq({{d, -d}}));
+  const std::int32_t not_a = output("not_a", eq({{-a, b}, {-a, -b}}));
+  const std::int32_t not_a_written = output("not_a_written", eq({{-a}}));
+  mpp_preprocess_db_slate_oe();
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 3u) << "a # b # c, a & b # d and the complement of a";
+  const std::int32_t first = member(pairs[0], 0);
+  for (std::int32_t y : {ab_or_c, reordered, through_cell}) {
+    EXPECT_EQ(oe_of(y), first) << R(y)->auto_pin_name;
+    EXPECT_TRUE(R(y)->rdf_bits & RDFGLOE_CELL);
+  }
+  EXPECT_FALSE(db_is_valid_record(buried) && mpp_is_type(buried, DBRT_RDF))
+      << "the buried cell only the shared enable read belongs to no chip";
+  EXPECT_EQ(oe_of(ab_or_d), member(pairs[1], 0));
+  EXPECT_EQ(oe_of(just_a), a);
+  EXPECT_TRUE(R(a)->rdf_bits & RDFGLOE_SOURCE);
+  EXPECT_TRUE(R(just_a)->rdf_bits & RDFGLOE_CELL);
+  EXPECT_EQ(R(always)->input_eqs[10], mpp_vcc_eq);
+  EXPECT_EQ(R(never)->input_eqs[10], mpp_gnd_eq);
+  for (std::int32_t y : {always, never}) EXPECT_FALSE(R(y)->rdf_bits & RDFGLOE_CELL) << R(y)->auto_pin_name;
+  // A pin's complement cannot be the pin (the enable takes no inversion):
+  // it goes out and back in, once for both forms.
+  EXPECT_EQ(oe_of(not_a), member(pairs[2], 0));
+  EXPECT_EQ(oe_of(not_a_written), member(pairs[2], 0));
+  EXPECT_EQ(mpp_get_trivial_eq(R(member(pairs[2], 1))->input_eqs[0]), -a);
+}
+
 class MppOeNewSlate : public MppOe {
  public:
   MppOeNewSlate() : MppOe(11, "SL2064J68") {}

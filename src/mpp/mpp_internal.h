@@ -13,6 +13,7 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -1285,6 +1286,22 @@ class mpp_eq_reader {
   struct state;
   std::unique_ptr<state> state_;
 };
+// The registers whose output the enables may read as another signal
+// (mpp_pre_regeq.cpp): a register held at its power-up value 0 by its own
+// logic (its next state with every such register at 0 is 0 for every
+// input, and no preset or load moves it; `device` gives the preset's
+// inactive level) reads as 0; registers equal at
+// every step (the same clock, clock enable, clear and preset, no load, and
+// data functions equal once equal registers are taken as one) read as the
+// first of them.  Both are greatest fixpoints over the candidates, read
+// exactly; a register left unsure is left out.  By register: the signal it
+// reads as, or 0 for the constant.
+using mpp_register_map = std::map<std::int32_t, std::int32_t>;
+mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device);
+// The function with the registers of `map` read as it says, over the
+// signals it then depends on; false (and `f` as it was) when that takes
+// more signals than a table holds.
+bool mpp_apply_register_map(const mpp_register_map& map, mpp_eq_function* f);
 // The 48-macrocell Barrow part: an output pin whose enable is logic reaches
 // the cells of its own LAB only; where its readers cannot all sit there,
 // its logic moves into a buried cell they read (mpp_pre_tri.cpp); the

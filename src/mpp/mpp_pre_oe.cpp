@@ -3,9 +3,10 @@
 // comes back by a connected input pin that becomes a global output-enable
 // pin, one pair for each function the enables compute (an enable constant
 // by its logic takes the constant, one that is a signal by its logic that
-// signal); on the newer Slate variants an enable that is not a single pin or
-// macrocell is computed in an inserted logic cell and every enable source
-// then serves one polarity; on Basalt only single non-complemented enables
+// signal; registers held at their power-up value read as that constant and
+// registers equal at every step as one); on the newer Slate variants an
+// enable that is not a single pin or macrocell is computed in an inserted
+// logic cell and every enable source then serves one polarity; on Basalt only single non-complemented enables
 // and global enables stay; on look-up-table families a tri-state output
 // whose data is its own enable gets a constant for data.
 
@@ -216,6 +217,10 @@ void mpp_preprocess_db_slate_oe() {
   // one pin or need none: each function has the first cell that took a
   // pair for it.
   mpp_eq_reader reader(device.hdr.MaxExp > 0);
+  // Registers held at their power-up value read as that constant, and
+  // registers equal at every step as one of them: enables equal only
+  // through the registers' state then share a pair too.
+  const mpp_register_map registers = mpp_equal_registers(reader, &device);
   std::map<std::vector<std::int64_t>, std::int32_t> by_function;
   const std::set<std::int32_t> reached = ps_cells_reached_from_pins();
   bool rewritten = false;  // an enable no longer reads what it read
@@ -223,7 +228,7 @@ void mpp_preprocess_db_slate_oe() {
     std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
     if (constant_or_none(oe) || !is_eq(oe)) continue;
     mpp_eq_function function;
-    const bool read = reader.read(oe, &function);
+    const bool read = reader.read(oe, &function) && mpp_apply_register_map(registers, &function);
     if (read) {
       const std::int32_t simplest = simplest_enable(function, oe, vcc, gnd);
       rewritten = rewritten || simplest != oe;

@@ -1149,6 +1149,71 @@ BEGIN
 END;
 )";
 
+// Enables equal only through register state: h0 and h1 load each other
+// from power-up 0, so !h0.q is always 1; r1 and r2 (each beside a toggle
+// of c) load equal data on one clock, so r1.q # d and r2.q # d are one
+// enable; on two clocks they are not.
+constexpr const char* kHeldRegisterEnable = R"(SUBDESIGN top
+(
+  CLK, oe0, a, b, c, d : INPUT;
+  t0, t1, t2, y : OUTPUT;
+)
+VARIABLE
+  h0, h1, e : DFF;
+BEGIN
+  h0.clk = CLK;
+  h1.clk = CLK;
+  e.clk = CLK;
+  h0.d = h1.q & a;
+  h1.d = h0.q;
+  e.d = b $ e.q;
+  t0 = TRI(c, oe0);
+  t1 = TRI(d, a # b);
+  t2 = TRI(c $ d, !h0.q);
+  y = e.q $ h1.q;
+END;
+)";
+constexpr const char* kEqualRegisterEnables = R"(SUBDESIGN top
+(
+  CLK, oe0, a, b, c, d : INPUT;
+  t0, t1, t2, y : OUTPUT;
+)
+VARIABLE
+  r1, r2 : DFF;
+  s1, s2 : TFF;
+BEGIN
+  r1.clk = CLK;
+  r2.clk = CLK;
+  s1.clk = CLK;
+  s2.clk = CLK;
+  r1.d = a & b # s1.q;
+  r2.d = a & b # s2.q;
+  s1.t = c;
+  s2.t = c;
+  t0 = TRI(c, oe0);
+  t1 = TRI(c $ a, r1.q # d);
+  t2 = TRI(d, r2.q # d);
+  y = s1.q $ s2.q $ a;
+END;
+)";
+constexpr const char* kRegisterEnablesOnTwoClocks = R"(SUBDESIGN top
+(
+  CLK, C2, oe0, a, b, c, d : INPUT;
+  t0, t1, t2 : OUTPUT;
+)
+VARIABLE
+  r1, r2 : DFF;
+BEGIN
+  r1.clk = CLK;
+  r2.clk = C2;
+  r1.d = a & b;
+  r2.d = a & b;
+  t0 = TRI(c, oe0);
+  t1 = TRI(c $ a, r1.q # d);
+  t2 = TRI(d, r2.q # d);
+END;
+)";
+
 // A toggle register clocked and toggled by a parity, whose preset is the
 // NAND of a signal and a parity of eight with gates among its operands:
 // flattened, the register's equations name more symbols than synthesis's
@@ -1462,6 +1527,16 @@ const Case kCases[] = {
     {"an enable pin, its complement and logic", "top", kComplementBesidePinAndLogic, {}, {kSL2064J68, kSL2128J84},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'c', the "
      "complement of 'c' and the enable of 't2'"},
+    // Enables equal only through register state: registers held at their
+    // power-up value by their own logic, and registers equal at every step.
+    {"an enable constant by a held register", "top", kHeldRegisterEnable, kClocked, {kSL2064J68, kSL2128J84}},
+    {"enables of equal registers", "top", kEqualRegisterEnables, kClocked, {kSL2064J68, kSL2128J84}},
+    {"enables of registers on two clocks", "top", kRegisterEnablesOnTwoClocks, {{"CLK", "C2"}, {}},
+     {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't1' and the enable of 't2'"},
+    {"enables held by registers that load each other", "held_enable24", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"open-drain outputs of equal registers", "duplicate_enable25", nullptr, {}, {kSL2064J68, kSL2128J84}},
 };
 
 struct Run {

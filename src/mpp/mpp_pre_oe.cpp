@@ -228,7 +228,10 @@ void mpp_preprocess_db_slate_oe() {
     std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
     if (constant_or_none(oe) || !is_eq(oe)) continue;
     mpp_eq_function function;
-    const bool read = reader.read(oe, &function) && mpp_apply_register_map(registers, &function);
+    const bool read = reader.read(oe, &function);
+    // Where the registers read so take more signals than a table holds,
+    // the function as read stays (exact, only less simple).
+    if (read) mpp_apply_register_map(registers, &function);
     if (read) {
       const std::int32_t simplest = simplest_enable(function, oe, vcc, gnd);
       rewritten = rewritten || simplest != oe;

@@ -46,13 +46,15 @@
 // of wide terms on Basalt, whose complement as a sum spilled past a LAB's
 // expanders, and a difference's bit over a parity whose sum kept a term
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
-// whose enables take the global pins alone; parities of 16 and into a
-// register on Ridge and Slate, whose XOR cells take an operand more on the
-// macrocell's XOR (within a count of cells), beside the parts without it;
-// parities under AND and OR gates whose signals the function also reads
-// beside them, on Ridge and Basalt; a full 48-macrocell Barrow part whose
-// bidirectional pin keeps its two halves in one LAB, and a register there
-// clocked by a product of 25 pins.
+// whose enables take the global pins alone, and Slate enables that their
+// logic or their registers hold constant or equal, and an enable pin beside
+// its complement (refused beside an enable of logic, three enables for two
+// pins); parities of 16 and into a register on Ridge and Slate, whose XOR
+// cells take an operand more on the macrocell's XOR (within a count of
+// cells), beside the parts without it; parities under AND and OR gates whose
+// signals the function also reads beside them, on Ridge and Basalt; a full
+// 48-macrocell Barrow part whose bidirectional pin keeps its two halves in
+// one LAB, and a register there clocked by a product of 25 pins.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1147,6 +1149,97 @@ BEGIN
 END;
 )";
 
+// Slate output enables from an input pin and from its complement, which
+// the pin cannot carry (a global enable pin takes no inversion): the
+// complement goes out by a pin and comes back by the other enable pin.
+// Beside an enable of logic they are three functions for the two pins.
+constexpr const char* kPinAndItsComplement = R"(SUBDESIGN top
+(
+  c, x0, x1 : INPUT;
+  t0, t1 : OUTPUT;
+)
+BEGIN
+  t0 = TRI(x0, c);
+  t1 = TRI(x1, !c);
+END;
+)";
+constexpr const char* kComplementBesidePinAndLogic = R"(SUBDESIGN top
+(
+  a, b, c, x0, x1, x2 : INPUT;
+  t0, t1, t2 : OUTPUT;
+)
+BEGIN
+  t0 = TRI(x0, c);
+  t1 = TRI(x1, !c);
+  t2 = TRI(x2, a # b);
+END;
+)";
+
+// Enables equal only through register state: h0 and h1 load each other
+// from power-up 0, so !h0.q is always 1; r1 and r2 (each beside a toggle
+// of c) load equal data on one clock, so r1.q # d and r2.q # d are one
+// enable; on two clocks they are not.
+constexpr const char* kHeldRegisterEnable = R"(SUBDESIGN top
+(
+  CLK, oe0, a, b, c, d : INPUT;
+  t0, t1, t2, y : OUTPUT;
+)
+VARIABLE
+  h0, h1, e : DFF;
+BEGIN
+  h0.clk = CLK;
+  h1.clk = CLK;
+  e.clk = CLK;
+  h0.d = h1.q & a;
+  h1.d = h0.q;
+  e.d = b $ e.q;
+  t0 = TRI(c, oe0);
+  t1 = TRI(d, a # b);
+  t2 = TRI(c $ d, !h0.q);
+  y = e.q $ h1.q;
+END;
+)";
+constexpr const char* kEqualRegisterEnables = R"(SUBDESIGN top
+(
+  CLK, oe0, a, b, c, d : INPUT;
+  t0, t1, t2, y : OUTPUT;
+)
+VARIABLE
+  r1, r2 : DFF;
+  s1, s2 : TFF;
+BEGIN
+  r1.clk = CLK;
+  r2.clk = CLK;
+  s1.clk = CLK;
+  s2.clk = CLK;
+  r1.d = a & b # s1.q;
+  r2.d = a & b # s2.q;
+  s1.t = c;
+  s2.t = c;
+  t0 = TRI(c, oe0);
+  t1 = TRI(c $ a, r1.q # d);
+  t2 = TRI(d, r2.q # d);
+  y = s1.q $ s2.q $ a;
+END;
+)";
+constexpr const char* kRegisterEnablesOnTwoClocks = R"(SUBDESIGN top
+(
+  CLK, C2, oe0, a, b, c, d : INPUT;
+  t0, t1, t2 : OUTPUT;
+)
+VARIABLE
+  r1, r2 : DFF;
+BEGIN
+  r1.clk = CLK;
+  r2.clk = C2;
+  r1.d = a & b;
+  r2.d = a & b;
+  t0 = TRI(c, oe0);
+  t1 = TRI(c $ a, r1.q # d);
+  t2 = TRI(d, r2.q # d);
+END;
+)";
+
 // A toggle register clocked and toggled by a parity, whose preset is the
 // NAND of a signal and a parity of eight with gates among its operands:
 // flattened, the register's equations name more symbols than synthesis's
@@ -1477,6 +1570,24 @@ const Case kCases[] = {
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},
+    // Enables equal only by their logic: one always on needs no pin, and
+    // the cells only it read are read by nothing once it is the constant.
+    {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"an enable constant by its logic over cells of its own", "unread_enable31", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"an enable pin and its complement", "top", kPinAndItsComplement, {}, {kSL2064J68, kSL2128J84}},
+    {"an enable pin, its complement and logic", "top", kComplementBesidePinAndLogic, {}, {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'c', the "
+     "complement of 'c' and the enable of 't2'"},
+    // Enables equal only through register state: registers held at their
+    // power-up value by their own logic, and registers equal at every step.
+    {"an enable constant by a held register", "top", kHeldRegisterEnable, kClocked, {kSL2064J68, kSL2128J84}},
+    {"enables of equal registers", "top", kEqualRegisterEnables, kClocked, {kSL2064J68, kSL2128J84}},
+    {"enables of registers on two clocks", "top", kRegisterEnablesOnTwoClocks, {{"CLK", "C2"}, {}},
+     {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't1' and the enable of 't2'"},
+    {"enables held by registers that load each other", "held_enable24", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"open-drain outputs of equal registers", "duplicate_enable25", nullptr, {}, {kSL2064J68, kSL2128J84}},
 };
 
 struct Run {

@@ -68,11 +68,31 @@ void count_sources(counters& n) {
   }
 }
 
+// The input pin whose complement the output pin paired with input cell c
+// drives, else "": a global enable pin carries no complement, so the
+// complement of a pin that enables outputs too takes a pin of its own.
+std::string complemented_input(const fit_cell* c) {
+  for (std::int32_t cp = 0; (cp = db_find_next_record(cp, DBRT_CONNECTED_PINS)) != 0;) {
+    const db_connected_pins* pins = db_rec<db_connected_pins>(cp);
+    if (pins->cnt != 2 || db_tail<std::int32_t>(pins)[0] != c->rdf_id || !fit_is_rdf(db_tail<std::int32_t>(pins)[1]))
+      continue;
+    const db_rdf* driver = fit_rdf(db_tail<std::int32_t>(pins)[1]);
+    std::int32_t lit = fit_eq_single_literal(driver->input_eqs[0]);
+    if (fit_eq_single_literal(driver->input_eqs[1]) == DB_VCC_ID) lit = -lit;
+    const fit_cell* pin = lit < -1 ? fit_cell_of_rdf(-lit) : nullptr;
+    if (pin != nullptr && (pin->rdfbits & RDFINP)) return fit_shown_name(pin);
+  }
+  return "";
+}
+
 // A global signal's source by the name the design gave it; an enable the
 // partitioner brought back in by a pin of its own, which the design did
-// not name, by the output it enables ("the enable of 't0'").
+// not name, as the complement of the pin it is ("the complement of 'c'"),
+// else by the output it enables ("the enable of 't0'").
 std::string global_source_name(const fit_cell* c) {
   if (std::string n = fit_design_name(c); !n.empty()) return "'" + n + "'";
+  if (c->rdfbits & RDFGLOE_SOURCE)
+    if (const std::string pin = complemented_input(c); !pin.empty()) return "the complement of '" + pin + "'";
   if (c->rdfbits & RDFGLOE_SOURCE)
     for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
       if (DB_ABS(fit_eq_single_literal(fit_rdf((*p)->rdf_id)->input_eqs[10])) == c->rdf_id)

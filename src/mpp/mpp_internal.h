@@ -13,6 +13,8 @@
 #include <cstring>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -1258,6 +1260,48 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
 // fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// An equation read as the function it computes, through the buried
+// combinational cells and the expanders it reads (mpp_pre_xor.cpp): the
+// signals it depends on, in increasing id, and its table over them (bit
+// x of the table the value where signal k is bit k of x).  Equal
+// functions of equal signals have equal readings.
+struct mpp_eq_function {
+  std::vector<std::int32_t> signals;
+  std::vector<std::uint64_t> table;
+};
+// Frees the cells of `before` (cells the pins reached) that the pins reach
+// no more, as a rewrite left them unread (mpp_pre_xor.cpp).
+void mpp_free_cells_left_unread(const std::set<std::int32_t>& before);
+class mpp_eq_reader {
+ public:
+  // Takes the buried cells of the database as it is; with
+  // `macrocell_xor` a cell's second data input is XORed with its sum.
+  explicit mpp_eq_reader(bool macrocell_xor);
+  ~mpp_eq_reader();
+  // False when the equation is no plain sum of cells' outputs or reads
+  // more signals than a table takes.
+  bool read(std::int32_t eq, mpp_eq_function* out);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
+// The registers whose output the enables may read as another signal
+// (mpp_pre_regeq.cpp): a register held at its power-up value 0 by its own
+// logic (its next state with every such register at 0 is 0 for every
+// input, and no preset or load moves it; `device` gives the preset's
+// inactive level) reads as 0; registers equal at
+// every step (the same clock, clock enable, clear and preset, no load, and
+// data functions equal once equal registers are taken as one) read as the
+// first of them.  Both are greatest fixpoints over the candidates, read
+// exactly; a register left unsure is left out.  By register: the signal it
+// reads as, or 0 for the constant.
+using mpp_register_map = std::map<std::int32_t, std::int32_t>;
+mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device);
+// The function with the registers of `map` read as it says, over the
+// signals it then depends on; false (and `f` as it was) when that takes
+// more signals than a table holds.
+bool mpp_apply_register_map(const mpp_register_map& map, mpp_eq_function* f);
 // The 48-macrocell Barrow part: an output pin whose enable is logic reaches
 // the cells of its own LAB only; where its readers cannot all sit there,
 // its logic moves into a buried cell they read (mpp_pre_tri.cpp); the

@@ -1,15 +1,20 @@
 // Output enables before partitioning, one pass per family: on Slate an
 // enable the device cannot take leaves the chip by a new output pin and
 // comes back by a connected input pin that becomes a global output-enable
-// pin; on the newer Slate variants an enable that is not a single pin or
-// macrocell is computed in an inserted logic cell and every enable source
-// then serves one polarity; on Basalt only single non-complemented enables
+// pin, one pair for each function the enables compute (an enable constant
+// by its logic takes the constant, one that is a signal by its logic that
+// signal; registers held at their power-up value read as that constant and
+// registers equal at every step as one); on the newer Slate variants an
+// enable that is not a single pin or macrocell is computed in an inserted
+// logic cell and every enable source then serves one polarity; on Basalt only single non-complemented enables
 // and global enables stay; on look-up-table families a tri-state output
 // whose data is its own enable gets a constant for data.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "logsyn/ls.h"
@@ -122,6 +127,52 @@ void allocate_pterms(std::int32_t src, std::int32_t part0) {
   std::memcpy(db_rec<db_part>(part0)->part_name, saved, sizeof saved);
 }
 
+// The simplest equation of an enable's function: the constant where it is
+// one, the signal where it is one signal (in either polarity), else the
+// equation as it is.
+std::int32_t simplest_enable(const mpp_eq_function& f, std::int32_t oe, std::int32_t vcc, std::int32_t gnd) {
+  if (f.signals.empty()) {
+    const std::int32_t constant = (f.table[0] & 1) != 0 ? vcc : gnd;
+    return constant != 0 ? constant : oe;
+  }
+  if (f.signals.size() != 1) return oe;
+  const std::int32_t lit = (f.table[0] & 3) == 2 ? f.signals[0] : -f.signals[0];
+  if (mpp_get_trivial_eq(oe) == lit) return oe;
+  const std::int32_t eq = mpp_create_literal_equation(lit);
+  if (eq == 0) return oe;
+  db_rec<db_db_equation>(eq)->first_link = eq;
+  return eq;
+}
+
+// What tells enables of one function apart from the others: the signals
+// and table of the function, or where it could not be read so, its sum of
+// products with the factors and terms in order.
+std::vector<std::int64_t> function_key(const mpp_eq_function* f, std::int32_t oe) {
+  std::vector<std::int64_t> key;
+  if (f != nullptr) {
+    key.push_back(static_cast<std::int64_t>(f->signals.size()));
+    key.insert(key.end(), f->signals.begin(), f->signals.end());
+    for (std::uint64_t w : f->table) key.push_back(static_cast<std::int64_t>(w));
+    return key;
+  }
+  std::vector<std::vector<std::int32_t>> terms;
+  for (const std::int32_t* t = mpp_eq_terms(oe); *t != 0; ++t) {
+    std::vector<std::int32_t> factors;
+    if (mpp_is_type(DB_ABS(*t), DBRT_PTERM))
+      for (const std::int32_t* x = mpp_factors(DB_ABS(*t)); *x != 0; ++x) factors.push_back(*x);
+    std::sort(factors.begin(), factors.end());
+    factors.push_back(*t < 0 ? -1 : 1);
+    terms.push_back(std::move(factors));
+  }
+  std::sort(terms.begin(), terms.end());
+  key.push_back(-1);
+  for (const auto& t : terms) {
+    key.push_back(static_cast<std::int64_t>(t.size()));
+    key.insert(key.end(), t.begin(), t.end());
+  }
+  return key;
+}
+
 // The disabled output-enable level of the first part's device.
 std::int32_t disabled_oe() { return mpp_first_part_oe_active_low() ? mpp_vcc_eq : mpp_gnd_eq; }
 
@@ -162,10 +213,34 @@ void mpp_preprocess_db_slate_oe() {
   clear_hash_links(DBRT_DB_EQUATION);
   std::vector<std::int32_t> handled;
   const std::int32_t gnd = ls_get_db_id(DBRT_DB_EQUATION, -1), vcc = ls_get_db_id(DBRT_DB_EQUATION, 1);
+  // Enables equal only by their logic (written apart, or constant) share
+  // one pin or need none: each function has the first cell that took a
+  // pair for it.
+  mpp_eq_reader reader(device.hdr.MaxExp > 0);
+  // Registers held at their power-up value read as that constant, and
+  // registers equal at every step as one of them: enables equal only
+  // through the registers' state then share a pair too.
+  const mpp_register_map registers = mpp_equal_registers(reader, &device);
+  std::map<std::vector<std::int64_t>, std::int32_t> by_function;
+  const std::set<std::int32_t> reached = ps_cells_reached_from_pins();
+  bool rewritten = false;  // an enable no longer reads what it read
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
-    const std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
+    std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
     if (constant_or_none(oe) || !is_eq(oe)) continue;
+    mpp_eq_function function;
+    const bool read = reader.read(oe, &function);
+    // Where the registers read so take more signals than a table holds,
+    // the function as read stays (exact, only less simple).
+    if (read) mpp_apply_register_map(registers, &function);
+    if (read) {
+      const std::int32_t simplest = simplest_enable(function, oe, vcc, gnd);
+      rewritten = rewritten || simplest != oe;
+      oe = mpp_rdf(r)->input_eqs[kOeSlot] = simplest;
+    }
     const db_db_equation* e = db_rec<db_db_equation>(oe);
+    // A product term stands for its equation's pair only where it is the
+    // whole equation.
+    const bool one_term = e->count == 2;
     const std::int32_t pt = e->count >= 2 ? db_tail<std::int32_t>(e)[0] : 0;
     const std::int32_t tri = mpp_rdf(r)->tri_id;
     bool make_source = true;
@@ -189,13 +264,21 @@ void mpp_preprocess_db_slate_oe() {
       continue;
     }
     if (!mpp_is_type(pt, DBRT_PTERM)) continue;
-    if (db_rec<db_pterm>(pt)->hash_link != 0) {
+    if (one_term && db_rec<db_pterm>(pt)->hash_link != 0) {
       mpp_rdf(r)->input_eqs[kOeSlot] = db_rec<db_pterm>(pt)->hash_link;
       global_enable(r);
       continue;
     }
-    if (const std::int32_t q = mpp_search_for_pterm(handled.data(), static_cast<int>(handled.size()), pt)) {
+    if (const std::int32_t q = one_term ? mpp_search_for_pterm(handled.data(), static_cast<int>(handled.size()), pt) : 0) {
       mpp_rdf(r)->input_eqs[kOeSlot] = db_rec<db_pterm>(q)->hash_link;
+      global_enable(r);
+      continue;
+    }
+    const std::vector<std::int64_t> key = function_key(read ? &function : nullptr, oe);
+    if (const auto first = by_function.find(key); first != by_function.end()) {
+      mpp_debug(MPP_D_TEXT, "MPP: Substituting for an OE of the same function");
+      rewritten = true;
+      mpp_rdf(r)->input_eqs[kOeSlot] = mpp_rdf(first->second)->input_eqs[kOeSlot];
       global_enable(r);
       continue;
     }
@@ -232,8 +315,11 @@ void mpp_preprocess_db_slate_oe() {
     pins->cnt = 2;
     db_tail<std::int32_t>(pins)[0] = in;
     db_tail<std::int32_t>(pins)[1] = src;
-    db_rec<db_pterm>(pt)->hash_link = neq;
-    if (handled.size() < kHandledCap) handled.push_back(pt);
+    if (one_term) {
+      db_rec<db_pterm>(pt)->hash_link = neq;
+      if (handled.size() < kHandledCap) handled.push_back(pt);
+    }
+    by_function.emplace(key, r);
     mpp_rdf(in)->rdf_bits = RDFGLOE_SOURCE | RDFINP | RDFPIN;
     mpp_rdf(in)->mode_bits |= DB_RDF_AUTO_GLOBAL;
     if (make_source) mpp_rdf(src)->rdf_bits = RDFCOM | RDFMC | RDFOUT | RDFPIN;
@@ -271,6 +357,8 @@ void mpp_preprocess_db_slate_oe() {
     }
   }
   ge_close_ddf(&device);
+  // The cells only the old forms of the enables read are read no more.
+  if (rewritten) mpp_free_cells_left_unread(reached);
 }
 
 void mpp_preprocess_db_new_slate_oe() {

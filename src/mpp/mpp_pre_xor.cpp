@@ -910,3 +910,57 @@ int mpp_rebuild_parities() {
   free_cells_left_unread(made_cells, after);
   return saved;
 }
+
+// The function of an equation for the output-enable passes: its table over
+// the signals beyond the buried cells, shrunk to the signals it depends on.
+struct mpp_eq_reader::state {
+  explicit state(bool macrocell_xor) : buried(buried_cells(macrocell_xor)), signals(buried) {}
+  std::map<std::int32_t, Buried> buried;
+  Signals signals;
+};
+
+mpp_eq_reader::mpp_eq_reader(bool macrocell_xor) : state_(std::make_unique<state>(macrocell_xor)) {}
+
+mpp_eq_reader::~mpp_eq_reader() = default;
+
+namespace {
+
+// The table without the variables it does not depend on (`vars` shrinks
+// alike).
+void drop_unread_variables(std::vector<std::int32_t>* vars, Table* t) {
+  for (int k = static_cast<int>(vars->size()) - 1; k >= 0; --k) {
+    const std::uint32_t n = static_cast<std::uint32_t>(vars->size()), flip = 1u << k;
+    bool reads = false;
+    for (std::uint32_t x = 0; x < (1u << n) && !reads; ++x) reads = bit(*t, x) != bit(*t, x ^ flip);
+    if (reads) continue;
+    Table shrunk(n - 1 <= 6 ? 1 : std::size_t{1} << (n - 1 - 6), 0);
+    for (std::uint32_t y = 0; y < (1u << (n - 1)); ++y) {
+      const std::uint32_t x = (y & (flip - 1)) | ((y >> k) << (k + 1));
+      if (bit(*t, x)) shrunk[y >> 6] |= std::uint64_t{1} << (y & 63);
+    }
+    *t = std::move(shrunk);
+    vars->erase(vars->begin() + k);
+  }
+}
+
+}  // namespace
+
+bool mpp_eq_reader::read(std::int32_t eq, mpp_eq_function* out) {
+  *out = {};
+  if (const int c = constant_of(eq); c >= 0) {
+    out->table = {static_cast<std::uint64_t>(c)};
+    return true;
+  }
+  Sum sum;
+  std::set<std::int32_t> found;
+  if (!read_sum(eq, &sum) || !state_->signals.of_sum(sum, &found) || !all_cells(found)) return false;
+  out->signals.assign(found.begin(), found.end());
+  Tables tables(state_->buried, out->signals);
+  out->table = tables.of_sum(sum);
+  drop_unread_variables(&out->signals, &out->table);
+  return true;
+}
+
+void mpp_free_cells_left_unread(const std::set<std::int32_t>& before) {
+  free_cells_left_unread(before, ps_cells_reached_from_pins());
+}

@@ -174,7 +174,8 @@ void slate(FitCheck& t) {
   t.device().vp[static_cast<std::size_t>(t.device().first_dedicated() + 1)].mask |= 0x2000000;
   fit_ddf.hdr.flags |= 0x2000000;
 }
-void enables(FitCheck& t, int n) {
+std::vector<std::int32_t> enables(FitCheck& t, int n) {
+  std::vector<std::int32_t> pins;
   for (int k = 0; k < n; ++k) {
     const std::string name = "e" + std::to_string(k);
     const std::int32_t e = t.add(name.c_str(), RDFPIN | RDFINP | RDFGLOE_SOURCE);
@@ -182,7 +183,9 @@ void enables(FitCheck& t, int n) {
     t.record(y)->input_eqs[10] = t.equation({{e}});
     t.record(y)->mode_bits |= DB_RDF_USE_OE;
     t.record(e)->mode_bits |= DB_RDF_OE_SOURCE;
+    pins.push_back(e);
   }
+  return pins;
 }
 void clocks(FitCheck& t, int n) {
   for (int k = 0; k < n; ++k) {
@@ -231,6 +234,29 @@ TEST_F(FitCheck, SlateGlobalEnablesAndClocksBeyondTheirPins) {
        FIT_E_GLOBAL_CLOCKS_AND_ENABLES,
        "The design needs 3 global clocks and output enables, but the part has 2 pins for global clocks and output "
        "enables: 'c0', 'e0' and 'e1'",
+       FIT_USER},
+      // A global enable pin carries no complement: the complement of a pin
+      // that enables outputs comes back by a pin of its own, which is
+      // named as that complement.
+      {"the complement of an enable pin beside it",
+       [](FitCheck& t) {
+         slate(t);
+         const std::int32_t e0 = enables(t, 2)[0];
+         const std::int32_t in = t.add("~PIN001", RDFPIN | RDFINP | RDFGLOE_SOURCE);
+         const std::int32_t out = t.add("~PIN002", RDFPIN | RDFOUT | RDFMC | RDFCOM);
+         t.record(out)->input_eqs[0] = t.equation({{-e0}});
+         const std::int32_t pair = db_malloc_record(DBRT_CONNECTED_PINS, sizeof(db_connected_pins) + 12);
+         db_rec<db_connected_pins>(pair)->cnt = 2;
+         db_tail<std::int32_t>(db_rec<db_connected_pins>(pair))[0] = in;
+         db_tail<std::int32_t>(db_rec<db_connected_pins>(pair))[1] = out;
+         const std::int32_t y = t.add("y", kOut | RDFGLOE_CELL);
+         t.record(y)->input_eqs[10] = t.equation({{in}});
+         t.record(y)->mode_bits |= DB_RDF_USE_OE;
+         t.record(in)->mode_bits |= DB_RDF_OE_SOURCE;
+       },
+       FIT_E_GLOBAL_ENABLES,
+       "The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', 'e1' and "
+       "the complement of 'e0'",
        FIT_USER},
   };
   run_table(cases, [] { return Fit_Precheck(); });

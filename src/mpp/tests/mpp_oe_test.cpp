@@ -2,7 +2,10 @@
 // polarity per enable source on the newer Slate variants, inserted cells
 // on Basalt, constant data on look-up-table families.
 
+#include <functional>
+
 #include "logsyn/ls_run.h"
+#include "primsyn/ps.h"
 #include "mpp_testenv.h"
 
 namespace {
@@ -129,6 +132,214 @@ TEST_F(MppOe, SlateRoutesAnEnableFromTheGlobalClocksPinThroughAPair) {
     EXPECT_EQ(oe_of(y3), e);
     EXPECT_TRUE(R(e)->rdf_bits & RDFGLOE_SOURCE);
   }
+}
+
+// Enables are told apart by the function they compute over the signals
+// beyond the buried cells, not by how they are written: equal functions
+// share one pair, a function that is one signal takes that signal, a
+// constant needs no pin, and a product term stands for its pair only
+// where it is the whole enable.
+TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
+  // The constant equations synthesis keeps, for this database only.
+  struct Constants {
+    std::int32_t vcc = ls_eq_vcc_id, gnd = ls_eq_gnd_id;
+    ~Constants() { ls_eq_vcc_id = vcc, ls_eq_gnd_id = gnd; }
+  } kept;
+  mpp_vcc_eq = ls_eq_vcc_id = eq({{DB_VCC_ID}});
+  mpp_gnd_eq = ls_eq_gnd_id = eq({{DB_GND_ID}});
+  const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP),
+                     d = cell("d", RDFPIN | RDFINP);
+  const std::int32_t buried = cell("n", RDFMC | RDFCOM);
+  R(buried)->input_eqs[0] = eq({{a, b}});
+  const std::int32_t ab = pterm({a, b});
+  const std::int32_t ab_or_c = output("ab_or_c", eq_of({ab, pterm({c})}));
+  const std::int32_t reordered = output("reordered", eq({{c}, {b, a}}));
+  const std::int32_t through_cell = output("through_cell", eq({{buried}, {c}}));
+  const std::int32_t ab_or_d = output("ab_or_d", eq_of({ab, pterm({d})}));  // the same first term
+  const std::int32_t just_a = output("just_a", eq({{a, b}, {a, -b}}));
+  const std::int32_t always = output("always", eq({{d}, {-d}}));
+  const std::int32_t never = output("never", eq({{d, -d}}));
+  const std::int32_t not_a = output("not_a", eq({{-a, b}, {-a, -b}}));
+  const std::int32_t not_a_written = output("not_a_written", eq({{-a}}));
+  mpp_preprocess_db_slate_oe();
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 3u) << "a # b # c, a & b # d and the complement of a";
+  const std::int32_t first = member(pairs[0], 0);
+  for (std::int32_t y : {ab_or_c, reordered, through_cell}) {
+    EXPECT_EQ(oe_of(y), first) << R(y)->auto_pin_name;
+    EXPECT_TRUE(R(y)->rdf_bits & RDFGLOE_CELL);
+  }
+  EXPECT_FALSE(db_is_valid_record(buried) && mpp_is_type(buried, DBRT_RDF))
+      << "the buried cell only the shared enable read belongs to no chip";
+  EXPECT_EQ(oe_of(ab_or_d), member(pairs[1], 0));
+  EXPECT_EQ(oe_of(just_a), a);
+  EXPECT_TRUE(R(a)->rdf_bits & RDFGLOE_SOURCE);
+  EXPECT_TRUE(R(just_a)->rdf_bits & RDFGLOE_CELL);
+  EXPECT_EQ(R(always)->input_eqs[10], mpp_vcc_eq);
+  EXPECT_EQ(R(never)->input_eqs[10], mpp_gnd_eq);
+  for (std::int32_t y : {always, never}) EXPECT_FALSE(R(y)->rdf_bits & RDFGLOE_CELL) << R(y)->auto_pin_name;
+  // A pin's complement cannot be the pin (the enable takes no inversion):
+  // it goes out and back in, once for both forms.
+  EXPECT_EQ(oe_of(not_a), member(pairs[2], 0));
+  EXPECT_EQ(oe_of(not_a_written), member(pairs[2], 0));
+  EXPECT_EQ(mpp_get_trivial_eq(R(member(pairs[2], 1))->input_eqs[0]), -a);
+}
+
+// Registers the Slate enable pass reads as another signal: the map of
+// registers held at 0 by their own logic (to 0) and of registers equal at
+// every step (to the first of them), over pairs that must and must not be
+// taken as one.
+class MppRegisters : public MppOe {
+ public:
+  // A D register of the data sum, clocked by `clk` (toggle: a T register
+  // of the sum, its second input its own output).
+  std::int32_t reg(const char* name, std::vector<std::vector<std::int32_t>> data, std::int32_t clk, bool toggle = false) {
+    const std::int32_t r = cell(name, RDFMC | (toggle ? RDFTOGGLE : 0u));
+    const std::int32_t node = db_malloc_record(toggle ? DBRT_TFF : DBRT_DFF, sizeof(db_node));
+    db_rec<db_node>(node)->rdf_id = r;
+    R(r)->reg_id = node;
+    for (auto& term : data)
+      for (std::int32_t& f : term)
+        if (DB_ABS(f) == kSelf) f = f < 0 ? -r : r;
+    R(r)->input_eqs[PS_IN1] = eq(data);
+    if (toggle) R(r)->input_eqs[PS_IN2] = eq({{r}});
+    R(r)->input_eqs[PS_CLK] = eq({{clk}});
+    return r;
+  }
+  mpp_register_map registers() {
+    ddf device{};
+    EXPECT_NE(mpp_open_first_part_ddf(&device), 0);
+    mpp_eq_reader reader(true);
+    mpp_register_map map = mpp_equal_registers(reader, &device);
+    ge_close_ddf(&device);
+    return map;
+  }
+  static constexpr std::int32_t kSelf = 0x7fffffff;  // the register's own output
+};
+
+TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
+  struct Pair {
+    const char* what;
+    bool equal;
+    // Builds the two registers over fresh inputs a, b and clocks c, c2.
+    std::function<std::pair<std::int32_t, std::int32_t>(MppRegisters&, std::int32_t a, std::int32_t b, std::int32_t c,
+                                                        std::int32_t c2)>
+        build;
+  };
+  const std::vector<Pair> pairs = {
+      {"the same data and clock", true,
+       [](MppRegisters& t, auto a, auto b, auto c, auto) {
+         return std::pair{t.reg("p", {{a, b}}, c), t.reg("q", {{b, a}}, c)};
+       }},
+      {"each loading its own output with an input", true,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         return std::pair{t.reg("p", {{a, -kSelf}, {-a, kSelf}}, c), t.reg("q", {{a, -kSelf}, {-a, kSelf}}, c)};
+       }},
+      {"toggles of one input", true,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         return std::pair{t.reg("p", {{a}}, c, true), t.reg("q", {{a}}, c, true)};
+       }},
+      {"different clocks", false,
+       [](MppRegisters& t, auto a, auto, auto c, auto c2) { return std::pair{t.reg("p", {{a}}, c), t.reg("q", {{a}}, c2)}; }},
+      {"a clear on one", false,
+       [](MppRegisters& t, auto a, auto b, auto c, auto) {
+         const std::int32_t q = t.reg("q", {{a}}, c);
+         t.R(q)->input_eqs[PS_CLR] = t.eq({{b}});
+         return std::pair{t.reg("p", {{a}}, c), q};
+       }},
+      {"one powering up high (built inverted)", false,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         const std::int32_t q = t.reg("q", {{a}}, c);
+         t.R(q)->rdf_bits |= RDFWLINV;
+         return std::pair{t.reg("p", {{a}}, c), q};
+       }},
+      {"data apart by a register equal to neither", false,
+       [](MppRegisters& t, auto a, auto b, auto c, auto) {
+         const std::int32_t other = t.reg("other", {{b}}, c);
+         const std::int32_t p = t.reg("p", {{a, -kSelf}, {-a, kSelf}}, c);
+         // p's data XOR the other register's output.
+         return std::pair{p, t.reg("q", {{a, -p, -other}, {-a, p, -other}, {a, p, other}, {-a, -p, other}}, c)};
+       }},
+  };
+  struct Held {
+    const char* what;
+    bool held;
+    std::function<std::int32_t(MppRegisters&, std::int32_t a, std::int32_t b, std::int32_t c)> build;
+  };
+  const std::vector<Held> held = {
+      {"loading its own output and an input", true,
+       [](MppRegisters& t, auto a, auto, auto c) { return t.reg("h", {{kSelf, a}}, c); }},
+      {"loading a register that loads it", true,
+       [](MppRegisters& t, auto, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{c}}, c);  // its data set below
+         const std::int32_t g = t.reg("g", {{h}}, c);
+         t.R(h)->input_eqs[PS_IN1] = t.eq({{g}});
+         return h;
+       }},
+      {"a toggle of its own output", true,
+       [](MppRegisters& t, auto a, auto, auto c) { return t.reg("h", {{kSelf, a}}, c, true); }},
+      {"cleared by an input", true,
+       [](MppRegisters& t, auto a, auto b, auto c) {
+         const std::int32_t h = t.reg("h", {{kSelf, a}}, c);
+         t.R(h)->input_eqs[PS_CLR] = t.eq({{b}});
+         return h;
+       }},
+      {"preset by an input", false,
+       [](MppRegisters& t, auto a, auto b, auto c) {
+         const std::int32_t h = t.reg("h", {{kSelf, a}}, c);
+         t.R(h)->input_eqs[PS_PRE] = t.eq({{b}});
+         return h;
+       }},
+      {"loading an input where it is 0", false,
+       [](MppRegisters& t, auto a, auto, auto c) { return t.reg("h", {{-kSelf, a}}, c); }},
+      {"a toggle of an input", false, [](MppRegisters& t, auto a, auto, auto c) { return t.reg("h", {{a}}, c, true); }},
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> built;
+  for (const Pair& p : pairs) {
+    const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP),
+                       c2 = cell("c2", RDFPIN | RDFINP);
+    built.push_back(p.build(*this, a, b, c, c2));
+  }
+  std::vector<std::int32_t> held_built;
+  for (const Held& h : held) {
+    const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP);
+    held_built.push_back(h.build(*this, a, b, c));
+  }
+  const mpp_register_map map = registers();
+  auto image = [&](std::int32_t r) {
+    const auto at = map.find(r);
+    return at == map.end() ? r : at->second;
+  };
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const auto [p, q] = built[k];
+    EXPECT_EQ(image(p) == image(q), pairs[k].equal) << pairs[k].what;
+    EXPECT_NE(image(p), 0) << pairs[k].what << ": not held";
+  }
+  for (std::size_t k = 0; k < held.size(); ++k)
+    EXPECT_EQ(image(held_built[k]) == 0, held[k].held) << held[k].what;
+}
+
+// Through the pass: enables written over equal registers share one pair,
+// and one over a held register is the constant.
+TEST_F(MppRegisters, SlateEnablesEqualThroughRegisterStateShareAPair) {
+  struct Constants {
+    std::int32_t vcc = ls_eq_vcc_id, gnd = ls_eq_gnd_id;
+    ~Constants() { ls_eq_vcc_id = vcc, ls_eq_gnd_id = gnd; }
+  } kept;
+  mpp_vcc_eq = ls_eq_vcc_id = eq({{DB_VCC_ID}});
+  mpp_gnd_eq = ls_eq_gnd_id = eq({{DB_GND_ID}});
+  const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP),
+                     d = cell("d", RDFPIN | RDFINP);
+  const std::int32_t p = reg("p", {{a, b}}, c), q = reg("q", {{a, b}}, c), h = reg("h", {{kSelf, a}}, c);
+  const std::int32_t y1 = output("y1", eq({{p}, {d}})), y2 = output("y2", eq({{q}, {d}}));
+  const std::int32_t y3 = output("y3", eq({{-h}})), y4 = output("y4", eq({{h, d}, {b}}));
+  mpp_preprocess_db_slate_oe();
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 1u) << "p # d and q # d are one function; !h is VCC and h & d # b is b";
+  EXPECT_EQ(oe_of(y1), member(pairs[0], 0));
+  EXPECT_EQ(oe_of(y2), member(pairs[0], 0));
+  EXPECT_EQ(R(y3)->input_eqs[10], mpp_vcc_eq);
+  EXPECT_EQ(oe_of(y4), b);
 }
 
 class MppOeNewSlate : public MppOe {

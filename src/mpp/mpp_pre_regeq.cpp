@@ -1,0 +1,252 @@
+// Registers the output-enable pass may read as another signal: registers
+// held at their power-up value by their own logic read as that constant,
+// and registers equal at every step read as one of them.  Slate enables
+// take a global pin pair for each function they compute, and enables
+// written over such registers are equal (or constant) only through the
+// registers' state.
+//
+// Both readings are greatest fixpoints.  Held: every candidate is assumed
+// at 0 (the value every macrocell register powers up with) and a candidate
+// whose next state, with the assumed ones at 0, is not 0 for every input
+// is dropped, until none is; by induction over the clock edges the rest
+// stay at 0.  Equal: candidates of the same clock, clock enable, clear and
+// preset start in one class, and a class is split by the data functions
+// its members compute once every class is read as its first member, until
+// no class splits; members of a class then load equal values at every edge
+// from the same start.  Every function is read exactly (a table over its
+// signals); a register whose inputs cannot be read so is no candidate.
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "mpp/mpp_internal.h"
+#include "genlib/ge_devname.h"
+#include "primsyn/ps.h"
+
+namespace {
+
+constexpr std::size_t kMaxSignals = 16;
+
+bool table_bit(const std::vector<std::uint64_t>& t, std::uint32_t x) {
+  const std::size_t w = x >> 6;
+  return w < t.size() && ((t[w] >> (x & 63)) & 1u) != 0;
+}
+
+// The constant a function is, else -1.
+int constant_function(const mpp_eq_function& f) {
+  if (!f.signals.empty()) return -1;
+  return table_bit(f.table, 0) ? 1 : 0;
+}
+
+std::vector<std::int64_t> key_of(const mpp_eq_function& f) {
+  std::vector<std::int64_t> key;
+  key.push_back(static_cast<std::int64_t>(f.signals.size()));
+  key.insert(key.end(), f.signals.begin(), f.signals.end());
+  const std::size_t words = f.signals.size() <= 6 ? 1 : std::size_t{1} << (f.signals.size() - 6);
+  for (std::size_t k = 0; k < words; ++k) {
+    std::uint64_t w = k < f.table.size() ? f.table[k] : 0;
+    if (f.signals.size() < 6) w &= (std::uint64_t{1} << (1u << f.signals.size())) - 1;
+    key.push_back(static_cast<std::int64_t>(w));
+  }
+  return key;
+}
+
+// The XOR of the functions, with the registers of `map` read as it says,
+// over the signals the result depends on.  False when the signals are more
+// than a table here takes.
+bool combine(const std::vector<const mpp_eq_function*>& parts, const mpp_register_map& map, mpp_eq_function* out) {
+  auto image = [&](std::int32_t s) {
+    const auto at = map.find(s);
+    return at == map.end() ? s : at->second;
+  };
+  std::vector<std::int32_t> vars;
+  for (const mpp_eq_function* f : parts)
+    for (std::int32_t s : f->signals)
+      if (const std::int32_t i = image(s); i != 0) vars.push_back(i);
+  std::sort(vars.begin(), vars.end());
+  vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
+  if (vars.size() > kMaxSignals) return false;
+  for (const mpp_eq_function* f : parts)
+    if (f->signals.size() > kMaxSignals) return false;
+  // Where each part's signal k is among the variables (-1: the constant 0).
+  std::vector<std::vector<int>> where;
+  for (const mpp_eq_function* f : parts) {
+    std::vector<int> w;
+    for (std::int32_t s : f->signals) {
+      const std::int32_t i = image(s);
+      w.push_back(i == 0 ? -1 : static_cast<int>(std::lower_bound(vars.begin(), vars.end(), i) - vars.begin()));
+    }
+    where.push_back(std::move(w));
+  }
+  const std::uint32_t n = static_cast<std::uint32_t>(vars.size());
+  std::vector<std::uint64_t> table(n <= 6 ? 1 : std::size_t{1} << (n - 6), 0);
+  for (std::uint32_t x = 0; x < (1u << n); ++x) {
+    bool v = false;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      std::uint32_t y = 0;
+      for (std::size_t k = 0; k < where[p].size(); ++k)
+        if (where[p][k] >= 0 && ((x >> where[p][k]) & 1u) != 0) y |= 1u << k;
+      v = v != table_bit(parts[p]->table, y);
+    }
+    if (v) table[x >> 6] |= std::uint64_t{1} << (x & 63);
+  }
+  // Only the variables the table depends on.
+  std::vector<std::int32_t> kept;
+  std::vector<std::uint32_t> kept_bits;
+  for (std::uint32_t k = 0; k < n; ++k) {
+    bool reads = false;
+    for (std::uint32_t x = 0; x < (1u << n) && !reads; ++x) reads = table_bit(table, x) != table_bit(table, x ^ (1u << k));
+    if (reads) {
+      kept.push_back(vars[k]);
+      kept_bits.push_back(k);
+    }
+  }
+  const std::uint32_t m = static_cast<std::uint32_t>(kept.size());
+  std::vector<std::uint64_t> shrunk(m <= 6 ? 1 : std::size_t{1} << (m - 6), 0);
+  for (std::uint32_t y = 0; y < (1u << m); ++y) {
+    std::uint32_t x = 0;
+    for (std::uint32_t k = 0; k < m; ++k)
+      if ((y >> k) & 1u) x |= 1u << kept_bits[k];
+    if (table_bit(table, x)) shrunk[y >> 6] |= std::uint64_t{1} << (y & 63);
+  }
+  out->signals = std::move(kept);
+  out->table = std::move(shrunk);
+  return true;
+}
+
+// A register the fixpoints consider: its data (the sum XOR the second
+// input) and its control inputs read exactly.
+struct Candidate {
+  std::int32_t id = 0;
+  mpp_eq_function in1, in2;
+  std::vector<std::int64_t> controls;  // clock, clock enable, clear, preset, the push-back mark
+  bool preset_none = false;
+};
+
+bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Candidate* c) {
+  const db_rdf* x = mpp_rdf(r);
+  if ((x->rdf_bits & (RDFMC | RDFCOM)) != RDFMC) return false;
+  // Bidirectional, paired and chained cells are left out.
+  if (x->rdf_bits & (RDFIO | RDFDUAL)) return false;
+  constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER | DB_RDF_SYNC_CLR;
+  if ((x->mode_bits & kModes) != 0 || x->dualio_id != 0 || x->dual_carry_id != 0 || x->lender != 0 ||
+      x->borrower != 0 || x->expander != 0 || x->packed_dual != 0)
+    return false;
+  const std::int32_t reg = DB_ABS(x->reg_id);
+  if (reg < DB_FIRST_ID || !db_is_valid_record(reg) || mpp_is_type(reg, DBRT_LATCH) || mpp_is_type(reg, DBRT_RDF))
+    return false;
+  c->id = r;
+  const std::int32_t in1 = x->input_eqs[PS_IN1], in2 = x->input_eqs[PS_IN2];
+  if (!reader.read(in1, &c->in1) || !reader.read(in2, &c->in2)) return false;
+  // The register loads the sum XOR the second input.  A toggle's second
+  // input is its own output (complemented with the inverted XOR), a plain
+  // inverted XOR's second input VCC; marks that say otherwise than the
+  // equations leave the register out.
+  const bool toggle = (x->rdf_bits & RDFTOGGLE) != 0, inverted = (x->rdf_bits & RDFXORINV) != 0;
+  const bool own = c->in2.signals.size() == 1 && c->in2.signals[0] == r;
+  const bool own_complement = own && !table_bit(c->in2.table, 1) && table_bit(c->in2.table, 0);
+  const int second = constant_function(c->in2);
+  if (toggle && !(own && inverted == own_complement)) return false;
+  if (!toggle && inverted && second != 1) return false;
+  if (!toggle && !inverted && second == 1) return false;
+  // No asynchronous or synchronous load.
+  for (int slot : {PS_ADATA, PS_ALOAD, PS_SCLR, PS_SLOAD})
+    if (mpp_rdf(r)->input_eqs[slot] != 0) return false;
+  for (int slot : {PS_CLK, PS_CLKEN, PS_CLR, PS_PRE}) {
+    mpp_eq_function f;
+    if (!reader.read(mpp_rdf(r)->input_eqs[slot], &f)) return false;
+    // No preset: none, or the constant at the level the port takes as
+    // inactive (GND where the port inverts what it takes, else VCC).
+    if (slot == PS_PRE)
+      c->preset_none = mpp_rdf(r)->input_eqs[slot] == 0 ||
+                       constant_function(f) ==
+                           (ge_force_invert(device, static_cast<int>(mpp_rdf(r)->rdf_bits), PS_PRE) ? 0 : 1);
+    const std::vector<std::int64_t> k = key_of(f);
+    c->controls.push_back(static_cast<std::int64_t>(k.size()));
+    c->controls.insert(c->controls.end(), k.begin(), k.end());
+  }
+  c->controls.push_back((mpp_rdf(r)->rdf_bits & RDFWLINV) != 0 ? 1 : 0);
+  return true;
+}
+
+}  // namespace
+
+bool mpp_apply_register_map(const mpp_register_map& map, mpp_eq_function* f) {
+  if (map.empty()) return true;
+  mpp_eq_function out;
+  if (!combine({f}, map, &out)) return false;
+  *f = std::move(out);
+  return true;
+}
+
+mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
+  std::vector<Candidate> candidates;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
+    Candidate c;
+    if (read_candidate(reader, device, r, &c)) candidates.push_back(std::move(c));
+  }
+  mpp_register_map map;
+  if (candidates.empty()) return map;
+  // Held at 0: no preset, and a next state of 0 while every held one is 0
+  // (a clear only keeps it there).
+  std::vector<bool> held(candidates.size());
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    held[k] = candidates[k].preset_none;
+    if (held[k]) map[candidates[k].id] = 0;
+  }
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      if (!held[k]) continue;
+      mpp_eq_function next;
+      if (combine({&candidates[k].in1, &candidates[k].in2}, map, &next) && constant_function(next) == 0) continue;
+      held[k] = false;
+      map.erase(candidates[k].id);
+      changed = true;
+    }
+  }
+  // Equal: classes of equal controls, split by the data functions read
+  // over the classes' first members.
+  std::vector<std::size_t> rest;
+  for (std::size_t k = 0; k < candidates.size(); ++k)
+    if (!held[k]) rest.push_back(k);
+  std::vector<int> cls(candidates.size(), -1);
+  {
+    std::map<std::vector<std::int64_t>, int> by_controls;
+    for (std::size_t k : rest)
+      cls[k] = by_controls.emplace(candidates[k].controls, static_cast<int>(by_controls.size())).first->second;
+  }
+  std::size_t classes = 0;
+  for (;;) {
+    std::map<int, std::int32_t> first;
+    for (std::size_t k : rest) first.emplace(cls[k], candidates[k].id);  // ids increase along the candidates
+    mpp_register_map step = map;
+    for (std::size_t k : rest)
+      if (first.at(cls[k]) != candidates[k].id) step[candidates[k].id] = first.at(cls[k]);
+    std::map<std::vector<std::int64_t>, int> by_data;
+    std::vector<int> next(candidates.size(), -1);
+    for (std::size_t k : rest) {
+      mpp_eq_function d;
+      std::vector<std::int64_t> key{cls[k]};
+      if (combine({&candidates[k].in1, &candidates[k].in2}, step, &d)) {
+        const std::vector<std::int64_t> dk = key_of(d);
+        key.insert(key.end(), dk.begin(), dk.end());
+      } else {
+        key.push_back(-1 - static_cast<std::int64_t>(candidates[k].id));  // unsure: a class of its own
+      }
+      next[k] = by_data.emplace(key, static_cast<int>(by_data.size())).first->second;
+    }
+    cls = std::move(next);
+    if (by_data.size() == classes) {
+      map = std::move(step);
+      break;
+    }
+    classes = by_data.size();
+  }
+  // The last step's map was built from the classes before the last split
+  // check; that check split nothing, so the classes and the map agree.
+  for (auto at = map.begin(); at != map.end();) at = at->second == at->first ? map.erase(at) : std::next(at);
+  return map;
+}

@@ -231,19 +231,28 @@ bool read_through(std::int32_t r) {
   return r >= DB_FIRST_ID && db_is_valid_record(r) && (is_gate(r) || ls_record_type(r) == DBRT_SOFT);
 }
 
-// The gates (and SOFT buffers) inside the function of some primitive's
-// input that reads more signals than the partitioner's rebuild takes.
-std::set<std::int32_t> in_wide_slots(Support* support) {
-  std::vector<std::int32_t> work;
+// Calls `f` with each gate or SOFT buffer a primitive's input reads
+// directly: the top of that input's function.
+template <class F>
+void for_each_slot_function(F f) {
   const std::int32_t last = db_get_last_record();
   for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
     if (!db_is_valid_record(id) || is_gate(id)) continue;
     const int n = ls_max_sources(ls_record_type(id));
     for (int k = 0; k < n; ++k) {
       const std::int32_t s = DB_ABS(ls_source(id, k));
-      if (read_through(s) && support->beyond_rebuild(s)) work.push_back(s);
+      if (read_through(s)) f(s);
     }
   }
+}
+
+// The gates (and SOFT buffers) inside the function of some primitive's
+// input that reads more signals than the partitioner's rebuild takes.
+std::set<std::int32_t> in_wide_slots(Support* support) {
+  std::vector<std::int32_t> work;
+  for_each_slot_function([&](std::int32_t s) {
+    if (support->beyond_rebuild(s)) work.push_back(s);
+  });
   std::set<std::int32_t> wide;
   while (!work.empty()) {
     const std::int32_t r = work.back();
@@ -324,15 +333,9 @@ std::set<std::int32_t> parities_under_and_or(std::int32_t root) {
 // of its own the rebuild finds as a class of its signals alone.
 std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double cell) {
   std::set<std::int32_t> kept, roots;
-  const std::int32_t last = db_get_last_record();
-  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
-    if (!db_is_valid_record(id) || is_gate(id)) continue;
-    const int n = ls_max_sources(ls_record_type(id));
-    for (int k = 0; k < n; ++k) {
-      const std::int32_t s = DB_ABS(ls_source(id, k));
-      if (read_through(s) && !support->beyond_rebuild(s)) roots.insert(s);
-    }
-  }
+  for_each_slot_function([&](std::int32_t s) {
+    if (!support->beyond_rebuild(s)) roots.insert(s);
+  });
   for (std::int32_t root : roots)
     for (std::int32_t p : parities_under_and_or(root)) {
       if (kept.count(p) != 0 || !may_take_soft(p, true, sizes) || smaller(sizes->of(p)) <= cell) continue;

@@ -3,6 +3,8 @@
 // on Basalt, constant data on look-up-table families.
 
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "logsyn/ls_run.h"
 #include "primsyn/ps.h"
@@ -34,6 +36,18 @@ class MppOe : public mpp_test::Env {
     return r;
   }
   std::int32_t oe_of(std::int32_t r) { return mpp_get_trivial_eq(R(r)->input_eqs[10]); }
+  // The constant equations synthesis keeps, for this database only; the
+  // earlier ones are put back after the test.
+  void use_constant_equations() {
+    kept_constants_ = {ls_eq_vcc_id, ls_eq_gnd_id};
+    restore_constants_ = true;
+    mpp_vcc_eq = ls_eq_vcc_id = eq({{DB_VCC_ID}});
+    mpp_gnd_eq = ls_eq_gnd_id = eq({{DB_GND_ID}});
+  }
+  void TearDown() override {
+    if (restore_constants_) std::tie(ls_eq_vcc_id, ls_eq_gnd_id) = kept_constants_;
+    Env::TearDown();
+  }
   std::vector<std::int32_t> connected_pairs() {
     std::vector<std::int32_t> found;
     for (std::int32_t c = db_find_next_record(0, DBRT_CONNECTED_PINS); c != 0;
@@ -49,6 +63,8 @@ class MppOe : public mpp_test::Env {
   }
   const char* part_name_;
   std::int32_t part0_ = 0;
+  std::pair<std::int32_t, std::int32_t> kept_constants_;
+  bool restore_constants_ = false;
 };
 
 TEST_F(MppOe, SlateRoutesAnEnableThroughOnePairPerProductTermNumberedInOrder) {
@@ -140,13 +156,7 @@ TEST_F(MppOe, SlateRoutesAnEnableFromTheGlobalClocksPinThroughAPair) {
 // constant needs no pin, and a product term stands for its pair only
 // where it is the whole enable.
 TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
-  // The constant equations synthesis keeps, for this database only.
-  struct Constants {
-    std::int32_t vcc = ls_eq_vcc_id, gnd = ls_eq_gnd_id;
-    ~Constants() { ls_eq_vcc_id = vcc, ls_eq_gnd_id = gnd; }
-  } kept;
-  mpp_vcc_eq = ls_eq_vcc_id = eq({{DB_VCC_ID}});
-  mpp_gnd_eq = ls_eq_gnd_id = eq({{DB_GND_ID}});
+  use_constant_equations();
   const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP),
                      d = cell("d", RDFPIN | RDFINP);
   const std::int32_t buried = cell("n", RDFMC | RDFCOM);
@@ -322,12 +332,7 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
 // Through the pass: enables written over equal registers share one pair,
 // and one over a held register is the constant.
 TEST_F(MppRegisters, SlateEnablesEqualThroughRegisterStateShareAPair) {
-  struct Constants {
-    std::int32_t vcc = ls_eq_vcc_id, gnd = ls_eq_gnd_id;
-    ~Constants() { ls_eq_vcc_id = vcc, ls_eq_gnd_id = gnd; }
-  } kept;
-  mpp_vcc_eq = ls_eq_vcc_id = eq({{DB_VCC_ID}});
-  mpp_gnd_eq = ls_eq_gnd_id = eq({{DB_GND_ID}});
+  use_constant_equations();
   const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP),
                      d = cell("d", RDFPIN | RDFINP);
   const std::int32_t p = reg("p", {{a, b}}, c), q = reg("q", {{a, b}}, c), h = reg("h", {{kSelf, a}}, c);

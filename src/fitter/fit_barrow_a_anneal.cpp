@@ -39,7 +39,7 @@ int placement_cost() {
   fit_barrow_a_mark_globals();
   int cost = std::max(LABInfo[1].inputs - static_cast<int>(h.TotalDINum), 0);
   for (int n = h.LABNum; n >= 2; --n) cost += fit_barrow_a_lab_excess(&LABInfo[n]);
-  cost += std::max(fit_barrow_a_count_globals() - static_cast<int>(h.GlobalNum), 0);
+  cost += fit_barrow_a_globals_over();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
     if ((c->rdfbits & RDFSYN) && LABInfo[c->lab].sclock != c->sclock_index) cost += 2;

@@ -187,6 +187,12 @@ built build_model() {
     b.m.cells.push_back(std::move(k));
     b.lab_of.push_back(c->lab - 1);
   }
+  // A bidirectional pin and its macrocell take one position, and the
+  // fitter's records move them together.
+  for (std::size_t k = 0; k < b.cells.size(); ++k) {
+    const fit_cell* d = b.cells[k]->dual;
+    if (d != nullptr && d->mark >= 0 && static_cast<std::size_t>(d->mark) != k) b.m.cells[k].tied = d->mark;
+  }
   // The dedicated inputs the clocks take (once for each LAB they clock) are
   // no model cell's.
   int in_model = 0;

@@ -52,6 +52,7 @@ int model_cost(const model& m, const std::vector<int>& lab_of) {
     } else {
       positions[static_cast<std::size_t>(lab)] += k.positions;
     }
+    if (k.tied > static_cast<int>(c) && lab_of[static_cast<std::size_t>(k.tied)] != lab) ++cost;
     const bool global = is_global(m, lab_of, static_cast<int>(c));
     if (lab != 0 && k.input) ++pin_inputs[static_cast<std::size_t>(lab)];
     if (lab != 0 && k.buried && (!global || m.buried_share)) ++local_buried[static_cast<std::size_t>(lab)];
@@ -93,6 +94,22 @@ struct search {
 
   std::size_t pick(std::size_t n) { return static_cast<std::size_t>(rng() % n); }
 
+  bool may_take(int c, int lab) const {
+    const std::vector<int>& its = m.cells[static_cast<std::size_t>(c)].labs;
+    if (std::find(its.begin(), its.end(), lab) == its.end()) return false;
+    const int t = m.cells[static_cast<std::size_t>(c)].tied;
+    if (t < 0) return true;
+    const std::vector<int>& tl = m.cells[static_cast<std::size_t>(t)].labs;
+    return std::find(tl.begin(), tl.end(), lab) != tl.end();
+  }
+
+  // Puts c, and the cell tied to it, in the LAB.
+  void put(std::vector<int>& lab_of, int c, int lab) const {
+    lab_of[static_cast<std::size_t>(c)] = lab;
+    const int t = m.cells[static_cast<std::size_t>(c)].tied;
+    if (t >= 0) lab_of[static_cast<std::size_t>(t)] = lab;
+  }
+
   // One annealing run from lab_of; returns its final cost, the best
   // placement met left in best (with its cost in best_cost).
   void run(std::vector<int>& lab_of, long moves, std::vector<int>& best, int& best_cost) {
@@ -104,19 +121,17 @@ struct search {
       const int a = movable[pick(movable.size())];
       const std::vector<int>& its = m.cells[static_cast<std::size_t>(a)].labs;
       const int from = lab_of[static_cast<std::size_t>(a)], to = its[pick(its.size())];
-      if (to == from) continue;
+      if (to == from || !may_take(a, to)) continue;
       // Half the moves exchange a with a cell of the other LAB that may take a's.
       int b = -1;
       if (rng() & 1) {
         for (int tries = 0; tries < 8 && b < 0; ++tries) {
           const int c = movable[pick(movable.size())];
-          const std::vector<int>& cl = m.cells[static_cast<std::size_t>(c)].labs;
-          if (lab_of[static_cast<std::size_t>(c)] == to && std::find(cl.begin(), cl.end(), from) != cl.end())
-            b = c;
+          if (lab_of[static_cast<std::size_t>(c)] == to && may_take(c, from)) b = c;
         }
       }
-      lab_of[static_cast<std::size_t>(a)] = to;
-      if (b >= 0) lab_of[static_cast<std::size_t>(b)] = from;
+      put(lab_of, a, to);
+      if (b >= 0) put(lab_of, b, from);
       const int now = model_cost(m, lab_of);
       const int delta = now - cost;
       if (delta <= 0 || unit(rng) < std::exp(-delta / temperature)) {
@@ -126,8 +141,8 @@ struct search {
           best = lab_of;
         }
       } else {
-        lab_of[static_cast<std::size_t>(a)] = from;
-        if (b >= 0) lab_of[static_cast<std::size_t>(b)] = to;
+        put(lab_of, a, from);
+        if (b >= 0) put(lab_of, b, to);
       }
     }
   }
@@ -142,8 +157,12 @@ int model_search(const model& m, std::vector<int>& lab_of, long moves, int resta
     // A cell starts among its LABs (a register in its clock's).
     if (!labs.empty() && std::find(labs.begin(), labs.end(), lab_of[c]) == labs.end())
       lab_of[c] = labs.front();
-    if (labs.size() > 1) s.movable.push_back(static_cast<int>(c));
+    // Of two tied cells the first moves, and takes the second with it.
+    const int t = m.cells[c].tied;
+    if (labs.size() > 1 && (t < 0 || t > static_cast<int>(c))) s.movable.push_back(static_cast<int>(c));
   }
+  for (std::size_t c = 0; c < m.cells.size(); ++c)
+    if (m.cells[c].tied > static_cast<int>(c)) lab_of[static_cast<std::size_t>(m.cells[c].tied)] = lab_of[c];
   int best_cost = model_cost(m, lab_of);
   if (s.movable.empty() || best_cost == 0) return best_cost;
   std::vector<int> best = lab_of;

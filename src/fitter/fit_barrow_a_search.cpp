@@ -161,8 +161,17 @@ int model_search(const model& m, std::vector<int>& lab_of, long moves, int resta
     const int t = m.cells[c].tied;
     if (labs.size() > 1 && (t < 0 || t > static_cast<int>(c))) s.movable.push_back(static_cast<int>(c));
   }
-  for (std::size_t c = 0; c < m.cells.size(); ++c)
-    if (m.cells[c].tied > static_cast<int>(c)) lab_of[static_cast<std::size_t>(m.cells[c].tied)] = lab_of[c];
+  // Tied cells start together: the second joins the first where it may,
+  // else the first the second.
+  for (std::size_t c = 0; c < m.cells.size(); ++c) {
+    const int t = m.cells[c].tied;
+    if (t <= static_cast<int>(c)) continue;
+    const std::vector<int>& tl = m.cells[static_cast<std::size_t>(t)].labs;
+    if (tl.empty() || std::find(tl.begin(), tl.end(), lab_of[c]) != tl.end())
+      lab_of[static_cast<std::size_t>(t)] = lab_of[c];
+    else
+      lab_of[c] = lab_of[static_cast<std::size_t>(t)];
+  }
   int best_cost = model_cost(m, lab_of);
   if (s.movable.empty() || best_cost == 0) return best_cost;
   std::vector<int> best = lab_of;

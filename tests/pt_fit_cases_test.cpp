@@ -1470,6 +1470,16 @@ const Case kCases[] = {
     // size, not for the cell's interconnect inputs.
     {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
      "Error: The design needs 85 logic cells, but the part has 48"},
+    // Near-full parts whose inputs on pins and buried cells beside them are
+    // both read in other LABs: a position gives the interconnect two
+    // sources, its pin's input and its macrocell's output, each within the
+    // part's 48 global cells; the placement test held them to 48 together.
+    {"inputs and buried cells, two global sources a position", "twosources46", nullptr, {}, {kBW0948J68}},
+    {"two global sources a position, registers and open-drain pins", "twosources47", nullptr, {}, {kBW0948J68}},
+    // A bidirectional pin and its macrocell share one position: the model
+    // search placed them in two LABs, which the fitter's records, moving
+    // them together, turned into a placement over a LAB's interconnect.
+    {"bidirectional pin kept beside its macrocell", "bidirtied43", nullptr, {}, {kBW0948J68}},
     {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
      "Error: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an

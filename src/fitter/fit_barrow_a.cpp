@@ -80,6 +80,8 @@ bool lab_cannot_hold_with_fanouts(const fit_cell* c) {
   return 1 + others > fit_hdr().MaxMC;
 }
 
+bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
+
 }  // namespace
 
 int fit_barrow_a_cell_is_global(fit_cell* c) {
@@ -99,6 +101,24 @@ int fit_barrow_a_count_placed_globals() {
   return n;
 }
 
+// Where every position is global and the interconnect takes an I/O pin's
+// input and its macrocell's output as sources apart, a position gives two
+// global sources: its pin's input and its macrocell's output, each up to
+// the part's global figure (the positions bound both, as the LAB test
+// counts them).  Elsewhere a global cell takes its position's one source.
+int fit_barrow_a_globals_over() {
+  const int limit = fit_hdr().GlobalNum;
+  if (!fit_barrow_a_buried_cells_share_pins()) return std::max(fit_barrow_a_count_placed_globals() - limit, 0);
+  fit_barrow_a_count_placed_globals();  // brings every placed cell's global mark up to date
+  int inputs = 0, macrocells = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (!c->is_global || c->lab == 1) continue;
+    ++(is_input_cell(c) ? inputs : macrocells);
+  }
+  return std::max(inputs - limit, 0) + std::max(macrocells - limit, 0);
+}
+
 int fit_barrow_a_check_io_count() {
   int r = FIT_GOOD;
   for (int n = fit_hdr().LABNum; n >= 2 && LABInfo != nullptr; --n) {
@@ -114,8 +134,6 @@ int fit_barrow_a_check_io_count() {
 // --- Global marks and counts ------------------------------------------------------------------------
 
 namespace {
-
-bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
 
 void clear_global_columns() {
   for (int n = fit_hdr().LABNum; n >= 1; --n) {
@@ -271,7 +289,7 @@ int fit_barrow_a_check_placement() {
     const bool bad = n == 1 ? LABInfo[1].inputs > h.TotalDINum : fit_barrow_a_check_lab(&LABInfo[n]) == FIT_BAD;
     if (bad) return failed("Fit failed with check lab %d\n", n);
   }
-  if (fit_barrow_a_count_placed_globals() > h.GlobalNum) return failed("Fit failed with too many globals\n");
+  if (fit_barrow_a_globals_over() > 0) return failed("Fit failed with too many globals\n");
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (((*p)->rdfbits & RDFSYN) && LABInfo[(*p)->lab].sclock != (*p)->sclock_index)
       return failed("Fit failed with wrong clock group placement\n");
@@ -369,7 +387,7 @@ void fit_barrow_a_swap() {
         best = now;
         changed = true;
         if (fit_barrow_a_check_lab(&LABInfo[n]) == FIT_BAD) relieve(n, o, best);
-        if (best.illegal <= 0 && best.placed <= h.GlobalNum && fit_barrow_a_check_placement() == FIT_GOOD) return;
+        if (best.illegal <= 0 && fit_barrow_a_globals_over() == 0 && fit_barrow_a_check_placement() == FIT_GOOD) return;
       }
     }
     if (!changed) return;

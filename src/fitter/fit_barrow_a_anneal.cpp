@@ -40,7 +40,7 @@ int placement_cost() {
   fit_barrow_a_mark_globals();
   int cost = std::max(LABInfo[1].inputs - static_cast<int>(h.TotalDINum), 0);
   for (int n = h.LABNum; n >= 2; --n) cost += fit_barrow_a_lab_excess(&LABInfo[n]);
-  cost += std::max(fit_barrow_a_count_globals() - static_cast<int>(h.GlobalNum), 0);
+  cost += fit_barrow_a_globals_over();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
     if ((c->rdfbits & RDFSYN) && LABInfo[c->lab].sclock != c->sclock_index) cost += 2;
@@ -188,22 +188,11 @@ built build_model() {
     b.m.cells.push_back(std::move(k));
     b.lab_of.push_back(c->lab - 1);
   }
-  // The two halves of a bidirectional pin with a dual share one position,
-  // and the fitter places and moves them together: the half without a
-  // macrocell takes the other's LAB, among the LABs both may take.
+  // A bidirectional pin and its macrocell take one position, and the
+  // fitter's records move them together.
   for (std::size_t k = 0; k < b.cells.size(); ++k) {
-    const fit_cell* c = b.cells[k];
-    if (c->dual == nullptr || c->dual->mark < 0) continue;
-    const std::size_t d = static_cast<std::size_t>(c->dual->mark);
-    const bool leads = c->mcells_needed > 0 ? true : c->dual->mcells_needed > 0 ? false : k < d;
-    if (!leads || b.m.cells[d].with >= 0) continue;
-    fit_bw::cell& lead = b.m.cells[k];
-    std::vector<int> both;
-    for (int n : lead.labs)
-      if (std::find(b.m.cells[d].labs.begin(), b.m.cells[d].labs.end(), n) != b.m.cells[d].labs.end()) both.push_back(n);
-    if (!both.empty()) lead.labs = both;
-    b.m.cells[d].labs = lead.labs;
-    b.m.cells[d].with = static_cast<int>(k);
+    const fit_cell* d = b.cells[k]->dual;
+    if (d != nullptr && d->mark >= 0 && static_cast<std::size_t>(d->mark) != k) b.m.cells[k].tied = d->mark;
   }
   // The dedicated inputs the clocks take (once for each LAB they clock) are
   // no model cell's.

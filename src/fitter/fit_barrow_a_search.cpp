@@ -52,6 +52,7 @@ int model_cost(const model& m, const std::vector<int>& lab_of) {
     } else {
       positions[static_cast<std::size_t>(lab)] += k.positions;
     }
+    if (k.tied > static_cast<int>(c) && lab_of[static_cast<std::size_t>(k.tied)] != lab) ++cost;
     const bool global = is_global(m, lab_of, static_cast<int>(c));
     if (lab != 0 && k.input) ++pin_inputs[static_cast<std::size_t>(lab)];
     if (lab != 0 && k.buried && (!global || m.buried_share)) ++local_buried[static_cast<std::size_t>(lab)];
@@ -90,14 +91,23 @@ struct search {
   const model& m;
   std::mt19937 rng;
   std::vector<int> movable;  // cells with a choice of LAB
-  std::vector<std::vector<int>> tied;  // per cell, the cells that take its LAB (`with`)
 
   std::size_t pick(std::size_t n) { return static_cast<std::size_t>(rng() % n); }
 
-  // Puts cell c in `lab`, the cells tied to it with it.
-  void put(std::vector<int>& lab_of, int c, int lab) {
+  bool may_take(int c, int lab) const {
+    const std::vector<int>& its = m.cells[static_cast<std::size_t>(c)].labs;
+    if (std::find(its.begin(), its.end(), lab) == its.end()) return false;
+    const int t = m.cells[static_cast<std::size_t>(c)].tied;
+    if (t < 0) return true;
+    const std::vector<int>& tl = m.cells[static_cast<std::size_t>(t)].labs;
+    return std::find(tl.begin(), tl.end(), lab) != tl.end();
+  }
+
+  // Puts c, and the cell tied to it, in the LAB.
+  void put(std::vector<int>& lab_of, int c, int lab) const {
     lab_of[static_cast<std::size_t>(c)] = lab;
-    for (int t : tied[static_cast<std::size_t>(c)]) lab_of[static_cast<std::size_t>(t)] = lab;
+    const int t = m.cells[static_cast<std::size_t>(c)].tied;
+    if (t >= 0) lab_of[static_cast<std::size_t>(t)] = lab;
   }
 
   // One annealing run from lab_of; returns its final cost, the best
@@ -111,15 +121,13 @@ struct search {
       const int a = movable[pick(movable.size())];
       const std::vector<int>& its = m.cells[static_cast<std::size_t>(a)].labs;
       const int from = lab_of[static_cast<std::size_t>(a)], to = its[pick(its.size())];
-      if (to == from) continue;
+      if (to == from || !may_take(a, to)) continue;
       // Half the moves exchange a with a cell of the other LAB that may take a's.
       int b = -1;
       if (rng() & 1) {
         for (int tries = 0; tries < 8 && b < 0; ++tries) {
           const int c = movable[pick(movable.size())];
-          const std::vector<int>& cl = m.cells[static_cast<std::size_t>(c)].labs;
-          if (lab_of[static_cast<std::size_t>(c)] == to && std::find(cl.begin(), cl.end(), from) != cl.end())
-            b = c;
+          if (lab_of[static_cast<std::size_t>(c)] == to && may_take(c, from)) b = c;
         }
       }
       put(lab_of, a, to);
@@ -143,22 +151,27 @@ struct search {
 }  // namespace
 
 int model_search(const model& m, std::vector<int>& lab_of, long moves, int restarts, std::uint32_t seed) {
-  search s{m, std::mt19937(seed), {}, std::vector<std::vector<int>>(m.cells.size())};
-  for (std::size_t c = 0; c < m.cells.size(); ++c) {
-    const int with = m.cells[c].with;
-    if (with >= 0 && static_cast<std::size_t>(with) < m.cells.size() && static_cast<std::size_t>(with) != c)
-      s.tied[static_cast<std::size_t>(with)].push_back(static_cast<int>(c));
-  }
+  search s{m, std::mt19937(seed), {}};
   for (std::size_t c = 0; c < m.cells.size(); ++c) {
     const std::vector<int>& labs = m.cells[c].labs;
-    // A cell starts among its LABs (a register in its clock's), the cells
-    // tied to it in its LAB.
+    // A cell starts among its LABs (a register in its clock's).
     if (!labs.empty() && std::find(labs.begin(), labs.end(), lab_of[c]) == labs.end())
       lab_of[c] = labs.front();
-    if (labs.size() > 1 && m.cells[c].with < 0) s.movable.push_back(static_cast<int>(c));
+    // Of two tied cells the first moves, and takes the second with it.
+    const int t = m.cells[c].tied;
+    if (labs.size() > 1 && (t < 0 || t > static_cast<int>(c))) s.movable.push_back(static_cast<int>(c));
   }
-  for (std::size_t c = 0; c < m.cells.size(); ++c)
-    if (m.cells[c].with < 0) s.put(lab_of, static_cast<int>(c), lab_of[c]);
+  // Tied cells start together: the second joins the first where it may,
+  // else the first the second.
+  for (std::size_t c = 0; c < m.cells.size(); ++c) {
+    const int t = m.cells[c].tied;
+    if (t <= static_cast<int>(c)) continue;
+    const std::vector<int>& tl = m.cells[static_cast<std::size_t>(t)].labs;
+    if (tl.empty() || std::find(tl.begin(), tl.end(), lab_of[c]) != tl.end())
+      lab_of[static_cast<std::size_t>(t)] = lab_of[c];
+    else
+      lab_of[c] = lab_of[static_cast<std::size_t>(t)];
+  }
   int best_cost = model_cost(m, lab_of);
   if (s.movable.empty() || best_cost == 0) return best_cost;
   std::vector<int> best = lab_of;

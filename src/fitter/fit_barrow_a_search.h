@@ -22,10 +22,10 @@ struct cell {
   bool input = false;         // an input on an I/O pin
   bool buried = false;        // a cell of a macrocell without a pin
   bool local_line = false;    // local, its macrocell feeds its own LAB without an interconnect input
-  // The cell whose position it shares and so whose LAB it takes (the pin
-  // half of a bidirectional pin beside its macrocell's): it moves with
-  // that cell and never alone.  -1: none.
-  int with = -1;
+  // The cell that always shares its LAB (a bidirectional pin and its
+  // macrocell: one position), -1 for none.  The search moves the two
+  // together; a placement that parts them breaks the model.
+  int tied = -1;
 };
 
 struct model {
@@ -48,13 +48,14 @@ struct model {
 // What a placement (a LAB per cell) breaks, summed over the LABs: positions,
 // global cells and interconnect inputs over the LAB's, dedicated inputs
 // over the part's, and cells that must stay local read outside their LAB
-// (once each and once for each reader outside).  0: the placement holds.
+// (once each and once for each reader outside), tied cells in two LABs
+// (once a pair).  0: the placement holds.
 int model_cost(const model& m, const std::vector<int>& lab_of);
 
 // Searches a placement that breaks nothing, from `lab_of` (a LAB per cell,
-// each among its labs; a cell tied to another by `with` in that cell's
-// LAB), for at most `moves` moves in `restarts` runs seeded from `seed`.
-// Returns the cost of the best placement found, left in `lab_of`.
+// each among its labs), for at most `moves` moves in `restarts` runs seeded
+// from `seed`.  Returns the cost of the best placement found, left in
+// `lab_of`.
 int model_search(const model& m, std::vector<int>& lab_of, long moves, int restarts, std::uint32_t seed);
 
 }  // namespace fit_bw

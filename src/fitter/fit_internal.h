@@ -592,6 +592,8 @@ inline int fit_merge(int r, int q) {
 // ---- The 48-macrocell Barrow part: global cells, LAB tests, swap (fit_barrow_a.cpp) ----------------------------
 int fit_barrow_a_cell_is_global(fit_cell* cell);
 int fit_barrow_a_count_placed_globals();
+// The placed global cells beyond what the part's global sources carry (0: none).
+int fit_barrow_a_globals_over();
 int fit_barrow_a_check_io_count();
 void fit_barrow_a_mark_globals();
 int fit_barrow_a_count_globals();

@@ -157,6 +157,44 @@ TEST(FitBarrowSearch, InputsShareTheirPositionsWithLocalBuriedCells) {
   EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 2, 1, 1, 1, 1}), 1);
 }
 
+// A bidirectional pin and its macrocell take one position: the two cells
+// are tied to one LAB.  A placement that parts them breaks the model once,
+// and the search moves them together, as the fitter's records do, so that
+// the placement it returns is the one the records take.
+TEST(FitBarrowSearch, TiedCellsKeepOneLab) {
+  model m = small();
+  m.positions = 3;
+  // Cells 0 and 1 tied (a pin's read-back, read by 2 and 3, and the
+  // macrocell driving the pin); 4 and 5 fill the rest.
+  m.cells = {logic({2, 3}), logic(), logic(), logic(), logic(), logic()};
+  m.cells[0].tied = 1;
+  m.cells[1].tied = 0;
+  EXPECT_EQ(fit_bw::model_cost(m, {1, 1, 1, 2, 2, 2}), 0);  // cell 0 global in LAB 1, its one global
+  EXPECT_EQ(fit_bw::model_cost(m, {1, 2, 1, 1, 2, 2}), 1);  // the pair parted
+  EXPECT_EQ(fit_bw::model_cost(m, {2, 1, 2, 2, 1, 1}), 1);
+
+  // Searched from a start that fills LAB 1 over its positions, every
+  // placement tried keeps the pair together: the one found does too.
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u}) {
+    std::vector<int> lab_of = {1, 1, 1, 1, 1, 2};
+    EXPECT_EQ(fit_bw::model_search(m, lab_of, 20000, 2, seed), 0) << seed;
+    EXPECT_EQ(lab_of[0], lab_of[1]) << seed;
+    EXPECT_EQ(fit_bw::model_cost(m, lab_of), 0) << seed;
+  }
+  // A start that parts them is mended before the search: the second
+  // follows the first.
+  std::vector<int> parted = {1, 2, 1, 2, 2, 2};
+  fit_bw::model_search(m, parted, 20000, 2, 5u);
+  EXPECT_EQ(parted[0], parted[1]);
+  // Where the second may take only a LAB the first may not, the first
+  // joins it, and stays in the one LAB both may take.
+  m.cells[1].labs = {2};
+  std::vector<int> bound = {1, 2, 1, 1, 2, 2};
+  EXPECT_EQ(fit_bw::model_search(m, bound, 20000, 2, 6u), 0);
+  EXPECT_EQ(bound[0], 2);
+  EXPECT_EQ(bound[1], 2);
+}
+
 TEST(FitBarrowSearch, TheSearchPlacesADenseModel) {
   model m;
   m.logic_labs = 4;
@@ -202,7 +240,8 @@ TEST(FitBarrowSearch, TheHalvesOfOnePositionMoveTogether) {
   ASSERT_EQ(fit_bw::model_search(m, apart, 20000, 1, 1u), 0);
   EXPECT_NE(apart[0], apart[1]);  // untied, the halves part
 
-  m.cells[1].with = 0;
+  m.cells[0].tied = 1;
+  m.cells[1].tied = 0;
   for (const std::vector<int>& start : {std::vector<int>{1, 1, 2, 2, 2, 2, 2}, std::vector<int>{1, 2, 2, 2, 2, 2, 2}}) {
     std::vector<int> lab_of = start;
     EXPECT_EQ(fit_bw::model_search(m, lab_of, 20000, 1, 1u), 1);

@@ -396,6 +396,57 @@ TEST_F(FitBarrow, AGlobalBuriedCellLeavesItsPinToAnInputWhereEveryPositionIsGlob
   }
 }
 
+// Where every position is global and its pin's input and its macrocell's
+// output are sources apart, a position gives two global sources: inputs on
+// pins and buried cells read in the other LAB are held to the part's global
+// figure each, not together.  Where only some positions are global, each
+// global cell takes one of the part's global sources.
+TEST_F(FitBarrow, APositionGivesTwoGlobalSourcesWhereEveryPositionIsGlobal) {
+  for (const int global_positions : {4, 2}) {
+    const bool shares = global_positions == 4;
+    SCOPED_TRACE(std::to_string(global_positions) + " global positions a LAB");
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = static_cast<std::int16_t>(global_positions);
+    for (int lab = 2; lab <= 3; ++lab)
+      for (int c = 0; c < global_positions; ++c)
+        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+    // Two inputs on LAB 2's pins read in LAB 3, two buried cells of LAB 2
+    // beside them read in LAB 3, and the two outputs of LAB 3 reading them:
+    // four global cells in LAB 2's two positions.
+    std::vector<std::int32_t> inputs, buried, outputs;
+    for (int k = 0; k < 2; ++k) {
+      inputs.push_back(rdf(("a" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+      buried.push_back(rdf(("b" + std::to_string(k)).c_str(), RDFMC | RDFCOM));
+      R(buried.back())->input_eqs[0] = eq({{inputs.back()}});
+      outputs.push_back(rdf(("f" + std::to_string(k)).c_str(), RDFMC | RDFCOM | RDFPIN | RDFOUT));
+      R(outputs.back())->input_eqs[0] = eq({{inputs.back(), buried.back()}});
+    }
+    build();
+    for (int n : {2, 3}) LABInfo[n].real_lab = n;
+    for (int k = 0; k < 2; ++k) {
+      Fit_Place_Cell(cell(inputs[static_cast<std::size_t>(k)]), 2);
+      Fit_Place_Cell(cell(buried[static_cast<std::size_t>(k)]), 2);
+      Fit_Place_Cell(cell(outputs[static_cast<std::size_t>(k)]), 3);
+    }
+    fit_barrow_a_all_cells_are_placed = 1;
+    fit_barrow_a_mark_globals();
+    for (std::int32_t c : inputs) ASSERT_TRUE(cell(c)->is_global);
+    for (std::int32_t c : buried) ASSERT_TRUE(cell(c)->is_global);
+    for (const int part : {4, 3, 2, 1}) {
+      SCOPED_TRACE("the part's global figure " + std::to_string(part));
+      fit_ddf.hdr.GlobalNum = static_cast<std::int16_t>(part);
+      // Shared: two inputs and two macrocells, each within the figure
+      // from 2 on; else four global cells against it.
+      const int over = shares ? 2 * std::max(2 - part, 0) : std::max(4 - part, 0);
+      EXPECT_EQ(fit_barrow_a_globals_over(), over);
+      if (shares) EXPECT_EQ(fit_barrow_a_check_placement() == FIT_GOOD, over == 0);
+    }
+    fit_barrow_a_all_cells_are_placed = 0;
+    next_chip();
+  }
+}
+
 // The search the placer falls back on takes cells that fill one LAB past
 // its macrocells and spreads them until the placement test passes; cells
 // beyond the part's places leave it failing.

@@ -332,6 +332,30 @@ void place_each(std::uint32_t kind, int percent, Pick&& lab_for) {
   mdp_AdvanceMeter(percent);
 }
 
+int over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
+
+// What the LAB test counts against a small Barrow placement, and beside it
+// what the greedy pass holds a LAB to: a synchronous register only in a LAB
+// of its clock, and where the positions are not dual an input on a LAB's
+// pin holding that pin's macrocell.
+int barrow_b_placement_cost() {
+  const ddf_hdr& h = fit_hdr();
+  const bool dual = fit_io_positions_dual();
+  int cost = fit_lab_placement_cost();
+  for (int n = 2; n <= h.LABNum; ++n) {
+    const fit_lab_info& L = LABInfo[n];
+    if (!dual) {
+      cost += over(L.mcells + L.inputs, h.MaxMC);
+      cost += over(L.local_cells + L.pins, L.pin_capacity);
+    }
+  }
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->lab >= 2 && (c->rdfbits & RDFSYN) && LABInfo[c->lab].sclock != c->sclock_index) ++cost;
+  }
+  return cost;
+}
+
 }  // namespace
 
 int fit_barrow_b() {
@@ -361,5 +385,12 @@ int fit_barrow_b() {
     }
     return 0;
   });
+  // The pass takes the first LAB with room, blind to the interconnect
+  // inputs a cell brings: where it left a cell out or a LAB over a figure,
+  // the LAB search moves the cells until every LAB holds within them (the
+  // inputs it placed on the dedicated pins stay there, needing none).
+  bool left_out = false;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) left_out |= (*p)->lab == 0 && (*p)->pin == 0;
+  if (left_out || barrow_b_placement_cost() != 0) fit_lab_anneal(barrow_b_placement_cost);
   return fit_check_barrow_fit();
 }

@@ -708,7 +708,10 @@ bool fit_lab_mixes_clocks(const fit_lab_info& lab);    // synchronous and array-
 // (0: nothing), and the annealing that lowers it; FIT_GOOD where it ends at 0.
 int fit_lab_placement_cost();
 // fit_anneal_exchange, one step of the annealing: fitter/fit_anneal.h.
-int fit_lab_anneal();
+// A family whose LABs have figures of their own beside these (the small
+// Barrow parts' LAB clocks) passes its own cost, which must count at least
+// what fit_lab_placement_cost counts.
+int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost);
 // Calls body for every olist entry of every member of a unit.
 template <class F>
 void fit_each_fanout(fit_cell* unit, F&& body) {

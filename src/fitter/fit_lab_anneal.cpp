@@ -57,7 +57,7 @@ int fit_lab_placement_cost() {
   return cost;
 }
 
-int fit_lab_anneal() {
+int fit_lab_anneal(int (*placement_cost)()) {
   const ddf_hdr& h = fit_hdr();
   if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
   auto may_move = [](const fit_cell* u) {
@@ -68,7 +68,7 @@ int fit_lab_anneal() {
   std::vector<fit_cell*> movable;
   for (fit_cell** p = Cell_List; *p != nullptr; ++p)
     if (may_move(*p)) movable.push_back(*p);
-  if (movable.empty()) return fit_lab_placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
+  if (movable.empty()) return placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
   // A search that ends above 0 leaves the placement as it found it, so that
   // the refusal tells the LABs of the placers' own last attempt.
   std::vector<int> start;
@@ -82,7 +82,7 @@ int fit_lab_anneal() {
     int best = 2, best_cost = -1;
     for (int n = 2; n <= h.LABNum; ++n) {
       Fit_Place_Cell(u, n);
-      const int c = fit_lab_placement_cost();
+      const int c = placement_cost();
       Fit_Unplace_Cell(u);
       if (best_cost < 0 || c < best_cost) {
         best = n;
@@ -91,7 +91,7 @@ int fit_lab_anneal() {
     }
     Fit_Place_Cell(u, best);
   }
-  int cost = fit_lab_placement_cost();
+  int cost = placement_cost();
   const long moves = std::min(2000L * static_cast<long>(movable.size()), 400000L);
   double temperature = 2.0;
   const double cooling = std::pow(0.02 / temperature, 1.0 / static_cast<double>(moves));
@@ -108,7 +108,7 @@ int fit_lab_anneal() {
         if (c->lab == to) there.push_back(c);
       if (!there.empty()) b = there[pick(there.size())];
     }
-    fit_anneal_exchange(a, b, to, &cost, temperature, rng, fit_lab_placement_cost);
+    fit_anneal_exchange(a, b, to, &cost, temperature, rng, placement_cost);
   }
   fit_vdebug("LAB search: %zu units moved, %d left against the LAB test\n", movable.size(), cost);
   if (cost == 0) return FIT_GOOD;

@@ -1428,6 +1428,11 @@ const Case kCases[] = {
     // crossing them for the global cells; the search it falls back on
     // places the cells.
     {"dense LABs", "dense28", nullptr, {}, {kBW0948J68}},
+    // The greedy pass of the 16-macrocell parts left LAB B over its 20
+    // interconnect inputs; the LAB search after it finds a placement within
+    // them.
+    {"LAB interconnect inputs after the greedy pass", "labinputs12", nullptr, {}, {kBW0610J28}},
+    {"LAB interconnect inputs after the greedy pass, 15 cells", "labinputs15", nullptr, {}, {kBW0610J28}},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},

@@ -1,7 +1,8 @@
 // The Barrow parts: the order of the secondary-clock search, the trial
 // limit of the 48-macrocell part's placer, its global-cell rule, its LAB
 // test of inputs on I/O pins, the small parts' placer of inputs beside
-// buried cells, the search it falls back on and its second look at the
+// buried cells, the LAB search after their greedy pass, the search the
+// 48-macrocell part falls back on and its second look at the
 // nearest assignment (also after a refusal of interconnect inputs), the
 // search without inputs beside buried cells read in other LABs, and the
 // clock pins of a clock serving several LABs.
@@ -251,6 +252,47 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
         beside += (*q)->mcell == fit_vp(c->pin).mc && ((*q)->rdfbits & RDFCOM) ? 1 : 0;
     }
     EXPECT_EQ(beside, dual ? 3 : 0);
+    next_chip();
+  }
+}
+
+// Two groups of two buried cells, each group reading three inputs of its
+// own, on two LABs of four macrocells whose interconnect takes `lab_in`
+// inputs; the two dedicated inputs need none, and each other input takes
+// a macrocell of its pin.  The greedy pass fills the last LAB with the
+// cells of both groups, 4 interconnect inputs; the LAB search after it
+// keeps the groups apart, within 3.  With 1 no placement holds (two inputs
+// of a group or one of each on the dedicated inputs leave a LAB 2 or 3).
+TEST_F(FitBarrow, TheSmallPartsSearchTheLabsWhereTheGreedyPassLeftOneOverItsInterconnect) {
+  for (const int lab_in : {3, 1}) {
+    SCOPED_TRACE(std::to_string(lab_in) + " interconnect inputs a LAB");
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 2;  // as BW0610: both LABs of the one pin size
+    fit_ddf.hdr.MaxLABIn = static_cast<std::int16_t>(lab_in);
+    std::vector<std::int32_t> inputs_a, inputs_b;
+    for (int k = 0; k < 3; ++k) {
+      inputs_a.push_back(rdf(("a" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+      inputs_b.push_back(rdf(("b" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+    }
+    std::vector<std::int32_t> group_a, group_b;
+    for (int k = 0; k < 2; ++k) {
+      group_a.push_back(rdf(("ca" + std::to_string(k)).c_str(), RDFMC | RDFCOM));
+      R(group_a.back())->input_eqs[0] = eq({inputs_a});
+      group_b.push_back(rdf(("cb" + std::to_string(k)).c_str(), RDFMC | RDFCOM));
+      R(group_b.back())->input_eqs[0] = eq({inputs_b});
+    }
+    build();
+    fit_find_sclock_required_by_lab();
+    const bool fits = lab_in >= 3;
+    EXPECT_EQ(fit_barrow_b(), fits ? FIT_GOOD : FIT_BAD);
+    if (fits) {
+      for (const auto* group : {&group_a, &group_b}) {
+        const int lab = cell(group->front())->lab;
+        for (const std::int32_t c : *group) EXPECT_EQ(cell(c)->lab, lab);
+      }
+      EXPECT_NE(cell(group_a.front())->lab, cell(group_b.front())->lab);
+      for (int n = 2; n <= fit_hdr().LABNum; ++n) EXPECT_LE(Fit_Count_PIA(&LABInfo[n]), lab_in);
+    }
     next_chip();
   }
 }

@@ -1433,6 +1433,7 @@ const Case kCases[] = {
     // them.
     {"LAB interconnect inputs after the greedy pass", "labinputs12", nullptr, {}, {kBW0610J28}},
     {"LAB interconnect inputs after the greedy pass, 15 cells", "labinputs15", nullptr, {}, {kBW0610J28}},
+    {"LAB interconnect inputs after the greedy pass, inputs beside 14 cells", "labinputs14", nullptr, {}, {kBW0610J28}},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},

@@ -1434,6 +1434,8 @@ const Case kCases[] = {
     {"LAB interconnect inputs after the greedy pass", "labinputs12", nullptr, {}, {kBW0610J28}},
     {"LAB interconnect inputs after the greedy pass, 15 cells", "labinputs15", nullptr, {}, {kBW0610J28}},
     {"LAB interconnect inputs after the greedy pass, inputs beside 14 cells", "labinputs14", nullptr, {}, {kBW0610J28}},
+    {"LAB interconnect inputs after the greedy pass, 23 signals on BW0610J28", "labinputs16", nullptr, {}, {kBW0610J28}},
+    {"LAB interconnect inputs after the greedy pass, 24 signals on BW0610D24", "labinputs14d", nullptr, {}, {kBW0610D24}},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},

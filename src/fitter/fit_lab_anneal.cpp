@@ -29,8 +29,9 @@ int over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
 // Registers of the global clock beside registers of array clocks count
 // three each against the placement: a LAB leaves the mix only when every
 // register of the smaller kind has gone, each move of one costing
-// elsewhere (its inputs, expanders, a pin), so at one a register the search
-// settles at a placement with one mixed LAB where one exists without.
+// elsewhere (its inputs, expanders, a pin); counted at one a register, the
+// search settled with one LAB mixed on a nearly full part where a placement
+// without exists.
 constexpr int kMixedClockWeight = 3;
 
 // A search that ends above 0 starts again from where it ended, hot, up to

@@ -1606,6 +1606,7 @@ const Case kCases[] = {
      "enable of 't1' and the enable of 't2'"},
     {"enables held by registers that load each other", "held_enable24", nullptr, {}, {kSL2064J68, kSL2128J84}},
     {"open-drain outputs of equal registers", "duplicate_enable25", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
 };
 
 struct Run {

@@ -9,7 +9,9 @@
 // whose cells share their expanders within a LAB has placements that one
 // move at a time does not reach; the search finds them.  The random
 // sequence is seeded the same for every compile, so a design is always
-// placed alike.  A search that does not reach 0 puts every unit back.
+// placed alike.  A cooling that ends above 0 is begun again, hot, from
+// where it ended, a few times; a search that does not reach 0 puts every
+// unit back.
 
 #include <algorithm>
 #include <cmath>
@@ -23,6 +25,19 @@
 namespace {
 
 int over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
+
+// Registers of the global clock beside registers of array clocks count
+// three each against the placement: a LAB leaves the mix only when every
+// register of the smaller kind has gone, each move of one costing
+// elsewhere (its inputs, expanders, a pin); counted at one a register, the
+// search settled with one LAB mixed on a nearly full part where a placement
+// without exists.
+constexpr int kMixedClockWeight = 3;
+
+// A search that ends above 0 starts again from where it ended, hot, up to
+// this many times in all; near the figures' bounds a single cooling often
+// freezes one unit short.
+constexpr int kRounds = 6;
 
 }  // namespace
 
@@ -52,7 +67,7 @@ int fit_lab_placement_cost() {
     if (h.MaxLABIn != 0) cost += over(Fit_Count_PIA(&L), h.MaxLABIn);
     cost += std::max(over(L.pins, L.pin_capacity), over(L.min_opins, L.pin_capacity));
     if (fit_check_cliques(n) == FIT_BAD) ++cost;
-    if (fit_lab_mixes_clocks(L)) cost += std::min(L.syn_cells, L.asy_cells);
+    if (fit_lab_mixes_clocks(L)) cost += kMixedClockWeight * std::min(L.syn_cells, L.asy_cells);
   }
   return cost;
 }
@@ -93,22 +108,25 @@ int fit_lab_anneal(int (*placement_cost)()) {
   }
   int cost = placement_cost();
   const long moves = std::min(2000L * static_cast<long>(movable.size()), 400000L);
-  double temperature = 2.0;
-  const double cooling = std::pow(0.02 / temperature, 1.0 / static_cast<double>(moves));
-  for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
-    if ((k & 1023) == 0) mdp_AdvanceClock();
-    fit_cell* a = movable[pick(movable.size())];
-    const int from = a->lab, to = 2 + static_cast<int>(pick(static_cast<std::size_t>(labs)));
-    if (to == from) continue;
-    // Half the moves exchange a with a unit of the other LAB.
-    fit_cell* b = nullptr;
-    if (rng() & 1) {
-      std::vector<fit_cell*> there;
-      for (fit_cell* c : movable)
-        if (c->lab == to) there.push_back(c);
-      if (!there.empty()) b = there[pick(there.size())];
+  constexpr double kHot = 2.0;
+  const double cooling = std::pow(0.02 / kHot, 1.0 / static_cast<double>(moves));
+  for (int round = 0; round < kRounds && cost > 0 && !fit_stop_and_gen_rpt; ++round) {
+    double temperature = kHot;
+    for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
+      if ((k & 1023) == 0) mdp_AdvanceClock();
+      fit_cell* a = movable[pick(movable.size())];
+      const int from = a->lab, to = 2 + static_cast<int>(pick(static_cast<std::size_t>(labs)));
+      if (to == from) continue;
+      // Half the moves exchange a with a unit of the other LAB.
+      fit_cell* b = nullptr;
+      if (rng() & 1) {
+        std::vector<fit_cell*> there;
+        for (fit_cell* c : movable)
+          if (c->lab == to) there.push_back(c);
+        if (!there.empty()) b = there[pick(there.size())];
+      }
+      fit_anneal_exchange(a, b, to, &cost, temperature, rng, placement_cost);
     }
-    fit_anneal_exchange(a, b, to, &cost, temperature, rng, placement_cost);
   }
   fit_vdebug("LAB search: %zu units moved, %d left against the LAB test\n", movable.size(), cost);
   if (cost == 0) return FIT_GOOD;

@@ -441,6 +441,43 @@ TEST_F(FitPlace, TheSearchPlacesWithinEveryLabsExpandersWhereThatCanBe) {
   }
 }
 
+// The search parts registers of the global clock from registers of array
+// clocks where the LABs' expanders leave one way to: each LAB of 4
+// expanders takes a cell of 3 and one of 1, so the kinds part only as
+// {s0, s1} and {a0, a1}; the placement's cost counts a mixed LAB's smaller
+// kind more than one expander over.
+TEST_F(FitPlace, TheSearchPartsClockKindsWithinTheLabsExpanders) {
+  device_.part_mask = 0x100;
+  device_.install();
+  fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+  const std::int32_t clk = rdf("clk", RDFPIN | RDFINP | RDFCLK), t = input("t");
+  const std::int32_t s0 = logic("s0", {t}, RDFSYN), s1 = logic("s1", {t}, RDFSYN);
+  const std::int32_t a0 = logic("a0", {t}, RDFASY), a1 = logic("a1", {t}, RDFASY);
+  for (std::int32_t id : {s0, s1}) R(id)->input_eqs[2] = eq({{clk}});
+  for (std::int32_t id : {a0, a1}) R(id)->input_eqs[2] = eq({{t}});
+  build();
+  fit_set_virtual_lab_real();
+  const std::map<std::int32_t, int> expanders{{s0, 3}, {s1, 1}, {a0, 1}, {a1, 3}};
+  for (const auto& [id, count] : expanders) cell(id)->exp_count = count;
+  // Both LABs mixed, each within its expanders.
+  Fit_Place_Cell(cell(s0), 2);
+  Fit_Place_Cell(cell(a0), 2);
+  Fit_Place_Cell(cell(s1), 3);
+  Fit_Place_Cell(cell(a1), 3);
+  for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = fit_hdr().MaxLABIn;
+  const int mixed = fit_lab_placement_cost();
+  EXPECT_GT(mixed, 2) << "two mixed LABs weigh more than two expanders over";
+  EXPECT_EQ(fit_lab_anneal(), FIT_GOOD);
+  EXPECT_EQ(fit_lab_placement_cost(), 0);
+  EXPECT_EQ(cell(s0)->lab, cell(s1)->lab);
+  EXPECT_EQ(cell(a0)->lab, cell(a1)->lab);
+  EXPECT_NE(cell(s0)->lab, cell(a0)->lab);
+  for (int n = 2; n <= 3; ++n) {
+    EXPECT_FALSE(fit_lab_mixes_clocks(LABInfo[n])) << "LAB " << n;
+    EXPECT_LE(LABInfo[n].exp_count + LABInfo[n].shared_exps, 4) << "LAB " << n;
+  }
+}
+
 // The same design fitted twice gets the same placement and pins.
 TEST_F(FitPlace, FittingTwiceGivesTheSamePlacement) {
   device_.labs = 3;

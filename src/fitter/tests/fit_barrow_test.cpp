@@ -47,6 +47,17 @@ class FitBarrow : public fit_test::Env {
     fit_print_barrow_a_dump = 0;
     return anneals() - before;
   }
+  // The 48-macrocell part with the first `global_positions` positions of
+  // each LAB global, each serving its pin's input and its macrocell's
+  // output apart.
+  void install_global_positions(int global_positions) {
+    device_.part_mask = 0x8100;
+    device_.install();
+    fit_ddf.hdr.LABGlobalNum = static_cast<std::int16_t>(global_positions);
+    for (int lab = 2; lab <= 3; ++lab)
+      for (int c = 0; c < global_positions; ++c)
+        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+  }
   std::int32_t clock_ = 0, reg_ = 0;
 };
 
@@ -398,12 +409,7 @@ TEST_F(FitBarrow, AGlobalBuriedCellLeavesItsPinToAnInputWhereEveryPositionIsGlob
   for (const int global_positions : {4, 2}) {
     const bool shares = global_positions == 4;
     SCOPED_TRACE(std::to_string(global_positions) + " global positions a LAB");
-    device_.part_mask = 0x8100;
-    device_.install();
-    fit_ddf.hdr.LABGlobalNum = static_cast<std::int16_t>(global_positions);
-    for (int lab = 2; lab <= 3; ++lab)
-      for (int c = 0; c < global_positions; ++c)
-        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+    install_global_positions(global_positions);
     EXPECT_EQ(fit_barrow_a_buried_cells_share_pins(), shares);
     const std::int32_t a = rdf("a", RDFPIN | RDFINP);
     const std::int32_t b = rdf("b", RDFMC | RDFCOM);
@@ -447,12 +453,7 @@ TEST_F(FitBarrow, APositionGivesTwoGlobalSourcesWhereEveryPositionIsGlobal) {
   for (const int global_positions : {4, 2}) {
     const bool shares = global_positions == 4;
     SCOPED_TRACE(std::to_string(global_positions) + " global positions a LAB");
-    device_.part_mask = 0x8100;
-    device_.install();
-    fit_ddf.hdr.LABGlobalNum = static_cast<std::int16_t>(global_positions);
-    for (int lab = 2; lab <= 3; ++lab)
-      for (int c = 0; c < global_positions; ++c)
-        device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, c))].mask |= FIT_VP_GLOBAL_CELL | RDFDUAL;
+    install_global_positions(global_positions);
     // Two inputs on LAB 2's pins read in LAB 3, two buried cells of LAB 2
     // beside them read in LAB 3, and the two outputs of LAB 3 reading them:
     // four global cells in LAB 2's two positions.

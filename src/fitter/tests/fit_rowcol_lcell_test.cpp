@@ -62,6 +62,13 @@ class FitRowCol : public fit_test::Env {
     fit_ddf.aux_hdr.rows = 3;
     fit_ddf.aux_hdr.columns = 2;
   }
+  // The 64-macrocell Basalt part: four LABs of 16 macrocells.
+  void install_full_basalt() {
+    device_.part_mask = 0x1080000;
+    device_.labs = 4;
+    device_.cells = 16;
+    install();
+  }
   // The model as the fitter builds it, with the engine's sub-record of
   // every cell and the rows that the user fixed.
   void start(const std::vector<std::pair<std::int32_t, int>>& user_rows = {}) {
@@ -557,10 +564,7 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << r.enables << " enables, " << r.own << " cells");
     fit_test::messages().clear();
-    device_.part_mask = 0x1080000;
-    device_.labs = 4;
-    device_.cells = 16;
-    install();
+    install_full_basalt();
     const int global = device_.first_dedicated() + 1;
     device_.vp[static_cast<std::size_t>(global)].mask |= GE_VP_GOE;
     static const char* const names[] = {"oe0", "oe1", "oe2"};
@@ -595,10 +599,7 @@ namespace {
 // A read-back relay that a full part has no macrocell for: the precheck
 // names the pin, its readers and the row's room beside the driver.
 TEST_F(FitRowCol, ABasaltReadBackBeyondARowOnAFullPartNamesThePin) {
-  device_.part_mask = 0x1080000;
-  device_.labs = 4;
-  device_.cells = 16;
-  install();
+  install_full_basalt();
   const std::int32_t a = pin_in("a");
   const std::int32_t driver = reader("d", 0, a);
   const std::int32_t io = bidir_pin("io", driver, driver);
@@ -649,10 +650,7 @@ TEST_F(FitRowCol, ABasaltChainOfReadBacksBeyondARowGetsARelay) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.what);
     fit_test::messages().clear();
-    device_.part_mask = 0x1080000;
-    device_.labs = 4;
-    device_.cells = 16;
-    install();
+    install_full_basalt();
     const std::int32_t a = pin_in("a");
     const std::int32_t d0 = reader("d0", 0, a);
     const std::int32_t io0 = bidir_pin("io0", d0, d0);

@@ -332,8 +332,6 @@ void place_each(std::uint32_t kind, int percent, Pick&& lab_for) {
   mdp_AdvanceMeter(percent);
 }
 
-int over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
-
 // What the LAB test counts against a small Barrow placement, and beside it
 // what the greedy pass holds a LAB to: a synchronous register only in a LAB
 // of its clock, and where the positions are not dual an input on a LAB's
@@ -345,8 +343,8 @@ int barrow_b_placement_cost() {
   for (int n = 2; n <= h.LABNum; ++n) {
     const fit_lab_info& L = LABInfo[n];
     if (!dual) {
-      cost += over(L.mcells + L.inputs, h.MaxMC);
-      cost += over(L.local_cells + L.pins, L.pin_capacity);
+      cost += fit_over(L.mcells + L.inputs, h.MaxMC);
+      cost += fit_over(L.local_cells + L.pins, L.pin_capacity);
     }
   }
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {

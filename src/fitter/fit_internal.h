@@ -92,6 +92,8 @@ inline std::uint32_t fit_part_mask() { return fit_ddf.hdr.flags; }
 inline bool fit_mask_any(std::uint32_t bits) { return (fit_ddf.hdr.flags & bits) != 0; }
 // A part of more than one row and more than one column.
 inline bool fit_is_row_col() { return fit_ddf.aux_hdr.rows > 1 && fit_ddf.aux_hdr.columns > 1; }
+// How far a figure is over its limit (0 within it): the placement costs' unit.
+inline int fit_over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
 inline bool fit_is_loom() { return fit_mask_any(0x400000); }
 inline bool fit_is_weave() { return fit_mask_any(0x4000000); }
 inline bool fit_is_basalt() { return fit_mask_any(0x1000000); }

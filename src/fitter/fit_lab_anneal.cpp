@@ -24,8 +24,6 @@
 
 namespace {
 
-int over(int figure, int limit) { return figure > limit ? figure - limit : 0; }
-
 // Registers of the global clock beside registers of array clocks count
 // three each against the placement: a LAB leaves the mix only when every
 // register of the smaller kind has gone, each move of one costing
@@ -62,10 +60,10 @@ int fit_lab_placement_cost() {
   int cost = Fit_Check_IO_Count() == FIT_BAD ? 1 : 0;
   for (int n = h.LABNum; n >= 2; --n) {
     fit_lab_info& L = LABInfo[n];
-    cost += over(fit_lab_mcells(L), h.MaxMC);
-    if (h.MaxExp > 0) cost += over(L.exp_count + L.shared_exps, h.MaxExp);
-    if (h.MaxLABIn != 0) cost += over(Fit_Count_PIA(&L), h.MaxLABIn);
-    cost += std::max(over(L.pins, L.pin_capacity), over(L.min_opins, L.pin_capacity));
+    cost += fit_over(fit_lab_mcells(L), h.MaxMC);
+    if (h.MaxExp > 0) cost += fit_over(L.exp_count + L.shared_exps, h.MaxExp);
+    if (h.MaxLABIn != 0) cost += fit_over(Fit_Count_PIA(&L), h.MaxLABIn);
+    cost += std::max(fit_over(L.pins, L.pin_capacity), fit_over(L.min_opins, L.pin_capacity));
     if (fit_check_cliques(n) == FIT_BAD) ++cost;
     if (fit_lab_mixes_clocks(L)) cost += kMixedClockWeight * std::min(L.syn_cells, L.asy_cells);
   }

@@ -709,6 +709,10 @@ bool fit_lab_mixes_clocks(const fit_lab_info& lab);    // synchronous and array-
 // (fit_lab_anneal.cpp): what the LAB test counts against the placement
 // (0: nothing), and the annealing that lowers it; FIT_GOOD where it ends at 0.
 int fit_lab_placement_cost();
+// The same with each LAB's interconnect inputs counted against its virtual
+// limit (pia_limit, at most the part's figure), which the Slate check
+// lowers where the router found the LAB's paths in taken.
+int fit_lab_placement_cost_within_limits();
 // fit_anneal_exchange, one step of the annealing: fitter/fit_anneal.h.
 // A family whose LABs have figures of their own beside these (the small
 // Barrow parts' LAB clocks) passes its own cost, which must count at least

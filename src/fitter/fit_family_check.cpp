@@ -5,9 +5,9 @@
 // left a LAB over its figures), bind the LABs, call the router, and between
 // router calls lower the limits where routing failed (after the last
 // attempt, the search again where the repair cannot meet them), move
-// unroutable output-enable sources and keep the best failed placement; an attempt that
-// fails with legal LABs leaves spare macrocells and pins to the next (mux
-// slop).
+// unroutable output-enable sources and keep the best failed placement; an
+// attempt that fails with legal LABs leaves spare macrocells and pins to
+// the next (mux slop).
 
 #include <climits>
 #include <vector>

@@ -7,9 +7,9 @@
 // interconnect inputs over a LAB's figures, broken cliques, and registers
 // of the global clock beside registers of array clocks; between the Slate
 // router's tries, interconnect inputs count against each LAB's lowered
-// limit instead of the part's figure.  A dense design
-// whose cells share their expanders within a LAB has placements that one
-// move at a time does not reach; the search finds them.  The random
+// limit instead of the part's figure.  A dense design whose cells share
+// their expanders within a LAB has placements that one move at a time
+// does not reach; the search finds them.  The random
 // sequence is seeded the same for every compile, so a design is always
 // placed alike.  A cooling that ends above 0 is begun again, hot, from
 // where it ended, a few times; a search that does not reach 0 puts every

@@ -312,22 +312,25 @@ void check_counts(const counters& n, int& r) {
     fit_msg(FIT_E_DUAL_IO_CELLS, n.dual_io, static_cast<int>(h.GlobalNum));
     fail();
   }
-  if (n.out_pins > h.IONum || n.min_out > h.IONum) {
+  // The pins of Slate enables beyond the global output-enable pins, an
+  // output pin and an input pin each, are no part of what the design needs.
+  const int beyond = fit_slate_enable_pins_beyond_global();
+  const int out = n.out_pins - beyond / 2;
+  if (out > h.IONum || n.min_out > h.IONum) {
     locate_cells(RDFOUT);
-    if (n.out_pins > h.IONum && n.out_pins - n.reserved <= h.IONum) {
-      fit_msg(FIT_E_OUTPUT_PINS_RESERVED, n.out_pins, static_cast<int>(h.IONum), n.reserved);
-    } else if (n.out_pins > h.IONum) {
-      fit_msg(FIT_E_OUTPUT_PINS, n.out_pins, static_cast<int>(h.IONum));
-    } else if (n.out_pins + n.oe_sources > h.IONum && n.oe_sources > 0) {
+    if (out > h.IONum && out - n.reserved <= h.IONum) {
+      fit_msg(FIT_E_OUTPUT_PINS_RESERVED, out, static_cast<int>(h.IONum), n.reserved);
+    } else if (out > h.IONum) {
+      fit_msg(FIT_E_OUTPUT_PINS, out, static_cast<int>(h.IONum));
+    } else if (out + n.oe_sources > h.IONum && n.oe_sources > 0) {
       fit_msg(FIT_E_MIN_OUTPUT_PINS_OE, n.min_out, static_cast<int>(h.IONum), n.oe_sources);
     } else {
       fit_msg(FIT_E_MIN_OUTPUT_PINS, n.min_out, static_cast<int>(h.IONum));
     }
     fail();
-  } else if (const int all = n.out_pins + n.inputs - fit_slate_enable_pins_beyond_global();
-             all > h.IONum + h.TotalDINum || n.out_pins + n.io_inputs > h.IONum) {
+  } else if (const int all = out + n.inputs - beyond / 2; all > h.IONum + h.TotalDINum || out + n.io_inputs > h.IONum) {
     locate_cells(RDFOUT | RDFINP);
-    if (n.out_pins + n.io_inputs > h.IONum) {
+    if (out + n.io_inputs > h.IONum) {
       fit_msg(FIT_E_ALL_PINS, all, static_cast<int>(h.IONum));
     } else if (all - n.reserved <= h.IONum + h.TotalDINum) {
       fit_msg(FIT_E_ALL_PINS_RESERVED, all, h.IONum + h.TotalDINum, n.reserved);

@@ -320,10 +320,16 @@ TEST_F(FitCheck, SlatePinsOfEnablesBeyondTheirPinsAreNoPartOfThePinsFigure) {
     }
     build();
     fit_print_flag = 2;
+    // The check of the pins before placement, and the precheck's counts.
     EXPECT_NE(Fit_Check(1), FIT_GOOD);
     EXPECT_EQ(texts(FIT_E_GLOBAL_ENABLES), c.enables_said);
     EXPECT_EQ(texts(FIT_E_ALL_PINS), c.pins_said);
     EXPECT_TRUE(texts(FIT_E_IO_COUNT).empty());
+    fit_test::messages().clear();
+    EXPECT_NE(Fit_Precheck(), FIT_GOOD);
+    EXPECT_EQ(texts(FIT_E_GLOBAL_ENABLES), c.enables_said);
+    EXPECT_EQ(texts(FIT_E_ALL_PINS), c.pins_said);
+    EXPECT_TRUE(texts(FIT_E_OUTPUT_PINS).empty());
     Fit_Clean_Up();
     for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
   }

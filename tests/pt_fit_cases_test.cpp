@@ -1607,6 +1607,16 @@ const Case kCases[] = {
     {"enables held by registers that load each other", "held_enable24", nullptr, {}, {kSL2064J68, kSL2128J84}},
     {"open-drain outputs of equal registers", "duplicate_enable25", nullptr, {}, {kSL2064J68, kSL2128J84}},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
+    // A LAB-input multiplexer takes a line into its LAB on two inputs only:
+    // LABs at their full count of distinct inputs need not route where
+    // another placement of the same cells does.
+    {"LABs within the limits the router's failures lowered", "lab_paths105", nullptr, {}, {kSL2128J84}},
+    // Five enables of logic, each sent out by a pin and brought back by
+    // another: only two come back, so the five are the shortage, and the
+    // pins of the three beyond are no part of the pins' figure.
+    {"open-drain enables beyond the global enable pins", "od_enables61", nullptr, {}, {kSL2128J84},
+     "Error: The design needs 5 global output enables, but the part has 2 pins for global output enables: the enable "
+     "of 'od0', the enable of 'od1', the enable of 'od2' and 2 more"},
 };
 
 struct Run {

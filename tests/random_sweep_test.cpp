@@ -231,6 +231,32 @@ TEST(Refusal, OfSlateEnablePinsOnlyForTheDesignsDistinctEnables) {
   for (const auto& c : cases) EXPECT_EQ(random_check::refusal_fault(c.text, r, c.enables).empty(), c.in_order) << c.text;
 }
 
+// A Slate enable that is no pin of the design takes an output pin out and a
+// global output-enable pin back in, as many pairs as the part has enable
+// pins at most: a pin shortage beyond the design's pins and those pairs
+// counts pins for enables the part cannot bring back.
+TEST(Refusal, OfSlatePinsOnlyUpToTheDesignsPinsAndAPairForEachEnablePin) {
+  const random_check::Resources slate{128, 68, "", 128, 2}, other{64, 68, "", 64};
+  const struct {
+    const char* text;
+    const random_check::Resources* part;
+    int design_pins;
+    bool in_order;
+  } cases[] = {
+      {"Error: The design needs 69 pins, but the part has 68", &slate, 66, true},
+      {"Error: The design needs 69 pins, but the part has 68", &slate, 65, true},
+      // Five open-drain outputs of 61 pins: four pairs counted, two possible.
+      {"Error: The design needs 69 pins, but the part has 68", &slate, 61, false},
+      {"Error: The design needs 71 pins, but the part has 68", &slate, 61, false},
+      // Not known, or a part whose macrocells take their own enables.
+      {"Error: The design needs 71 pins, but the part has 68", &slate, 0, true},
+      {"Error: The design needs 71 pins, but the part has 68", &other, 61, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(random_check::refusal_fault(c.text, *c.part, {}, c.design_pins).empty(), c.in_order)
+        << c.text << " for " << c.design_pins << " pins";
+}
+
 // The distinct enables of a design, from its netlist model: a signal and
 // its complement are two, a node equal to a pin and an open-drain output
 // of its complement are that pin's, and a constant is none; an enable

@@ -275,10 +275,13 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
 
 // Why the pins do not go round, with the figures where the design needs
 // more than the part has: its pins, or the macrocells of its logic cells
-// and of the inputs the dedicated inputs do not take.
+// and of the inputs the dedicated inputs do not take.  On Slate the pins
+// of enables beyond the global output-enable pins are no part of the
+// pins' figure: those enables are the shortage, and say so.
 void report_io_count() {
   const ddf_hdr& h = fit_hdr();
-  int pins = 0, inputs = 0, cells = 0;
+  const bool enables_over = fit_slate_report_global_enables_over();
+  int pins = -fit_slate_enable_pins_beyond_global(), inputs = 0, cells = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
     if (c->rdfbits & RDFOUT) pins += c->pins_needed;
@@ -298,7 +301,7 @@ void report_io_count() {
   } else if (fit_inputs_take_macrocells() && cells + extra > h.TotalMC) {
     locate(RDFMC | RDFINP);
     fit_msg(FIT_E_INPUT_MACROCELLS, cells + extra, cells, extra, static_cast<int>(h.TotalMC));
-  } else {
+  } else if (!enables_over) {
     fit_msg(FIT_E_IO_COUNT);
   }
 }

@@ -3,10 +3,11 @@
 // parts, whose interconnect the router routes: repair with tightened
 // interconnect limits (after the last attempt, the search where the repair
 // left a LAB over its figures), bind the LABs, call the router, and between
-// router calls lower the limits where routing failed, move unroutable
-// output-enable sources and keep the best failed placement; an attempt that
-// fails with legal LABs leaves spare macrocells and pins to the next (mux
-// slop).
+// router calls lower the limits where routing failed (after the last
+// attempt, the search again where the repair cannot meet them), move
+// unroutable output-enable sources and keep the best failed placement; an
+// attempt that fails with legal LABs leaves spare macrocells and pins to
+// the next (mux slop).
 
 #include <climits>
 #include <vector>
@@ -128,6 +129,12 @@ void router_tries(slate_try& s) {
     }
     if (!s.legal || i == 1) return;
     s.legal = prepare_next_try();
+    // After the last attempt, where the repair's single moves cannot bring
+    // the LABs within the limits the router's failures lowered, the search
+    // moves units until they are: the LAB-input multiplexers take only some
+    // of the lines into each LAB, so a LAB at its full count of distinct
+    // inputs may not route though another placement of the same units does.
+    if (!s.legal && s.last) s.legal = fit_lab_anneal(fit_lab_placement_cost_within_limits) == FIT_GOOD;
     --i;
   }
 }

@@ -709,6 +709,10 @@ bool fit_lab_mixes_clocks(const fit_lab_info& lab);    // synchronous and array-
 // (fit_lab_anneal.cpp): what the LAB test counts against the placement
 // (0: nothing), and the annealing that lowers it; FIT_GOOD where it ends at 0.
 int fit_lab_placement_cost();
+// The same with each LAB's interconnect inputs counted against its virtual
+// limit (pia_limit, at most the part's figure), which the Slate check
+// lowers where the router found the LAB's paths in taken.
+int fit_lab_placement_cost_within_limits();
 // fit_anneal_exchange, one step of the annealing: fitter/fit_anneal.h.
 // A family whose LABs have figures of their own beside these (the small
 // Barrow parts' LAB clocks) passes its own cost, which must count at least
@@ -855,6 +859,17 @@ void fit_lcell_basalt_bidir();
 // pins), and the number of those pins.
 std::vector<const fit_cell*> fit_basalt_relayed_enable_pins();
 int fit_global_enable_pins();
+// Slate: the pins that the enables beyond the global output-enable pins
+// take, two a pair (the output pin that sends the enable out and the input
+// pin that brings it back to a global output-enable pin).  The partitioner
+// makes a pair for every enable of its own function, but only as many
+// enables as the part has those pins can come back, so these pins are no
+// part of what any build of the design needs; 0 where the enables fit.
+int fit_slate_enable_pins_beyond_global();
+// Slate: where the design's enables want more global output-enable pins
+// than the part has, says so with both figures and the enables' names,
+// located at their sources; true when it did.
+bool fit_slate_report_global_enables_over();
 // The global output-enable pins that input pins driving enables straight
 // take on Basalt (after their relays).
 int fit_basalt_global_enable_pins_in_use();

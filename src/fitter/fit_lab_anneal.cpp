@@ -5,9 +5,11 @@
 // the sum of what the LAB test counts against the placement: macrocells,
 // shareable expanders (an input on an I/O pin costs its LAB one), pins and
 // interconnect inputs over a LAB's figures, broken cliques, and registers
-// of the global clock beside registers of array clocks.  A dense design
-// whose cells share their expanders within a LAB has placements that one
-// move at a time does not reach; the search finds them.  The random
+// of the global clock beside registers of array clocks; between the Slate
+// router's tries, interconnect inputs count against each LAB's lowered
+// limit instead of the part's figure.  A dense design whose cells share
+// their expanders within a LAB has placements that one move at a time
+// does not reach; the search finds them.  The random
 // sequence is seeded the same for every compile, so a design is always
 // placed alike.  A cooling that ends above 0 is begun again, hot, from
 // where it ended, a few times; a search that does not reach 0 puts every
@@ -55,20 +57,31 @@ bool fit_anneal_exchange(fit_cell* a, fit_cell* b, int to, int* cost, double tem
   return false;
 }
 
-int fit_lab_placement_cost() {
+namespace {
+
+// The placement cost with each LAB's interconnect inputs counted against
+// the part's figure, or against the LAB's own lowered limit.
+int placement_cost(bool lab_limits) {
   const ddf_hdr& h = fit_hdr();
   int cost = Fit_Check_IO_Count() == FIT_BAD ? 1 : 0;
   for (int n = h.LABNum; n >= 2; --n) {
     fit_lab_info& L = LABInfo[n];
     cost += fit_over(fit_lab_mcells(L), h.MaxMC);
     if (h.MaxExp > 0) cost += fit_over(L.exp_count + L.shared_exps, h.MaxExp);
-    if (h.MaxLABIn != 0) cost += fit_over(Fit_Count_PIA(&L), h.MaxLABIn);
+    const int inputs = lab_limits && L.pia_limit > 0 ? std::min<int>(L.pia_limit, h.MaxLABIn) : h.MaxLABIn;
+    if (h.MaxLABIn != 0) cost += fit_over(Fit_Count_PIA(&L), inputs);
     cost += std::max(fit_over(L.pins, L.pin_capacity), fit_over(L.min_opins, L.pin_capacity));
     if (fit_check_cliques(n) == FIT_BAD) ++cost;
     if (fit_lab_mixes_clocks(L)) cost += kMixedClockWeight * std::min(L.syn_cells, L.asy_cells);
   }
   return cost;
 }
+
+}  // namespace
+
+int fit_lab_placement_cost() { return placement_cost(false); }
+
+int fit_lab_placement_cost_within_limits() { return placement_cost(true); }
 
 int fit_lab_anneal(int (*placement_cost)()) {
   const ddf_hdr& h = fit_hdr();

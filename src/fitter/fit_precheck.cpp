@@ -116,6 +116,42 @@ std::string global_source_names(std::uint32_t bits) {
   return fit_joined_names(names, unnamed);
 }
 
+// The enables the partitioner brought back in by an input pin of their
+// own, paired with the output pin that sends them out.
+int enable_pin_pairs() {
+  int pairs = 0;
+  for (std::int32_t cp = 0; (cp = db_find_next_record(cp, DBRT_CONNECTED_PINS)) != 0;) {
+    const db_connected_pins* pins = db_rec<db_connected_pins>(cp);
+    if (pins->cnt != 2 || !fit_is_rdf(db_tail<std::int32_t>(pins)[0])) continue;
+    const fit_cell* in = fit_cell_of_rdf(db_tail<std::int32_t>(pins)[0]);
+    pairs += in != nullptr && (in->rdfbits & RDFGLOE_SOURCE) && (in->rdfbits & RDFINP);
+  }
+  return pairs;
+}
+
+int enable_sources() {
+  int n = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) n += ((*p)->rdfbits & RDFGLOE_SOURCE) != 0;
+  return n;
+}
+
+}  // namespace
+
+int fit_slate_enable_pins_beyond_global() {
+  if (!fit_is_slate()) return 0;
+  const int beyond = enable_sources() - fit_global_limit.oe;
+  return beyond > 0 ? 2 * std::min(beyond, enable_pin_pairs()) : 0;
+}
+
+bool fit_slate_report_global_enables_over() {
+  if (!fit_is_slate() || enable_sources() <= fit_global_limit.oe) return false;
+  locate_each(RDFGLOE_SOURCE, true);
+  fit_msg(FIT_E_GLOBAL_ENABLES, enable_sources(), fit_global_limit.oe, global_source_names(RDFGLOE_SOURCE).c_str());
+  return true;
+}
+
+namespace {
+
 // Step 3: the global limits; r and g change on a shortage.
 void check_global_limits(const counters& n, int& r, int& g) {
   auto fail = [&](int needed, int limit, const char* text, std::uint32_t locate_bits) {
@@ -276,22 +312,25 @@ void check_counts(const counters& n, int& r) {
     fit_msg(FIT_E_DUAL_IO_CELLS, n.dual_io, static_cast<int>(h.GlobalNum));
     fail();
   }
-  if (n.out_pins > h.IONum || n.min_out > h.IONum) {
+  // The pins of Slate enables beyond the global output-enable pins, an
+  // output pin and an input pin each, are no part of what the design needs.
+  const int beyond = fit_slate_enable_pins_beyond_global();
+  const int out = n.out_pins - beyond / 2;
+  if (out > h.IONum || n.min_out > h.IONum) {
     locate_cells(RDFOUT);
-    if (n.out_pins > h.IONum && n.out_pins - n.reserved <= h.IONum) {
-      fit_msg(FIT_E_OUTPUT_PINS_RESERVED, n.out_pins, static_cast<int>(h.IONum), n.reserved);
-    } else if (n.out_pins > h.IONum) {
-      fit_msg(FIT_E_OUTPUT_PINS, n.out_pins, static_cast<int>(h.IONum));
-    } else if (n.out_pins + n.oe_sources > h.IONum && n.oe_sources > 0) {
+    if (out > h.IONum && out - n.reserved <= h.IONum) {
+      fit_msg(FIT_E_OUTPUT_PINS_RESERVED, out, static_cast<int>(h.IONum), n.reserved);
+    } else if (out > h.IONum) {
+      fit_msg(FIT_E_OUTPUT_PINS, out, static_cast<int>(h.IONum));
+    } else if (out + n.oe_sources > h.IONum && n.oe_sources > 0) {
       fit_msg(FIT_E_MIN_OUTPUT_PINS_OE, n.min_out, static_cast<int>(h.IONum), n.oe_sources);
     } else {
       fit_msg(FIT_E_MIN_OUTPUT_PINS, n.min_out, static_cast<int>(h.IONum));
     }
     fail();
-  } else if (n.out_pins + n.inputs > h.IONum + h.TotalDINum || n.out_pins + n.io_inputs > h.IONum) {
+  } else if (const int all = out + n.inputs - beyond / 2; all > h.IONum + h.TotalDINum || out + n.io_inputs > h.IONum) {
     locate_cells(RDFOUT | RDFINP);
-    const int all = n.out_pins + n.inputs;
-    if (n.out_pins + n.io_inputs > h.IONum) {
+    if (out + n.io_inputs > h.IONum) {
       fit_msg(FIT_E_ALL_PINS, all, static_cast<int>(h.IONum));
     } else if (all - n.reserved <= h.IONum + h.TotalDINum) {
       fit_msg(FIT_E_ALL_PINS_RESERVED, all, h.IONum + h.TotalDINum, n.reserved);

@@ -762,7 +762,14 @@ int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const 
   return enable_relays_needed(p.device(), design) + readback_relays_needed(p.device(), design, report);
 }
 
-std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables) {
+int design_pins(const qls_cnf::Design& design) {
+  int pins = 0;
+  for (const auto& [id, n] : design.nodes())
+    pins += n.type == DBRT_INPUT || n.type == DBRT_OUTPUT || n.type == DBRT_BIDIR;
+  return pins;
+}
+
+std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables, int design_pins) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
   for (const std::string& line : errors) {
@@ -787,7 +794,13 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
       const bool given = std::find(figures.begin(), figures.end(), has) != figures.end();
       return given && std::any_of(figures.begin(), figures.end(), [&](long f) { return f > has; });
     };
-    if (shows("cell", r.cells) || shows("pin", r.pins)) return "";
+    // Where enables come from the global pins alone, an enable that is no
+    // pin of the design's own takes a pin out and a global pin back in:
+    // at most as many such pairs as the part has global enable pins.
+    const bool pins_beyond_design =
+        r.enable_pins >= 0 && design_pins > 0 && !figures.empty() &&
+        *std::max_element(figures.begin(), figures.end()) > design_pins + 2 * r.enable_pins;
+    if (shows("cell", r.cells) || (shows("pin", r.pins) && !pins_beyond_design)) return "";
     // The shareable expanders of the whole part, which the design's logic
     // cells and its inputs on I/O pins (one each) draw on: no placement
     // changes their sum.  A LAB's figure is no such limit (the cells may
@@ -864,7 +877,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       Vectors vectors;
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
     }
-    std::string fault = refusal_fault(out, r, enables);
+    std::string fault = refusal_fault(out, r, enables, design_pins(design));
     // Logic cells the fitter inserted for its routing are no part of the
     // design's size: a refusal for logic cells that counts them, where the
     // design's own cells fit the part, is no refusal for size.

@@ -182,7 +182,16 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
 // such pins, and the line gives the part's figure and at least
 // `enables.least` for the design's (enables may also differ in states the
 // steps do not reach).
-std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables = {});
+// On such a part a design's enables that are not pins of its own leave the
+// chip by an output pin and come back by a global output-enable pin, so
+// a shortage of all the pins is in order only up to the design's own pins
+// (`design_pins`, 0 where not known) and two for each enable pin: a figure
+// beyond counts pins for enables the part cannot bring back, and those
+// enables are the shortage.
+std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables = {},
+                          int design_pins = 0);
+// The design's own pins: its inputs, outputs and bidirectional pins.
+int design_pins(const qls_cnf::Design& design);
 // The logic cells a compile report lists that the fitter inserted for its
 // routing (named <node>~fit~<slot>), each counted once.
 int fitter_inserted_cells(const std::string& report);

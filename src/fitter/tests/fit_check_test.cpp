@@ -275,6 +275,66 @@ TEST_F(FitCheck, SlateEnablesBeyondTheirPinsAreTheShortageBesideClocks) {
   EXPECT_TRUE(texts(FIT_E_GLOBAL_CLOCKS_AND_ENABLES).empty());
 }
 
+// An enable of logic leaves a Slate part by an output pin and comes back
+// by a global output-enable pin; the partitioner pairs pins for each such
+// enable, but only as many come back as the part has those pins.  Where
+// the pins do not go round, the pairs beyond are no part of the pins'
+// figure: those enables are the shortage, told with both figures.
+TEST_F(FitCheck, SlatePinsOfEnablesBeyondTheirPinsAreNoPartOfThePinsFigure) {
+  const struct {
+    const char* name;
+    int paired, inputs;
+    std::vector<std::string> enables_said, pins_said;
+  } cases[] = {
+      {"three paired enables, the pins enough for two", 3, 2,
+       {"The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable of "
+        "'y0', the enable of 'y1' and the enable of 'y2'"},
+       {}},
+      {"too many pins even with two pairs", 3, 4,
+       {"The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable of "
+        "'y0', the enable of 'y1' and the enable of 'y2'"},
+       {"The design needs 11 pins, but the part has 10"}},
+      {"two paired enables, the pins too few", 2, 5, {}, {"The design needs 11 pins, but the part has 10"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit_test::messages().clear();
+    device_ = fit_test::Device{};
+    device_.install();
+    slate(*this);
+    std::vector<std::int32_t> inputs;
+    for (int k = 0; k < c.inputs; ++k) inputs.push_back(add(("a" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+    for (int k = 0; k < c.paired; ++k) {
+      const std::string n = std::to_string(k);
+      const std::int32_t in = add(("~PIN" + n + "i").c_str(), RDFPIN | RDFINP | RDFGLOE_SOURCE);
+      const std::int32_t out = add(("~PIN" + n + "o").c_str(), kOut);
+      R(out)->input_eqs[0] = eq({{inputs[0]}});
+      const std::int32_t pair = db_malloc_record(DBRT_CONNECTED_PINS, sizeof(db_connected_pins) + 12);
+      db_rec<db_connected_pins>(pair)->cnt = 2;
+      db_tail<std::int32_t>(db_rec<db_connected_pins>(pair))[0] = in;
+      db_tail<std::int32_t>(db_rec<db_connected_pins>(pair))[1] = out;
+      const std::int32_t y = add(("y" + n).c_str(), kOut | RDFGLOE_CELL);
+      R(y)->input_eqs[10] = eq({{in}});
+      R(y)->mode_bits |= DB_RDF_USE_OE;
+      R(in)->mode_bits |= DB_RDF_OE_SOURCE;
+    }
+    build();
+    fit_print_flag = 2;
+    // The check of the pins before placement, and the precheck's counts.
+    EXPECT_NE(Fit_Check(1), FIT_GOOD);
+    EXPECT_EQ(texts(FIT_E_GLOBAL_ENABLES), c.enables_said);
+    EXPECT_EQ(texts(FIT_E_ALL_PINS), c.pins_said);
+    EXPECT_TRUE(texts(FIT_E_IO_COUNT).empty());
+    fit_test::messages().clear();
+    EXPECT_NE(Fit_Precheck(), FIT_GOOD);
+    EXPECT_EQ(texts(FIT_E_GLOBAL_ENABLES), c.enables_said);
+    EXPECT_EQ(texts(FIT_E_ALL_PINS), c.pins_said);
+    EXPECT_TRUE(texts(FIT_E_OUTPUT_PINS).empty());
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+  }
+}
+
 TEST_F(FitCheck, ThePatternAutomaton) {
   const struct {
     std::vector<std::int32_t> patterns;

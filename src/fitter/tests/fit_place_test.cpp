@@ -478,6 +478,34 @@ TEST_F(FitPlace, TheSearchPartsClockKindsWithinTheLabsExpanders) {
   }
 }
 
+// Between the Slate router's tries the search counts each LAB's inputs
+// against the limit the router's failures lowered: two LABs within the
+// part's 12 inputs but over their lowered limit of 2 are parted into the
+// only placement that meets it, each pair of cells that share their
+// inputs in one LAB; the part's figure alone sees nothing to mend.
+TEST_F(FitPlace, TheSearchMeetsTheLabsLoweredInterconnectLimits) {
+  device_.install();
+  fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+  const std::int32_t i0 = input("i0"), i1 = input("i1"), i2 = input("i2"), i3 = input("i3");
+  const std::int32_t p = logic("p", {i0, i1}), q = logic("q", {i2, i3});
+  const std::int32_t r = logic("r", {i0, i1}), s = logic("s", {i2, i3});
+  build();
+  fit_set_virtual_lab_real();
+  Fit_Place_Cell(cell(p), 2);
+  Fit_Place_Cell(cell(q), 2);
+  Fit_Place_Cell(cell(r), 3);
+  Fit_Place_Cell(cell(s), 3);
+  for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = 2;
+  EXPECT_EQ(fit_lab_placement_cost(), 0) << "within the part's figure";
+  EXPECT_GT(fit_lab_placement_cost_within_limits(), 0) << "over the lowered limits";
+  EXPECT_EQ(fit_lab_anneal(fit_lab_placement_cost_within_limits), FIT_GOOD);
+  EXPECT_EQ(fit_lab_placement_cost_within_limits(), 0);
+  EXPECT_EQ(cell(p)->lab, cell(r)->lab);
+  EXPECT_EQ(cell(q)->lab, cell(s)->lab);
+  EXPECT_NE(cell(p)->lab, cell(q)->lab);
+  for (int n = 2; n <= 3; ++n) EXPECT_LE(Fit_Count_PIA(&LABInfo[n]), 2) << "LAB " << n;
+}
+
 // The same design fitted twice gets the same placement and pins.
 TEST_F(FitPlace, FittingTwiceGivesTheSamePlacement) {
   device_.labs = 3;

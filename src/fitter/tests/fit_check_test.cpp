@@ -303,10 +303,11 @@ TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
     fit_ddf.hdr.ExpPerInput = 1;
     std::vector<std::int32_t> inputs;
     for (int k = 0; k < 4; ++k)
-      inputs.push_back(add(("i" + std::to_string(k)).c_str(), RDFPIN | RDFINP | (k == 0 ? c.first_bits : 0u),
+      inputs.push_back(add(("i" + std::to_string(k)).c_str(), RDFPIN | RDFINP,
                            k == 0 && c.first_user_pin ? device_.first_dedicated() : 0));
     const std::int32_t y = add("y", kOut);
     build();
+    cell(inputs[0])->rdfbits |= c.first_bits;  // as the global-signal pass marks a source
     cell(y)->exp_count = 5;  // 5 of its own, 4 inputs: 2 of them, or 3, beyond the 2 dedicated inputs
     fit_print_flag = 2;
     EXPECT_EQ(Fit_Precheck_Expanders(), c.refusal == nullptr ? FIT_GOOD : FIT_BAD);

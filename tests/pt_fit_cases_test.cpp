@@ -1514,8 +1514,8 @@ const Case kCases[] = {
     // every such placement; the search after the last attempt finds one.
     {"expanders beside few inputs", "slate51", nullptr, {}, {kSL2064J68}},
     // Only global sources take a Slate part's dedicated inputs: every other
-    // input costs the part an expander, 27 of them here beside the cells'
-    // own 35 and 4 shared ones, and no placement keeps 66 within 64.
+    // input costs the part an expander, 27 of them here, and with the
+    // cells' own and shared expanders no placement keeps 66 within 64.
     {"inputs beyond the expanders", "ioexp66", nullptr, {}, {kSL2064J68},
      "Error: The design needs 66 shareable expanders, but the part has 64"},
     // A register whose equations name more symbols than synthesis's usual

@@ -1513,6 +1513,11 @@ const Case kCases[] = {
     // greedy attempts and the repair, which leaves Slate's inputs, miss
     // every such placement; the search after the last attempt finds one.
     {"expanders beside few inputs", "slate51", nullptr, {}, {kSL2064J68}},
+    // Only global sources take a Slate part's dedicated inputs: every other
+    // input costs the part an expander, 27 of them here, and with the
+    // cells' own and shared expanders no placement keeps 66 within 64.
+    {"inputs beyond the expanders", "ioexp66", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 66 shareable expanders, but the part has 64"},
     // A register whose equations name more symbols than synthesis's usual
     // table of them holds.
     {"preset of a wide parity", "top", kPresetOfWideParity, {}, {kSL2128J84}},

@@ -438,21 +438,37 @@ int fit_adjust_expander_count(int x) {
   return x;
 }
 
+namespace {
+
+// Whether an input may sit on a dedicated input, where it costs no
+// expander.  Any may, but on the parts whose LAB placer gives the
+// dedicated inputs to the global sources alone (part-mask bit 0x40): there
+// only a global source, or an input the user placed (its pin may be a
+// dedicated input), ever does, and every other input takes an I/O cell.
+bool may_take_dedicated_input(const fit_cell* c) {
+  if (!fit_mask_any(0x40)) return true;
+  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE | RDFCLK;
+  return (c->rdfbits & kGlobalSources) != 0 || c->userpin != 0 || c->user_location != 0;
+}
+
+}  // namespace
+
 int Fit_Precheck_Expanders() {
   const ddf_hdr& h = fit_hdr();
   std::vector<int> count(static_cast<std::size_t>(h.TotalExpNum > 0 ? h.TotalExpNum + 1 : 1), 0);
-  int t = 0, inputs = 0;
+  int t = 0, inputs = 0, dedicated = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
     if (c->rdfbits & RDFINP) {
       ++inputs;
+      if (may_take_dedicated_input(c)) ++dedicated;
       continue;
     }
     for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e)
       if (*e <= h.TotalExpNum) ++count[static_cast<std::size_t>(*e)];
     t += c->exp_count;
   }
-  inputs -= h.TotalDINum;
+  inputs -= std::min(dedicated, static_cast<int>(h.TotalDINum));
   if (inputs > 0) t += inputs * h.ExpPerInput;
   if (h.MaxExp > 0)
     for (int n : count) t += (n + h.MaxExp - 1) / h.MaxExp;

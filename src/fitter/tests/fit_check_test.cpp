@@ -335,6 +335,53 @@ TEST_F(FitCheck, SlatePinsOfEnablesBeyondTheirPinsAreNoPartOfThePinsFigure) {
   }
 }
 
+// Every input beyond the dedicated inputs takes an I/O cell and one of the
+// part's shareable expanders.  On a part whose placer gives the dedicated
+// inputs to global sources alone (bit 0x40), a plain input never sits on
+// one: the bound counts it, and a design over the part's expanders only
+// through its inputs is refused with both figures.
+TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
+  const struct {
+    const char* name;
+    std::uint32_t mask;       // added to the part's bits
+    std::uint32_t first_bits; // added to the first input's bits
+    bool first_user_pin;
+    const char* refusal;      // nullptr: the bound holds
+  } cases[] = {
+      {"any input may take a dedicated input", 0, 0, false, nullptr},
+      {"plain inputs where only global sources take them", 0x40, 0, false,
+       "The design needs 9 shareable expanders, but the part has 8"},
+      {"a global enable source among the inputs", 0x40, RDFGLOE_SOURCE, false, nullptr},
+      {"an input the user placed", 0x40, 0, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit_test::messages().clear();
+    device_ = fit_test::Device{};
+    device_.part_mask |= c.mask;
+    device_.install();
+    fit_ddf.hdr.ExpPerInput = 1;
+    std::vector<std::int32_t> inputs;
+    for (int k = 0; k < 4; ++k)
+      inputs.push_back(add(("i" + std::to_string(k)).c_str(), RDFPIN | RDFINP,
+                           k == 0 && c.first_user_pin ? device_.first_dedicated() : 0));
+    const std::int32_t y = add("y", kOut);
+    build();
+    cell(inputs[0])->rdfbits |= c.first_bits;  // as the global-signal pass marks a source
+    cell(y)->exp_count = 5;  // 5 of its own, 4 inputs: 2 of them, or 3, beyond the 2 dedicated inputs
+    fit_print_flag = 2;
+    EXPECT_EQ(Fit_Precheck_Expanders(), c.refusal == nullptr ? FIT_GOOD : FIT_BAD);
+    const std::vector<std::string> said = texts(FIT_E_EXPANDERS);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(said.empty());
+    } else {
+      EXPECT_EQ(said, std::vector<std::string>{c.refusal});
+    }
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+  }
+}
+
 TEST_F(FitCheck, ThePatternAutomaton) {
   const struct {
     std::vector<std::int32_t> patterns;

@@ -240,6 +240,9 @@ struct sim_node_data {
   logic_level level;
   logic_level projected_level;  // level once the pending events are applied
   std::int16_t channel_index;   // >0 output buffer, <0 minus the input entry, 0 none
+  // Nonzero: the node's one reader is a pulse filter the event loop
+  // evaluates itself (set with the loop's table of the devices).
+  std::uint8_t filter_only;
   sim_fanlist_cell* fanout;
 };
 static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay aligned");

@@ -542,6 +542,22 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "filter f2 = d2 delay 0 0 0\nfilter f3 = d3 delay 0 12 40\nfilter f4 = b delay 0 25 25\n"
        "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
        {"a", "b"}},
+      // A pass whose every event is on the input of a pulse filter read by
+      // it alone is evaluated as the filters the active list would hold,
+      // the last event's first: filters that report in the same pass.
+      {"delays of one node into pulse filters that report together",
+       "delay d1 = a delay 5\ndelay d2 = a delay 5\ndelay d3 = a delay 5\nfilter f1 = d1 delay 0 30 30\n"
+       "filter f2 = d2 delay 0 30 30\nfilter f3 = d3 delay 0 30 30\nfilter f4 = b delay 0 30 30\n"
+       "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
+       {"a", "b"}},
+      // A filter's input changing twice in one pass (two delayed results of
+      // one time), or in two passes of a time: the pass is taken as any
+      // other from that event on.
+      {"a pulse filter's input changing twice at one time",
+       "not n = a delay 0\nxor g = a n delay 0\ndelay k = g delay 5\nfilter f = k delay 0 30 20\n"
+       "xor h = b n delay 0\nfilter f2 = h delay 0 25 25\ndelay k2 = b delay 5\nfilter f3 = k2 delay 0 25 25\n"
+       "or y = f f2 f3 delay 1\n",
+       {"a", "b"}},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
        "or y = w c delay 1\n",

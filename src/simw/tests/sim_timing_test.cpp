@@ -558,6 +558,13 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "xor h = b n delay 0\nfilter f2 = h delay 0 25 25\ndelay k2 = b delay 5\nfilter f3 = k2 delay 0 25 25\n"
        "or y = f f2 f3 delay 1\n",
        {"a", "b"}},
+      // The same for a timing DFF read alone by the nodes of a pass; two
+      // of its copies landing in one pass (its data's and its clock's, of
+      // one input) take the pass as any other, the DFF evaluated once, its
+      // clear and preset held low now and then reported once.
+      {"a flip-flop whose copies land together",
+       "not n = a delay 0\ndff q = a n c c | a~ n~ c~ e~ delay 10 0 0 0 0 30\nor y = q b delay 1\n",
+       {"a", "b", "c"}},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
        "or y = w c delay 1\n",

@@ -1068,11 +1068,11 @@ template <bool table_checked = false>
   return r;
 }
 
-// A pass whose every event changes a node read by a pulse filter alone, none twice
-// or at a time it changed already (mostly a clock's delays into the pulse
-// filters of their flip-flops), lists no device: its filters are what the
-// active list would hold, one each, its last event's first, a run of
-// filters that the loop would take in turn.  They are evaluated so, from
+// A pass whose every event changes a node read by a pulse filter alone,
+// none twice or at a time it changed already (mostly a clock's delays into
+// the pulse filters of their flip-flops), lists no device: its filters are
+// what the active list would hold, one each, its last event's first, a run
+// of filters that the loop would take in turn.  They are evaluated so, from
 // the cells, once every event is applied.  At the first other event the
 // pass goes on as any other, the filters of the events applied so far
 // listed first, in their order.  The header's first event is on such a
@@ -1115,8 +1115,9 @@ template <bool table_checked = false>
 
 // As apply_to_filters for a pass whose every event changes a node read by
 // a timing DFF alone, no DFF twice: they are evaluated from the cells, the
-// last event's first, as the loop takes a run of them.  A DFF is marked on
-// the links while its events are applied (a first link of a list's end).
+// last event's first, as the loop takes a run of them.  While the events
+// are applied, a DFF met holds -1 in its link (a list's end), so that the
+// next event on one of its pins is seen as its second.
 [[gnu::noinline]] int apply_to_flip_flops(const sim_event_header* header) {
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;

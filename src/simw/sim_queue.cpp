@@ -531,6 +531,24 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
   return f;
 }
 
+// Marks the nodes whose one reader is a pulse filter of the table, as its
+// input, or a timing DFF of the table, on one pin (sole_reader); every
+// other node's mark is cleared.
+void mark_sole_readers() {
+  for (std::uint32_t n = 0; n < sim_node_count; ++n) {
+    sim_node_data* node = sim_get_node_data(n);
+    if (node == nullptr) continue;
+    const sim_fanlist_cell* c = node->fanout;
+    const bool one = c != nullptr && c->next == nullptr && c->device < fast_table.size();
+    const fast_device* f = one ? &fast_table[c->device] : nullptr;
+    node->sole_reader = 0;
+    if (f != nullptr && f->kind == fast_kind::filter && f->inputs >= 1 && f->in[0] == node)
+      node->sole_reader = SIM_SOLE_FILTER;
+    else if (f != nullptr && f->kind == fast_kind::dff)
+      node->sole_reader = SIM_SOLE_FLIP_FLOP;
+  }
+}
+
 void build_fast_table() {
   fast_table.assign(sim_device_count,
                     fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model});
@@ -579,6 +597,7 @@ void build_fast_table() {
   }
   for (std::size_t d = 0; d < fast_table.size(); ++d)
     if (fast_next_delay[d] != 0) fast_table[d].kind = fast_kind::delay_run;
+  mark_sole_readers();
   // The flip-flops' records found by address once all are made.
   std::size_t next_flip_flop = 0;
   for (fast_device& f : fast_table)
@@ -933,20 +952,23 @@ namespace {
 // Applies the events of a header: each node takes its level at the current
 // time (an output's change recorded, an input's pending count taken down),
 // and unless the hardware runs the devices it feeds go on an active list,
-// whose head is returned.  The links' address is read once: no output
-// record or input refill resizes them within a step.
+// whose head is returned.  From cell `from` on (the first when null), the
+// devices put on the list headed by first_active.  The links' address is
+// read once: no output record or input refill resizes them within a step.
 template <bool hardware>
-[[gnu::always_inline]] inline std::int32_t apply_events(const sim_event_header* header) {
+[[gnu::always_inline]] inline std::int32_t apply_events(const sim_event_header* header,
+                                                        const sim_event_cell* from = nullptr,
+                                                        std::int32_t first_active = -1) {
   // The list head and the time kept in locals: the node records
   // written below could alias them as far as the compiler knows.
-  std::int32_t first_active = -1;
   const sim_time now = sim_current_time;
   std::int32_t* const links = sim_active_links.data();
   // No event joins the header being applied (one for its time joins the
   // next pass's header, an input refilled here a later one), so its end is
   // read once and its array stays where it is.
   const sim_event_cell* const end = sim_events_end(header);
-  for (const sim_event_cell* c = header->first; c != end; ++c) {
+  if (from == nullptr) from = header->first;
+  for (const sim_event_cell* c = from; c != end; ++c) {
     sim_node_data* node = c->data;
     if (node->channel_index > 0)
       sim_record_output(node, node->channel_index, c->level, now);
@@ -956,7 +978,7 @@ template <bool hardware>
     if (!hardware) list_fanout(node, &first_active, links);
     node->last_change = now;
   }
-  sim_event_count += static_cast<std::uint64_t>(end - header->first);
+  sim_event_count += static_cast<std::uint64_t>(end - from);
   return first_active;
 }
 
@@ -1046,12 +1068,107 @@ template <bool table_checked = false>
   return r;
 }
 
+// A pass whose every event changes a node read by a pulse filter alone,
+// none twice or at a time it changed already (mostly a clock's delays into
+// the pulse filters of their flip-flops), lists no device: its filters are
+// what the active list would hold, one each, its last event's first, a run
+// of filters that the loop would take in turn.  They are evaluated so, from
+// the cells, once every event is applied.  At the first other event the
+// pass goes on as any other, the filters of the events applied so far
+// listed first, in their order.  The header's first event is on such a
+// node.
+[[gnu::noinline]] int apply_to_filters(const sim_event_header* header) {
+  const sim_event_cell* const end = sim_events_end(header);
+  const sim_event_cell* c = header->first;
+  const sim_time now = sim_current_time;
+  for (; c != end; ++c) {
+    sim_node_data* node = c->data;
+    if (node->sole_reader != SIM_SOLE_FILTER || node->last_change == now) break;
+    if (node->channel_index > 0)
+      sim_record_output(node, node->channel_index, c->level, now);
+    else if (node->channel_index < 0)
+      decrement_pending(node->channel_index, true);
+    node->level = c->level;
+    node->last_change = now;
+  }
+  sim_event_count += static_cast<std::uint64_t>(c - header->first);
+  if (c != end) {
+    std::int32_t first = -1;
+    for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first);
+    first = apply_events<false>(header, c, first);
+    sim_first_active_device = first;
+    return evaluate_active_list<true>(first, 0);
+  }
+  sim_model_data.mode = 0;
+  const fast_device* const table = fast_table.data();
+  sim_event_header* joined = nullptr;
+  int r = SIM_OK;
+  for (const sim_event_cell* e = end; e != header->first && r == SIM_OK;) {
+    const fast_device& g = table[(--e)->data->fanout->device];
+    sim_node_data* const o = g.out;
+    r = schedule_in_run_if_new(sim_model::filter_level_within(g.high, g.low, g.output_node, *g.in[0], *o),
+                               g.output_node, now, o, &joined);
+  }
+  sim_first_active_device = -1;
+  return r;
+}
+
+// As apply_to_filters for a pass whose every event changes a node read by
+// a timing DFF alone, no DFF twice: they are evaluated from the cells, the
+// last event's first, as the loop takes a run of them.  While the events
+// are applied, a DFF met holds -1 in its link (a list's end), so that the
+// next event on one of its pins is seen as its second.
+[[gnu::noinline]] int apply_to_flip_flops(const sim_event_header* header) {
+  const sim_event_cell* const end = sim_events_end(header);
+  const sim_event_cell* c = header->first;
+  const sim_time now = sim_current_time;
+  std::int32_t* const links = sim_active_links.data();
+  for (; c != end; ++c) {
+    sim_node_data* node = c->data;
+    if (node->sole_reader != SIM_SOLE_FLIP_FLOP) break;
+    std::int32_t& link = links[node->fanout->device];
+    if (link != 0) break;
+    link = -1;
+    if (node->channel_index > 0)
+      sim_record_output(node, node->channel_index, c->level, now);
+    else if (node->channel_index < 0)
+      decrement_pending(node->channel_index, true);
+    node->level = c->level;
+    node->last_change = now;
+  }
+  sim_event_count += static_cast<std::uint64_t>(c - header->first);
+  if (c != end) {
+    for (const sim_event_cell* e = header->first; e != c; ++e) links[e->data->fanout->device] = 0;
+    std::int32_t first = -1;
+    for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first, links);
+    first = apply_events<false>(header, c, first);
+    sim_first_active_device = first;
+    return evaluate_active_list<true>(first, 0);
+  }
+  sim_model_data.mode = 0;
+  const fast_device* const table = fast_table.data();
+  int r = SIM_OK;
+  // After a failure the rest are taken off unevaluated, as from the list.
+  for (const sim_event_cell* e = end; e != header->first;) {
+    const std::uint32_t d = (--e)->data->fanout->device;
+    links[d] = 0;
+    if (r == SIM_OK) r = fast_timing_flip_flop<false>(table[d], *table[d].flip_flop, false);
+  }
+  sim_first_active_device = -1;
+  return r;
+}
+
 // One pass of a step outside the initialisation and without the debug
 // dumps and the hardware: the header's events applied and the devices they
 // feed evaluated, as sim_generate_active_list and
 // sim_evaluate_active_devices do one after the other, in one function.  The
 // step has checked the loop's table.
 int apply_and_evaluate(const sim_event_header* header) {
+  if (header->first != sim_events_end(header)) {
+    const std::uint8_t sole = header->first->data->sole_reader;
+    if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
+    if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
+  }
   const std::int32_t first = apply_events<false>(header);
   sim_first_active_device = first;
   return evaluate_active_list<true>(first, 0);

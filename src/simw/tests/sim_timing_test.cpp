@@ -399,6 +399,97 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
   EXPECT_GT(transitions, 200);
 }
 
+// Counter bits clocked as a fitted macrocell is: the clock through a delay
+// and a pulse filter of its own into each flip-flop, whose copies delay it
+// again.  The event loop evaluates delays, filters and flip-flops itself,
+// in runs of one kind; sim_models_only hands them to their models.  On
+// random clocks with pulses the filters report (and pass on), with a value
+// forced on a flip-flop's output and its feedback before the run, and with
+// the set-up and hold checks on, both ways give the same outputs and the
+// same messages, and each case does what it says.
+TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoopAndTheirModels) {
+  const std::string netlist_text =
+      "input clk clrn\noutput q0 q1 q2\n"
+      "delay k0 = clk delay 200\nfilter c0 = k0 delay 0 30 20\n"
+      "delay k1 = clk delay 200\nfilter c1 = k1 delay 0 30 20\n"
+      "delay k2 = clk delay 200\nfilter c2 = k2 delay 0 30 20\n"
+      "not n0 = q0 delay 25\nxor x1 = q0 q1 delay 25\nand a1 = q0 q1 delay 10\nxor x2 = a1 q2 delay 25\n"
+      "dff q0 = n0 c0 clrn vcc | q0~d q0~clk q0~clrn q0~prn delay 15 40 20 4 6 60\n"
+      "dff q1 = x1 c1 clrn vcc | q1~d q1~clk q1~clrn q1~prn delay 15 40 20 4 6 60\n"
+      "dff q2 = x2 c2 clrn vcc | q2~d q2~clk q2~clrn q2~prn delay 15 40 20 4 6 60\n";
+  const struct {
+    const char* what;
+    bool forced;
+    bool checks;
+  } cases[] = {
+      {"clocks with short pulses", false, false},
+      {"a value forced on Q and on a gate of its feedback", true, false},
+      {"the set-up and hold checks on", false, true},
+  };
+  std::uint32_t seed = 3148;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    int transitions = 0, pulses = 0, setup_hold = 0;
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      netlist(netlist_text);
+      // Clock levels mostly of 8 to 20 ns; now and then a pulse under the
+      // filters' limits (0.5 to 2.4 ns) or an unknown level.  The clear is
+      // low now and then, from 30 ns on.
+      wave clk, clrn;
+      for (sim_time t = 0; t < 6000;) {
+        const std::uint32_t pick = next() % 24;
+        const sim_time length = std::min<sim_time>(pick < 2 ? 5 + next() % 20 : 80 + next() % 120, 6000 - t);
+        clk.push_back({length, pick == 2 ? 2 : static_cast<int>(clk.size() & 1)});
+        t += length;
+      }
+      for (sim_time t = 0; t < 6000;) {
+        const sim_time length = std::min<sim_time>(300 + next() % 900, 6000 - t);
+        clrn.push_back({length, clrn.empty() || next() % 5 != 0 ? 1 : 0});
+        t += length;
+      }
+      const std::vector<channel> channels = {{"clk", SCA_INPUT, clk},
+                                             {"clrn", SCA_INPUT, clrn},
+                                             {"q0", SCA_OUTPUT, {}},
+                                             {"q1", SCA_OUTPUT, {}},
+                                             {"q2", SCA_OUTPUT, {}}};
+      std::string q[2], q1[2];
+      std::vector<std::string> said[2];
+      for (int models = 0; models < 2; ++models) {
+        stimuli(6000, channels);
+        start();
+        if (c.forced) {
+          EXPECT_EQ(sim_initialize_node("q1", "1"), SIM_OK);
+          EXPECT_EQ(sim_initialize_node("n0", "0"), SIM_OK);
+        }
+        sim_set_setup_hold_detection(c.checks ? 1 : 0);
+        sim_models_only = models;
+        const std::size_t before = shell_.rec.window.size();
+        EXPECT_EQ(run(), SIM_OK);
+        sim_models_only = 0;
+        q1[models] = text(output("q1"));
+        q[models] = text(output("q0")) + " | " + q1[models] + " | " + text(output("q2"));
+        said[models] = texts_since(before);
+        sim_terminate();
+      }
+      EXPECT_EQ(q[0], q[1]);
+      EXPECT_EQ(said[0], said[1]);
+      transitions += static_cast<int>(std::count(q[0].begin(), q[0].end(), '@'));
+      for (const std::string& m : said[0]) {
+        if (contains(m, "time violation at time") && contains(m, "on node c")) ++pulses;
+        if (contains(m, "Set-up time violation") || contains(m, "Hold time violation")) ++setup_hold;
+      }
+      // The forced value holds Q at 1 until the first clock edge; without it
+      // the flip-flops start at 0.
+      EXPECT_EQ(q1[0].rfind(c.forced ? "1@0" : "0@0", 0), 0u) << q1[0];
+    }
+    EXPECT_GT(transitions, 60);
+    EXPECT_GT(pulses, 0);
+    if (c.checks) EXPECT_GT(setup_hold, 0);
+  }
+}
+
 namespace {
 
 // The event loop evaluates the gates, delays, pulse filters, tristate
@@ -451,6 +542,29 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "filter f2 = d2 delay 0 0 0\nfilter f3 = d3 delay 0 12 40\nfilter f4 = b delay 0 25 25\n"
        "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
        {"a", "b"}},
+      // A pass whose every event is on the input of a pulse filter read by
+      // it alone is evaluated as the filters the active list would hold,
+      // the last event's first: filters that report in the same pass.
+      {"delays of one node into pulse filters that report together",
+       "delay d1 = a delay 5\ndelay d2 = a delay 5\ndelay d3 = a delay 5\nfilter f1 = d1 delay 0 30 30\n"
+       "filter f2 = d2 delay 0 30 30\nfilter f3 = d3 delay 0 30 30\nfilter f4 = b delay 0 30 30\n"
+       "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
+       {"a", "b"}},
+      // A filter's input changing twice in one pass (two delayed results of
+      // one time), or in two passes of a time: the pass is taken as any
+      // other from that event on.
+      {"a pulse filter's input changing twice at one time",
+       "not n = a delay 0\nxor g = a n delay 0\ndelay k = g delay 5\nfilter f = k delay 0 30 20\n"
+       "xor h = b n delay 0\nfilter f2 = h delay 0 25 25\ndelay k2 = b delay 5\nfilter f3 = k2 delay 0 25 25\n"
+       "or y = f f2 f3 delay 1\n",
+       {"a", "b"}},
+      // The same for a timing DFF read alone by the nodes of a pass; two
+      // of its copies landing in one pass (its data's and its clock's, of
+      // one input) take the pass as any other, the DFF evaluated once, its
+      // clear and preset held low now and then reported once.
+      {"a flip-flop whose copies land together",
+       "not n = a delay 0\ndff q = a n c c | a~ n~ c~ e~ delay 10 0 0 0 0 30\nor y = q b delay 1\n",
+       {"a", "b", "c"}},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
        "or y = w c delay 1\n",

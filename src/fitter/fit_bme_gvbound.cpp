@@ -35,7 +35,12 @@
 //
 // Where a filling fits the part's lines, the one with the fewest that the
 // search reaches is where the fitter starts its rows again when the row
-// partition it made itself left no routing (fit_bme.cpp).
+// partition it made itself left no routing (fit_bme.cpp).  That search
+// also takes a design that leaves macrocells free, each row taking at most
+// its macrocells: the row partition counts no pins, and a design with few
+// cells but many pins read or driven in one row can leave that row more
+// pins than its row pins and column pins reach, where rows that share the
+// pins out would route.
 
 #include <algorithm>
 #include <bit>
@@ -372,9 +377,12 @@ fit_basalt_line_bound search_bound_between_rows(const fit_basalt_line_model& m) 
 
 // The filling with the fewest lines the search reaches, each search asking
 // for one below the last; none where no filling fits the part's lines.
+// The cells may leave macrocells free (no figure is given then, as a relay
+// in a free macrocell may carry a read-back to the other row, but the rows
+// found are a placement's).
 std::vector<int> search_rows(const fit_basalt_line_model& m) {
   const int n = static_cast<int>(m.readers.size());
-  if (m.rows != 2 || n == 0 || n > 64 || n != 2 * m.row_cells) return {};
+  if (m.rows != 2 || n == 0 || n > 64 || n > 2 * m.row_cells) return {};
   Search search(m);
   bool any = false;
   std::uint64_t best = 0;

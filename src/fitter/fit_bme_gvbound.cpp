@@ -377,9 +377,9 @@ fit_basalt_line_bound search_bound_between_rows(const fit_basalt_line_model& m) 
 
 // The filling with the fewest lines the search reaches, each search asking
 // for one below the last; none where no filling fits the part's lines.
-// The cells may leave macrocells free (no figure is given then, as a relay
-// in a free macrocell may carry a read-back to the other row, but the rows
-// found are a placement's).
+// The cells may leave macrocells free: no figure is given then (a relay in
+// a free macrocell may carry a read-back to the other row), but rows that
+// keep each read-back's cells together are still rows the fitter may take.
 std::vector<int> search_rows(const fit_basalt_line_model& m) {
   const int n = static_cast<int>(m.readers.size());
   if (m.rows != 2 || n == 0 || n > 64 || n > 2 * m.row_cells) return {};

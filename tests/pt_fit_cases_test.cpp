@@ -1382,6 +1382,9 @@ const Case kCases[] = {
     // out within the column lines and pins.
     {"pins shared out between the rows", "pins_rows60", nullptr, {}, {kBS1064J44}},
     {"pins and column lines shared out between the rows", "pins_rows63", nullptr, {}, {kBS1064J44}},
+    // The same where a relay the fitter inserted for a read-back is among
+    // the cells: the rows to start from count it as a cell.
+    {"pins shared out beside an inserted relay", "pins_relay63", nullptr, {}, {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
     // relay: the refusal names it with the figures.

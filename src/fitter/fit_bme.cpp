@@ -57,7 +57,7 @@ bool place_rows_of_fewest_lines() {
   // The spare macrocells the attempts gave cells would make them more than
   // one macrocell each: the filling counts the cells as they are.
   w::cells([](fit_cell* c) { c->extra_mcells = 0; });
-  const fit_basalt_line_model m = fit_basalt_line_model_of_design();
+  const fit_basalt_line_model m = fit_basalt_line_model_of_chip();
   const std::vector<int> rows = fit_basalt_fewest_line_rows(m);
   if (rows.empty() || rows.size() != m.cells.size()) return false;
   for (const fit_cell* c : m.cells)

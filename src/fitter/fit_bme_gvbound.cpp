@@ -40,7 +40,9 @@
 // its macrocells: the row partition counts no pins, and a design with few
 // cells but many pins read or driven in one row can leave that row more
 // pins than its row pins and column pins reach, where rows that share the
-// pins out would route.
+// pins out would route.  For those rows the cells the fitter inserted (a
+// read-back's relay that a row could do without, say) count as any other:
+// the rows are a placement of the chip as it is, not a figure.
 
 #include <algorithm>
 #include <bit>
@@ -436,7 +438,12 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
   return with_pins;
 }
 
-fit_basalt_line_model fit_basalt_line_model_of_design() {
+namespace {
+
+// The model of the chip's cells; with `inserted` the cells the fitter
+// inserted count as any other, else only the relays no placement goes
+// without (and a chip with another gets no model).
+fit_basalt_line_model line_model_of(bool inserted_cells) {
   fit_basalt_line_model m;
   if (!fit_is_basalt()) return m;
   m.rows = fit_bme_rows();
@@ -459,7 +466,7 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   w::cells([&](fit_cell* c) {
     if (fit_is_pin_cell(c) || !w::is_core(c) || fit_bme_mc_demand(c) <= 0) return;
     const bool inserted = c->name != nullptr && std::strstr(c->name, "~fit~") != nullptr;
-    one_each = one_each && fit_bme_mc_demand(c) == 1 && (!inserted || needed_relay(c));
+    one_each = one_each && fit_bme_mc_demand(c) == 1 && (!inserted || inserted_cells || needed_relay(c));
     cells.push_back(c);
   });
   if (!one_each || cells.size() > 64) {
@@ -515,3 +522,9 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   m.column_pins = fit_bme_columns() * fit_mux_hdr.io_per_col;
   return m;
 }
+
+}  // namespace
+
+fit_basalt_line_model fit_basalt_line_model_of_design() { return line_model_of(false); }
+
+fit_basalt_line_model fit_basalt_line_model_of_chip() { return line_model_of(true); }

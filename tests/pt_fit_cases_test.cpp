@@ -1373,6 +1373,18 @@ const Case kCases[] = {
     {"read-back beyond a row", "readback_over_row", nullptr, {}, {kBS1064J44}},
     {"read-backs chained beyond a row", "readback_chain", nullptr, {}, {kBS1064J44}},
     {"pins beyond the row pins", "pins_columns", nullptr, {}, {kBS1064J44}},
+    // Designs leaving macrocells free whose row partition, which counts no
+    // pins, left an output's driver in a row whose pins its lines reach
+    // were all taken: row A given more pins than its row pins and the
+    // column pins hold (an open-drain output's driver among them) while
+    // row B had row pins free, or both rows' row pins and every column
+    // line taken.  The attempts start again from rows that share the pins
+    // out within the column lines and pins.
+    {"pins shared out between the rows", "pins_rows60", nullptr, {}, {kBS1064J44}},
+    {"pins and column lines shared out between the rows", "pins_rows63", nullptr, {}, {kBS1064J44}},
+    // The same where a relay the fitter inserted for a read-back is among
+    // the cells: the rows to start from count it as a cell.
+    {"pins shared out beside an inserted relay", "pins_relay63", nullptr, {}, {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
     // relay: the refusal names it with the figures.

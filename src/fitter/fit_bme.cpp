@@ -45,17 +45,19 @@ int parked_cells() {
   return n;
 }
 
-// A full two-row Basalt part that no routing served from the rows its row
+// A two-row Basalt part that no routing served from the rows its row
 // partition made: its cells go into the rows of the filling with the
-// fewest column lines between them (fit_bme_gvbound.cpp), which the next
-// row partition keeps.  False, with nothing moved, where there is no such
+// fewest column lines between them within the column pins
+// (fit_bme_gvbound.cpp), which the next row partition keeps; also where the
+// design leaves macrocells free, whose row partition may have left one row
+// more pins than it reaches.  False, with nothing moved, where there is no such
 // filling or the user placed a cell of it.
 bool place_rows_of_fewest_lines() {
   if (!fit_is_basalt()) return false;
   // The spare macrocells the attempts gave cells would make them more than
   // one macrocell each: the filling counts the cells as they are.
   w::cells([](fit_cell* c) { c->extra_mcells = 0; });
-  const fit_basalt_line_model m = fit_basalt_line_model_of_design();
+  const fit_basalt_line_model m = fit_basalt_line_model_of_chip();
   const std::vector<int> rows = fit_basalt_fewest_line_rows(m);
   if (rows.empty() || rows.size() != m.cells.size()) return false;
   for (const fit_cell* c : m.cells)
@@ -543,7 +545,7 @@ int fit_bme() {
       }
       case 90:
         // Once a fit: the attempts start again from the rows of the fewest
-        // column lines where a full Basalt part failed from its own rows.
+        // column lines where a Basalt part failed from its own rows.
         if (result != 1 && result != 3 && !rows_of_fewest_lines && !tpr_on && !fit_stop_and_gen_rpt &&
             !fit_stop_after_current_pass) {
           rows_of_fewest_lines = true;

@@ -35,7 +35,14 @@
 //
 // Where a filling fits the part's lines, the one with the fewest that the
 // search reaches is where the fitter starts its rows again when the row
-// partition it made itself left no routing (fit_bme.cpp).
+// partition it made itself left no routing (fit_bme.cpp).  That search
+// also takes a design that leaves macrocells free, each row taking at most
+// its macrocells: the row partition counts no pins, and a design with few
+// cells but many pins read or driven in one row can leave that row more
+// pins than its row pins and column pins reach, where rows that share the
+// pins out would route.  For those rows the cells the fitter inserted (a
+// read-back's relay that a row could do without, say) count as any other:
+// the rows are a placement of the chip as it is, not a figure.
 
 #include <algorithm>
 #include <bit>
@@ -372,9 +379,12 @@ fit_basalt_line_bound search_bound_between_rows(const fit_basalt_line_model& m) 
 
 // The filling with the fewest lines the search reaches, each search asking
 // for one below the last; none where no filling fits the part's lines.
+// The cells may leave macrocells free: no figure is given then (a relay in
+// a free macrocell may carry a read-back to the other row), but rows that
+// keep each read-back's cells together are still rows the fitter may take.
 std::vector<int> search_rows(const fit_basalt_line_model& m) {
   const int n = static_cast<int>(m.readers.size());
-  if (m.rows != 2 || n == 0 || n > 64 || n != 2 * m.row_cells) return {};
+  if (m.rows != 2 || n == 0 || n > 64 || n > 2 * m.row_cells) return {};
   Search search(m);
   bool any = false;
   std::uint64_t best = 0;
@@ -428,7 +438,12 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
   return with_pins;
 }
 
-fit_basalt_line_model fit_basalt_line_model_of_design() {
+namespace {
+
+// The model of the chip's cells; with `inserted` the cells the fitter
+// inserted count as any other, else only the relays no placement goes
+// without (and a chip with another gets no model).
+fit_basalt_line_model line_model_of(bool inserted_cells) {
   fit_basalt_line_model m;
   if (!fit_is_basalt()) return m;
   m.rows = fit_bme_rows();
@@ -451,7 +466,7 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   w::cells([&](fit_cell* c) {
     if (fit_is_pin_cell(c) || !w::is_core(c) || fit_bme_mc_demand(c) <= 0) return;
     const bool inserted = c->name != nullptr && std::strstr(c->name, "~fit~") != nullptr;
-    one_each = one_each && fit_bme_mc_demand(c) == 1 && (!inserted || needed_relay(c));
+    one_each = one_each && fit_bme_mc_demand(c) == 1 && (!inserted || inserted_cells || needed_relay(c));
     cells.push_back(c);
   });
   if (!one_each || cells.size() > 64) {
@@ -507,3 +522,9 @@ fit_basalt_line_model fit_basalt_line_model_of_design() {
   m.column_pins = fit_bme_columns() * fit_mux_hdr.io_per_col;
   return m;
 }
+
+}  // namespace
+
+fit_basalt_line_model fit_basalt_line_model_of_design() { return line_model_of(false); }
+
+fit_basalt_line_model fit_basalt_line_model_of_chip() { return line_model_of(true); }

@@ -927,9 +927,13 @@ struct fit_basalt_line_bound {
   int column_pins_needed = 0, column_pins_has = 0;
 };
 fit_basalt_line_model fit_basalt_line_model_of_design();
+// The same of the chip's cells as they are, those the fitter inserted
+// counted as any other: for the rows a fit starts again from, no figure.
+fit_basalt_line_model fit_basalt_line_model_of_chip();
 fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& m);
 // The rows (1 or 2, by cell) of the filling with the fewest column lines
-// that the same search reaches, where one fits the part's lines; else none.
+// that the same search reaches, where one fits the part's lines and column
+// pins; else none.  The design may leave macrocells free here.
 std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m);
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();

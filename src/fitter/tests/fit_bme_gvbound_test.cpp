@@ -259,73 +259,86 @@ struct Exhaustive {
   int alone = 1 << 20, lines = 1 << 20, column_pins = 1 << 20;
 };
 
-Exhaustive exhaustive(const fit_basalt_line_model& m) {
+// The figures of one filling (the cells of row 0), over every way of
+// giving its pins places; all 1 << 20 where the filling is none (a row
+// beyond its cells, or a read-back's cells apart).
+Exhaustive exhaustive_of_filling(const fit_basalt_line_model& m, std::uint64_t row0) {
   Exhaustive e;
   const int n = static_cast<int>(m.readers.size());
-  for (std::uint64_t row0 = 0; row0 < (std::uint64_t{1} << n); ++row0) {
-    if (std::popcount(row0) != m.row_cells) continue;
-    auto row = [&](int k) { return (row0 >> k & 1) != 0 ? 0 : 1; };
-    bool kept = true;
-    for (const auto& g : m.together)
-      for (int k : g) kept = kept && row(k) == row(g[0]);
-    if (!kept) continue;
-    std::vector<bool> crosses(static_cast<std::size_t>(n), false);
-    int crossing = 0;
-    for (int k = 0; k < n; ++k) {
-      for (int j = 0; j < n; ++j)
-        if ((m.readers[static_cast<std::size_t>(k)] >> j & 1) != 0 && row(j) != row(k))
-          crosses[static_cast<std::size_t>(k)] = true;
-      crossing += crosses[static_cast<std::size_t>(k)];
-    }
-    // The pins: an input's rows (bit 0, bit 1), an output's driver.
-    struct Pin {
-      int rows, driver;
-    };
-    std::vector<Pin> pins;
-    int both = 0;
-    for (std::uint64_t r : m.input_readers) {
-      int rows = 0;
-      for (int j = 0; j < n; ++j)
-        if ((r >> j & 1) != 0) rows |= 1 << row(j);
-      pins.push_back({rows, -1});
-      both += rows == 3;
-    }
-    for (const std::vector<int>* drivers : {&m.output_drivers, &m.bidir_drivers})
-      for (int d : *drivers) pins.push_back({0, drivers == &m.bidir_drivers ? -2 - d : d});
-    e.alone = std::min(e.alone, crossing + std::max(0, both - m.dedicated_inputs));
-    // Each pin's place in turn: 0 a row pin, 1 a dedicated input, 2 a
-    // column pin.
-    std::vector<int> place(pins.size(), 0);
-    for (;;) {
-      int row_pins[2] = {0, 0}, dedicated = 0, column = 0, lines = crossing;
-      bool fits = true;
-      for (std::size_t p = 0; p < pins.size(); ++p) {
-        const Pin& pin = pins[p];
-        const bool input = pin.driver == -1;
-        const int driver = pin.driver >= 0 ? pin.driver : -2 - pin.driver;
-        if (place[p] == 0) {
-          const int r = input ? (pin.rows == 1 ? 0 : pin.rows == 2 ? 1 : -1) : row(driver);
-          if (r < 0) fits = fits && pin.rows == 0;
-          if (r >= 0) ++row_pins[r];
-        } else if (place[p] == 1) {
-          fits = fits && input;
-          ++dedicated;
-        } else {
-          ++column;
-          lines += input || pin.driver < -1 || !crosses[static_cast<std::size_t>(driver)];
-        }
+  if (std::popcount(row0) > m.row_cells || n - std::popcount(row0) > m.row_cells) return e;
+  auto row = [&](int k) { return (row0 >> k & 1) != 0 ? 0 : 1; };
+  bool kept = true;
+  for (const auto& g : m.together)
+    for (int k : g) kept = kept && row(k) == row(g[0]);
+  if (!kept) return e;
+  std::vector<bool> crosses(static_cast<std::size_t>(n), false);
+  int crossing = 0;
+  for (int k = 0; k < n; ++k) {
+    for (int j = 0; j < n; ++j)
+      if ((m.readers[static_cast<std::size_t>(k)] >> j & 1) != 0 && row(j) != row(k))
+        crosses[static_cast<std::size_t>(k)] = true;
+    crossing += crosses[static_cast<std::size_t>(k)];
+  }
+  // The pins: an input's rows (bit 0, bit 1), an output's driver.
+  struct Pin {
+    int rows, driver;
+  };
+  std::vector<Pin> pins;
+  int both = 0;
+  for (std::uint64_t r : m.input_readers) {
+    int rows = 0;
+    for (int j = 0; j < n; ++j)
+      if ((r >> j & 1) != 0) rows |= 1 << row(j);
+    pins.push_back({rows, -1});
+    both += rows == 3;
+  }
+  for (const std::vector<int>* drivers : {&m.output_drivers, &m.bidir_drivers})
+    for (int d : *drivers) pins.push_back({0, drivers == &m.bidir_drivers ? -2 - d : d});
+  e.alone = std::min(e.alone, crossing + std::max(0, both - m.dedicated_inputs));
+  // Each pin's place in turn: 0 a row pin, 1 a dedicated input, 2 a
+  // column pin.
+  std::vector<int> place(pins.size(), 0);
+  for (;;) {
+    int row_pins[2] = {0, 0}, dedicated = 0, column = 0, lines = crossing;
+    bool fits = true;
+    for (std::size_t p = 0; p < pins.size(); ++p) {
+      const Pin& pin = pins[p];
+      const bool input = pin.driver == -1;
+      const int driver = pin.driver >= 0 ? pin.driver : -2 - pin.driver;
+      if (place[p] == 0) {
+        const int r = input ? (pin.rows == 1 ? 0 : pin.rows == 2 ? 1 : -1) : row(driver);
+        if (r < 0) fits = fits && pin.rows == 0;
+        if (r >= 0) ++row_pins[r];
+      } else if (place[p] == 1) {
+        fits = fits && input;
+        ++dedicated;
+      } else {
+        ++column;
+        lines += input || pin.driver < -1 || !crosses[static_cast<std::size_t>(driver)];
       }
-      fits = fits && row_pins[0] <= m.row_pins && row_pins[1] <= m.row_pins && dedicated <= m.dedicated_inputs;
-      if (fits) {
-        e.lines = std::min(e.lines, lines);
-        if (lines <= m.lines) e.column_pins = std::min(e.column_pins, column);
-      }
-      // The next places; an output skips the dedicated inputs.
-      std::size_t p = 0;
-      while (p < place.size() && place[p] == 2) place[p++] = 0;
-      if (p == place.size()) break;
-      place[p] += pins[p].driver == -1 ? 1 : 2;
     }
+    fits = fits && row_pins[0] <= m.row_pins && row_pins[1] <= m.row_pins && dedicated <= m.dedicated_inputs;
+    if (fits) {
+      e.lines = std::min(e.lines, lines);
+      if (lines <= m.lines) e.column_pins = std::min(e.column_pins, column);
+    }
+    // The next places; an output skips the dedicated inputs.
+    std::size_t p = 0;
+    while (p < place.size() && place[p] == 2) place[p++] = 0;
+    if (p == place.size()) break;
+    place[p] += pins[p].driver == -1 ? 1 : 2;
+  }
+  return e;
+}
+
+// The fewest of each figure over every filling.
+Exhaustive exhaustive(const fit_basalt_line_model& m) {
+  Exhaustive e;
+  for (std::uint64_t row0 = 0; row0 < (std::uint64_t{1} << m.readers.size()); ++row0) {
+    const Exhaustive f = exhaustive_of_filling(m, row0);
+    e.alone = std::min(e.alone, f.alone);
+    e.lines = std::min(e.lines, f.lines);
+    e.column_pins = std::min(e.column_pins, f.column_pins);
   }
   return e;
 }
@@ -388,6 +401,76 @@ TEST(FitBasaltLines, TheBoundIsTheFewestOverEveryFillingAndPinPlace) {
   }
   // The models reach each figure.
   for (int f : figures) EXPECT_GT(f, 10) << figures[0] << " " << figures[1] << " " << figures[2];
+}
+
+// Designs that leave macrocells free: the rows the fitter starts again
+// from, where the row partition (which counts no pins) left no routing.
+// Small random models of 5 to 7 cells in two rows of four, with pins of
+// a few each, against the exhaustive count over every filling: rows are
+// found where a filling fits the part's lines and column pins, and those
+// found fit both and keep a read-back's cells together.  Among them,
+// models whose output drivers the rows must share out between them, as
+// a row's pins beyond its row pins take the part's few column pins.
+TEST(FitBasaltLines, TheRowsToStartFromLeaveMacrocellsFree) {
+  std::uint32_t seed = 2104605;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  int found = 0, none = 0, shared_out = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    fit_basalt_line_model m;
+    m.rows = 2;
+    m.row_cells = 4;
+    m.lines = 1 + next(4);
+    m.dedicated_inputs = next(3);
+    m.row_pins = 1 + next(2);
+    m.column_pins = 1 + next(2);
+    const int n = 5 + next(3);
+    for (int k = 0; k < n; ++k) {
+      std::uint64_t r = 0;
+      for (int j = 0; j < n; ++j)
+        if (j != k && next(6) == 0) r |= std::uint64_t{1} << j;
+      m.readers.push_back(r);
+    }
+    for (int i = next(6); i > 0; --i) m.input_readers.push_back((std::uint64_t{1} << next(n)) | (std::uint64_t{1} << next(n)));
+    for (int o = next(6); o > 0; --o) m.output_drivers.push_back(next(n));
+    if (next(3) == 0) {
+      const int d = next(n), reader = (d + 1 + next(n - 1)) % n;
+      m.bidir_drivers.push_back(d);
+      m.together.push_back({d, reader});
+    }
+    const std::string what = "trial " + std::to_string(trial);
+    const Exhaustive e = exhaustive(m);
+    const bool fits = e.lines <= m.lines && e.column_pins <= m.column_pins;
+    const std::vector<int> rows = fit_basalt_fewest_line_rows(m);
+    EXPECT_EQ(rows.empty(), !fits) << what;
+    if (rows.empty()) {
+      ++none;
+      continue;
+    }
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(n)) << what;
+    std::uint64_t row0 = 0;
+    for (int k = 0; k < n; ++k) row0 |= rows[static_cast<std::size_t>(k)] == 1 ? std::uint64_t{1} << k : 0;
+    const Exhaustive f = exhaustive_of_filling(m, row0);
+    EXPECT_LE(f.lines, m.lines) << what;
+    EXPECT_LE(f.column_pins, m.column_pins) << what;
+    ++found;
+    // The output drivers all in one row would take more column pins.
+    std::uint64_t drivers = 0;
+    for (int d : m.output_drivers) drivers |= std::uint64_t{1} << d;
+    bool one_row_fits = false;
+    for (std::uint64_t r0 = 0; r0 < (std::uint64_t{1} << n) && !one_row_fits; ++r0) {
+      if ((drivers & r0) != drivers && (drivers & r0) != 0) continue;
+      const Exhaustive g = exhaustive_of_filling(m, r0);
+      one_row_fits = g.lines <= m.lines && g.column_pins <= m.column_pins;
+    }
+    shared_out += !one_row_fits;
+  }
+  // The models reach each case.
+  EXPECT_GT(found, 50);
+  EXPECT_GT(none, 50);
+  EXPECT_GT(shared_out, 10);
 }
 
 }  // namespace

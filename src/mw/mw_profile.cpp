@@ -193,7 +193,11 @@ bool write_all(int fd, const std::string& data) {
 }
 
 // Writes the lines into a temporary file beside the target and renames it
-// over the target.  A symbolic link is followed, so the link stays.
+// over the target.  A symbolic link is followed, so the link stays.  The
+// rename keeps the old file whole when a write fails, as for every other
+// file the program writes; the temporary file is not synced to the disk
+// first, since that wait (milliseconds) came into every batch run that
+// changed a setting, such as the design name.
 bool save(const char* file, const Lines& lines) {
   std::string target = file;
   if (char* real = ::realpath(file, nullptr)) {
@@ -206,7 +210,7 @@ bool save(const char* file, const Lines& lines) {
   if (fd < 0) return false;
   std::string data;
   for (const std::string& line : lines) data.append(line).push_back('\n');
-  const bool ok = ::fchmod(fd, mode_for(target)) == 0 && write_all(fd, data) && ::fsync(fd) == 0;
+  const bool ok = ::fchmod(fd, mode_for(target)) == 0 && write_all(fd, data);
   if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
@@ -359,7 +363,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     set_value(lines, section, key, text);
     // A file that already reads this way is left as it is: the program
     // writes the same settings many times over, and each save would cost a
-    // temporary file, a sync to the disk and a rename.
+    // temporary file and a rename.
     if (lines == *read) return TRUE;
   }
   return save(file, lines) ? TRUE : FALSE;

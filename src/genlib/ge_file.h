@@ -70,7 +70,10 @@ char* convert_to_lowercase(char* out, const char* text);
 // Writes path whole or not at all: fill writes a temporary file beside it
 // ("<path>.tmp", opened with mode), which then takes path's place.  Returns
 // 0 when the file was written, else the errno of the failure (EIO when fill
-// itself failed without one); path is then left as it was.
+// itself failed without one); path is then left as it was.  When path is
+// already a regular file with the same bytes (one link, the owner and
+// permissions a new file gets), it is kept with its modification time set
+// to now, and the temporary file is removed.
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill);
 // Whether a failed write of path is to be reported: true for the first
 // failure, false for the failures after it until a write of path succeeds

@@ -141,17 +141,16 @@ bool same_bytes(int a, int b, off_t size) {
   return compared == size;
 }
 
-// Whether the file at path may stay in place of the complete temporary
-// file: a regular file of one link with the temporary file's bytes, owner
-// and permissions, so that keeping it leaves what the rename would leave.
-bool same_as_replacement(const std::string& temp, const std::string& path) {
+}  // namespace
+
+bool ge_same_as_replacement(const std::string& replacement, const std::string& path) {
   struct stat old_status {}, new_status {};
-  if (::lstat(path.c_str(), &old_status) != 0 || ::stat(temp.c_str(), &new_status) != 0) return false;
+  if (::lstat(path.c_str(), &old_status) != 0 || ::stat(replacement.c_str(), &new_status) != 0) return false;
   if (!S_ISREG(old_status.st_mode) || old_status.st_nlink != 1 || old_status.st_size != new_status.st_size ||
       old_status.st_mode != new_status.st_mode || old_status.st_uid != new_status.st_uid ||
       old_status.st_gid != new_status.st_gid)
     return false;
-  const int a = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+  const int a = ::open(replacement.c_str(), O_RDONLY | O_CLOEXEC);
   if (a < 0) return false;
   const int b = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   const bool same = b >= 0 && same_bytes(a, b, new_status.st_size);
@@ -159,8 +158,6 @@ bool same_as_replacement(const std::string& temp, const std::string& path) {
   ::close(a);
   return same;
 }
-
-}  // namespace
 
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill) {
   const std::string temp = path + ".tmp";
@@ -180,7 +177,7 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
   // A file that already holds these bytes stays, with the time of this
   // write: replacing it would free its blocks on the disk, and a file
   // system that discards freed blocks makes the rename wait for the disk.
-  if (error == 0 && same_as_replacement(temp, path) && ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0) {
+  if (error == 0 && ge_same_as_replacement(temp, path) && ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0) {
     std::remove(temp.c_str());
     return 0;
   }

@@ -75,6 +75,11 @@ char* convert_to_lowercase(char* out, const char* text);
 // permissions a new file gets), it is kept with its modification time set
 // to now, and the temporary file is removed.
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill);
+// Whether the file at path may stay in place of the file replacement
+// instead of a rename of replacement over it: a regular file of one link
+// with replacement's bytes, owner and permissions, so that keeping it
+// leaves what the rename would leave (but for the times).
+bool ge_same_as_replacement(const std::string& replacement, const std::string& path);
 // Whether a failed write of path is to be reported: true for the first
 // failure, false for the failures after it until a write of path succeeds
 // again (error 0 records the success).

@@ -1,10 +1,12 @@
 // File and directory access.
 #include "genlib/ge_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -127,15 +129,18 @@ ssize_t read_full(int fd, char* buffer, size_t size) {
   return static_cast<ssize_t>(done);
 }
 
-// Whether two open files hold the same bytes (both of the given size).
+// Whether two open files hold the same bytes (both of the given size).  The
+// buffers are as long as the file up to a chunk, and not cleared first: most
+// files compared are small project files.
 bool same_bytes(int a, int b, off_t size) {
-  constexpr size_t kChunk = 64 * 1024;
-  std::string left(kChunk, '\0'), right(kChunk, '\0');
+  constexpr off_t kChunk = 64 * 1024;
+  const size_t chunk = static_cast<size_t>(std::min(size, kChunk));
+  const std::unique_ptr<char[]> left(new char[chunk + 1]), right(new char[chunk + 1]);
   off_t compared = 0;
   while (compared < size) {
-    const ssize_t n = read_full(a, left.data(), kChunk);
-    if (n <= 0 || read_full(b, right.data(), static_cast<size_t>(n)) != n) return false;
-    if (std::memcmp(left.data(), right.data(), static_cast<size_t>(n)) != 0) return false;
+    const ssize_t n = read_full(a, left.get(), chunk);
+    if (n <= 0 || read_full(b, right.get(), static_cast<size_t>(n)) != n) return false;
+    if (std::memcmp(left.get(), right.get(), static_cast<size_t>(n)) != 0) return false;
     compared += n;
   }
   return compared == size;

@@ -176,8 +176,11 @@ namespace {
 // wait for.
 std::FILE* start_messages(const char* design, const char* path, const char* backup) {
   const bool reopened = !ge_is_untitled_name(design);
+  // The message file is emptied in place only when it is a plain file of
+  // its own (not a link, whose target the emptying would reach).
   struct stat status {};
-  if (reopened && ge_same_as_replacement(path, backup) && ::stat(path, &status) == 0) {
+  if (reopened && ::lstat(path, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+      ge_same_as_replacement(path, backup)) {
     const timespec times[2] = {status.st_atim, status.st_mtim};
     if (::utimensat(AT_FDCWD, backup, times, 0) == 0) {
       std::FILE* file = std::fopen(path, "w+");

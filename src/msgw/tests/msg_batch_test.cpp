@@ -150,6 +150,19 @@ TEST_F(MsgBatch, RepeatedMessagesKeepTheBackupFile) {
     EXPECT_EQ(before != 0 && inode(backup) == before, r.backup_kept) << r.message;
     EXPECT_EQ(qls_test::read_file(text), "") << r.message;
   }
+  // A message file that is a link to a file of the backup's bytes is moved
+  // to the backup as before: the file it names is not emptied.
+  msg_close_mtf(0);
+  const std::string named = dir.file("named.txt"), last = qls_test::read_file(backup);
+  qls_test::write_file(named, last);
+  std::remove(text.c_str());
+  ASSERT_EQ(::symlink(named.c_str(), text.c_str()), 0);
+  msg_open_mtf("other");
+  EXPECT_EQ(qls_test::read_file(named), last);
+  EXPECT_EQ(qls_test::read_file(text), "");
+  struct stat status {};
+  ASSERT_EQ(::lstat(text.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
 TEST_F(MsgBatch, UntitledProjectGetsNoFiles) {

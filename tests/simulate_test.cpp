@@ -274,6 +274,36 @@ TEST_F(SimulateProgram, TheCounterFromItsVectorFileWithATableFile) {
     EXPECT_EQ(read_channel(dir.file("counter.scf"), names[i]), inputs[i]) << names[i];
 }
 
+// A batch simulation repeated without a change leaves its files as the run
+// before left them: the channel file and the table file (less its date) the
+// same, and the files whose bytes do not change (the project's files, the
+// backup of the messages) kept in place rather than replaced.
+TEST_F(SimulateProgram, ARepeatedRunLeavesItsFilesInPlace) {
+  std::remove(dir.file("counter.scf").c_str());
+  auto inode = [&](const char* name) {
+    struct stat status {};
+    return ::stat(dir.file(name).c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  // The second run's backup of the messages is the first run's.
+  for (int run = 0; run < 2; ++run) ASSERT_EQ(quellis(dir, "-s counter -vec -tbl").status, 0) << run;
+  const std::string channel = qls_test::read_file(dir.file("counter.scf"));
+  const std::string table = table_text(dir.file("counter.tbl"), dir.file("counter.scf"));
+  const std::string messages = qls_test::read_file(dir.file("counter.mtf"));
+  const char* const kept[] = {"counter.hif", "counter.mtb"};
+  std::vector<ino_t> before;
+  for (const char* name : kept) before.push_back(inode(name));
+  const Outcome r = quellis(dir, "-s counter -vec -tbl");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(qls_test::read_file(dir.file("counter.scf")), channel);
+  EXPECT_EQ(table_text(dir.file("counter.tbl"), dir.file("counter.scf")), table);
+  EXPECT_EQ(qls_test::read_file(dir.file("counter.mtf")), messages);
+  EXPECT_EQ(qls_test::read_file(dir.file("counter.mtb")), messages);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_NE(before[i], 0u) << kept[i];
+    EXPECT_EQ(inode(kept[i]), before[i]) << kept[i];
+  }
+}
+
 TEST_F(SimulateProgram, VectorFilesAreCheckedAgainstTheNetlist) {
   qls_test::write_file(dir.file("counter.vec"),
                        "STOP 100;\nINTERVAL 10;\nINPUTS clk bogus q0;\nPATTERN 0 1 0\n1 0 1;\n"

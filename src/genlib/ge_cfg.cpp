@@ -183,6 +183,12 @@ int ge_put_cfg(const char* key, const char* value) {
   return ge_set_private_profile_string("system", key, value);
 }
 
+int ge_put_cfg_keys(const char* const* keys, const char* const* values, int count) {
+  char path[kIniPathSize];
+  if (!prepare_ini(path)) return 0;
+  return mw_write_profile_strings("system", keys, values, count, path);
+}
+
 int ge_put_app_cfg(const char* section, const char* key, const char* value) {
   if (section == nullptr || strcasecmp(section, "system") == 0) return 0;
   return ge_set_private_profile_string(section, key, value);

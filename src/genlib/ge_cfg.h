@@ -38,6 +38,9 @@ const char* ge_get_cfg(const char* key);
 const char* ge_get_app_cfg(const char* section, const char* key);
 // Writes key=value into [system]; a null value removes the key.
 int ge_put_cfg(const char* key, const char* value);
+// Writes count keys into [system] in one save of the ini file, each as
+// ge_put_cfg would (a null value removes its key).
+int ge_put_cfg_keys(const char* const* keys, const char* const* values, int count);
 // Writes key=value into section; the section "system" (any case) is refused.
 int ge_put_app_cfg(const char* section, const char* key, const char* value);
 

@@ -1,10 +1,12 @@
 // File and directory access.
 #include "genlib/ge_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -112,6 +114,56 @@ char* convert_to_lowercase(char* out, const char* text) {
 
 // --- Writing a file whole -----------------------------------------------------------
 
+namespace {
+
+// Reads up to size bytes (fewer only at the end of the file); -1 on an error.
+ssize_t read_full(int fd, char* buffer, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::read(fd, buffer + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+// Whether two open files hold the same bytes (both of the given size).  The
+// buffers are as long as the file up to a chunk, and not cleared first: most
+// files compared are small project files.
+bool same_bytes(int a, int b, off_t size) {
+  constexpr off_t kChunk = 64 * 1024;
+  const size_t chunk = static_cast<size_t>(std::min(size, kChunk));
+  const std::unique_ptr<char[]> left(new char[chunk + 1]), right(new char[chunk + 1]);
+  off_t compared = 0;
+  while (compared < size) {
+    const ssize_t n = read_full(a, left.get(), chunk);
+    if (n <= 0 || read_full(b, right.get(), static_cast<size_t>(n)) != n) return false;
+    if (std::memcmp(left.get(), right.get(), static_cast<size_t>(n)) != 0) return false;
+    compared += n;
+  }
+  return compared == size;
+}
+
+}  // namespace
+
+bool ge_same_as_replacement(const std::string& replacement, const std::string& path) {
+  struct stat old_status {}, new_status {};
+  if (::lstat(path.c_str(), &old_status) != 0 || ::stat(replacement.c_str(), &new_status) != 0) return false;
+  if (!S_ISREG(old_status.st_mode) || old_status.st_nlink != 1 || old_status.st_size != new_status.st_size ||
+      old_status.st_mode != new_status.st_mode || old_status.st_uid != new_status.st_uid ||
+      old_status.st_gid != new_status.st_gid)
+    return false;
+  const int a = ::open(replacement.c_str(), O_RDONLY | O_CLOEXEC);
+  if (a < 0) return false;
+  const int b = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  const bool same = b >= 0 && same_bytes(a, b, new_status.st_size);
+  if (b >= 0) ::close(b);
+  ::close(a);
+  return same;
+}
+
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill) {
   const std::string temp = path + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), mode);
@@ -127,6 +179,13 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
     throw;
   }
   if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  // A file that already holds these bytes stays, with the time of this
+  // write: replacing it would free its blocks on the disk, and a file
+  // system that discards freed blocks makes the rename wait for the disk.
+  if (error == 0 && ge_same_as_replacement(temp, path) && ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0) {
+    std::remove(temp.c_str());
+    return 0;
+  }
   if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno != 0 ? errno : EIO;
   if (error != 0) std::remove(temp.c_str());
   return error;

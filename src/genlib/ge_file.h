@@ -70,8 +70,16 @@ char* convert_to_lowercase(char* out, const char* text);
 // Writes path whole or not at all: fill writes a temporary file beside it
 // ("<path>.tmp", opened with mode), which then takes path's place.  Returns
 // 0 when the file was written, else the errno of the failure (EIO when fill
-// itself failed without one); path is then left as it was.
+// itself failed without one); path is then left as it was.  When path is
+// already a regular file with the same bytes (one link, the owner and
+// permissions a new file gets), it is kept with its modification time set
+// to now, and the temporary file is removed.
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill);
+// Whether the file at path may stay in place of the file replacement
+// instead of a rename of replacement over it: a regular file of one link
+// with replacement's bytes, owner and permissions, so that keeping it
+// leaves what the rename would leave (but for the times).
+bool ge_same_as_replacement(const std::string& replacement, const std::string& path);
 // Whether a failed write of path is to be reported: true for the first
 // failure, false for the failures after it until a write of path succeeds
 // again (error 0 records the success).

@@ -166,6 +166,35 @@ void msg_close_regtest_stream() {
 
 // --- The message text file --------------------------------------------------------------------
 
+namespace {
+
+// The last run's message text file becomes the backup file and a new one is
+// opened (none for an untitled design).  A backup that already holds the
+// same bytes (a run repeated) stays, with the message file's times, and the
+// message file is emptied in place: replacing the backup would free its
+// blocks, which a file system that discards freed blocks makes the rename
+// wait for.
+std::FILE* start_messages(const char* design, const char* path, const char* backup) {
+  const bool reopened = !ge_is_untitled_name(design);
+  // The message file is emptied in place only when it is a plain file of
+  // its own (not a link, whose target the emptying would reach).
+  struct stat status {};
+  if (reopened && ::lstat(path, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+      ge_same_as_replacement(path, backup)) {
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    if (::utimensat(AT_FDCWD, backup, times, 0) == 0) {
+      std::FILE* file = std::fopen(path, "w+");
+      // Where the new file cannot be opened, the old one is gone all the same.
+      if (file == nullptr) std::remove(path);
+      return file;
+    }
+  }
+  std::rename(path, backup);
+  return reopened ? std::fopen(path, "w+") : nullptr;
+}
+
+}  // namespace
+
 const char* msg_open_mtf(const char* design) {
   if (!ge_in_command_line_mode()) {
     mtf_file = nullptr;
@@ -177,8 +206,7 @@ const char* msg_open_mtf(const char* design) {
   char path[1024], backup[1024];
   ge_get_src_path(path, design, ge_get_file_ext(GE_FT_MTF));
   ge_get_src_path(backup, design, "mtb");
-  std::rename(path, backup);
-  if (!ge_is_untitled_name(design)) mtf_file = std::fopen(path, "w+");
+  mtf_file = start_messages(design, path, backup);
   return design;
 }
 

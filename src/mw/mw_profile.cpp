@@ -193,7 +193,11 @@ bool write_all(int fd, const std::string& data) {
 }
 
 // Writes the lines into a temporary file beside the target and renames it
-// over the target.  A symbolic link is followed, so the link stays.
+// over the target.  A symbolic link is followed, so the link stays.  The
+// rename keeps the old file whole when a write fails, as for every other
+// file the program writes; the temporary file is not synced to the disk
+// first, since that wait (milliseconds) came into every batch run that
+// changed a setting, such as the design name.
 bool save(const char* file, const Lines& lines) {
   std::string target = file;
   if (char* real = ::realpath(file, nullptr)) {
@@ -206,7 +210,7 @@ bool save(const char* file, const Lines& lines) {
   if (fd < 0) return false;
   std::string data;
   for (const std::string& line : lines) data.append(line).push_back('\n');
-  const bool ok = ::fchmod(fd, mode_for(target)) == 0 && write_all(fd, data) && ::fsync(fd) == 0;
+  const bool ok = ::fchmod(fd, mode_for(target)) == 0 && write_all(fd, data);
   if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
@@ -341,28 +345,56 @@ DWORD mw_get_profile_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer
   return copy_text(fallback, buffer, size);
 }
 
+namespace {
+
+// Whether a section and key may be written: names that would not read back
+// as themselves are refused.
+bool writable_names(LPCSTR section, LPCSTR key) {
+  if (section == nullptr || trim(section).empty()) return false;
+  if (has_line_break(section) || std::strchr(section, ']') != nullptr) return false;
+  return key == nullptr || (!has_line_break(key) && std::strchr(key, '=') == nullptr && !trim(key).empty());
+}
+
+// One write into the lines: a null value removes the key, a null key the section.
+void apply_write(Lines& lines, LPCSTR section, LPCSTR key, LPCSTR value) {
+  if (key == nullptr || value == nullptr) {
+    remove_entry(lines, section, key);
+    return;
+  }
+  // A value is one line: a line break would start new keys or sections.
+  std::string_view text = value;
+  text = text.substr(0, text.find_first_of("\r\n"));
+  set_value(lines, section, key, text);
+}
+
+// Saves the lines unless the file already reads this way: the program
+// writes the same settings many times over, and each save costs a temporary
+// file and a rename.
+BOOL save_changed(LPCSTR file, const Lines& lines, const Lines& read) {
+  if (lines == read) return TRUE;
+  return save(file, lines) ? TRUE : FALSE;
+}
+
+}  // namespace
+
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  if (file == nullptr || section == nullptr || trim(section).empty()) return FALSE;
-  // Names that would not read back as themselves are refused.
-  if (has_line_break(section) || std::strchr(section, ']') != nullptr) return FALSE;
-  if (key != nullptr && (has_line_break(key) || std::strchr(key, '=') != nullptr || trim(key).empty()))
-    return FALSE;
+  if (file == nullptr || !writable_names(section, key)) return FALSE;
   const std::shared_ptr<const Lines> read = read_lines(file);
   if (read == nullptr) return FALSE;
   Lines lines = *read;
-  if (key == nullptr || value == nullptr) {
-    if (!remove_entry(lines, section, key)) return TRUE;
-  } else {
-    // A value is one line: a line break would start new keys or sections.
-    std::string_view text = value;
-    text = text.substr(0, text.find_first_of("\r\n"));
-    set_value(lines, section, key, text);
-    // A file that already reads this way is left as it is: the program
-    // writes the same settings many times over, and each save would cost a
-    // temporary file, a sync to the disk and a rename.
-    if (lines == *read) return TRUE;
-  }
-  return save(file, lines) ? TRUE : FALSE;
+  apply_write(lines, section, key, value);
+  return save_changed(file, lines, *read);
+}
+
+BOOL mw_write_profile_strings(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count, LPCSTR file) {
+  if (file == nullptr || count < 0 || (count > 0 && (keys == nullptr || values == nullptr))) return FALSE;
+  for (int i = 0; i < count; ++i)
+    if (keys[i] == nullptr || !writable_names(section, keys[i])) return FALSE;
+  const std::shared_ptr<const Lines> read = read_lines(file);
+  if (read == nullptr) return FALSE;
+  Lines lines = *read;
+  for (int i = 0; i < count; ++i) apply_write(lines, section, keys[i], values[i]);
+  return save_changed(file, lines, *read);
 }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {

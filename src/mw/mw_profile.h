@@ -21,6 +21,11 @@ DWORD mw_get_profile_string(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer
 // Writes key=value into section (both created when missing).  A null value
 // removes the key, a null key removes the whole section.  TRUE on success.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// Writes count keys into section in one save of the file, each as
+// WritePrivateProfileStringA would (a null value removes its key; a key may
+// not be null).  Nothing is written when any name is refused.  TRUE on
+// success.
+BOOL mw_write_profile_strings(LPCSTR section, const LPCSTR* keys, const LPCSTR* values, int count, LPCSTR file);
 // The leading decimal number of the value, or def when the key is absent.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
 

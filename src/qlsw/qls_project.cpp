@@ -78,10 +78,27 @@ bool acceptable_project(const char* path) {
 
 bool floppy_drive(const char* path) { return strncasecmp(path, "a:", 2) == 0 || strncasecmp(path, "b:", 2) == 0; }
 
-void write_list_keys() {
-  for (unsigned slot = 1; slot < QLS_PROJECT_SLOTS; ++slot)
-    ge_put_cfg(kListKeys[slot], project_list[slot] != 0 ? qls_get_string(project_list[slot]) : nullptr);
+// Writes DESIGN_NAME (when design is given) and the recent list's keys
+// (when listed) in one save of the settings file: each save is a temporary
+// file renamed over the old one.
+void write_settings(const char* design, bool listed) {
+  const char* keys[QLS_PROJECT_SLOTS] = {};
+  const char* values[QLS_PROJECT_SLOTS] = {};
+  int n = 0;
+  if (design != nullptr) {
+    keys[n] = "DESIGN_NAME";
+    values[n++] = design;
+  }
+  for (unsigned slot = 1; listed && slot < QLS_PROJECT_SLOTS; ++slot) {
+    keys[n] = kListKeys[slot];
+    values[n++] = project_list[slot] != 0 ? qls_get_string(project_list[slot]) : nullptr;
+  }
+  if (n > 0) ge_put_cfg_keys(keys, values, n);
 }
+
+// Puts path first in the recent list (in memory); false when the list does
+// not take it.
+bool put_first_in_project_list(const char* path);
 
 // Switches to new_name; when that project cannot be opened, goes back to the
 // previous project once (revert false: this is already the way back).
@@ -96,8 +113,7 @@ void finish_design_change() {
 // Makes new_name current: name, DESIGN_NAME, recent list, project directory.
 void take_project_name(const char* new_name) {
   qls_set_project_name(new_name);
-  ge_put_cfg("DESIGN_NAME", project_name);
-  qls_update_project_list(new_name);
+  write_settings(project_name, put_first_in_project_list(new_name));
   ge_set_src_path(project_name);
 }
 
@@ -246,7 +262,7 @@ bool put_first_in_project_list(const char* path) {
 }  // namespace
 
 void qls_update_project_list(const char* path) {
-  if (put_first_in_project_list(path)) write_list_keys();
+  if (put_first_in_project_list(path)) write_settings(nullptr, true);
 }
 
 void qls_initialize_project_list() {
@@ -270,7 +286,7 @@ void qls_initialize_project_list() {
   } else {
     qls_set_project_name(ge_generate_untitled_name());
   }
-  if (listed) write_list_keys();
+  if (listed) write_settings(nullptr, true);
   ge_set_src_path(project_name);
 }
 

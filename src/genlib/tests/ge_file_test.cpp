@@ -174,4 +174,88 @@ TEST(GeFileTest, WritingAFileWhole) {
   EXPECT_TRUE(ge_first_write_failure(path, EACCES));
 }
 
+// A write of the bytes a file already holds keeps that file (its inode) with
+// the write's time, where keeping it leaves what a replacement would; in
+// every other case the file is replaced, and the path always ends holding
+// the new bytes as a regular file, with nothing left beside it.
+TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
+  const mode_t old_mask = umask(022);
+  struct Case {
+    const char* what;
+    const char* before;  // the file's bytes before the write
+    const char* written;
+    void (*prepare)(const std::string& path, const std::string& dir);
+    bool kept;
+  };
+  const Case cases[] = {
+      {"same bytes", "one\ntwo\n", "one\ntwo\n", nullptr, true},
+      {"empty, written empty", "", "", nullptr, true},
+      {"same size, last byte differs", "one\ntwo\n", "one\ntwo!", nullptr, false},
+      {"first byte differs", "one\n", "One\n", nullptr, false},
+      {"longer", "one\n", "one\ntwo\n", nullptr, false},
+      {"shorter", "one\ntwo\n", "one\n", nullptr, false},
+      {"other permissions", "one\n", "one\n", [](const std::string& p, const std::string&) { chmod(p.c_str(), 0600); },
+       false},
+      {"a second link", "one\n", "one\n",
+       [](const std::string& p, const std::string& d) { ASSERT_EQ(link(p.c_str(), (d + "/other").c_str()), 0); },
+       false},
+  };
+  // Longer than the compare's chunk, differing only in its last byte.
+  const std::string big(200 * 1024 + 7, 'b');
+  std::string big_changed = big;
+  big_changed.back() = 'c';
+  for (const Case& c : cases) {
+    qls_test::TempDir dir;
+    const std::string path = dir.file("f");
+    qls_test::write_file(path, c.before);
+    if (c.prepare != nullptr) c.prepare(path, dir.path());
+    const timespec past[2] = {{1000, 0}, {1000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), past, 0), 0);
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const std::string written = c.written;
+    EXPECT_EQ(ge_write_file_whole(path, "w", [&](std::FILE* f) { return std::fputs(written.c_str(), f) >= 0; }), 0)
+        << c.what;
+    struct stat after {};
+    ASSERT_EQ(lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(qls_test::read_file(path), written) << c.what;
+    EXPECT_EQ(after.st_ino == before.st_ino, c.kept) << c.what;
+    EXPECT_GT(after.st_mtim.tv_sec, 1000) << c.what << ": the time of the write";
+    EXPECT_EQ(after.st_mode & 07777, 0644u) << c.what;
+    EXPECT_FALSE(qls_test::file_exists(path + ".tmp")) << c.what;
+  }
+  {
+    qls_test::TempDir dir;
+    const std::string path = dir.file("big");
+    const std::string* const texts[] = {&big, &big, &big_changed};
+    for (const std::string* text : texts) {
+      struct stat before {};
+      const bool existed = stat(path.c_str(), &before) == 0;
+      const bool same = existed && qls_test::read_file(path) == *text;
+      ASSERT_EQ(ge_write_file_whole(path, "wb", [&](std::FILE* f) {
+                  return std::fwrite(text->data(), 1, text->size(), f) == text->size();
+                }),
+                0);
+      struct stat after {};
+      ASSERT_EQ(stat(path.c_str(), &after), 0);
+      EXPECT_EQ(qls_test::read_file(path), *text);
+      if (existed) EXPECT_EQ(after.st_ino == before.st_ino, same);
+    }
+  }
+  {
+    // A symbolic link to a file of the same bytes is replaced by the file,
+    // as the rename does.
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("target"), "one\n");
+    ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
+    EXPECT_EQ(ge_write_file_whole(dir.file("link"), "w", [](std::FILE* f) { return std::fputs("one\n", f) >= 0; }),
+              0);
+    struct stat status {};
+    ASSERT_EQ(lstat(dir.file("link").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(qls_test::read_file(dir.file("target")), "one\n");
+  }
+  umask(old_mask);
+}
+
 }  // namespace

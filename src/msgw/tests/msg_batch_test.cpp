@@ -1,6 +1,8 @@
 // Batch mode: messages on standard output and in the message text file,
 // answers of boxes nobody sees, the collection saved per command.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -119,6 +121,48 @@ TEST_F(MsgBatch, DesignChangeMovesOutputAndKeepsThePreviousFile) {
   msg_open_mtf("other");  // a new run of the same project
   EXPECT_NE(qls_test::read_file(dir.file("other.mtb")).find("'second'"), std::string::npos);
   EXPECT_EQ(qls_test::read_file(dir.file("other.mtf")).find("'second'"), std::string::npos);
+}
+
+// A run that repeats the last run's messages leaves the backup file, which
+// holds them already, in place; other messages replace it.  Each new run
+// starts an empty message text file.
+TEST_F(MsgBatch, RepeatedMessagesKeepTheBackupFile) {
+  ge_set_src_path(dir.file("other.tdf").c_str());
+  const std::string text = dir.file("other.mtf"), backup = dir.file("other.mtb");
+  auto inode = [](const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+  };
+  struct Run {
+    const char* message;  // what the run before the new one reported
+    bool backup_kept;
+  };
+  const Run runs[] = {{"same.mif", false}, {"same.mif", true}, {"other.mif", false}, {"other.mif", true}};
+  msg_close_mtf(0);
+  msg_open_mtf("other");
+  for (const Run& r : runs) {
+    printed(nullptr, compiler, kWarning, r.message);
+    msg_close_mtf(0);
+    const std::string last = qls_test::read_file(text);
+    const ino_t before = inode(backup);
+    msg_open_mtf("other");
+    EXPECT_EQ(qls_test::read_file(backup), last) << r.message;
+    EXPECT_EQ(before != 0 && inode(backup) == before, r.backup_kept) << r.message;
+    EXPECT_EQ(qls_test::read_file(text), "") << r.message;
+  }
+  // A message file that is a link to a file of the backup's bytes is moved
+  // to the backup as before: the file it names is not emptied.
+  msg_close_mtf(0);
+  const std::string named = dir.file("named.txt"), last = qls_test::read_file(backup);
+  qls_test::write_file(named, last);
+  std::remove(text.c_str());
+  ASSERT_EQ(::symlink(named.c_str(), text.c_str()), 0);
+  msg_open_mtf("other");
+  EXPECT_EQ(qls_test::read_file(named), last);
+  EXPECT_EQ(qls_test::read_file(text), "");
+  struct stat status {};
+  ASSERT_EQ(::lstat(text.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISREG(status.st_mode));
 }
 
 TEST_F(MsgBatch, UntitledProjectGetsNoFiles) {

@@ -243,6 +243,42 @@ TEST_F(MwProfileTest, AWriteThatChangesNoLineLeavesTheFile) {
   }
 }
 
+// Several keys written in one call are one save of the file (or none when
+// the lines read as before), each key as a single write would leave it; a
+// refused name writes none of them.
+TEST_F(MwProfileTest, SeveralKeysInOneSave) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> keys, values;
+    bool ok, replaced;
+    const char* after;
+  };
+  const char* const before = "[s]\nP2=a\nP3=b\nP4=c\n[t]\nk=1\n";
+  const Case cases[] = {
+      {"the same values", {"P2", "P3", "P4"}, {"a", "b", "c"}, true, false, before},
+      {"two moved", {"P2", "P3", "P4"}, {"b", "a", "c"}, true, true, "[s]\nP2=b\nP3=a\nP4=c\n[t]\nk=1\n"},
+      {"one removed, one added", {"P4", "P5"}, {nullptr, "d\nx=1"}, true, true,
+       "[s]\nP2=a\nP3=b\nP5=d\n[t]\nk=1\n"},
+      {"a key written twice: the last value", {"P2", "P2"}, {"z", "a"}, true, false, before},
+      {"no keys", {}, {}, true, false, before},
+      {"a refused key among good ones", {"P2", "x=y"}, {"q", "1"}, false, false, before},
+      {"a null key", {"P2", nullptr}, {"q", "1"}, false, false, before},
+  };
+  for (const Case& c : cases) {
+    qls_test::write_file(ini, before);
+    struct stat old_status {}, new_status {};
+    ASSERT_EQ(stat(ini.c_str(), &old_status), 0);
+    EXPECT_EQ(mw_write_profile_strings("s", c.keys.data(), c.values.data(), static_cast<int>(c.keys.size()),
+                                       ini.c_str()) != FALSE,
+              c.ok)
+        << c.what;
+    ASSERT_EQ(stat(ini.c_str(), &new_status), 0);
+    EXPECT_EQ(new_status.st_ino != old_status.st_ino, c.replaced) << c.what;
+    EXPECT_EQ(qls_test::read_file(ini), c.after) << c.what;
+    EXPECT_EQ(dir_entries(), std::vector<std::string>{"test.ini"}) << c.what;
+  }
+}
+
 TEST_F(MwProfileTest, UnreadableTargetIsNotReplaced) {
   // A directory in the file's place cannot be read as a profile: the write
   // fails and nothing is created beside it.

@@ -384,11 +384,15 @@ int fit_barrow_b() {
     return 0;
   });
   // The pass takes the first LAB with room, blind to the interconnect
-  // inputs a cell brings: where it left a cell out or a LAB over a figure,
-  // the LAB search moves the cells until every LAB holds within them (the
-  // inputs it placed on the dedicated pins stay there, needing none).
+  // inputs a cell brings, and gives the dedicated pins the first inputs of
+  // the list: where it left a cell out or a LAB over a figure, the LAB
+  // search moves the cells until every LAB holds within them, and
+  // exchanges inputs on the dedicated pins (which need no interconnect
+  // input) with inputs on the LABs' pins, so that the dedicated pins take
+  // the inputs whose LABs they relieve.
   bool left_out = false;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) left_out |= (*p)->lab == 0 && (*p)->pin == 0;
-  if (left_out || barrow_b_placement_cost() != 0) fit_lab_anneal(barrow_b_placement_cost);
+  if (left_out || barrow_b_placement_cost() != 0)
+    fit_lab_anneal(barrow_b_placement_cost, fit_anneal_inputs::exchange_dedicated);
   return fit_check_barrow_fit();
 }

@@ -272,10 +272,15 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
 // inputs; the two dedicated inputs need none, and each other input takes
 // a macrocell of its pin.  The greedy pass fills the last LAB with the
 // cells of both groups, 4 interconnect inputs; the LAB search after it
-// keeps the groups apart, within 3.  With 1 no placement holds (two inputs
-// of a group or one of each on the dedicated inputs leave a LAB 2 or 3).
+// keeps the groups apart, within 3.  With 2 the groups apart hold only
+// where the dedicated inputs take one input of each group, not the first
+// two of the list (a0 and a1, which leave group b's LAB 3): the search
+// exchanges inputs on the dedicated pins with inputs on the LABs' pins.
+// With 1 no placement holds (two inputs of a group or one of each on the
+// dedicated inputs leave a LAB 2 or 3), and the search puts every cell and
+// input back where the pass left it.
 TEST_F(FitBarrow, TheSmallPartsSearchTheLabsWhereTheGreedyPassLeftOneOverItsInterconnect) {
-  for (const int lab_in : {3, 1}) {
+  for (const int lab_in : {3, 2, 1}) {
     SCOPED_TRACE(std::to_string(lab_in) + " interconnect inputs a LAB");
     device_.install();
     fit_ddf.hdr.BigLABNum = 2;  // as BW0610: both LABs of the one pin size
@@ -294,8 +299,12 @@ TEST_F(FitBarrow, TheSmallPartsSearchTheLabsWhereTheGreedyPassLeftOneOverItsInte
     }
     build();
     fit_find_sclock_required_by_lab();
-    const bool fits = lab_in >= 3;
+    const bool fits = lab_in >= 2;
     EXPECT_EQ(fit_barrow_b(), fits ? FIT_GOOD : FIT_BAD);
+    const auto on_dedicated = [&](const std::vector<std::int32_t>& inputs) {
+      return std::count_if(inputs.begin(), inputs.end(), [&](std::int32_t i) { return cell(i)->lab == 1; });
+    };
+    EXPECT_EQ(on_dedicated(inputs_a) + on_dedicated(inputs_b), 2) << "both dedicated inputs taken, no more";
     if (fits) {
       for (const auto* group : {&group_a, &group_b}) {
         const int lab = cell(group->front())->lab;
@@ -303,6 +312,9 @@ TEST_F(FitBarrow, TheSmallPartsSearchTheLabsWhereTheGreedyPassLeftOneOverItsInte
       }
       EXPECT_NE(cell(group_a.front())->lab, cell(group_b.front())->lab);
       for (int n = 2; n <= fit_hdr().LABNum; ++n) EXPECT_LE(Fit_Count_PIA(&LABInfo[n]), lab_in);
+      if (lab_in == 2) { EXPECT_EQ(on_dedicated(inputs_a), 1); }
+    } else {
+      EXPECT_EQ(on_dedicated(inputs_a), 2) << "the pass's own dedicated inputs, put back";
     }
     next_chip();
   }

@@ -228,11 +228,12 @@ TEST_F(FitBarrow, AnInputOnAnIoPinTakesItsPositionUnlessThePositionServesTwo) {
 }
 
 // The small parts' placer and the pin count: a register and seven buried
-// cells fill both LABs' macrocells, and three inputs go to I/O pins (the
-// clock of both LABs counts twice among the two dedicated inputs).  Where each position serves one
-// cell, eleven cells and inputs do not go into eight places; where the
-// positions serve a pin and a macrocell apart (RDFDUAL), each input takes
-// a pin beside a buried cell, and the buried cells leave the pins free.
+// cells fill both LABs' macrocells, the clock of both LABs takes one of the
+// two dedicated inputs and d the other, and two inputs go to I/O pins.
+// Where each position serves one cell, ten cells and inputs do not go into
+// eight places; where the positions serve a pin and a macrocell apart
+// (RDFDUAL), each input takes a pin beside a buried cell, and the buried
+// cells leave the pins free.
 TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTwo) {
   for (const bool dual : {false, true}) {
     SCOPED_TRACE(dual ? "dual positions" : "one cell a position");
@@ -254,6 +255,7 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
     fit_find_sclock_required_by_lab();
     LABInfo[2].sclock = LABInfo[3].sclock = 1;
     EXPECT_EQ(fit_barrow_b(), dual ? FIT_GOOD : FIT_BAD);
+    EXPECT_EQ(cell(d)->lab, 1);
     // Each input on an I/O pin beside the buried cell in its macrocell.
     int beside = 0;
     for (const std::int32_t e : {d, e0, e1}) {
@@ -262,7 +264,41 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
       for (fit_cell** q = Single_Cell_List; *q != nullptr; ++q)
         beside += (*q)->mcell == fit_vp(c->pin).mc && ((*q)->rdfbits & RDFCOM) ? 1 : 0;
     }
-    EXPECT_EQ(beside, dual ? 3 : 0);
+    EXPECT_EQ(beside, dual ? 2 : 0);
+    next_chip();
+  }
+}
+
+// A clock that both LABs take: where one clock pin serves every LAB (the
+// 16-macrocell parts), it holds one of the two dedicated inputs and the
+// first other input takes the second; where each LAB has a clock pin of
+// its own (GCLK@n, the 48-macrocell part), it holds one a LAB, both, and
+// every other input goes to an I/O pin.
+TEST_F(FitBarrow, AClockOfBothLabsTakesOneDedicatedInputWhereOnePinServesEveryLab) {
+  for (const bool pin_a_lab : {false, true}) {
+    SCOPED_TRACE(pin_a_lab ? "a clock pin a LAB" : "one clock pin");
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 2;
+    if (pin_a_lab) {
+      for (int k = 0; k < 2; ++k) {
+        ddf_vp& p = device_.vp[static_cast<std::size_t>(device_.first_dedicated() + k)];
+        p.mask |= 0x8u;
+        p.clock_lab = static_cast<std::int16_t>(2 + k);
+      }
+    }
+    chip(3);
+    LABInfo[2].sclock = LABInfo[3].sclock = 1;
+    fit_update_clock_placement();
+    EXPECT_EQ(LABInfo[1].pins, pin_a_lab ? 2 : 1);
+    EXPECT_EQ(LABInfo[1].inputs, pin_a_lab ? 2 : 1);
+    Fit_ReInit(0);
+    fit_barrow_b();
+    EXPECT_EQ(LABInfo[1].pins, 2) << "the dedicated inputs are filled, no more";
+    const fit_cell* d = nullptr;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if (std::string((*p)->name) == "d") d = *p;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->lab == 1, !pin_a_lab);
     next_chip();
   }
 }

@@ -131,10 +131,10 @@ TEST_F(FitBarrow, ACellWithALabsWorthOfFanoutsIsGlobal) {
 }
 
 // A cell reading n input pins, against a LAB of 4 interconnect inputs and
-// 2 dedicated inputs: on the 48-macrocell part (0x8100) the dedicated
-// inputs reach every LAB as they are, so two of the pins may take none
-// and the cell is refused only beyond 6; elsewhere (0x100, the small
-// parts' rules here) each pin counts.
+// 2 dedicated inputs: on the Barrow parts, the 48-macrocell part (0x8100)
+// and the small parts (0x100), the dedicated inputs reach every LAB as
+// they are, so two of the pins may take none and the cell is refused only
+// beyond 6.
 TEST_F(FitBarrow, InputPinsThatMayTakeTheDedicatedInputsAreNoInterconnectInputs) {
   struct Row {
     std::uint32_t mask;
@@ -142,7 +142,7 @@ TEST_F(FitBarrow, InputPinsThatMayTakeTheDedicatedInputsAreNoInterconnectInputs)
     const char* refusal;  // "": taken
   };
   for (const Row& row : {Row{0x8100, 6, ""}, Row{0x8100, 7, "'y' needs 7 interconnect inputs in its LAB, but a LAB has 4"},
-                         Row{0x100, 4, ""}, Row{0x100, 5, "'y' needs 5 interconnect inputs in its LAB, but a LAB has 4"}}) {
+                         Row{0x100, 6, ""}, Row{0x100, 7, "'y' needs 7 interconnect inputs in its LAB, but a LAB has 4"}}) {
     SCOPED_TRACE(std::to_string(row.mask) + ", " + std::to_string(row.pins) + " pins");
     device_.part_mask = row.mask;
     device_.install();

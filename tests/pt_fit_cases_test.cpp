@@ -1443,6 +1443,11 @@ const Case kCases[] = {
     // them, not one a LAB.
     {"inputs on the dedicated inputs", "dedicated_choice", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
     {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
+    // A cell whose input pins the dedicated inputs may take passes the
+    // partitioner's count of interconnect inputs; the design is refused for
+    // its size, with both figures.
+    {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
+     "Error: The design needs 37 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},

@@ -1448,6 +1448,18 @@ const Case kCases[] = {
     {"LAB interconnect inputs after the greedy pass, inputs beside 14 cells", "labinputs14", nullptr, {}, {kBW0610J28}},
     {"LAB interconnect inputs after the greedy pass, 23 signals on BW0610J28", "labinputs16", nullptr, {}, {kBW0610J28}},
     {"LAB interconnect inputs after the greedy pass, 24 signals on BW0610D24", "labinputs14d", nullptr, {}, {kBW0610D24}},
+    // Which inputs the dedicated inputs of the 16-macrocell parts take
+    // decides whether a LAB holds its signals within its interconnect
+    // inputs: the LAB search exchanges inputs on them with inputs on the
+    // LABs' pins.  The global clock, which both LABs take, holds one of
+    // them, not one a LAB.
+    {"inputs on the dedicated inputs", "dedicated_choice", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
+    {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
+    // A cell whose input pins the dedicated inputs may take passes the
+    // partitioner's count of interconnect inputs; the design is refused for
+    // its size, with both figures.
+    {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
+     "Error: The design needs 37 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},

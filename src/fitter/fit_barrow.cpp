@@ -242,17 +242,37 @@ int fit_check_clock_assignments() {
   return FIT_GOOD;
 }
 
+namespace {
+
+// Whether a clock serving several LABs takes a dedicated input in each:
+// on the 48-macrocell part (0x8000), whose clock pins each clock one LAB,
+// and on any part with a clock pin for a logic LAB (the description's
+// GCLK@n).  On the small parts one clock pin serves every LAB.
+bool clock_pins_serve_one_lab_each() {
+  if (fit_mask_any(0x8000)) return true;
+  for (int i = 0; i < fit_number_of_clock_pins; ++i)
+    if (fit_vp(fit_clock_pins[i]).clock_lab >= 2) return true;
+  return false;
+}
+
+}  // namespace
+
 void fit_update_clock_placement() {
+  const bool pin_a_lab = clock_pins_serve_one_lab_each();
   for (int c = 0; c < fit_sclock_count; ++c) {
     fit_cell* k = fit_clocks[c].cell;
+    bool counted = false;
     for (int n = fit_hdr().LABNum; n >= 2; --n) {
       if (LABInfo[n].sclock != c || k == nullptr || k->pin != 0 || k->userlab != 0) continue;
       if (fit_mask_any(0x1)) {
         if (k->lab == 0) k->lab = n;
-      } else {
+      } else if (pin_a_lab || !counted) {
+        // One dedicated input a LAB the clock serves where each LAB has a
+        // clock pin of its own; one in all where one pin serves every LAB.
         ++LABInfo[1].inputs;
         ++LABInfo[1].pins;
         k->lab = 1;
+        counted = true;
       }
     }
   }
@@ -384,11 +404,15 @@ int fit_barrow_b() {
     return 0;
   });
   // The pass takes the first LAB with room, blind to the interconnect
-  // inputs a cell brings: where it left a cell out or a LAB over a figure,
-  // the LAB search moves the cells until every LAB holds within them (the
-  // inputs it placed on the dedicated pins stay there, needing none).
+  // inputs a cell brings, and gives the dedicated pins the first inputs of
+  // the list: where it left a cell out or a LAB over a figure, the LAB
+  // search moves the cells until every LAB holds within them, and
+  // exchanges inputs on the dedicated pins (which need no interconnect
+  // input) with inputs on the LABs' pins, so that the dedicated pins take
+  // the inputs whose LABs they relieve.
   bool left_out = false;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) left_out |= (*p)->lab == 0 && (*p)->pin == 0;
-  if (left_out || barrow_b_placement_cost() != 0) fit_lab_anneal(barrow_b_placement_cost);
+  if (left_out || barrow_b_placement_cost() != 0)
+    fit_lab_anneal(barrow_b_placement_cost, fit_anneal_inputs::exchange_dedicated);
   return fit_check_barrow_fit();
 }

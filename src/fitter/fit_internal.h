@@ -716,8 +716,13 @@ int fit_lab_placement_cost_within_limits();
 // fit_anneal_exchange, one step of the annealing: fitter/fit_anneal.h.
 // A family whose LABs have figures of their own beside these (the small
 // Barrow parts' LAB clocks) passes its own cost, which must count at least
-// what fit_lab_placement_cost counts.
-int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost);
+// what fit_lab_placement_cost counts.  With exchange_dedicated the search
+// also exchanges plain inputs on the dedicated pins with plain inputs on
+// logic LABs' pins (for parts whose dedicated inputs need no interconnect
+// input); otherwise the inputs on the dedicated pins stay there.
+enum class fit_anneal_inputs { keep_dedicated, exchange_dedicated };
+int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost,
+                   fit_anneal_inputs inputs = fit_anneal_inputs::keep_dedicated);
 // Calls body for every olist entry of every member of a unit.
 template <class F>
 void fit_each_fanout(fit_cell* unit, F&& body) {

@@ -13,7 +13,10 @@
 // sequence is seeded the same for every compile, so a design is always
 // placed alike.  A cooling that ends above 0 is begun again, hot, from
 // where it ended, a few times; a search that does not reach 0 puts every
-// unit back.
+// unit back.  On a part whose dedicated inputs need no interconnect input
+// the caller may let the search exchange an input on a dedicated pin with
+// one on a logic LAB's pin: which inputs the dedicated pins take can decide
+// whether the LABs' interconnect holds.
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,25 @@ constexpr int kMixedClockWeight = 3;
 // this many times in all; near the figures' bounds a single cooling often
 // freezes one unit short.
 constexpr int kRounds = 6;
+
+// An input the search may put on a dedicated pin or a logic LAB's pin: one
+// of no macrocell, no register or clock, no dual cell and no I/O, as the
+// greedy passes place on the dedicated pins.
+bool is_plain_input(const fit_cell* u) {
+  const std::uint32_t bits = fit_unit_bits(u);
+  return (bits & RDFINP) && !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK)) && u->dual == nullptr &&
+         fit_unit_mcells(u) == 0;
+}
+
+// A plain input of the other side of the dedicated pins from `a` (a on
+// them: one on a logic LAB's pin, and the other way round), drawn at
+// random; nullptr where there is none.
+fit_cell* pick_dedicated_partner(const fit_cell* a, const std::vector<fit_cell*>& inputs, std::mt19937& rng) {
+  std::vector<fit_cell*> other;
+  for (fit_cell* c : inputs)
+    if ((c->lab == 1) != (a->lab == 1) && c->lab != 0) other.push_back(c);
+  return other.empty() ? nullptr : other[static_cast<std::size_t>(rng() % other.size())];
+}
 
 }  // namespace
 
@@ -83,17 +105,24 @@ int fit_lab_placement_cost() { return placement_cost(false); }
 
 int fit_lab_placement_cost_within_limits() { return placement_cost(true); }
 
-int fit_lab_anneal(int (*placement_cost)()) {
+int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs) {
   const ddf_hdr& h = fit_hdr();
   if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
-  auto may_move = [](const fit_cell* u) {
+  const bool exchange = inputs == fit_anneal_inputs::exchange_dedicated;
+  auto may_move = [exchange](const fit_cell* u) {
     if (u->userlab != 0 || fit_unit_has_pin(u) || (fit_unit_bits(u) & RDFCLK)) return false;
-    if (fit_unit_is_input(u)) return u->lab != 1 && u->dual == nullptr;
+    if (fit_unit_is_input(u) && u->lab == 1) return exchange && is_plain_input(u);
+    if (fit_unit_is_input(u)) return u->dual == nullptr;
     return true;
   };
-  std::vector<fit_cell*> movable;
+  std::vector<fit_cell*> movable, plain_inputs;
   for (fit_cell** p = Cell_List; *p != nullptr; ++p)
     if (may_move(*p)) movable.push_back(*p);
+  // The exchanges of the dedicated pins only run where some plain input
+  // sits on them.
+  if (exchange && std::any_of(movable.begin(), movable.end(), [](const fit_cell* u) { return u->lab == 1; }))
+    for (fit_cell* u : movable)
+      if (is_plain_input(u)) plain_inputs.push_back(u);
   if (movable.empty()) return placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
   // A search that ends above 0 leaves the placement as it found it, so that
   // the refusal tells the LABs of the placers' own last attempt.
@@ -126,6 +155,14 @@ int fit_lab_anneal(int (*placement_cost)()) {
     for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
       if ((k & 1023) == 0) mdp_AdvanceClock();
       fit_cell* a = movable[pick(movable.size())];
+      // An input on a dedicated pin only exchanges with one on a logic
+      // LAB's pin, which keeps the count of dedicated pins taken; a plain
+      // input on a LAB's pin does so half the time.
+      if (!plain_inputs.empty() && is_plain_input(a) && (a->lab == 1 || (rng() & 1))) {
+        if (fit_cell* b = pick_dedicated_partner(a, plain_inputs, rng); b != nullptr)
+          fit_anneal_exchange(a, b, b->lab, &cost, temperature, rng, placement_cost);
+        continue;
+      }
       const int from = a->lab, to = 2 + static_cast<int>(pick(static_cast<std::size_t>(labs)));
       if (to == from) continue;
       // Half the moves exchange a with a unit of the other LAB.

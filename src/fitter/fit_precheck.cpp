@@ -489,13 +489,13 @@ int Fit_Precheck_Interconnect() {
     for (fit_cell** fp = c->ilist; fp != nullptr && *fp != nullptr; ++fp) {
       const fit_cell* f = *fp;
       // On a part whose dedicated inputs reach every LAB as they are (bit
-      // 0x100) and whose LAB arrays take their own macrocells on lines of
-      // their own (0x8000, BW0948), an input pin on a dedicated input takes
-      // no interconnect input: as many of the cell's input pins as there
-      // are dedicated inputs may be placed there, so only the rest count
+      // 0x100, the Barrow parts; not the row-and-column parts), an input
+      // pin on a dedicated input takes no interconnect input, as the LAB
+      // counts charge it: as many of the cell's input pins as there are
+      // dedicated inputs may be placed there, so only the rest count
       // against the LAB's figure.
-      if (fit_mask_any(0x100) && fit_mask_any(0x8000) && !fit_mask_any(0x80) && (f->rdfbits & RDFINP) &&
-          f->dual == nullptr && !(f->rdfbits & kAnyGlobal))
+      if (fit_mask_any(0x100) && (fit_mask_any(0x8000) || !fit_is_row_col()) && !fit_mask_any(0x80) &&
+          (f->rdfbits & RDFINP) && f->dual == nullptr && !(f->rdfbits & kAnyGlobal))
         ++on_dedicated;
       const std::uint32_t both = f->rdfbits | c->rdfbits;
       const int shared = f->shared_exp_count > c->shared_exp_count ? f->shared_exp_count : c->shared_exp_count;

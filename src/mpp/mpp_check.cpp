@@ -302,19 +302,25 @@ int mpp_partition_check_pia() {
   int ok = 1;
   for (int cell = 1; cell <= mpp_cell_count; ++cell) {
     const mpp_cell_t* c = mpp_cell[cell];
-    int macrocells = 0, wide = 0;  // inputs from macrocells; inputs that are no global signal
+    // Inputs from macrocells; inputs that are no global signal, and of
+    // those the input pins that may sit on a dedicated input.
+    int macrocells = 0, wide = 0, pins = 0;
     for (int i = 0; i < c->inputs.count; ++i) {
       const std::uint32_t bits = mpp_cell[c->inputs.items[i]]->rdf_bits;
       macrocells += (bits & RDFMC) != 0;
       wide += (bits & 0x4E000808u) == 0;
+      pins += (bits & 0x4E000808u) == 0 && (bits & RDFINP) && !(bits & (RDFMC | RDFIO));
     }
     // Where every LAB feeds itself locally (bit 0x80), a cell's macrocell
     // inputs in its LAB, as many as a LAB holds, and its inputs on
     // dedicated inputs take no interconnect input; so do the macrocell
     // inputs where the LAB's array takes each of its own macrocells on a
     // line of its own (bit 0x8000, BW0948), and the dedicated inputs where
-    // they reach every LAB as they are (bit 0x100).  Elsewhere each input
-    // but a global signal takes one.
+    // they reach every LAB as they are (bit 0x100).  On a part of that bit
+    // alone (the small Barrow parts; not the row-and-column parts) the
+    // macrocell inputs take one each, and the input pins that the
+    // dedicated inputs may take none.  Elsewhere each input but a global
+    // signal takes one.
     auto takes = [&](const ddf* p) {
       const std::uint32_t flags = p->hdr.flags;
       if ((flags & 0x80) != 0 || (flags & 0x8000) != 0) {
@@ -322,6 +328,9 @@ int mpp_partition_check_pia() {
         const int dedicated = (flags & 0x80) != 0 || (flags & 0x100) != 0 ? p->hdr.TotalDINum : 0;
         return local + p->hdr.MaxLABIn + dedicated >= c->inputs.count;
       }
+      const bool row_col = p->aux_hdr.rows > 1 && p->aux_hdr.columns > 1;
+      if ((flags & 0x100) != 0 && !row_col)
+        return wide - std::min(pins, static_cast<int>(p->hdr.TotalDINum)) <= p->hdr.MaxLABIn;
       return wide <= p->hdr.MaxLABIn;
     };
     if (std::any_of(parts.begin(), parts.end(), takes)) continue;

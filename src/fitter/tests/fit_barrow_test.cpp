@@ -131,10 +131,10 @@ TEST_F(FitBarrow, ACellWithALabsWorthOfFanoutsIsGlobal) {
 }
 
 // A cell reading n input pins, against a LAB of 4 interconnect inputs and
-// 2 dedicated inputs: on the 48-macrocell part (0x8100) the dedicated
-// inputs reach every LAB as they are, so two of the pins may take none
-// and the cell is refused only beyond 6; elsewhere (0x100, the small
-// parts' rules here) each pin counts.
+// 2 dedicated inputs: on the Barrow parts, the 48-macrocell part (0x8100)
+// and the small parts (0x100), the dedicated inputs reach every LAB as
+// they are, so two of the pins may take none and the cell is refused only
+// beyond 6.
 TEST_F(FitBarrow, InputPinsThatMayTakeTheDedicatedInputsAreNoInterconnectInputs) {
   struct Row {
     std::uint32_t mask;
@@ -142,7 +142,7 @@ TEST_F(FitBarrow, InputPinsThatMayTakeTheDedicatedInputsAreNoInterconnectInputs)
     const char* refusal;  // "": taken
   };
   for (const Row& row : {Row{0x8100, 6, ""}, Row{0x8100, 7, "'y' needs 7 interconnect inputs in its LAB, but a LAB has 4"},
-                         Row{0x100, 4, ""}, Row{0x100, 5, "'y' needs 5 interconnect inputs in its LAB, but a LAB has 4"}}) {
+                         Row{0x100, 6, ""}, Row{0x100, 7, "'y' needs 7 interconnect inputs in its LAB, but a LAB has 4"}}) {
     SCOPED_TRACE(std::to_string(row.mask) + ", " + std::to_string(row.pins) + " pins");
     device_.part_mask = row.mask;
     device_.install();
@@ -228,11 +228,12 @@ TEST_F(FitBarrow, AnInputOnAnIoPinTakesItsPositionUnlessThePositionServesTwo) {
 }
 
 // The small parts' placer and the pin count: a register and seven buried
-// cells fill both LABs' macrocells, and three inputs go to I/O pins (the
-// clock of both LABs counts twice among the two dedicated inputs).  Where each position serves one
-// cell, eleven cells and inputs do not go into eight places; where the
-// positions serve a pin and a macrocell apart (RDFDUAL), each input takes
-// a pin beside a buried cell, and the buried cells leave the pins free.
+// cells fill both LABs' macrocells, the clock of both LABs takes one of the
+// two dedicated inputs and d the other, and two inputs go to I/O pins.
+// Where each position serves one cell, ten cells and inputs do not go into
+// eight places; where the positions serve a pin and a macrocell apart
+// (RDFDUAL), each input takes a pin beside a buried cell, and the buried
+// cells leave the pins free.
 TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTwo) {
   for (const bool dual : {false, true}) {
     SCOPED_TRACE(dual ? "dual positions" : "one cell a position");
@@ -254,6 +255,7 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
     fit_find_sclock_required_by_lab();
     LABInfo[2].sclock = LABInfo[3].sclock = 1;
     EXPECT_EQ(fit_barrow_b(), dual ? FIT_GOOD : FIT_BAD);
+    EXPECT_EQ(cell(d)->lab, 1);
     // Each input on an I/O pin beside the buried cell in its macrocell.
     int beside = 0;
     for (const std::int32_t e : {d, e0, e1}) {
@@ -262,7 +264,41 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
       for (fit_cell** q = Single_Cell_List; *q != nullptr; ++q)
         beside += (*q)->mcell == fit_vp(c->pin).mc && ((*q)->rdfbits & RDFCOM) ? 1 : 0;
     }
-    EXPECT_EQ(beside, dual ? 3 : 0);
+    EXPECT_EQ(beside, dual ? 2 : 0);
+    next_chip();
+  }
+}
+
+// A clock that both LABs take: where one clock pin serves every LAB (the
+// 16-macrocell parts), it holds one of the two dedicated inputs and the
+// first other input takes the second; where each LAB has a clock pin of
+// its own (GCLK@n, the 48-macrocell part), it holds one a LAB, both, and
+// every other input goes to an I/O pin.
+TEST_F(FitBarrow, AClockOfBothLabsTakesOneDedicatedInputWhereOnePinServesEveryLab) {
+  for (const bool pin_a_lab : {false, true}) {
+    SCOPED_TRACE(pin_a_lab ? "a clock pin a LAB" : "one clock pin");
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 2;
+    if (pin_a_lab) {
+      for (int k = 0; k < 2; ++k) {
+        ddf_vp& p = device_.vp[static_cast<std::size_t>(device_.first_dedicated() + k)];
+        p.mask |= 0x8u;
+        p.clock_lab = static_cast<std::int16_t>(2 + k);
+      }
+    }
+    chip(3);
+    LABInfo[2].sclock = LABInfo[3].sclock = 1;
+    fit_update_clock_placement();
+    EXPECT_EQ(LABInfo[1].pins, pin_a_lab ? 2 : 1);
+    EXPECT_EQ(LABInfo[1].inputs, pin_a_lab ? 2 : 1);
+    Fit_ReInit(0);
+    fit_barrow_b();
+    EXPECT_EQ(LABInfo[1].pins, 2) << "the dedicated inputs are filled, no more";
+    const fit_cell* d = nullptr;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if (std::string((*p)->name) == "d") d = *p;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->lab == 1, !pin_a_lab);
     next_chip();
   }
 }
@@ -272,10 +308,15 @@ TEST_F(FitBarrow, TheSmallPartsPlaceInputsBesideBuriedCellsWherePositionsServeTw
 // inputs; the two dedicated inputs need none, and each other input takes
 // a macrocell of its pin.  The greedy pass fills the last LAB with the
 // cells of both groups, 4 interconnect inputs; the LAB search after it
-// keeps the groups apart, within 3.  With 1 no placement holds (two inputs
-// of a group or one of each on the dedicated inputs leave a LAB 2 or 3).
+// keeps the groups apart, within 3.  With 2 the groups apart hold only
+// where the dedicated inputs take one input of each group, not the first
+// two of the list (a0 and a1, which leave group b's LAB 3): the search
+// exchanges inputs on the dedicated pins with inputs on the LABs' pins.
+// With 1 no placement holds (two inputs of a group or one of each on the
+// dedicated inputs leave a LAB 2 or 3), and the search puts every cell and
+// input back where the pass left it.
 TEST_F(FitBarrow, TheSmallPartsSearchTheLabsWhereTheGreedyPassLeftOneOverItsInterconnect) {
-  for (const int lab_in : {3, 1}) {
+  for (const int lab_in : {3, 2, 1}) {
     SCOPED_TRACE(std::to_string(lab_in) + " interconnect inputs a LAB");
     device_.install();
     fit_ddf.hdr.BigLABNum = 2;  // as BW0610: both LABs of the one pin size
@@ -294,8 +335,12 @@ TEST_F(FitBarrow, TheSmallPartsSearchTheLabsWhereTheGreedyPassLeftOneOverItsInte
     }
     build();
     fit_find_sclock_required_by_lab();
-    const bool fits = lab_in >= 3;
+    const bool fits = lab_in >= 2;
     EXPECT_EQ(fit_barrow_b(), fits ? FIT_GOOD : FIT_BAD);
+    const auto on_dedicated = [&](const std::vector<std::int32_t>& inputs) {
+      return std::count_if(inputs.begin(), inputs.end(), [&](std::int32_t i) { return cell(i)->lab == 1; });
+    };
+    EXPECT_EQ(on_dedicated(inputs_a) + on_dedicated(inputs_b), 2) << "both dedicated inputs taken, no more";
     if (fits) {
       for (const auto* group : {&group_a, &group_b}) {
         const int lab = cell(group->front())->lab;
@@ -303,6 +348,9 @@ TEST_F(FitBarrow, TheSmallPartsSearchTheLabsWhereTheGreedyPassLeftOneOverItsInte
       }
       EXPECT_NE(cell(group_a.front())->lab, cell(group_b.front())->lab);
       for (int n = 2; n <= fit_hdr().LABNum; ++n) EXPECT_LE(Fit_Count_PIA(&LABInfo[n]), lab_in);
+      if (lab_in == 2) { EXPECT_EQ(on_dedicated(inputs_a), 1); }
+    } else {
+      EXPECT_EQ(on_dedicated(inputs_a), 2) << "the pass's own dedicated inputs, put back";
     }
     next_chip();
   }

@@ -160,10 +160,11 @@ TEST_F(MppPartitionCheck, AProductTermClockEnableOnAnArrayClockIsTheUsersErrorNo
   EXPECT_EQ(texts(MPP_E_PT_OE_CLOCK).size(), 1u);
 }
 
-// A cell of n input pins against a part's LAB inputs: where the LAB's
-// array takes its own macrocells on lines of their own (0x8000) and the
-// dedicated inputs reach every LAB (0x100), the pins on dedicated inputs
-// take no interconnect input, so the cell is refused only beyond both.
+// A cell of n input pins against a part's LAB inputs: where the
+// dedicated inputs reach every LAB (0x100), with or without a LAB array
+// that takes its own macrocells on lines of their own (0x8000), the pins
+// on dedicated inputs take no interconnect input, so the cell is refused
+// only beyond both.
 struct PiaCase {
   std::uint32_t flags;
   int inputs;
@@ -203,6 +204,10 @@ const PiaCase kPiaCases[] = {
     {0x8000, 5, "'y' has 5 interconnect inputs, but a LAB takes 4"},  // no dedicated inputs that reach the LABs
     {0x8100, 6, ""},
     {0x8100, 7, "'y' has 7 interconnect inputs, but a LAB takes 4"},
+    // The small Barrow parts: two of the input pins may take the dedicated
+    // inputs, which reach every LAB as they are.
+    {0x100, 6, ""},
+    {0x100, 7, "'y' has 7 interconnect inputs, but a LAB takes 4"},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MppPartitionPia, testing::ValuesIn(kPiaCases),
                          [](const testing::TestParamInfo<PiaCase>& i) {

@@ -49,7 +49,8 @@
 // whose enables take the global pins alone, and Slate enables that their
 // logic or their registers hold constant or equal, and an enable pin beside
 // its complement (refused beside an enable of logic, three enables for two
-// pins); parities of 16 and into a register on Ridge and Slate, whose XOR
+// pins), and enables apart only while a bidirectional pin is driven from
+// outside (refused, three enables for two pins); parities of 16 and into a register on Ridge and Slate, whose XOR
 // cells take an operand more on the macrocell's XOR (within a count of
 // cells), beside the parts without it; parities under AND and OR gates whose
 // signals the function also reads beside them, on Ridge and Basalt; a full
@@ -1606,6 +1607,11 @@ const Case kCases[] = {
      "enable of 't1' and the enable of 't2'"},
     {"enables held by registers that load each other", "held_enable24", nullptr, {}, {kSL2064J68, kSL2128J84}},
     {"open-drain outputs of equal registers", "duplicate_enable25", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    // Enables that differ only in a rare step (a bidirectional pin read back
+    // while driven from outside): three functions for the two pins.
+    {"enables apart only while a bidirectional pin is driven", "bidir_enable10", nullptr, {}, {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't0' and the enable of 't1'"},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
 };
 

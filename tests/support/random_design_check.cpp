@@ -32,6 +32,10 @@ std::string upper(std::string s) {
 
 const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z" : "X"; }
 
+// The pseudo-random steps that look for enables apart once the usual ones
+// found too few for a refusal over the enable pins.
+constexpr int kDeepEnableSteps = 1 << 15;
+
 }  // namespace
 
 // --- Parts ----------------------------------------------------------------------------------------
@@ -865,6 +869,19 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
     }
     std::string fault = refusal_fault(out, r, enables);
+    // Enables the steps never showed apart may still differ, in a state
+    // that only a rarer combination of inputs reaches (a bidirectional pin
+    // driven low while its buffer is off, beside a few inputs at once):
+    // before a refusal over the enable pins is called unfounded, many more
+    // steps look for it.  Any step that shows two enables apart is the
+    // design's own behaviour, so the count stays a true lower bound.
+    if (!fault.empty() && r.enable_pins >= 0 && enables.most <= r.enable_pins) {
+      Vectors vectors;
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) {
+        enables = enables_apart(design, vectors, kDeepEnableSteps);
+        fault = refusal_fault(out, r, enables);
+      }
+    }
     // Logic cells the fitter inserted for its routing are no part of the
     // design's size: a refusal for logic cells that counts them, where the
     // design's own cells fit the part, is no refusal for size.

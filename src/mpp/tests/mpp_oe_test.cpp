@@ -3,8 +3,10 @@
 // on Basalt, constant data on look-up-table families.
 
 #include <functional>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "logsyn/ls_run.h"
 #include "primsyn/ps.h"
@@ -193,6 +195,32 @@ TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
   EXPECT_EQ(oe_of(not_a), member(pairs[2], 0));
   EXPECT_EQ(oe_of(not_a_written), member(pairs[2], 0));
   EXPECT_EQ(mpp_get_trivial_eq(R(member(pairs[2], 1))->input_eqs[0]), -a);
+}
+
+// Enables over more signals than a table takes are told apart by their
+// sums of products, the terms and their factors in order: the same sum
+// written in another order shares a pair, and sums that differ in one
+// factor, or in one term (the smaller then read as a table), never do.
+TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOnlyOfTheSameSum) {
+  std::vector<std::int32_t> s;
+  for (int k = 0; k < 16; ++k) s.push_back(cell(("s" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+  std::vector<std::vector<std::int32_t>> pairs_of_signals, reversed;
+  for (int k = 0; k < 16; k += 2) pairs_of_signals.push_back({s[k], s[k + 1]});
+  for (int k = 14; k >= 0; k -= 2) reversed.push_back({s[k + 1], s[k]});
+  std::vector<std::vector<std::int32_t>> one_factor_other = pairs_of_signals, one_term_less = pairs_of_signals;
+  one_factor_other.back() = {s[14], -s[15]};
+  one_term_less.erase(one_term_less.begin());
+  const std::int32_t wide = output("wide", eq(pairs_of_signals));
+  const std::int32_t wide_reversed = output("wide_reversed", eq(reversed));
+  const std::int32_t other_factor = output("other_factor", eq(one_factor_other));
+  const std::int32_t less = output("less", eq(one_term_less));
+  mpp_preprocess_db_slate_oe();
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(oe_of(wide), member(pairs[0], 0));
+  EXPECT_EQ(oe_of(wide_reversed), member(pairs[0], 0));
+  EXPECT_EQ(oe_of(other_factor), member(pairs[1], 0));
+  EXPECT_EQ(oe_of(less), member(pairs[2], 0));
 }
 
 // Registers the Slate enable pass reads as another signal: the map of

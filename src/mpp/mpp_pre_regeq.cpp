@@ -14,7 +14,9 @@
 // its members compute once every class is read as its first member, until
 // no class splits; members of a class then load equal values at every edge
 // from the same start.  Every function is read exactly (a table over its
-// signals); a register whose inputs cannot be read so is no candidate.
+// signals); a register whose data or preset cannot be read so is no
+// candidate, and one whose clock, clock enable or clear cannot may only be
+// held.
 
 #include <algorithm>
 #include <cstdint>
@@ -117,12 +119,17 @@ bool combine(const std::vector<const mpp_eq_function*>& parts, const mpp_registe
 }
 
 // A register the fixpoints consider: its data (the sum XOR the second
-// input) and its control inputs read exactly.
+// input) and its preset read exactly, and its other control inputs where
+// they can be.  Whether a register is held needs no more than its data and
+// preset: whenever its clock, clock enable and clear act, it loads its
+// next state, keeps its value or goes to 0.  Only registers whose controls
+// are all read are compared with each other.
 struct Candidate {
   std::int32_t id = 0;
   mpp_eq_function in1, in2;
   std::vector<std::int64_t> controls;  // clock, clock enable, clear, preset, the push-back mark
   bool preset_none = false;
+  bool controls_read = true;
 };
 
 bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Candidate* c) {
@@ -156,7 +163,11 @@ bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Ca
     if (mpp_rdf(r)->input_eqs[slot] != 0) return false;
   for (int slot : {PS_CLK, PS_CLKEN, PS_CLR, PS_PRE}) {
     mpp_eq_function f;
-    if (!reader.read(mpp_rdf(r)->input_eqs[slot], &f)) return false;
+    if (!reader.read(mpp_rdf(r)->input_eqs[slot], &f)) {
+      if (slot == PS_PRE) return false;
+      c->controls_read = false;
+      continue;
+    }
     // No preset: none, or the constant at the level the port takes as
     // inactive (GND where the port inverts what it takes, else VCC).
     if (slot == PS_PRE)
@@ -211,7 +222,7 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
   // over the classes' first members.
   std::vector<std::size_t> rest;
   for (std::size_t k = 0; k < candidates.size(); ++k)
-    if (!held[k]) rest.push_back(k);
+    if (!held[k] && candidates[k].controls_read) rest.push_back(k);
   std::vector<int> cls(candidates.size(), -1);
   {
     std::map<std::vector<std::int64_t>, int> by_controls;

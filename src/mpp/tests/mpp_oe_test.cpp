@@ -252,6 +252,12 @@ class MppRegisters : public MppOe {
     ge_close_ddf(&device);
     return map;
   }
+  // A product of 15 fresh input pins: more signals than a table takes.
+  std::int32_t too_wide() {
+    std::vector<std::int32_t> factors;
+    for (int k = 0; k < 15; ++k) factors.push_back(cell("w", RDFPIN | RDFINP));
+    return eq({factors});
+  }
   static constexpr std::int32_t kSelf = 0x7fffffff;  // the register's own output
 };
 
@@ -291,6 +297,13 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
          t.R(q)->rdf_bits |= RDFWLINV;
          return std::pair{t.reg("p", {{a}}, c), q};
        }},
+      {"the same data, clears too wide to read", false,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         const std::int32_t p = t.reg("p", {{a}}, c), q = t.reg("q", {{a}}, c);
+         t.R(p)->input_eqs[PS_CLR] = t.too_wide();
+         t.R(q)->input_eqs[PS_CLR] = t.too_wide();
+         return std::pair{p, q};
+       }},
       {"data apart by a register equal to neither", false,
        [](MppRegisters& t, auto a, auto b, auto c, auto) {
          const std::int32_t other = t.reg("other", {{b}}, c);
@@ -320,6 +333,18 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
        [](MppRegisters& t, auto a, auto b, auto c) {
          const std::int32_t h = t.reg("h", {{kSelf, a}}, c);
          t.R(h)->input_eqs[PS_CLR] = t.eq({{b}});
+         return h;
+       }},
+      {"clocked, enabled and cleared by logic too wide to read", true,
+       [](MppRegisters& t, auto a, auto, auto) {
+         const std::int32_t h = t.reg("h", {{kSelf, a}}, t.cell("c", RDFPIN | RDFINP));
+         for (int slot : {PS_CLK, PS_CLKEN, PS_CLR}) t.R(h)->input_eqs[slot] = t.too_wide();
+         return h;
+       }},
+      {"preset by logic too wide to read", false,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{kSelf, a}}, c);
+         t.R(h)->input_eqs[PS_PRE] = t.too_wide();
          return h;
        }},
       {"preset by an input", false,

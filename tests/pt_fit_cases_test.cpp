@@ -51,7 +51,8 @@
 // a clear too wide to read does among them), and an enable pin beside
 // its complement (refused beside an enable of logic, three enables for two
 // pins), and enables apart only while a bidirectional pin is driven from
-// outside (refused, three enables for two pins); parities of 16 and into a register on Ridge and Slate, whose XOR
+// outside or only in the first cycles from power-up (refused, three
+// enables for two pins); parities of 16 and into a register on Ridge and Slate, whose XOR
 // cells take an operand more on the macrocell's XOR (within a count of
 // cells), beside the parts without it; parities under AND and OR gates whose
 // signals the function also reads beside them, on Ridge and Basalt; a full
@@ -1641,10 +1642,14 @@ const Case kCases[] = {
      "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
      "enable of 't0', the enable of 't1' and 1 more"},
     // Enables that differ only in a rare step (a bidirectional pin read back
-    // while driven from outside): three functions for the two pins.
+    // while driven from outside, or the first cycles from power-up): three
+    // functions for the two pins.
     {"enables apart only while a bidirectional pin is driven", "bidir_enable10", nullptr, {}, {kSL2064J68, kSL2128J84},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
      "enable of 't0' and the enable of 't1'"},
+    {"open-drain enables apart only in the first cycles", "opendrain_start58", nullptr, {}, {kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
+     "of 'od0', the enable of 'od1' and the enable of 'od2'"},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
 };
 

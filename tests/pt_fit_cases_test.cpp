@@ -48,7 +48,8 @@
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
 // whose enables take the global pins alone, and Slate enables that their
 // logic or their registers hold constant or equal (registers held whatever
-// a clear too wide to read does among them), and an enable pin beside
+// a clear too wide to read does, or by a clear that acts whenever they would
+// load 1, among them), and an enable pin beside
 // its complement (refused beside an enable of logic, three enables for two
 // pins), and enables apart only while a bidirectional pin is driven from
 // outside or only in the first cycles from power-up (refused, three
@@ -1637,6 +1638,8 @@ const Case kCases[] = {
     // Registers held whatever their clear: the figure of a refusal counts
     // the enables the held registers leave.
     {"enables held by registers with a clear too wide to read", "top", kHeldBesideAWideClear, kClocked,
+     {kSL2064J68, kSL2128J84}},
+    {"enables held by a register cleared whenever it would load 1", "held_clear15", nullptr, {},
      {kSL2064J68, kSL2128J84}},
     {"a refusal counting the enables held registers leave", "held_enable30", nullptr, {}, {kSL2064J68, kSL2128J84},
      "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "genlib/ge_devname.h"
 #include "logsyn/ls_run.h"
 #include "primsyn/ps.h"
 #include "mpp_testenv.h"
@@ -252,6 +253,15 @@ class MppRegisters : public MppOe {
     ge_close_ddf(&device);
     return map;
   }
+  // The clear equation of register r that acts exactly where `lit` is 1
+  // (the port may take it inverted).
+  std::int32_t clear_where(std::int32_t r, std::int32_t lit) {
+    ddf device{};
+    EXPECT_NE(mpp_open_first_part_ddf(&device), 0);
+    const bool inverts = ge_force_invert(&device, static_cast<int>(R(r)->rdf_bits), PS_CLR) != 0;
+    ge_close_ddf(&device);
+    return eq({{inverts ? lit : -lit}});
+  }
   // A product of 15 fresh input pins: more signals than a table takes.
   std::int32_t too_wide() {
     std::vector<std::int32_t> factors;
@@ -339,6 +349,18 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
        [](MppRegisters& t, auto a, auto, auto) {
          const std::int32_t h = t.reg("h", {{kSelf, a}}, t.cell("c", RDFPIN | RDFINP));
          for (int slot : {PS_CLK, PS_CLKEN, PS_CLR}) t.R(h)->input_eqs[slot] = t.too_wide();
+         return h;
+       }},
+      {"loading an input, cleared while it is 1", true,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c);
+         t.R(h)->input_eqs[PS_CLR] = t.clear_where(h, a);
+         return h;
+       }},
+      {"loading an input, cleared while it is 0", false,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c);
+         t.R(h)->input_eqs[PS_CLR] = t.clear_where(h, -a);
          return h;
        }},
       {"preset by logic too wide to read", false,

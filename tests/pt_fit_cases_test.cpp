@@ -47,9 +47,13 @@
 // expanders, and a difference's bit over a parity whose sum kept a term
 // stuck at GND on Barrow; two clocks beside two output enables on Slate,
 // whose enables take the global pins alone, and Slate enables that their
-// logic or their registers hold constant or equal, and an enable pin beside
+// logic or their registers hold constant or equal (registers held whatever
+// a clear too wide to read does, or by a clear that acts whenever they would
+// load 1, among them), and an enable pin beside
 // its complement (refused beside an enable of logic, three enables for two
-// pins); parities of 16 and into a register on Ridge and Slate, whose XOR
+// pins), and enables apart only while a bidirectional pin is driven from
+// outside or only in the first cycles from power-up (refused, three
+// enables for two pins); parities of 16 and into a register on Ridge and Slate, whose XOR
 // cells take an operand more on the macrocell's XOR (within a count of
 // cells), beside the parts without it; parities under AND and OR gates whose
 // signals the function also reads beside them, on Ridge and Basalt; a full
@@ -1281,6 +1285,31 @@ BEGIN
 END;
 )";
 
+// A JK and a toggle register that hold each other at 0, the toggle
+// cleared by a parity of 15 inputs (more than the partitioner reads as a
+// table): the open-drain output is never enabled and t1 is enabled by c
+// alone, so the enables take oe0 and c.
+constexpr const char* kHeldBesideAWideClear = R"(SUBDESIGN top
+(
+  clk, oe0, c, k, d0, d1, w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14 : INPUT;
+  t0, t1, od0 : OUTPUT;
+)
+VARIABLE
+  j : JKFF;
+  t : TFF;
+BEGIN
+  j.j = t.q;
+  j.k = k;
+  j.clk = clk;
+  t.t = j.q;
+  t.clk = clk;
+  t.clrn = !(w0 $ w1 $ w2 $ w3 $ w4 $ w5 $ w6 $ w7 $ w8 $ w9 $ w10 $ w11 $ w12 $ w13 $ w14);
+  t0 = TRI(d0, oe0);
+  t1 = TRI(d1, j.q # c);
+  od0 = OPNDRN(!t.q);
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1635,6 +1664,24 @@ const Case kCases[] = {
      "enable of 't1' and the enable of 't2'"},
     {"enables held by registers that load each other", "held_enable24", nullptr, {}, {kSL2064J68, kSL2128J84}},
     {"open-drain outputs of equal registers", "duplicate_enable25", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    // Registers held whatever their clear: the figure of a refusal counts
+    // the enables the held registers leave.
+    {"enables held by registers with a clear too wide to read", "top", kHeldBesideAWideClear, kClocked,
+     {kSL2064J68, kSL2128J84}},
+    {"enables held by a register cleared whenever it would load 1", "held_clear15", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
+    {"a refusal counting the enables held registers leave", "held_enable30", nullptr, {}, {kSL2064J68, kSL2128J84},
+     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't0', the enable of 't1' and 1 more"},
+    // Enables that differ only in a rare step (a bidirectional pin read back
+    // while driven from outside, or the first cycles from power-up): three
+    // functions for the two pins.
+    {"enables apart only while a bidirectional pin is driven", "bidir_enable10", nullptr, {}, {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't0' and the enable of 't1'"},
+    {"open-drain enables apart only in the first cycles", "opendrain_start58", nullptr, {}, {kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
+     "of 'od0', the enable of 'od1' and the enable of 'od2'"},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where

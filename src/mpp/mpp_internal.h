@@ -1289,7 +1289,7 @@ class mpp_eq_reader {
 // The registers whose output the enables may read as another signal
 // (mpp_pre_regeq.cpp): a register held at its power-up value 0 by its own
 // logic (its next state with every such register at 0 is 0 for every
-// input, and no preset or load moves it; `device` gives the preset's
+// input where its clear does not act, and no preset or load moves it; `device` gives the preset's
 // inactive level) reads as 0; registers equal at
 // every step (the same clock, clock enable, clear and preset, no load, and
 // data functions equal once equal registers are taken as one) read as the

@@ -8,13 +8,15 @@
 // Both readings are greatest fixpoints.  Held: every candidate is assumed
 // at 0 (the value every macrocell register powers up with) and a candidate
 // whose next state, with the assumed ones at 0, is not 0 for every input
-// is dropped, until none is; by induction over the clock edges the rest
-// stay at 0.  Equal: candidates of the same clock, clock enable, clear and
+// where its clear does not act is dropped, until none is; by induction
+// over the clock edges the rest stay at 0.  Equal: candidates of the same clock, clock enable, clear and
 // preset start in one class, and a class is split by the data functions
 // its members compute once every class is read as its first member, until
 // no class splits; members of a class then load equal values at every edge
 // from the same start.  Every function is read exactly (a table over its
-// signals); a register whose inputs cannot be read so is no candidate.
+// signals); a register whose data or preset cannot be read so is no
+// candidate, and one whose clock, clock enable or clear cannot may only be
+// held.
 
 #include <algorithm>
 #include <cstdint>
@@ -53,26 +55,36 @@ std::vector<std::int64_t> key_of(const mpp_eq_function& f) {
   return key;
 }
 
-// The XOR of the functions, with the registers of `map` read as it says,
-// over the signals the result depends on.  False when the signals are more
-// than a table here takes.
-bool combine(const std::vector<const mpp_eq_function*>& parts, const mpp_register_map& map, mpp_eq_function* out) {
+// A function that gates another: where it is not at `level`, the result
+// is 0.
+struct Gate {
+  const mpp_eq_function* f = nullptr;
+  bool level = true;
+};
+
+// The XOR of the functions (where the gate is at its level, else 0), with
+// the registers of `map` read as it says, over the signals the result
+// depends on.  False when the signals are more than a table here takes.
+bool combine(const std::vector<const mpp_eq_function*>& parts, const mpp_register_map& map, mpp_eq_function* out,
+             Gate gate = {}) {
   auto image = [&](std::int32_t s) {
     const auto at = map.find(s);
     return at == map.end() ? s : at->second;
   };
+  std::vector<const mpp_eq_function*> read = parts;
+  if (gate.f != nullptr) read.push_back(gate.f);
   std::vector<std::int32_t> vars;
-  for (const mpp_eq_function* f : parts)
+  for (const mpp_eq_function* f : read)
     for (std::int32_t s : f->signals)
       if (const std::int32_t i = image(s); i != 0) vars.push_back(i);
   std::sort(vars.begin(), vars.end());
   vars.erase(std::unique(vars.begin(), vars.end()), vars.end());
   if (vars.size() > kMaxSignals) return false;
-  for (const mpp_eq_function* f : parts)
+  for (const mpp_eq_function* f : read)
     if (f->signals.size() > kMaxSignals) return false;
-  // Where each part's signal k is among the variables (-1: the constant 0).
+  // Where each function's signal k is among the variables (-1: the constant 0).
   std::vector<std::vector<int>> where;
-  for (const mpp_eq_function* f : parts) {
+  for (const mpp_eq_function* f : read) {
     std::vector<int> w;
     for (std::int32_t s : f->signals) {
       const std::int32_t i = image(s);
@@ -80,16 +92,18 @@ bool combine(const std::vector<const mpp_eq_function*>& parts, const mpp_registe
     }
     where.push_back(std::move(w));
   }
+  auto value_of = [&](std::size_t p, std::uint32_t x) {
+    std::uint32_t y = 0;
+    for (std::size_t k = 0; k < where[p].size(); ++k)
+      if (where[p][k] >= 0 && ((x >> where[p][k]) & 1u) != 0) y |= 1u << k;
+    return table_bit(read[p]->table, y);
+  };
   const std::uint32_t n = static_cast<std::uint32_t>(vars.size());
   std::vector<std::uint64_t> table(n <= 6 ? 1 : std::size_t{1} << (n - 6), 0);
   for (std::uint32_t x = 0; x < (1u << n); ++x) {
     bool v = false;
-    for (std::size_t p = 0; p < parts.size(); ++p) {
-      std::uint32_t y = 0;
-      for (std::size_t k = 0; k < where[p].size(); ++k)
-        if (where[p][k] >= 0 && ((x >> where[p][k]) & 1u) != 0) y |= 1u << k;
-      v = v != table_bit(parts[p]->table, y);
-    }
+    for (std::size_t p = 0; p < parts.size(); ++p) v = v != value_of(p, x);
+    if (gate.f != nullptr && value_of(parts.size(), x) != gate.level) v = false;
     if (v) table[x >> 6] |= std::uint64_t{1} << (x & 63);
   }
   // Only the variables the table depends on.
@@ -117,12 +131,20 @@ bool combine(const std::vector<const mpp_eq_function*>& parts, const mpp_registe
 }
 
 // A register the fixpoints consider: its data (the sum XOR the second
-// input) and its control inputs read exactly.
+// input) and its preset read exactly, and its other control inputs where
+// they can be.  Whether a register is held needs no more than its data and
+// preset: whenever its clock, clock enable and clear act, it loads its
+// next state, keeps its value or goes to 0.  Only registers whose controls
+// are all read are compared with each other.
 struct Candidate {
   std::int32_t id = 0;
   mpp_eq_function in1, in2;
   std::vector<std::int64_t> controls;  // clock, clock enable, clear, preset, the push-back mark
   bool preset_none = false;
+  bool controls_read = true;
+  // The clear where it is read, and its level while it does not clear.
+  mpp_eq_function clear;
+  bool clear_read = false, clear_inactive = true;
 };
 
 bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Candidate* c) {
@@ -156,9 +178,18 @@ bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Ca
     if (mpp_rdf(r)->input_eqs[slot] != 0) return false;
   for (int slot : {PS_CLK, PS_CLKEN, PS_CLR, PS_PRE}) {
     mpp_eq_function f;
-    if (!reader.read(mpp_rdf(r)->input_eqs[slot], &f)) return false;
+    if (!reader.read(mpp_rdf(r)->input_eqs[slot], &f)) {
+      if (slot == PS_PRE) return false;
+      c->controls_read = false;
+      continue;
+    }
     // No preset: none, or the constant at the level the port takes as
     // inactive (GND where the port inverts what it takes, else VCC).
+    if (slot == PS_CLR) {
+      c->clear = f;
+      c->clear_read = mpp_rdf(r)->input_eqs[slot] != 0;
+      c->clear_inactive = !ge_force_invert(device, static_cast<int>(mpp_rdf(r)->rdf_bits), PS_CLR);
+    }
     if (slot == PS_PRE)
       c->preset_none = mpp_rdf(r)->input_eqs[slot] == 0 ||
                        constant_function(f) ==
@@ -190,7 +221,7 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
   mpp_register_map map;
   if (candidates.empty()) return map;
   // Held at 0: no preset, and a next state of 0 while every held one is 0
-  // (a clear only keeps it there).
+  // and the clear does not act (a clear only keeps it there).
   std::vector<bool> held(candidates.size());
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     held[k] = candidates[k].preset_none;
@@ -200,8 +231,14 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
     changed = false;
     for (std::size_t k = 0; k < candidates.size(); ++k) {
       if (!held[k]) continue;
+      const Candidate& c = candidates[k];
       mpp_eq_function next;
-      if (combine({&candidates[k].in1, &candidates[k].in2}, map, &next) && constant_function(next) == 0) continue;
+      if (combine({&c.in1, &c.in2}, map, &next) && constant_function(next) == 0) continue;
+      // Where the clear acts the register is 0 whatever it would load: only
+      // the next state while it does not act counts.
+      if (c.clear_read && combine({&c.in1, &c.in2}, map, &next, {&c.clear, c.clear_inactive}) &&
+          constant_function(next) == 0)
+        continue;
       held[k] = false;
       map.erase(candidates[k].id);
       changed = true;
@@ -211,7 +248,7 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
   // over the classes' first members.
   std::vector<std::size_t> rest;
   for (std::size_t k = 0; k < candidates.size(); ++k)
-    if (!held[k]) rest.push_back(k);
+    if (!held[k] && candidates[k].controls_read) rest.push_back(k);
   std::vector<int> cls(candidates.size(), -1);
   {
     std::map<std::vector<std::int64_t>, int> by_controls;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,6 +32,11 @@ std::string upper(std::string s) {
 }
 
 const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z" : "X"; }
+
+// The pseudo-random steps that look for enables apart once the usual ones
+// found too few for a refusal over the enable pins: after the vectors, and
+// in runs of kRestartSteps from power-up.
+constexpr int kDeepEnableSteps = 1 << 14, kDeepEnableRestarts = 256, kRestartSteps = 64;
 
 }  // namespace
 
@@ -560,7 +566,7 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
-EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps) {
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts) {
   // Each buffer's enable as a signed record (an open-drain output is
   // enabled while its input is 0); a buffer without one is always enabled.
   std::vector<std::int32_t> enables;
@@ -573,23 +579,32 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   }
   if (enables.empty()) return {};
   std::vector<std::vector<Value>> seen(enables.size());
-  qls_cnf::Simulator sim(design);
+  auto sim = std::make_unique<qls_cnf::Simulator>(design);
   auto sample = [&] {
-    sim.step();
-    for (std::size_t k = 0; k < enables.size(); ++k) seen[k].push_back(sim.value(enables[k]));
+    sim->step();
+    for (std::size_t k = 0; k < enables.size(); ++k) seen[k].push_back(sim->value(enables[k]));
   };
   for (const auto& values : vectors.steps) {
-    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) sim.set(vectors.inputs[i], values[i]);
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) sim->set(vectors.inputs[i], values[i]);
     sample();
   }
   const std::vector<std::string> inputs = design.inputs();
   std::uint32_t x = 0x9e3779b9u;
-  for (int k = 0; k < extra_steps; ++k) {
-    for (const std::string& in : inputs) {
-      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
-      sim.set(in, (x & 1) != 0 ? qls_cnf::V1 : qls_cnf::V0);
+  auto random_steps = [&](int steps) {
+    for (int k = 0; k < steps; ++k) {
+      for (const std::string& in : inputs) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        sim->set(in, (x & 1) != 0 ? qls_cnf::V1 : qls_cnf::V0);
+      }
+      sample();
     }
-    sample();
+  };
+  random_steps(extra_steps);
+  // Short runs from power-up: enables may differ only in the first cycles,
+  // before registers settle in a state they never leave.
+  for (int run = 0; run < restarts; ++run) {
+    sim = std::make_unique<qls_cnf::Simulator>(design);
+    random_steps(kRestartSteps);
   }
   auto known = [](Value v) { return v == qls_cnf::V0 || v == qls_cnf::V1; };
   auto apart = [&](std::size_t a, std::size_t b) {
@@ -878,6 +893,20 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
     }
     std::string fault = refusal_fault(out, r, enables, design_pins(design));
+    // Enables the steps never showed apart may still differ, in a state
+    // that only a rarer combination of inputs reaches (a bidirectional pin
+    // driven low while its buffer is off, beside a few inputs at once) or
+    // only in the first cycles from power-up: before a refusal over the
+    // enable pins is called unfounded, many more steps look for it.  Any
+    // step that shows two enables apart is the design's own behaviour, so
+    // the count stays a true lower bound.
+    if (!fault.empty() && r.enable_pins >= 0 && enables.most <= r.enable_pins) {
+      Vectors vectors;
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) {
+        enables = enables_apart(design, vectors, kDeepEnableSteps, kDeepEnableRestarts);
+        fault = refusal_fault(out, r, enables, design_pins(design));
+      }
+    }
     // Logic cells the fitter inserted for its routing are no part of the
     // design's size: a refusal for logic cells that counts them, where the
     // design's own cells fit the part, is no refusal for size.

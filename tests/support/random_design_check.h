@@ -170,12 +170,15 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 // pseudo-random steps show apart from each other (a signal and its
 // complement are two; enables never shown apart count once): `least` among
 // the enables the steps show both on and off, `most` with those they show
-// always on or off too, which may be constants the compile finds.
+// always on or off too, which may be constants the compile finds.  After
+// the vectors come `extra_steps` steps, then `restarts` short runs from
+// power-up.
 struct EnableCount {
   int least = 0;
   int most = 0;
 };
-EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = 256);
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = 256,
+                          int restarts = 0);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the
 // design may have more distinct enables (`enables.most`) than the part has

@@ -3,9 +3,12 @@
 // on Basalt, constant data on look-up-table families.
 
 #include <functional>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
+#include "genlib/ge_devname.h"
 #include "logsyn/ls_run.h"
 #include "primsyn/ps.h"
 #include "mpp_testenv.h"
@@ -195,6 +198,32 @@ TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
   EXPECT_EQ(mpp_get_trivial_eq(R(member(pairs[2], 1))->input_eqs[0]), -a);
 }
 
+// Enables over more signals than a table takes are told apart by their
+// sums of products, the terms and their factors in order: the same sum
+// written in another order shares a pair, and sums that differ in one
+// factor, or in one term (the smaller then read as a table), never do.
+TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOnlyOfTheSameSum) {
+  std::vector<std::int32_t> s;
+  for (int k = 0; k < 16; ++k) s.push_back(cell(("s" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
+  std::vector<std::vector<std::int32_t>> pairs_of_signals, reversed;
+  for (int k = 0; k < 16; k += 2) pairs_of_signals.push_back({s[k], s[k + 1]});
+  for (int k = 14; k >= 0; k -= 2) reversed.push_back({s[k + 1], s[k]});
+  std::vector<std::vector<std::int32_t>> one_factor_other = pairs_of_signals, one_term_less = pairs_of_signals;
+  one_factor_other.back() = {s[14], -s[15]};
+  one_term_less.erase(one_term_less.begin());
+  const std::int32_t wide = output("wide", eq(pairs_of_signals));
+  const std::int32_t wide_reversed = output("wide_reversed", eq(reversed));
+  const std::int32_t other_factor = output("other_factor", eq(one_factor_other));
+  const std::int32_t less = output("less", eq(one_term_less));
+  mpp_preprocess_db_slate_oe();
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(oe_of(wide), member(pairs[0], 0));
+  EXPECT_EQ(oe_of(wide_reversed), member(pairs[0], 0));
+  EXPECT_EQ(oe_of(other_factor), member(pairs[1], 0));
+  EXPECT_EQ(oe_of(less), member(pairs[2], 0));
+}
+
 // Registers the Slate enable pass reads as another signal: the map of
 // registers held at 0 by their own logic (to 0) and of registers equal at
 // every step (to the first of them), over pairs that must and must not be
@@ -223,6 +252,21 @@ class MppRegisters : public MppOe {
     mpp_register_map map = mpp_equal_registers(reader, &device);
     ge_close_ddf(&device);
     return map;
+  }
+  // The clear equation of register r that acts exactly where `lit` is 1
+  // (the port may take it inverted).
+  std::int32_t clear_where(std::int32_t r, std::int32_t lit) {
+    ddf device{};
+    EXPECT_NE(mpp_open_first_part_ddf(&device), 0);
+    const bool inverts = ge_force_invert(&device, static_cast<int>(R(r)->rdf_bits), PS_CLR) != 0;
+    ge_close_ddf(&device);
+    return eq({{inverts ? lit : -lit}});
+  }
+  // A product of 15 fresh input pins: more signals than a table takes.
+  std::int32_t too_wide() {
+    std::vector<std::int32_t> factors;
+    for (int k = 0; k < 15; ++k) factors.push_back(cell("w", RDFPIN | RDFINP));
+    return eq({factors});
   }
   static constexpr std::int32_t kSelf = 0x7fffffff;  // the register's own output
 };
@@ -263,6 +307,13 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
          t.R(q)->rdf_bits |= RDFWLINV;
          return std::pair{t.reg("p", {{a}}, c), q};
        }},
+      {"the same data, clears too wide to read", false,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         const std::int32_t p = t.reg("p", {{a}}, c), q = t.reg("q", {{a}}, c);
+         t.R(p)->input_eqs[PS_CLR] = t.too_wide();
+         t.R(q)->input_eqs[PS_CLR] = t.too_wide();
+         return std::pair{p, q};
+       }},
       {"data apart by a register equal to neither", false,
        [](MppRegisters& t, auto a, auto b, auto c, auto) {
          const std::int32_t other = t.reg("other", {{b}}, c);
@@ -292,6 +343,30 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
        [](MppRegisters& t, auto a, auto b, auto c) {
          const std::int32_t h = t.reg("h", {{kSelf, a}}, c);
          t.R(h)->input_eqs[PS_CLR] = t.eq({{b}});
+         return h;
+       }},
+      {"clocked, enabled and cleared by logic too wide to read", true,
+       [](MppRegisters& t, auto a, auto, auto) {
+         const std::int32_t h = t.reg("h", {{kSelf, a}}, t.cell("c", RDFPIN | RDFINP));
+         for (int slot : {PS_CLK, PS_CLKEN, PS_CLR}) t.R(h)->input_eqs[slot] = t.too_wide();
+         return h;
+       }},
+      {"loading an input, cleared while it is 1", true,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c);
+         t.R(h)->input_eqs[PS_CLR] = t.clear_where(h, a);
+         return h;
+       }},
+      {"loading an input, cleared while it is 0", false,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c);
+         t.R(h)->input_eqs[PS_CLR] = t.clear_where(h, -a);
+         return h;
+       }},
+      {"preset by logic too wide to read", false,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{kSelf, a}}, c);
+         t.R(h)->input_eqs[PS_PRE] = t.too_wide();
          return h;
        }},
       {"preset by an input", false,

@@ -395,18 +395,21 @@ int channel_count(const std::string& path) {
 // converting again; a failed run writes no table file.
 TEST_F(SimulateProgram, WhatABatchRunFromAVectorFileLeavesInTheChannelFile) {
   const std::string kRun = "Simulation was successful";
+  const std::string kEnded = "simulation ended at 400.0ns";
   const std::string kUnknown = "Syntax Error: 'unknown command' on line ";
-  enum class Arrange { kAsItIs, kCheckOutputs, kNoNetlist, kBadVector, kBlocked };
+  enum class Arrange { kAsItIs, kWarning, kCheckOutputs, kNoNetlist, kBadVector, kBlocked };
   const struct {
     const char* what;
     Arrange arrange;
     const char* command;  // the command file's text (run.cmd), or null for none
     int status;
-    std::string said;  // a text the output holds
+    std::string said;  // a text the output holds once
     ChannelLeft left;
     bool table;  // counter.tbl written
   } cases[] = {
       {"plain", Arrange::kAsItIs, nullptr, 0, kRun, ChannelLeft::kSimulated, true},
+      {"a warning of the conversion", Arrange::kWarning, nullptr, 0,
+       "Group 'spare' is declared but no node list names it", ChannelLeft::kSimulated, true},
       {"output checking", Arrange::kCheckOutputs, nullptr, 0, kRun, ChannelLeft::kConverted, true},
       {"no netlist: the run does not start", Arrange::kNoNetlist, nullptr, 1,
        "Can't open file '" + dir.file("counter.snf") + "'", ChannelLeft::kUnchecked, false},
@@ -422,7 +425,7 @@ TEST_F(SimulateProgram, WhatABatchRunFromAVectorFileLeavesInTheChannelFile) {
       {"command file stopped by an error after its run", Arrange::kAsItIs, "SIMULATE\nBOGUS\n", 1,
        kUnknown + "2, near 'BOGUS'", ChannelLeft::kSimulated, false},
       {"command file left paused at a breakpoint", Arrange::kAsItIs,
-       "BREAK CREATE b = ( q[3..0] >-> 5 )\nSIMULATE\n", 0, "Breakpoint b reached at 113.0ns",
+       "BREAK CREATE b = ( q[3..0] >-> 5 )\nSIMULATE\n", 0, "Info: Breakpoint b reached at 113.0ns",
        ChannelLeft::kConverted, true},
       {"command file with output checking", Arrange::kAsItIs, "CHECK ON\nSIMULATE\n", 0, "",
        ChannelLeft::kConverted, true},
@@ -450,6 +453,9 @@ TEST_F(SimulateProgram, WhatABatchRunFromAVectorFileLeavesInTheChannelFile) {
     if (c.arrange == Arrange::kBadVector)
       qls_test::write_file(dir.file("counter.vec"), "STOP 100;\nINPUTS clk;\nINPUTS = ;\n");
     set_time("counter.vec", 1000000100);
+    if (c.arrange == Arrange::kWarning)
+      qls_test::write_file(dir.file("counter.vec"),
+                           source("examples/counter/counter.vec") + "GROUP CREATE spare = clk ena;\n");
     if (c.arrange == Arrange::kCheckOutputs)
       qls_test::write_file(
           dir.file("counter.acf"),
@@ -467,9 +473,12 @@ TEST_F(SimulateProgram, WhatABatchRunFromAVectorFileLeavesInTheChannelFile) {
     const Outcome r =
         quellis(dir, c.command != nullptr ? "-s counter -vec -cmd run.cmd -tbl" : "-s counter -vec -tbl");
     EXPECT_EQ(r.status, c.status) << r.out;
-    EXPECT_TRUE(contains(r.out, c.said)) << c.said;
-    // A run that fails or runs from a command file does not say it was successful.
-    EXPECT_EQ(contains(r.out, kRun), c.status == 0 && c.command == nullptr) << r.out;
+    // Said once: a second conversion would say its messages again.
+    const std::size_t first = r.out.find(c.said);
+    EXPECT_NE(first, std::string::npos) << c.said;
+    if (!c.said.empty()) EXPECT_EQ(r.out.find(c.said, first + 1), std::string::npos) << c.said;
+    // A run that fails or runs from a command file does not report its end.
+    EXPECT_EQ(contains(r.out, kEnded), c.status == 0 && c.command == nullptr) << r.out;
     EXPECT_EQ(qls_test::file_exists(dir.file("counter.tbl")), c.table);
 
     const std::string scf = dir.file("counter.scf");

@@ -452,10 +452,10 @@ TEST_F(SimulateProgram, WhatABatchRunFromAVectorFileLeavesInTheChannelFile) {
     set_time("counter.scf", 1000000000);
     if (c.arrange == Arrange::kBadVector)
       qls_test::write_file(dir.file("counter.vec"), "STOP 100;\nINPUTS clk;\nINPUTS = ;\n");
-    set_time("counter.vec", 1000000100);
     if (c.arrange == Arrange::kWarning)
       qls_test::write_file(dir.file("counter.vec"),
                            source("examples/counter/counter.vec") + "GROUP CREATE spare = clk ena;\n");
+    set_time("counter.vec", 1000000100);
     if (c.arrange == Arrange::kCheckOutputs)
       qls_test::write_file(
           dir.file("counter.acf"),
@@ -496,8 +496,9 @@ TEST_F(SimulateProgram, WhatABatchRunFromAVectorFileLeavesInTheChannelFile) {
       continue;
     }
     EXPECT_NE(bytes, old);
-    // Newer than the vector file: the next run takes it as it is.
-    EXPECT_GT(channel_status.st_mtime, 1000000100);
+    // Not older than the vector file (equal times choose the channel file):
+    // the next run takes it as it is.
+    EXPECT_GE(channel_status.st_mtime, 1000000100);
     for (std::size_t i = 0; i < 3; ++i)
       EXPECT_EQ(text(read_channel(scf, kCounterChannels[i].name)), text(kCounterChannels[i].levels))
           << kCounterChannels[i].name;

@@ -357,6 +357,176 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
   }
 }
 
+// --- What a batch run from a vector file leaves in the channel file ------------------------------
+
+// counter.scf after a batch run from counter.vec, which is newer than it.
+enum class ChannelLeft {
+  kConverted,  // the conversion's bytes: counter.vec's stimuli, the outputs at X
+  kSimulated,  // the whole run's result: counter.vec's stimuli and the counts
+  kUnchecked,  // the conversion without a netlist: counter.vec's stimuli, q[3..0] one channel
+  kOld,        // the file as it was, its bytes and its time
+  kDirectory,  // the directory in the channel file's place, as it was
+};
+
+// The counts of a whole run of counter.vec (q[3..0] over the file).
+std::vector<std::pair<sim_time, char>> whole_run_counts() {
+  std::vector<std::pair<sim_time, char>> counts = {{0, '0'}};
+  for (int k = 1; k <= 14; ++k) counts.emplace_back(330 + 200 * (k - 1), "0123456789ABCDEF"[k]);
+  return counts;
+}
+
+// How many channels a channel file on disk holds.
+int channel_count(const std::string& path) {
+  sca_handle h = 0;
+  EXPECT_EQ(sca_create_temp_scf(nullptr, path.c_str(), &h), SCA_OK);
+  EXPECT_EQ(sca_begin_read(h), SCA_OK);
+  scf_info info{};
+  EXPECT_EQ(sca_get_scf_info(h, &info), SCA_OK);
+  sca_end_read(h);
+  sca_close_scf(h);
+  return info.node_count;
+}
+
+// Every way a batch run from a vector file ends, with what it leaves on
+// disk and says: a run that does not write its results leaves exactly the
+// conversion's bytes (never the old file's, never part of a run); a
+// conversion that was not written starts no run; the channel file is left
+// newer than the vector file, so that the next run picks it without
+// converting again; a failed run writes no table file.
+TEST_F(SimulateProgram, WhatABatchRunFromAVectorFileLeavesInTheChannelFile) {
+  const std::string kRun = "Simulation was successful";
+  const std::string kEnded = "simulation ended at 400.0ns";
+  const std::string kUnknown = "Syntax Error: 'unknown command' on line ";
+  enum class Arrange { kAsItIs, kWarning, kCheckOutputs, kNoNetlist, kBadVector, kBlocked };
+  const struct {
+    const char* what;
+    Arrange arrange;
+    const char* command;  // the command file's text (run.cmd), or null for none
+    int status;
+    std::string said;  // a text the output holds once
+    ChannelLeft left;
+    bool table;  // counter.tbl written
+  } cases[] = {
+      {"plain", Arrange::kAsItIs, nullptr, 0, kRun, ChannelLeft::kSimulated, true},
+      {"a warning of the conversion", Arrange::kWarning, nullptr, 0,
+       "Group 'spare' is declared but no node list names it", ChannelLeft::kSimulated, true},
+      {"output checking", Arrange::kCheckOutputs, nullptr, 0, kRun, ChannelLeft::kConverted, true},
+      {"no netlist: the run does not start", Arrange::kNoNetlist, nullptr, 1,
+       "Can't open file '" + dir.file("counter.snf") + "'", ChannelLeft::kUnchecked, false},
+      {"vector file not converted", Arrange::kBadVector, nullptr, 1, "was not converted", ChannelLeft::kOld,
+       false},
+      {"conversion not written", Arrange::kBlocked, nullptr, 1,
+       "Can't write file '" + dir.file("counter.scf") + "'", ChannelLeft::kDirectory, false},
+      {"command file run", Arrange::kAsItIs, "SIMULATE\n", 0, "", ChannelLeft::kSimulated, true},
+      {"command file without a run", Arrange::kAsItIs, "ECHO \"no run\"\n", 0, "", ChannelLeft::kConverted,
+       true},
+      {"command file stopped by an error before its run", Arrange::kAsItIs, "BOGUS\nSIMULATE\n", 1,
+       kUnknown + "1, near 'BOGUS'", ChannelLeft::kConverted, false},
+      {"command file stopped by an error after its run", Arrange::kAsItIs, "SIMULATE\nBOGUS\n", 1,
+       kUnknown + "2, near 'BOGUS'", ChannelLeft::kSimulated, false},
+      {"command file left paused at a breakpoint", Arrange::kAsItIs,
+       "BREAK CREATE b = ( q[3..0] >-> 5 )\nSIMULATE\n", 0, "Info: Breakpoint b reached at 113.0ns",
+       ChannelLeft::kConverted, true},
+      {"command file with output checking", Arrange::kAsItIs, "CHECK ON\nSIMULATE\n", 0, "",
+       ChannelLeft::kConverted, true},
+  };
+  std::vector<std::uint8_t> converted;  // the conversion's bytes, from the first row that leaves them
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* name : {"counter.acf", "counter.hif", "counter.tbl", "counter.hst", "counter.mtf",
+                             "counter.mtb", "counter.SC2", "run.cmd"})
+      std::remove(dir.file(name).c_str());
+    ::rmdir(dir.file("counter.scf").c_str());
+    SetUp();
+    // The old channel file holds other stimuli, so that a run that read it
+    // again would show; the vector file is newer.
+    write_channel_file(dir.file("counter.scf"), 4000,
+                       {{"clk", SCA_INPUT, clock(50, 4000)},
+                        {"ena", SCA_INPUT, steps(0, {}, 4000)},
+                        {"clrn", SCA_INPUT, steps(1, {}, 4000)},
+                        {"q3", SCA_OUTPUT, {}},
+                        {"q2", SCA_OUTPUT, {}},
+                        {"q1", SCA_OUTPUT, {}},
+                        {"q0", SCA_OUTPUT, {}}},
+                       {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
+    set_time("counter.scf", 1000000000);
+    if (c.arrange == Arrange::kBadVector)
+      qls_test::write_file(dir.file("counter.vec"), "STOP 100;\nINPUTS clk;\nINPUTS = ;\n");
+    if (c.arrange == Arrange::kWarning)
+      qls_test::write_file(dir.file("counter.vec"),
+                           source("examples/counter/counter.vec") + "GROUP CREATE spare = clk ena;\n");
+    set_time("counter.vec", 1000000100);
+    if (c.arrange == Arrange::kCheckOutputs)
+      qls_test::write_file(
+          dir.file("counter.acf"),
+          "CHIP counter\nBEGIN\nEND;\n\nSIMULATOR_CONFIGURATION\nBEGIN\n\tCHECK_OUTPUTS = ON;\nEND;\n");
+    if (c.command != nullptr) qls_test::write_file(dir.file("run.cmd"), c.command);
+    if (c.arrange == Arrange::kNoNetlist) std::remove(dir.file("counter.snf").c_str());
+    if (c.arrange == Arrange::kBlocked) {
+      std::remove(dir.file("counter.scf").c_str());
+      ASSERT_EQ(::mkdir(dir.file("counter.scf").c_str(), 0755), 0);
+    }
+    const std::vector<std::uint8_t> old = c.arrange == Arrange::kBlocked
+                                              ? std::vector<std::uint8_t>()
+                                              : qls_test::read_bytes(dir.file("counter.scf"));
+
+    const Outcome r =
+        quellis(dir, c.command != nullptr ? "-s counter -vec -cmd run.cmd -tbl" : "-s counter -vec -tbl");
+    EXPECT_EQ(r.status, c.status) << r.out;
+    // Said once: a second conversion would say its messages again.
+    const std::size_t first = r.out.find(c.said);
+    EXPECT_NE(first, std::string::npos) << c.said;
+    if (!c.said.empty()) EXPECT_EQ(r.out.find(c.said, first + 1), std::string::npos) << c.said;
+    // A run that fails or runs from a command file does not report its end.
+    EXPECT_EQ(contains(r.out, kEnded), c.status == 0 && c.command == nullptr) << r.out;
+    EXPECT_EQ(qls_test::file_exists(dir.file("counter.tbl")), c.table);
+
+    const std::string scf = dir.file("counter.scf");
+    struct stat channel_status {};
+    ASSERT_EQ(::stat(scf.c_str(), &channel_status), 0);
+    if (c.left == ChannelLeft::kDirectory) {
+      EXPECT_TRUE(S_ISDIR(channel_status.st_mode));
+      continue;
+    }
+    ASSERT_TRUE(S_ISREG(channel_status.st_mode));
+    const std::vector<std::uint8_t> bytes = qls_test::read_bytes(scf);
+    if (c.left == ChannelLeft::kOld) {
+      EXPECT_EQ(bytes, old);
+      EXPECT_EQ(channel_status.st_mtime, 1000000000);
+      continue;
+    }
+    EXPECT_NE(bytes, old);
+    // Not older than the vector file (equal times choose the channel file):
+    // the next run takes it as it is.
+    EXPECT_GE(channel_status.st_mtime, 1000000100);
+    for (std::size_t i = 0; i < 3; ++i)
+      EXPECT_EQ(text(read_channel(scf, kCounterChannels[i].name)), text(kCounterChannels[i].levels))
+          << kCounterChannels[i].name;
+    if (c.left == ChannelLeft::kUnchecked) {
+      EXPECT_EQ(channel_count(scf), 4);
+      continue;
+    }
+    EXPECT_EQ(channel_count(scf), 7);
+    const std::vector<std::pair<sim_time, char>> counts = group_value(scf);
+    switch (c.left) {
+      case ChannelLeft::kConverted:
+        EXPECT_EQ(counts, (std::vector<std::pair<sim_time, char>>{{0, 'X'}}));
+        if (converted.empty())
+          converted = bytes;
+        else
+          EXPECT_EQ(bytes, converted);
+        break;
+      case ChannelLeft::kSimulated:
+        EXPECT_EQ(counts, whole_run_counts());
+        break;
+      default:
+        ADD_FAILURE() << text(read_channel(scf, "q0"));
+        break;
+    }
+  }
+  EXPECT_FALSE(converted.empty());
+}
+
 // A command file runs the counter in two pieces around a breakpoint, saves
 // and restores the initial values and lists the outputs into the history.
 TEST_F(SimulateProgram, ACommandFileRunsAgainstAGoldenHistory) {

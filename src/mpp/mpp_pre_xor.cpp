@@ -8,10 +8,12 @@
 // cell's data sum, output enable and clear through those buried cells as
 // a function of the signals beyond them, finds the classes of signals it
 // depends on only through their parity (flipping two signals of a class
-// never changes it), and rebuilds the sum around one parity cell a class,
-// the last stage of a lone parity kept in the sum itself; where that does
-// not fit, each product of buried cells' outputs in a product term that is
-// together a parity reads a parity cell instead.  Stages are made
+// never changes it; a cell that would hide more signals than a table takes
+// behind it is kept as a signal of its own), and rebuilds the sum around
+// one parity cell a class, the last stage of a lone parity kept in the sum
+// itself; where that does not fit, each product of buried cells' outputs
+// in a product term that is together a parity reads a parity cell
+// instead.  Stages are made
 // from the signals in record order, so that parities of overlapping sets
 // share their first stages.  The rebuilt sums are kept only where the
 // cells they free outnumber the cells they make; a design with no such
@@ -33,10 +35,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <numeric>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "genlib/ge_ddf.h"
@@ -179,26 +183,29 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor) {
   return out;
 }
 
-// The signals beyond the buried cells that a cell reads, at most
-// kMostSignals + 1 of them (more make no table).
+// The signals beyond the buried cells that a cell reads, at most `most`
+// + 1 of them (more make no table); the cells of `opaque` are signals of
+// their own, not read through.
 class Signals {
  public:
-  explicit Signals(const std::map<std::int32_t, Buried>& buried) : buried_(buried) {}
+  explicit Signals(const std::map<std::int32_t, Buried>& buried, std::set<std::int32_t> opaque = {},
+                   int most = kMostSignals)
+      : buried_(buried), opaque_(std::move(opaque)), most_(most) {}
 
   // False when the signals are too many or the buried cells loop.
   bool of_sum(const Sum& s, std::set<std::int32_t>* out) {
     for (const Cube& c : s)
       for (std::int32_t f : c)
         if (!of_literal(DB_ABS(f), out)) return false;
-    return static_cast<int>(out->size()) <= kMostSignals;
+    return static_cast<int>(out->size()) <= most_;
   }
 
  private:
   bool of_literal(std::int32_t id, std::set<std::int32_t>* out) {
     auto b = buried_.find(id);
-    if (b == buried_.end()) {
+    if (b == buried_.end() || opaque_.count(id) != 0) {
       out->insert(id);
-      return static_cast<int>(out->size()) <= kMostSignals;
+      return static_cast<int>(out->size()) <= most_;
     }
     auto at = memo_.find(id);
     if (at == memo_.end()) {
@@ -211,13 +218,82 @@ class Signals {
     }
     if (failed_.count(id) != 0) return false;
     out->insert(at->second.begin(), at->second.end());
-    return static_cast<int>(out->size()) <= kMostSignals;
+    return static_cast<int>(out->size()) <= most_;
   }
 
   const std::map<std::int32_t, Buried>& buried_;
+  std::set<std::int32_t> opaque_;
+  int most_;
   std::map<std::int32_t, std::set<std::int32_t>> memo_;
   std::set<std::int32_t> on_path_, failed_;
 };
+
+// How far the search for cells to keep as signals reads: the signals
+// beyond the buried cells, and the buried cells it weighs.
+constexpr int kMostCutSignals = 4 * kMostSignals;
+constexpr std::size_t kMostCutCells = 64;
+
+// The signals the sums read beyond the buried cells.  Where those are more
+// than a table takes, some buried cells are kept as signals of their own:
+// a parity synthesis flattened may read a cell that hides many signals
+// behind it (a comparison of eight inputs, say), which read through would
+// leave the parity unseen.  The cells are taken one at a time, each the
+// one that leaves the fewest signals, until the sums read few enough;
+// false when no such choice does.
+bool support_of(std::initializer_list<const Sum*> sums, const std::map<std::int32_t, Buried>& buried,
+                Signals* signals, std::set<std::int32_t>* support) {
+  auto read = [&](Signals& s, std::set<std::int32_t>* out) {
+    for (const Sum* sum : sums)
+      if (sum != nullptr && !s.of_sum(*sum, out)) return false;
+    return true;
+  };
+  support->clear();
+  if (read(*signals, support)) return true;
+  // The buried cells the sums read, directly or through others.
+  std::vector<std::int32_t> cells, work;
+  std::set<std::int32_t> seen;
+  auto visit = [&](const Sum& s) {
+    for (const Cube& c : s)
+      for (std::int32_t f : c)
+        if (buried.count(DB_ABS(f)) != 0 && seen.insert(DB_ABS(f)).second) work.push_back(DB_ABS(f));
+  };
+  for (const Sum* sum : sums)
+    if (sum != nullptr) visit(*sum);
+  while (!work.empty() && cells.size() < kMostCutCells) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    if (mpp_is_record(id, DBRT_RDF)) cells.push_back(id);
+    const Buried& b = buried.at(id);
+    visit(b.sum);
+    visit(b.second);
+  }
+  std::set<std::int32_t> cut;
+  std::size_t count;
+  {
+    Signals wide(buried, cut, kMostCutSignals);
+    std::set<std::int32_t> found;
+    if (!read(wide, &found)) return false;
+    count = found.size();
+  }
+  while (static_cast<int>(count) > kMostSignals) {
+    std::int32_t best = 0;
+    for (std::int32_t c : cells) {
+      if (cut.count(c) != 0) continue;
+      std::set<std::int32_t> trial = cut, found;
+      trial.insert(c);
+      Signals wide(buried, trial, kMostCutSignals);
+      if (read(wide, &found) && found.size() < count) {
+        best = c;
+        count = found.size();
+      }
+    }
+    if (best == 0) return false;
+    cut.insert(best);
+  }
+  Signals kept(buried, cut);
+  support->clear();
+  return read(kept, support);
+}
 
 // Truth tables over the numbered signals of one sum.
 class Tables {
@@ -501,8 +577,7 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
     for (const Cube& c : s != nullptr ? *s : Sum{})
       for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
   std::set<std::int32_t> support;
-  if (!reads_buried || !signals->of_sum(sum, &support) || !all_cells(support)) return false;
-  if (second != nullptr && (!signals->of_sum(*second, &support) || !all_cells(support))) return false;
+  if (!reads_buried || !support_of({&sum, second}, buried, signals, &support) || !all_cells(support)) return false;
   std::vector<std::int32_t> vars(support.begin(), support.end());
   const int n = static_cast<int>(vars.size());
   Tables tables(buried, vars);

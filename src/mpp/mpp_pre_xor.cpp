@@ -475,8 +475,8 @@ bool read_signals(std::initializer_list<const Sum*> sums, Signals* signals, std:
 // apart from the cell.  The cells are taken one at a time, each the one
 // that leaves the fewest signals, while that leaves fewer, and only cells
 // whose own function holds no parity.
-std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums, const std::map<std::int32_t, Buried>& buried,
-                                   Signals* signals) {
+std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums,
+                                   const std::map<std::int32_t, Buried>& buried, Signals* signals) {
   auto read = [&](Signals& s, std::set<std::int32_t>* out) { return read_signals(sums, &s, out); };
   // The buried cells the sums read, directly or through others.
   std::vector<std::int32_t> cells, work;
@@ -726,8 +726,9 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
 // of three or more signals or the rebuilt sum does not fit.  Of the two
 // readings of its signals the one leaving the rebuilt function fewer
 // variables is taken (the plain one where they tie).
-bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried, Signals* signals,
-             const Budget& budget, Planned* planned, Rebuilt* out, const Sum* second = nullptr) {
+bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
+             Signals* signals, bool cut, const Budget& budget, Planned* planned, Rebuilt* out,
+             const Sum* second = nullptr) {
   bool reads_buried = false;
   for (const Sum* s : {&sum, second})
     for (const Cube& c : s != nullptr ? *s : Sum{})
@@ -739,10 +740,9 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   int a_vars = 0, b_vars = 0;
   const bool by_plain = rebuild_over(r, slot, sum, buried, plain, budget, planned, &a, second, &a_vars);
   // A lone parity is as few variables as a reading leaves.
-  const bool by_cut =
-      (!by_plain || a_vars > 1) &&
-      rebuild_over(r, slot, sum, buried, cut_signals({&sum, second}, buried, signals), budget, planned, &b, second,
-                   &b_vars);
+  const bool by_cut = cut && (!by_plain || a_vars > 1) &&
+                      rebuild_over(r, slot, sum, buried, cut_signals({&sum, second}, buried, signals), budget,
+                                   planned, &b, second, &b_vars);
   if (!by_plain && !by_cut) return false;
   *out = by_plain && (!by_cut || a_vars <= b_vars) ? a : b;
   return true;
@@ -752,7 +752,7 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
 // term that is together a parity of three or more signals (or its
 // complement) reading a parity cell instead; false when none is.
 bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
-                      Signals* signals, const Budget& budget, Planned* planned, Rebuilt* out) {
+                      Signals* signals, bool cut, const Budget& budget, Planned* planned, Rebuilt* out) {
   Sum rebuilt;
   bool changed = false;
   for (const Cube& c : sum) {
@@ -769,7 +769,7 @@ bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<s
     std::vector<std::int32_t> vars;
     Table f;
     std::vector<int> members;
-    for (int reading = 0; reading < 2 && members.empty(); ++reading) {
+    for (int reading = 0; reading < (cut ? 2 : 1) && members.empty(); ++reading) {
       std::set<std::int32_t> support;
       if (reading == 0 && !read_signals({&product}, signals, &support)) continue;
       if (reading == 1) support = cut_signals({&product}, buried, signals);
@@ -919,67 +919,90 @@ int mpp_rebuild_parities() {
   const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
   if (buried.empty()) return 0;
   Signals signals(buried);
-  Planned planned;
-  planned.xor_input = macrocell_xor;
-  std::vector<Rebuilt> plans;
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
-    mdp_AdvanceClock();
-    const bool is_buried = buried.count(r) != 0;
-    if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
-    const std::span<const int> slots = device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : kSlots;
-    for (int slot : slots) {
-      if (is_buried && slot != 0) continue;
-      Sum sum;
-      if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
-      // The data sum takes the macrocell's product terms, a control input
-      // one product term of its own.
-      Budget b = budget;
-      if (slot != 0) b.terms = 1;
-      // A macrocell with expanders may give sum positions to its control
-      // inputs.
-      if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
-      if (b.terms < 1) continue;
-      b.second_free = slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
-                      constant_of(mpp_rdf(r)->input_eqs[1]) == 0;
-      Rebuilt p;
-      // Where the macrocell's XOR takes a second sum of the flattened
-      // logic (or of a combinational cell), the two are rebuilt as one
-      // function, the second input then GND.
-      Sum second;
-      bool joint = false;
-      if (slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
-          constant_of(mpp_rdf(r)->input_eqs[1]) < 0 && read_sum(mpp_rdf(r)->input_eqs[1], &second)) {
-        joint = (mpp_rdf(r)->rdf_bits & RDFCOM) != 0;
-        for (const Cube& c : second)
-          for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
-      }
-      if ((joint && rebuild(r, slot, sum, buried, &signals, b, &planned, &p, &second)) ||
-          rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
-          rebuild_products(r, slot, sum, buried, &signals, b, &planned, &p))
-        plans.push_back(p);
-    }
-  }
-  if (plans.empty()) return 0;
-  // The rebuilt sums kept: each one whose leaving out costs no cell is
-  // left out, and the rest are kept when they free more cells than they
-  // make.
-  std::set<std::int32_t> before, none;
-  reached(buried, plans, std::vector<bool>(plans.size(), false), planned, &before, &none);
-  auto saving = [&](const std::vector<bool>& kept) {
-    std::set<std::int32_t> cells, made;
-    reached(buried, plans, kept, planned, &cells, &made);
-    return static_cast<int>(before.size() - cells.size()) - static_cast<int>(made.size());
+  // The rebuilt sums and the cells they need, read plainly or also with
+  // cells kept as signals (`cut`); the cells they save.
+  struct Plan {
+    Planned planned;
+    std::vector<Rebuilt> plans;
+    std::vector<bool> kept;
+    int saved = 0;
   };
-  std::vector<bool> kept(plans.size(), true);
-  int saved = saving(kept);
-  for (std::size_t k = 0; k < plans.size(); ++k) {
-    kept[k] = false;
-    const int without = saving(kept);
-    if (without >= saved)
-      saved = without;
-    else
-      kept[k] = true;
-  }
+  auto plan = [&](bool cut, Plan* out) {
+    Planned& planned = out->planned;
+    std::vector<Rebuilt>& plans = out->plans;
+    planned.xor_input = macrocell_xor;
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+      mdp_AdvanceClock();
+      const bool is_buried = buried.count(r) != 0;
+      if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
+      const std::span<const int> slots =
+          device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : kSlots;
+      for (int slot : slots) {
+        if (is_buried && slot != 0) continue;
+        Sum sum;
+        if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
+        // The data sum takes the macrocell's product terms, a control input
+        // one product term of its own.
+        Budget b = budget;
+        if (slot != 0) b.terms = 1;
+        // A macrocell with expanders may give sum positions to its control
+        // inputs.
+        if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
+        if (b.terms < 1) continue;
+        b.second_free = slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
+                        constant_of(mpp_rdf(r)->input_eqs[1]) == 0;
+        Rebuilt p;
+        // Where the macrocell's XOR takes a second sum of the flattened
+        // logic (or of a combinational cell), the two are rebuilt as one
+        // function, the second input then GND.
+        Sum second;
+        bool joint = false;
+        if (slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
+            constant_of(mpp_rdf(r)->input_eqs[1]) < 0 && read_sum(mpp_rdf(r)->input_eqs[1], &second)) {
+          joint = (mpp_rdf(r)->rdf_bits & RDFCOM) != 0;
+          for (const Cube& c : second)
+            for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
+        }
+        if ((joint && rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, &second)) ||
+            rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p) ||
+            rebuild_products(r, slot, sum, buried, &signals, cut, b, &planned, &p))
+          plans.push_back(p);
+      }
+    }
+    if (plans.empty()) return;
+    // The rebuilt sums kept: each one whose leaving out costs no cell is
+    // left out, and the rest are kept when they free more cells than they
+    // make.
+    std::set<std::int32_t> before, none;
+    reached(buried, plans, std::vector<bool>(plans.size(), false), planned, &before, &none);
+    auto saving = [&](const std::vector<bool>& kept) {
+      std::set<std::int32_t> cells, made;
+      reached(buried, plans, kept, planned, &cells, &made);
+      return static_cast<int>(before.size() - cells.size()) - static_cast<int>(made.size());
+    };
+    std::vector<bool>& kept = out->kept;
+    kept.assign(plans.size(), true);
+    int& saved = out->saved;
+    saved = saving(kept);
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+      kept[k] = false;
+      const int without = saving(kept);
+      if (without >= saved)
+        saved = without;
+      else
+        kept[k] = true;
+    }
+  };
+  // The cells kept as signals of their own are kept only where that saves
+  // more cells than the plain reading.
+  Plan plain, with_cut;
+  plan(false, &plain);
+  plan(true, &with_cut);
+  Plan& chosen = with_cut.saved > plain.saved ? with_cut : plain;
+  Planned& planned = chosen.planned;
+  std::vector<Rebuilt>& plans = chosen.plans;
+  std::vector<bool>& kept = chosen.kept;
+  const int saved = chosen.saved;
   if (saved <= 0) return 0;
   // The planned cells in order (each reads only those before it), named
   // after the first cell that needs them.

@@ -55,7 +55,8 @@
 // signals the function also reads beside them, on Ridge and Basalt; a full
 // 48-macrocell Barrow part whose bidirectional pin keeps its two halves in
 // one LAB, and a register there clocked by a product of 25 pins; and
-// parities on Ridge over cells that hide more signals behind them.
+// parities on Ridge, Basalt and Barrow over cells that hide more signals
+// behind them.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1571,6 +1572,11 @@ const Case kCases[] = {
     // parity, 19 and 38 logic cells.
     {"parity over a cell that hides its inputs", "paritynor17", nullptr, {}, {kRG1032J44}},
     {"parity over a cell that hides its inputs", "paritysum32", nullptr, {}, {kRG3064J84}},
+    // The same on Basalt and Barrow: 98 logic cells of 64, 18 of 16 and
+    // 52 of 48 flattened; 59, 12 and 44 with those cells kept as signals.
+    {"parity over a cell that hides its inputs", "parityhid59", nullptr, {}, {kBS1064J44}},
+    {"parity over a cell that hides its inputs", "parityhid12", nullptr, {}, {kBW0610J28}},
+    {"parity over a cell that hides its inputs", "parityhid44", nullptr, {}, {kBW0948J68}},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -58,7 +58,9 @@
 // cells), beside the parts without it; parities under AND and OR gates whose
 // signals the function also reads beside them, on Ridge and Basalt; a full
 // 48-macrocell Barrow part whose bidirectional pin keeps its two halves in
-// one LAB, and a register there clocked by a product of 25 pins.
+// one LAB, and a register there clocked by a product of 25 pins; and
+// parities on Ridge, Basalt and Barrow over cells that hide more signals
+// behind them.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1036,7 +1038,7 @@ const Part kBS1064J44{"BS1064J44", "BS1064"}, kRG2016D24{"RG2016D24", "RG2016"},
 const Part kRG1116J28{"RG1116J28", "RG1116"}, kRG1164J68{"RG1164J68", "RG1164"};
 const Part kRG1164Q100{"RG1164Q100", "RG1164"}, kRG1064J84{"RG1064J84", "RG1064"};
 const Part kSL2064J68{"SL2064J68", "SL2064"}, kRG1032J44{"RG1032J44", "RG1032"};
-const Part kSL2128J84{"SL2128J84", "SL2128"};
+const Part kSL2128J84{"SL2128J84", "SL2128"}, kRG3064J84{"RG3064J84", "RG3064"};
 const Part kWV1064Q100{"WV1064Q100", "WV1064"};
 const std::vector<Part> kBarrow = {kBW0610D24, kBW0610J28, kBW0948J68};
 
@@ -1620,6 +1622,19 @@ const Case kCases[] = {
     {"parity beside its own signals", "cmpparity45", nullptr, {}, {kBS1064J44}},
     {"parity operands flattened again", "flattened39", nullptr, {}, {kRG1064J84}},
     {"parity operands flattened again", "flattened58", nullptr, {}, {kBS1064J44}},
+    // Parities whose operands include cells that hide more signals behind
+    // them (a NOR of 3 inputs, the bits of a sum): read through those cells
+    // the functions over the parities took too many signals, or kept the
+    // parity's operands apart, and the parities stayed flattened (33
+    // macrocells of 32, 67 of 64); with those cells kept as signals of the
+    // parity, 19 and 38 logic cells.
+    {"parity over a cell that hides its inputs", "paritynor17", nullptr, {}, {kRG1032J44}},
+    {"parity over a cell that hides its inputs", "paritysum32", nullptr, {}, {kRG3064J84}},
+    // The same on Basalt and Barrow: 98 logic cells of 64, 18 of 16 and
+    // 52 of 48 flattened; 59, 12 and 44 with those cells kept as signals.
+    {"parity over a cell that hides its inputs", "parityhid59", nullptr, {}, {kBS1064J44}},
+    {"parity over a cell that hides its inputs", "parityhid12", nullptr, {}, {kBW0610J28}},
+    {"parity over a cell that hides its inputs", "parityhid44", nullptr, {}, {kBW0948J68}},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -8,10 +8,13 @@
 // cell's data sum, output enable and clear through those buried cells as
 // a function of the signals beyond them, finds the classes of signals it
 // depends on only through their parity (flipping two signals of a class
-// never changes it), and rebuilds the sum around one parity cell a class,
-// the last stage of a lone parity kept in the sum itself; where that does
-// not fit, each product of buried cells' outputs in a product term that is
-// together a parity reads a parity cell instead.  Stages are made
+// never changes it; where that leaves fewer variables, combinational cells
+// that hide many signals behind them and hold no parity themselves are
+// kept as signals of their own), and rebuilds the sum around
+// one parity cell a class, the last stage of a lone parity kept in the sum
+// itself; where that does not fit, each product of buried cells' outputs
+// in a product term that is together a parity reads a parity cell
+// instead.  Stages are made
 // from the signals in record order, so that parities of overlapping sets
 // share their first stages.  The rebuilt sums are kept only where the
 // cells they free outnumber the cells they make; a design with no such
@@ -33,10 +36,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <numeric>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "genlib/ge_ddf.h"
@@ -179,26 +184,33 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor) {
   return out;
 }
 
-// The signals beyond the buried cells that a cell reads, at most
-// kMostSignals + 1 of them (more make no table).
+// The signals beyond the buried cells that a cell reads, at most `most`
+// + 1 of them (more make no table); the cells of `opaque` are signals of
+// their own, not read through.
 class Signals {
  public:
-  explicit Signals(const std::map<std::int32_t, Buried>& buried) : buried_(buried) {}
+  explicit Signals(const std::map<std::int32_t, Buried>& buried, std::set<std::int32_t> opaque = {},
+                   int most = kMostSignals)
+      : buried_(buried), opaque_(std::move(opaque)), most_(most) {}
 
   // False when the signals are too many or the buried cells loop.
   bool of_sum(const Sum& s, std::set<std::int32_t>* out) {
     for (const Cube& c : s)
       for (std::int32_t f : c)
         if (!of_literal(DB_ABS(f), out)) return false;
-    return static_cast<int>(out->size()) <= kMostSignals;
+    return static_cast<int>(out->size()) <= most_;
   }
+
+  // By buried cell: whether it may be kept as a signal of its own (see
+  // cut_signals), once found.
+  std::map<std::int32_t, bool> keepable;
 
  private:
   bool of_literal(std::int32_t id, std::set<std::int32_t>* out) {
     auto b = buried_.find(id);
-    if (b == buried_.end()) {
+    if (b == buried_.end() || opaque_.count(id) != 0) {
       out->insert(id);
-      return static_cast<int>(out->size()) <= kMostSignals;
+      return static_cast<int>(out->size()) <= most_;
     }
     auto at = memo_.find(id);
     if (at == memo_.end()) {
@@ -211,13 +223,22 @@ class Signals {
     }
     if (failed_.count(id) != 0) return false;
     out->insert(at->second.begin(), at->second.end());
-    return static_cast<int>(out->size()) <= kMostSignals;
+    return static_cast<int>(out->size()) <= most_;
   }
 
   const std::map<std::int32_t, Buried>& buried_;
+  std::set<std::int32_t> opaque_;
+  int most_;
   std::map<std::int32_t, std::set<std::int32_t>> memo_;
   std::set<std::int32_t> on_path_, failed_;
 };
+
+// How far the search for cells to keep as signals reads: the signals
+// beyond the buried cells, the buried cells it weighs, and the cells it
+// keeps.
+constexpr int kMostCutSignals = 4 * kMostSignals;
+constexpr std::size_t kMostCutCells = 64;
+constexpr int kMostCutRounds = 8;
 
 // Truth tables over the numbered signals of one sum.
 class Tables {
@@ -438,6 +459,96 @@ std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
   return classes;
 }
 
+// The signals the sums read beyond every buried cell; false when they are
+// more than a table takes.
+bool read_signals(std::initializer_list<const Sum*> sums, Signals* signals, std::set<std::int32_t>* out) {
+  for (const Sum* sum : sums)
+    if (sum != nullptr && !signals->of_sum(*sum, out)) return false;
+  return true;
+}
+
+// The signals the sums read beyond the buried cells, with some buried
+// cells kept as signals of their own; empty where no cell is worth keeping.
+// A parity synthesis flattened may read a cell that hides many signals
+// behind it (a comparison of eight inputs, say): read through, that
+// cell's signals leave too many for a table or keep the parity's class
+// apart from the cell.  The cells are taken one at a time, each the one
+// that leaves the fewest signals, while that leaves fewer, and only cells
+// whose own function holds no parity.
+std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums,
+                                   const std::map<std::int32_t, Buried>& buried, Signals* signals) {
+  auto read = [&](Signals& s, std::set<std::int32_t>* out) { return read_signals(sums, &s, out); };
+  // The buried cells the sums read, directly or through others.
+  std::vector<std::int32_t> cells, work;
+  std::set<std::int32_t> seen;
+  auto visit = [&](const Sum& s) {
+    for (const Cube& c : s)
+      for (std::int32_t f : c)
+        if (buried.count(DB_ABS(f)) != 0 && seen.insert(DB_ABS(f)).second) work.push_back(DB_ABS(f));
+  };
+  for (const Sum* sum : sums)
+    if (sum != nullptr) visit(*sum);
+  while (!work.empty() && cells.size() < kMostCutCells) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    if (mpp_is_record(id, DBRT_RDF)) cells.push_back(id);
+    const Buried& b = buried.at(id);
+    visit(b.sum);
+    visit(b.second);
+  }
+  // A cell is kept as a signal only where its own function, read
+  // plainly, depends on no parity of three or more signals: one that does
+  // is read through, for its parity to be rebuilt.
+  auto keepable = [&](std::int32_t c) {
+    if (auto at = signals->keepable.find(c); at != signals->keepable.end()) return at->second;
+    const Buried& b = buried.at(c);
+    std::set<std::int32_t> own;
+    bool ok = signals->of_sum(b.sum, &own) && signals->of_sum(b.second, &own) && all_cells(own);
+    if (ok) {
+      const std::vector<std::int32_t> vars(own.begin(), own.end());
+      Tables tables(buried, vars);
+      Table f = tables.of_sum(b.sum);
+      if (!b.second.empty()) {
+        const Table x = tables.of_sum(b.second);
+        for (std::size_t w = 0; w < f.size(); ++w) f[w] ^= x[w];
+      }
+      for (const auto& [first, members] : parity_classes(f, static_cast<int>(vars.size())))
+        ok = ok && members.size() < 3;
+    }
+    signals->keepable[c] = ok;
+    return ok;
+  };
+  std::set<std::int32_t> kept;
+  std::size_t count;
+  {
+    Signals wide(buried, kept, kMostCutSignals);
+    std::set<std::int32_t> found;
+    if (!read(wide, &found)) return {};
+    count = found.size();
+  }
+  for (int round = 0; round < kMostCutRounds; ++round) {
+    std::int32_t best = 0;
+    for (std::int32_t c : cells) {
+      if (kept.count(c) != 0 || !keepable(c)) continue;
+      std::set<std::int32_t> trial = kept, found;
+      trial.insert(c);
+      Signals wide(buried, trial, kMostCutSignals);
+      if (read(wide, &found) && found.size() < count) {
+        best = c;
+        count = found.size();
+      }
+    }
+    if (best == 0) break;
+    kept.insert(best);
+  }
+  std::set<std::int32_t> cut;
+  if (!kept.empty()) {
+    Signals within(buried, kept);
+    if (!read(within, &cut)) cut.clear();
+  }
+  return cut;
+}
+
 // The literal of a cell of the parity of the signals.
 std::int32_t parity_cell(Planned* planned, const std::vector<std::int32_t>& ops, std::size_t stage) {
   const std::size_t per_cell = stage + (planned->xor_input ? 1 : 0);
@@ -492,17 +603,14 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool s
   return static_cast<int>(inputs.size()) <= lab_inputs;
 }
 
-// The rebuilt sum of one slot, or false when its function has no parity
-// of three or more signals or the rebuilt sum does not fit.
-bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried, Signals* signals,
-             const Budget& budget, Planned* planned, Rebuilt* out, const Sum* second = nullptr) {
-  bool reads_buried = false;
-  for (const Sum* s : {&sum, second})
-    for (const Cube& c : s != nullptr ? *s : Sum{})
-      for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
-  std::set<std::int32_t> support;
-  if (!reads_buried || !signals->of_sum(sum, &support) || !all_cells(support)) return false;
-  if (second != nullptr && (!signals->of_sum(*second, &support) || !all_cells(support))) return false;
+// The rebuilt sum of one slot over the signals of `support`, or false when
+// its function has no parity of three or more signals or the rebuilt sum
+// does not fit; `variables` the rebuilt function's (a parity class counts
+// one).
+bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
+                  const std::set<std::int32_t>& support, const Budget& budget, Planned* planned, Rebuilt* out,
+                  const Sum* second, int* variables) {
+  if (support.empty() || !all_cells(support)) return false;
   std::vector<std::int32_t> vars(support.begin(), support.end());
   const int n = static_cast<int>(vars.size());
   Tables tables(buried, vars);
@@ -529,6 +637,7 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
       for (int v : members) groups.push_back({v});
   const int m = static_cast<int>(groups.size());
   if (m > kMostVariables) return false;
+  *variables = m;
   std::vector<bool> on(std::size_t{1} << m);
   for (std::uint32_t y = 0; y < on.size(); ++y) {
     std::uint32_t x = 0;
@@ -613,31 +722,68 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   return true;
 }
 
+// The rebuilt sum of one slot, or false when its function has no parity
+// of three or more signals or the rebuilt sum does not fit.  Of the two
+// readings of its signals the one leaving the rebuilt function fewer
+// variables is taken (the plain one where they tie).
+bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
+             Signals* signals, bool cut, const Budget& budget, Planned* planned, Rebuilt* out,
+             const Sum* second = nullptr) {
+  bool reads_buried = false;
+  for (const Sum* s : {&sum, second})
+    for (const Cube& c : s != nullptr ? *s : Sum{})
+      for (std::int32_t f : c) reads_buried = reads_buried || buried.count(DB_ABS(f)) != 0;
+  if (!reads_buried) return false;
+  std::set<std::int32_t> plain;
+  if (!read_signals({&sum, second}, signals, &plain)) plain.clear();
+  Rebuilt a, b;
+  int a_vars = 0, b_vars = 0;
+  const bool by_plain = rebuild_over(r, slot, sum, buried, plain, budget, planned, &a, second, &a_vars);
+  // A lone parity is as few variables as a reading leaves.
+  const bool by_cut = cut && (!by_plain || a_vars > 1) &&
+                      rebuild_over(r, slot, sum, buried, cut_signals({&sum, second}, buried, signals), budget,
+                                   planned, &b, second, &b_vars);
+  if (!by_plain && !by_cut) return false;
+  *out = by_plain && (!by_cut || a_vars <= b_vars) ? a : b;
+  return true;
+}
+
 // The slot's sum with each product of buried cells' outputs in a product
 // term that is together a parity of three or more signals (or its
 // complement) reading a parity cell instead; false when none is.
 bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
-                      Signals* signals, const Budget& budget, Planned* planned, Rebuilt* out) {
+                      Signals* signals, bool cut, const Budget& budget, Planned* planned, Rebuilt* out) {
   Sum rebuilt;
   bool changed = false;
   for (const Cube& c : sum) {
     Cube inner, rest;
     for (std::int32_t f : c) (buried.count(DB_ABS(f)) != 0 ? inner : rest).push_back(f);
-    std::set<std::int32_t> support;
-    if (inner.empty() || !signals->of_sum({inner}, &support) || !all_cells(support)) {
+    // The product's function read plainly, else with the cells that hide
+    // the most signals kept as signals of their own: a parity when it
+    // depends on one class of three or more signals alone.
+    const Sum product = {inner};
+    if (inner.empty()) {
       rebuilt.push_back(c);
       continue;
     }
-    const std::vector<std::int32_t> vars(support.begin(), support.end());
-    const int n = static_cast<int>(vars.size());
-    Tables tables(buried, vars);
-    const Table f = tables.of_sum({inner});
-    const std::map<int, std::vector<int>> classes = parity_classes(f, n);
-    if (classes.size() != 1 || classes.begin()->second.size() < 3) {
+    std::vector<std::int32_t> vars;
+    Table f;
+    std::vector<int> members;
+    for (int reading = 0; reading < (cut ? 2 : 1) && members.empty(); ++reading) {
+      std::set<std::int32_t> support;
+      if (reading == 0 && !read_signals({&product}, signals, &support)) continue;
+      if (reading == 1) support = cut_signals({&product}, buried, signals);
+      if (support.empty() || !all_cells(support)) continue;
+      vars.assign(support.begin(), support.end());
+      Tables tables(buried, vars);
+      f = tables.of_sum(product);
+      const std::map<int, std::vector<int>> classes = parity_classes(f, static_cast<int>(vars.size()));
+      if (classes.size() == 1 && classes.begin()->second.size() >= 3) members = classes.begin()->second;
+    }
+    if (members.empty()) {
       rebuilt.push_back(c);
       continue;
     }
-    const std::vector<int>& members = classes.begin()->second;
     std::vector<std::int32_t> ops;
     for (int v : members) ops.push_back(vars[static_cast<std::size_t>(v)]);
     // The product's value where only the class's first signal is true.
@@ -773,67 +919,90 @@ int mpp_rebuild_parities() {
   const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
   if (buried.empty()) return 0;
   Signals signals(buried);
-  Planned planned;
-  planned.xor_input = macrocell_xor;
-  std::vector<Rebuilt> plans;
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
-    mdp_AdvanceClock();
-    const bool is_buried = buried.count(r) != 0;
-    if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
-    const std::span<const int> slots = device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : kSlots;
-    for (int slot : slots) {
-      if (is_buried && slot != 0) continue;
-      Sum sum;
-      if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
-      // The data sum takes the macrocell's product terms, a control input
-      // one product term of its own.
-      Budget b = budget;
-      if (slot != 0) b.terms = 1;
-      // A macrocell with expanders may give sum positions to its control
-      // inputs.
-      if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
-      if (b.terms < 1) continue;
-      b.second_free = slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
-                      constant_of(mpp_rdf(r)->input_eqs[1]) == 0;
-      Rebuilt p;
-      // Where the macrocell's XOR takes a second sum of the flattened
-      // logic (or of a combinational cell), the two are rebuilt as one
-      // function, the second input then GND.
-      Sum second;
-      bool joint = false;
-      if (slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
-          constant_of(mpp_rdf(r)->input_eqs[1]) < 0 && read_sum(mpp_rdf(r)->input_eqs[1], &second)) {
-        joint = (mpp_rdf(r)->rdf_bits & RDFCOM) != 0;
-        for (const Cube& c : second)
-          for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
-      }
-      if ((joint && rebuild(r, slot, sum, buried, &signals, b, &planned, &p, &second)) ||
-          rebuild(r, slot, sum, buried, &signals, b, &planned, &p) ||
-          rebuild_products(r, slot, sum, buried, &signals, b, &planned, &p))
-        plans.push_back(p);
-    }
-  }
-  if (plans.empty()) return 0;
-  // The rebuilt sums kept: each one whose leaving out costs no cell is
-  // left out, and the rest are kept when they free more cells than they
-  // make.
-  std::set<std::int32_t> before, none;
-  reached(buried, plans, std::vector<bool>(plans.size(), false), planned, &before, &none);
-  auto saving = [&](const std::vector<bool>& kept) {
-    std::set<std::int32_t> cells, made;
-    reached(buried, plans, kept, planned, &cells, &made);
-    return static_cast<int>(before.size() - cells.size()) - static_cast<int>(made.size());
+  // The rebuilt sums and the cells they need, read plainly or also with
+  // cells kept as signals (`cut`); the cells they save.
+  struct Plan {
+    Planned planned;
+    std::vector<Rebuilt> plans;
+    std::vector<bool> kept;
+    int saved = 0;
   };
-  std::vector<bool> kept(plans.size(), true);
-  int saved = saving(kept);
-  for (std::size_t k = 0; k < plans.size(); ++k) {
-    kept[k] = false;
-    const int without = saving(kept);
-    if (without >= saved)
-      saved = without;
-    else
-      kept[k] = true;
-  }
+  auto plan = [&](bool cut, Plan* out) {
+    Planned& planned = out->planned;
+    std::vector<Rebuilt>& plans = out->plans;
+    planned.xor_input = macrocell_xor;
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+      mdp_AdvanceClock();
+      const bool is_buried = buried.count(r) != 0;
+      if ((is_buried && !rebuild_buried) || (mpp_rdf(r)->rdf_bits & RDFMC) == 0) continue;
+      const std::span<const int> slots =
+          device.hdr.MaxExp > 0 ? std::span<const int>(kExpanderSlots) : kSlots;
+      for (int slot : slots) {
+        if (is_buried && slot != 0) continue;
+        Sum sum;
+        if (!read_sum(mpp_rdf(r)->input_eqs[slot], &sum)) continue;
+        // The data sum takes the macrocell's product terms, a control input
+        // one product term of its own.
+        Budget b = budget;
+        if (slot != 0) b.terms = 1;
+        // A macrocell with expanders may give sum positions to its control
+        // inputs.
+        if (slot == 0 && device.hdr.MaxExp > 0) b.terms = ps_sum_positions(&device, r);
+        if (b.terms < 1) continue;
+        b.second_free = slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
+                        constant_of(mpp_rdf(r)->input_eqs[1]) == 0;
+        Rebuilt p;
+        // Where the macrocell's XOR takes a second sum of the flattened
+        // logic (or of a combinational cell), the two are rebuilt as one
+        // function, the second input then GND.
+        Sum second;
+        bool joint = false;
+        if (slot == 0 && macrocell_xor && (mpp_rdf(r)->rdf_bits & (RDFTOGGLE | RDFXORINV)) == 0 &&
+            constant_of(mpp_rdf(r)->input_eqs[1]) < 0 && read_sum(mpp_rdf(r)->input_eqs[1], &second)) {
+          joint = (mpp_rdf(r)->rdf_bits & RDFCOM) != 0;
+          for (const Cube& c : second)
+            for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
+        }
+        if ((joint && rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, &second)) ||
+            rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p) ||
+            rebuild_products(r, slot, sum, buried, &signals, cut, b, &planned, &p))
+          plans.push_back(p);
+      }
+    }
+    if (plans.empty()) return;
+    // The rebuilt sums kept: each one whose leaving out costs no cell is
+    // left out, and the rest are kept when they free more cells than they
+    // make.
+    std::set<std::int32_t> before, none;
+    reached(buried, plans, std::vector<bool>(plans.size(), false), planned, &before, &none);
+    auto saving = [&](const std::vector<bool>& kept) {
+      std::set<std::int32_t> cells, made;
+      reached(buried, plans, kept, planned, &cells, &made);
+      return static_cast<int>(before.size() - cells.size()) - static_cast<int>(made.size());
+    };
+    std::vector<bool>& kept = out->kept;
+    kept.assign(plans.size(), true);
+    int& saved = out->saved;
+    saved = saving(kept);
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+      kept[k] = false;
+      const int without = saving(kept);
+      if (without >= saved)
+        saved = without;
+      else
+        kept[k] = true;
+    }
+  };
+  // The cells kept as signals of their own are kept only where that saves
+  // more cells than the plain reading.
+  Plan plain, with_cut;
+  plan(false, &plain);
+  plan(true, &with_cut);
+  Plan& chosen = with_cut.saved > plain.saved ? with_cut : plain;
+  Planned& planned = chosen.planned;
+  std::vector<Rebuilt>& plans = chosen.plans;
+  std::vector<bool>& kept = chosen.kept;
+  const int saved = chosen.saved;
   if (saved <= 0) return 0;
   // The planned cells in order (each reads only those before it), named
   // after the first cell that needs them.

@@ -10,8 +10,10 @@
 // which is rebuilt as a pin's cell is elsewhere.  On Ridge and Slate, whose
 // macrocells have an XOR, a data sum and the second data input beside it
 // are rebuilt as one function, and each XOR cell, the output's own too,
-// takes one operand more on its second data input (one product term).  A sum with no parity is left exactly as
-// it was.
+// takes one operand more on its second data input (one product term).  A
+// parity that reads a cell hiding more signals than a table takes is
+// found with that cell kept as a signal.  A sum with no parity is left
+// exactly as it was.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,9 @@ struct Output {
   // A product of these inputs in the macrocell's second data input (Ridge
   // and Slate have an XOR there), the data sum the rest of the function.
   std::vector<int> second = {};
+  // The data's input `over` - 1 read through a buried cell of its own
+  // instead, the AND of these inputs (the function takes that AND there).
+  std::vector<int> cell_of = {};
 };
 
 struct Case {
@@ -173,7 +178,21 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
     };
     const Fn data = c.outputs[k].data;
     const Fn first = [&](const std::vector<bool>& a) { return data(a) != product_of(a, second); };
+    const std::vector<int>& cell_of = c.outputs[k].cell_of;
+    const std::size_t at = static_cast<std::size_t>(c.outputs[k].over - 1);
+    const std::int32_t input = cell_of.empty() ? 0 : inputs_[at];
+    if (!cell_of.empty()) {
+      std::vector<std::int32_t> factors;
+      for (int v : cell_of) factors.push_back(inputs_[static_cast<std::size_t>(v)]);
+      const std::int32_t w = rdf(("w" + std::to_string(k)).c_str(), RDFAUTO | RDFCOM | RDFMC);
+      R(w)->input_eqs[0] = eq_of({pterm(factors)});
+      R(w)->input_eqs[1] = mpp_gnd_eq;
+      R(w)->input_eqs[10] = mpp_gnd_eq;
+      R(w)->reg_id = R(y)->pin_id;
+      inputs_[at] = w;
+    }
     R(y)->input_eqs[0] = flattened(second.empty() ? data : first, y, c.outputs[k].over);
+    if (!cell_of.empty()) inputs_[at] = input;
     if (!c.outputs[k].product.empty()) {
       std::vector<std::int32_t> terms, factors;
       for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);
@@ -224,7 +243,13 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
     std::vector<bool> a(static_cast<std::size_t>(c.inputs));
     for (int k = 0; k < c.inputs; ++k) a[static_cast<std::size_t>(k)] = ((x >> k) & 1) != 0;
     for (std::size_t k = 0; k < outs.size(); ++k) {
-      bool expected = c.outputs[k].data(a);
+      std::vector<bool> read = a;
+      if (!c.outputs[k].cell_of.empty()) {
+        bool all = true;
+        for (int v : c.outputs[k].cell_of) all = all && a[static_cast<std::size_t>(v)];
+        read[static_cast<std::size_t>(c.outputs[k].over - 1)] = all;
+      }
+      bool expected = c.outputs[k].data(read);
       if (!c.outputs[k].product.empty()) {
         bool all = true;
         for (int v : c.outputs[k].product) all = all && a[static_cast<std::size_t>(v)];
@@ -289,6 +314,12 @@ INSTANTIATE_TEST_SUITE_P(
         // whole sum, the product of cells reads a parity cell instead.
         Case{"a parity beside a product of 8 more inputs", ls_test::kBarrow, "BW0948J68", 15,
              {{kParity7, nullptr, 7, {7, 8, 9, 10, 11, 12, 13, 14}}}, 3},
+        // The parity of a0..a5 and a buried cell ANDing a6..a15: read
+        // through that cell, 16 signals, more than a table takes; with the
+        // cell kept as a signal, 7, and the 8 flattened cells become one
+        // XOR cell (beside the AND's cell and the output's own).
+        Case{"a parity of 6 inputs and a cell of 10 more", ls_test::kBarrow, "BW0948J68", 16,
+             {{kParity7, nullptr, 7, {}, {}, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}, 3},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

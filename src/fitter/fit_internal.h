@@ -717,7 +717,15 @@ int fit_lab_placement_cost_within_limits();
 // A family whose LABs have figures of their own beside these (the small
 // Barrow parts' LAB clocks) passes its own cost, which must count at least
 // what fit_lab_placement_cost counts.
-int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost);
+// A search that ends above 0 starts again from where it ended, hot, up to
+// `coolings` times in all; near the figures' bounds a single cooling often
+// freezes one unit short.
+constexpr int FIT_LAB_SEARCH_COOLINGS = 6;
+// After the Slate part's last attempt: a design that fills every LAB's
+// expanders, its cells sharing them, has few placements within the figures,
+// which six coolings seldom reach.
+constexpr int FIT_SLATE_LAST_SEARCH_COOLINGS = 30;
+int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost, int coolings = FIT_LAB_SEARCH_COOLINGS);
 // Calls body for every olist entry of every member of a unit.
 template <class F>
 void fit_each_fanout(fit_cell* unit, F&& body) {

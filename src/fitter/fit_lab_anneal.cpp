@@ -34,11 +34,6 @@ namespace {
 // without exists.
 constexpr int kMixedClockWeight = 3;
 
-// A search that ends above 0 starts again from where it ended, hot, up to
-// this many times in all; near the figures' bounds a single cooling often
-// freezes one unit short.
-constexpr int kRounds = 6;
-
 }  // namespace
 
 bool fit_anneal_exchange(fit_cell* a, fit_cell* b, int to, int* cost, double temperature,
@@ -83,7 +78,7 @@ int fit_lab_placement_cost() { return placement_cost(false); }
 
 int fit_lab_placement_cost_within_limits() { return placement_cost(true); }
 
-int fit_lab_anneal(int (*placement_cost)()) {
+int fit_lab_anneal(int (*placement_cost)(), int coolings) {
   const ddf_hdr& h = fit_hdr();
   if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
   auto may_move = [](const fit_cell* u) {
@@ -121,7 +116,7 @@ int fit_lab_anneal(int (*placement_cost)()) {
   const long moves = std::min(2000L * static_cast<long>(movable.size()), 400000L);
   constexpr double kHot = 2.0;
   const double cooling = std::pow(0.02 / kHot, 1.0 / static_cast<double>(moves));
-  for (int round = 0; round < kRounds && cost > 0 && !fit_stop_and_gen_rpt; ++round) {
+  for (int round = 0; round < coolings && cost > 0 && !fit_stop_and_gen_rpt; ++round) {
     double temperature = kHot;
     for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
       if ((k & 1023) == 0) mdp_AdvanceClock();

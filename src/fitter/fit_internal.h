@@ -723,7 +723,8 @@ int fit_lab_placement_cost_within_limits();
 constexpr int FIT_LAB_SEARCH_COOLINGS = 6;
 // After the Slate part's last attempt: a design that fills every LAB's
 // expanders, its cells sharing them, has few placements within the figures,
-// which six coolings seldom reach.
+// which six coolings seldom reach.  The coolings beyond six are spent only
+// while the placement is one short of the figures (cost 1).
 constexpr int FIT_SLATE_LAST_SEARCH_COOLINGS = 30;
 int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost, int coolings = FIT_LAB_SEARCH_COOLINGS);
 // Calls body for every olist entry of every member of a unit.

@@ -117,6 +117,9 @@ int fit_lab_anneal(int (*placement_cost)(), int coolings) {
   constexpr double kHot = 2.0;
   const double cooling = std::pow(0.02 / kHot, 1.0 / static_cast<double>(moves));
   for (int round = 0; round < coolings && cost > 0 && !fit_stop_and_gen_rpt; ++round) {
+    // Coolings beyond the usual number are for a placement one short of
+    // the figures; one further off is not within reach.
+    if (round >= FIT_LAB_SEARCH_COOLINGS && cost > 1) break;
     double temperature = kHot;
     for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
       if ((k & 1023) == 0) mdp_AdvanceClock();

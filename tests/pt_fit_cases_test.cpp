@@ -1621,6 +1621,9 @@ const Case kCases[] = {
     // whose path into a LAB was taken lowers that LAB's limit (not the
     // limit of the LAB it comes from) before the next router try.
     {"every expander, paths into a LAB taken", "full_expanders63", nullptr, {}, {kSL2064J68}},
+    // The router found a signal's path into a LAB taken: the limit lowered
+    // for the next try is that LAB's.
+    {"a path into a LAB taken", "lab_paths106", nullptr, {}, {kSL2128J84}},
     // Five enables of logic, each sent out by a pin and brought back by
     // another: only two come back, so the five are the shortage, and the
     // pins of the three beyond are no part of the pins' figure.

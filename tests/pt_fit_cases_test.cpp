@@ -1702,6 +1702,14 @@ const Case kCases[] = {
     // LABs at their full count of distinct inputs need not route where
     // another placement of the same cells does.
     {"LABs within the limits the router's failures lowered", "lab_paths105", nullptr, {}, {kSL2128J84}},
+    // Every shareable expander of the part in use: the search needs more
+    // coolings than elsewhere to keep each LAB within 16, and a signal
+    // whose path into a LAB was taken lowers that LAB's limit (not the
+    // limit of the LAB it comes from) before the next router try.
+    {"every expander, paths into a LAB taken", "full_expanders63", nullptr, {}, {kSL2064J68}},
+    // The router found a signal's path into a LAB taken: the limit lowered
+    // for the next try is that LAB's.
+    {"a path into a LAB taken", "lab_paths106", nullptr, {}, {kSL2128J84}},
     // Five enables of logic, each sent out by a pin and brought back by
     // another: only two come back, so the five are the shortage, and the
     // pins of the three beyond are no part of the pins' figure.

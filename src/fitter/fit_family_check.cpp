@@ -148,7 +148,9 @@ int fit_check_slate(int* result, int attempt, int no_2x2_muxing) {
   // them: an input on an I/O pin costs its LAB an expander) until every LAB
   // holds within its figures, as on Ridge parts; a dense design whose cells
   // share their expanders has placements the repair's single moves miss.
-  if (!s.legal && s.last) s.legal = fit_lab_anneal() == FIT_GOOD;
+  if (!s.legal && s.last)
+    s.legal = fit_lab_anneal(fit_lab_placement_cost, fit_anneal_inputs::keep_dedicated,
+                             FIT_SLATE_LAST_SEARCH_COOLINGS) == FIT_GOOD;
   const bool first_legal = s.legal;
   router_tries(s);
   if (!s.called) fit_vdebug("FIT: Fail -- Design requires too many PIA / expander / IO (fitter pass = %d)", attempt);

@@ -720,9 +720,19 @@ int fit_lab_placement_cost_within_limits();
 // also exchanges plain inputs on the dedicated pins with plain inputs on
 // logic LABs' pins (for parts whose dedicated inputs need no interconnect
 // input); otherwise the inputs on the dedicated pins stay there.
+// A search that ends above 0 starts again from where it ended, hot, up to
+// `coolings` times in all; near the figures' bounds a single cooling often
+// freezes one unit short.
 enum class fit_anneal_inputs { keep_dedicated, exchange_dedicated };
+constexpr int FIT_LAB_SEARCH_COOLINGS = 6;
+// After the Slate part's last attempt: a design that fills every LAB's
+// expanders, its cells sharing them, has few placements within the figures,
+// which six coolings seldom reach.  The coolings beyond six are spent only
+// while the placement is one short of the figures (cost 1).
+constexpr int FIT_SLATE_LAST_SEARCH_COOLINGS = 30;
 int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost,
-                   fit_anneal_inputs inputs = fit_anneal_inputs::keep_dedicated);
+                   fit_anneal_inputs inputs = fit_anneal_inputs::keep_dedicated,
+                   int coolings = FIT_LAB_SEARCH_COOLINGS);
 // Calls body for every olist entry of every member of a unit.
 template <class F>
 void fit_each_fanout(fit_cell* unit, F&& body) {

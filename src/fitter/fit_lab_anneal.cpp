@@ -37,11 +37,6 @@ namespace {
 // without exists.
 constexpr int kMixedClockWeight = 3;
 
-// A search that ends above 0 starts again from where it ended, hot, up to
-// this many times in all; near the figures' bounds a single cooling often
-// freezes one unit short.
-constexpr int kRounds = 6;
-
 // An input the search may put on a dedicated pin or a logic LAB's pin: one
 // of no macrocell, no register or clock, no dual cell and no I/O, as the
 // greedy passes place on the dedicated pins.
@@ -105,7 +100,7 @@ int fit_lab_placement_cost() { return placement_cost(false); }
 
 int fit_lab_placement_cost_within_limits() { return placement_cost(true); }
 
-int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs) {
+int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs, int coolings) {
   const ddf_hdr& h = fit_hdr();
   if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
   const bool exchange = inputs == fit_anneal_inputs::exchange_dedicated;
@@ -150,7 +145,10 @@ int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs) {
   const long moves = std::min(2000L * static_cast<long>(movable.size()), 400000L);
   constexpr double kHot = 2.0;
   const double cooling = std::pow(0.02 / kHot, 1.0 / static_cast<double>(moves));
-  for (int round = 0; round < kRounds && cost > 0 && !fit_stop_and_gen_rpt; ++round) {
+  for (int round = 0; round < coolings && cost > 0 && !fit_stop_and_gen_rpt; ++round) {
+    // Coolings beyond the usual number are for a placement one short of
+    // the figures; one further off is not within reach.
+    if (round >= FIT_LAB_SEARCH_COOLINGS && cost > 1) break;
     double temperature = kHot;
     for (long k = 0; k < moves && cost > 0 && !fit_stop_and_gen_rpt; ++k, temperature *= cooling) {
       if ((k & 1023) == 0) mdp_AdvanceClock();

@@ -268,8 +268,19 @@ void fit_clear_mux_assignment() {
 
 namespace {
 
+// The reason of a router failure entry (bits 0-7): the signal's path into
+// the fan-out's LAB is already used.
+constexpr int kPathIntoLabUsed = 5;
+
 bool is_oe_source(const fit_cell* c) { return (c->cell_flags & FIT_CELL_OE_SOURCE) && !(c->rdfbits & RDFGLOE_SOURCE); }
 
+// The router's failures counted against the LAB whose interconnect inputs
+// they concern.  A periphery failure, and a signal whose path into a
+// fan-out's LAB was already used, count against the LAB the entry names:
+// there the LAB-input multiplexers ran out.  (Counted against the source's
+// own LAB, the lowered limit moved units out of a LAB that was never short,
+// and the router failed on the same LAB again.)  Any other failure counts
+// against the cell's own LAB.
 std::vector<int> routing_failures_per_lab() {
   std::vector<int> failures(static_cast<std::size_t>(lab_count() + 1), 0);
   auto count = [&](int lab) {
@@ -280,8 +291,9 @@ std::vector<int> routing_failures_per_lab() {
     for (int k = 0; k < c->bad_mux_lab_list_size && c->bad_mux_lab_list != nullptr; ++k) {
       const auto entry = static_cast<std::uint32_t>(c->bad_mux_lab_list[k]);
       const int cause = static_cast<int>((entry >> 8) & 0xFFu);
+      const int reason = static_cast<int>(entry & 0xFFu);
       if (cause == 0) continue;
-      if (cause == 3) {
+      if (cause == 3 || (cause == 1 && reason == kPathIntoLabUsed)) {
         count(static_cast<int>(entry >> 16));
       } else if (!is_oe_source(c)) {
         count(c->lab);

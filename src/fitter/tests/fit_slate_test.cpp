@@ -154,6 +154,48 @@ TEST_F(FitSlate, AfterTheLastAttemptTheSearchKeepsEveryLabWithinItsExpanders) {
   }
 }
 
+// Between router tries each LAB's interconnect limit is lowered by the
+// failures counted against it.  A signal whose path into its fan-out's LAB
+// was taken counts against that LAB, whose LAB-input multiplexers ran out;
+// a failure for no such reason counts against the signal's own LAB.
+TEST_F(FitSlate, APathIntoALabTakenLowersThatLabsLimit) {
+  struct Case {
+    const char* name;
+    int reason;      // of the router's entry on m0, whose fan-out y0 is in LAB 3
+    int lowered;     // the LAB whose limit drops below the part's figure
+    int kept;        // the LAB whose limit stays at it
+  };
+  const Case cases[] = {
+      {"the path into the fan-out's LAB taken", 5, 3, 2},
+      {"no reason given", 0, 2, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chip(2);
+    fit_set_virtual_lab_real();
+    fit_cell* m0 = nullptr;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+      fit_cell* x = *p;
+      const std::string name = x->name;
+      if (name == "m0") m0 = x;
+      // The inputs and m0, m1 in LAB 2; the rest, y0 (m0 & m2) among them,
+      // in LAB 3: each LAB reads more lines than the one that failed.
+      if (name[0] == 'i' || name == "m0" || name == "m1") Fit_Place_Cell(x, 2);
+      else Fit_Place_Cell(x, 3);
+    }
+    ASSERT_NE(m0, nullptr);
+    ASSERT_EQ(m0->olist[0]->lab, 3);
+    for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = fit_hdr().MaxLABIn;
+    ASSERT_GT(Fit_Count_PIA(&LABInfo[2]), 1);
+    ASSERT_GT(Fit_Count_PIA(&LABInfo[3]), 1);
+    m0->bad_mux_lab_list[0] = (3 << 16) | (1 << 8) | c.reason;
+    fit_adjust_virtual_pia_max();
+    EXPECT_LT(LABInfo[c.lowered].pia_limit, fit_hdr().MaxLABIn);
+    EXPECT_EQ(LABInfo[c.kept].pia_limit, fit_hdr().MaxLABIn);
+    next_chip();
+  }
+}
+
 // An output-enable source the router could not connect moves to another
 // logic LAB chosen at random, never its own; a part of one logic LAB has
 // none to offer and moves nothing.

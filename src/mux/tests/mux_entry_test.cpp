@@ -165,6 +165,32 @@ TEST_F(MuxEntry, ALabOfferedTooManySignalsIsNotRoutedAndNamesTheLab) {
   EXPECT_GE(failed, 38 - 36);
 }
 
+// The fitter calls the router again on the same cells after a failed call,
+// their pins and failure entries cleared and some cells moved: the call
+// must see only the placement it is given.  Thirty-eight signals all in
+// fitter LAB 2 are more than its 36 inputs; spread over LABs 2 and 3 they
+// route, with the same pins as a chip placed so from the start.
+TEST_F(MuxEntry, APlacementRoutesAlikeAfterAFailedCall) {
+  open("SL2064J68");
+  const std::int32_t first = db_get_last_record();
+  Chip fresh(38, 12, 2);
+  ASSERT_EQ(route(fresh), 0);
+  db_free_to_last_record(first);
+  Chip again(38, 12, 1);
+  ASSERT_EQ(route(again), 1) << "one LAB cannot take the signals";
+  for (std::size_t m = 0; m < again.mcells.size(); ++m) again.mcells[m]->lab = fresh.mcells[m]->lab;
+  for (fit_cell* c : again.list) {
+    if (c == nullptr) break;
+    c->pin = 0;
+    c->bad_user_mux = 0;
+    for (int i = 0; i < c->bad_mux_lab_list_size; ++i) c->bad_mux_lab_list[i] = 0;
+  }
+  ASSERT_EQ(route(again), 0);
+  for (std::size_t k = 0; k + 1 < again.list.size(); ++k)
+    EXPECT_EQ(again.list[k]->pin, fresh.list[k]->pin) << again.list[k]->name;
+  db_free_to_last_record(first);
+}
+
 // Inputs on I/O pins cost their pin's LAB an expander each (as on Slate):
 // the fitter placed them all in LAB 2, whose two output pins leave it ten
 // pins; LAB 3 has three expanders left, LABs 4 and 5 none, and the four

@@ -1569,10 +1569,12 @@ const Case kCases[] = {
     // every such placement; the search after the last attempt finds one.
     {"expanders beside few inputs", "slate51", nullptr, {}, {kSL2064J68}},
     // Only global sources take a Slate part's dedicated inputs: every other
-    // input costs the part an expander, 27 of them here, and with the
-    // cells' own and shared expanders no placement keeps 66 within 64.
-    {"inputs beyond the expanders", "ioexp66", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 66 shareable expanders, but the part has 64"},
+    // input costs the part an expander, 27 of them here.  Built with its
+    // parities flattened, the cells' own and shared expanders made 66 of the
+    // part's 64, refused before placement; with the parities rebuilt on
+    // cells of their own beside the buried cells they read, it fits.  The
+    // bound itself is FitCheck.TheDedicatedInputsSpareOnlyTheInputsTheyCanTake.
+    {"inputs beyond the expanders", "ioexp66", nullptr, {}, {kSL2064J68}},
     // A register whose equations name more symbols than synthesis's usual
     // table of them holds.
     {"preset of a wide parity", "top", kPresetOfWideParity, {}, {kSL2128J84}},

@@ -77,7 +77,8 @@ bool place_rows_of_fewest_lines(bool spread_drivers) {
     for (int d : m.bidir_drivers) ++outputs[static_cast<std::size_t>(d)];
     int load[3][3] = {};  // by row and column: the outputs of the cells given it
     for (std::size_t k = 0; k < rows.size(); ++k) {
-      if (outputs[k] == 0) continue;
+      // A cell some columns cannot take is left to the column partition.
+      if (outputs[k] == 0 || m.cells[k]->bme->legal_cols != nullptr) continue;
       const int r = rows[k], col = load[r][1] <= load[r][2] ? 1 : 2;
       load[r][col] += outputs[k];
       cols[k] = col;

@@ -1416,6 +1416,15 @@ const Case kCases[] = {
     // The same where a relay the fitter inserted for a read-back is among
     // the cells: the rows to start from count it as a cell.
     {"pins shared out beside an inserted relay", "pins_relay63", nullptr, {}, {kBS1064J44}},
+    // Designs whose column partition, which counts no pins, left an
+    // output's driver in a column whose pins its lines reach were all
+    // taken while the other column had pins free: the attempts start
+    // again from rows that fit each column's lines and column pins, and
+    // then from the same rows with the cells that drive pins shared out
+    // over each row's columns.
+    {"pin drivers shared out over the columns", "pin_drivers64", nullptr, {}, {kBS1064J44}},
+    {"pin drivers shared out over the columns with cells free", "pin_drivers62", nullptr, {}, {kBS1064J44}},
+    {"pin drivers shared out over the columns of a full part", "pin_drivers64b", nullptr, {}, {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
     // relay: the refusal names it with the figures.

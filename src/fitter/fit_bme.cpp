@@ -52,7 +52,7 @@ int parked_cells() {
 // design leaves macrocells free, whose row partition may have left one row
 // more pins than it reaches.  False, with nothing moved, where there is no such
 // filling or the user placed a cell of it.
-bool place_rows_of_fewest_lines() {
+bool place_rows_of_fewest_lines(bool spread_drivers) {
   if (!fit_is_basalt()) return false;
   // The spare macrocells the attempts gave cells would make them more than
   // one macrocell each: the filling counts the cells as they are.
@@ -65,10 +65,29 @@ bool place_rows_of_fewest_lines() {
         c->bme->user_col > 0 || fit_bme_is_paired(c))
       return false;
   fit_bme_clear_row_info();
+  // With `spread_drivers` the cells that drive pins go into the columns of
+  // their row in turn, so that each column's pins take its share of the
+  // row's outputs beyond the row pins: an output on a column pin comes from
+  // a cell of that column, and a column partition that counts no pins can
+  // leave one column more outputs than its pins while the other's are free.
+  std::vector<int> cols(rows.size(), 0);
+  if (spread_drivers && fit_bme_columns() == 2) {
+    std::vector<int> outputs(rows.size(), 0);
+    for (int d : m.output_drivers) ++outputs[static_cast<std::size_t>(d)];
+    for (int d : m.bidir_drivers) ++outputs[static_cast<std::size_t>(d)];
+    int load[3][3] = {};  // by row and column: the outputs of the cells given it
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      // A cell some columns cannot take is left to the column partition.
+      if (outputs[k] == 0 || m.cells[k]->bme->legal_cols != nullptr) continue;
+      const int r = rows[k], col = load[r][1] <= load[r][2] ? 1 : 2;
+      load[r][col] += outputs[k];
+      cols[k] = col;
+    }
+  }
   for (std::size_t k = 0; k < rows.size(); ++k) {
     fit_cell* c = m.cells[k];
     if (c->bme->row != 0) fit_bme_unplace_cell(c, 1);
-    fit_bme_place_cell(c, rows[k], 0);
+    fit_bme_place_cell(c, rows[k], cols[k]);
   }
   return true;
 }
@@ -363,7 +382,7 @@ int fit_bme() {
   // same (it leaves memory cells out of the sum the row problem was built
   // with): without this count rows and sections could alternate for ever.
   int section_retries = 0;
-  bool rows_of_fewest_lines = false;  // the attempts started again from those rows
+  int rows_of_fewest_lines = 0;  // the times the attempts started again from those rows
   fit_bme_init_state_machine(&tpr_on);
   int state = 1;
   // What follows a successful row partition (states 10 and 12).
@@ -546,10 +565,12 @@ int fit_bme() {
       case 90:
         // Once a fit: the attempts start again from the rows of the fewest
         // column lines where a Basalt part failed from its own rows.
-        if (result != 1 && result != 3 && !rows_of_fewest_lines && !tpr_on && !fit_stop_and_gen_rpt &&
+        // Where those fail too, once more from the same rows with the
+        // cells that drive pins shared out over each row's columns.
+        if (result != 1 && result != 3 && rows_of_fewest_lines < 2 && !tpr_on && !fit_stop_and_gen_rpt &&
             !fit_stop_after_current_pass) {
-          rows_of_fewest_lines = true;
-          if (place_rows_of_fewest_lines()) {
+          ++rows_of_fewest_lines;
+          if (place_rows_of_fewest_lines(rows_of_fewest_lines == 2)) {
             fit_vdebug("Fit fails -- the attempts start again from the rows of the fewest column lines");
             start_attempts();
             fit_bme_chip.best_kept = 0;

@@ -136,6 +136,58 @@ int column_pins_needed(const fit_basalt_line_model& m, const RowPins& p, int bot
   return outputs + std::max(0, both + inputs_beyond(m, p, p.driven) - m.dedicated_inputs);
 }
 
+// Whether a complete filling fits each column's own share of the lines
+// and column pins.  A column holds its rows' LABs; a cell read in the
+// other row takes a line of its own column; an output beyond its row's
+// row pins takes a column pin of its driver's column (and a line there
+// unless the driver crosses anyway); an input beyond the row pins and the
+// dedicated inputs takes a column pin and its line in either column.  The
+// row pins go first to the outputs of drivers that do not cross (giving
+// one to a crossing driver instead moves no line), then as many outputs
+// as are tried, then inputs.  Which cells sit in which column counts only
+// through those numbers, so the check runs over the numbers alone: what it
+// leaves out (a driver of two pins split over both columns, say) can only
+// let a filling through.
+bool columns_fit(const fit_basalt_line_model& m, std::uint64_t row0, std::uint64_t row1) {
+  if (m.columns <= 1 || m.row_pins <= 0 || m.column_pins <= 0) return true;
+  const int lines = m.lines / m.columns, slots = m.column_pins / m.columns, lab = m.row_cells / m.columns;
+  const std::uint64_t rows[2] = {row0, row1};
+  int crossers[2] = {0, 0};
+  const int n = static_cast<int>(m.readers.size());
+  for (int k = 0; k < n; ++k)
+    for (int r = 0; r < 2; ++r)
+      if ((rows[r] & bit(k)) && (m.readers[static_cast<std::size_t>(k)] & rows[1 - r])) ++crossers[r];
+  int both = 0, one[2] = {0, 0};
+  for (std::uint64_t rd : m.input_readers) {
+    const bool in0 = (rd & row0) != 0, in1 = (rd & row1) != 0;
+    both += in0 && in1;
+    one[0] += in0 && !in1;
+    one[1] += in1 && !in0;
+  }
+  const RowPins p = row_pins_of(m, row0, row1, one);
+  const int k_low = std::max(0, crossers[0] - lab) + std::max(0, crossers[1] - lab);
+  const int k_high = std::min(lab, crossers[0]) + std::min(lab, crossers[1]);
+  const int c = crossers[0] + crossers[1];
+  for (int t0 = 0; t0 <= std::min(m.row_pins, p.driven[0]); ++t0)
+    for (int t1 = 0; t1 <= std::min(m.row_pins, p.driven[1]); ++t1) {
+      const int t[2] = {t0, t1};
+      int settled = 0, crossing = 0, left = both;
+      for (int r = 0; r < 2; ++r) {
+        settled += std::max(0, p.settled[r] - t[r]);
+        crossing += p.driven[r] - p.settled[r] - std::max(0, t[r] - p.settled[r]);
+        left += std::max(0, p.alone[r] - (m.row_pins - t[r]));
+      }
+      const int w = std::max(0, left - m.dedicated_inputs);
+      const int l = settled + w;  // the pins that take a line of their own
+      for (int l1 = 0; l1 <= l; ++l1) {
+        const bool pins = std::max(0, crossing + l - l1 - slots) <= std::min(crossing, slots - l1);
+        const bool cells = std::max(k_low, c + l - l1 - lines) <= std::min(k_high, lines - l1);
+        if (pins && cells) return true;
+      }
+    }
+  return false;
+}
+
 // What the cells placed so far (row0, row1) already need, whatever rows
 // the others take: column lines and column pins.
 struct Needs {
@@ -303,6 +355,7 @@ class Search {
     const Needs need = needed(m_, row0, row1);
     if (need.lines >= limit_ || need.column_pins >= pin_limit_) return;
     if (unit == order_.size()) {
+      if (!columns_fit(m_, row0, row1)) return;
       found_ = true;
       filling_ = row0;
       filling_lines_ = need.lines;
@@ -332,7 +385,7 @@ bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) 
          a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
          a.input_readers == b.input_readers && a.together == b.together && a.row_pins == b.row_pins &&
          a.output_drivers == b.output_drivers && a.bidir_drivers == b.bidir_drivers &&
-         a.column_pins == b.column_pins;
+         a.column_pins == b.column_pins && a.columns == b.columns;
 }
 
 fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
@@ -520,6 +573,7 @@ fit_basalt_line_model line_model_of(bool inserted_cells) {
   m.dedicated_inputs = std::max(0, m.dedicated_inputs - globals);
   m.row_pins = fit_mux_hdr.io_per_row;
   m.column_pins = fit_bme_columns() * fit_mux_hdr.io_per_col;
+  if (inserted_cells) m.columns = fit_bme_columns();
   return m;
 }
 

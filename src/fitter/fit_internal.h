@@ -927,6 +927,10 @@ struct fit_basalt_line_model {
   // column_pins > 0 and row_pins > 0: a column pin meets the one column line
   // of its slot.
   int column_pins = 0;
+  // The part's columns, where columns > 1: each has its share of the
+  // lines, the column pins and a row's cells, and a column pin's output
+  // comes from a cell of its own column.
+  int columns = 0;
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
   std::vector<fit_cell*> cells;              // the cells the bits stand for (none in a table's model)
   long long most_steps = 4000000;            // the search's bound: cells or groups placed

@@ -474,3 +474,162 @@ TEST(FitBasaltLines, TheRowsToStartFromLeaveMacrocellsFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether a filling (the cells of row 0) fits with each column's own share
+// of the lines and column pins, over every way of giving its cells columns
+// (a row's share of cells each) and its pins places: an input on a row pin
+// of the one row that reads it, a dedicated input, or a column pin of
+// either column; an output or read-back on a row pin of its driver's row
+// or a column pin of its driver's column.  A column pin takes a line of its
+// column but for an output whose driver crosses anyway, and every cell
+// read in the other row takes a line of its own column.
+bool exhaustive_columns_fit(const fit_basalt_line_model& m, std::uint64_t row0) {
+  const int n = static_cast<int>(m.readers.size());
+  const int lab = m.row_cells / m.columns, lines = m.lines / m.columns, slots = m.column_pins / m.columns;
+  auto row = [&](int k) { return (row0 >> k & 1) != 0 ? 0 : 1; };
+  for (const auto& g : m.together)
+    for (int k : g)
+      if (row(k) != row(g[0])) return false;
+  std::vector<bool> crosses(static_cast<std::size_t>(n), false);
+  for (int k = 0; k < n; ++k)
+    for (int j = 0; j < n; ++j)
+      if ((m.readers[static_cast<std::size_t>(k)] >> j & 1) != 0 && row(j) != row(k))
+        crosses[static_cast<std::size_t>(k)] = true;
+  struct Pin {
+    int rows, driver;
+    bool readback;
+  };
+  std::vector<Pin> pins;
+  for (std::uint64_t r : m.input_readers) {
+    int rows = 0;
+    for (int j = 0; j < n; ++j)
+      if ((r >> j & 1) != 0) rows |= 1 << row(j);
+    pins.push_back({rows, -1, false});
+  }
+  for (int d : m.output_drivers) pins.push_back({0, d, false});
+  for (int d : m.bidir_drivers) pins.push_back({0, d, true});
+  for (std::uint64_t col1 = 0; col1 < (std::uint64_t{1} << n); ++col1) {
+    int in_lab[2][2] = {}, used[2] = {0, 0};
+    for (int k = 0; k < n; ++k) {
+      const int c = (col1 >> k & 1) != 0 ? 1 : 0;
+      ++in_lab[row(k)][c];
+      used[c] += crosses[static_cast<std::size_t>(k)];
+    }
+    if (in_lab[0][0] > lab || in_lab[0][1] > lab || in_lab[1][0] > lab || in_lab[1][1] > lab) continue;
+    // Each pin's place: 0 a row pin, 1 a dedicated input, 2 + c a column
+    // pin of column c.
+    std::vector<int> place(pins.size(), 0);
+    for (;;) {
+      int row_pins[2] = {0, 0}, dedicated = 0, column_pins[2] = {0, 0}, column_lines[2] = {used[0], used[1]};
+      bool fits = true;
+      for (std::size_t p = 0; p < pins.size(); ++p) {
+        const Pin& pin = pins[p];
+        const bool input = pin.driver < 0;
+        if (place[p] == 0) {
+          const int r = input ? (pin.rows == 1 ? 0 : pin.rows == 2 ? 1 : -1) : row(pin.driver);
+          if (r < 0) fits = fits && pin.rows == 0;
+          if (r >= 0) ++row_pins[r];
+        } else if (place[p] == 1) {
+          fits = fits && input;
+          ++dedicated;
+        } else {
+          const int c = place[p] - 2;
+          fits = fits && (input || ((col1 >> pin.driver & 1) != 0 ? 1 : 0) == c);
+          ++column_pins[c];
+          column_lines[c] += input || pin.readback || !crosses[static_cast<std::size_t>(pin.driver)];
+        }
+      }
+      fits = fits && row_pins[0] <= m.row_pins && row_pins[1] <= m.row_pins && dedicated <= m.dedicated_inputs;
+      for (int c = 0; c < 2; ++c) fits = fits && column_pins[c] <= slots && column_lines[c] <= lines;
+      if (fits) return true;
+      std::size_t p = 0;
+      while (p < place.size() && place[p] == 3) place[p++] = 0;
+      if (p == place.size()) break;
+      ++place[p];
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// The rows a fit starts again from also fit each column's own share of
+// the lines and column pins, as a column's pins meet only its own lines
+// and an output's pin is one of its driver's column.  Small random models
+// of 5 or 6 cells in two rows of two columns of two, with one or two lines
+// and one or two column pins a column, against the exhaustive count over
+// every filling, column and pin place: rows are never refused where some
+// filling fits each column; the rows found fit the pooled lines and
+// column pins, and, where each cell drives at most one pin, some columns
+// and pin places of them fit each column; the pooled count is unchanged.
+TEST(FitBasaltLines, TheRowsToStartFromFitEachColumnsLinesAndPins) {
+  std::uint32_t seed = 2500768;
+  auto next = [&](int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  };
+  int found = 0, one_pin_each = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    fit_basalt_line_model m;
+    m.rows = 2;
+    m.columns = 2;
+    m.row_cells = 4;
+    m.lines = 2 * (1 + next(2));
+    m.dedicated_inputs = next(2);
+    m.row_pins = 1;
+    m.column_pins = 2 * (1 + next(2));
+    const int n = 5 + next(2);
+    for (int k = 0; k < n; ++k) {
+      std::uint64_t r = 0;
+      for (int j = 0; j < n; ++j)
+        if (j != k && next(3) == 0) r |= std::uint64_t{1} << j;
+      m.readers.push_back(r);
+    }
+    for (int i = next(5); i > 0; --i) m.input_readers.push_back((std::uint64_t{1} << next(n)) | (std::uint64_t{1} << next(n)));
+    for (int o = 1 + next(4); o > 0; --o) m.output_drivers.push_back(next(n));
+    if (next(4) == 0) {
+      const int d = next(n), reader = (d + 1 + next(n - 1)) % n;
+      m.bidir_drivers.push_back(d);
+      m.together.push_back({d, reader});
+    }
+    const std::string what = "trial " + std::to_string(trial);
+    bool pooled = false, columns = false;
+    for (std::uint64_t row0 = 0; row0 < (std::uint64_t{1} << n); ++row0) {
+      const Exhaustive f = exhaustive_of_filling(m, row0);
+      if (f.lines > m.lines || f.column_pins > m.column_pins) continue;
+      pooled = true;
+      if (!columns && exhaustive_columns_fit(m, row0)) columns = true;
+    }
+    const std::vector<int> rows = fit_basalt_fewest_line_rows(m);
+    fit_basalt_line_model pooled_model = m;
+    pooled_model.columns = 0;
+    EXPECT_EQ(fit_basalt_fewest_line_rows(pooled_model).empty(), !pooled) << what;
+    if (columns) {
+      // Never refused where a placement fits each column.
+      EXPECT_FALSE(rows.empty()) << what;
+    }
+    if (!rows.empty()) {
+      ASSERT_EQ(rows.size(), static_cast<std::size_t>(n)) << what;
+      std::uint64_t row0 = 0;
+      for (int k = 0; k < n; ++k) row0 |= rows[static_cast<std::size_t>(k)] == 1 ? std::uint64_t{1} << k : 0;
+      const Exhaustive f = exhaustive_of_filling(m, row0);
+      EXPECT_LE(f.lines, m.lines) << what;
+      EXPECT_LE(f.column_pins, m.column_pins) << what;
+      // A cell that drives two pins counts as two drivers, which may sit
+      // apart: where each cell drives at most one pin the rows fit.
+      std::vector<int> drivers = m.output_drivers;
+      drivers.insert(drivers.end(), m.bidir_drivers.begin(), m.bidir_drivers.end());
+      std::sort(drivers.begin(), drivers.end());
+      if (std::adjacent_find(drivers.begin(), drivers.end()) == drivers.end()) {
+        EXPECT_TRUE(exhaustive_columns_fit(m, row0)) << what;
+        ++one_pin_each;
+      }
+      ++found;
+    }
+  }
+  // The models reach each case.
+  EXPECT_GT(found, 50) << found << " " << one_pin_each;
+  EXPECT_GT(one_pin_each, 20) << found << " " << one_pin_each;
+}

@@ -268,6 +268,31 @@ bool mpp_one_fixed_chip() {
   return mpp_chips_used.count == 1 && !mpp_chip_is_auto(1) && !mpp_ok_to_add_chips;
 }
 
+namespace {
+
+int parity_attempt = MPP_PARITY_FIRST;
+
+// In the compile run again with the operands of parities flattened: true
+// when the flattened design fails the checks before placement, which the
+// first synthesis passed (flattening can make a cell with more inputs than
+// a LAB takes).  The checks run as a trial; their first error goes into a
+// message, and the first synthesis's refusal is left to stand.
+bool flattened_design_refused() {
+  if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip()) return false;
+  mpp_hold_messages(true);
+  const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
+  mpp_hold_messages(false);
+  mpp_error_set = 0;
+  if (passes) return false;
+  mpp_forget_declined_reason();
+  mpp_info(MPP_M_FLATTENED_REFUSED, mpp_first_held_error().c_str());
+  return true;
+}
+
+}  // namespace
+
+void mpp_set_parity_attempt(int attempt) { parity_attempt = attempt; }
+
 int mpp() {
   mdp_AdvanceMeter(0);
   mpp_ok_to_report_status = 0;
@@ -287,6 +312,7 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
+  if (!mpp_error_set && flattened_design_refused()) return 3;
   if (!mpp_error_set) {
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
@@ -295,7 +321,7 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
-        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0) {
+        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0 && parity_attempt == MPP_PARITY_FIRST) {
           // Synthesis kept operands of parities as cells of their own, and
           // such a cell costs a macrocell where the flattened logic may
           // have packed: the figures would be synthesis's, not the

@@ -457,6 +457,12 @@ void mpp_dump_database(const char* caption);          // MPP<nn>.ddd while mpp_d
 // formatted text.  Null for none.
 using mpp_report_observer = void (*)(msg_id id, const char* text);
 void mpp_set_report_observer(mpp_report_observer observer);
+// While on, the partitioner's messages (internal and fatal errors apart)
+// are neither shown nor counted, and no location waits for them: a check
+// run as a trial.  Turning it on forgets the text of the last trial.
+void mpp_hold_messages(bool on);
+// The first error the last trial held (empty for none).
+const std::string& mpp_first_held_error();
 
 // --- Memory (mpp_mem.cpp) -------------------------------------------------------------------
 

@@ -272,12 +272,15 @@ namespace {
 
 int parity_attempt = MPP_PARITY_FIRST;
 
-// In the compile run again with the operands of parities flattened: true
-// when the flattened design fails the checks before placement, which the
-// first synthesis passed (flattening can make a cell with more inputs than
-// a LAB takes).  The checks run as a trial; their first error goes into a
-// message, and the first synthesis's refusal is left to stand.
-bool flattened_design_refused() {
+}  // namespace
+
+void mpp_set_parity_attempt(int attempt) { parity_attempt = attempt; }
+
+// The first synthesis passed these checks (mpp asks for the flattened one
+// only after placement failed), but flattening can make a cell with more
+// inputs than a LAB takes: then the first synthesis's refusal is the one
+// that says what the part lacks.
+bool mpp_flattened_design_refused() {
   if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip()) return false;
   mpp_hold_messages(true);
   const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
@@ -288,10 +291,6 @@ bool flattened_design_refused() {
   mpp_info(MPP_M_FLATTENED_REFUSED, mpp_first_held_error().c_str());
   return true;
 }
-
-}  // namespace
-
-void mpp_set_parity_attempt(int attempt) { parity_attempt = attempt; }
 
 int mpp() {
   mdp_AdvanceMeter(0);
@@ -312,7 +311,7 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
-  if (!mpp_error_set && flattened_design_refused()) return 3;
+  if (!mpp_error_set && mpp_flattened_design_refused()) return 3;
   if (!mpp_error_set) {
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {

@@ -1595,6 +1595,11 @@ const Case kCases[] = {
     // A cell reading more cells than its LAB's macrocells, interconnect and
     // dedicated inputs take is split within the interconnect.
     {"parity beside an OR", "top", kParityBesideOr, kClocked, {kRG1164J68, kSL2064J68}},
+    // Too large with the parity as cells of its own; flattened, it makes a
+    // cell of 46 inputs that no LAB takes.  The refusal is the first's.
+    {"parity flattened into too wide a cell", "flatwide47", nullptr, {}, {kRG2016D24},
+     "Error: The design needs 23 macrocells, for its 16 logic cells and the 7 inputs that the dedicated inputs do not "
+     "take, but the part has 16"},
     // Registers whose clear-and-load pairs need a LAB each leave a section
     // whose LABs cannot take them all (a look-up-table part, read back from
     // its SRAM object file as the random sweep reads it).

@@ -294,14 +294,17 @@ void write_debug_database() {
 
 // The compile again from its first stage, with logic synthesis flattening
 // the operands of parities it kept as buffers in the first run (which made
-// the design larger than its part).  What the first run still holds is
-// released first, and its saved databases deleted; what the first run
-// showed is not shown again.
+// the design larger than its part); or, where the flattened design has a
+// cell the partitioner refuses outright, with the buffers once more, so
+// that the refusal is the first synthesis's.  What the run before still
+// holds is released first, and its saved databases deleted; what it showed
+// is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
+  const int attempt = cmp_compile_again_flattened == 2 ? CMP_PARITY_FIRST_AGAIN : CMP_PARITY_FLATTENED;
   cmp_compile_again_flattened = 0;
-  static bool again = false;
-  if (again) {
-    // The second run makes no such buffers, so it never asks again.
+  // The runs follow in this order only: the last asks for no other.
+  static int running = CMP_PARITY_FIRST;
+  if (attempt <= running) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
@@ -311,19 +314,21 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     c.release();
   }
   cmp_stop_compile = 0;
-  // The database a smart recompilation saved holds the first synthesis;
-  // the second must not start from it.
+  // The database a smart recompilation saved holds the run before's
+  // synthesis; this one must not start from it.
   cmp_delete_db_files(nullptr);
-  eh_msg(kCmpResynthesis);
+  if (attempt == CMP_PARITY_FLATTENED) eh_msg(kCmpResynthesis);
   struct Restore {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
+      cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
-      again = false;
+      running = CMP_PARITY_FIRST;
     }
   } restore;
-  again = true;
-  cmp_services().ls_allow_xor_operand_buffers(0);
+  running = attempt;
+  cmp_services().ls_allow_xor_operand_buffers(attempt == CMP_PARITY_FLATTENED ? 0 : 1);
+  cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);
 }

@@ -26,7 +26,9 @@ extern int first_mpp_call;
 extern int stop_after_simnet;
 // Set by the partitioner stage when the design does not fit its part with
 // the operands of parities synthesis kept as buffers: the compile runs
-// again from its first stage without them.
+// again from its first stage without them (1); or when that second
+// synthesis made a cell the partitioner refuses before placing anything:
+// the compile runs once more with the buffers, and its refusal stands (2).
 extern int cmp_compile_again_flattened;
 extern int cmp_write_old_db_at_end;
 extern int cmp_rpt_file_written;

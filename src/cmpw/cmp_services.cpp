@@ -77,6 +77,7 @@ const cmp_service_table kDefaultServices = {
     .mpp_repartition = [] { return unavailable(kPartitioner, "mpp_repartition", 0); },
     .mpp_fit = [] { return unavailable(kPartitioner, "mpp_fit", 2); },
     .mpp_cleanup = [] {},
+    .mpp_set_parity_attempt = [](int) {},
     .mpp_write_fit_file = [](int) { return unavailable<void*>(kPartitioner, "mpp_write_fit_file", nullptr); },
     .mpp_cleanup_fit_file = [](void*) {},
     // Only the partitioner puts "Show Status" on the Stop button, so without

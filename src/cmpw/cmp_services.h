@@ -29,6 +29,12 @@
 // with cmp_set_services.
 // ---------------------------------------------------------------------------
 
+// The runs of one compile for the operands of parities: with the buffers
+// synthesis keeps, with them flattened, and with the buffers once more
+// where the flattened design was refused outright (the partitioner's
+// mpp_parity_attempt has the same values).
+enum cmp_parity_attempt : int { CMP_PARITY_FIRST = 0, CMP_PARITY_FLATTENED = 1, CMP_PARITY_FIRST_AGAIN = 2 };
+
 struct cmp_service_table {
   // Compiler database (subsystem 4).
   int (*db_begin)();
@@ -72,6 +78,8 @@ struct cmp_service_table {
   int (*mpp_repartition)();
   int (*mpp_fit)();
   void (*mpp_cleanup)();
+  // Which synthesis of parity operands the compile runs (cmp_parity_attempt).
+  void (*mpp_set_parity_attempt)(int attempt);
   void* (*mpp_write_fit_file)(int mode);
   void (*mpp_cleanup_fit_file)(void* handle);
   // The Fitter Status dialog that Stop opens while chips are fitted: 1

@@ -316,12 +316,14 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if (done == 2) {
+    if (done == 2 || done == 3) {
       // Too large with the parity operand buffers synthesis made: the
-      // compile runs again without them (nothing was reported).
+      // compile runs again without them (nothing was reported).  Or the
+      // design without them has a cell no LAB takes: the compile goes back
+      // to the buffers, whose refusal says what the part lacks.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
-      cmp_compile_again_flattened = 1;
+      cmp_compile_again_flattened = done == 2 ? 1 : 2;
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }

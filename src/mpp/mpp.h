@@ -43,8 +43,16 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // database; 1 when no partitioner error remains, 2 when the design does
 // not fit its one part with the parity operand buffers logic synthesis
 // made (ls_xor_operand_buffers_made) and is to be synthesised again
-// without them (nothing reported; mpp_cleanup releases the model).
+// without them (nothing reported; mpp_cleanup releases the model), 3 when
+// that second synthesis made a cell that fails the partition's first
+// checks, which the first passed: the compile goes back to the first
+// synthesis, whose refusal is the design's (MPP 191 names the cell).
 int mpp();
+// Which synthesis of parity operands the compile runs, and so what mpp may
+// answer beyond 0 and 1: the first (2 asks for them flattened), the
+// flattened one (3 asks for the first again), the first again (neither).
+enum mpp_parity_attempt : int { MPP_PARITY_FIRST = 0, MPP_PARITY_FLATTENED = 1, MPP_PARITY_FIRST_AGAIN = 2 };
+void mpp_set_parity_attempt(int attempt);
 // Stage 4 after a failed fit: reduces the chip and partitions again; 1.
 int mpp_repartition();
 // Stage 5, once per chip: 0 another chip follows, 1 fitted with an

@@ -268,6 +268,30 @@ bool mpp_one_fixed_chip() {
   return mpp_chips_used.count == 1 && !mpp_chip_is_auto(1) && !mpp_ok_to_add_chips;
 }
 
+namespace {
+
+int parity_attempt = MPP_PARITY_FIRST;
+
+}  // namespace
+
+void mpp_set_parity_attempt(int attempt) { parity_attempt = attempt; }
+
+// The first synthesis passed these checks (mpp asks for the flattened one
+// only after placement failed), but flattening can make a cell with more
+// inputs than a LAB takes: then the first synthesis's refusal is the one
+// that says what the part lacks.
+bool mpp_flattened_design_refused() {
+  if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip()) return false;
+  mpp_hold_messages(true);
+  const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
+  mpp_hold_messages(false);
+  mpp_error_set = 0;
+  if (passes) return false;
+  mpp_forget_declined_reason();
+  mpp_info(MPP_M_FLATTENED_REFUSED, mpp_first_held_error().c_str());
+  return true;
+}
+
 int mpp() {
   mdp_AdvanceMeter(0);
   mpp_ok_to_report_status = 0;
@@ -287,6 +311,7 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
+  if (!mpp_error_set && mpp_flattened_design_refused()) return 3;
   if (!mpp_error_set) {
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
@@ -295,7 +320,7 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
-        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0) {
+        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0 && parity_attempt == MPP_PARITY_FIRST) {
           // Synthesis kept operands of parities as cells of their own, and
           // such a cell costs a macrocell where the flattened logic may
           // have packed: the figures would be synthesis's, not the

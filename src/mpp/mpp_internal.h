@@ -457,6 +457,12 @@ void mpp_dump_database(const char* caption);          // MPP<nn>.ddd while mpp_d
 // formatted text.  Null for none.
 using mpp_report_observer = void (*)(msg_id id, const char* text);
 void mpp_set_report_observer(mpp_report_observer observer);
+// While on, the partitioner's messages (internal and fatal errors apart)
+// are neither shown nor counted, and no location waits for them: a check
+// run as a trial.  Turning it on forgets the text of the last trial.
+void mpp_hold_messages(bool on);
+// The first error the last trial held (empty for none).
+const std::string& mpp_first_held_error();
 
 // --- Memory (mpp_mem.cpp) -------------------------------------------------------------------
 
@@ -919,6 +925,10 @@ int mpp_design_initial_placement(int check);  // 0 all placed, 1 no room, 2 room
 int mpp_create_more_room(int restricted);
 // The project is one chip of a fixed part and no chip may be added.
 bool mpp_one_fixed_chip();
+// In the compile run again with the operands of parities flattened, on one
+// fixed chip: true when the design fails the checks before placement (as a
+// trial, shown only as MPP 191 with the first error); else false, silent.
+bool mpp_flattened_design_refused();
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();
 // Reports that the design cannot be partitioned (E 35/17), after the text of

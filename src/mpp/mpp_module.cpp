@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
@@ -31,6 +32,11 @@ mpp_report_observer observer = nullptr;
 char vstring_buffer[EH_STRING_SIZE];
 char debug_buffer[EH_STRING_SIZE];
 int dump_counter = 0;
+// While set, messages other than internal and fatal errors are neither
+// shown nor counted and no location waits for them; the first error's text
+// is kept (mpp_hold_messages).
+bool holding = false;
+std::string first_held_error;
 
 constexpr int kAssignmentFileSource = 12;  // net source type of the assignment file
 constexpr std::size_t kLocatedSize = 256;
@@ -50,6 +56,20 @@ void observe(msg_id id, va_list args) {
 // Reports through the layer; true when the message must now be counted
 // (which may end the compile), after the caller has ended its list.
 bool report(msg_id id, va_list args, int log) {
+  const msg_type type = msg_type_of_letter(id);
+  if (holding && type != MSG_TYPE_INTERNAL && type != MSG_TYPE_FATAL) {
+    if (first_held_error.empty() && type == MSG_TYPE_ERROR) {
+      char text[EH_STRING_SIZE] = "";
+      va_list copy;
+      va_copy(copy, args);
+      eh_get_vstring(text, id, copy);
+      va_end(copy);
+      char shown[EH_STRING_SIZE] = "";
+      msg_strip_msg_names(shown, text);
+      first_held_error = shown;
+    }
+    return false;
+  }
   observe(id, args);
   va_list copy;
   va_copy(copy, args);
@@ -140,6 +160,13 @@ int mpp_qls_init(HWND frame, HWND, HINSTANCE instance) {
 }
 
 void mpp_set_report_observer(mpp_report_observer o) { observer = o; }
+
+void mpp_hold_messages(bool on) {
+  holding = on;
+  if (on) first_held_error.clear();
+}
+
+const std::string& mpp_first_held_error() { return first_held_error; }
 
 #define MPP_REPORT(id, log)                  \
   do {                                       \
@@ -235,6 +262,7 @@ void mpp_warning_locate(std::int32_t record, int location, int, msg_id id, ...) 
 }
 
 void mpp_locate(std::int32_t record, int location) {
+  if (holding) return;
   record_location where;
   if (!locate_record(record, location, &where)) return;
   if (where.line >= 1) {
@@ -245,6 +273,7 @@ void mpp_locate(std::int32_t record, int location) {
 }
 
 void mpp_locate_rdf(std::int32_t rdf) {
+  if (holding) return;
   const db_rdf* r = mpp_rdf(rdf);
   const std::int32_t primitive = r->reg_id != 0 ? r->reg_id : r->tri_id != 0 ? r->tri_id : r->pin_id;
   if (primitive != 0) db_locate(primitive);

@@ -187,6 +187,7 @@ const MwStringEntry kMppStrings[] = {
     {183, "\1DMPP 183\2%s"},
     {184, "\1AMPP 184\2%s"},
     {185, "\1EMPP 185\2Clique '%s' needs %d logic cells; the largest part holds %d"},
+    {191, "\1MMPP 191\2With the operands of parities flattened the design cannot be partitioned (%s); it is compiled again with them kept as cells of their own"},
 };
 
 }  // namespace

@@ -73,6 +73,10 @@ void plug_stage_services() {
   s.mpp_repartition = mpp_repartition;
   s.mpp_fit = mpp_fit;
   s.mpp_cleanup = mpp_cleanup;
+  static_assert(int{CMP_PARITY_FIRST} == int{MPP_PARITY_FIRST} &&
+                int{CMP_PARITY_FLATTENED} == int{MPP_PARITY_FLATTENED} &&
+                int{CMP_PARITY_FIRST_AGAIN} == int{MPP_PARITY_FIRST_AGAIN});
+  s.mpp_set_parity_attempt = mpp_set_parity_attempt;
   s.mpp_write_fit_file = [](int success) -> void* { return mpp_write_fit_file(success), nullptr; };
   s.mpp_cleanup_fit_file = [](void*) { mpp_cleanup_fit_file(); };
   s.mpp_fitter_status_dialog = mpp_fitter_status_dialog;

@@ -131,10 +131,26 @@ TEST_F(StageLoop, RunsTheStagesByTheirRules) {
        },
        CMP_MODE_COMPILE,
        join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite,
-             {"db_end", "ls_allow_xor_operand_buffers:0"}, kExtraction, kAssignments, kTwoLevelSynthesis,
-             {"mpp", "mpp_fit:3"}, kNamesDatabase, {"sn_entry", "as_asm:100"}, kEndUnlock,
-             {"ls_allow_xor_operand_buffers:1", "db_end"}}),
+             {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:1"}, kExtraction, kAssignments,
+             kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase, {"sn_entry", "as_asm:100"}, kEndUnlock,
+             {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0", "db_end"}}),
        "0134568", "Project compilation was successful: 0 errors, 1 warnings"},
+      {"a flattened design the partitioner refuses outright is compiled a third time with the buffers, whose "
+       "refusal stands",
+       [](Fakes& f) {
+         f.mpp_result = 2;
+         f.on["ls_allow_xor_operand_buffers"] = [&f] { f.mpp_result = f.mpp_result == 2 ? 3 : 1; };
+         f.fit_results = {2};
+       },
+       CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite,
+             {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:1"}, kExtraction, kAssignments,
+             kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite,
+             {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"}, kExtraction, kAssignments,
+             kTwoLevelSynthesis, {"mpp", "mpp_fit:2"}, kNamesDatabase, kEndUnlock,
+             {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0", "ls_allow_xor_operand_buffers:1",
+              "mpp_set_parity_attempt:0", "db_end"}}),
+       "01345", "Project compilation was unsuccessful: 1 errors, 0 warnings"},
       {"a fit that fails without a message still counts an error",
        [](Fakes& f) { f.fit_results = {2}; }, CMP_MODE_COMPILE,
        join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:2"}, kNamesDatabase, kEndUnlock,

@@ -97,6 +97,7 @@ inline cmp_service_table recording_services() {
   s.ls_allow_xor_operand_buffers = [](int allowed) {
     call("ls_allow_xor_operand_buffers:" + std::to_string(allowed));
   };
+  s.mpp_set_parity_attempt = [](int attempt) { call("mpp_set_parity_attempt:" + std::to_string(attempt)); };
   s.ls_process = [] { call("ls_process"); };
   s.ls_end = [](int v) { return call("ls_end"), v; };
   s.ps_prim_synthesize = [](int) { call("ps_prim_synthesize"); };

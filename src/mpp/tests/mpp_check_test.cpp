@@ -136,6 +136,55 @@ TEST_F(MppPartitionCheck, AnEquationFormTheFamilyLacksIsReportedOnceAKind) {
   EXPECT_EQ(texts(MPP_E_CANNOT_PARTITION).size(), 1u);
 }
 
+// The compile run again with the parities' operands flattened tries the
+// checks before placement as a trial: a refusal shows none of their errors,
+// only the first of them in one message, and leaves no error set; the first
+// synthesis's run, and a design that passes, show nothing of the trial.
+TEST_F(MppPartitionCheck, AFlattenedDesignFailingTheChecksSaysSoOnceAndNoErrorStands) {
+  part("RG1032J44", "top");
+  const std::int32_t a = input("a"), b = input("b");
+  R(output("p1", a))->input_eqs[4] = eq({{a, b}});
+  init_model();
+  ASSERT_TRUE(mpp_one_fixed_chip());
+  const auto preset = mpp_auto_ddf->lc_ports[4];
+  mpp_auto_ddf->lc_ports[4].w[4] = mpp_auto_ddf->lc_ports[4].w[5] = 0;  // no preset in any form
+  struct Attempt {
+    int attempt;
+    bool refused;
+  };
+  for (const Attempt t : {Attempt{MPP_PARITY_FIRST, false}, Attempt{MPP_PARITY_FLATTENED, true},
+                          Attempt{MPP_PARITY_FIRST_AGAIN, false}}) {
+    SCOPED_TRACE(t.attempt);
+    mpp_test::messages().clear();
+    mpp_set_parity_attempt(t.attempt);
+    EXPECT_EQ(mpp_flattened_design_refused(), t.refused);
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
+    EXPECT_EQ(mpp_error_set, 0);
+    EXPECT_TRUE(mpp_test::ids_of_kind('E').empty());
+    EXPECT_EQ(texts(MPP_M_FLATTENED_REFUSED),
+              t.refused ? std::vector<std::string>{"With the operands of parities flattened the design cannot be "
+                                                   "partitioned ('p1' uses a preset that the macrocells of RIDGE "
+                                                   "parts cannot take (they have none)); it is compiled again with "
+                                                   "them kept as cells of their own"}
+                        : std::vector<std::string>{});
+  }
+  // The trial over, the checks report as before, located.
+  mpp_test::messages().clear();
+  EXPECT_EQ(mpp_partition_precheck(), 0);
+  EXPECT_EQ(texts(MPP_E_EQ_FORM).size(), 1u);
+  EXPECT_EQ(texts(MPP_E_CANNOT_PARTITION).size(), 1u);
+  EXPECT_EQ(mpp_error_set, 1);
+  // A design that passes the checks is no refusal, and the trial shows nothing.
+  mpp_auto_ddf->lc_ports[4] = preset;
+  mpp_test::messages().clear();
+  mpp_error_set = 0;
+  mpp_set_parity_attempt(MPP_PARITY_FLATTENED);
+  const bool refused = mpp_flattened_design_refused();
+  mpp_set_parity_attempt(MPP_PARITY_FIRST);
+  EXPECT_FALSE(refused);
+  EXPECT_TRUE(mpp_test::messages().empty());
+}
+
 TEST_F(MppPartitionCheck, AProductTermClockEnableOnAnArrayClockIsTheUsersErrorNotAnInternalOne) {
   part("AUTO", "top");
   const std::int32_t a = input("a"), b = input("b");

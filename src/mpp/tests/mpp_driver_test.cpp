@@ -279,6 +279,25 @@ TEST_F(MppDriver, ADesignTooLargeWithParityBuffersIsSynthesisedAgain) {
   }
 }
 
+// The shift register of 40 registers, too large for its part with parity
+// buffers, asks for nothing in the run back to the first synthesis (after
+// the flattened one was refused outright): the fit says what is short.
+TEST_F(MppDriver, TheRunBackToTheFirstSynthesisAsksForNoOther) {
+  const std::string acf = std::string("CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") + kTail;
+  const std::string tdf = "SUBDESIGN top\n(\n  clk, d : INPUT;\n  q : OUTPUT;\n)\n"
+        "VARIABLE\n  s[39..0] : DFF;\nBEGIN\n"
+        "  s[].clk = clk;\n  s[0].d = d;\n  s[39..1].d = s[38..0].q;\n  q = s[39].q;\nEND;\n";
+  compile_project(dir_.path(), tdf, acf);
+  auto_devices_of_family();
+  ls_xor_operand_buffers_made = 1;
+  mpp_set_parity_attempt(MPP_PARITY_FIRST_AGAIN);
+  EXPECT_EQ(mpp(), 1);
+  mpp_set_parity_attempt(MPP_PARITY_FIRST);
+  ls_xor_operand_buffers_made = 0;
+  EXPECT_EQ(mpp_gen_report, 1);
+  mpp_cleanup();
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

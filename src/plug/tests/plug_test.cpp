@@ -32,6 +32,9 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
   EXPECT_EQ(after.mpp_repartition, &mpp_repartition);
   EXPECT_EQ(after.mpp_fit, &mpp_fit);
   EXPECT_EQ(after.mpp_fitter_status_dialog, &mpp_fitter_status_dialog);
+  // Without it the compile's runs for parity operands would not reach the
+  // partitioner, and a flattened design refused outright would stand.
+  EXPECT_EQ(after.mpp_set_parity_attempt, &mpp_set_parity_attempt);
   // The timing netlist extractor's stage entry.
   EXPECT_NE(after.sn_entry, before.sn_entry);
   // What compiler control fills itself stays as it was.

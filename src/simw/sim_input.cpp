@@ -268,6 +268,12 @@ int sim_set_input_filename(const char* path, int explicit_choice) {
       ge_strncpy(sim_input_file, with_extension(path, SIM_FT_SCF).c_str(), sizeof sim_input_file);
       sim_append_both("VECTOR %s\n", path);
     }
+    // The Inputs/Outputs dialog's choice stands only while it is the input:
+    // once another file (another project's default among them) is taken, a
+    // table file must come from that one, not from the earlier choice.
+    if (sim_scf_file[0] != '\0' &&
+        ge_strcmp_paths(with_extension(sim_scf_file, SIM_FT_SCF).c_str(), sim_input_file) != 0)
+      sim_scf_file[0] = '\0';
     if (sim_globals.expected_open) sim_close_sc2();
     if (sim_globals.channel_loaded) r = drop_channel_file();
     if (exists(sim_input_file)) {

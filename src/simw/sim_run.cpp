@@ -309,7 +309,7 @@ int sim_terminate() {
   sim_cleanup(1);
   sim_reset_log_hist();
   sim_state = SIM_STATE_STOPPED;
-  sim_input_file[0] = sim_orig_input[0] = '\0';
+  sim_input_file[0] = sim_orig_input[0] = sim_scf_file[0] = '\0';
   sim_command_mode = 0;
   sim_options = 0;
   // Memory still held is a leak of the run structures: said, not fatal.

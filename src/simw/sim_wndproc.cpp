@@ -308,6 +308,8 @@ void sim_process_qlsm_design_change(HWND window) {
     sim_unload_scf();
   }
   sim_cleanup(1);
+  // The input chosen for the old project is not the new one's.
+  sim_scf_file[0] = '\0';
   sim_meter_state = 0;
   sim_globals.design_changed = 1;
   ge_unset_hourglass();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cmpw/cmp.h"
+#include "database/db.h"
 #include "errhand/eh.h"
 #include "fitter/fit_internal.h"
 #include "genlib/ge_module.h"
@@ -137,6 +138,9 @@ class Env : public ls_test::Run {
     messages().clear();
     fit_set_report_observer(observe);
     fit_print_flag = 2;
+    // A fit pass clears the warning count when it begins; tests that call
+    // the services directly start from none.
+    fit_warning_count = 0;
     // The fitting settings are a global that a strategy leaves at its last
     // try-harder row: each test starts from the defaults, as in a fresh run.
     fit_settings_value = fit_settings{};
@@ -147,6 +151,11 @@ class Env : public ls_test::Run {
   }
   void TearDown() override {
     Fit_Clean_Up();
+    // A compile closes the names databases at its end; a test that opened
+    // one (looking up assignments opens the new one in this test's folder)
+    // closes them too, so the next test opens its own.
+    db_unlock_names_database(1, 0);
+    db_unlock_names_database(1, 1);
     fit_ddf = ddf{};
     fit_set_report_observer(nullptr);
     msg_suppress_internal = old_suppress_;

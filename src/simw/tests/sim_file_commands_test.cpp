@@ -6,9 +6,11 @@
 #include <string>
 
 #include "genlib/app/ge_filedlg.h"
+#include "genlib/ge_path.h"
 #include "simw/sim_dialogs.h"
 #include "simw/sim_internal.h"
 #include "simw/tests/sim_window_fixture.h"
+#include "snfgen.h"
 
 namespace {
 
@@ -48,6 +50,53 @@ TEST_F(FileCommandsTest, TableFileIsWrittenAndAnnounced) {
   EXPECT_TRUE(std::filesystem::exists(file("out.tbl")));
   EXPECT_TRUE(contains(history(), "TABLE " + file("out.tbl") + "\n"));
   EXPECT_EQ(with(messages(), "Table file " + file("out.tbl") + " was created").size(), 1u);
+}
+
+// An input chosen in the Inputs/Outputs dialog belongs to its project: after
+// the project changes, the table file is proposed under the new project's
+// name and written from the new project's channel file.
+TEST_F(FileCommandsTest, ATableFileAfterAProjectChangeComesFromTheNewProjectsChannelFile) {
+  std::filesystem::copy_file(file("top.scf"), file("other.scf"));
+  EXPECT_EQ(with_steps({text(120, file("other.scf")), click(IDOK)}, [&] { sim_input_outputs(window_); }), 0);
+  ASSERT_EQ(std::string(sim_scf_file), file("other.scf"));
+
+  // The second project, in a folder of its own, with other node names.
+  std::filesystem::create_directories(file("b"));
+  qls_test::write_file(file("b/top.tdf"), "SUBDESIGN top ( ) BEGIN END;\n");
+  std::string error;
+  ASSERT_TRUE(snfgen::write_snf("input b\noutput z\nnot z = b delay 10\n", "netlist", file("b/top.snf"), &error))
+      << error;
+  write_channel_file(file("b/top.scf"), 400, {{"b", SCA_INPUT, clock(100, 400)}, {"z", SCA_OUTPUT, {}}});
+  ge_set_src_path(file("b/top.tdf").c_str());
+  SendMessage(window_, SIM_QLSM_DESIGN_CHANGE, 0, 0);
+  sim_window_test::pump();
+
+  std::string proposed;
+  EXPECT_EQ(with_steps({sim_window_test::look([&](HWND d) {
+                          char t[1025] = "";
+                          GetDlgItemText(d, GE_DLG_NAME_BOX, t, sizeof t);
+                          proposed = t;
+                        }),
+                        text(GE_DLG_NAME_BOX, file("b/out.tbl")), click(IDOK)},
+                       [&] { sim_create_table_file(window_); }),
+            0);
+  EXPECT_TRUE(contains(proposed, "top.tbl")) << proposed;
+  ASSERT_TRUE(std::filesystem::exists(file("b/out.tbl")));
+  const std::string table = qls_test::read_file(file("b/out.tbl"));
+  EXPECT_TRUE(contains(table, "From: " + file("b/top.scf") + " ")) << table;
+  EXPECT_TRUE(contains(table, "INPUTS b ;\nOUTPUTS z ;\n")) << table;
+}
+
+// Within one project, a channel file taken after the dialog's choice (as
+// the CHANNEL command takes one) is the table file's source.
+TEST_F(FileCommandsTest, ATableFileComesFromTheChannelFileTakenAfterTheDialogsChoice) {
+  std::filesystem::copy_file(file("top.scf"), file("other.scf"));
+  EXPECT_EQ(with_steps({text(120, file("other.scf")), click(IDOK)}, [&] { sim_input_outputs(window_); }), 0);
+  ASSERT_EQ(std::string(sim_scf_file), file("other.scf"));
+  ASSERT_EQ(sim_set_input_filename(file("top.scf").c_str(), 1), SIM_OK);
+  choose(file("out.tbl"), sim_create_table_file);
+  const std::string table = qls_test::read_file(file("out.tbl"));
+  EXPECT_TRUE(contains(table, "From: " + file("top.scf") + " ")) << table;
 }
 
 TEST_F(FileCommandsTest, InitialValuesAreSavedAndRestored) {

@@ -255,6 +255,46 @@ TEST(FitBasaltLines, AlikeCellsAndFullRowsWithinASmallSearch) {
 // line but for an output whose driver crosses anyway.  The figures the
 // bound gives follow: the lines between the rows alone, else with the
 // pins, else the column pins of the fillings within the part's lines.
+// The random models' numbers: a seeded linear sequence, so that a failing
+// trial reproduces.
+struct Draw {
+  std::uint32_t seed;
+  int operator()(int below) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
+  }
+};
+
+// Gives a model n random cells: each reads each other at odds of one in
+// reader_odds; fewer than inputs_below inputs, each read by two cells;
+// outputs_least and fewer than outputs_below more outputs; and at odds of
+// one in readback_odds a read-back, whose driver and a reader stay in one
+// row.
+void add_random_cells(fit_basalt_line_model& m, Draw& next, int n, int reader_odds, int inputs_below,
+                      int outputs_least, int outputs_below, int readback_odds) {
+  for (int k = 0; k < n; ++k) {
+    std::uint64_t r = 0;
+    for (int j = 0; j < n; ++j)
+      if (j != k && next(reader_odds) == 0) r |= std::uint64_t{1} << j;
+    m.readers.push_back(r);
+  }
+  for (int i = next(inputs_below); i > 0; --i)
+    m.input_readers.push_back((std::uint64_t{1} << next(n)) | (std::uint64_t{1} << next(n)));
+  for (int o = outputs_least + next(outputs_below); o > 0; --o) m.output_drivers.push_back(next(n));
+  if (next(readback_odds) == 0) {
+    const int d = next(n), reader = (d + 1 + next(n - 1)) % n;
+    m.bidir_drivers.push_back(d);
+    m.together.push_back({d, reader});
+  }
+}
+
+// The cells in row 0 of a row for every cell.
+std::uint64_t row0_of(const std::vector<int>& rows) {
+  std::uint64_t row0 = 0;
+  for (std::size_t k = 0; k < rows.size(); ++k) row0 |= rows[k] == 1 ? std::uint64_t{1} << k : 0;
+  return row0;
+}
+
 struct Exhaustive {
   int alone = 1 << 20, lines = 1 << 20, column_pins = 1 << 20;
 };
@@ -349,11 +389,7 @@ Exhaustive exhaustive(const fit_basalt_line_model& m) {
 // and lines of a few each.  Alike cells of which one drives a pin are no
 // longer taken in one order.
 TEST(FitBasaltLines, TheBoundIsTheFewestOverEveryFillingAndPinPlace) {
-  std::uint32_t seed = 12345;
-  auto next = [&](int below) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
-  };
+  Draw next{12345u};
   int figures[3] = {0, 0, 0};
   for (int trial = 0; trial < 600; ++trial) {
     fit_basalt_line_model m;
@@ -363,19 +399,7 @@ TEST(FitBasaltLines, TheBoundIsTheFewestOverEveryFillingAndPinPlace) {
     m.dedicated_inputs = next(3);
     m.row_pins = 1 + next(2);
     m.column_pins = 1 + next(2);
-    for (int k = 0; k < 8; ++k) {
-      std::uint64_t r = 0;
-      for (int j = 0; j < 8; ++j)
-        if (j != k && next(7) == 0) r |= std::uint64_t{1} << j;
-      m.readers.push_back(r);
-    }
-    for (int i = next(6); i > 0; --i) m.input_readers.push_back((std::uint64_t{1} << next(8)) | (std::uint64_t{1} << next(8)));
-    for (int o = next(5); o > 0; --o) m.output_drivers.push_back(next(8));
-    if (next(3) == 0) {
-      const int d = next(8), reader = (d + 1 + next(7)) % 8;
-      m.bidir_drivers.push_back(d);
-      m.together.push_back({d, reader});
-    }
+    add_random_cells(m, next, 8, 7, 6, 0, 5, 3);
     const Exhaustive e = exhaustive(m);
     const fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
     const std::string what = "trial " + std::to_string(trial);
@@ -412,11 +436,7 @@ TEST(FitBasaltLines, TheBoundIsTheFewestOverEveryFillingAndPinPlace) {
 // models whose output drivers the rows must share out between them, as
 // a row's pins beyond its row pins take the part's few column pins.
 TEST(FitBasaltLines, TheRowsToStartFromLeaveMacrocellsFree) {
-  std::uint32_t seed = 2104605;
-  auto next = [&](int below) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
-  };
+  Draw next{2104605u};
   int found = 0, none = 0, shared_out = 0;
   for (int trial = 0; trial < 600; ++trial) {
     fit_basalt_line_model m;
@@ -427,19 +447,7 @@ TEST(FitBasaltLines, TheRowsToStartFromLeaveMacrocellsFree) {
     m.row_pins = 1 + next(2);
     m.column_pins = 1 + next(2);
     const int n = 5 + next(3);
-    for (int k = 0; k < n; ++k) {
-      std::uint64_t r = 0;
-      for (int j = 0; j < n; ++j)
-        if (j != k && next(6) == 0) r |= std::uint64_t{1} << j;
-      m.readers.push_back(r);
-    }
-    for (int i = next(6); i > 0; --i) m.input_readers.push_back((std::uint64_t{1} << next(n)) | (std::uint64_t{1} << next(n)));
-    for (int o = next(6); o > 0; --o) m.output_drivers.push_back(next(n));
-    if (next(3) == 0) {
-      const int d = next(n), reader = (d + 1 + next(n - 1)) % n;
-      m.bidir_drivers.push_back(d);
-      m.together.push_back({d, reader});
-    }
+    add_random_cells(m, next, n, 6, 6, 0, 6, 3);
     const std::string what = "trial " + std::to_string(trial);
     const Exhaustive e = exhaustive(m);
     const bool fits = e.lines <= m.lines && e.column_pins <= m.column_pins;
@@ -450,8 +458,7 @@ TEST(FitBasaltLines, TheRowsToStartFromLeaveMacrocellsFree) {
       continue;
     }
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(n)) << what;
-    std::uint64_t row0 = 0;
-    for (int k = 0; k < n; ++k) row0 |= rows[static_cast<std::size_t>(k)] == 1 ? std::uint64_t{1} << k : 0;
+    const std::uint64_t row0 = row0_of(rows);
     const Exhaustive f = exhaustive_of_filling(m, row0);
     EXPECT_LE(f.lines, m.lines) << what;
     EXPECT_LE(f.column_pins, m.column_pins) << what;
@@ -565,11 +572,7 @@ bool exhaustive_columns_fit(const fit_basalt_line_model& m, std::uint64_t row0) 
 // column pins, and, where each cell drives at most one pin, some columns
 // and pin places of them fit each column; the pooled count is unchanged.
 TEST(FitBasaltLines, TheRowsToStartFromFitEachColumnsLinesAndPins) {
-  std::uint32_t seed = 2500768;
-  auto next = [&](int below) {
-    seed = seed * 1103515245u + 12345u;
-    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(below));
-  };
+  Draw next{2500768u};
   int found = 0, one_pin_each = 0;
   for (int trial = 0; trial < 400; ++trial) {
     fit_basalt_line_model m;
@@ -581,19 +584,7 @@ TEST(FitBasaltLines, TheRowsToStartFromFitEachColumnsLinesAndPins) {
     m.row_pins = 1;
     m.column_pins = 2 * (1 + next(2));
     const int n = 5 + next(2);
-    for (int k = 0; k < n; ++k) {
-      std::uint64_t r = 0;
-      for (int j = 0; j < n; ++j)
-        if (j != k && next(3) == 0) r |= std::uint64_t{1} << j;
-      m.readers.push_back(r);
-    }
-    for (int i = next(5); i > 0; --i) m.input_readers.push_back((std::uint64_t{1} << next(n)) | (std::uint64_t{1} << next(n)));
-    for (int o = 1 + next(4); o > 0; --o) m.output_drivers.push_back(next(n));
-    if (next(4) == 0) {
-      const int d = next(n), reader = (d + 1 + next(n - 1)) % n;
-      m.bidir_drivers.push_back(d);
-      m.together.push_back({d, reader});
-    }
+    add_random_cells(m, next, n, 3, 5, 1, 4, 4);
     const std::string what = "trial " + std::to_string(trial);
     bool pooled = false, columns = false;
     for (std::uint64_t row0 = 0; row0 < (std::uint64_t{1} << n); ++row0) {
@@ -612,8 +603,7 @@ TEST(FitBasaltLines, TheRowsToStartFromFitEachColumnsLinesAndPins) {
     }
     if (!rows.empty()) {
       ASSERT_EQ(rows.size(), static_cast<std::size_t>(n)) << what;
-      std::uint64_t row0 = 0;
-      for (int k = 0; k < n; ++k) row0 |= rows[static_cast<std::size_t>(k)] == 1 ? std::uint64_t{1} << k : 0;
+      const std::uint64_t row0 = row0_of(rows);
       const Exhaustive f = exhaustive_of_filling(m, row0);
       EXPECT_LE(f.lines, m.lines) << what;
       EXPECT_LE(f.column_pins, m.column_pins) << what;

@@ -949,6 +949,16 @@ int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) 
 
 namespace {
 
+// An event's level given to its node: recorded where the node has a
+// channel, or counted off where its channel's inputs are pending.
+[[gnu::always_inline]] inline void apply_level(sim_node_data* node, logic_level level, sim_time now) {
+  if (node->channel_index > 0)
+    sim_record_output(node, node->channel_index, level, now);
+  else if (node->channel_index < 0)
+    decrement_pending(node->channel_index, true);
+  node->level = level;
+}
+
 // Applies the events of a header: each node takes its level at the current
 // time (an output's change recorded, an input's pending count taken down),
 // and unless the hardware runs the devices it feeds go on an active list,
@@ -970,11 +980,7 @@ template <bool hardware>
   if (from == nullptr) from = header->first;
   for (const sim_event_cell* c = from; c != end; ++c) {
     sim_node_data* node = c->data;
-    if (node->channel_index > 0)
-      sim_record_output(node, node->channel_index, c->level, now);
-    else if (node->channel_index < 0)
-      decrement_pending(node->channel_index, true);
-    node->level = c->level;
+    apply_level(node, c->level, now);
     if (!hardware) list_fanout(node, &first_active, links);
     node->last_change = now;
   }
@@ -1068,6 +1074,17 @@ template <bool table_checked = false>
   return r;
 }
 
+// Where a pass meets an event its shortcut does not take, at cell c: the
+// devices the events applied so far feed are listed first, in their order,
+// and the pass goes on from c as any other.
+int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, std::int32_t* links) {
+  std::int32_t first = -1;
+  for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first, links);
+  first = apply_events<false>(header, c, first);
+  sim_first_active_device = first;
+  return evaluate_active_list<true>(first, 0);
+}
+
 // A pass whose every event changes a node read by a pulse filter alone,
 // none twice or at a time it changed already (mostly a clock's delays into
 // the pulse filters of their flip-flops), lists no device: its filters are
@@ -1084,21 +1101,11 @@ template <bool table_checked = false>
   for (; c != end; ++c) {
     sim_node_data* node = c->data;
     if (node->sole_reader != SIM_SOLE_FILTER || node->last_change == now) break;
-    if (node->channel_index > 0)
-      sim_record_output(node, node->channel_index, c->level, now);
-    else if (node->channel_index < 0)
-      decrement_pending(node->channel_index, true);
-    node->level = c->level;
+    apply_level(node, c->level, now);
     node->last_change = now;
   }
   sim_event_count += static_cast<std::uint64_t>(c - header->first);
-  if (c != end) {
-    std::int32_t first = -1;
-    for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first);
-    first = apply_events<false>(header, c, first);
-    sim_first_active_device = first;
-    return evaluate_active_list<true>(first, 0);
-  }
+  if (c != end) return go_on_as_any_pass(header, c, sim_active_links.data());
   sim_model_data.mode = 0;
   const fast_device* const table = fast_table.data();
   sim_event_header* joined = nullptr;
@@ -1129,21 +1136,13 @@ template <bool table_checked = false>
     std::int32_t& link = links[node->fanout->device];
     if (link != 0) break;
     link = -1;
-    if (node->channel_index > 0)
-      sim_record_output(node, node->channel_index, c->level, now);
-    else if (node->channel_index < 0)
-      decrement_pending(node->channel_index, true);
-    node->level = c->level;
+    apply_level(node, c->level, now);
     node->last_change = now;
   }
   sim_event_count += static_cast<std::uint64_t>(c - header->first);
   if (c != end) {
     for (const sim_event_cell* e = header->first; e != c; ++e) links[e->data->fanout->device] = 0;
-    std::int32_t first = -1;
-    for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first, links);
-    first = apply_events<false>(header, c, first);
-    sim_first_active_device = first;
-    return evaluate_active_list<true>(first, 0);
+    return go_on_as_any_pass(header, c, links);
   }
   sim_model_data.mode = 0;
   const fast_device* const table = fast_table.data();

@@ -1584,6 +1584,20 @@ const Case kCases[] = {
     // cells of their own beside the buried cells they read, it fits.  The
     // bound itself is FitCheck.TheDedicatedInputsSpareOnlyTheInputsTheyCanTake.
     {"inputs beyond the expanders", "ioexp66", nullptr, {}, {kSL2064J68}},
+    // A latch and a register that share 8 expanders take clocks of
+    // different kinds, which no LAB holds together: two LABs count those
+    // expanders, 67 of the part's 64 however the cells are placed, refused
+    // before placement, where the placer once refused one LAB's figure.
+    {"shared expanders of both clock kinds", "clockexp67", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 67 shareable expanders however its cells are placed, but the part has 64: 'l2' and 'r1' "
+     "share 8 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs "
+     "counts those expanders"},
+    // 22 cells joined by the expanders they share fill more than one LAB:
+    // the fewest counts of those expanders over every split are 66 of 64.
+    {"sharing cells beyond one LAB", "groupexp66", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 66 shareable expanders however its cells are placed, but the part has 64: the 22 cells "
+     "joined by the expanders they share with 'io1' cannot all be in one LAB of 16 macrocells, and each LAB counts "
+     "the expanders its cells share"},
     // A register whose equations name more symbols than synthesis's usual
     // table of them holds.
     {"preset of a wide parity", "top", kPresetOfWideParity, {}, {kSL2128J84}},

@@ -87,6 +87,10 @@ inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS = 0x450A011C;       // 
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_HELD = 0x450A011D;  // E 10/285 (... and pins)
 // The column pins a full Basalt part's pins beyond its row pins take in every placement within its column lines.
 inline constexpr msg_id FIT_E_COLUMN_PIN_BOUND = 0x450A011E;  // E 10/286 (needed, column pins, lines, dedicated inputs, row pins, cells)
+// Shared expanders whose users take clocks of both kinds, which no LAB holds together (fit_precheck.cpp).
+inline constexpr msg_id FIT_E_EXPANDERS_CLOCK_KINDS = 0x450A011F;  // E 10/287 (needed, expanders, cell, cell, shared)
+// Cells joined by the expanders they share that no one LAB holds, counting some of them in two LABs (fit_precheck.cpp).
+inline constexpr msg_id FIT_E_EXPANDERS_LAB_GROUP = 0x450A0120;  // E 10/288 (needed, expanders, cells, cell, macrocells)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

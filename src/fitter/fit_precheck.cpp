@@ -4,6 +4,8 @@
 // the family rules; every shortage is reported with its cells located.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -451,11 +453,79 @@ bool may_take_dedicated_input(const fit_cell* c) {
   return (c->rdfbits & kGlobalSources) != 0 || c->userpin != 0 || c->user_location != 0;
 }
 
+
+// The fewest LAB counts the shared expanders of the cells `cells` (all the
+// users of the expanders they share) can have: each LAB that holds a user of
+// an expander counts it once, a LAB holds at most `capacity` macrocells, and
+// where `one_kind` no LAB holds clocks of both kinds.  An exact search over
+// the cells' LABs, with LABs told apart only by what they hold; -1 where it
+// runs past its budget.
+int fewest_shared_expander_counts(const std::vector<const fit_cell*>& cells, int labs, int capacity, bool one_kind) {
+  if (labs <= 0 || labs > 63 || capacity <= 0) return -1;
+  std::vector<std::int32_t> numbers;
+  for (const fit_cell* c : cells)
+    for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) numbers.push_back(*e);
+  std::sort(numbers.begin(), numbers.end());
+  numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+  const std::size_t n = cells.size();
+  std::vector<std::vector<std::size_t>> uses(n);
+  for (std::size_t k = 0; k < n; ++k)
+    for (const std::int32_t* e = cells[k]->shared_exps; e != nullptr && *e != 0; ++e)
+      uses[k].push_back(static_cast<std::size_t>(std::lower_bound(numbers.begin(), numbers.end(), *e) - numbers.begin()));
+  std::vector<std::uint64_t> touched(numbers.size(), 0);
+  std::vector<int> load(static_cast<std::size_t>(labs), 0), syn(static_cast<std::size_t>(labs), 0),
+      asy(static_cast<std::size_t>(labs), 0);
+  int best = INT_MAX, used = 0;
+  long budget = 200000;
+  const int start = static_cast<int>(numbers.size());
+  auto search = [&](auto&& self, std::size_t k, int cost) -> bool {
+    if (--budget < 0) return false;
+    if (cost >= best) return true;
+    if (k == n) {
+      best = cost;
+      return true;
+    }
+    const fit_cell* c = cells[k];
+    const int need = c->mcells_needed + c->extra_mcells;
+    const bool s = (c->rdfbits & RDFSYN) != 0, a = (c->rdfbits & RDFASY) != 0;
+    const int open = std::min(labs, used + 1);
+    for (int b = 0; b < open; ++b) {
+      const auto ub = static_cast<std::size_t>(b);
+      if (load[ub] + need > capacity) continue;
+      if (one_kind && ((s && asy[ub] > 0) || (a && syn[ub] > 0))) continue;
+      const std::uint64_t bit = std::uint64_t{1} << b;
+      int added = 0;
+      for (std::size_t e : uses[k])
+        if (touched[e] != 0 && !(touched[e] & bit)) ++added;
+      std::vector<std::uint64_t> saved;
+      for (std::size_t e : uses[k]) saved.push_back(touched[e]);
+      for (std::size_t e : uses[k]) touched[e] |= bit;
+      load[ub] += need, syn[ub] += s, asy[ub] += a;
+      const int was = used;
+      if (b == used) ++used;
+      const bool done = self(self, k + 1, cost + added);
+      used = was;
+      load[ub] -= need, syn[ub] -= s, asy[ub] -= a;
+      for (std::size_t j = 0; j < uses[k].size(); ++j) touched[uses[k][j]] = saved[j];
+      if (!done) return false;
+    }
+    return true;
+  };
+  if (!search(search, 0, start) || best == INT_MAX) return -1;
+  return best;
+}
 }  // namespace
 
 int Fit_Precheck_Expanders() {
   const ddf_hdr& h = fit_hdr();
-  std::vector<int> count(static_cast<std::size_t>(h.TotalExpNum > 0 ? h.TotalExpNum + 1 : 1), 0);
+  // Per shared expander: its users, and one user of each clock kind.  Every
+  // LAB that holds a user counts the expander once.
+  struct users {
+    int n = 0;
+    const fit_cell* syn = nullptr;
+    const fit_cell* asy = nullptr;
+  };
+  std::vector<users> count(static_cast<std::size_t>(h.TotalExpNum > 0 ? h.TotalExpNum + 1 : 1));
   int t = 0, inputs = 0, dedicated = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
@@ -464,18 +534,118 @@ int Fit_Precheck_Expanders() {
       if (may_take_dedicated_input(c)) ++dedicated;
       continue;
     }
-    for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e)
-      if (*e <= h.TotalExpNum) ++count[static_cast<std::size_t>(*e)];
+    for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) {
+      if (*e > h.TotalExpNum) continue;
+      users& u = count[static_cast<std::size_t>(*e)];
+      ++u.n;
+      if ((c->rdfbits & RDFSYN) && u.syn == nullptr) u.syn = c;
+      if ((c->rdfbits & RDFASY) && u.asy == nullptr) u.asy = c;
+    }
     t += c->exp_count;
   }
   inputs -= std::min(dedicated, static_cast<int>(h.TotalDINum));
   if (inputs > 0) t += inputs * h.ExpPerInput;
+  // Where a LAB takes clocks of one kind only (no part-mask bit 0x20), the
+  // users of an expander that need both kinds sit in two LABs at least, and
+  // the expander is counted in each.
+  const bool one_kind = !fit_mask_any(0x20);
+  auto splits = [&](const users& u) { return one_kind && u.n <= h.MaxExp && u.syn != nullptr && u.asy != nullptr; };
+  int split = 0;
   if (h.MaxExp > 0)
-    for (int n : count) t += (n + h.MaxExp - 1) / h.MaxExp;
-  if (t <= h.TotalExpNum) return FIT_GOOD;
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
-    if ((*p)->exp_count > 0) fit_locate((*p)->rdf_id);
-  fit_msg(FIT_E_EXPANDERS, t, static_cast<int>(h.TotalExpNum));
+    for (const users& u : count) {
+      t += (u.n + h.MaxExp - 1) / h.MaxExp;
+      if (splits(u)) ++split;
+    }
+  if (t > h.TotalExpNum) {
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if ((*p)->exp_count > 0) fit_locate((*p)->rdf_id);
+    fit_msg(FIT_E_EXPANDERS, t, static_cast<int>(h.TotalExpNum));
+    return FIT_BAD;
+  }
+  if (t + split <= h.TotalExpNum) {
+    // The cells joined by the expanders they share, group by group: a group
+    // that cannot sit in one LAB counts some of its expanders in two.
+    const int plain = t + split;
+    int exact = plain;
+    const fit_cell* named = nullptr;
+    int named_cells = 0, named_gain = 0;
+    if (h.MaxExp > 0 && h.MaxMC > 0) {
+      std::vector<const fit_cell*> sharing;
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+        if (!((*p)->rdfbits & RDFINP) && (*p)->shared_exps != nullptr && *(*p)->shared_exps != 0) sharing.push_back(*p);
+      auto shares = [&](const fit_cell* a, const fit_cell* b) {
+        for (const std::int32_t* e = a->shared_exps; *e != 0; ++e)
+          for (const std::int32_t* f = b->shared_exps; *f != 0; ++f)
+            if (*e == *f && *e <= h.TotalExpNum) return true;
+        return false;
+      };
+      std::vector<bool> seen(sharing.size(), false);
+      for (std::size_t first = 0; first < sharing.size(); ++first) {
+        if (seen[first]) continue;
+        // The group in breadth-first order, so that each cell placed shares
+        // with one placed before it.
+        std::vector<const fit_cell*> group{sharing[first]};
+        seen[first] = true;
+        for (std::size_t k = 0; k < group.size(); ++k)
+          for (std::size_t j = 0; j < sharing.size(); ++j)
+            if (!seen[j] && shares(group[k], sharing[j])) seen[j] = true, group.push_back(sharing[j]);
+        int mcells = 0;
+        bool syn = false, asy = false;
+        for (const fit_cell* c : group) {
+          mcells += c->mcells_needed + c->extra_mcells;
+          syn = syn || (c->rdfbits & RDFSYN);
+          asy = asy || (c->rdfbits & RDFASY);
+        }
+        if (mcells <= h.MaxMC && !(one_kind && syn && asy)) continue;  // one LAB may hold it all
+        // The group's expanders as counted above.
+        std::vector<std::int32_t> mine;
+        for (const fit_cell* c : group)
+          for (const std::int32_t* e = c->shared_exps; *e != 0; ++e)
+            if (*e <= h.TotalExpNum) mine.push_back(*e);
+        std::sort(mine.begin(), mine.end());
+        mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+        int counted = 0;
+        for (std::int32_t e : mine) {
+          const users& u = count[static_cast<std::size_t>(e)];
+          counted += (u.n + h.MaxExp - 1) / h.MaxExp + (splits(u) ? 1 : 0);
+        }
+        const int fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, one_kind);
+        if (fewest <= counted) continue;
+        exact += fewest - counted;
+        if (fewest - counted > named_gain) {
+          named_gain = fewest - counted;
+          named_cells = static_cast<int>(group.size());
+          named = group.front();
+          auto shared = [](const fit_cell* c) {
+            int k = 0;
+            while (c->shared_exps[k] != 0) ++k;
+            return k;
+          };
+          for (const fit_cell* c : group)
+            if (shared(c) > shared(named)) named = c;
+        }
+      }
+    }
+    if (exact <= h.TotalExpNum) return FIT_GOOD;
+    fit_locate(named->rdf_id);
+    fit_msg(FIT_E_EXPANDERS_LAB_GROUP, exact, static_cast<int>(h.TotalExpNum), named_cells, fit_shown_name(named).c_str(),
+            static_cast<int>(h.MaxMC));
+    return FIT_BAD;
+  }
+  // The pair named shares the most expanders among those split so.
+  int shown = 0;
+  const users* worst = nullptr;
+  for (const users& u : count) {
+    if (!splits(u)) continue;
+    int same = 0;
+    for (const users& v : count)
+      if (splits(v) && v.syn == u.syn && v.asy == u.asy) ++same;
+    if (same > shown) shown = same, worst = &u;
+  }
+  fit_locate(worst->syn->rdf_id);
+  fit_locate(worst->asy->rdf_id);
+  fit_msg(FIT_E_EXPANDERS_CLOCK_KINDS, t + split, static_cast<int>(h.TotalExpNum), fit_shown_name(worst->asy).c_str(),
+          fit_shown_name(worst->syn).c_str(), shown);
   return FIT_BAD;
 }
 

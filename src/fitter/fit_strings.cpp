@@ -230,6 +230,8 @@ const MwStringEntry kFitStrings[] = {
     {284, "\1EFIT 284\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part"},
     {285, "\1EFIT 285\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part, and the read-backs of %s enter their rows alone"},
     {286, "\1EFIT 286\2The design needs at least %d column pins however its cells are placed, but the part has %d: within its %d column lines, for inputs read in both rows beyond %d dedicated inputs and pins beyond %d row pins a row; its %d cells fill the part"},
+    {287, "\1EFIT 287\2The design needs %d shareable expanders however its cells are placed, but the part has %d: '%s' and '%s' share %d expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs counts those expanders"},
+    {288, "\1EFIT 288\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells joined by the expanders they share with '%s' cannot all be in one LAB of %d macrocells, and each LAB counts the expanders its cells share"},
 };
 
 }  // namespace

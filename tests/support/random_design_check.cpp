@@ -821,6 +821,13 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
     // changes their sum.  A LAB's figure is no such limit (the cells may
     // spread over the LABs), and the part's figure must be the part's own.
     if (shows("shareable expanders", r.expanders) && lower.find("lab") == std::string::npos) return "";
+    // The same sum where cells that share expanders cannot all be in one
+    // LAB (clocks of both kinds, or more macrocells than a LAB holds): each
+    // LAB holding one of them counts those expanders, and the figure is the
+    // fewest over every placement, against the part's own.
+    if (lower.find("shareable expanders however its cells are placed") != std::string::npos &&
+        shows("shareable expanders", r.expanders))
+      return "";
     // The output-enable, clock and clear lines a look-up-table part gives
     // its pins: the part's own figure, which the device files give only
     // through the routing.

@@ -382,6 +382,72 @@ TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
   }
 }
 
+// Each LAB that holds a user of a shared expander counts it once, so the
+// part's sum of expanders is lowest with every expander's users in one LAB.
+// Users that take clocks of both kinds cannot share a LAB on a part whose
+// LABs take one kind, and cells joined by the expanders they share may be
+// more than one LAB holds: the fewest counts over every placement are the
+// bound, refused with both figures and the cells that force them.
+TEST_F(FitCheck, SharedExpandersCountInEveryLabTheirUsersNeed) {
+  static const std::int32_t e123[] = {1, 2, 3, 0}, e13[] = {1, 3, 0}, e12[] = {1, 2, 0}, e23[] = {2, 3, 0};
+  const std::int32_t* none = nullptr;
+  const struct {
+    const char* name;
+    std::uint32_t mask;                     // added to the part's bits
+    std::vector<std::uint32_t> clocks;      // per cell
+    std::vector<const std::int32_t*> shared;  // per cell
+    int own;                                // the first cell's own expanders
+    msg_id said;
+    const char* refusal;  // nullptr: the bound holds
+  } cases[] = {
+      {"two users of one clock kind", 0, {RDFSYN, RDFSYN}, {e123, e123}, 3, FIT_E_EXPANDERS_CLOCK_KINDS, nullptr},
+      {"users of both clock kinds", 0, {RDFSYN, RDFASY}, {e123, e123}, 3, FIT_E_EXPANDERS_CLOCK_KINDS,
+       "The design needs 9 shareable expanders however its cells are placed, but the part has 8: 'y1' and 'y0' share "
+       "3 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs counts "
+       "those expanders"},
+      {"both kinds where a LAB takes both", 0x20, {RDFSYN, RDFASY}, {e123, e123}, 3, FIT_E_EXPANDERS_CLOCK_KINDS,
+       nullptr},
+      {"both kinds within the part's expanders", 0, {RDFSYN, RDFASY}, {e123, e123}, 2, FIT_E_EXPANDERS_CLOCK_KINDS,
+       nullptr},
+      // 5 cells of one macrocell each, 4 a LAB: the best split counts 2 of
+      // the 3 expanders twice.
+      {"sharing cells beyond one LAB", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, e12, e23}, 4, FIT_E_EXPANDERS_LAB_GROUP,
+       "The design needs 9 shareable expanders however its cells are placed, but the part has 8: the 5 cells joined "
+       "by the expanders they share with 'y0' cannot all be in one LAB of 4 macrocells, and each LAB counts the "
+       "expanders its cells share"},
+      {"sharing cells beyond one LAB within the part", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, e12, e23}, 3,
+       FIT_E_EXPANDERS_LAB_GROUP, nullptr},
+      {"sharing cells that one LAB holds", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, none, e23}, 5,
+       FIT_E_EXPANDERS_LAB_GROUP, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit_test::messages().clear();
+    device_ = fit_test::Device{};
+    device_.part_mask |= c.mask;
+    device_.install();
+    std::vector<std::int32_t> ys;
+    for (std::size_t k = 0; k < c.clocks.size(); ++k) ys.push_back(add(("y" + std::to_string(k)).c_str(), kOut));
+    build();
+    for (std::size_t k = 0; k < ys.size(); ++k) {
+      cell(ys[k])->rdfbits |= c.clocks[k];
+      if (c.shared[k] != nullptr) cell(ys[k])->shared_exps = const_cast<std::int32_t*>(c.shared[k]);
+    }
+    cell(ys[0])->exp_count = c.own;
+    fit_print_flag = 2;
+    EXPECT_EQ(Fit_Precheck_Expanders(), c.refusal == nullptr ? FIT_GOOD : FIT_BAD);
+    const std::vector<std::string> said = texts(c.said);
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(said.empty());
+    } else {
+      EXPECT_EQ(said, std::vector<std::string>{c.refusal});
+    }
+    EXPECT_TRUE(texts(FIT_E_EXPANDERS).empty());
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+  }
+}
+
 TEST_F(FitCheck, ThePatternAutomaton) {
   const struct {
     std::vector<std::int32_t> patterns;

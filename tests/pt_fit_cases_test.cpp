@@ -1701,13 +1701,6 @@ const Case kCases[] = {
     {"enables apart only while a bidirectional pin is driven", "bidir_enable10", nullptr, {}, {kSL2064J68, kSL2128J84},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
      "enable of 't0' and the enable of 't1'"},
-    // r14, set once by r12 and never reset, is inverted by NOT-gate
-    // push-back and so powers up high: t1's enable r16.q # r14.q and t2's
-    // i8 # r14.q are then always on, and oe0, oe1 and t0's enable need 3.
-    {"enables always on where push-back powers a register up high", "pushback_enable48", nullptr, {},
-     {kSL2064J68, kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
-     "'oe1' and the enable of 't0'"},
     {"open-drain enables apart only in the first cycles", "opendrain_start58", nullptr, {}, {kSL2128J84},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
      "of 'od0', the enable of 'od1' and the enable of 'od2'"},

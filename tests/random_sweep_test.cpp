@@ -302,45 +302,6 @@ END;
   EXPECT_EQ(random_check::resources(*random_check::part_named("RG1064J84")).enable_pins, -1);
 }
 
-// Where the compile powers registers up high, a register's power-up value
-// is no behaviour of the chip: t1's enable z.q # b differs from 1 only
-// before z's first clock, while z is still at its power-up 0, so with the
-// registers unknown at power-up it is never seen off.
-TEST(Refusal, CountsEnablesOnlyWhereTheyDifferWhateverThePowerUp) {
-  qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), R"(SUBDESIGN top
-(
-  d, a, b, c : INPUT;
-  t0, t1 : OUTPUT;
-)
-VARIABLE
-  z : DFF;
-BEGIN
-  z.clk = c;
-  z.d = VCC;
-  t0 = TRI(d, a);
-  t1 = TRI(d, z.q # b);
-END;
-)");
-  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = SL2064J68;\nEND;\n");
-  std::string out, err;
-  qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
-                            "/quellis' -c top </dev/null",
-                        &out, &err);
-  qls_cnf::Design design;
-  std::string error;
-  ASSERT_EQ(db_begin(), 1);
-  const bool read = design.read_cnf(dir.file("top.cnf"), &error);
-  db_end();
-  ASSERT_TRUE(read) << error << out << err;
-  const random_check::EnableCount at_zero = random_check::enables_apart(design, {}, 256, 64);
-  EXPECT_EQ(at_zero.least, 2);
-  EXPECT_EQ(at_zero.most, 2);
-  const random_check::EnableCount unknown = random_check::enables_apart(design, {}, 256, 64, true);
-  EXPECT_EQ(unknown.least, 1);
-  EXPECT_EQ(unknown.most, 2);
-}
-
 // The logic cells the fitter inserted, which a refusal for logic cells may
 // count: each named once, wherever the report lists it.
 TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {

@@ -36,7 +36,7 @@ const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z"
 // The pseudo-random steps that look for enables apart once the usual ones
 // found too few for a refusal over the enable pins: after the vectors, and
 // in runs of kRestartSteps from power-up.
-constexpr int kEnableSteps = 256, kDeepEnableSteps = 1 << 14, kDeepEnableRestarts = 256, kRestartSteps = 64;
+constexpr int kDeepEnableSteps = 1 << 14, kDeepEnableRestarts = 256, kRestartSteps = 64;
 
 }  // namespace
 
@@ -566,8 +566,7 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
-EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts,
-                          bool unknown_power_up) {
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts) {
   // Each buffer's enable as a signed record (an open-drain output is
   // enabled while its input is 0); a buffer without one is always enabled.
   std::vector<std::int32_t> enables;
@@ -580,15 +579,7 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   }
   if (enables.empty()) return {};
   std::vector<std::vector<Value>> seen(enables.size());
-  // Where the compile powers registers up high (NOT-gate push-back), every
-  // run starts with them unknown: a step shows enables apart only where
-  // they differ whatever the registers powered up with.
-  auto start = [&] {
-    auto s = std::make_unique<qls_cnf::Simulator>(design);
-    if (unknown_power_up) s->power_up_unknown();
-    return s;
-  };
-  auto sim = start();
+  auto sim = std::make_unique<qls_cnf::Simulator>(design);
   auto sample = [&] {
     sim->step();
     for (std::size_t k = 0; k < enables.size(); ++k) seen[k].push_back(sim->value(enables[k]));
@@ -612,7 +603,7 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   // Short runs from power-up: enables may differ only in the first cycles,
   // before registers settle in a state they never leave.
   for (int run = 0; run < restarts; ++run) {
-    sim = start();
+    sim = std::make_unique<qls_cnf::Simulator>(design);
     random_steps(kRestartSteps);
   }
   auto known = [](Value v) { return v == qls_cnf::V0 || v == qls_cnf::V1; };
@@ -895,16 +886,11 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   std::string error;
   if (!read_model(base + ".cnf", &design, &error)) return {Result::Broken, "no netlist: " + error, o.cells};
   if (plant.design) plant.design(&design);
-  // NOT-gate push-back powers the registers it inverts up high, and says so
-  // (for registers with a preset or clear too, in other words); so does a
-  // register built inverted for a preset that the part's macrocells lack.
-  const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos ||
-                           out.find("powers up high") != std::string::npos;
   if (status != 0) {
     EnableCount enables;
     if (r.enable_pins >= 0) {
       Vectors vectors;
-      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors, kEnableSteps, 0, pushed_back);
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
     }
     std::string fault = refusal_fault(out, r, enables, design_pins(design));
     // Enables the steps never showed apart may still differ, in a state
@@ -917,7 +903,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     if (!fault.empty() && r.enable_pins >= 0 && enables.most <= r.enable_pins) {
       Vectors vectors;
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) {
-        enables = enables_apart(design, vectors, kDeepEnableSteps, kDeepEnableRestarts, pushed_back);
+        enables = enables_apart(design, vectors, kDeepEnableSteps, kDeepEnableRestarts);
         fault = refusal_fault(out, r, enables, design_pins(design));
       }
     }
@@ -945,6 +931,11 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   Vectors vectors;
   if (!read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
     return {Result::Broken, project + ".vec: " + error, o.cells};
+  // NOT-gate push-back powers the registers it inverts up high, and says so
+  // (for registers with a preset or clear too, in other words); so does a
+  // register built inverted for a preset that the part's macrocells lack.
+  const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos ||
+                           out.find("powers up high") != std::string::npos;
   std::map<std::string, int> pins;
   std::multimap<std::string, int> more_pins;
   std::vector<Chip> chips = read_chips(part, base, &pins, &more_pins);

@@ -172,14 +172,13 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 // the enables the steps show both on and off, `most` with those they show
 // always on or off too, which may be constants the compile finds.  After
 // the vectors come `extra_steps` steps, then `restarts` short runs from
-// power-up; with `unknown_power_up` every run starts with the registers
-// unknown (the compile powers some up high).
+// power-up.
 struct EnableCount {
   int least = 0;
   int most = 0;
 };
 EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = 256,
-                          int restarts = 0, bool unknown_power_up = false);
+                          int restarts = 0);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the
 // design may have more distinct enables (`enables.most`) than the part has

@@ -1715,6 +1715,11 @@ const Case kCases[] = {
      {kSL2064J68, kSL2128J84}},
     {"enables held by a register cleared whenever it would load 1", "held_clear15", nullptr, {},
      {kSL2064J68, kSL2128J84}},
+    // t1's enable reads o4, an output that buffers the bidirectional pin
+    // io0, beside io0 itself: read through the output, it is always on,
+    // and oe1 and t0's enable take the two pins.
+    {"an enable constant only through an output that buffers a pin", "buffered_enable24", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
     {"a refusal counting the enables held registers leave", "held_enable30", nullptr, {}, {kSL2064J68, kSL2128J84},
      "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
      "enable of 't0', the enable of 't1' and 1 more"},

@@ -123,19 +123,22 @@ struct Buried {
   Sum second;  // what the macrocell's XOR takes beside the sum, if not a constant
 };
 
-std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor) {
+// With `outputs`, combinational output cells (not bidirectional, always
+// enabled) are read through too: the array reads such a cell's logic, not
+// its pin, so its value is its sum as a buried cell's is.
+std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false) {
   std::set<std::int32_t> tied;  // cells another cell is paired with
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
     for (std::int32_t t : {c->dualio_id, c->dual_carry_id, c->lender, c->borrower, c->packed_dual}) tied.insert(DB_ABS(t));
   }
   std::map<std::int32_t, Buried> out;
-  constexpr std::uint32_t kAllowed = RDFMC | RDFCOM | RDFAUTO;
+  const std::uint32_t allowed = RDFMC | RDFCOM | RDFAUTO | (outputs ? RDFPIN | RDFOUT : 0u);
   constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
                                    DB_RDF_UNUSED_INPUT | DB_RDF_AUTO_GLOBAL;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
-    if ((c->rdf_bits & (RDFMC | RDFCOM)) != (RDFMC | RDFCOM) || (c->rdf_bits & ~kAllowed) != 0) continue;
+    if ((c->rdf_bits & (RDFMC | RDFCOM)) != (RDFMC | RDFCOM) || (c->rdf_bits & ~allowed) != 0) continue;
     if ((c->mode_bits & kModes) != 0 || c->dualio_id != 0 || c->dual_carry_id != 0 || c->lender != 0 ||
         c->borrower != 0 || c->expander != 0 || c->packed_dual != 0 || tied.count(r) != 0)
       continue;
@@ -1082,10 +1085,20 @@ int mpp_rebuild_parities() {
 
 // The function of an equation for the output-enable passes: its table over
 // the signals beyond the buried cells, shrunk to the signals it depends on.
+// Read first through the combinational output cells as well (an enable
+// over an output that only buffers a signal then reads that signal), and
+// where that takes more signals than a table holds, with the output cells
+// as signals of their own.  Either reading is exact.
 struct mpp_eq_reader::state {
-  explicit state(bool macrocell_xor) : buried(buried_cells(macrocell_xor)), signals(buried) {}
+  explicit state(bool macrocell_xor)
+      : buried(buried_cells(macrocell_xor)),
+        signals(buried),
+        through_outputs(buried_cells(macrocell_xor, true)),
+        signals_through_outputs(through_outputs) {}
   std::map<std::int32_t, Buried> buried;
   Signals signals;
+  std::map<std::int32_t, Buried> through_outputs;
+  Signals signals_through_outputs;
 };
 
 mpp_eq_reader::mpp_eq_reader(bool macrocell_xor) : state_(std::make_unique<state>(macrocell_xor)) {}
@@ -1121,13 +1134,18 @@ bool mpp_eq_reader::read(std::int32_t eq, mpp_eq_function* out) {
     return true;
   }
   Sum sum;
-  std::set<std::int32_t> found;
-  if (!read_sum(eq, &sum) || !state_->signals.of_sum(sum, &found) || !all_cells(found)) return false;
-  out->signals.assign(found.begin(), found.end());
-  Tables tables(state_->buried, out->signals);
-  out->table = tables.of_sum(sum);
-  drop_unread_variables(&out->signals, &out->table);
-  return true;
+  if (!read_sum(eq, &sum)) return false;
+  for (auto [buried, signals] : {std::pair{&state_->through_outputs, &state_->signals_through_outputs},
+                                 std::pair{&state_->buried, &state_->signals}}) {
+    std::set<std::int32_t> found;
+    if (!signals->of_sum(sum, &found) || !all_cells(found)) continue;
+    out->signals.assign(found.begin(), found.end());
+    Tables tables(*buried, out->signals);
+    out->table = tables.of_sum(sum);
+    drop_unread_variables(&out->signals, &out->table);
+    return true;
+  }
+  return false;
 }
 
 void mpp_free_cells_left_unread(const std::set<std::int32_t>& before) {

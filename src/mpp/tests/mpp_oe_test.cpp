@@ -198,6 +198,35 @@ TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
   EXPECT_EQ(mpp_get_trivial_eq(R(member(pairs[2], 1))->input_eqs[0]), -a);
 }
 
+// An enable over an always-enabled combinational output reads that
+// output's logic, as the array does: over an output that buffers a it is
+// constant, or one pin.  A tri-state or bidirectional output's value is no
+// such logic (the array reads its pin), so enables over one keep a pair.
+TEST_F(MppOe, SlateReadsEnablesThroughCombinationalOutputsOnly) {
+  use_constant_equations();
+  const std::int32_t a = cell("a", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP);
+  const std::int32_t buffer = output("buffer", mpp_vcc_eq);
+  R(buffer)->input_eqs[0] = eq({{a}});
+  const std::int32_t tristate = output("tristate", eq({{c}}));
+  R(tristate)->input_eqs[0] = eq({{a}});
+  const std::int32_t bidir = cell("bidir", RDFPIN | RDFOUT | RDFMC | RDFCOM | RDFIO);
+  R(bidir)->input_eqs[0] = eq({{a}});
+  R(bidir)->input_eqs[10] = mpp_vcc_eq;
+  const std::int32_t always = output("always", eq({{buffer}, {-a}}));
+  const std::int32_t just_c = output("just_c", eq({{buffer, c}, {-a, c}}));
+  const std::int32_t over_tristate = output("over_tristate", eq({{tristate}, {-a}}));
+  const std::int32_t over_bidir = output("over_bidir", eq({{bidir}, {-a}}));
+  mpp_preprocess_db_slate_oe();
+  EXPECT_EQ(R(always)->input_eqs[10], mpp_vcc_eq);
+  EXPECT_FALSE(R(always)->rdf_bits & RDFGLOE_CELL);
+  EXPECT_EQ(oe_of(just_c), c);
+  EXPECT_TRUE(R(just_c)->rdf_bits & RDFGLOE_CELL);
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 2u) << "one pair each for the enables over the tri-state and the bidirectional output";
+  EXPECT_EQ(oe_of(over_tristate), member(pairs[0], 0));
+  EXPECT_EQ(oe_of(over_bidir), member(pairs[1], 0));
+}
+
 // Enables over more signals than a table takes are told apart by their
 // sums of products, the terms and their factors in order: the same sum
 // written in another order shares a pair, and sums that differ in one

@@ -18,8 +18,8 @@
 
 namespace {
 
-// Units placed and taken back again before the search gives up: a few
-// seconds at most on the largest Ridge parts.
+// Units placed and taken back again before the search gives up: about a
+// tenth of a second on a 64-macrocell Ridge part.
 constexpr long kMostSteps = 200000;
 
 struct exact_search {

@@ -1606,6 +1606,10 @@ const Case kCases[] = {
     // More cells reading over half a LAB's expanders each than the part
     // has LABs: synthesis spends a macrocell on one cell's expanders.
     {"expanders beyond the LABs", "wide55", nullptr, {}, {kRG1164J68}},
+    // Cells and inputs on I/O pins that fill every LAB's expanders exactly,
+    // sharing them, with few placements within the figures: the annealing
+    // freezes one over, the exhaustive search after it places them.
+    {"shared expanders filling every LAB", "expshare50", nullptr, {}, {kRG1164J68}},
     // A cell reading more cells than its LAB's macrocells, interconnect and
     // dedicated inputs take is split within the interconnect.
     {"parity beside an OR", "top", kParityBesideOr, kClocked, {kRG1164J68, kSL2064J68}},

@@ -46,9 +46,11 @@ int fit_check_ridge(int* result, int attempt) {
   }
   if (attempt != attempts()) return 0;
   // Every greedy attempt failed: the search moves the units of the last
-  // one, its pins given up, until every LAB holds within its figures.
+  // one, its pins given up, until every LAB holds within its figures; where
+  // it freezes over them, the exhaustive search tries the placements in
+  // turn.
   fit_clear_mux_assignment();
-  if (fit_lab_anneal() == FIT_GOOD) {
+  if (fit_lab_anneal() == FIT_GOOD || fit_lab_exact_search() == FIT_GOOD) {
     Fit_Pins();
     if (silent_check() == FIT_GOOD) {
       *result = FIT_GOOD;

@@ -730,6 +730,11 @@ constexpr int FIT_LAB_SEARCH_COOLINGS = 6;
 // which six coolings seldom reach.  The coolings beyond six are spent only
 // while the placement is one short of the figures (cost 1).
 constexpr int FIT_SLATE_LAST_SEARCH_COOLINGS = 30;
+// After the annealing of the Ridge placer failed: every placement of the
+// movable units tried in turn, up to a fixed number of steps
+// (fit_lab_exact.cpp); FIT_GOOD where one holds within every figure, else
+// the units are put back and FIT_BAD.
+int fit_lab_exact_search();
 int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost,
                    fit_anneal_inputs inputs = fit_anneal_inputs::keep_dedicated,
                    int coolings = FIT_LAB_SEARCH_COOLINGS);

@@ -4,7 +4,7 @@
 // and LAB tables beyond 32 LABs, the tightening of the interconnect limits,
 // the swap weights, the smallest parts' placer, the LABs of inputs that
 // cost expanders, the parting of clock kinds, the search after failed
-// attempts, and repeated fits.
+// attempts and the exhaustive one after it, and repeated fits.
 
 #include <map>
 #include <set>
@@ -504,6 +504,67 @@ TEST_F(FitPlace, TheSearchMeetsTheLabsLoweredInterconnectLimits) {
   EXPECT_EQ(cell(q)->lab, cell(s)->lab);
   EXPECT_NE(cell(p)->lab, cell(q)->lab);
   for (int n = 2; n <= 3; ++n) EXPECT_LE(Fit_Count_PIA(&LABInfo[n]), 2) << "LAB " << n;
+}
+
+// The exhaustive search after the annealing, on two LABs of 4 expanders:
+// cells that share expanders fit only where each LAB counts them once, or
+// only where they are parted (the one way to the figures); with no
+// placement within them it puts every cell back where it was.  Each design
+// starts over the figures.
+TEST_F(FitPlace, TheExhaustiveSearchFindsTheOnePlacementWithinTheExpanders) {
+  struct Case {
+    const char* name;
+    std::vector<int> own;                        // each cell's own expanders
+    std::vector<std::vector<std::int32_t>> shared;  // and its shared ones
+    std::vector<int> start;                       // the LAB each cell starts in
+    int result;
+  };
+  const Case cases[] = {
+      // a and b share 1 and 2: together with c they are 2 + 2, d and e
+      // 3 + 1; the LABs are exactly full.
+      {"sharers together", {0, 0, 2, 3, 1}, {{1, 2}, {1, 2}, {}, {}, {}}, {2, 3, 2, 3, 2}, FIT_GOOD},
+      // a and b share 3 and have 1 each: together 5, parted 4 and 4.
+      {"sharers parted", {1, 1}, {{1, 2, 3}, {1, 2, 3}}, {2, 2}, FIT_GOOD},
+      {"three of 3 on two LABs of 4", {3, 3, 3}, {{}, {}, {}}, {2, 2, 3}, FIT_BAD},
+      // 8 expanders counted once each, but no way to part them: a and b
+      // together are 5, either with c 6.
+      {"no placement within the expanders counted once", {1, 1, 3}, {{1, 2}, {1, 3}, {}}, {2, 2, 3}, FIT_BAD},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    std::vector<std::int32_t> ids;
+    for (std::size_t k = 0; k < c.own.size(); ++k) ids.push_back(logic("x" + std::to_string(k), {}));
+    build();
+    fit_set_virtual_lab_real();
+    std::vector<std::vector<std::int32_t>> lists;
+    for (const auto& l : c.shared) {
+      lists.push_back(l);
+      lists.back().push_back(0);
+    }
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      cell(ids[k])->exp_count = c.own[k];
+      cell(ids[k])->shared_exps = lists[k].data();
+      Fit_Place_Cell(cell(ids[k]), c.start[k]);
+    }
+    EXPECT_GT(fit_lab_placement_cost(), 0);
+    EXPECT_EQ(fit_lab_exact_search(), c.result);
+    if (c.result == FIT_GOOD) {
+      EXPECT_EQ(fit_lab_placement_cost(), 0);
+      for (int n = 2; n <= 3; ++n) EXPECT_LE(LABInfo[n].exp_count + LABInfo[n].shared_exps, 4) << "LAB " << n;
+    } else {
+      for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(cell(ids[k])->lab, c.start[k]) << "put back";
+      int spent = 0;
+      for (int n = 2; n <= 3; ++n) spent += LABInfo[n].exp_count;
+      int own = 0;
+      for (int e : c.own) own += e;
+      EXPECT_EQ(spent, own) << "the LABs count every cell once";
+    }
+    for (std::int32_t id : ids) EXPECT_GE(cell(id)->lab, 2) << "every cell stays placed";
+    for (std::int32_t id : ids) cell(id)->shared_exps = nullptr;
+    next_chip();
+  }
 }
 
 // The same design fitted twice gets the same placement and pins.

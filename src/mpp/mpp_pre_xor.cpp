@@ -592,6 +592,10 @@ struct Budget {
   // Whether the slot's macrocell XORs it with a second input that is free
   // (GND, or taken into the rebuilt function) for an operand of its own.
   bool second_free = false;
+  // The fewest signals of a class rebuilt as a parity of its own: 3, or 2
+  // where pairs are planned too (an XOR of two signals then takes a cell
+  // of two product terms, and the function over it may shrink far more).
+  std::size_t least_class = 3;
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
@@ -620,12 +624,12 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
     for (std::size_t w = 0; w < f.size(); ++w) f[w] ^= x[w];
   }
   const std::map<int, std::vector<int>> classes = parity_classes(f, n);
-  // The variables of the rebuilt function: one a parity of three or more,
-  // one each other signal.
+  // The variables of the rebuilt function: one a parity of the budget's
+  // least class or more, one each other signal.
   std::vector<std::vector<int>> groups;
   bool parity = false;
   for (const auto& [first, members] : classes) {
-    if (members.size() >= 3) {
+    if (members.size() >= budget.least_class) {
       parity = true;
       groups.push_back(members);
     }
@@ -633,7 +637,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   if (!parity) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
-    if (members.size() < 3)
+    if (members.size() < budget.least_class)
       for (int v : members) groups.push_back({v});
   const int m = static_cast<int>(groups.size());
   if (m > kMostVariables) return false;
@@ -927,7 +931,7 @@ int mpp_rebuild_parities() {
     std::vector<bool> kept;
     int saved = 0;
   };
-  auto plan = [&](bool cut, Plan* out) {
+  auto plan = [&](bool cut, bool pairs, Plan* out) {
     Planned& planned = out->planned;
     std::vector<Rebuilt>& plans = out->plans;
     planned.xor_input = macrocell_xor;
@@ -944,6 +948,7 @@ int mpp_rebuild_parities() {
         // The data sum takes the macrocell's product terms, a control input
         // one product term of its own.
         Budget b = budget;
+        b.least_class = pairs ? 2 : 3;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.
@@ -994,11 +999,17 @@ int mpp_rebuild_parities() {
     }
   };
   // The cells kept as signals of their own are kept only where that saves
-  // more cells than the plain reading.
-  Plan plain, with_cut;
-  plan(false, &plain);
-  plan(true, &with_cut);
-  Plan& chosen = with_cut.saved > plain.saved ? with_cut : plain;
+  // more cells than the plain reading, and parities of two signals only
+  // where they save more than both: a function whose parities are all of
+  // two signals (an XNOR of four XOR a product over a parity of three
+  // reads as pairs once its operands cancel) shrinks only so, while
+  // elsewhere pairs may take cells the plain plans leave alone.
+  Plan plans_by_way[4];
+  for (int way = 0; way < 4; ++way) plan((way & 1) != 0, way >= 2, &plans_by_way[way]);
+  Plan* best = &plans_by_way[0];
+  for (Plan& p : plans_by_way)
+    if (p.saved > best->saved) best = &p;
+  Plan& chosen = *best;
   Planned& planned = chosen.planned;
   std::vector<Rebuilt>& plans = chosen.plans;
   std::vector<bool>& kept = chosen.kept;

@@ -378,7 +378,7 @@ int ls_xor_operand_buffers_made = 0;
 void ls_allow_xor_operand_buffers(bool allowed) { buffers_allowed = allowed; }
 
 int ls_keep_xor_operands() {
-  if (!buffers_allowed || ls_ddf.hdr.MaxExp <= 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
+  if (!buffers_allowed || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
   const double cell = ls_ddf.hdr.PTPerMC;

@@ -1619,9 +1619,10 @@ const Case kCases[] = {
     {"wide product", "top", kWideProduct, mostly_high({{"A", 30}}), {kBW0948J68}},
     {"wide output enable", "top", kWideEnable, mostly_high({{"A", 25}}), {kBW0948J68}},
     {"parity into an enable", "top", kParityIntoEnable, {}, {kBW0948J68}},
-    // The small parts' 16 macrocells do not hold the parity's cells.
-    {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28},
-     "Error: The design needs 25 logic cells, but the part has 16"},
+    // On the small parts too the parity stays a cell of its own and is
+    // rebuilt on XOR cells (flattened, it took 25 cells, more than their
+    // 16 macrocells).
+    {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28}, "", 6},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.
     {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},

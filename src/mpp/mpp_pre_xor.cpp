@@ -1000,12 +1000,16 @@ int mpp_rebuild_parities() {
   };
   // The cells kept as signals of their own are kept only where that saves
   // more cells than the plain reading, and parities of two signals only
-  // where they save more than both: a function whose parities are all of
+  // where they save more than both (on Barrow): a function whose parities are all of
   // two signals (an XNOR of four XOR a product over a parity of three
   // reads as pairs once its operands cancel) shrinks only so, while
   // elsewhere pairs may take cells the plain plans leave alone.
+  // Pairs are planned on Barrow alone: elsewhere they save cells too,
+  // but the netlists they leave have been seen to defeat the fitter's pin
+  // assignment on Slate.
+  const bool pairs = device.hdr.MaxExp <= 0;
   Plan plans_by_way[4];
-  for (int way = 0; way < 4; ++way) plan((way & 1) != 0, way >= 2, &plans_by_way[way]);
+  for (int way = 0; way < (pairs ? 4 : 2); ++way) plan((way & 1) != 0, way >= 2, &plans_by_way[way]);
   Plan* best = &plans_by_way[0];
   for (Plan& p : plans_by_way)
     if (p.saved > best->saved) best = &p;

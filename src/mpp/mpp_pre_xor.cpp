@@ -18,7 +18,10 @@
 // from the signals in record order, so that parities of overlapping sets
 // share their first stages.  The rebuilt sums are kept only where the
 // cells they free outnumber the cells they make; a design with no such
-// parity is left exactly as it was.  On Basalt, whose macrocells take
+// parity is left exactly as it was.  On Barrow a class of two signals is
+// planned as a parity too (an XOR tree whose operands cancel leaves such
+// classes only), and used only where it saves more cells than the plans
+// without it.  On Basalt, whose macrocells take
 // shareable expanders but have no XOR either, synthesis leaves a parity
 // the same way over cells of five product terms; its pins have no
 // macrocells, so the buried cell that drives a pin is rebuilt too, and a

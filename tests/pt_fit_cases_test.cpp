@@ -60,7 +60,9 @@
 // 48-macrocell Barrow part whose bidirectional pin keeps its two halves in
 // one LAB, and a register there clocked by a product of 25 pins; and
 // parities on Ridge, Basalt and Barrow over cells that hide more signals
-// behind them.
+// behind them; and on Barrow an XOR tree whose operands cancel, a parity
+// under a difference's ANDs and one of a comparison in adders' sum bits,
+// within a count of cells.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -118,6 +120,70 @@ BEGIN
   r.clk = clk;
   r.d = r.q $ a0 $ a1 $ a2 $ a3 $ a4 $ a5 $ a6 $ a7;
   q = r.q;
+END;
+)";
+
+// Parities on Barrow, whose macrocells have no XOR: an XOR tree whose
+// operands cancel, leaving the XNOR of i1, i6, i7 and the parity of i0..i2
+// XOR a product over that parity (no class of three signals read through
+// their parity alone, but two of two); a parity of 7 under the ANDs of a
+// difference's bits and beside its own signals; and a parity of 7 over a
+// comparison, in the sum bits of two adders that enable an output.  Each
+// was flattened into sums of products (5 cells, 35 and 43).
+constexpr const char* kCancellingXorTree = R"(SUBDESIGN top
+(
+  i[7..0] : INPUT;
+  o : OUTPUT;
+)
+VARIABLE
+  n0, n2, n3 : NODE;
+BEGIN
+  n0 = !(i0 $ i1 $ i2);
+  n2 = !i3 & n0 & i5 & i4;
+  n3 = n2 $ i3 $ n0 $ i5;
+  o = i7 $ i6 $ i1 $ n0 $ n3 $ n2 $ n3 $ i3 $ i3;
+END;
+)";
+
+constexpr const char* kParityUnderDifferenceAnds = R"(SUBDESIGN top
+(
+  oe0, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9 : INPUT;
+  o0, o1, o2, t0, t1 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  n0, n1, n2, n3 : NODE;
+  s0x[3..0] : NODE;
+BEGIN
+  n0 = i0 # i1 # i2;
+  n1 = i3 $ i4 $ i5 $ i6 $ i7 $ i8 $ i9;
+  io0 = TRI(i9, oe0);
+  s0x[] = (GND, n1, n0, i4) - (GND, io0, io0, i1);
+  n2 = s0x[2] & s0x[1] & n1 & i6;
+  n3 = i8 & n2 & n1 & s0x[1];
+  t0 = TRI(s0x[3], n2 # i7);
+  t1 = TRI(s0x[0], n3 # s0x[0]);
+  o0 = n3;
+  o1 = s0x[0];
+  o2 = io0;
+END;
+)";
+
+constexpr const char* kParityOfComparisonInSums = R"(SUBDESIGN top
+(
+  i[21..0] : INPUT;
+  o[3..0], t0 : OUTPUT;
+)
+VARIABLE
+  n1, n2 : NODE;
+  s0x[3..0], s1x[3..0] : NODE;
+BEGIN
+  n1 = (i1, i2, i3, i4) < (i5, i6, i7, i8);
+  n2 = n1 $ i6 $ i9 $ i10 $ i0 $ i19 $ i18;
+  s0x[] = (GND, i20, n2, i12) + (GND, i0, i21, i13);
+  s1x[] = (GND, n2, i20, i15) + (GND, s0x[2], i16, i14);
+  t0 = TRI(s0x[3], s1x[2] # s1x[1]);
+  o[3..0] = s1x[];
 END;
 )";
 
@@ -1562,9 +1628,10 @@ const Case kCases[] = {
     {"wide product", "top", kWideProduct, mostly_high({{"A", 30}}), {kBW0948J68}},
     {"wide output enable", "top", kWideEnable, mostly_high({{"A", 25}}), {kBW0948J68}},
     {"parity into an enable", "top", kParityIntoEnable, {}, {kBW0948J68}},
-    // The small parts' 16 macrocells do not hold the parity's cells.
-    {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28},
-     "Error: The design needs 25 logic cells, but the part has 16"},
+    // On the small parts too the parity stays a cell of its own and is
+    // rebuilt on XOR cells (flattened, it took 25 cells, more than their
+    // 16 macrocells).
+    {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28}, "", 6},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.
     {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},
@@ -1695,6 +1762,11 @@ const Case kCases[] = {
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},
+    {"an XOR tree whose operands cancel, without the XOR", "top", kCancellingXorTree, {}, kBarrow, "", 4},
+    {"a parity under a difference's ANDs, without the XOR", "top", kParityUnderDifferenceAnds, {},
+     {kBW0610D24, kBW0610J28}, "", 16},
+    {"a parity of a comparison in sum bits, without the XOR", "top", kParityOfComparisonInSums, {}, {kBW0948J68},
+     "", 30},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

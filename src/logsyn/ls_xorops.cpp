@@ -18,14 +18,19 @@
 // same before the equations are calculated: an AND or OR operand of an XOR
 // tree where the estimated sum of the tree (the smaller of it and its
 // complement, as the macrocell's XOR can take either, or with an operand
-// of one product term in the macrocell's XOR or a register's toggle) is
+// of one product term in the macrocell's XOR or a register's toggle where
+// the macrocell has the XOR) is
 // larger than a macrocell's product terms and larger than the sum over the
 // buffers with a macrocell's product terms for each; and an XOR tree of more product
 // terms than a macrocell that an AND or OR gate reads.  The buffers are
 // SOFT buffers like the designer's: a reader may still take a small one's
-// logic into its own sum.  Parts without expanders (Barrow) open cells
-// into their readers instead (ls_open.cpp) and look-up-table parts take
-// another synthesis, so the pass leaves them.
+// logic into its own sum.  Parts without expanders (Barrow) take the pass
+// too: there a parity flattened under AND and OR gates, or over wide
+// operands, is as exponential, and the cells opening (ls_open.cpp) puts a
+// buffer back into its readers wherever their sums still fit; with no XOR
+// in their macrocells an operand of one product term is weighed like any
+// other.  Look-up-table parts take another synthesis, so the pass leaves
+// them.
 
 #include <algorithm>
 #include <map>
@@ -354,7 +359,7 @@ std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double ce
 // product term, the macrocell's XOR (or a register's toggle, where the
 // operand is its own output) taking that operand beside the sum of the
 // others (a counter's bit, its output XOR the carry, takes two).
-double tree_terms(const std::vector<Size>& ops) {
+double tree_terms(const std::vector<Size>& ops, bool macrocell_xor) {
   auto fold = [&](std::size_t skip) {
     Size t;
     bool first = true;
@@ -366,7 +371,7 @@ double tree_terms(const std::vector<Size>& ops) {
     return t;
   };
   double best = smaller(fold(ops.size()));
-  for (std::size_t k = 0; k < ops.size(); ++k)
+  for (std::size_t k = 0; k < ops.size() && macrocell_xor; ++k)
     if (smaller(ops[k]) <= 1) best = std::min(best, smaller(fold(k)) + 1);
   return best;
 }
@@ -378,10 +383,13 @@ int ls_xor_operand_buffers_made = 0;
 void ls_allow_xor_operand_buffers(bool allowed) { buffers_allowed = allowed; }
 
 int ls_keep_xor_operands() {
-  if (!buffers_allowed || ls_ddf.hdr.MaxExp <= 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
+  if (!buffers_allowed || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
   const double cell = ls_ddf.hdr.PTPerMC;
+  // Parts without expanders (Barrow) have no XOR in the macrocell to take
+  // an operand of one product term beside the sum.
+  const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   Sizes sizes;
   Support support;
   const std::set<std::int32_t> wide = in_wide_slots(&support);
@@ -402,8 +410,8 @@ int ls_keep_xor_operands() {
           over[k] = {};
         }
       }
-      if (chosen.empty() || wide.count(g) == 0 || tree_terms(flat) <= cell ||
-          tree_terms(flat) <= tree_terms(over) + cells_terms)
+      if (chosen.empty() || wide.count(g) == 0 || tree_terms(flat, macrocell_xor) <= cell ||
+          tree_terms(flat, macrocell_xor) <= tree_terms(over, macrocell_xor) + cells_terms)
         continue;
       kept.insert(chosen.begin(), chosen.end());
     }

@@ -18,7 +18,10 @@
 // from the signals in record order, so that parities of overlapping sets
 // share their first stages.  The rebuilt sums are kept only where the
 // cells they free outnumber the cells they make; a design with no such
-// parity is left exactly as it was.  On Basalt, whose macrocells take
+// parity is left exactly as it was.  On Barrow a class of two signals is
+// planned as a parity too (an XOR tree whose operands cancel leaves such
+// classes only), and used only where it saves more cells than the plans
+// without it.  On Basalt, whose macrocells take
 // shareable expanders but have no XOR either, synthesis leaves a parity
 // the same way over cells of five product terms; its pins have no
 // macrocells, so the buried cell that drives a pin is rebuilt too, and a
@@ -595,6 +598,10 @@ struct Budget {
   // Whether the slot's macrocell XORs it with a second input that is free
   // (GND, or taken into the rebuilt function) for an operand of its own.
   bool second_free = false;
+  // The fewest signals of a class rebuilt as a parity of its own: 3, or 2
+  // where pairs are planned too (an XOR of two signals then takes a cell
+  // of two product terms, and the function over it may shrink far more).
+  std::size_t least_class = 3;
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
@@ -623,12 +630,12 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
     for (std::size_t w = 0; w < f.size(); ++w) f[w] ^= x[w];
   }
   const std::map<int, std::vector<int>> classes = parity_classes(f, n);
-  // The variables of the rebuilt function: one a parity of three or more,
-  // one each other signal.
+  // The variables of the rebuilt function: one a parity of the budget's
+  // least class or more, one each other signal.
   std::vector<std::vector<int>> groups;
   bool parity = false;
   for (const auto& [first, members] : classes) {
-    if (members.size() >= 3) {
+    if (members.size() >= budget.least_class) {
       parity = true;
       groups.push_back(members);
     }
@@ -636,7 +643,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   if (!parity) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
-    if (members.size() < 3)
+    if (members.size() < budget.least_class)
       for (int v : members) groups.push_back({v});
   const int m = static_cast<int>(groups.size());
   if (m > kMostVariables) return false;
@@ -930,7 +937,7 @@ int mpp_rebuild_parities() {
     std::vector<bool> kept;
     int saved = 0;
   };
-  auto plan = [&](bool cut, Plan* out) {
+  auto plan = [&](bool cut, bool pairs, Plan* out) {
     Planned& planned = out->planned;
     std::vector<Rebuilt>& plans = out->plans;
     planned.xor_input = macrocell_xor;
@@ -947,6 +954,7 @@ int mpp_rebuild_parities() {
         // The data sum takes the macrocell's product terms, a control input
         // one product term of its own.
         Budget b = budget;
+        b.least_class = pairs ? 2 : 3;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.
@@ -997,11 +1005,21 @@ int mpp_rebuild_parities() {
     }
   };
   // The cells kept as signals of their own are kept only where that saves
-  // more cells than the plain reading.
-  Plan plain, with_cut;
-  plan(false, &plain);
-  plan(true, &with_cut);
-  Plan& chosen = with_cut.saved > plain.saved ? with_cut : plain;
+  // more cells than the plain reading, and parities of two signals only
+  // where they save more than both (on Barrow): a function whose parities are all of
+  // two signals (an XNOR of four XOR a product over a parity of three
+  // reads as pairs once its operands cancel) shrinks only so, while
+  // elsewhere pairs may take cells the plain plans leave alone.
+  // Pairs are planned on Barrow alone: elsewhere they save cells too,
+  // but the netlists they leave have been seen to defeat the fitter's pin
+  // assignment on Slate.
+  const bool pairs = device.hdr.MaxExp <= 0;
+  Plan plans_by_way[4];
+  for (int way = 0; way < (pairs ? 4 : 2); ++way) plan((way & 1) != 0, way >= 2, &plans_by_way[way]);
+  Plan* best = &plans_by_way[0];
+  for (Plan& p : plans_by_way)
+    if (p.saved > best->saved) best = &p;
+  Plan& chosen = *best;
   Planned& planned = chosen.planned;
   std::vector<Rebuilt>& plans = chosen.plans;
   std::vector<bool>& kept = chosen.kept;

@@ -1,5 +1,5 @@
-// The operands of parities kept as buffers on parts with shareable
-// expanders: which gates become SOFT buffers (a table of small designs on
+// The operands of parities kept as buffers on product-term parts: which
+// gates become SOFT buffers (a table of small designs on
 // Slate, Basalt and Barrow), and that a design's outputs keep their
 // logic through the whole calculation when they do.
 
@@ -79,12 +79,9 @@ std::int32_t parity_beside_own_signal(Design* d) {
 const Case kCases[] = {
     {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
     {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
-    // Barrow opens cells into their readers instead.
-    {"operands of a parity, Barrow", ls_test::kBarrow,
-     [](Design* d) {
-       parity_of_wide_gates(d);
-       d->kept.clear();
-     }},
+    // Barrow, whose macrocells have no XOR to take the OR's complement of
+    // one product term beside the sum, keeps both too.
+    {"operands of a parity, Barrow", ls_test::kBarrow, parity_of_wide_gates},
     {"operands of a parity of 14 signals", ls_test::kSlate, narrow_parity_of_wide_gates},
     // (x ^ (a & b) ^ y) & i12 & ... & i23: the parity's 6 product terms
     // flattened over the AND take fewer than a buffer for it, but copied
@@ -125,14 +122,14 @@ const Case kCases[] = {
     // (p & i6) # (i0 & i7), p the parity of i0 to i5: 8 signals, but the
     // function reads i0 beside the parity, so that the partitioner's
     // rebuild finds no class of signals read through p alone, and the
-    // parity's 32 product terms are multiplied into the sum; on both
-    // parts with expanders the parity becomes a buffer.
+    // parity's 32 product terms are multiplied into the sum; on every
+    // product-term family the parity becomes a buffer.
     {"a parity under an AND beside its own signal, Slate", ls_test::kSlate,
      [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
     {"a parity under an AND beside its own signal, Basalt", ls_test::kBasalt,
      [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
     {"a parity under an AND beside its own signal, Barrow", ls_test::kBarrow,
-     [](Design* d) { parity_beside_own_signal(d); }},
+     [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
     // A counter's bit, x ^ (i1 & ... & i15): the macrocell's XOR (or the
     // register's toggle) takes the carry's one product term beside x.
     {"the carry of a counter's bit", ls_test::kSlate,

@@ -12,8 +12,9 @@
 // are rebuilt as one function, and each XOR cell, the output's own too,
 // takes one operand more on its second data input (one product term).  A
 // parity that reads a cell hiding more signals than a table takes is
-// found with that cell kept as a signal.  A sum with no parity is left
-// exactly as it was.
+// found with that cell kept as a signal, and parities of two signals are
+// rebuilt where they save more cells than the other readings.  A sum with
+// no parity is left exactly as it was.
 
 #include <gtest/gtest.h>
 
@@ -320,6 +321,19 @@ INSTANTIATE_TEST_SUITE_P(
         // XOR cell (beside the AND's cell and the output's own).
         Case{"a parity of 6 inputs and a cell of 10 more", ls_test::kBarrow, "BW0948J68", 16,
              {{kParity7, nullptr, 7, {}, {}, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}, 3},
+        // The XNOR of a0, a2, a6, a7 XOR a product over the parity of
+        // a0..a2 (an XOR tree whose operands cancel leaves it): no class of
+        // three, but a6, a7 and a0, a2 are each read through their parity
+        // alone; over those two XOR cells the rest, minimised, takes two
+        // cells of product terms that the output ORs, where the 16
+        // flattened cells go (17 cells before, 5 after).
+        Case{"two parities of two beside a product", ls_test::kBarrow, "BW0948J68", 8,
+             {{[](const std::vector<bool>& a) {
+                 return !parity(a, 6, 2) != parity(a, 0, 1) != parity(a, 2, 1) !=
+                        (!a[3] && a[4] && a[5] && !parity(a, 0, 3));
+               },
+               nullptr}},
+             5},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

@@ -1796,6 +1796,11 @@ const Case kCases[] = {
     // and oe1 and t0's enable take the two pins.
     {"an enable constant only through an output that buffers a pin", "buffered_enable24", nullptr, {},
      {kSL2064J68, kSL2128J84}},
+    // t0's and t1's enables read io0 beside o0 = !io0, an output cell of
+    // the bidirectional pin's complement: both are always on, and oe1
+    // takes one of the two pins.
+    {"enables constant over a bidirectional pin and its complement", "inverted_pin_enable6", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
     {"a refusal counting the enables held registers leave", "held_enable30", nullptr, {}, {kSL2064J68, kSL2128J84},
      "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
      "enable of 't0', the enable of 't1' and 1 more"},

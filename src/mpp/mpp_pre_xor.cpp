@@ -128,7 +128,10 @@ struct Buried {
 
 // With `outputs`, combinational output cells (not bidirectional, always
 // enabled) are read through too: the array reads such a cell's logic, not
-// its pin, so its value is its sum as a buried cell's is.
+// its pin, so its value is its sum as a buried cell's is.  So are cells
+// named after the complement of what they hold (RDFWLINV, as NOT-gate
+// push-back leaves them): the mark is for names only, and readers take
+// the cell's sum all the same.
 std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false) {
   std::set<std::int32_t> tied;  // cells another cell is paired with
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
@@ -136,7 +139,7 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = f
     for (std::int32_t t : {c->dualio_id, c->dual_carry_id, c->lender, c->borrower, c->packed_dual}) tied.insert(DB_ABS(t));
   }
   std::map<std::int32_t, Buried> out;
-  const std::uint32_t allowed = RDFMC | RDFCOM | RDFAUTO | (outputs ? RDFPIN | RDFOUT : 0u);
+  const std::uint32_t allowed = RDFMC | RDFCOM | RDFAUTO | (outputs ? RDFPIN | RDFOUT | RDFWLINV : 0u);
   constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
                                    DB_RDF_UNUSED_INPUT | DB_RDF_AUTO_GLOBAL;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {

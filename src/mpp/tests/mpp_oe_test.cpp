@@ -227,6 +227,26 @@ TEST_F(MppOe, SlateReadsEnablesThroughCombinationalOutputsOnly) {
   EXPECT_EQ(oe_of(over_bidir), member(pairs[1], 0));
 }
 
+// An output cell that NOT-gate push-back left named after the complement
+// of what it holds (here o = !a, as a bidirectional pin's complement
+// driving an output is kept) is still read through: a # o is always on,
+// and o & c # a & c is pin c.
+TEST_F(MppOe, SlateReadsEnablesThroughOutputsNamedAfterTheirComplement) {
+  use_constant_equations();
+  const std::int32_t a = cell("a", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP);
+  const std::int32_t complement = output("complement", mpp_vcc_eq);
+  R(complement)->rdf_bits |= RDFWLINV;
+  R(complement)->input_eqs[0] = eq({{-a}});
+  const std::int32_t always = output("always", eq({{a}, {complement}}));
+  const std::int32_t just_c = output("just_c", eq({{complement, c}, {a, c}}));
+  mpp_preprocess_db_slate_oe();
+  EXPECT_EQ(R(always)->input_eqs[10], mpp_vcc_eq);
+  EXPECT_FALSE(R(always)->rdf_bits & RDFGLOE_CELL);
+  EXPECT_EQ(oe_of(just_c), c);
+  EXPECT_TRUE(R(just_c)->rdf_bits & RDFGLOE_CELL);
+  EXPECT_TRUE(connected_pairs().empty());
+}
+
 // Enables over more signals than a table takes are told apart by their
 // sums of products, the terms and their factors in order: the same sum
 // written in another order shares a pair, and sums that differ in one

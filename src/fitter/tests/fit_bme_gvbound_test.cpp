@@ -265,6 +265,20 @@ struct Draw {
   }
 };
 
+// A model of two rows of four cells, its figures drawn: one to four
+// lines, up to two dedicated inputs, one or two row pins a row and one or
+// two column pins.
+fit_basalt_line_model two_rows_of_four(Draw& next) {
+  fit_basalt_line_model m;
+  m.rows = 2;
+  m.row_cells = 4;
+  m.lines = 1 + next(4);
+  m.dedicated_inputs = next(3);
+  m.row_pins = 1 + next(2);
+  m.column_pins = 1 + next(2);
+  return m;
+}
+
 // Gives a model n random cells: each reads each other at odds of one in
 // reader_odds; fewer than inputs_below inputs, each read by two cells;
 // outputs_least and fewer than outputs_below more outputs; and at odds of
@@ -392,13 +406,7 @@ TEST(FitBasaltLines, TheBoundIsTheFewestOverEveryFillingAndPinPlace) {
   Draw next{12345u};
   int figures[3] = {0, 0, 0};
   for (int trial = 0; trial < 600; ++trial) {
-    fit_basalt_line_model m;
-    m.rows = 2;
-    m.row_cells = 4;
-    m.lines = 1 + next(4);
-    m.dedicated_inputs = next(3);
-    m.row_pins = 1 + next(2);
-    m.column_pins = 1 + next(2);
+    fit_basalt_line_model m = two_rows_of_four(next);
     add_random_cells(m, next, 8, 7, 6, 0, 5, 3);
     const Exhaustive e = exhaustive(m);
     const fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
@@ -439,13 +447,7 @@ TEST(FitBasaltLines, TheRowsToStartFromLeaveMacrocellsFree) {
   Draw next{2104605u};
   int found = 0, none = 0, shared_out = 0;
   for (int trial = 0; trial < 600; ++trial) {
-    fit_basalt_line_model m;
-    m.rows = 2;
-    m.row_cells = 4;
-    m.lines = 1 + next(4);
-    m.dedicated_inputs = next(3);
-    m.row_pins = 1 + next(2);
-    m.column_pins = 1 + next(2);
+    fit_basalt_line_model m = two_rows_of_four(next);
     const int n = 5 + next(3);
     add_random_cells(m, next, n, 6, 6, 0, 6, 3);
     const std::string what = "trial " + std::to_string(trial);

@@ -41,8 +41,8 @@ std::string first_held_error;
 constexpr int kAssignmentFileSource = 12;  // net source type of the assignment file
 constexpr std::size_t kLocatedSize = 256;
 
-void observe(msg_id id, va_list args) {
-  if (observer == nullptr) return;
+// A message's text as the user reads it, its names' marks stripped.
+std::string shown_text(msg_id id, va_list args) {
   char text[EH_STRING_SIZE] = "";
   va_list copy;
   va_copy(copy, args);
@@ -50,7 +50,12 @@ void observe(msg_id id, va_list args) {
   va_end(copy);
   char shown[EH_STRING_SIZE] = "";
   msg_strip_msg_names(shown, text);
-  observer(id, shown);
+  return shown;
+}
+
+void observe(msg_id id, va_list args) {
+  if (observer == nullptr) return;
+  observer(id, shown_text(id, args).c_str());
 }
 
 // Reports through the layer; true when the message must now be counted
@@ -58,16 +63,7 @@ void observe(msg_id id, va_list args) {
 bool report(msg_id id, va_list args, int log) {
   const msg_type type = msg_type_of_letter(id);
   if (holding && type != MSG_TYPE_INTERNAL && type != MSG_TYPE_FATAL) {
-    if (first_held_error.empty() && type == MSG_TYPE_ERROR) {
-      char text[EH_STRING_SIZE] = "";
-      va_list copy;
-      va_copy(copy, args);
-      eh_get_vstring(text, id, copy);
-      va_end(copy);
-      char shown[EH_STRING_SIZE] = "";
-      msg_strip_msg_names(shown, text);
-      first_held_error = shown;
-    }
+    if (first_held_error.empty() && type == MSG_TYPE_ERROR) first_held_error = shown_text(id, args);
     return false;
   }
   observe(id, args);

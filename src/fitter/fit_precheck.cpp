@@ -514,17 +514,93 @@ int fewest_shared_expander_counts(const std::vector<const fit_cell*>& cells, int
   if (!search(search, 0, start) || best == INT_MAX) return -1;
   return best;
 }
+
+// Per shared expander: its users, and one user of each clock kind.  Every
+// LAB that holds a user counts the expander once.
+struct users {
+  int n = 0;
+  const fit_cell* syn = nullptr;
+  const fit_cell* asy = nullptr;
+};
+
+// What the groups of cells joined by the expanders they share add to the
+// expanders' count where a group cannot sit in one LAB (some of its
+// expanders count in two), and the group of the largest addition, named by
+// its cell of the most shared expanders.
+struct group_excess {
+  int excess = 0;
+  const fit_cell* named = nullptr;
+  int cells = 0;
+};
+
+// `count` holds each expander's users; `splits` tells an expander already
+// counted twice for its users' clock kinds.
+template <class Splits>
+group_excess shared_expander_groups(const std::vector<users>& count, bool one_kind, Splits&& splits) {
+  const ddf_hdr& h = fit_hdr();
+  group_excess g;
+  int named_gain = 0;
+  std::vector<const fit_cell*> sharing;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if (!((*p)->rdfbits & RDFINP) && (*p)->shared_exps != nullptr && *(*p)->shared_exps != 0) sharing.push_back(*p);
+  auto shares = [&](const fit_cell* a, const fit_cell* b) {
+    for (const std::int32_t* e = a->shared_exps; *e != 0; ++e)
+      for (const std::int32_t* f = b->shared_exps; *f != 0; ++f)
+        if (*e == *f && *e <= h.TotalExpNum) return true;
+    return false;
+  };
+  std::vector<bool> seen(sharing.size(), false);
+  for (std::size_t first = 0; first < sharing.size(); ++first) {
+    if (seen[first]) continue;
+    // The group in breadth-first order, so that each cell placed shares
+    // with one placed before it.
+    std::vector<const fit_cell*> group{sharing[first]};
+    seen[first] = true;
+    for (std::size_t k = 0; k < group.size(); ++k)
+      for (std::size_t j = 0; j < sharing.size(); ++j)
+        if (!seen[j] && shares(group[k], sharing[j])) seen[j] = true, group.push_back(sharing[j]);
+    int mcells = 0;
+    bool syn = false, asy = false;
+    for (const fit_cell* c : group) {
+      mcells += c->mcells_needed + c->extra_mcells;
+      syn = syn || (c->rdfbits & RDFSYN);
+      asy = asy || (c->rdfbits & RDFASY);
+    }
+    if (mcells <= h.MaxMC && !(one_kind && syn && asy)) continue;  // one LAB may hold it all
+    // The group's expanders as counted above.
+    std::vector<std::int32_t> mine;
+    for (const fit_cell* c : group)
+      for (const std::int32_t* e = c->shared_exps; *e != 0; ++e)
+        if (*e <= h.TotalExpNum) mine.push_back(*e);
+    std::sort(mine.begin(), mine.end());
+    mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+    int counted = 0;
+    for (std::int32_t e : mine) {
+      const users& u = count[static_cast<std::size_t>(e)];
+      counted += (u.n + h.MaxExp - 1) / h.MaxExp + (splits(u) ? 1 : 0);
+    }
+    const int fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, one_kind);
+    if (fewest <= counted) continue;
+    g.excess += fewest - counted;
+    if (fewest - counted > named_gain) {
+      named_gain = fewest - counted;
+      g.cells = static_cast<int>(group.size());
+      g.named = group.front();
+      auto shared = [](const fit_cell* c) {
+        int k = 0;
+        while (c->shared_exps[k] != 0) ++k;
+        return k;
+      };
+      for (const fit_cell* c : group)
+        if (shared(c) > shared(g.named)) g.named = c;
+    }
+  }
+  return g;
+}
 }  // namespace
 
 int Fit_Precheck_Expanders() {
   const ddf_hdr& h = fit_hdr();
-  // Per shared expander: its users, and one user of each clock kind.  Every
-  // LAB that holds a user counts the expander once.
-  struct users {
-    int n = 0;
-    const fit_cell* syn = nullptr;
-    const fit_cell* asy = nullptr;
-  };
   std::vector<users> count(static_cast<std::size_t>(h.TotalExpNum > 0 ? h.TotalExpNum + 1 : 1));
   int t = 0, inputs = 0, dedicated = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
@@ -566,69 +642,12 @@ int Fit_Precheck_Expanders() {
     // The cells joined by the expanders they share, group by group: a group
     // that cannot sit in one LAB counts some of its expanders in two.
     const int plain = t + split;
-    int exact = plain;
-    const fit_cell* named = nullptr;
-    int named_cells = 0, named_gain = 0;
-    if (h.MaxExp > 0 && h.MaxMC > 0) {
-      std::vector<const fit_cell*> sharing;
-      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
-        if (!((*p)->rdfbits & RDFINP) && (*p)->shared_exps != nullptr && *(*p)->shared_exps != 0) sharing.push_back(*p);
-      auto shares = [&](const fit_cell* a, const fit_cell* b) {
-        for (const std::int32_t* e = a->shared_exps; *e != 0; ++e)
-          for (const std::int32_t* f = b->shared_exps; *f != 0; ++f)
-            if (*e == *f && *e <= h.TotalExpNum) return true;
-        return false;
-      };
-      std::vector<bool> seen(sharing.size(), false);
-      for (std::size_t first = 0; first < sharing.size(); ++first) {
-        if (seen[first]) continue;
-        // The group in breadth-first order, so that each cell placed shares
-        // with one placed before it.
-        std::vector<const fit_cell*> group{sharing[first]};
-        seen[first] = true;
-        for (std::size_t k = 0; k < group.size(); ++k)
-          for (std::size_t j = 0; j < sharing.size(); ++j)
-            if (!seen[j] && shares(group[k], sharing[j])) seen[j] = true, group.push_back(sharing[j]);
-        int mcells = 0;
-        bool syn = false, asy = false;
-        for (const fit_cell* c : group) {
-          mcells += c->mcells_needed + c->extra_mcells;
-          syn = syn || (c->rdfbits & RDFSYN);
-          asy = asy || (c->rdfbits & RDFASY);
-        }
-        if (mcells <= h.MaxMC && !(one_kind && syn && asy)) continue;  // one LAB may hold it all
-        // The group's expanders as counted above.
-        std::vector<std::int32_t> mine;
-        for (const fit_cell* c : group)
-          for (const std::int32_t* e = c->shared_exps; *e != 0; ++e)
-            if (*e <= h.TotalExpNum) mine.push_back(*e);
-        std::sort(mine.begin(), mine.end());
-        mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
-        int counted = 0;
-        for (std::int32_t e : mine) {
-          const users& u = count[static_cast<std::size_t>(e)];
-          counted += (u.n + h.MaxExp - 1) / h.MaxExp + (splits(u) ? 1 : 0);
-        }
-        const int fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, one_kind);
-        if (fewest <= counted) continue;
-        exact += fewest - counted;
-        if (fewest - counted > named_gain) {
-          named_gain = fewest - counted;
-          named_cells = static_cast<int>(group.size());
-          named = group.front();
-          auto shared = [](const fit_cell* c) {
-            int k = 0;
-            while (c->shared_exps[k] != 0) ++k;
-            return k;
-          };
-          for (const fit_cell* c : group)
-            if (shared(c) > shared(named)) named = c;
-        }
-      }
-    }
+    const group_excess g =
+        h.MaxExp > 0 && h.MaxMC > 0 ? shared_expander_groups(count, one_kind, splits) : group_excess{};
+    const int exact = plain + g.excess;
     if (exact <= h.TotalExpNum) return FIT_GOOD;
-    fit_locate(named->rdf_id);
-    fit_msg(FIT_E_EXPANDERS_LAB_GROUP, exact, static_cast<int>(h.TotalExpNum), named_cells, fit_shown_name(named).c_str(),
+    fit_locate(g.named->rdf_id);
+    fit_msg(FIT_E_EXPANDERS_LAB_GROUP, exact, static_cast<int>(h.TotalExpNum), g.cells, fit_shown_name(g.named).c_str(),
             static_cast<int>(h.MaxMC));
     return FIT_BAD;
   }

@@ -698,6 +698,7 @@ bool fit_unit_feeds_lab(const fit_cell* unit, int lab);
 int fit_unit_unplaced_fanouts(const fit_cell* unit);
 bool fit_unit_is_input(const fit_cell* unit);
 bool fit_unit_has_pin(const fit_cell* unit);           // a member holds a pin: it cannot move
+bool fit_unit_held_by_lab_searches(const fit_cell* unit);  // a user LAB, a pin or a clock: no LAB search moves it
 int fit_unit_mcells(const fit_cell* unit);             // its macrocells and extra macrocells
 int fit_max_pia();                                     // MaxPIA, or no limit when 0
 int fit_lab_mcells(const fit_lab_info& lab);           // macrocells and extra macrocells of a LAB, and its

@@ -105,7 +105,7 @@ int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs, int coolin
   if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
   const bool exchange = inputs == fit_anneal_inputs::exchange_dedicated;
   auto may_move = [exchange](const fit_cell* u) {
-    if (u->userlab != 0 || fit_unit_has_pin(u) || (fit_unit_bits(u) & RDFCLK)) return false;
+    if (fit_unit_held_by_lab_searches(u)) return false;
     if (fit_unit_is_input(u) && u->lab == 1) return exchange && is_plain_input(u);
     if (fit_unit_is_input(u)) return u->dual == nullptr;
     return true;

@@ -91,19 +91,25 @@ struct exact_search {
   }
 };
 
-// A unit's own expanders and the numbers of its shared ones.
+// Calls body for the unit itself, or for each member of a unit of several.
+template <class F>
+void for_each_member(const fit_cell* u, F&& body) {
+  const fit_cell* self[2] = {u, nullptr};
+  for (const fit_cell* const* m = u->members != nullptr ? u->members : self; *m != nullptr; ++m) body(**m);
+}
+
+// A unit's own expanders, the numbers of its shared ones, and its pins.
 int own_expanders(const fit_cell* u) {
   int e = 0;
-  const fit_cell* self[2] = {u, nullptr};
-  for (const fit_cell* const* m = u->members != nullptr ? u->members : self; *m != nullptr; ++m) e += (*m)->exp_count;
+  for_each_member(u, [&](const fit_cell& m) { e += m.exp_count; });
   return e;
 }
 
 std::vector<std::int32_t> shared_expanders(const fit_cell* u) {
   std::vector<std::int32_t> e;
-  const fit_cell* self[2] = {u, nullptr};
-  for (const fit_cell* const* m = u->members != nullptr ? u->members : self; *m != nullptr; ++m)
-    for (const std::int32_t* s = (*m)->shared_exps; s != nullptr && *s != 0; ++s) e.push_back(*s);
+  for_each_member(u, [&](const fit_cell& m) {
+    for (const std::int32_t* s = m.shared_exps; s != nullptr && *s != 0; ++s) e.push_back(*s);
+  });
   std::sort(e.begin(), e.end());
   e.erase(std::unique(e.begin(), e.end()), e.end());
   return e;
@@ -111,8 +117,7 @@ std::vector<std::int32_t> shared_expanders(const fit_cell* u) {
 
 int unit_pins(const fit_cell* u) {
   int e = 0;
-  const fit_cell* self[2] = {u, nullptr};
-  for (const fit_cell* const* m = u->members != nullptr ? u->members : self; *m != nullptr; ++m) e += (*m)->pins_needed;
+  for_each_member(u, [&](const fit_cell& m) { e += m.pins_needed; });
   return e;
 }
 
@@ -137,8 +142,7 @@ int fit_lab_exact_search() {
     fit_cell* u = *p;
     // The units the annealing moves: those of no pin, LAB assignment or
     // clock, inputs on the dedicated pins staying there.
-    const bool fixed = u->userlab != 0 || fit_unit_has_pin(u) || (fit_unit_bits(u) & RDFCLK) || u->lab == 1 ||
-                       (fit_unit_is_input(u) && u->dual != nullptr);
+    const bool fixed = fit_unit_held_by_lab_searches(u) || u->lab == 1 || (fit_unit_is_input(u) && u->dual != nullptr);
     if (fixed) {
       // A unit that cannot move and has no LAB leaves nothing to search.
       if (u->lab < 1 || u->lab > h.LABNum) return FIT_BAD;

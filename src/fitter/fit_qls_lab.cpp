@@ -45,6 +45,10 @@ bool fit_unit_has_pin(const fit_cell* u) {
   return false;
 }
 
+bool fit_unit_held_by_lab_searches(const fit_cell* u) {
+  return u->userlab != 0 || fit_unit_has_pin(u) || (fit_unit_bits(u) & RDFCLK) != 0;
+}
+
 int fit_unit_mcells(const fit_cell* u) { return u->mcells_needed + u->extra_mcells; }
 
 int fit_max_pia() { return fit_hdr().MaxLABIn > 0 ? fit_hdr().MaxLABIn : 1 << 20; }

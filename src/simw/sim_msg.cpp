@@ -188,9 +188,9 @@ std::uint32_t sim_find_node_with_netid(std::uint32_t node) {
     const snf_node* record = sna_map_node(node, sim_snf_handle);
     if (record == nullptr) return 0;
     if (record->first_name != 0) return node;
-    const sim_node_data* data = sim_get_node_data(node);
-    if (data == nullptr || data->fanout == nullptr) return 0;
-    const sim_device_data* device = sim_get_device_data(data->fanout->device);
+    const std::uint32_t reader = sim_first_reader(node);
+    if (reader == 0) return 0;
+    const sim_device_data* device = sim_get_device_data(reader);
     if (device == nullptr || device->record == nullptr || device->record->pin_count() == 0) return 0;
     node = device->record->pins()[0];
   }

@@ -565,6 +565,22 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
       {"a flip-flop whose copies land together",
        "not n = a delay 0\ndff q = a n c c | a~ n~ c~ e~ delay 10 0 0 0 0 30\nor y = q b delay 1\n",
        {"a", "b", "c"}},
+      // Unnamed delays of one node side by side with the same delay are
+      // taken as one delay and one node: runs broken by a named delay,
+      // another delay or another device; readers of two members; members
+      // into pulse filters; delays of members, themselves shared; a member
+      // no device reads; a member read by a wired AND, never shared.
+      {"unnamed delays side by side, shared",
+       "delay ~u = a delay 5\ndelay ~d1 = a delay 5\ndelay ~d2 = a delay 5\ndelay ~d3 = a delay 5\n"
+       "not n = a delay 2\ndelay ~d4 = a delay 5\ndelay ~d5 = a delay 5\ndelay d6 = a delay 5\n"
+       "delay ~d7 = a delay 5\ndelay ~d8 = a delay 5\ndelay ~d9 = a delay 7\n"
+       "xor x1 = ~d1 ~d2 delay 1\nfilter f1 = ~d3 delay 0 30 20\nfilter f2 = ~d4 delay 0 30 20\n"
+       "and x2 = ~d5 d6 ~d7 delay 1\nor x3 = ~d8 ~d9 delay 0\n"
+       "delay ~e1 = b delay 3\ndelay ~e2 = b delay 3\ndelay ~e3 = b delay 3\n"
+       "delay ~g1 = ~e1 delay 2\ndelay ~g2 = ~e1 delay 2\ndelay ~g3 = ~e2 delay 2\ndelay ~g4 = ~e2 delay 2\n"
+       "xor x4 = ~g1 ~g4 delay 1\nnor x5 = ~g2 ~g3 delay 0\nwand w = ~e3 c delay 1\n"
+       "or y = x1 f1 f2 x2 x3 x4 x5 w n delay 1\n",
+       {"a", "b", "c"}},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
        "or y = w c delay 1\n",
@@ -573,6 +589,7 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
   std::uint32_t seed = 1148;
   const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
   int transitions = 0;
+  std::size_t shared = 0;
   for (const auto& c : cases) {
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
@@ -602,6 +619,7 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
         const std::size_t before = shell_.rec.window.size();
         EXPECT_EQ(run(), SIM_OK);
         sim_models_only = 0;
+        shared += sim_shared_delay_count();
         y[models] = text(output("y"));
         said[models] = texts_since(before);
         sim_terminate();
@@ -613,6 +631,10 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
   }
   // The stimuli reach the outputs: the outputs change often.
   EXPECT_GT(transitions, 400);
+  // Three rounds of the shared case, each taking out seven delays: of d1
+  // to d3 (u, whose output no device reads, cannot stand for them), d4 and
+  // d5, d7 and d8, e1 and e2 (not e3), g1 and g2, g3 and g4.
+  EXPECT_EQ(shared, 3u * 7u);
 }
 
 // A pass of a run applies its events and evaluates the devices they feed

@@ -637,6 +637,54 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
   EXPECT_EQ(shared, 3u * 7u);
 }
 
+// Turning the debug dumps on while a run with shared delays is paused
+// gives each member its delay, its node and its queued events back: from
+// there on the dumps (every event and active device), the outputs and the
+// messages are those of a run that never shared (its models').
+TEST_F(TimingTest, DumpsTurnedOnInAPauseUndoTheSharingAndItsQueuedEvents) {
+  netlist(
+      "input a b\noutput y\ndelay ~d1 = a delay 95\ndelay ~d2 = a delay 95\ndelay ~d3 = a delay 95\n"
+      "xor x = ~d1 b delay 10\nand g = ~d2 ~d3 delay 5\nor y = x g delay 3\n");
+  const std::uint16_t at[3] = {1005, 0, 0};  // 100.5 ns, events of the delays pending
+  const char* const names[] = {".TIME"};
+  const int ops[] = {SIM_BREAK_GREATER_EQUAL};
+  const void* const values[] = {at};
+  const int radixes[] = {SCA_HEX};
+  std::string y[2], dumps[2];
+  std::vector<std::string> said[2];
+  bool shared_at_pause[2] = {}, shared_at_end[2] = {};
+  for (int models = 0; models < 2; ++models) {
+    SCOPED_TRACE(models ? "models" : "loop");
+    std::filesystem::remove(file("top.SDF"));
+    stimuli(3000, {{"a", SCA_INPUT, clock(37, 3000)}, {"b", SCA_INPUT, clock(110, 3000)}, {"y", SCA_OUTPUT, {}}});
+    start();
+    sim_models_only = models;
+    ASSERT_EQ(sim_add_breakpoint("mid", 1, names, ops, values, radixes), SIM_OK);
+    const std::size_t before = shell_.rec.window.size();
+    EXPECT_EQ(run(), SIM_OK);
+    ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
+    shared_at_pause[models] = sim_delays_shared();
+    sim_debug_mode = 1;
+    sim_debug_options = SIM_DEBUG_EVENT_HEADER | SIM_DEBUG_EVENT_QUEUE | SIM_DEBUG_ACTIVE_DEVICES;
+    for (int guard = 0; guard < 100 && sim_state == SIM_STATE_PAUSED; ++guard) EXPECT_EQ(run(), SIM_OK);
+    sim_debug_options = 0;
+    sim_models_only = 0;
+    shared_at_end[models] = sim_delays_shared();
+    dumps[models] = qls_test::read_file(file("top.SDF"));
+    y[models] = text(output("y"));
+    said[models] = texts_since(before);
+    sim_terminate();
+  }
+  EXPECT_TRUE(shared_at_pause[0]);
+  EXPECT_FALSE(shared_at_end[0]);
+  EXPECT_FALSE(shared_at_pause[1]);
+  EXPECT_GT(dumps[0].size(), 1000u);
+  EXPECT_EQ(dumps[0], dumps[1]);
+  EXPECT_EQ(y[0], y[1]);
+  EXPECT_EQ(said[0], said[1]);
+  EXPECT_GT(std::count(y[0].begin(), y[0].end(), '@'), 20);
+}
+
 // A pass of a run applies its events and evaluates the devices they feed
 // in one function; with the debug dumps on, the two run apart, the active
 // devices dumped between them.  On random stimuli both give the same

@@ -336,21 +336,26 @@ inline sim_time sim_param(const snf_device* device, std::uint32_t k) {
 }
 
 // ---------------------------------------------------------------------------
-// Shared delays (sim_share.cpp)
+// Shared delays and pulse filters (sim_share.cpp)
 // ---------------------------------------------------------------------------
 
-// Takes side-by-side delays of one node with the same parameters, whose
-// outputs nothing else writes, as one delay and one node (a prepared run's
-// last step; nothing in models-only, hardware or debug-dump runs): a result code.
-int sim_share_delays();
+// Takes side-by-side delays (or pulse filters) of one node with the same
+// parameters, whose outputs nothing else writes, as one device and one node
+// (a prepared run's last step; nothing in models-only, hardware or
+// debug-dump runs): a result code.
+int sim_share_devices();
 // Gives every shared member its own record, fan-out and queued events back.
-void sim_unshare_delays();
-// True while delays are shared.
-bool sim_delays_shared();
-// The delays taken out of fan-outs by sharing.
-std::size_t sim_shared_delay_count();
-// The output nodes an event on node stands for, in the order their events
-// came (node first), or null when node is no group's representative.
+void sim_unshare_devices();
+// Undoes the sharing when node is a member of a shared group (a value is
+// about to be given to it alone).
+void sim_unshare_node(std::uint32_t node);
+// True while devices are shared.
+bool sim_devices_shared();
+// The devices taken out of fan-outs by sharing.
+std::size_t sim_shared_device_count();
+// The output nodes an event or result on node stands for, in the order
+// their events came (node first), or null when node is no group's
+// representative.
 const std::vector<std::uint32_t>* sim_shared_members(std::uint32_t node);
 // The device of node's first fan-out cell as the netlist gave it, 0 for none.
 std::uint32_t sim_first_reader(std::uint32_t node);

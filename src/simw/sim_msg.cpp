@@ -274,10 +274,17 @@ std::uint32_t sim_locate_sh(std::uint32_t node, sim_time data_time, sim_time mes
   return node;
 }
 
+// A shared pulse filter's report is each member's.
 std::uint32_t sim_locate_tch(std::uint32_t node, int high) {
   if (sim_initializing) return node;
-  const std::uint32_t located = sim_locate_node(node, sim_current_time, 0);
-  sim_model_message(SIM_W_PULSE_WIDTH, high ? "Clock high time" : "Clock low time",
-                    sim_time_text(sim_current_time).c_str(), sim_node_name_text(located).c_str());
+  const auto report = [high](std::uint32_t n) {
+    const std::uint32_t located = sim_locate_node(n, sim_current_time, 0);
+    sim_model_message(SIM_W_PULSE_WIDTH, high ? "Clock high time" : "Clock low time",
+                      sim_time_text(sim_current_time).c_str(), sim_node_name_text(located).c_str());
+  };
+  if (const std::vector<std::uint32_t>* members = sim_shared_members(node))
+    for (std::uint32_t m : *members) report(m);
+  else
+    report(node);
   return node;
 }

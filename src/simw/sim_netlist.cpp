@@ -275,7 +275,7 @@ int sim_build_pointers() {
 }
 
 void sim_free_pointer_tables() {
-  sim_unshare_delays();
+  sim_unshare_devices();
   decltype(sim_node_data_pointers)().swap(sim_node_data_pointers);
   decltype(sim_device_data_pointers)().swap(sim_device_data_pointers);
   decltype(sim_active_links)().swap(sim_active_links);
@@ -366,7 +366,7 @@ int sim_alloc_fanlist_pool(std::uint32_t cells) {
 }
 
 void sim_free_fanlist_pool() {
-  sim_unshare_delays();
+  sim_unshare_devices();
   decltype(sim_fanlist_pool)().swap(sim_fanlist_pool);
 }
 

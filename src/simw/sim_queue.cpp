@@ -1224,7 +1224,7 @@ namespace {
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
   // The dumps show every member's event and delay.
-  if (dumps && sim_delays_shared()) sim_unshare_delays();
+  if (dumps && sim_devices_shared()) sim_unshare_devices();
   // The passes go through apply_and_evaluate.
   const bool in_one = !init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0;
   if (in_one) check_fast_table();

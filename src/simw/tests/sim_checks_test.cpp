@@ -58,7 +58,7 @@ TEST_F(ChecksTest, SharedDelaysAreEachCountedInCoverageAndNamedInGlitches) {
     const std::size_t before = with(messages(), "WSIM25").size();
     EXPECT_EQ(run(), SIM_OK);
     sim_models_only = 0;
-    shared[models] = sim_shared_delay_count();
+    shared[models] = sim_shared_device_count();
     const std::vector<std::string> all = with(messages(), "WSIM25");
     glitches[models].assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
     for (const std::string& line : split_lines(history()))

@@ -468,6 +468,9 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
         const std::size_t before = shell_.rec.window.size();
         EXPECT_EQ(run(), SIM_OK);
         sim_models_only = 0;
+        // The loop shares the clocks' delays, then their filters (two of
+        // each out of fan-outs); each device alone shares nothing.
+        EXPECT_EQ(sim_shared_device_count(), models ? 0u : 4u);
         q1[models] = text(output("q1"));
         q[models] = text(output("q0")) + " | " + q1[models] + " | " + text(output("q2"));
         said[models] = texts_since(before);

@@ -344,8 +344,10 @@ inline sim_time sim_param(const snf_device* device, std::uint32_t k) {
 // (a prepared run's last step; nothing in models-only, hardware or
 // debug-dump runs): a result code.
 int sim_share_devices();
-// Gives every shared member its own record, fan-out and queued events back.
-void sim_unshare_devices();
+// Gives every shared member its own record, fan-out and queued events back:
+// SIM_OK, or SIM_OUT_OF_MEMORY (reported) when the events could not be
+// given back, and the queue is dropped so that nothing wrong is simulated.
+int sim_unshare_devices();
 // Undoes the sharing when node is a member of a shared group (a value is
 // about to be given to it alone).
 void sim_unshare_node(std::uint32_t node);
@@ -463,8 +465,9 @@ void sim_destroy_event_queue(sim_event_header* header);
 int sim_new_queue_at(sim_time time);
 // Replaces each queued event on a shared group's representative by one
 // event per member, in the group's order (the sharing being undone: the
-// pointer table already gives each member its own record).
-void sim_expand_shared_events();
+// pointer table already gives each member its own record): SIM_OK, or
+// SIM_OUT_OF_MEMORY with the queue unchanged.
+int sim_expand_shared_events();
 // Drops the cached insertion hint (after the list was cut or rebuilt).
 void sim_forget_queue_hint();
 // Returns every header of the queue to the pools.

@@ -65,7 +65,7 @@ int prepare_simulated_run() {
   sim_model_data.results = sim_results;
   if (sim_results == nullptr || sim_init_ram_slices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   r = sim_two_phase_init();
-  // The circuit settled: the delays that now always agree are shared.
+  // The circuit settled: the delays and filters that now always agree are shared.
   return r == SIM_OK ? sim_share_devices() : r;
 }
 

@@ -194,8 +194,8 @@ sim_event_header* header_for(sim_time t) {
 }
 
 // Nodes of the cells of headers at the current time, nearest named node
-// each, without duplicates, newest first.
-// An event on a shared delay's node stands for each of its members.
+// each, without duplicates, newest first; an event on a shared device's
+// node stands for each of its members.
 void collect_oscillating(const sim_event_header* header, std::vector<std::uint32_t>* nodes) {
   const auto collect = [nodes](std::uint32_t node) {
     const std::uint32_t named = sim_find_node_with_netid(node);
@@ -903,29 +903,33 @@ void sim_destroy_event_queue(sim_event_header* header) {
 
 void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
 
-void sim_expand_shared_events() {
-  std::vector<sim_event_cell> cells;
-  for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next) {
-    cells.clear();
-    bool shared = false;
+int sim_expand_shared_events() {
+  const auto expanded_size = [](const sim_event_header* h) {
+    std::size_t size = 0;
     for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c) {
       const std::vector<std::uint32_t>* members = sim_shared_members(c->node);
-      if (members == nullptr) {
-        cells.push_back(*c);
-        continue;
-      }
-      shared = true;
-      for (std::uint32_t m : *members) cells.push_back(sim_event_cell{c->level, m, sim_get_node_data(m)});
+      size += members != nullptr ? members->size() : 1;
     }
-    if (!shared) continue;
-    while (static_cast<std::size_t>(h->limit - h->first) < cells.size())
-      if (!grow_events(h)) {
-        sim_error(SIM_S_OUT_OF_MEMORY);
-        return;
-      }
+    return size;
+  };
+  // Every array is grown first, so that nothing is changed when memory runs out.
+  for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next)
+    while (static_cast<std::size_t>(h->limit - h->first) < expanded_size(h))
+      if (!grow_events(h)) return SIM_OUT_OF_MEMORY;
+  std::vector<sim_event_cell> cells;
+  for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next) {
+    if (expanded_size(h) == static_cast<std::size_t>(h->end - h->first)) continue;
+    cells.clear();
+    for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c) {
+      if (const std::vector<std::uint32_t>* members = sim_shared_members(c->node))
+        for (std::uint32_t m : *members) cells.push_back(sim_event_cell{c->level, m, sim_get_node_data(m)});
+      else
+        cells.push_back(*c);
+    }
     std::copy(cells.begin(), cells.end(), h->first);
     h->end = h->first + cells.size();
   }
+  return SIM_OK;
 }
 
 void sim_forget_device_table() { fast_table_devices = kNoTable; }
@@ -1223,8 +1227,8 @@ namespace {
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
-  // The dumps show every member's event and delay.
-  if (dumps && sim_devices_shared()) sim_unshare_devices();
+  // The dumps show every member's event and device.
+  if (dumps && sim_devices_shared() && sim_unshare_devices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   // The passes go through apply_and_evaluate.
   const bool in_one = !init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0;
   if (in_one) check_fast_table();
@@ -1331,7 +1335,7 @@ int sim_yield() {
 
 // --- Checks ----------------------------------------------------------------------------------
 
-// An event on a shared delay's node is a glitch of each of its members,
+// An event on a shared device's node is a glitch of each of its members,
 // which changed when it did.
 void sim_chk_glitch_violation() {
   if (sim_current_time == 0) return;

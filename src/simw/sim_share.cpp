@@ -252,10 +252,10 @@ int sim_share_devices() {
   return SIM_OK;
 }
 
-void sim_unshare_devices() {
+int sim_unshare_devices() {
   if (shared_groups.empty()) {
     forget_sharing();
-    return;
+    return SIM_OK;
   }
   // Each member takes the representative's state, then its own record back.
   for (const shared_group& g : shared_groups) {
@@ -267,7 +267,11 @@ void sim_unshare_devices() {
     }
     for (std::size_t k = 1; k < g.members.size(); ++k) sim_node_data_pointers[g.members[k]] = g.records[k];
   }
-  sim_expand_shared_events();
+  int r = sim_expand_shared_events();
+  if (r != SIM_OK) {
+    sim_error(SIM_S_OUT_OF_MEMORY);
+    sim_drop_queue();
+  }
   // Round by round, the last first; in a round the joined fan-outs go
   // first, since a link of a removal may be the head of a representative's
   // own fan-out.
@@ -285,6 +289,7 @@ void sim_unshare_devices() {
   forget_sharing();
   sim_refresh_device_nodes();
   sim_forget_device_table();
+  return r;
 }
 
 void sim_unshare_node(std::uint32_t node) {

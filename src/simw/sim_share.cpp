@@ -93,8 +93,8 @@ std::vector<std::uint8_t> nodes_written_by_one_device() {
     for (std::uint32_t p = 0; p < pins; ++p) {
       const std::uint32_t node = record->pins()[p];
       if (node >= sim_node_count) continue;
-      const bool driven = p < static_cast<std::uint32_t>(kind.outputs) ||
-                          p >= pins - static_cast<std::uint32_t>(kind.buried);
+      const bool driven =
+          p < static_cast<std::uint32_t>(kind.outputs) || p >= pins - static_cast<std::uint32_t>(kind.buried);
       if (driven && drivers[node] < 2) ++drivers[node];
       if (!driven && record->type == SNF_WAND) barred[node] = 1;
     }
@@ -123,7 +123,8 @@ std::vector<std::uint8_t> nodes_written_by_one_device() {
 bool may_share(std::uint32_t d, const sim_node_data* input, const std::vector<std::uint8_t>& sole) {
   const sim_device_data* device = sim_get_device_data(d);
   const std::uint32_t out = device->output_node;
-  if (out >= sim_node_count || !sole[out] || member_group[out] >= 0 || device->inputs[0] != input) return false;
+  if (out >= sim_node_count || !sole[out] || member_group[out] >= 0 || device->inputs[0] != input)
+    return false;
   const sim_node_data* data = sim_get_node_data(out);
   return data != nullptr && data != input && data->channel_index == 0 && sim_init_value(out) == -1;
 }
@@ -306,7 +307,8 @@ std::size_t sim_shared_device_count() {
 
 const std::vector<std::uint32_t>* sim_shared_members(std::uint32_t node) {
   if (node >= member_group.size() || member_group[node] < 0) return nullptr;
-  const std::vector<std::uint32_t>& members = shared_groups[static_cast<std::size_t>(member_group[node])].members;
+  const std::vector<std::uint32_t>& members =
+      shared_groups[static_cast<std::size_t>(member_group[node])].members;
   return members.front() == node ? &members : nullptr;
 }
 

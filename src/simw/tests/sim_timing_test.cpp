@@ -539,14 +539,16 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "delay d4 = a delay 5\ndelay d5 = a delay 8\ndelay d6 = a delay 5\ndelay e1 = b delay 0\n"
        "delay e2 = b delay 0\ndelay e3 = b delay 0\nxor x1 = d1 d2 delay 1\nxor x2 = d3 d4 delay 1\n"
        "xor x3 = d5 d6 delay 1\nand x4 = e1 e3 n delay 1\nwand w = d2 e2 delay 1\nor y = x1 x2 x3 x4 w delay 1\n",
-       {"a", "b"}, 1},
+       {"a", "b"},
+       1},
       // Pulse filters whose inputs change together come one after the other
       // in the active list, which the loop takes in turn.
       {"pulse filters side by side",
        "delay d1 = a delay 5\ndelay d2 = a delay 5\ndelay d3 = a delay 5\nfilter f1 = d1 delay 0 30 20\n"
        "filter f2 = d2 delay 0 0 0\nfilter f3 = d3 delay 0 12 40\nfilter f4 = b delay 0 25 25\n"
        "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
-       {"a", "b"}, 2},
+       {"a", "b"},
+       2},
       // A pass whose every event is on the input of a pulse filter read by
       // it alone is evaluated as the filters the active list would hold,
       // the last event's first: filters that report in the same pass.
@@ -554,7 +556,8 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "delay d1 = a delay 5\ndelay d2 = a delay 5\ndelay d3 = a delay 5\nfilter f1 = d1 delay 0 30 30\n"
        "filter f2 = d2 delay 0 30 30\nfilter f3 = d3 delay 0 30 30\nfilter f4 = b delay 0 30 30\n"
        "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
-       {"a", "b"}, 4},
+       {"a", "b"},
+       4},
       // A filter's input changing twice in one pass (two delayed results of
       // one time), or in two passes of a time: the pass is taken as any
       // other from that event on.
@@ -585,14 +588,16 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "delay ~g1 = ~e1 delay 2\ndelay ~g2 = ~e1 delay 2\ndelay ~g3 = ~e2 delay 2\ndelay ~g4 = ~e2 delay 2\n"
        "xor x4 = ~g1 ~g4 delay 1\nnor x5 = ~g2 ~g3 delay 0\nwand w = ~e3 c delay 1\n"
        "or y = x1 f1 f2 x2 x3 x4 x5 w n delay 1\n",
-       {"a", "b", "c"}, 9},
+       {"a", "b", "c"},
+       9},
       // Pulse filters that reported alike behind shared delays are shared in
       // turn: one report for each.
       {"pulse filters behind shared delays, shared",
-       "delay ~k1 = a delay 20\ndelay ~k2 = a delay 20\ndelay ~k3 = a delay 20\nfilter c1 = ~k1 delay 0 30 20\n"
-       "filter c2 = ~k2 delay 0 30 20\nfilter c3 = ~k3 delay 0 30 20\nxor x = c1 c2 delay 1\n"
-       "and y = x c3 b delay 2\n",
-       {"a", "b"}, 4},
+       "delay ~k1 = a delay 20\ndelay ~k2 = a delay 20\ndelay ~k3 = a delay 20\n"
+       "filter c1 = ~k1 delay 0 30 20\nfilter c2 = ~k2 delay 0 30 20\nfilter c3 = ~k3 delay 0 30 20\n"
+       "xor x = c1 c2 delay 1\nand y = x c3 b delay 2\n",
+       {"a", "b"},
+       4},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
        "or y = w c delay 1\n",
@@ -673,7 +678,8 @@ TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEve
     for (int models = 0; models < 2; ++models) {
       SCOPED_TRACE(models ? "models" : "loop");
       std::filesystem::remove(file("top.SDF"));
-      stimuli(3000, {{"a", SCA_INPUT, clock(37, 3000)}, {"b", SCA_INPUT, clock(110, 3000)}, {"y", SCA_OUTPUT, {}}});
+      stimuli(3000,
+              {{"a", SCA_INPUT, clock(37, 3000)}, {"b", SCA_INPUT, clock(110, 3000)}, {"y", SCA_OUTPUT, {}}});
       start();
       sim_models_only = models;
       ASSERT_EQ(sim_add_breakpoint("mid", 1, names, ops, values, radixes), SIM_OK);

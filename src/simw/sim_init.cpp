@@ -38,6 +38,7 @@ bool is_register(std::uint32_t type) {
 }
 
 void set_node(std::uint32_t node, logic_level level) {
+  sim_unshare_node(node);
   sim_node_data* data = sim_get_node_data(node);
   data->level = data->projected_level = level;
 }

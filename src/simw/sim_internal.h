@@ -302,6 +302,9 @@ int sim_alloc_fanlist_pool(std::uint32_t cells);
 void sim_free_fanlist_pool();
 int sim_reverse_connectivity(std::uint32_t* pin_total);
 int sim_cache_device_nodes(std::uint32_t pin_total);
+// Points every device's node pointers at the records the pointer table
+// gives for its pins (after shared delays were made or undone).
+void sim_refresh_device_nodes();
 int sim_initialize_devices();
 int sim_initialize_tdd(std::uint32_t device, void* model);
 int sim_initialize_lut3_data(std::uint32_t* count, const std::uint8_t** bytes);
@@ -331,6 +334,33 @@ inline std::uint32_t sim_device_input_count(const snf_device* device) {
 inline sim_time sim_param(const snf_device* device, std::uint32_t k) {
   return k < device->delay_count ? (device->delays()[k] & 0xFFFFu) : 0;
 }
+
+// ---------------------------------------------------------------------------
+// Shared delays and pulse filters (sim_share.cpp)
+// ---------------------------------------------------------------------------
+
+// Takes side-by-side delays (or pulse filters) of one node with the same
+// parameters, whose outputs nothing else writes, as one device and one node
+// (a prepared run's last step; nothing in models-only, hardware or
+// debug-dump runs): a result code.
+int sim_share_devices();
+// Gives every shared member its own record, fan-out and queued events back:
+// SIM_OK, or SIM_OUT_OF_MEMORY (reported) when the events could not be
+// given back, and the queue is dropped so that nothing wrong is simulated.
+int sim_unshare_devices();
+// Undoes the sharing when node is a member of a shared group (a value is
+// about to be given to it alone).
+void sim_unshare_node(std::uint32_t node);
+// True while devices are shared.
+bool sim_devices_shared();
+// The devices taken out of fan-outs by sharing.
+std::size_t sim_shared_device_count();
+// The output nodes an event or result on node stands for, in the order
+// their events came (node first), or null when node is no group's
+// representative.
+const std::vector<std::uint32_t>* sim_shared_members(std::uint32_t node);
+// The device of node's first fan-out cell as the netlist gave it, 0 for none.
+std::uint32_t sim_first_reader(std::uint32_t node);
 
 // ---------------------------------------------------------------------------
 // Event queue and stepping (sim_queue.cpp)
@@ -433,6 +463,11 @@ sim_event_header* sim_get_eheader();
 void sim_destroy_event_queue(sim_event_header* header);
 // A new empty header at time made the whole queue (the old queue is left alone).
 int sim_new_queue_at(sim_time time);
+// Replaces each queued event on a shared group's representative by one
+// event per member, in the group's order (the sharing being undone: the
+// pointer table already gives each member its own record): SIM_OK, or
+// SIM_OUT_OF_MEMORY with the queue unchanged.
+int sim_expand_shared_events();
 // Drops the cached insertion hint (after the list was cut or rebuilt).
 void sim_forget_queue_hint();
 // Returns every header of the queue to the pools.

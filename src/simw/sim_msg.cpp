@@ -188,9 +188,9 @@ std::uint32_t sim_find_node_with_netid(std::uint32_t node) {
     const snf_node* record = sna_map_node(node, sim_snf_handle);
     if (record == nullptr) return 0;
     if (record->first_name != 0) return node;
-    const sim_node_data* data = sim_get_node_data(node);
-    if (data == nullptr || data->fanout == nullptr) return 0;
-    const sim_device_data* device = sim_get_device_data(data->fanout->device);
+    const std::uint32_t reader = sim_first_reader(node);
+    if (reader == 0) return 0;
+    const sim_device_data* device = sim_get_device_data(reader);
     if (device == nullptr || device->record == nullptr || device->record->pin_count() == 0) return 0;
     node = device->record->pins()[0];
   }
@@ -274,10 +274,17 @@ std::uint32_t sim_locate_sh(std::uint32_t node, sim_time data_time, sim_time mes
   return node;
 }
 
+// A shared pulse filter's report is each member's.
 std::uint32_t sim_locate_tch(std::uint32_t node, int high) {
   if (sim_initializing) return node;
-  const std::uint32_t located = sim_locate_node(node, sim_current_time, 0);
-  sim_model_message(SIM_W_PULSE_WIDTH, high ? "Clock high time" : "Clock low time",
-                    sim_time_text(sim_current_time).c_str(), sim_node_name_text(located).c_str());
+  const auto report = [high](std::uint32_t n) {
+    const std::uint32_t located = sim_locate_node(n, sim_current_time, 0);
+    sim_model_message(SIM_W_PULSE_WIDTH, high ? "Clock high time" : "Clock low time",
+                      sim_time_text(sim_current_time).c_str(), sim_node_name_text(located).c_str());
+  };
+  if (const std::vector<std::uint32_t>* members = sim_shared_members(node))
+    for (std::uint32_t m : *members) report(m);
+  else
+    report(node);
   return node;
 }

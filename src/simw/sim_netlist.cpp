@@ -275,6 +275,7 @@ int sim_build_pointers() {
 }
 
 void sim_free_pointer_tables() {
+  sim_unshare_devices();
   decltype(sim_node_data_pointers)().swap(sim_node_data_pointers);
   decltype(sim_device_data_pointers)().swap(sim_device_data_pointers);
   decltype(sim_active_links)().swap(sim_active_links);
@@ -364,7 +365,10 @@ int sim_alloc_fanlist_pool(std::uint32_t cells) {
   return SIM_OK;
 }
 
-void sim_free_fanlist_pool() { decltype(sim_fanlist_pool)().swap(sim_fanlist_pool); }
+void sim_free_fanlist_pool() {
+  sim_unshare_devices();
+  decltype(sim_fanlist_pool)().swap(sim_fanlist_pool);
+}
 
 namespace {
 
@@ -440,6 +444,23 @@ int sim_cache_device_nodes(std::uint32_t pin_total) {
     data->buried = kind.buried > 0 ? place(inputs_end, pins) : nullptr;
   }
   return SIM_OK;
+}
+
+void sim_refresh_device_nodes() {
+  for (std::uint32_t d = 1; d < sim_device_count; ++d) {
+    sim_device_data* data = sim_get_device_data(d);
+    if (data == nullptr || data->record == nullptr || data->inputs == nullptr) continue;
+    const snf_device* device = data->record;
+    const sim_device_kind& kind = sim_procedure_reference[device->type];
+    const std::uint32_t pins = device->pin_count();
+    const std::uint32_t inputs_end = pins - kind.buried;
+    const auto refresh = [device](sim_node_data** at, std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t p = from; p < to; ++p) at[p - from] = sim_get_node_data(device->pins()[p]);
+    };
+    refresh(data->inputs, kind.outputs, inputs_end);
+    refresh(data->outputs, 0, kind.outputs);
+    if (data->buried != nullptr) refresh(data->buried, inputs_end, pins);
+  }
 }
 
 int sim_initialize_lut3_data(std::uint32_t* count, const std::uint8_t** bytes) {

@@ -64,7 +64,9 @@ int prepare_simulated_run() {
     sim_results = static_cast<sim_result*>(sim_alloc(sizeof(sim_result) * SIM_MAX_RESULTS));
   sim_model_data.results = sim_results;
   if (sim_results == nullptr || sim_init_ram_slices() != SIM_OK) return SIM_OUT_OF_MEMORY;
-  return sim_two_phase_init();
+  r = sim_two_phase_init();
+  // The circuit settled: the delays and filters that now always agree are shared.
+  return r == SIM_OK ? sim_share_devices() : r;
 }
 
 }  // namespace
@@ -73,6 +75,8 @@ int sim_initialize_simulator() {
   sim_trace("sim_initialize_simulator");
   sim_status_text status("Initializing simulation...");
   sim_initializing = 1;
+  // The structures the last run shared are made again from the netlist's.
+  sim_unshare_devices();
   sim_forget_device_table();
   const int r = (sim_options & SIM_OPT_HARDWARE) ? sim_initialize_hardware_sim() : prepare_simulated_run();
   sim_initializing = 0;

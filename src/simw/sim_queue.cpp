@@ -194,12 +194,19 @@ sim_event_header* header_for(sim_time t) {
 }
 
 // Nodes of the cells of headers at the current time, nearest named node
-// each, without duplicates, newest first.
+// each, without duplicates, newest first; an event on a shared device's
+// node stands for each of its members.
 void collect_oscillating(const sim_event_header* header, std::vector<std::uint32_t>* nodes) {
-  for (const sim_event_cell* c = header->first; c != sim_events_end(header); ++c) {
-    const std::uint32_t named = sim_find_node_with_netid(c->node);
-    if (named == 0 || std::find(nodes->begin(), nodes->end(), named) != nodes->end()) continue;
+  const auto collect = [nodes](std::uint32_t node) {
+    const std::uint32_t named = sim_find_node_with_netid(node);
+    if (named == 0 || std::find(nodes->begin(), nodes->end(), named) != nodes->end()) return;
     nodes->insert(nodes->begin(), named);
+  };
+  for (const sim_event_cell* c = header->first; c != sim_events_end(header); ++c) {
+    if (const std::vector<std::uint32_t>* members = sim_shared_members(c->node))
+      for (std::uint32_t m : *members) collect(m);
+    else
+      collect(c->node);
   }
 }
 
@@ -896,6 +903,35 @@ void sim_destroy_event_queue(sim_event_header* header) {
 
 void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
 
+int sim_expand_shared_events() {
+  const auto expanded_size = [](const sim_event_header* h) {
+    std::size_t size = 0;
+    for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c) {
+      const std::vector<std::uint32_t>* members = sim_shared_members(c->node);
+      size += members != nullptr ? members->size() : 1;
+    }
+    return size;
+  };
+  // Every array is grown first, so that nothing is changed when memory runs out.
+  for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next)
+    while (static_cast<std::size_t>(h->limit - h->first) < expanded_size(h))
+      if (!grow_events(h)) return SIM_OUT_OF_MEMORY;
+  std::vector<sim_event_cell> cells;
+  for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next) {
+    if (expanded_size(h) == static_cast<std::size_t>(h->end - h->first)) continue;
+    cells.clear();
+    for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c) {
+      if (const std::vector<std::uint32_t>* members = sim_shared_members(c->node))
+        for (std::uint32_t m : *members) cells.push_back(sim_event_cell{c->level, m, sim_get_node_data(m)});
+      else
+        cells.push_back(*c);
+    }
+    std::copy(cells.begin(), cells.end(), h->first);
+    h->end = h->first + cells.size();
+  }
+  return SIM_OK;
+}
+
 void sim_forget_device_table() { fast_table_devices = kNoTable; }
 
 void sim_drop_queue() {
@@ -1191,6 +1227,8 @@ namespace {
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
+  // The dumps show every member's event and device.
+  if (dumps && sim_devices_shared() && sim_unshare_devices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   // The passes go through apply_and_evaluate.
   const bool in_one = !init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0;
   if (in_one) check_fast_table();
@@ -1297,6 +1335,8 @@ int sim_yield() {
 
 // --- Checks ----------------------------------------------------------------------------------
 
+// An event on a shared device's node is a glitch of each of its members,
+// which changed when it did.
 void sim_chk_glitch_violation() {
   if (sim_current_time == 0) return;
   for (const sim_event_cell* c = sim_event_list->first; c != sim_events_end(sim_event_list); ++c) {
@@ -1305,8 +1345,14 @@ void sim_chk_glitch_violation() {
     const bool glitch =
         (width > 0 && width <= sim_glitch_interval) || (width == 0 && sim_globals.functional_netlist);
     if (!glitch) continue;
-    const std::uint32_t located = sim_locate_node(c->node, node->last_change, 0);
-    sim_warning(SIM_W_GLITCH, sim_time_text(sim_current_time).c_str(), sim_node_name_text(located).c_str());
+    const auto warn = [node](std::uint32_t n) {
+      const std::uint32_t located = sim_locate_node(n, node->last_change, 0);
+      sim_warning(SIM_W_GLITCH, sim_time_text(sim_current_time).c_str(), sim_node_name_text(located).c_str());
+    };
+    if (const std::vector<std::uint32_t>* members = sim_shared_members(c->node))
+      for (std::uint32_t m : *members) warn(m);
+    else
+      warn(c->node);
   }
 }
 

@@ -77,6 +77,7 @@ int sim_restore_initial_state(const char* path) {
     const logic_level level = sim_char_to_level(level_char);
     if (level < 0 || level == SIM_LEVEL_X) continue;
     sim_init_table[record->node] = level;
+    sim_unshare_node(record->node);
     if (sim_node_data* data = sim_get_node_data(record->node)) data->level = data->projected_level = level;
   }
   const int r = std::feof(file) ? SIM_OK : sim_read_ram_contents(file);

@@ -4,6 +4,8 @@
 // oscillation.
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 
 #include "simw/sim_internal.h"
 #include "simw/tests/sim_test_support.h"
@@ -13,6 +15,13 @@ namespace {
 using namespace sim_test;
 
 class ChecksTest : public SimTest {};
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 TEST_F(ChecksTest, GlitchesUpToTheIntervalAreReportedNeverAtTimeZero) {
   netlist("input a\noutput y\nnot y = a delay 10\n");
@@ -28,6 +37,47 @@ TEST_F(ChecksTest, GlitchesUpToTheIntervalAreReportedNeverAtTimeZero) {
   EXPECT_TRUE(contains(glitches[1], "Glitch at time 12.0ns on node y")) << glitches[1];
   EXPECT_TRUE(contains(glitches[2], "Glitch at time 22.0ns on node a")) << glitches[2];
   EXPECT_TRUE(contains(glitches[3], "Glitch at time 23.0ns on node y")) << glitches[3];
+}
+
+// Three unnamed delays of a side by side, each read by a NOT of its own,
+// are taken as one delay and one node.  A pulse of 1.0 ns on a is a
+// glitch of each delay's output 20 ns later, named by its reader, and every
+// output changes, as when each delay runs alone (its model, nothing shared).
+TEST_F(ChecksTest, SharedDelaysAreEachCountedInCoverageAndNamedInGlitches) {
+  netlist(
+      "input a\noutput y\ndelay ~d1 = a delay 200\ndelay ~d2 = a delay 200\ndelay ~d3 = a delay 200\n"
+      "not n1 = ~d1 delay 50\nnot n2 = ~d2 delay 50\nnot n3 = ~d3 delay 50\nor y = n1 n2 n3 delay 10\n");
+  std::vector<std::string> glitches[2], coverage[2];
+  std::size_t shared[2] = {};
+  for (int models = 0; models < 2; ++models) {
+    std::filesystem::remove(file("top.hst"));
+    stimuli(2000, {{"a", SCA_INPUT, {{1000, 0}, {10, 1}, {990, 0}}}, {"y", SCA_OUTPUT, {}}});
+    start();
+    ASSERT_EQ(sim_set_glitch_detection(1, "2.0ns"), 1);
+    sim_models_only = models;
+    const std::size_t before = with(messages(), "WSIM25").size();
+    EXPECT_EQ(run(), SIM_OK);
+    sim_models_only = 0;
+    shared[models] = sim_shared_device_count();
+    const std::vector<std::string> all = with(messages(), "WSIM25");
+    glitches[models].assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    for (const std::string& line : split_lines(history()))
+      if (contains(line, "Simulation coverage")) coverage[models].push_back(line);
+    sim_terminate();
+  }
+  EXPECT_EQ(shared[0], 2u) << "two of the three delays leave a's fan-out";
+  EXPECT_EQ(shared[1], 0u);
+  EXPECT_EQ(glitches[0], glitches[1]);
+  EXPECT_EQ(coverage[0], coverage[1]);
+  ASSERT_EQ(coverage[0].size(), 1u);
+  EXPECT_TRUE(contains(coverage[0][0], "Simulation coverage: 100 percent")) << coverage[0][0];
+  for (const char* name : {"n1", "n2", "n3"}) {
+    const std::string part = std::string("Glitch at time 121.0ns on node ") + name;
+    EXPECT_EQ(std::count_if(glitches[0].begin(), glitches[0].end(),
+                            [&](const std::string& g) { return contains(g, part); }),
+              1)
+        << part;
+  }
 }
 
 // A DFF with set-up time 2.0 ns and hold time 0.8 ns clocked every 20 ns.

@@ -468,6 +468,9 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
         const std::size_t before = shell_.rec.window.size();
         EXPECT_EQ(run(), SIM_OK);
         sim_models_only = 0;
+        // The loop shares the clocks' delays, then their filters (two of
+        // each out of fan-outs); each device alone shares nothing.
+        EXPECT_EQ(sim_shared_device_count(), models ? 0u : 4u);
         q1[models] = text(output("q1"));
         q[models] = text(output("q0")) + " | " + q1[models] + " | " + text(output("q2"));
         said[models] = texts_since(before);
@@ -503,6 +506,8 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
     const char* what;
     std::string description;
     std::vector<std::string> inputs;
+    // The devices shared, taken out of fan-outs.
+    std::size_t shared = 0;
   } cases[] = {
       {"plain gates",
        "and g1 = a b c delay 7\nnand g2 = a b delay 3\nor g3 = b c delay 5\nnor g4 = a c delay 0\n"
@@ -534,14 +539,16 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "delay d4 = a delay 5\ndelay d5 = a delay 8\ndelay d6 = a delay 5\ndelay e1 = b delay 0\n"
        "delay e2 = b delay 0\ndelay e3 = b delay 0\nxor x1 = d1 d2 delay 1\nxor x2 = d3 d4 delay 1\n"
        "xor x3 = d5 d6 delay 1\nand x4 = e1 e3 n delay 1\nwand w = d2 e2 delay 1\nor y = x1 x2 x3 x4 w delay 1\n",
-       {"a", "b"}},
+       {"a", "b"},
+       1},
       // Pulse filters whose inputs change together come one after the other
       // in the active list, which the loop takes in turn.
       {"pulse filters side by side",
        "delay d1 = a delay 5\ndelay d2 = a delay 5\ndelay d3 = a delay 5\nfilter f1 = d1 delay 0 30 20\n"
        "filter f2 = d2 delay 0 0 0\nfilter f3 = d3 delay 0 12 40\nfilter f4 = b delay 0 25 25\n"
        "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
-       {"a", "b"}},
+       {"a", "b"},
+       2},
       // A pass whose every event is on the input of a pulse filter read by
       // it alone is evaluated as the filters the active list would hold,
       // the last event's first: filters that report in the same pass.
@@ -549,7 +556,8 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
        "delay d1 = a delay 5\ndelay d2 = a delay 5\ndelay d3 = a delay 5\nfilter f1 = d1 delay 0 30 30\n"
        "filter f2 = d2 delay 0 30 30\nfilter f3 = d3 delay 0 30 30\nfilter f4 = b delay 0 30 30\n"
        "xor x = f1 f2 delay 1\nor y = x f3 f4 delay 2\n",
-       {"a", "b"}},
+       {"a", "b"},
+       4},
       // A filter's input changing twice in one pass (two delayed results of
       // one time), or in two passes of a time: the pass is taken as any
       // other from that event on.
@@ -565,6 +573,31 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
       {"a flip-flop whose copies land together",
        "not n = a delay 0\ndff q = a n c c | a~ n~ c~ e~ delay 10 0 0 0 0 30\nor y = q b delay 1\n",
        {"a", "b", "c"}},
+      // Delays of one node side by side with the same delay are taken as
+      // one delay and one node: runs broken by another delay or another
+      // device; readers of two members; members into pulse filters; delays
+      // of members, themselves shared; a member no device reads; a member
+      // read by a wired AND, never shared.
+      {"delays side by side, shared",
+       "delay ~u = a delay 5\ndelay ~d1 = a delay 5\ndelay ~d2 = a delay 5\ndelay ~d3 = a delay 5\n"
+       "not n = a delay 2\ndelay ~d4 = a delay 5\ndelay ~d5 = a delay 5\ndelay d6 = a delay 5\n"
+       "delay ~d7 = a delay 5\ndelay ~d8 = a delay 5\ndelay ~d9 = a delay 7\n"
+       "xor x1 = ~d1 ~d2 delay 1\nfilter f1 = ~d3 delay 0 30 20\nfilter f2 = ~d4 delay 0 30 20\n"
+       "and x2 = ~d5 d6 ~d7 delay 1\nor x3 = ~d8 ~d9 delay 0\n"
+       "delay ~e1 = b delay 3\ndelay ~e2 = b delay 3\ndelay ~e3 = b delay 3\n"
+       "delay ~g1 = ~e1 delay 2\ndelay ~g2 = ~e1 delay 2\ndelay ~g3 = ~e2 delay 2\ndelay ~g4 = ~e2 delay 2\n"
+       "xor x4 = ~g1 ~g4 delay 1\nnor x5 = ~g2 ~g3 delay 0\nwand w = ~e3 c delay 1\n"
+       "or y = x1 f1 f2 x2 x3 x4 x5 w n delay 1\n",
+       {"a", "b", "c"},
+       9},
+      // Pulse filters that reported alike behind shared delays are shared in
+      // turn: one report for each.
+      {"pulse filters behind shared delays, shared",
+       "delay ~k1 = a delay 20\ndelay ~k2 = a delay 20\ndelay ~k3 = a delay 20\n"
+       "filter c1 = ~k1 delay 0 30 20\nfilter c2 = ~k2 delay 0 30 20\nfilter c3 = ~k3 delay 0 30 20\n"
+       "xor x = c1 c2 delay 1\nand y = x c3 b delay 2\n",
+       {"a", "b"},
+       4},
       {"wired ANDs in contention",
        "tri t1 = a e | a~ e~ delay 5 2 2 4\ntri t2 = b f | b~ f~ delay 3 4 1 6\nwand w = t1 t2 c delay 2\n"
        "or y = w c delay 1\n",
@@ -602,6 +635,8 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
         const std::size_t before = shell_.rec.window.size();
         EXPECT_EQ(run(), SIM_OK);
         sim_models_only = 0;
+        // What sharing took out of fan-outs (nothing when each device runs alone).
+        EXPECT_EQ(sim_shared_device_count(), models ? 0u : c.shared);
         y[models] = text(output("y"));
         said[models] = texts_since(before);
         sim_terminate();
@@ -613,6 +648,69 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
   }
   // The stimuli reach the outputs: the outputs change often.
   EXPECT_GT(transitions, 400);
+}
+
+// What changes one member of shared devices alone while a run is paused
+// undoes the sharing first, each member given its device, its node and
+// its queued events back: turning the debug dumps on (they show every event
+// and active device) or giving one member a value by its name.  From there
+// on the dumps, the outputs and the messages are those of a run that never
+// shared (its models').
+TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEvents) {
+  netlist(
+      "input a b\noutput y\ndelay ~d1 = a delay 95\ndelay ~d2 = a delay 95\ndelay ~d3 = a delay 95\n"
+      "filter c1 = ~d1 delay 0 30 20\nfilter c2 = ~d2 delay 0 30 20\nfilter c3 = ~d3 delay 0 30 20\n"
+      "xor x = c1 b delay 10\nand g = c2 c3 delay 5\nor y = x g delay 3\n");
+  const std::uint16_t at[3] = {1005, 0, 0};  // 100.5 ns, events of the delays pending
+  const char* const names[] = {".TIME"};
+  const int ops[] = {SIM_BREAK_GREATER_EQUAL};
+  const void* const values[] = {at};
+  const int radixes[] = {SCA_HEX};
+  const struct {
+    const char* what;
+    bool dumps;
+  } cases[] = {{"the debug dumps turned on", true}, {"a value given to c2 by its name", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string y[2], dumps[2];
+    std::vector<std::string> said[2];
+    bool shared_at_pause[2] = {}, shared_at_end[2] = {};
+    for (int models = 0; models < 2; ++models) {
+      SCOPED_TRACE(models ? "models" : "loop");
+      std::filesystem::remove(file("top.SDF"));
+      stimuli(3000,
+              {{"a", SCA_INPUT, clock(37, 3000)}, {"b", SCA_INPUT, clock(110, 3000)}, {"y", SCA_OUTPUT, {}}});
+      start();
+      sim_models_only = models;
+      ASSERT_EQ(sim_add_breakpoint("mid", 1, names, ops, values, radixes), SIM_OK);
+      const std::size_t before = shell_.rec.window.size();
+      EXPECT_EQ(run(), SIM_OK);
+      ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
+      shared_at_pause[models] = sim_devices_shared();
+      if (c.dumps) {
+        sim_debug_mode = 1;
+        sim_debug_options = SIM_DEBUG_EVENT_HEADER | SIM_DEBUG_EVENT_QUEUE | SIM_DEBUG_ACTIVE_DEVICES;
+      } else {
+        EXPECT_EQ(sim_initialize_node("c2", "0"), SIM_OK);
+      }
+      for (int guard = 0; guard < 100 && sim_state == SIM_STATE_PAUSED; ++guard) EXPECT_EQ(run(), SIM_OK);
+      sim_debug_options = 0;
+      sim_models_only = 0;
+      shared_at_end[models] = sim_devices_shared();
+      if (std::filesystem::exists(file("top.SDF"))) dumps[models] = qls_test::read_file(file("top.SDF"));
+      y[models] = text(output("y"));
+      said[models] = texts_since(before);
+      sim_terminate();
+    }
+    EXPECT_TRUE(shared_at_pause[0]);
+    EXPECT_FALSE(shared_at_end[0]);
+    EXPECT_FALSE(shared_at_pause[1]);
+    EXPECT_EQ(dumps[0].size() > 1000u, c.dumps);
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_EQ(y[0], y[1]);
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_GT(std::count(y[0].begin(), y[0].end(), '@'), 20);
+  }
 }
 
 // A pass of a run applies its events and evaluates the devices they feed

@@ -656,16 +656,24 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
 // and active device) or giving one member a value by its name.  From there
 // on the dumps, the outputs and the messages are those of a run that never
 // shared (its models').
-TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEvents) {
-  netlist(
-      "input a b\noutput y\ndelay ~d1 = a delay 95\ndelay ~d2 = a delay 95\ndelay ~d3 = a delay 95\n"
-      "filter c1 = ~d1 delay 0 30 20\nfilter c2 = ~d2 delay 0 30 20\nfilter c3 = ~d3 delay 0 30 20\n"
-      "xor x = c1 b delay 10\nand g = c2 c3 delay 5\nor y = x g delay 3\n");
-  const std::uint16_t at[3] = {1005, 0, 0};  // 100.5 ns, events of the delays pending
+// Three delays of a shared, then their filters; a run of them pauses at
+// 100.5 ns with events of the delays pending.
+constexpr const char* kSharedInAPause =
+    "input a b\noutput y\ndelay ~d1 = a delay 95\ndelay ~d2 = a delay 95\ndelay ~d3 = a delay 95\n"
+    "filter c1 = ~d1 delay 0 30 20\nfilter c2 = ~d2 delay 0 30 20\nfilter c3 = ~d3 delay 0 30 20\n"
+    "xor x = c1 b delay 10\nand g = c2 c3 delay 5\nor y = x g delay 3\n";
+
+int add_pause_at_100_5ns() {
+  static const std::uint16_t at[3] = {1005, 0, 0};
   const char* const names[] = {".TIME"};
   const int ops[] = {SIM_BREAK_GREATER_EQUAL};
   const void* const values[] = {at};
   const int radixes[] = {SCA_HEX};
+  return sim_add_breakpoint("mid", 1, names, ops, values, radixes);
+}
+
+TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEvents) {
+  netlist(kSharedInAPause);
   const struct {
     const char* what;
     bool dumps;
@@ -682,7 +690,7 @@ TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEve
               {{"a", SCA_INPUT, clock(37, 3000)}, {"b", SCA_INPUT, clock(110, 3000)}, {"y", SCA_OUTPUT, {}}});
       start();
       sim_models_only = models;
-      ASSERT_EQ(sim_add_breakpoint("mid", 1, names, ops, values, radixes), SIM_OK);
+      ASSERT_EQ(add_pause_at_100_5ns(), SIM_OK);
       const std::size_t before = shell_.rec.window.size();
       EXPECT_EQ(run(), SIM_OK);
       ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
@@ -711,6 +719,37 @@ TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEve
     EXPECT_EQ(said[0], said[1]);
     EXPECT_GT(std::count(y[0].begin(), y[0].end(), '@'), 20);
   }
+}
+
+// The models taking over in a pause read the shared nodes as the loop
+// did, the sharing kept: the outputs and messages are those of a run of
+// the models alone, which never shared.
+TEST_F(TimingTest, TheModelsTakingOverInAPauseKeepTheSharing) {
+  netlist(kSharedInAPause);
+  std::string y[2];
+  std::vector<std::string> said[2];
+  for (int alone = 0; alone < 2; ++alone) {
+    SCOPED_TRACE(alone ? "models alone" : "loop, then models");
+    stimuli(3000,
+            {{"a", SCA_INPUT, clock(37, 3000)}, {"b", SCA_INPUT, clock(110, 3000)}, {"y", SCA_OUTPUT, {}}});
+    start();
+    sim_models_only = alone;
+    ASSERT_EQ(add_pause_at_100_5ns(), SIM_OK);
+    const std::size_t before = shell_.rec.window.size();
+    EXPECT_EQ(run(), SIM_OK);
+    ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
+    EXPECT_EQ(sim_shared_device_count(), alone ? 0u : 4u);
+    sim_models_only = 1;
+    for (int guard = 0; guard < 100 && sim_state == SIM_STATE_PAUSED; ++guard) EXPECT_EQ(run(), SIM_OK);
+    sim_models_only = 0;
+    EXPECT_EQ(sim_devices_shared(), alone == 0);
+    y[alone] = text(output("y"));
+    said[alone] = texts_since(before);
+    sim_terminate();
+  }
+  EXPECT_EQ(y[0], y[1]);
+  EXPECT_EQ(said[0], said[1]);
+  EXPECT_GT(std::count(y[0].begin(), y[0].end(), '@'), 20);
 }
 
 // A pass of a run applies its events and evaluates the devices they feed

@@ -1685,6 +1685,14 @@ const Case kCases[] = {
     {"parity flattened into too wide a cell", "flatwide47", nullptr, {}, {kRG2016D24},
      "Error: The design needs 23 macrocells, for its 16 logic cells and the 7 inputs that the dedicated inputs do not "
      "take, but the part has 16"},
+    // Too large with the parities' operands as cells of their own, and
+    // larger still flattened (71 logic cells of 64, 40 of 16): the refusal
+    // is the first synthesis's, with its figures.
+    {"too large both ways, refused with the first synthesis's figures", "flatlarge65", nullptr, {}, {kRG1064J84},
+     "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do not "
+     "take, but the part has 64"},
+    {"too large both ways, refused with the first synthesis's figures", "flatlarge24", nullptr, {}, {kBW0610J28},
+     "Error: The design needs 24 logic cells, but the part has 16"},
     // Registers whose clear-and-load pairs need a LAB each leave a section
     // whose LABs cannot take them all (a look-up-table part, read back from
     // its SRAM object file as the random sweep reads it).

@@ -1563,9 +1563,10 @@ const Case kCases[] = {
     {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
     // A cell whose input pins the dedicated inputs may take passes the
     // partitioner's count of interconnect inputs; the design is refused for
-    // its size, with both figures.
+    // its size, with both figures (its first synthesis's 21 logic cells,
+    // not the 37 flattened).
     {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 37 logic cells, but the part has 16"},
+     "Error: The design needs 21 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
@@ -1604,10 +1605,10 @@ const Case kCases[] = {
     // dedicated inputs that reach the LABs, no lines of a LAB's own
     // macrocells) and the fitter every input pin as an interconnect input.
     {"array clock of 25 pins", "top", kArrayClockOf25Pins, {}, {kBW0948J68}},
-    // A cell of 25 inputs in a design of 85 logic cells: refused for its
-    // size, not for the cell's interconnect inputs.
+    // A cell of 25 inputs in a design of 72 logic cells (85 flattened):
+    // refused for its size, not for the cell's interconnect inputs.
     {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
-     "Error: The design needs 85 logic cells, but the part has 48"},
+     "Error: The design needs 72 logic cells, but the part has 48"},
     // Near-full parts whose inputs on pins and buried cells beside them are
     // both read in other LABs: a position gives the interconnect two
     // sources, its pin's input and its macrocell's output, each within the

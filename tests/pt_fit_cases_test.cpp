@@ -1694,6 +1694,12 @@ const Case kCases[] = {
      "take, but the part has 64"},
     {"too large both ways, refused with the first synthesis's figures", "flatlarge24", nullptr, {}, {kBW0610J28},
      "Error: The design needs 24 logic cells, but the part has 16"},
+    // Flattened parities read through buried cells whose readers cannot be
+    // rebuilt (an output enable of one product term over a sum's bits, a
+    // comparison over the parity): the buried cells are rebuilt on XOR
+    // cells in their place (41 logic cells, and 17 of 16, before).
+    {"parity read through buried cells", "oesum38", nullptr, {}, {kBW0948J68}, "", 38},
+    {"parity read through buried cells", "buried14", nullptr, {}, {kBW0610D24}, "", 14},
     // Registers whose clear-and-load pairs need a LAB each leave a section
     // whose LABs cannot take them all (a look-up-table part, read back from
     // its SRAM object file as the random sweep reads it).
@@ -1889,6 +1895,9 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
     EXPECT_EQ(random_check::result_name(o.result), std::string(c.refusal[0] != '\0' ? "refused" : "ok")) << o.detail;
     if (c.refusal[0] != '\0') {
       EXPECT_EQ(first_error(o.detail), c.refusal);
+    }
+    if (c.most_cells > 0) {
+      EXPECT_LE(o.cells, c.most_cells);
     }
     return;
   }

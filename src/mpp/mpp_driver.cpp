@@ -311,7 +311,8 @@ bool mpp_flattened_design_refused() {
 // flattening made more logic cells the compile goes back to the first
 // synthesis, whose refusal then says what the part lacks.
 bool mpp_flattened_design_larger() {
-  if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip() || first_synthesis_cells == 0) return false;
+  if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip() || first_synthesis_cells == 0)
+    return false;
   const int cells = design_logic_cells();
   if (cells <= first_synthesis_cells) return false;
   mpp_forget_declined_reason();

@@ -1030,9 +1030,11 @@ int mpp_rebuild_parities() {
   // only where it saves more cells than every way without.
   const bool pairs = device.hdr.MaxExp <= 0;
   Plan plans_by_way[8];
-  for (int way = 0; way < (pairs ? 4 : 2); ++way) plan((way & 1) != 0, way >= 2, buried_always, &plans_by_way[way]);
+  for (int way = 0; way < (pairs ? 4 : 2); ++way)
+    plan((way & 1) != 0, way >= 2, buried_always, &plans_by_way[way]);
   if (!buried_always)
-    for (int way = 0; way < (pairs ? 4 : 2); ++way) plan((way & 1) != 0, way >= 2, true, &plans_by_way[4 + way]);
+    for (int way = 0; way < (pairs ? 4 : 2); ++way)
+      plan((way & 1) != 0, way >= 2, true, &plans_by_way[4 + way]);
   Plan* best = &plans_by_way[0];
   for (Plan& p : plans_by_way)
     if (p.saved > best->saved) best = &p;

@@ -431,6 +431,49 @@ TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
   }
 }
 
+// A design too large for its part with the parities' operands as cells of
+// their own, and larger still flattened, is refused with the first
+// synthesis's figures: the messages say why the compile ran three times,
+// and none shows the flattened design's count as what the design needs.
+TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigures) {
+  struct Row {
+    const char* design;
+    const char* part;
+    const char* larger;   // the flattened count against the first's
+    const char* refusal;  // the first synthesis's
+    const char* flattened;
+  };
+  const Row rows[] = {
+      {"flatlarge65", "RG1064J84", "needs 71 logic cells, more than the 40 with them kept",
+       "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do "
+       "not take, but the part has 64",
+       "71 logic cells, but"},
+      {"flatlarge24", "BW0610J28", "needs 40 logic cells, more than the 24 with them kept",
+       "Error: The design needs 24 logic cells, but the part has 16", "40 logic cells, but"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.design);
+    const std::string name = row.design;
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file(name + ".tdf"),
+                         qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + name + ".tdf"));
+    qls_test::write_file(dir.file(name + ".acf"),
+                         "CHIP " + name + "\nBEGIN\n\tDEVICE = " + row.part + ";\nEND;\n");
+    const Outcome r = quellis(dir, "-c " + name);
+    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    const std::size_t again = r.out.find("it is compiled again with them flattened");
+    const std::size_t back = r.out.find(row.larger);
+    const std::size_t refusal = r.out.find(row.refusal);
+    EXPECT_NE(again, std::string::npos) << r.out;
+    EXPECT_NE(back, std::string::npos) << r.out;
+    EXPECT_NE(refusal, std::string::npos) << r.out;
+    EXPECT_TRUE(again < back && back < refusal) << r.out;
+    EXPECT_EQ(r.out.find(row.flattened), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("was unsuccessful: 1 errors"), std::string::npos) << r.out;
+  }
+}
+
 // The database builder's fixture projects (tests/compile/builder): each
 // debug run's database dump, and the files it generates, equal their goldens.
 TEST(CompileProgram, TheBuilderFixturesCompileToTheirDumps) {

@@ -1563,9 +1563,10 @@ const Case kCases[] = {
     {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
     // A cell whose input pins the dedicated inputs may take passes the
     // partitioner's count of interconnect inputs; the design is refused for
-    // its size, with both figures.
+    // its size, with both figures (its first synthesis's 21 logic cells,
+    // not the 37 flattened).
     {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 37 logic cells, but the part has 16"},
+     "Error: The design needs 21 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
@@ -1604,10 +1605,10 @@ const Case kCases[] = {
     // dedicated inputs that reach the LABs, no lines of a LAB's own
     // macrocells) and the fitter every input pin as an interconnect input.
     {"array clock of 25 pins", "top", kArrayClockOf25Pins, {}, {kBW0948J68}},
-    // A cell of 25 inputs in a design of 85 logic cells: refused for its
-    // size, not for the cell's interconnect inputs.
+    // A cell of 25 inputs in a design of 72 logic cells (85 flattened):
+    // refused for its size, not for the cell's interconnect inputs.
     {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
-     "Error: The design needs 85 logic cells, but the part has 48"},
+     "Error: The design needs 72 logic cells, but the part has 48"},
     // Near-full parts whose inputs on pins and buried cells beside them are
     // both read in other LABs: a position gives the interconnect two
     // sources, its pin's input and its macrocell's output, each within the
@@ -1685,6 +1686,20 @@ const Case kCases[] = {
     {"parity flattened into too wide a cell", "flatwide47", nullptr, {}, {kRG2016D24},
      "Error: The design needs 23 macrocells, for its 16 logic cells and the 7 inputs that the dedicated inputs do not "
      "take, but the part has 16"},
+    // Too large with the parities' operands as cells of their own, and
+    // larger still flattened (71 logic cells of 64, 40 of 16): the refusal
+    // is the first synthesis's, with its figures.
+    {"too large both ways, refused with the first synthesis's figures", "flatlarge65", nullptr, {}, {kRG1064J84},
+     "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do not "
+     "take, but the part has 64"},
+    {"too large both ways, refused with the first synthesis's figures", "flatlarge24", nullptr, {}, {kBW0610J28},
+     "Error: The design needs 24 logic cells, but the part has 16"},
+    // Flattened parities read through buried cells whose readers cannot be
+    // rebuilt (an output enable of one product term over a sum's bits, a
+    // comparison over the parity): the buried cells are rebuilt on XOR
+    // cells in their place (41 logic cells, and 17 of 16, before).
+    {"parity read through buried cells", "oesum38", nullptr, {}, {kBW0948J68}, "", 38},
+    {"parity read through buried cells", "buried14", nullptr, {}, {kBW0610D24}, "", 14},
     // Registers whose clear-and-load pairs need a LAB each leave a section
     // whose LABs cannot take them all (a look-up-table part, read back from
     // its SRAM object file as the random sweep reads it).
@@ -1880,6 +1895,9 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
     EXPECT_EQ(random_check::result_name(o.result), std::string(c.refusal[0] != '\0' ? "refused" : "ok")) << o.detail;
     if (c.refusal[0] != '\0') {
       EXPECT_EQ(first_error(o.detail), c.refusal);
+    }
+    if (c.most_cells > 0) {
+      EXPECT_LE(o.cells, c.most_cells);
     }
     return;
   }

@@ -295,8 +295,9 @@ void write_debug_database() {
 // The compile again from its first stage, with logic synthesis flattening
 // the operands of parities it kept as buffers in the first run (which made
 // the design larger than its part); or, where the flattened design has a
-// cell the partitioner refuses outright, with the buffers once more, so
-// that the refusal is the first synthesis's.  What the run before still
+// cell the partitioner refuses outright or does not fit either with more
+// logic cells than the first, with the buffers once more, so that the
+// refusal is the first synthesis's.  What the run before still
 // holds is released first, and its saved databases deleted; what it showed
 // is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {

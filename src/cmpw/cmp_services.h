@@ -31,8 +31,9 @@
 
 // The runs of one compile for the operands of parities: with the buffers
 // synthesis keeps, with them flattened, and with the buffers once more
-// where the flattened design was refused outright (the partitioner's
-// mpp_parity_attempt has the same values).
+// where the flattened design was refused outright, or does not fit either
+// with more logic cells (the partitioner's mpp_parity_attempt has the
+// same values).
 enum cmp_parity_attempt : int { CMP_PARITY_FIRST = 0, CMP_PARITY_FLATTENED = 1, CMP_PARITY_FIRST_AGAIN = 2 };
 
 struct cmp_service_table {

@@ -319,8 +319,9 @@ int stage_partitioner(int proceed) {
     if (done == 2 || done == 3) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
-      // design without them has a cell no LAB takes: the compile goes back
-      // to the buffers, whose refusal says what the part lacks.
+      // design without them has a cell no LAB takes, or is too large as
+      // well with more logic cells: the compile goes back to the buffers,
+      // whose refusal says what the part lacks.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       cmp_compile_again_flattened = done == 2 ? 1 : 2;

@@ -45,8 +45,10 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // made (ls_xor_operand_buffers_made) and is to be synthesised again
 // without them (nothing reported; mpp_cleanup releases the model), 3 when
 // that second synthesis made a cell that fails the partition's first
-// checks, which the first passed: the compile goes back to the first
-// synthesis, whose refusal is the design's (MPP 191 names the cell).
+// checks, which the first passed, or that does not fit either and needs
+// more logic cells than the first: the compile goes back to the first
+// synthesis, whose refusal is the design's (MPP 191 names the cell, MPP
+// 193 gives both counts of logic cells).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 asks for them flattened), the

@@ -271,10 +271,24 @@ bool mpp_one_fixed_chip() {
 namespace {
 
 int parity_attempt = MPP_PARITY_FIRST;
+// The logic cells of the first synthesis, kept when it did not fit so
+// that the flattened one can tell whether it made the design larger (0:
+// none kept).
+int first_synthesis_cells = 0;
+
+// The logic cells the design's cells need, as placement counts them.
+int design_logic_cells() {
+  int cells = 0;
+  for (int k = 1; k <= mpp_cell_count; ++k) cells += mpp_cell[k]->mcells;
+  return cells;
+}
 
 }  // namespace
 
-void mpp_set_parity_attempt(int attempt) { parity_attempt = attempt; }
+void mpp_set_parity_attempt(int attempt) {
+  parity_attempt = attempt;
+  if (attempt == MPP_PARITY_FIRST) first_synthesis_cells = 0;
+}
 
 // The first synthesis passed these checks (mpp asks for the flattened one
 // only after placement failed), but flattening can make a cell with more
@@ -289,6 +303,20 @@ bool mpp_flattened_design_refused() {
   if (passes) return false;
   mpp_forget_declined_reason();
   mpp_info(MPP_M_FLATTENED_REFUSED, mpp_first_held_error().c_str());
+  return true;
+}
+
+// Neither synthesis fits: the flattened one's refusal would show figures
+// of a form the user never chose, larger than the design needs, so where
+// flattening made more logic cells the compile goes back to the first
+// synthesis, whose refusal then says what the part lacks.
+bool mpp_flattened_design_larger() {
+  if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip() || first_synthesis_cells == 0)
+    return false;
+  const int cells = design_logic_cells();
+  if (cells <= first_synthesis_cells) return false;
+  mpp_forget_declined_reason();
+  mpp_info(MPP_M_FLATTENED_LARGER, cells, first_synthesis_cells);
   return true;
 }
 
@@ -326,9 +354,11 @@ int mpp() {
           // have packed: the figures would be synthesis's, not the
           // design's.  The compile synthesises the design again without
           // them, before any message about this attempt's size.
+          first_synthesis_cells = design_logic_cells();
           mpp_forget_declined_reason();
           return 2;
         }
+        if (mpp_flattened_design_larger()) return 3;
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {

@@ -929,6 +929,10 @@ bool mpp_one_fixed_chip();
 // fixed chip: true when the design fails the checks before placement (as a
 // trial, shown only as MPP 191 with the first error); else false, silent.
 bool mpp_flattened_design_refused();
+// In that run, after placement failed: true when the flattened design
+// needs more logic cells than the first synthesis did (shown as MPP 193
+// with both counts); else false, silent.
+bool mpp_flattened_design_larger();
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();
 // Reports that the design cannot be partitioned (E 35/17), after the text of

@@ -25,7 +25,12 @@
 // shareable expanders but have no XOR either, synthesis leaves a parity
 // the same way over cells of five product terms; its pins have no
 // macrocells, so the buried cell that drives a pin is rebuilt too, and a
-// macrocell's sum takes the positions its control inputs leave.  Ridge
+// macrocell's sum takes the positions its control inputs leave.  A buried
+// cell is rebuilt on the other families too (on Barrow where that saves
+// more cells than leaving buried cells as they are): a reader that cannot
+// be rebuilt itself (an output enable of one product term over the bits
+// of a sum that read a parity) keeps the flattened cells only through the
+// buried cells between.  Ridge
 // and Slate macrocells XOR their sum with a second data input, which
 // synthesis uses beside the buried cells: a buried cell is read as that
 // XOR, and a cell whose second input reads the flattened logic has both
@@ -921,8 +926,13 @@ int mpp_rebuild_parities() {
   Budget budget{device.hdr.PTPerMC, device.hdr.PTPerMC, device.hdr.MaxLABIn, 2};
   // Where pins have no macrocells of their own (Basalt), the cell that
   // drives a pin is a buried cell too, and it is rebuilt as the pins'
-  // readers are.
-  const bool rebuild_buried = device.hdr.MaxExp > 0;
+  // readers are; so are buried cells on Ridge and Slate.  On Barrow a
+  // buried cell is rebuilt only in plans of their own: where its readers'
+  // sums cannot be rebuilt (an output enable of one product term over a
+  // sum's bits that read a flattened parity), the flattened cells stay
+  // unless the buried cells between are rebuilt, but with them rebuilt
+  // the plans kept may save fewer cells than without.
+  const bool buried_always = device.hdr.MaxExp > 0;
   struct Closer {
     ddf* d;
     ~Closer() { ge_close_ddf(d); }
@@ -940,7 +950,7 @@ int mpp_rebuild_parities() {
     std::vector<bool> kept;
     int saved = 0;
   };
-  auto plan = [&](bool cut, bool pairs, Plan* out) {
+  auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out) {
     Planned& planned = out->planned;
     std::vector<Rebuilt>& plans = out->plans;
     planned.xor_input = macrocell_xor;
@@ -1016,9 +1026,15 @@ int mpp_rebuild_parities() {
   // Pairs are planned on Barrow alone: elsewhere they save cells too,
   // but the netlists they leave have been seen to defeat the fitter's pin
   // assignment on Slate.
+  // On Barrow each way is planned again with buried cells rebuilt, used
+  // only where it saves more cells than every way without.
   const bool pairs = device.hdr.MaxExp <= 0;
-  Plan plans_by_way[4];
-  for (int way = 0; way < (pairs ? 4 : 2); ++way) plan((way & 1) != 0, way >= 2, &plans_by_way[way]);
+  Plan plans_by_way[8];
+  for (int way = 0; way < (pairs ? 4 : 2); ++way)
+    plan((way & 1) != 0, way >= 2, buried_always, &plans_by_way[way]);
+  if (!buried_always)
+    for (int way = 0; way < (pairs ? 4 : 2); ++way)
+      plan((way & 1) != 0, way >= 2, true, &plans_by_way[4 + way]);
   Plan* best = &plans_by_way[0];
   for (Plan& p : plans_by_way)
     if (p.saved > best->saved) best = &p;

@@ -298,6 +298,70 @@ TEST_F(MppDriver, TheRunBackToTheFirstSynthesisAsksForNoOther) {
   mpp_cleanup();
 }
 
+// A shift register of n buried registers and its one output, on the 32
+// macrocells of RG1032J44.
+std::string shift_register(int n) {
+  const std::string top = std::to_string(n - 1);
+  return "SUBDESIGN top\n(\n  clk, d : INPUT;\n  q : OUTPUT;\n)\nVARIABLE\n  s[" + top + "..0] : DFF;\nBEGIN\n"
+         "  s[].clk = clk;\n  s[0].d = d;\n  s[" + top + "..1].d = s[" + std::to_string(n - 2) + "..0].q;\n"
+         "  q = s[" + top + "].q;\nEND;\n";
+}
+
+// The first synthesis (40 registers, with parity buffers) is too large and
+// asks for the flattened one; when that is too large as well, the compile
+// goes back to the first only where the flattened design needs more logic
+// cells, saying so with both counts: else the flattened run's fit says
+// what is short.  A flattened run that follows no first one has no count
+// to weigh against.
+TEST_F(MppDriver, AFlattenedDesignTooLargeAsWellGoesBackOnlyWhereItIsLarger) {
+  const std::string acf = std::string("CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") + kTail;
+  struct Row {
+    int first;      // registers of the first synthesis (0: no first run)
+    int flattened;  // registers of the flattened one
+    int answer;     // what mpp answers in the flattened run
+    const char* info;
+  };
+  const Row rows[] = {
+      {40, 44, 3,
+       "With the operands of parities flattened the design needs 44 logic cells, more than the 40 with them kept as "
+       "cells of their own; it is compiled again with them kept"},
+      {40, 40, 1, nullptr},
+      {40, 36, 1, nullptr},
+      {0, 44, 1, nullptr},
+  };
+  // The project keeps the family's parts once offered.
+  bool offered = false;
+  auto load = [&](int registers) {
+    compile_project(dir_.path(), shift_register(registers), acf);
+    if (!offered) auto_devices_of_family();
+    offered = true;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.first) + " then " + std::to_string(row.flattened));
+    if (row.first > 0) {
+      load(row.first);
+      ls_xor_operand_buffers_made = 1;
+      ASSERT_EQ(mpp(), 2);
+      mpp_cleanup();
+    }
+    load(row.flattened);
+    ls_xor_operand_buffers_made = 0;
+    mpp_test::messages().clear();
+    mpp_set_parity_attempt(MPP_PARITY_FLATTENED);
+    EXPECT_EQ(mpp(), row.answer);
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
+    EXPECT_EQ(mpp_test::texts(MPP_M_FLATTENED_LARGER),
+              row.info != nullptr ? std::vector<std::string>{row.info} : std::vector<std::string>{});
+    for (const auto& m : mpp_test::messages()) {
+      const char kind = static_cast<char>(m.id >> 24);
+      EXPECT_TRUE(kind != 'E' && kind != 'W') << m.text;
+    }
+    // Going back asks for no report of this run; staying, its fit writes one.
+    EXPECT_EQ(mpp_gen_report, row.answer == 1 ? 1 : 0);
+    mpp_cleanup();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -13,7 +13,8 @@
 // takes one operand more on its second data input (one product term).  A
 // parity that reads a cell hiding more signals than a table takes is
 // found with that cell kept as a signal, and parities of two signals are
-// rebuilt where they save more cells than the other readings.  A sum with
+// rebuilt where they save more cells than the other readings.  A buried
+// cell whose reader cannot be rebuilt is rebuilt itself.  A sum with
 // no parity is left exactly as it was.
 
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ struct Output {
   // The data's input `over` - 1 read through a buried cell of its own
   // instead, the AND of these inputs (the function takes that AND there).
   std::vector<int> cell_of = {};
+  // The data in a buried cell of its own (flattened as synthesis leaves
+  // it), which the output reads in one product term with these inputs.
+  std::vector<int> beside = {};
 };
 
 struct Case {
@@ -194,6 +198,16 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
     }
     R(y)->input_eqs[0] = flattened(second.empty() ? data : first, y, c.outputs[k].over);
     if (!cell_of.empty()) inputs_[at] = input;
+    if (!c.outputs[k].beside.empty()) {
+      const std::int32_t v = rdf(("v" + std::to_string(k)).c_str(), RDFAUTO | RDFCOM | RDFMC);
+      R(v)->input_eqs[0] = R(y)->input_eqs[0];
+      R(v)->input_eqs[1] = mpp_gnd_eq;
+      R(v)->input_eqs[10] = mpp_gnd_eq;
+      R(v)->reg_id = R(y)->pin_id;
+      std::vector<std::int32_t> factors{v};
+      for (int b : c.outputs[k].beside) factors.push_back(inputs_[static_cast<std::size_t>(b)]);
+      R(y)->input_eqs[0] = eq_of({pterm(factors)});
+    }
     if (!c.outputs[k].product.empty()) {
       std::vector<std::int32_t> terms, factors;
       for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);
@@ -251,6 +265,7 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
         read[static_cast<std::size_t>(c.outputs[k].over - 1)] = all;
       }
       bool expected = c.outputs[k].data(read);
+      for (int b : c.outputs[k].beside) expected = expected && a[static_cast<std::size_t>(b)];
       if (!c.outputs[k].product.empty()) {
         bool all = true;
         for (int v : c.outputs[k].product) all = all && a[static_cast<std::size_t>(v)];
@@ -334,6 +349,17 @@ INSTANTIATE_TEST_SUITE_P(
                },
                nullptr}},
              5},
+        // A buried cell of the parity of a0..a6 ANDed with a7, read by
+        // the output with a8..a15: read through that cell the output's sum
+        // has 16 signals, more than a table takes, and the cell holds a
+        // parity (so it is no signal of its own), nor is its product alone
+        // a parity; the buried cell itself is rebuilt over the two XOR
+        // cells of the parity, and the 24 flattened cells of its
+        // complement go (26 cells before, 4 after).
+        Case{"a buried cell of a parity and an input, read beside 8 more", ls_test::kBarrow, "BW0948J68", 16,
+             {{[](const std::vector<bool>& a) { return a[7] && parity(a, 0, 7); }, nullptr, 8, {}, {}, {},
+               {8, 9, 10, 11, 12, 13, 14, 15}}},
+             4},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

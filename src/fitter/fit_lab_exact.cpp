@@ -74,11 +74,13 @@ struct exact_search {
 
   int input_figure(const fit_lab_info& L) const {
     const int part = fit_hdr().MaxLABIn;
-    return inputs == fit_lab_inputs::lowered_limits && L.pia_limit > 0 ? std::min<int>(L.pia_limit, part) : part;
+    return inputs == fit_lab_inputs::lowered_limits && L.pia_limit > 0 ? std::min<int>(L.pia_limit, part)
+                                                                       : part;
   }
 
   int placement_cost() const {
-    return inputs == fit_lab_inputs::lowered_limits ? fit_lab_placement_cost_within_limits() : fit_lab_placement_cost();
+    return inputs == fit_lab_inputs::lowered_limits ? fit_lab_placement_cost_within_limits()
+                                                    : fit_lab_placement_cost();
   }
 
   bool place(std::size_t k) {

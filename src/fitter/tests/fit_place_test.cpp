@@ -608,7 +608,8 @@ TEST_F(FitPlace, TheExhaustiveSearchKeepsEachLabWithinItsInterconnectInputs) {
     fit_set_virtual_lab_real();
     for (std::size_t k = 0; k < ids.size(); ++k) Fit_Place_Cell(cell(ids[k]), start[k]);
     for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = c.lowered;
-    const fit_lab_inputs inputs = c.lowered > 0 ? fit_lab_inputs::lowered_limits : fit_lab_inputs::part_figure;
+    const fit_lab_inputs inputs =
+        c.lowered > 0 ? fit_lab_inputs::lowered_limits : fit_lab_inputs::part_figure;
     const auto cost = [&] {
       return c.lowered > 0 ? fit_lab_placement_cost_within_limits() : fit_lab_placement_cost();
     };

@@ -1841,6 +1841,11 @@ const Case kCases[] = {
     // The router found a signal's path into a LAB taken: the limit lowered
     // for the next try is that LAB's.
     {"a path into a LAB taken", "lab_paths106", nullptr, {}, {kSL2128J84}},
+    // Every LAB within its figures from the first router try, but each line
+    // enters a LAB on one input multiplexer, fixed by the macrocell or pin
+    // it comes from: the router gives every output a pin only at the 14th
+    // placement, past the tries of the attempts before the last.
+    {"outputs given pins after many router tries", "router_tries63", nullptr, {}, {kSL2064J68}},
     // Five enables of logic, each sent out by a pin and brought back by
     // another: only two come back, so the five are the shortage, and the
     // pins of the three beyond are no part of the pins' figure.

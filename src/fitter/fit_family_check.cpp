@@ -84,9 +84,10 @@ bool prepare_next_try() {
   return Fit_Check_It() == FIT_GOOD;
 }
 
-// The router tries of one attempt, counting down from the attempt limit.
+// The router tries of one attempt, counting down from the attempt limit;
+// the last attempt has FIT_SLATE_LAST_ROUTER_TRIES times as many.
 void router_tries(slate_try& s) {
-  const int E = attempts() > 0 ? attempts() : 1;
+  const int E = (attempts() > 0 ? attempts() : 1) * (s.last ? FIT_SLATE_LAST_ROUTER_TRIES : 1);
   bool cleared_routing_info = false;
   for (int i = E; i >= 1 && !fit_stop_and_gen_rpt;) {
     mdp_AdvanceMeter(85 - (36 * i - 18) / E);
@@ -136,7 +137,9 @@ void router_tries(slate_try& s) {
     // moves units until they are: the LAB-input multiplexers take only some
     // of the lines into each LAB, so a LAB at its full count of distinct
     // inputs may not route though another placement of the same units does.
-    if (!s.legal && s.last) s.legal = fit_lab_anneal(fit_lab_placement_cost_within_limits) == FIT_GOOD;
+    if (!s.legal && s.last)
+      s.legal = fit_lab_anneal(fit_lab_placement_cost_within_limits) == FIT_GOOD ||
+                fit_lab_exact_search(fit_lab_inputs::lowered_limits) == FIT_GOOD;
     --i;
   }
 }
@@ -150,9 +153,12 @@ int fit_check_slate(int* result, int attempt, int no_2x2_muxing) {
   // them: an input on an I/O pin costs its LAB an expander) until every LAB
   // holds within its figures, as on Ridge parts; a dense design whose cells
   // share their expanders has placements the repair's single moves miss.
+  // Where the annealing freezes over the figures, the exhaustive search
+  // tries the placements in turn, as on Ridge parts.
   if (!s.legal && s.last)
     s.legal = fit_lab_anneal(fit_lab_placement_cost, fit_anneal_inputs::keep_dedicated,
-                             FIT_SLATE_LAST_SEARCH_COOLINGS) == FIT_GOOD;
+                             FIT_SLATE_LAST_SEARCH_COOLINGS) == FIT_GOOD ||
+              fit_lab_exact_search() == FIT_GOOD;
   const bool first_legal = s.legal;
   router_tries(s);
   if (!s.called) fit_vdebug("FIT: Fail -- Design requires too many PIA / expander / IO (fitter pass = %d)", attempt);

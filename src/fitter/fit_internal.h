@@ -731,11 +731,21 @@ constexpr int FIT_LAB_SEARCH_COOLINGS = 6;
 // which six coolings seldom reach.  The coolings beyond six are spent only
 // while the placement is one short of the figures (cost 1).
 constexpr int FIT_SLATE_LAST_SEARCH_COOLINGS = 30;
-// After the annealing of the Ridge placer failed: every placement of the
-// movable units tried in turn, up to a fixed number of steps
+// The router tries of the Slate part's last attempt, in multiples of the
+// attempt limit (the tries of every other attempt).  Each try the router
+// fails gives a new placement within the limits its failures lowered; a
+// dense design whose LABs hold within their figures may route only after
+// a dozen of them, the macrocells' and pins' lines into each LAB taking
+// its input multiplexers in a pattern no LAB figure shows.
+constexpr int FIT_SLATE_LAST_ROUTER_TRIES = 3;
+// After the annealing of the Ridge or Slate placer failed: every placement
+// of the movable units tried in turn, up to a fixed number of steps
 // (fit_lab_exact.cpp); FIT_GOOD where one holds within every figure, else
-// the units are put back and FIT_BAD.
-int fit_lab_exact_search();
+// the units are put back and FIT_BAD.  With lowered_limits each LAB's
+// interconnect inputs count against its virtual limit, as in
+// fit_lab_placement_cost_within_limits.
+enum class fit_lab_inputs { part_figure, lowered_limits };
+int fit_lab_exact_search(fit_lab_inputs inputs = fit_lab_inputs::part_figure);
 int fit_lab_anneal(int (*placement_cost)() = fit_lab_placement_cost,
                    fit_anneal_inputs inputs = fit_anneal_inputs::keep_dedicated,
                    int coolings = FIT_LAB_SEARCH_COOLINGS);

@@ -1,14 +1,19 @@
-// The exhaustive LAB search of the Ridge placer, after the annealing: a
-// design that fills every LAB's shareable expanders to the figure, its
-// cells sharing them, can have so few placements within the figures that
-// the annealing freezes one expander over in every run, while a placement
-// exists.  The search takes the movable units from their LABs and puts them
-// back one by one, the units of most shared expanders first, trying each logic LAB
-// in turn; a LAB over its macrocells, expanders or pins is never extended
-// (those only grow as units join), and a full placement is kept where the
-// LAB test counts nothing against it.  Empty LABs alike in their pins are
-// tried only once for a unit, and the search stops after a fixed number of
-// placements tried; a search that finds nothing puts every unit back.
+// The exhaustive LAB search of the Ridge and Slate placers, after the
+// annealing: a design that fills every LAB's shareable expanders to the
+// figure, its cells sharing them, or every LAB's interconnect inputs, can
+// have so few placements within the figures that the annealing freezes one
+// unit over in every run, while a placement exists.  The search takes the
+// movable units from their LABs and puts them back one by one, the units of
+// most shared expanders first, trying each logic LAB in turn; a LAB over its
+// macrocells, expanders, pins or interconnect inputs is never extended
+// (those only grow as units join: on a part with LAB-local feedback an
+// unplaced source costs no LAB an interconnect input, a placed one keeps
+// what it costs), and a full placement is kept where the LAB test counts
+// nothing against it.  Between the Slate router's tries the interconnect
+// inputs count against each LAB's lowered limit.  Empty LABs alike in their
+// pins are tried only once for a unit, and the search stops after a fixed
+// number of placements tried; a search that finds nothing puts every unit
+// back.
 
 #include <algorithm>
 #include <vector>
@@ -35,6 +40,7 @@ struct exact_search {
   std::vector<std::vector<int>> in_lab;  // [shared expander][LAB]: its users there
   std::vector<int> labs_with, users_left;
   int own_left = 0, capacity = 0;
+  fit_lab_inputs inputs = fit_lab_inputs::part_figure;
 
   // Every placement of the units left spends at least their own expanders
   // and, once in some LAB, each shared expander no LAB holds yet.
@@ -62,11 +68,23 @@ struct exact_search {
     const fit_lab_info& L = LABInfo[n];
     if (fit_lab_mcells(L) > h.MaxMC) return false;
     if (h.MaxExp > 0 && L.exp_count + L.shared_exps > h.MaxExp) return false;
-    return L.pins <= L.pin_capacity && L.min_opins <= L.pin_capacity;
+    if (L.pins > L.pin_capacity || L.min_opins > L.pin_capacity) return false;
+    return !fit_local_feedback() || h.MaxLABIn == 0 || L.pia_inputs <= input_figure(L);
+  }
+
+  int input_figure(const fit_lab_info& L) const {
+    const int part = fit_hdr().MaxLABIn;
+    return inputs == fit_lab_inputs::lowered_limits && L.pia_limit > 0 ? std::min<int>(L.pia_limit, part)
+                                                                       : part;
+  }
+
+  int placement_cost() const {
+    return inputs == fit_lab_inputs::lowered_limits ? fit_lab_placement_cost_within_limits()
+                                                    : fit_lab_placement_cost();
   }
 
   bool place(std::size_t k) {
-    if (k == units.size()) return fit_lab_placement_cost() == 0;
+    if (k == units.size()) return placement_cost() == 0;
     if (++steps > kMostSteps || fit_stop_and_gen_rpt) return false;
     if ((steps & 1023) == 0) mdp_AdvanceClock();
     fit_cell* u = units[k];
@@ -132,10 +150,11 @@ int unit_weight(const fit_cell* u) {
 
 }  // namespace
 
-int fit_lab_exact_search() {
+int fit_lab_exact_search(fit_lab_inputs inputs) {
   const ddf_hdr& h = fit_hdr();
   if (LABInfo == nullptr || h.LABNum < 3) return FIT_BAD;
   exact_search s;
+  s.inputs = inputs;
   s.last_lab = h.LABNum;
   s.members_in.assign(static_cast<std::size_t>(h.LABNum) + 1, 0);
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
@@ -151,7 +170,7 @@ int fit_lab_exact_search() {
       s.units.push_back(u);
     }
   }
-  if (s.units.empty()) return fit_lab_placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
+  if (s.units.empty()) return s.placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
   std::vector<std::pair<fit_cell*, int>> order;
   for (fit_cell* u : s.units)
     order.emplace_back(u, unit_weight(u));

@@ -4,7 +4,8 @@
 // and LAB tables beyond 32 LABs, the tightening of the interconnect limits,
 // the swap weights, the smallest parts' placer, the LABs of inputs that
 // cost expanders, the parting of clock kinds, the search after failed
-// attempts and the exhaustive one after it, and repeated fits.
+// attempts and the exhaustive one after it (within the expanders and the
+// interconnect inputs), and repeated fits.
 
 #include <map>
 #include <set>
@@ -563,6 +564,66 @@ TEST_F(FitPlace, TheExhaustiveSearchFindsTheOnePlacementWithinTheExpanders) {
     }
     for (std::int32_t id : ids) EXPECT_GE(cell(id)->lab, 2) << "every cell stays placed";
     for (std::int32_t id : ids) cell(id)->shared_exps = nullptr;
+    next_chip();
+  }
+}
+
+// The exhaustive search on a part with LAB-local feedback (as on Slate),
+// two LABs of 4 macrocells: four sources of no inputs and four cells each
+// reading some of them, a source beside its readers costing its LAB no
+// interconnect input.  Each design starts over its figure (or its lowered
+// limits); where a placement within it exists the search finds one, the
+// sources not yet placed costing no LAB an input, and where none does it
+// puts every cell back where it was.
+TEST_F(FitPlace, TheExhaustiveSearchKeepsEachLabWithinItsInterconnectInputs) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<int>> reads;  // the sources (0 to 3) each of the four readers reads
+    int part_inputs, lowered;             // the part's figure; each LAB's lowered limit (0: none)
+    int result;
+  };
+  const Case cases[] = {
+      // Only sources beside their readers leave each LAB one input at most.
+      {"pairs of sources beside their readers", {{0, 1}, {0, 1}, {2, 3}, {2, 3}}, 1, 0, FIT_GOOD},
+      {"within the lowered limits", {{0, 1}, {0, 1}, {2, 3}, {2, 3}}, 12, 1, FIT_GOOD},
+      // Each reader reads three sources: any LAB with a reader lacks two.
+      {"no placement within one input", {{0, 1, 2}, {0, 1, 3}, {2, 3, 0}, {2, 3, 1}}, 1, 0, FIT_BAD},
+  };
+  // s0 s2 r0 r2 | s1 s3 r1 r3: every reader apart from one of its sources.
+  const int start[8] = {2, 3, 2, 3, 2, 3, 2, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.part_mask = 0x180;
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    fit_ddf.hdr.MaxLABIn = static_cast<std::int16_t>(c.part_inputs);
+    std::vector<std::int32_t> ids;
+    for (int k = 0; k < 4; ++k) ids.push_back(logic("s" + std::to_string(k), {}));
+    for (int k = 0; k < 4; ++k) {
+      std::vector<std::int32_t> from;
+      for (int s : c.reads[static_cast<std::size_t>(k)]) from.push_back(ids[static_cast<std::size_t>(s)]);
+      ids.push_back(logic("r" + std::to_string(k), from));
+    }
+    build();
+    fit_set_virtual_lab_real();
+    for (std::size_t k = 0; k < ids.size(); ++k) Fit_Place_Cell(cell(ids[k]), start[k]);
+    for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = c.lowered;
+    const fit_lab_inputs inputs =
+        c.lowered > 0 ? fit_lab_inputs::lowered_limits : fit_lab_inputs::part_figure;
+    const auto cost = [&] {
+      return c.lowered > 0 ? fit_lab_placement_cost_within_limits() : fit_lab_placement_cost();
+    };
+    const int figure = c.lowered > 0 ? c.lowered : c.part_inputs;
+    ASSERT_GT(cost(), 0);
+    if (c.lowered > 0) EXPECT_EQ(fit_lab_placement_cost(), 0) << "within the part's figure";
+    EXPECT_EQ(fit_lab_exact_search(inputs), c.result);
+    if (c.result == FIT_GOOD) {
+      EXPECT_EQ(cost(), 0);
+      for (int n = 2; n <= 3; ++n) EXPECT_LE(Fit_Count_PIA(&LABInfo[n]), figure) << "LAB " << n;
+    } else {
+      for (std::size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(cell(ids[k])->lab, start[k]) << "put back";
+    }
+    for (std::int32_t id : ids) EXPECT_GE(cell(id)->lab, 2) << "every cell stays placed";
     next_chip();
   }
 }

@@ -1,6 +1,8 @@
 // The pins of a two-row, two-column Basalt LAB placement, counted per row
 // and column, and the repair that swaps cells between the two LABs of a
-// row where the counts cannot hold the pins.
+// row where the counts cannot hold the pins; where no such swap can (one
+// row holds more pins than its row pins and the column pins reach), it
+// moves cells between the rows.
 //
 // Each output pin comes from its driver's LAB: a row pin of the driver's
 // row, or a column pin of its column, which takes the driver's own column
@@ -120,31 +122,31 @@ bool placed_in_part(const fit_cell* c) {
   return c->bme != nullptr && c->bme->row >= 1 && c->bme->row <= 2 && c->bme->col >= 1 && c->bme->col <= 2;
 }
 
-// The counts of the placement as it stands; false where a cell of the
-// model has no LAB (nothing to count yet).
-bool count_chip(const fit_basalt_line_model& m, chip_counts* out) {
+// The counts of a placement of the model's cells, rows and columns
+// 0-based by cell.
+bool count_places(const fit_basalt_line_model& m, const std::vector<int>& rows, const std::vector<int>& cols,
+                  chip_counts* out) {
   fit_basalt_pin_counts& k = out->counts;
+  k = fit_basalt_pin_counts{};
   k.row_pins = m.row_pins;
   k.column_pins = m.column_pins / 2;
   k.column_lines = fit_mux_hdr.gv_per_col;
   k.dedicated_inputs = m.dedicated_inputs;
   const int n = static_cast<int>(m.cells.size());
   std::uint64_t in_row[2] = {0, 0};
-  for (int i = 0; i < n; ++i) {
-    if (!placed_in_part(m.cells[static_cast<std::size_t>(i)])) return false;
-    in_row[m.cells[static_cast<std::size_t>(i)]->bme->row - 1] |= std::uint64_t{1} << i;
-  }
+  for (int i = 0; i < n; ++i) in_row[rows[static_cast<std::size_t>(i)]] |= std::uint64_t{1} << i;
   out->cells.resize(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     cell_share& s = out->cells[static_cast<std::size_t>(i)];
     s.cell = m.cells[static_cast<std::size_t>(i)];
-    s.row = s.cell->bme->row - 1;
-    s.col = s.cell->bme->col - 1;
+    s.row = rows[static_cast<std::size_t>(i)];
+    s.col = cols[static_cast<std::size_t>(i)];
     s.crosses = (m.readers[static_cast<std::size_t>(i)] & in_row[1 - s.row]) != 0;
+    s.outputs = 0;
   }
   for (int d : m.output_drivers) ++out->cells[static_cast<std::size_t>(d)].outputs;
   for (int d : m.bidir_drivers) ++out->cells[static_cast<std::size_t>(d)].outputs;
-  for (const cell_share& s : out->cells) add_share(k, s, 1);
+  for (const cell_share& c : out->cells) add_share(k, c, 1);
   for (std::uint64_t r : m.input_readers) {
     const bool a = (r & in_row[0]) != 0, b = (r & in_row[1]) != 0;
     if (a && b)
@@ -153,6 +155,25 @@ bool count_chip(const fit_basalt_line_model& m, chip_counts* out) {
       ++k.row_inputs[a ? 0 : 1];
   }
   return true;
+}
+
+// The rows and columns of the model's cells as placed; false where a cell
+// has no LAB (nothing to count yet).
+bool places_of_chip(const fit_basalt_line_model& m, std::vector<int>* rows, std::vector<int>* cols) {
+  rows->clear();
+  cols->clear();
+  for (const fit_cell* c : m.cells) {
+    if (!placed_in_part(c)) return false;
+    rows->push_back(c->bme->row - 1);
+    cols->push_back(c->bme->col - 1);
+  }
+  return true;
+}
+
+// The counts of the placement as it stands.
+bool count_chip(const fit_basalt_line_model& m, chip_counts* out) {
+  std::vector<int> rows, cols;
+  return places_of_chip(m, &rows, &cols) && count_places(m, rows, cols, out);
 }
 
 // A cell the repair may move to the other LAB of its row.
@@ -256,6 +277,104 @@ bool make_move(const chip_counts& k, const candidate& c) {
   return false;
 }
 
+// ---- Moves between the rows -------------------------------------------------------------------------
+// A cell the repair may move to the other row: none that a read-back
+// keeps in its driver's row, whose pin the counts take for an output.
+bool movable_between_rows(const fit_basalt_line_model& m, int i) {
+  if (!movable(m.cells[static_cast<std::size_t>(i)])) return false;
+  for (const std::vector<int>& g : m.together)
+    if (std::find(g.begin(), g.end(), i) != g.end()) return false;
+  return true;
+}
+
+// Moves x to LAB (row, col), 1-based, and y (if any) to x's LAB; keeps the
+// move where the rows have room and both LABs stay legal, else puts the
+// cells back.
+bool try_move_between_rows(fit_cell* x, fit_cell* y, int row, int col) {
+  const int rx = x->bme->row, cx = x->bme->col;
+  if (y == nullptr && (fit_bme_col_rec(row, col)->mcell_count >= fit_bme_max_mc() ||
+                       fit_bme_row_rec(row)->mcell_count >= fit_bme_cells_per_row))
+    return false;
+  auto legal = [&](fit_cell* c, int k) { return c->bme->legal_cols == nullptr || c->bme->legal_cols[k] != 0; };
+  if (!legal(x, col) || (y != nullptr && !legal(y, cx))) return false;
+  auto exchange = [&](int x_row, int x_col, int y_row, int y_col) {
+    fit_bme_unplace_cell(x, 1);
+    if (y != nullptr) fit_bme_unplace_cell(y, 1);
+    fit_bme_place_cell(x, x_row, x_col);
+    if (y != nullptr) fit_bme_place_cell(y, y_row, y_col);
+  };
+  exchange(row, col, rx, cx);
+  if (fit_bme_check_lab(row, col) == 0 && fit_bme_check_lab(rx, cx) == 0 &&
+      fit_bme_lab_would_be_legal(row, col, row, col) == 1 && fit_bme_lab_would_be_legal(rx, cx, rx, cx) == 1)
+    return true;
+  exchange(rx, cx, row, col);
+  return false;
+}
+
+struct row_move {
+  int score;
+  int x, y, row, col;  // cells by index, y -1: a move alone; the LAB 0-based
+};
+
+// The moves and swaps between the rows that lower the score, best first.
+std::vector<row_move> row_moves(const fit_basalt_line_model& m, const std::vector<int>& rows,
+                                const std::vector<int>& cols, int now, int spare_wanted) {
+  std::vector<row_move> out;
+  const int n = static_cast<int>(m.cells.size());
+  std::vector<bool> can(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) can[static_cast<std::size_t>(i)] = movable_between_rows(m, i);
+  std::vector<int> r2 = rows, c2 = cols;
+  chip_counts k;
+  for (int x = 0; x < n; ++x) {
+    if (!can[static_cast<std::size_t>(x)]) continue;
+    const int to_row = 1 - rows[static_cast<std::size_t>(x)];
+    for (int to_col = 0; to_col < 2; ++to_col)
+      for (int y = -1; y < n; ++y) {
+        if (y >= 0 && (!can[static_cast<std::size_t>(y)] || rows[static_cast<std::size_t>(y)] != to_row ||
+                       cols[static_cast<std::size_t>(y)] != to_col))
+          continue;
+        r2[static_cast<std::size_t>(x)] = to_row;
+        c2[static_cast<std::size_t>(x)] = to_col;
+        if (y >= 0) {
+          r2[static_cast<std::size_t>(y)] = rows[static_cast<std::size_t>(x)];
+          c2[static_cast<std::size_t>(y)] = cols[static_cast<std::size_t>(x)];
+        }
+        count_places(m, r2, c2, &k);
+        if (const int s = score(k.counts, spare_wanted); s < now) out.push_back({s, x, y, to_row, to_col});
+        r2[static_cast<std::size_t>(x)] = rows[static_cast<std::size_t>(x)];
+        c2[static_cast<std::size_t>(x)] = cols[static_cast<std::size_t>(x)];
+        if (y >= 0) {
+          r2[static_cast<std::size_t>(y)] = rows[static_cast<std::size_t>(y)];
+          c2[static_cast<std::size_t>(y)] = cols[static_cast<std::size_t>(y)];
+        }
+      }
+  }
+  std::stable_sort(out.begin(), out.end(), [](const row_move& a, const row_move& b) { return a.score < b.score; });
+  return out;
+}
+
+// Where no swap within the rows gives the pins their room (the rows hold
+// more pins than their pins and the columns' reach), moves between the
+// rows while that lowers the shortfall; the moves made.
+int balance_rows(const fit_basalt_line_model& m) {
+  int moves = 0;
+  for (int step = 0; step < 16; ++step) {
+    std::vector<int> rows, cols;
+    chip_counts k;
+    if (!places_of_chip(m, &rows, &cols) || !count_places(m, rows, cols, &k)) break;
+    const int now = score(k.counts, 0);
+    if (now <= 0) break;
+    bool moved = false;
+    for (const row_move& mv : row_moves(m, rows, cols, now, 0)) {
+      fit_cell* y = mv.y >= 0 ? m.cells[static_cast<std::size_t>(mv.y)] : nullptr;
+      if ((moved = try_move_between_rows(m.cells[static_cast<std::size_t>(mv.x)], y, mv.row + 1, mv.col + 1))) break;
+    }
+    if (!moved) break;
+    ++moves;
+  }
+  return moves;
+}
+
 }  // namespace
 
 int fit_basalt_pin_shortfall(const fit_basalt_pin_counts& k) { return best_fill(k).shortfall; }
@@ -282,5 +401,13 @@ int fit_bme_balance_column_pins(int spare_wanted) {
     ++moves;
   }
   if (moves > 0) fit_vdebug("Column pins: %d cells swapped between the LABs of a row", moves);
+  // Only where the rows themselves are short: a placement whose rows
+  // hold their pins keeps its rows.
+  chip_counts k;
+  if (count_chip(m, &k) && fit_basalt_pin_shortfall(k.counts) > 0) {
+    const int between = balance_rows(m);
+    if (between > 0) fit_vdebug("Column pins: %d cells moved between the rows", between);
+    moves += between;
+  }
   return moves;
 }

@@ -76,7 +76,8 @@ fill best_fill(const fit_basalt_pin_counts& k, std::array<std::array<int, 2>, 2>
   if (lab == 4) return fill_of(k, b);
   const int r = lab / 2, c = lab % 2;
   fill best;
-  for (int n = 0; n <= k.outputs[r][c]; ++n) {
+  // More outputs of one LAB than a column has pins never fit there.
+  for (int n = 0; n <= std::min(k.outputs[r][c], k.column_pins + 1); ++n) {
     b[r][c] = n;
     if (const fill f = best_fill(k, b, lab + 1); f.better_than(best)) best = f;
   }
@@ -180,6 +181,7 @@ bool count_chip(const fit_basalt_line_model& m, chip_counts* out) {
 bool movable(const fit_cell* c) {
   const fit_bme_cell& b = *c->bme;
   return w::is_core(c) && !w::has_user_lab(c) && !w::in_clique(c) && b.user_row == 0 && b.user_col == 0 &&
+         c->pin == 0 && c->userpin == 0 &&
          c->lender == nullptr && c->borrower == nullptr && fit_bme_section_of_col(1) == fit_bme_section_of_col(2);
 }
 

@@ -1504,6 +1504,10 @@ const Case kCases[] = {
     // between the rows.
     {"pins shared out between the rows of a full part", "pin_rows64", nullptr, {}, {kBS1064J44}},
     {"pins shared out between the rows with cells free", "pin_rows59", nullptr, {}, {kBS1064J44}},
+    // A full part whose column pins the pins beyond the row pins fill
+    // exactly: once that routing failed, cells move between the rows until
+    // a column pin is spare.
+    {"pins shared out between the rows until a column pin is spare", "pin_rows_spare64", nullptr, {}, {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
     // relay: the refusal names it with the figures.

@@ -357,17 +357,18 @@ std::vector<row_move> row_moves(const fit_basalt_line_model& m, const std::vecto
 
 // Where no swap within the rows gives the pins their room (the rows hold
 // more pins than their pins and the columns' reach), moves between the
-// rows while that lowers the shortfall; the moves made.
-int balance_rows(const fit_basalt_line_model& m) {
+// rows while that lowers the shortfall, or raises the spare room up to
+// `spare_wanted`; the moves made.
+int balance_rows(const fit_basalt_line_model& m, int spare_wanted) {
   int moves = 0;
   for (int step = 0; step < 16; ++step) {
     std::vector<int> rows, cols;
     chip_counts k;
     if (!places_of_chip(m, &rows, &cols) || !count_places(m, rows, cols, &k)) break;
-    const int now = score(k.counts, 0);
-    if (now <= 0) break;
+    const int now = score(k.counts, spare_wanted);
+    if (now <= -spare_wanted) break;
     bool moved = false;
-    for (const row_move& mv : row_moves(m, rows, cols, now, 0)) {
+    for (const row_move& mv : row_moves(m, rows, cols, now, spare_wanted)) {
       fit_cell* y = mv.y >= 0 ? m.cells[static_cast<std::size_t>(mv.y)] : nullptr;
       if ((moved = try_move_between_rows(m.cells[static_cast<std::size_t>(mv.x)], y, mv.row + 1, mv.col + 1))) break;
     }
@@ -403,11 +404,12 @@ int fit_bme_balance_column_pins(int spare_wanted) {
     ++moves;
   }
   if (moves > 0) fit_vdebug("Column pins: %d cells swapped between the LABs of a row", moves);
-  // Only where the rows themselves are short: a placement whose rows
-  // hold their pins keeps its rows.
+  // Only where the rows themselves are short (or, after a failed
+  // routing, leave no pin to spare): a placement whose rows hold their
+  // pins keeps its rows.
   chip_counts k;
-  if (count_chip(m, &k) && fit_basalt_pin_shortfall(k.counts) > 0) {
-    const int between = balance_rows(m);
+  if (count_chip(m, &k) && score(k.counts, spare_wanted) > -spare_wanted) {
+    const int between = balance_rows(m, spare_wanted);
     if (between > 0) fit_vdebug("Column pins: %d cells moved between the rows", between);
     moves += between;
   }

@@ -14,8 +14,10 @@
 // the other all its pins: an output then finds no pin although the part
 // has free ones.  The counts here are those every routing of the placement
 // needs (a relaxation of where each slot's pin meets which line), so a
-// placement they refuse never routes, and the repair changes no placement
-// that can.
+// placement they refuse never routes, and until a routing has failed the
+// repair changes no placement that can.  Counts that come out exactly
+// full leave the router no room for the slots: after a failed routing
+// the repair also goes on until column pins are left to spare.
 
 #include <algorithm>
 #include <array>

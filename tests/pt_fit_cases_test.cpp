@@ -1491,6 +1491,23 @@ const Case kCases[] = {
     {"pin drivers shared out over the columns", "pin_drivers64", nullptr, {}, {kBS1064J44}},
     {"pin drivers shared out over the columns with cells free", "pin_drivers62", nullptr, {}, {kBS1064J44}},
     {"pin drivers shared out over the columns of a full part", "pin_drivers64b", nullptr, {}, {kBS1064J44}},
+    // Full parts whose column partition left one column's lines to cells
+    // read in the other row and the other's pins to the pins beyond the
+    // row pins: the LABs of a row swap cells until each column's lines
+    // and pins hold its share, and where the counts come out exactly full
+    // and that routing failed, until a pin is left to spare.
+    {"pins shared out over the columns' lines", "pin_columns64", nullptr, {}, {kBS1064J44}},
+    {"pins shared out over the columns' lines by three swaps", "pin_columns64b", nullptr, {}, {kBS1064J44}},
+    {"pins and an output's driver shared out over the columns", "pin_columns64c", nullptr, {}, {kBS1064J44}},
+    // Rows one of which holds more pins than its row pins and the column
+    // pins reach however its LABs share its cells: cells move or swap
+    // between the rows.
+    {"pins shared out between the rows of a full part", "pin_rows64", nullptr, {}, {kBS1064J44}},
+    {"pins shared out between the rows with cells free", "pin_rows59", nullptr, {}, {kBS1064J44}},
+    // A full part whose column pins the pins beyond the row pins fill
+    // exactly: once that routing failed, cells move between the rows until
+    // a column pin is spare.
+    {"pins shared out between the rows until a column pin is spare", "pin_rows_spare64", nullptr, {}, {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
     // relay: the refusal names it with the figures.

@@ -505,6 +505,9 @@ int fit_bme() {
         status = fit_bme_partition_all_cols(&failed_row, 0, tpr_on);
         if (status == 1) {
           if (!tpr_on) fit_bme_spread_out_cells();
+          // A placement whose pins fill their room exactly is left as the
+          // column partition made it until a routing of it has failed.
+          fit_bme_balance_column_pins(mux_passes > 0 ? 2 : 0);
           state = 40;
           row_attempts = 0;
         } else if (status == 3) {

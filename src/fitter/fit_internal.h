@@ -970,6 +970,31 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
 // that the same search reaches, where one fits the part's lines and column
 // pins; else none.  The design may leave macrocells free here.
 std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m);
+// The pins of a LAB placement of a Basalt part of two rows and two columns
+// as every routing of it counts them (fit_bme_colpins.cpp), rows and
+// columns 0-based.
+struct fit_basalt_pin_counts {
+  int row_pins = 0, column_pins = 0;  // a row's, a column's
+  int column_lines = 0;               // a column's
+  int dedicated_inputs = 0;           // those left for the inputs
+  int outputs[2][2] = {};             // by row and column: the output pins the LAB's cells drive
+  int crossing_outputs[2][2] = {};    // of them, those driven by cells the other row reads
+  int crossers[2] = {};               // by column: its cells the other row reads
+  int row_inputs[2] = {};             // by row: the input pins that row alone reads
+  int both_inputs = 0;                // the input pins both rows read
+};
+// The pins, over every choice of row or column pin for each output, that
+// find no pin or line at the best choice: 0 where the counts hold them.
+int fit_basalt_pin_shortfall(const fit_basalt_pin_counts& k);
+// Where the shortfall is 0, the column pins (within their columns' lines)
+// left free at the best choice; -1 where it is not.
+int fit_basalt_pin_spare(const fit_basalt_pin_counts& k);
+// Where the LAB placement's counts cannot hold its pins, or leave fewer
+// than `spare_wanted` column pins free, swaps cells between the two LABs
+// of a row (or moves one where a LAB has room) while that lowers the
+// shortfall or raises the spare room and the LABs stay legal; the moves
+// made.
+int fit_bme_balance_column_pins(int spare_wanted);
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();
 int fit_lcell_mark_multi_row_cells(int report);

@@ -109,6 +109,22 @@ void add_input_half(std::int32_t pin, std::int32_t f) {
   ps_rdf(f)->dualio_id = g;
 }
 
+// Whether a pin's cell that would hold register `reg` in the polarity
+// `inverted` reads the register's first cell as logic instead.  A further
+// cell of a register shares with the first the expanders and buffers of
+// its logic, and those read the first cell's state.  Where the first cell
+// holds the other polarity the two cells power up equal (every macrocell
+// register powers up low), not complementary, so a further cell whose next
+// state reads the first one's (a toggle: its own state, changed where that
+// logic says) would never hold the register.  The pin reads the first cell
+// through a product term of its own.
+bool reads_first_cell(std::int32_t reg, bool inverted) {
+  if (!ps_is_cell_primitive(ps_type(reg))) return false;
+  const std::int32_t first = ps_node(reg)->rdf_id;
+  if (first == 0 || (first < 0) == inverted) return false;
+  return ps_reads_itself_through_shared_records(reg);
+}
+
 // Step 5 of a pin's output cell: the tri-state buffer and what drives it;
 // true when the cell is complete.
 bool follow_tristate(std::int32_t pin, std::int32_t cell, std::int32_t tri, int negated, int separate) {
@@ -125,7 +141,8 @@ bool follow_tristate(std::int32_t pin, std::int32_t cell, std::int32_t tri, int 
   std::int32_t b = DB_ABS(s2);
   // A register built inverted (a preset the part lacks, as a clear) drives
   // the pin only where the pin takes its complement.
-  if ((inverted && !ps_invertible(b)) || (!inverted && ps_preset_as_clear(b))) return true;
+  if ((inverted && !ps_invertible(b)) || (!inverted && ps_preset_as_clear(b)) || reads_first_cell(b, inverted))
+    return true;
   int type = ps_type(b);
   if (ps_is_cell_primitive(type)) {
     ps_add_rdf_resource(cell, b, type, negated);
@@ -314,7 +331,8 @@ void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {
     // wired to both pins): the cell takes it as a factor, as any logic
     // reading the pin.
     const bool read_back = is_tri_type(type) && ps_is_type(p, DBRT_OUTPUT) && (ps_flags(a) & PS_DRIVES_BIDIR);
-    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) || (!inverted && ps_preset_as_clear(a))) {
+    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) || (!inverted && ps_preset_as_clear(a)) ||
+        reads_first_cell(a, inverted)) {
       done = true;
     } else if (is_tri_type(type) && negated && ps_is_type(p, DBRT_OUTPUT) && reads_bidir_pin(a)) {
       // An output of the complement of a bidirectional pin reads the pin,

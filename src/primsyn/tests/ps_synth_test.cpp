@@ -191,8 +191,10 @@ TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
 // a buffer's cell): those records name the register's first cell, so a
 // second cell of the other polarity would toggle on the first one's state
 // (the two power up equal, not complementary, and never agree).  One cell
-// holds the register; the other pin reads that cell.  Pins reading it in
-// one polarity keep a cell each: their cells are equal from power-up.
+// holds the register, in true polarity whichever pin comes first (so that
+// it powers up low, as the design's register does); the other pin reads
+// that cell.  Pins reading it in one polarity keep a cell each: their
+// cells are equal from power-up.
 TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
   enum Through { kExpanders, kBuffer, kDataExpander };
   struct Case {
@@ -231,6 +233,7 @@ TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
     ASSERT_EQ(held.size(), k.register_cells);
     const std::int32_t c = held[0];
     const int holds = (cell(c)->rdf_bits & RDFWLINV) ? -1 : 1;
+    EXPECT_EQ(holds, 1) << "the register is held true";
     for (int p = 0; p < 2; ++p) {
       const std::int32_t pc = ps_node(pins[p])->rdf_id;
       const int polarity = p == 0 ? k.first : k.second;

@@ -314,9 +314,17 @@ namespace {
 
 bool holds_state(int type) {
   switch (type) {
-    case DBRT_DFF: case DBRT_DFFE: case DBRT_TFF: case DBRT_TFFE:
-    case DBRT_JKFF: case DBRT_JKFFE: case DBRT_SRFF: case DBRT_SRFFE: return true;
-    default: return false;
+    case DBRT_DFF:
+    case DBRT_DFFE:
+    case DBRT_TFF:
+    case DBRT_TFFE:
+    case DBRT_JKFF:
+    case DBRT_JKFFE:
+    case DBRT_SRFF:
+    case DBRT_SRFFE:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -173,7 +173,8 @@ bool follow_tristate(std::int32_t pin, std::int32_t cell, std::int32_t tri, int 
   std::int32_t b = DB_ABS(s2);
   // A register built inverted (a preset the part lacks, as a clear) drives
   // the pin only where the pin takes its complement.
-  if ((inverted && !ps_invertible(b)) || (!inverted && ps_preset_as_clear(b)) || reads_register_as_logic(b, inverted))
+  if ((inverted && !ps_invertible(b)) || (!inverted && ps_preset_as_clear(b)) ||
+      reads_register_as_logic(b, inverted))
     return true;
   int type = ps_type(b);
   if (ps_is_cell_primitive(type)) {
@@ -363,8 +364,8 @@ void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {
     // wired to both pins): the cell takes it as a factor, as any logic
     // reading the pin.
     const bool read_back = is_tri_type(type) && ps_is_type(p, DBRT_OUTPUT) && (ps_flags(a) & PS_DRIVES_BIDIR);
-    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) || (!inverted && ps_preset_as_clear(a)) ||
-        reads_register_as_logic(a, inverted)) {
+    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) ||
+        (!inverted && ps_preset_as_clear(a)) || reads_register_as_logic(a, inverted)) {
       done = true;
     } else if (is_tri_type(type) && negated && ps_is_type(p, DBRT_OUTPUT) && reads_bidir_pin(a)) {
       // An output of the complement of a bidirectional pin reads the pin,

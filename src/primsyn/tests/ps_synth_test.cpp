@@ -214,7 +214,9 @@ TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
     // a part without a clock enable: one term of y and the complements of
     // two expanders (or a buffer of x xor r); the second input is the
     // register's own output.
-    const auto expander = [](std::vector<std::int32_t> f) { return ps_eq_terms(ls_test::make_db_equation({f}))[0]; };
+    const auto expander = [](std::vector<std::int32_t> f) {
+      return ps_eq_terms(ls_test::make_db_equation({f}))[0];
+    };
     if (k.through == kBuffer) {
       std::int32_t b = make_gate(DBRT_SOFT, {ls_test::make_db_equation({{x, -r}, {-x, r}}), lit(DB_GND_ID)});
       db_ptr(b)->flags |= LS_FLAG_CALCULATED;

@@ -4,7 +4,8 @@
 // fitter once refused: an XOR into a register on Barrow (a toggle, a down
 // counter, Gray and up/down counters, a random netlist), a parity of a
 // difference's bits on Barrow (an expander the balancer made a macrocell),
-// toggles that pins read true and inverted, a register with a
+// toggles that pins read true and inverted (on Ridge and Slate through
+// expanders that read the register), a register with a
 // preset and no clear on Barrow (JK, SR, T and enabled registers among
 // them, and a preset synthesis leaves as a product of complemented
 // expanders), registers whose clear acts only while their preset does or
@@ -1586,6 +1587,11 @@ const Case kCases[] = {
      "Error: The design needs 21 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
+    // An enabled register two pins read in opposite polarities, its toggle
+    // in expanders that read the register: the second pin reads the cell
+    // that holds it (a second cell of the other polarity toggled on the
+    // first one's state and never agreed with it).
+    {"toggle read in both polarities through expanders", "polarity_toggle21", nullptr, {}, {kRG1064J84, kSL2128J84}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search

@@ -310,6 +310,70 @@ std::int32_t ps_copy_equation_and_pterms(std::int32_t prim, std::int32_t equatio
   return copy;
 }
 
+namespace {
+
+bool holds_state(int type) {
+  switch (type) {
+    case DBRT_DFF:
+    case DBRT_DFFE:
+    case DBRT_TFF:
+    case DBRT_TFFE:
+    case DBRT_JKFF:
+    case DBRT_JKFFE:
+    case DBRT_SRFF:
+    case DBRT_SRFFE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the product term reads `prim` through a record a second cell of
+// `prim` would share with the first: a nested product term (an expander)
+// or a buffer (SOFT, MCELL) that becomes a cell of its own or whose
+// equations the cell takes uncopied.  In one of the primitive's own terms
+// (`own`) a factor naming `prim` itself is copied for every cell.
+bool term_reads_through_shared(std::int32_t term, std::int32_t prim, bool own, std::set<std::int32_t>& seen) {
+  if (!ps_is_type(term, DBRT_PTERM)) return false;
+  // Copied out first: the walk reads other records.
+  std::vector<std::int32_t> factors;
+  for (const std::int32_t* f = ps_pt_factors(term); *f != 0; ++f) factors.push_back(DB_ABS(*f));
+  for (std::int32_t a : factors) {
+    ps_clock();
+    if (a == prim) {
+      if (!own) return true;
+      continue;
+    }
+    if (a < DB_FIRST_ID || !seen.insert(a).second) continue;
+    const int type = ps_type(a);
+    if (type == DBRT_PTERM) {
+      if (term_reads_through_shared(a, prim, false, seen)) return true;
+    } else if (type == DBRT_SOFT || type == DBRT_MCELL || type == DBRT_EXP) {
+      for (int slot = 0; slot < ps_source_count(type); ++slot) {
+        const std::int32_t eq = DB_ABS(ps_source(a, slot));
+        for (int k = 0; k < ps_eq_pterms(eq); ++k)
+          if (term_reads_through_shared(DB_ABS(ps_eq_terms(eq)[k]), prim, false, seen)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ps_reads_itself_through_shared_records(std::int32_t prim) {
+  prim = DB_ABS(prim);
+  const int type = ps_type(prim);
+  if (!holds_state(type)) return false;
+  std::set<std::int32_t> seen;
+  for (int slot = 0; slot < ps_source_count(type); ++slot) {
+    const std::int32_t eq = DB_ABS(ps_source(prim, slot));
+    for (int k = 0; k < ps_eq_pterms(eq); ++k)
+      if (term_reads_through_shared(DB_ABS(ps_eq_terms(eq)[k]), prim, true, seen)) return true;
+  }
+  return false;
+}
+
 std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell) {
   std::int32_t s = ps_get_source(prim);
   std::int32_t current = prim;

@@ -109,6 +109,54 @@ void add_input_half(std::int32_t pin, std::int32_t f) {
   ps_rdf(f)->dualio_id = g;
 }
 
+// Whether some pin reads register `reg` true: its source, through soft,
+// tri-state and open-drain buffers, is the register in true polarity.
+bool a_pin_reads_true(std::int32_t reg) {
+  constexpr int kMostSteps = 64;
+  for (int type : {DBRT_BIDIR, DBRT_OUTPUT}) {
+    for (std::int32_t pin = 0; (pin = db_find_next_record(pin, type)) != 0;) {
+      bool negated = false;
+      std::int32_t s = ps_get_source(pin);
+      for (int step = 0; s != 0 && step < kMostSteps; ++step) {
+        ps_clock();
+        negated = negated != (s < 0);
+        const std::int32_t a = DB_ABS(s);
+        if (a == reg) {
+          if (!negated) return true;
+          break;
+        }
+        const int t = ps_type(a);
+        if (t != DBRT_SOFT && !is_tri_type(t)) break;
+        s = ps_get_source(a);
+      }
+    }
+  }
+  return false;
+}
+
+// Whether a pin's cell that would hold register `reg` in the polarity
+// `inverted` reads the register as logic instead.  A further cell of a
+// register shares with the first the expanders and buffers of its logic,
+// and those read the first cell's state.  Where the first cell holds the
+// other polarity the two cells power up equal (every macrocell register
+// powers up low), not complementary, so a further cell whose next state
+// reads the first one's (a toggle: its own state, changed where that logic
+// says) would never hold the register: the pin reads the first cell
+// through a product term of its own.  So that the register keeps the
+// power-up state the design gives it, a pin that would hold it inverted
+// leaves it to a pin that reads it true, where one does (a pin that
+// proves not to take it leaves it a cell of its own, still in true
+// polarity).
+bool reads_register_as_logic(std::int32_t reg, bool inverted) {
+  if (!ps_is_cell_primitive(ps_type(reg))) return false;
+  const std::int32_t first = ps_node(reg)->rdf_id;
+  if (first != 0 && (first < 0) == inverted) return false;
+  // A register built inverted for its preset has its cell in that polarity.
+  if (first == 0 && (!inverted || ps_preset_as_clear(reg))) return false;
+  if (!ps_reads_itself_through_shared_records(reg)) return false;
+  return first != 0 || a_pin_reads_true(reg);
+}
+
 // Step 5 of a pin's output cell: the tri-state buffer and what drives it;
 // true when the cell is complete.
 bool follow_tristate(std::int32_t pin, std::int32_t cell, std::int32_t tri, int negated, int separate) {
@@ -125,7 +173,9 @@ bool follow_tristate(std::int32_t pin, std::int32_t cell, std::int32_t tri, int 
   std::int32_t b = DB_ABS(s2);
   // A register built inverted (a preset the part lacks, as a clear) drives
   // the pin only where the pin takes its complement.
-  if ((inverted && !ps_invertible(b)) || (!inverted && ps_preset_as_clear(b))) return true;
+  if ((inverted && !ps_invertible(b)) || (!inverted && ps_preset_as_clear(b)) ||
+      reads_register_as_logic(b, inverted))
+    return true;
   int type = ps_type(b);
   if (ps_is_cell_primitive(type)) {
     ps_add_rdf_resource(cell, b, type, negated);
@@ -314,7 +364,8 @@ void ps_check_connections(std::int32_t pin, std::int32_t cell, int separate) {
     // wired to both pins): the cell takes it as a factor, as any logic
     // reading the pin.
     const bool read_back = is_tri_type(type) && ps_is_type(p, DBRT_OUTPUT) && (ps_flags(a) & PS_DRIVES_BIDIR);
-    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) || (!inverted && ps_preset_as_clear(a))) {
+    if (!ps_valid_source_iopin(p, a) || (inverted && !ps_invertible(a)) ||
+        (!inverted && ps_preset_as_clear(a)) || reads_register_as_logic(a, inverted)) {
       done = true;
     } else if (is_tri_type(type) && negated && ps_is_type(p, DBRT_OUTPUT) && reads_bidir_pin(a)) {
       // An output of the complement of a bidirectional pin reads the pin,

@@ -127,6 +127,11 @@ std::int32_t ps_make_input_rdf(std::int32_t pin);
 std::int32_t ps_get_real_equation(std::int32_t prim, int slot, std::int32_t previous);
 int ps_prim_feeds_itself(std::int32_t prim, std::int32_t equation);
 std::int32_t ps_copy_equation_and_pterms(std::int32_t prim, std::int32_t equation);
+// Whether a register reads its own state through records that a second
+// cell of it would share with the first (an expander, a buffer): those
+// name the first cell, whose state a second cell of the other polarity
+// does not share.  False for anything but a register.
+bool ps_reads_itself_through_shared_records(std::int32_t prim);
 
 // --- Grouping and separation (ps_group.cpp) ---------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "ps_testenv.h"
 
@@ -178,6 +179,72 @@ TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
         }
       EXPECT_TRUE(own) << c;
       EXPECT_FALSE(other) << c;
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+  }
+}
+
+// A register two pins read in opposite polarities, whose logic reads its
+// own state through records every cell of it would share (an expander,
+// a buffer's cell): those records name the register's first cell, so a
+// second cell of the other polarity would toggle on the first one's state
+// (the two power up equal, not complementary, and never agree).  One cell
+// holds the register, in true polarity whichever pin comes first (so that
+// it powers up low, as the design's register does); the other pin reads
+// that cell.  Pins reading it in one polarity keep a cell each: their
+// cells are equal from power-up.
+TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
+  enum Through { kExpanders, kBuffer, kDataExpander };
+  struct Case {
+    const char* what;
+    Through through;
+    int first, second;  // the pins' polarities: 1 true, -1 complement
+    std::size_t register_cells;
+  };
+  for (const Case& k : {Case{"toggle through expanders, complement pin first", kExpanders, -1, 1, 1},
+                        Case{"toggle through expanders, true pin first", kExpanders, 1, -1, 1},
+                        Case{"toggle through a buffer's cell, complement pin first", kBuffer, -1, 1, 1},
+                        Case{"data through an expander, true pin first", kDataExpander, 1, -1, 1},
+                        Case{"toggle through expanders, both pins true", kExpanders, 1, 1, 2}}) {
+    SCOPED_TRACE(k.what);
+    std::int32_t r = reg(0, 0);
+    // The toggle y & (x xor r) as synthesis leaves an enabled register on
+    // a part without a clock enable: one term of y and the complements of
+    // two expanders (or a buffer of x xor r); the second input is the
+    // register's own output.
+    const auto expander = [](std::vector<std::int32_t> f) {
+      return ps_eq_terms(ls_test::make_db_equation({f}))[0];
+    };
+    if (k.through == kBuffer) {
+      std::int32_t b = make_gate(DBRT_SOFT, {ls_test::make_db_equation({{x, -r}, {-x, r}}), lit(DB_GND_ID)});
+      db_ptr(b)->flags |= LS_FLAG_CALCULATED;
+      ls_source(r, 0) = ls_test::make_db_equation({{y, b}});
+    } else if (k.through == kExpanders) {
+      ls_source(r, 0) = ls_test::make_db_equation({{y, -expander({x, r}), -expander({-x, -r})}});
+    } else {
+      ls_source(r, 0) = ls_test::make_db_equation({{y, expander({x, -r})}, {-y, x}});
+    }
+    ls_source(r, 1) = lit(k.through == kDataExpander ? DB_GND_ID : r);
+    const std::int32_t pins[2] = {output(k.first * r), output(k.second * r)};
+    ps_prim_synthesize(0);
+    std::vector<std::int32_t> held;
+    for (std::int32_t id : cells())
+      if (cell(id)->reg_id == r && cell(id)->input_eqs[PS_CLK] != 0) held.push_back(id);
+    ASSERT_EQ(held.size(), k.register_cells);
+    const std::int32_t c = held[0];
+    const int holds = (cell(c)->rdf_bits & RDFWLINV) ? -1 : 1;
+    EXPECT_EQ(holds, 1) << "the register is held true";
+    for (int p = 0; p < 2; ++p) {
+      const std::int32_t pc = ps_node(pins[p])->rdf_id;
+      const int polarity = p == 0 ? k.first : k.second;
+      if (std::find(held.begin(), held.end(), pc) != held.end()) {
+        EXPECT_EQ((cell(pc)->rdf_bits & RDFWLINV) ? -1 : 1, polarity) << "pin " << p << " holds the register";
+        continue;
+      }
+      EXPECT_EQ(cell(pc)->input_eqs[PS_CLK], 0) << "pin " << p;
+      EXPECT_EQ(ps_get_source(pc), polarity * holds * c) << "pin " << p << " reads the register's cell";
     }
     db_end();
     ASSERT_EQ(db_begin(), 1);

@@ -294,14 +294,16 @@ void write_debug_database() {
 
 // The compile again from its first stage, with logic synthesis flattening
 // the operands of parities it kept as buffers in the first run (which made
-// the design larger than its part); or, where the flattened design has a
-// cell the partitioner refuses outright, with the buffers once more, so
-// that the refusal is the first synthesis's.  What the run before still
-// holds is released first, and its saved databases deleted; what it showed
-// is not shown again.
+// the design larger than its part, or fit on a part where the flattened
+// logic may take fewer cells); or, where the flattened design has a cell
+// the partitioner refuses outright or takes no fewer cells than the first,
+// with the buffers once more, so that the result is the first synthesis's.
+// What the run before still holds is released first, and its saved
+// databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
-  const int attempt = cmp_compile_again_flattened == 2 ? CMP_PARITY_FIRST_AGAIN : CMP_PARITY_FLATTENED;
-  cmp_compile_again_flattened = 0;
+  const int again = cmp_compile_again_flattened;
+  const int attempt = again == CMP_AGAIN_FIRST ? CMP_PARITY_FIRST_AGAIN : CMP_PARITY_FLATTENED;
+  cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.
   static int running = CMP_PARITY_FIRST;
   if (attempt <= running) {
@@ -317,7 +319,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The database a smart recompilation saved holds the run before's
   // synthesis; this one must not start from it.
   cmp_delete_db_files(nullptr);
-  if (attempt == CMP_PARITY_FLATTENED) eh_msg(kCmpResynthesis);
+  if (again == CMP_AGAIN_FLATTENED) eh_msg(kCmpResynthesis);
   struct Restore {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);

@@ -46,10 +46,14 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // without them (nothing reported; mpp_cleanup releases the model), 3 when
 // that second synthesis made a cell that fails the partition's first
 // checks, which the first passed: the compile goes back to the first
-// synthesis, whose refusal is the design's (MPP 191 names the cell).
+// synthesis, whose refusal is the design's (MPP 191 names the cell); 4
+// when the design fits its one part without expanders (Barrow) with such
+// buffers and is to be synthesised again without them to weigh the two
+// (nothing reported): the flattened run answers 3 where it takes no fewer
+// cells or does not fit, and the first synthesis is compiled.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
-// answer beyond 0 and 1: the first (2 asks for them flattened), the
+// answer beyond 0 and 1: the first (2 or 4 asks for them flattened), the
 // flattened one (3 asks for the first again), the first again (neither).
 enum mpp_parity_attempt : int { MPP_PARITY_FIRST = 0, MPP_PARITY_FLATTENED = 1, MPP_PARITY_FIRST_AGAIN = 2 };
 void mpp_set_parity_attempt(int attempt);

@@ -252,11 +252,12 @@ void for_each_slot_function(F f) {
 }
 
 // The gates (and SOFT buffers) inside the function of some primitive's
-// input that reads more signals than the partitioner's rebuild takes.
-std::set<std::int32_t> in_wide_slots(Support* support) {
+// input that reads more signals than the partitioner's rebuild takes; with
+// `every`, inside the function of any primitive's input.
+std::set<std::int32_t> in_wide_slots(Support* support, bool every) {
   std::vector<std::int32_t> work;
   for_each_slot_function([&](std::int32_t s) {
-    if (support->beyond_rebuild(s)) work.push_back(s);
+    if (every || support->beyond_rebuild(s)) work.push_back(s);
   });
   std::set<std::int32_t> wide;
   while (!work.empty()) {
@@ -392,7 +393,14 @@ int ls_keep_xor_operands() {
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   Sizes sizes;
   Support support;
-  const std::set<std::int32_t> wide = in_wide_slots(&support);
+  // Basalt macrocells have no XOR and take five product terms: the
+  // partitioner's rebuild of a flattened parity there reads only the
+  // classes the flattened sum leaves, and an AND or OR operand flattened
+  // into a parity of its readers (an OR of four XOR a comparison) is copied
+  // into every stage; so its trees are weighed whatever their signals, as
+  // a designer's buffers would be placed.
+  const bool every_slot = (ls_ddf.hdr.flags & GE_DDF_BASALT) != 0;
+  const std::set<std::int32_t> wide = in_wide_slots(&support, every_slot);
   std::set<std::int32_t> kept;
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {

@@ -297,16 +297,23 @@ void write_debug_database() {
 // the design larger than its part, or fit on a part where the flattened
 // logic may take fewer cells); or, where the flattened design has a cell
 // the partitioner refuses outright or takes no fewer cells than the first,
-// with the buffers once more, so that the result is the first synthesis's.
+// with the buffers once more, so that the result is the first synthesis's;
+// or, where a Basalt design does not fit with the usual buffers, with
+// buffers for every XOR tree before any flattened run.
 // What the run before still holds is released first, and its saved
 // databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
-  const int attempt = again == CMP_AGAIN_FIRST ? CMP_PARITY_FIRST_AGAIN : CMP_PARITY_FLATTENED;
+  const int attempt = again == CMP_AGAIN_FIRST   ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER ? CMP_PARITY_WIDER
+                                                 : CMP_PARITY_FLATTENED;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.
+  auto order = [](int a) {
+    return a == CMP_PARITY_WIDER ? 1 : a == CMP_PARITY_FLATTENED ? 2 : a == CMP_PARITY_FIRST_AGAIN ? 3 : 0;
+  };
   static int running = CMP_PARITY_FIRST;
-  if (attempt <= running) {
+  if (order(attempt) <= order(running)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
@@ -329,7 +336,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     }
   } restore;
   running = attempt;
-  cmp_services().ls_allow_xor_operand_buffers(attempt == CMP_PARITY_FLATTENED ? 0 : 1);
+  cmp_services().ls_allow_xor_operand_buffers(attempt == CMP_PARITY_FLATTENED ? 0 : attempt == CMP_PARITY_WIDER ? 2 : 1);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

@@ -32,8 +32,17 @@ extern int stop_after_simnet;
 // runs once more with the buffers, and its result stands
 // (CMP_AGAIN_FIRST); or when the design fits with the buffers on a part
 // where the flattened synthesis may take fewer cells: the compile runs
-// again without them to weigh the two, silently (CMP_AGAIN_WEIGHED).
-enum cmp_again : int { CMP_AGAIN_NONE = 0, CMP_AGAIN_FLATTENED = 1, CMP_AGAIN_FIRST = 2, CMP_AGAIN_WEIGHED = 3 };
+// again without them to weigh the two, silently (CMP_AGAIN_WEIGHED); or
+// when a Basalt design does not fit with the usual buffers: the compile
+// runs again with buffers for every XOR tree, silently, before any
+// flattened run (CMP_AGAIN_WIDER).
+enum cmp_again : int {
+  CMP_AGAIN_NONE = 0,
+  CMP_AGAIN_FLATTENED = 1,
+  CMP_AGAIN_FIRST = 2,
+  CMP_AGAIN_WEIGHED = 3,
+  CMP_AGAIN_WIDER = 4
+};
 extern int cmp_compile_again_flattened;
 extern int cmp_write_old_db_at_end;
 extern int cmp_rpt_file_written;

@@ -316,16 +316,19 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if (done == 2 || done == 3 || done == 4) {
+    if (done >= 2 && done <= 5) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, or takes no fewer
       // cells than the buffers that fit: the compile goes back to the
       // buffers, whose refusal says what the part lacks.  Or the buffers
-      // fit and the flattened synthesis is tried to weigh the two.
+      // fit and the flattened synthesis is tried to weigh the two.  Or a
+      // Basalt design too large with the usual buffers is synthesised
+      // with buffers for every XOR tree first.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
-      cmp_compile_again_flattened = done == 2 ? CMP_AGAIN_FLATTENED : done == 3 ? CMP_AGAIN_FIRST : CMP_AGAIN_WEIGHED;
+      static constexpr int kAgain[] = {CMP_AGAIN_FLATTENED, CMP_AGAIN_FIRST, CMP_AGAIN_WEIGHED, CMP_AGAIN_WIDER};
+      cmp_compile_again_flattened = kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }

@@ -42,7 +42,10 @@
 
 namespace {
 
-bool buffers_allowed = true;  // off while a compile synthesises its design again without them
+// Which buffers the pass makes (ls_allow_xor_operand_buffers): 0 none,
+// while a compile synthesises its design again without them; 1 those of
+// wide functions and hidden parities; 2 also those of every tree.
+int buffers_level = 1;
 
 // Product terms of a sum and of its complement, estimated as the walk
 // would build them (no minimising), held below a bound.
@@ -381,10 +384,10 @@ double tree_terms(const std::vector<Size>& ops, bool macrocell_xor) {
 
 int ls_xor_operand_buffers_made = 0;
 
-void ls_allow_xor_operand_buffers(bool allowed) { buffers_allowed = allowed; }
+void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
 int ls_keep_xor_operands() {
-  if (!buffers_allowed || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
+  if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
   const double cell = ls_ddf.hdr.PTPerMC;
@@ -393,14 +396,13 @@ int ls_keep_xor_operands() {
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   Sizes sizes;
   Support support;
-  // Basalt macrocells have no XOR and take five product terms: the
-  // partitioner's rebuild of a flattened parity there reads only the
-  // classes the flattened sum leaves, and an AND or OR operand flattened
-  // into a parity of its readers (an OR of four XOR a comparison) is copied
-  // into every stage; so its trees are weighed whatever their signals, as
-  // a designer's buffers would be placed.
-  const bool every_slot = (ls_ddf.hdr.flags & GE_DDF_BASALT) != 0;
-  const std::set<std::int32_t> wide = in_wide_slots(&support, every_slot);
+  // At level 2 the trees of every primitive input are weighed, as a
+  // designer would place buffers: a part whose macrocells have no XOR
+  // (Basalt) leaves a flattened parity to the partitioner's rebuild, which
+  // finds only the classes of signals the flattened sum shows, so that an
+  // AND or OR operand read beside other logic (an OR of four XOR a
+  // comparison) may stay copied into the parity's product terms.
+  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level >= 2);
   std::set<std::int32_t> kept;
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {

@@ -276,6 +276,17 @@ int parity_attempt = MPP_PARITY_FIRST;
 // flattened synthesis runs to be weighed against it; 0 otherwise.
 int first_synthesis_cells = 0;
 
+// Whether the part is a Basalt part, whose design too large with the
+// usual parity buffers is synthesised with buffers for every XOR tree
+// before it is flattened.
+bool part_is_basalt() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return false;
+  const bool basalt = (device.hdr.flags & GE_DDF_BASALT) != 0;
+  ge_close_ddf(&device);
+  return basalt;
+}
+
 // Whether the part's macrocells take no shareable expanders (Barrow).
 // There the buffers that fit may still cost cells the flattened logic,
 // which the rebuild of parities takes apart from truth tables, would not:
@@ -301,6 +312,20 @@ bool weighs_flattened_synthesis() {
 bool flattened_takes_no_fewer_cells() {
   return parity_attempt == MPP_PARITY_FLATTENED && first_synthesis_cells > 0 &&
          mpp_macrocell_count >= first_synthesis_cells;
+}
+
+// Whether the synthesis with buffers for every XOR tree fails the
+// partition's first checks, which the first synthesis passed: the
+// flattened synthesis is tried next, as after the first (nothing reported).
+bool wider_design_refused() {
+  if (parity_attempt != MPP_PARITY_WIDER || !mpp_one_fixed_chip()) return false;
+  mpp_hold_messages(true);
+  const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
+  mpp_hold_messages(false);
+  mpp_error_set = 0;
+  if (passes) return false;
+  mpp_forget_declined_reason();
+  return true;
 }
 
 }  // namespace
@@ -349,6 +374,7 @@ int mpp() {
   bool refused = false;
   if (!mpp_error_set && mpp_flattened_design_refused()) return 3;
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
+  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
   if (!mpp_error_set) {
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
@@ -369,7 +395,13 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
-        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0 && parity_attempt == MPP_PARITY_FIRST) {
+        if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && part_is_basalt()) {
+          // On Basalt the buffers for every XOR tree come first.
+          mpp_forget_declined_reason();
+          return 5;
+        }
+        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0 &&
+            (parity_attempt == MPP_PARITY_FIRST || parity_attempt == MPP_PARITY_WIDER)) {
           // Synthesis kept operands of parities as cells of their own, and
           // such a cell costs a macrocell where the flattened logic may
           // have packed: the figures would be synthesis's, not the

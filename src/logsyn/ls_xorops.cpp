@@ -29,8 +29,10 @@
 // operands, is as exponential, and the cells opening (ls_open.cpp) puts a
 // buffer back into its readers wherever their sums still fit; with no XOR
 // in their macrocells an operand of one product term is weighed like any
-// other.  Look-up-table parts take another synthesis, so the pass leaves
-// them.
+// other.  A compile whose Basalt design does not fit with these buffers
+// synthesises it once more with the trees of every primitive input
+// weighed (level 2), before it flattens them.  Look-up-table parts take
+// another synthesis, so the pass leaves them.
 
 #include <algorithm>
 #include <map>

@@ -299,7 +299,9 @@ void write_debug_database() {
 // the partitioner refuses outright or takes no fewer cells than the first,
 // with the buffers once more, so that the result is the first synthesis's;
 // or, where a Basalt design does not fit with the usual buffers, with
-// buffers for every XOR tree before any flattened run.
+// buffers for every XOR tree before any flattened run (which, where those
+// fit, is weighed against them as the first run is on Barrow, the run back
+// taking them again).
 // What the run before still holds is released first, and its saved
 // databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
@@ -313,6 +315,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     return a == CMP_PARITY_WIDER ? 1 : a == CMP_PARITY_FLATTENED ? 2 : a == CMP_PARITY_FIRST_AGAIN ? 3 : 0;
   };
   static int running = CMP_PARITY_FIRST;
+  // The buffers of the run that fit and had the flattened synthesis
+  // weighed against it: the run back to the buffers takes the same.
+  static int weighed_level = 0;
+  if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
   if (order(attempt) <= order(running)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
@@ -333,10 +339,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
+      weighed_level = 0;
     }
   } restore;
   running = attempt;
-  cmp_services().ls_allow_xor_operand_buffers(attempt == CMP_PARITY_FLATTENED ? 0 : attempt == CMP_PARITY_WIDER ? 2 : 1);
+  const int level = attempt == CMP_PARITY_FLATTENED                         ? 0
+                    : attempt == CMP_PARITY_WIDER                           ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
+                                                                             : 1;
+  cmp_services().ls_allow_xor_operand_buffers(level);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

@@ -31,8 +31,9 @@ extern int stop_after_simnet;
 // anything, or takes no fewer cells than the buffers that fit: the compile
 // runs once more with the buffers, and its result stands
 // (CMP_AGAIN_FIRST); or when the design fits with the buffers on a part
-// where the flattened synthesis may take fewer cells: the compile runs
-// again without them to weigh the two, silently (CMP_AGAIN_WEIGHED); or
+// (or with a Basalt part's buffers for every XOR tree) where the flattened
+// synthesis may take fewer cells: the compile runs again without them to
+// weigh the two, silently (CMP_AGAIN_WEIGHED); or
 // when a Basalt design does not fit with the usual buffers: the compile
 // runs again with buffers for every XOR tree, silently, before any
 // flattened run (CMP_AGAIN_WIDER).

@@ -53,7 +53,8 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // cells or does not fit, and the first synthesis is compiled; 5 when a
 // design does not fit its one Basalt part with the usual buffers and is
 // to be synthesised with buffers for every XOR tree (nothing reported),
-// which answers 2 where it does not fit either.
+// which answers 2 where it does not fit either, and 4 where it fits with
+// buffers (the flattened synthesis is weighed against it).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

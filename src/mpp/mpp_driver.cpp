@@ -301,10 +301,13 @@ bool part_without_expanders() {
 }
 
 // Whether the compile synthesises the design again flattened to weigh the
-// two: the first synthesis kept parity operands as buffers and fit.
+// two: the first synthesis on Barrow, or the one with every XOR tree's
+// buffers on Basalt (which the flattened one may still take in fewer
+// cells), kept parity operands as buffers and fit.
 bool weighs_flattened_synthesis() {
-  return parity_attempt == MPP_PARITY_FIRST && ls_xor_operand_buffers_made > 0 && mpp_one_fixed_chip() &&
-         part_without_expanders();
+  if (ls_xor_operand_buffers_made <= 0 || !mpp_one_fixed_chip()) return false;
+  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) ||
+         (parity_attempt == MPP_PARITY_WIDER && part_is_basalt());
 }
 
 // Whether the flattened synthesis, run to be weighed against a first one

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -224,26 +225,31 @@ TEST_F(StageLoop, AFittingDesignIsWeighedAgainstItsFlattenedSynthesisSilently) {
 
 // A Basalt design too large with the usual buffers is compiled again with
 // buffers for every XOR tree, silently; too large with those too, it is
-// compiled flattened, which the user is told.
+// compiled flattened, which the user is told.  Where they fit, the
+// flattened synthesis is weighed against them, silently, and the run back
+// takes them again.
 TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlattened) {
   const Calls wider_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"};
   const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:1"};
+  const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:2"};
   const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
   const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
                              {"sn_entry", "as_asm:100"}, kEndUnlock});
   struct Row {
     const char* name;
-    int wider;  // what the partitioner answers the run with every tree's buffers
+    std::vector<int> answers;  // the partitioner's, run after run from the second
     Calls calls;
     bool told;  // whether the flattened run is announced
   };
   const std::vector<Row> rows = {
-      {"every tree's buffers fit", 1, join({first, wider_run, fitted, restored, {"db_end"}}), false},
-      {"too large with them too: flattened", 2,
-       join({first, wider_run, kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite,
-             flattened_run, fitted, restored, restored, {"db_end"}}),
-       true},
+      {"every tree's buffers fit", {1}, join({first, wider_run, fitted, restored, {"db_end"}}), false},
+      {"too large with them too: flattened", {2, 1},
+       join({first, wider_run, first, flattened_run, fitted, restored, restored, {"db_end"}}), true},
+      {"they fit, the flattened synthesis takes no fewer cells: them again", {4, 3, 1},
+       join({first, wider_run, first, flattened_run, first, back_run, fitted, restored, restored, restored,
+             {"db_end"}}),
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -254,9 +260,10 @@ TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlat
     fakes_ = Fakes{};
     record_services();
     fakes_.mpp_result = 5;
-    const int wider = row.wider;
-    fakes_.on["ls_allow_xor_operand_buffers"] = [this, wider] {
-      fakes_.mpp_result = fakes_.mpp_result == 5 ? wider : 1;
+    auto answers = std::make_shared<std::vector<int>>(row.answers);
+    fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {
+      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
     };
     const std::string out = compile(CMP_MODE_COMPILE);
     EXPECT_EQ(fakes_.calls, row.calls);

@@ -385,18 +385,24 @@ TEST_F(BarrowParityRuns, TheFlattenedSynthesisIsCompiledOnlyWhereItTakesFewerCel
 // A design too large for its one Basalt part with the usual buffers (80
 // registers of 64 macrocells) asks for the buffers of every XOR tree
 // first, whatever synthesis kept; with those, it asks for the flattened
-// synthesis where they made buffers, else the fit says what is short.
-TEST_F(BasaltParityRuns, ADesignTooLargeIsSynthesisedWithEveryTreesBuffersFirst) {
+// synthesis where they made buffers, else the fit says what is short.  A
+// design that fits with them (8 registers) has the flattened synthesis
+// weighed against it where they made buffers, as on Barrow.
+TEST_F(BasaltParityRuns, ATooLargeDesignTakesEveryTreesBuffersFirstAndAFittingOneIsWeighed) {
   struct Row {
+    int registers;
     int attempt;
     int buffers;
     int answer;
   };
-  for (const Row& row : {Row{MPP_PARITY_FIRST, 1, 5}, Row{MPP_PARITY_FIRST, 0, 5}, Row{MPP_PARITY_WIDER, 1, 2},
-                         Row{MPP_PARITY_WIDER, 0, 1}}) {
-    SCOPED_TRACE("attempt " + std::to_string(row.attempt) + ", buffers " + std::to_string(row.buffers));
-    EXPECT_EQ(answer(80, row.attempt, row.buffers), row.answer);
-    EXPECT_EQ(gen_report_, row.answer == 1 ? 1 : 0) << "the fit that follows a refusal writes its errors";
+  for (const Row& row : {Row{80, MPP_PARITY_FIRST, 1, 5}, Row{80, MPP_PARITY_FIRST, 0, 5},
+                         Row{80, MPP_PARITY_WIDER, 1, 2}, Row{80, MPP_PARITY_WIDER, 0, 1},
+                         Row{8, MPP_PARITY_WIDER, 1, 4}, Row{8, MPP_PARITY_WIDER, 0, 1}, Row{8, MPP_PARITY_FIRST, 1, 1}}) {
+    SCOPED_TRACE(std::to_string(row.registers) + " registers, attempt " + std::to_string(row.attempt) +
+                 ", buffers " + std::to_string(row.buffers));
+    EXPECT_EQ(answer(row.registers, row.attempt, row.buffers), row.answer);
+    EXPECT_EQ(gen_report_, row.answer == 1 && row.registers == 80 ? 1 : 0)
+        << "the fit that follows a refusal writes its errors";
   }
 }
 

@@ -1774,6 +1774,15 @@ const Case kCases[] = {
     {"parity over a cell that hides its inputs", "parityhid59", nullptr, {}, {kBS1064J44}},
     {"parity over a cell that hides its inputs", "parityhid12", nullptr, {}, {kBW0610J28}},
     {"parity over a cell that hides its inputs", "parityhid44", nullptr, {}, {kBW0948J68}},
+    // A parity of 5 under comparisons: with its operands as buffers the
+    // comparison is copied into the buffer of an XOR over it, 33 logic
+    // cells; the flattened synthesis keeps the comparison a cell, 23.  The
+    // compile takes the synthesis of fewer cells.
+    {"parity under comparisons, flattened smaller", "parcmp23", nullptr, {}, {kBW0948J68}, "", 23},
+    // XOR trees of 14 signals or fewer over ORs and NANDs under a parity of
+    // 9: left flattened for the partitioner, 69 logic cells of 64 (109
+    // compiled again flattened); with the operands as buffers, 60.
+    {"narrow XOR trees on Basalt", "xornarrow60", nullptr, {}, {kBS1064J44}, "", 60},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

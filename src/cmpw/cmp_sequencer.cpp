@@ -294,18 +294,33 @@ void write_debug_database() {
 
 // The compile again from its first stage, with logic synthesis flattening
 // the operands of parities it kept as buffers in the first run (which made
-// the design larger than its part); or, where the flattened design has a
-// cell the partitioner refuses outright or does not fit either with more
-// logic cells than the first, with the buffers once more, so that the
-// refusal is the first synthesis's.  What the run before still
-// holds is released first, and its saved databases deleted; what it showed
-// is not shown again.
+// the design larger than its part, or fit on a part where the flattened
+// logic may take fewer cells); or, where the flattened design has a cell
+// the partitioner refuses outright, takes no fewer cells than the first
+// that fit, or does not fit either with more logic cells than the first,
+// with the buffers once more, so that the result (or the refusal) is the
+// first synthesis's; or, where a Basalt design does not fit with the usual
+// buffers, with buffers for every XOR tree before any flattened run (which,
+// where those fit, is weighed against them as the first run is on Barrow,
+// the run back taking them again).
+// What the run before still holds is released first, and its saved
+// databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
-  const int attempt = cmp_compile_again_flattened == 2 ? CMP_PARITY_FIRST_AGAIN : CMP_PARITY_FLATTENED;
-  cmp_compile_again_flattened = 0;
+  const int again = cmp_compile_again_flattened;
+  const int attempt = again == CMP_AGAIN_FIRST   ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER ? CMP_PARITY_WIDER
+                                                 : CMP_PARITY_FLATTENED;
+  cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.
+  auto order = [](int a) {
+    return a == CMP_PARITY_WIDER ? 1 : a == CMP_PARITY_FLATTENED ? 2 : a == CMP_PARITY_FIRST_AGAIN ? 3 : 0;
+  };
   static int running = CMP_PARITY_FIRST;
-  if (attempt <= running) {
+  // The buffers of the run that fit and had the flattened synthesis
+  // weighed against it: the run back to the buffers takes the same.
+  static int weighed_level = 0;
+  if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
+  if (order(attempt) <= order(running)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
@@ -318,17 +333,22 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The database a smart recompilation saved holds the run before's
   // synthesis; this one must not start from it.
   cmp_delete_db_files(nullptr);
-  if (attempt == CMP_PARITY_FLATTENED) eh_msg(kCmpResynthesis);
+  if (again == CMP_AGAIN_FLATTENED) eh_msg(kCmpResynthesis);
   struct Restore {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
+      weighed_level = 0;
     }
   } restore;
   running = attempt;
-  cmp_services().ls_allow_xor_operand_buffers(attempt == CMP_PARITY_FLATTENED ? 0 : 1);
+  const int level = attempt == CMP_PARITY_FLATTENED                         ? 0
+                    : attempt == CMP_PARITY_WIDER                           ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
+                                                                             : 1;
+  cmp_services().ls_allow_xor_operand_buffers(level);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

@@ -26,9 +26,24 @@ extern int first_mpp_call;
 extern int stop_after_simnet;
 // Set by the partitioner stage when the design does not fit its part with
 // the operands of parities synthesis kept as buffers: the compile runs
-// again from its first stage without them (1); or when that second
-// synthesis made a cell the partitioner refuses before placing anything:
-// the compile runs once more with the buffers, and its refusal stands (2).
+// again from its first stage without them (CMP_AGAIN_FLATTENED); or when
+// that second synthesis made a cell the partitioner refuses before placing
+// anything, or takes no fewer cells than the buffers that fit: the compile
+// runs once more with the buffers, and its result stands
+// (CMP_AGAIN_FIRST); or when the design fits with the buffers on a part
+// (or with a Basalt part's buffers for every XOR tree) where the flattened
+// synthesis may take fewer cells: the compile runs again without them to
+// weigh the two, silently (CMP_AGAIN_WEIGHED); or
+// when a Basalt design does not fit with the usual buffers: the compile
+// runs again with buffers for every XOR tree, silently, before any
+// flattened run (CMP_AGAIN_WIDER).
+enum cmp_again : int {
+  CMP_AGAIN_NONE = 0,
+  CMP_AGAIN_FLATTENED = 1,
+  CMP_AGAIN_FIRST = 2,
+  CMP_AGAIN_WEIGHED = 3,
+  CMP_AGAIN_WIDER = 4
+};
 extern int cmp_compile_again_flattened;
 extern int cmp_write_old_db_at_end;
 extern int cmp_rpt_file_written;

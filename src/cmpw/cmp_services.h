@@ -32,9 +32,16 @@
 // The runs of one compile for the operands of parities: with the buffers
 // synthesis keeps, with them flattened, and with the buffers once more
 // where the flattened design was refused outright, or does not fit either
-// with more logic cells (the partitioner's mpp_parity_attempt has the
-// same values).
-enum cmp_parity_attempt : int { CMP_PARITY_FIRST = 0, CMP_PARITY_FLATTENED = 1, CMP_PARITY_FIRST_AGAIN = 2 };
+// with more logic cells; on Basalt, between the first and the flattened
+// run, with buffers for every XOR tree (the partitioner's
+// mpp_parity_attempt has the same values).  They run in the order first,
+// wider, flattened, first again.
+enum cmp_parity_attempt : int {
+  CMP_PARITY_FIRST = 0,
+  CMP_PARITY_FLATTENED = 1,
+  CMP_PARITY_FIRST_AGAIN = 2,
+  CMP_PARITY_WIDER = 3
+};
 
 struct cmp_service_table {
   // Compiler database (subsystem 4).
@@ -59,9 +66,10 @@ struct cmp_service_table {
   void (*ls_expand_all_src_equations)();
   int (*ls_setup_vcc_gnd_equ_pt)(int value);
   void (*ls_calc_all_equations)(int value);
-  // Whether synthesis may keep operands of parities as buffers (on unless
-  // a compile synthesises its design again without them).
-  void (*ls_allow_xor_operand_buffers)(int allowed);
+  // Which operands of parities synthesis may keep as buffers: none (0,
+  // while a compile synthesises its design again without them), its usual
+  // ones (1), or also every tree's (2).
+  void (*ls_allow_xor_operand_buffers)(int level);
   void (*ls_process)();
   int (*ls_end)(int value);
   void (*ps_prim_synthesize)(int value);

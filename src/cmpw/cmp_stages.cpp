@@ -316,15 +316,20 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if (done == 2 || done == 3) {
+    if (done >= 2 && done <= 5) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
-      // design without them has a cell no LAB takes, or is too large as
-      // well with more logic cells: the compile goes back to the buffers,
-      // whose refusal says what the part lacks.
+      // design without them has a cell no LAB takes, takes no fewer cells
+      // than the buffers that fit, or is too large as well with more logic
+      // cells: the compile goes back to the buffers, whose refusal says
+      // what the part lacks.  Or the buffers fit and the flattened
+      // synthesis is tried to weigh the two.  Or a Basalt design too large
+      // with the usual buffers is synthesised with buffers for every XOR
+      // tree first.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
-      cmp_compile_again_flattened = done == 2 ? 1 : 2;
+      static constexpr int kAgain[] = {CMP_AGAIN_FLATTENED, CMP_AGAIN_FIRST, CMP_AGAIN_WEIGHED, CMP_AGAIN_WIDER};
+      cmp_compile_again_flattened = kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }

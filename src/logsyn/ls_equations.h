@@ -219,11 +219,13 @@ inline constexpr int LS_PARITY_TABLE_SIGNALS = 14;
 // automatic buffers, it does nothing.
 int ls_keep_xor_operands();
 // The buffers ls_keep_xor_operands made in the current synthesis run (0
-// from ls_begin on), and whether it may make any: a compile whose design
-// the buffers made too large for its part synthesises it again without
-// them.
+// from ls_begin on), and which it may make: none (0: a compile whose
+// design the buffers made too large for its part synthesises it again
+// without them), those above (1), or also the operands of XOR trees that
+// the partitioner's rebuild would take (2: where the first run does not
+// fit a Basalt part).
 extern int ls_xor_operand_buffers_made;
-void ls_allow_xor_operand_buffers(bool allowed);
+void ls_allow_xor_operand_buffers(int level);
 
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------
 

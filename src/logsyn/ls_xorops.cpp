@@ -29,8 +29,10 @@
 // operands, is as exponential, and the cells opening (ls_open.cpp) puts a
 // buffer back into its readers wherever their sums still fit; with no XOR
 // in their macrocells an operand of one product term is weighed like any
-// other.  Look-up-table parts take another synthesis, so the pass leaves
-// them.
+// other.  A compile whose Basalt design does not fit with these buffers
+// synthesises it once more with the trees of every primitive input
+// weighed (level 2), before it flattens them.  Look-up-table parts take
+// another synthesis, so the pass leaves them.
 
 #include <algorithm>
 #include <map>
@@ -42,7 +44,10 @@
 
 namespace {
 
-bool buffers_allowed = true;  // off while a compile synthesises its design again without them
+// Which buffers the pass makes (ls_allow_xor_operand_buffers): 0 none,
+// while a compile synthesises its design again without them; 1 those of
+// wide functions and hidden parities; 2 also those of every tree.
+int buffers_level = 1;
 
 // Product terms of a sum and of its complement, estimated as the walk
 // would build them (no minimising), held below a bound.
@@ -252,11 +257,12 @@ void for_each_slot_function(F f) {
 }
 
 // The gates (and SOFT buffers) inside the function of some primitive's
-// input that reads more signals than the partitioner's rebuild takes.
-std::set<std::int32_t> in_wide_slots(Support* support) {
+// input that reads more signals than the partitioner's rebuild takes; with
+// `every`, inside the function of any primitive's input.
+std::set<std::int32_t> in_wide_slots(Support* support, bool every) {
   std::vector<std::int32_t> work;
   for_each_slot_function([&](std::int32_t s) {
-    if (support->beyond_rebuild(s)) work.push_back(s);
+    if (every || support->beyond_rebuild(s)) work.push_back(s);
   });
   std::set<std::int32_t> wide;
   while (!work.empty()) {
@@ -380,10 +386,10 @@ double tree_terms(const std::vector<Size>& ops, bool macrocell_xor) {
 
 int ls_xor_operand_buffers_made = 0;
 
-void ls_allow_xor_operand_buffers(bool allowed) { buffers_allowed = allowed; }
+void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
 int ls_keep_xor_operands() {
-  if (!buffers_allowed || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
+  if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
   const double cell = ls_ddf.hdr.PTPerMC;
@@ -392,7 +398,13 @@ int ls_keep_xor_operands() {
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   Sizes sizes;
   Support support;
-  const std::set<std::int32_t> wide = in_wide_slots(&support);
+  // At level 2 the trees of every primitive input are weighed, as a
+  // designer would place buffers: a part whose macrocells have no XOR
+  // (Basalt) leaves a flattened parity to the partitioner's rebuild, which
+  // finds only the classes of signals the flattened sum shows, so that an
+  // AND or OR operand read beside other logic (an OR of four XOR a
+  // comparison) may stay copied into the parity's product terms.
+  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level >= 2);
   std::set<std::int32_t> kept;
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {

@@ -48,12 +48,26 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // checks, which the first passed, or that does not fit either and needs
 // more logic cells than the first: the compile goes back to the first
 // synthesis, whose refusal is the design's (MPP 191 names the cell, MPP
-// 193 gives both counts of logic cells).
+// 193 gives both counts of logic cells); 4 when the design fits its one
+// part without expanders (Barrow) with such buffers and is to be
+// synthesised again without them to weigh the two (nothing reported): the
+// flattened run answers 3 where it takes no fewer cells or does not fit,
+// and the first synthesis is compiled; 5 when a design does not fit its
+// one Basalt part with the usual buffers and is to be synthesised with
+// buffers for every XOR tree (nothing reported), which answers 2 where it
+// does not fit either, and 4 where it fits with buffers (the flattened
+// synthesis is weighed against it).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
-// answer beyond 0 and 1: the first (2 asks for them flattened), the
-// flattened one (3 asks for the first again), the first again (neither).
-enum mpp_parity_attempt : int { MPP_PARITY_FIRST = 0, MPP_PARITY_FLATTENED = 1, MPP_PARITY_FIRST_AGAIN = 2 };
+// answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
+// the wider buffers), the wider one (2), the flattened one (3 asks for the
+// first again), the first again (none).
+enum mpp_parity_attempt : int {
+  MPP_PARITY_FIRST = 0,
+  MPP_PARITY_FLATTENED = 1,
+  MPP_PARITY_FIRST_AGAIN = 2,
+  MPP_PARITY_WIDER = 3
+};
 void mpp_set_parity_attempt(int attempt);
 // Stage 4 after a failed fit: reduces the chip and partitions again; 1.
 int mpp_repartition();

@@ -16,6 +16,7 @@
 #include "fitter/fit.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_ddf.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
@@ -283,11 +284,73 @@ int design_logic_cells() {
   return cells;
 }
 
+// The cells of the first synthesis where it fit its one part and the
+// flattened synthesis runs to be weighed against it; 0 otherwise.
+int weighed_synthesis_cells = 0;
+
+// Whether the part is a Basalt part, whose design too large with the
+// usual parity buffers is synthesised with buffers for every XOR tree
+// before it is flattened.
+bool part_is_basalt() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return false;
+  const bool basalt = (device.hdr.flags & GE_DDF_BASALT) != 0;
+  ge_close_ddf(&device);
+  return basalt;
+}
+
+// Whether the part's macrocells take no shareable expanders (Barrow).
+// There the buffers that fit may still cost cells the flattened logic,
+// which the rebuild of parities takes apart from truth tables, would not:
+// a parity under comparisons is read through as one cell by the flattened
+// synthesis, while the buffered one copies the comparison into the buffer.
+bool part_without_expanders() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return false;
+  const bool without = device.hdr.MaxExp <= 0;
+  ge_close_ddf(&device);
+  return without;
+}
+
+// Whether the compile synthesises the design again flattened to weigh the
+// two: the first synthesis on Barrow, or the one with every XOR tree's
+// buffers on Basalt (which the flattened one may still take in fewer
+// cells), kept parity operands as buffers and fit.
+bool weighs_flattened_synthesis() {
+  if (ls_xor_operand_buffers_made <= 0 || !mpp_one_fixed_chip()) return false;
+  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) ||
+         (parity_attempt == MPP_PARITY_WIDER && part_is_basalt());
+}
+
+// Whether the flattened synthesis, run to be weighed against a first one
+// that fit, takes no fewer cells: the first is then the one compiled.
+bool flattened_takes_no_fewer_cells() {
+  return parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0 &&
+         mpp_macrocell_count >= weighed_synthesis_cells;
+}
+
+// Whether the synthesis with buffers for every XOR tree fails the
+// partition's first checks, which the first synthesis passed: the
+// flattened synthesis is tried next, as after the first (nothing reported).
+bool wider_design_refused() {
+  if (parity_attempt != MPP_PARITY_WIDER || !mpp_one_fixed_chip()) return false;
+  mpp_hold_messages(true);
+  const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
+  mpp_hold_messages(false);
+  mpp_error_set = 0;
+  if (passes) return false;
+  mpp_forget_declined_reason();
+  return true;
+}
+
 }  // namespace
 
 void mpp_set_parity_attempt(int attempt) {
   parity_attempt = attempt;
-  if (attempt == MPP_PARITY_FIRST) first_synthesis_cells = 0;
+  if (attempt == MPP_PARITY_FIRST) {
+    first_synthesis_cells = 0;
+    weighed_synthesis_cells = 0;
+  }
 }
 
 // The first synthesis passed these checks (mpp asks for the flattened one
@@ -302,7 +365,9 @@ bool mpp_flattened_design_refused() {
   mpp_error_set = 0;
   if (passes) return false;
   mpp_forget_declined_reason();
-  mpp_info(MPP_M_FLATTENED_REFUSED, mpp_first_held_error().c_str());
+  // Where the first synthesis fit, the flattened one was only weighed
+  // against it: its refusal is no news to the user.
+  if (weighed_synthesis_cells == 0) mpp_info(MPP_M_FLATTENED_REFUSED, mpp_first_held_error().c_str());
   return true;
 }
 
@@ -340,21 +405,45 @@ int mpp() {
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
   if (!mpp_error_set && mpp_flattened_design_refused()) return 3;
+  if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
+  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
   if (!mpp_error_set) {
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
-      if (!mpp_assign_all_cells()) {
+      const bool fits = mpp_assign_all_cells();
+      if (fits && weighs_flattened_synthesis()) {
+        // The first synthesis fits: the flattened one is tried too, and
+        // the one of fewer cells is compiled (nothing reported).
+        weighed_synthesis_cells = mpp_macrocell_count;
+        return 4;
+      }
+      if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
+        // Flattened, the design that fit does not: back to the first.
+        mpp_forget_declined_reason();
+        return 3;
+      }
+      if (!fits) {
         // One chip of a fixed part that may not grow: the design does not
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
-        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0 && parity_attempt == MPP_PARITY_FIRST) {
+        if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && part_is_basalt()) {
+          // On Basalt the buffers for every XOR tree come first.  The
+          // first synthesis's figures are kept for a refusal all the same.
+          first_synthesis_cells = design_logic_cells();
+          mpp_forget_declined_reason();
+          return 5;
+        }
+        if (mpp_one_fixed_chip() && ls_xor_operand_buffers_made > 0 &&
+            (parity_attempt == MPP_PARITY_FIRST || parity_attempt == MPP_PARITY_WIDER)) {
           // Synthesis kept operands of parities as cells of their own, and
           // such a cell costs a macrocell where the flattened logic may
           // have packed: the figures would be synthesis's, not the
           // design's.  The compile synthesises the design again without
           // them, before any message about this attempt's size.
-          first_synthesis_cells = design_logic_cells();
+          // The figures a refusal goes back to are the first synthesis's
+          // (the run back to the buffers takes the first's).
+          if (parity_attempt == MPP_PARITY_FIRST) first_synthesis_cells = design_logic_cells();
           mpp_forget_declined_reason();
           return 2;
         }

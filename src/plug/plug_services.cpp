@@ -47,7 +47,7 @@ void plug_stage_services() {
   s.ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); };
   s.ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt;
   s.ls_calc_all_equations = [](int) { ls_calc_all_equations(); };
-  s.ls_allow_xor_operand_buffers = [](int allowed) { ls_allow_xor_operand_buffers(allowed != 0); };
+  s.ls_allow_xor_operand_buffers = [](int level) { ls_allow_xor_operand_buffers(level); };
   s.ls_process = ls_process;
   s.ls_end = ls_end;
   s.ps_prim_synthesize = [](int v) { ps_prim_synthesize(v); };
@@ -75,7 +75,8 @@ void plug_stage_services() {
   s.mpp_cleanup = mpp_cleanup;
   static_assert(int{CMP_PARITY_FIRST} == int{MPP_PARITY_FIRST} &&
                 int{CMP_PARITY_FLATTENED} == int{MPP_PARITY_FLATTENED} &&
-                int{CMP_PARITY_FIRST_AGAIN} == int{MPP_PARITY_FIRST_AGAIN});
+                int{CMP_PARITY_FIRST_AGAIN} == int{MPP_PARITY_FIRST_AGAIN} &&
+                int{CMP_PARITY_WIDER} == int{MPP_PARITY_WIDER});
   s.mpp_set_parity_attempt = mpp_set_parity_attempt;
   s.mpp_write_fit_file = [](int success) -> void* { return mpp_write_fit_file(success), nullptr; };
   s.mpp_cleanup_fit_file = [](void*) { mpp_cleanup_fit_file(); };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,103 @@ TEST_F(StageLoop, RunsTheStagesByTheirRules) {
     EXPECT_NE(out.find(c.end), std::string::npos) << out;
     EXPECT_EQ(cmp_compile_state, 2);
     EXPECT_EQ(cmp_ok_to_throw, 0);
+  }
+}
+
+// A design that fits with synthesis's parity buffers on a part where the
+// flattened logic may take fewer cells is compiled again flattened to
+// weigh the two: the flattened run stands where the partitioner keeps it,
+// else the compile goes back to the buffers.  Neither run says the design
+// did not fit, and the first run's warning shows once.
+TEST_F(StageLoop, AFittingDesignIsWeighedAgainstItsFlattenedSynthesisSilently) {
+  const Calls second_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:1"};
+  const Calls third_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
+  const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  struct Row {
+    const char* name;
+    int flattened;  // what the partitioner answers the flattened run
+    Calls calls;
+  };
+  const std::vector<Row> rows = {
+      {"the flattened synthesis of fewer cells is compiled", 1,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite, second_run,
+             kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
+             {"sn_entry", "as_asm:100"}, kEndUnlock, restored, {"db_end"}})},
+      {"the flattened synthesis of no fewer cells sends the compile back to the buffers", 3,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite, second_run,
+             kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite, third_run,
+             kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
+             {"sn_entry", "as_asm:100"}, kEndUnlock, restored, restored, {"db_end"}})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
+    for (const char* ext : {".acf", ".hif"}) std::remove(dir_.file(std::string("top") + ext).c_str());
+    ge_put_cfg("FAMILY", nullptr);
+    open_project();
+    fakes_ = Fakes{};
+    record_services();
+    fakes_.mpp_result = 4;
+    const int flattened = row.flattened;
+    fakes_.on["ls_allow_xor_operand_buffers"] = [this, flattened] {
+      fakes_.mpp_result = fakes_.mpp_result == 4 ? flattened : 1;
+    };
+    fakes_.on["ls_process"] = [] { eh_msg(kSomeWarning); };
+    const std::string out = compile(CMP_MODE_COMPILE);
+    EXPECT_EQ(fakes_.calls, row.calls);
+    EXPECT_NE(out.find("Project compilation was successful: 0 errors, 1 warnings"), std::string::npos) << out;
+    EXPECT_EQ(out.find("compiled again"), std::string::npos) << out;
+    EXPECT_EQ(cmp_compile_state, 2);
+  }
+}
+
+// A Basalt design too large with the usual buffers is compiled again with
+// buffers for every XOR tree, silently; too large with those too, it is
+// compiled flattened, which the user is told.  Where they fit, the
+// flattened synthesis is weighed against them, silently, and the run back
+// takes them again.
+TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlattened) {
+  const Calls wider_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"};
+  const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:1"};
+  const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:2"};
+  const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
+  const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
+                             {"sn_entry", "as_asm:100"}, kEndUnlock});
+  struct Row {
+    const char* name;
+    std::vector<int> answers;  // the partitioner's, run after run from the second
+    Calls calls;
+    bool told;  // whether the flattened run is announced
+  };
+  const std::vector<Row> rows = {
+      {"every tree's buffers fit", {1}, join({first, wider_run, fitted, restored, {"db_end"}}), false},
+      {"too large with them too: flattened", {2, 1},
+       join({first, wider_run, first, flattened_run, fitted, restored, restored, {"db_end"}}), true},
+      {"they fit, the flattened synthesis takes no fewer cells: them again", {4, 3, 1},
+       join({first, wider_run, first, flattened_run, first, back_run, fitted, restored, restored, restored,
+             {"db_end"}}),
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
+    for (const char* ext : {".acf", ".hif"}) std::remove(dir_.file(std::string("top") + ext).c_str());
+    ge_put_cfg("FAMILY", nullptr);
+    open_project();
+    fakes_ = Fakes{};
+    record_services();
+    fakes_.mpp_result = 5;
+    auto answers = std::make_shared<std::vector<int>>(row.answers);
+    fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {
+      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
+    };
+    const std::string out = compile(CMP_MODE_COMPILE);
+    EXPECT_EQ(fakes_.calls, row.calls);
+    EXPECT_NE(out.find("Project compilation was successful"), std::string::npos) << out;
+    EXPECT_EQ(out.find("compiled again with them flattened") != std::string::npos, row.told) << out;
+    EXPECT_EQ(cmp_compile_state, 2);
   }
 }
 

@@ -39,6 +39,8 @@ struct Case {
   int family;
   // Builds the design on 24 inputs; fills the gates expected kept.
   std::function<void(Design*)> build;
+  // Which buffers the pass may make (ls_allow_xor_operand_buffers).
+  int level = 1;
 };
 
 // x ^ (i0 # ... # i7) ^ y ^ !(i8 & ... & i15): 18 signals; flattened, 146
@@ -58,6 +60,19 @@ void narrow_parity_of_wide_gates(Design* d) {
   const std::int32_t nand = make_gate(DBRT_NAND4, {d->in[4], d->in[5], d->in[6], d->in[7]});
   const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
   d->data = make_gate(DBRT_XOR, {t, nand});
+}
+
+// The same parity XOR (i8 # ... # i11): 14 signals, 250 product terms
+// flattened (51 with one OR on the macrocell's XOR), 9 over the three
+// gates as signals.
+// Returns the three gates.
+std::vector<std::int32_t> narrow_parity_of_three_gates(Design* d) {
+  const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 4);
+  const std::int32_t nand = make_gate(DBRT_NAND4, {d->in[4], d->in[5], d->in[6], d->in[7]});
+  const std::int32_t second_or = chain(DBRT_OR2, d->in, 8, 4);
+  const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
+  d->data = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {t, nand}), second_or});
+  return {wide_or, nand, second_or};
 }
 
 // A parity of `n` ORed with an AND of the twelve inputs from i12.
@@ -83,6 +98,13 @@ const Case kCases[] = {
     // one product term beside the sum, keeps both too.
     {"operands of a parity, Barrow", ls_test::kBarrow, parity_of_wide_gates},
     {"operands of a parity of 14 signals", ls_test::kSlate, narrow_parity_of_wide_gates},
+    // A parity of three gates over 14 signals: the usual buffers leave it
+    // to the partitioner, and the buffers for every tree (a Basalt design
+    // too large with the usual ones) take its operands too.
+    {"operands of a parity of 14 signals, Basalt", ls_test::kBasalt,
+     [](Design* d) { narrow_parity_of_three_gates(d); }},
+    {"operands of a parity of 14 signals, every tree's buffers", ls_test::kBasalt,
+     [](Design* d) { d->kept = narrow_parity_of_three_gates(d); }, 2},
     // (x ^ (a & b) ^ y) & i12 & ... & i23: the parity's 6 product terms
     // flattened over the AND take fewer than a buffer for it, but copied
     // into the AND beside the others they are more than a macrocell's.
@@ -161,6 +183,7 @@ TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
   db_change_type(source.out, DBRT_WIRE);
   begin();
   ls_can_do_auto_soft_insert = 1;
+  ls_allow_xor_operand_buffers(GetParam().level);
   const std::set<std::int32_t> kept(done.kept.begin(), done.kept.end());
   EXPECT_EQ(ls_keep_xor_operands(), static_cast<int>(kept.size()));
   std::set<std::int32_t> softs;
@@ -168,6 +191,7 @@ TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
   EXPECT_EQ(softs, kept);
   EXPECT_EQ(ls_keep_xor_operands(), 0) << "a second run finds nothing left";
   ls_calc_all_equations();
+  ls_allow_xor_operand_buffers(1);
   ls_process();
   ls_can_do_auto_soft_insert = 0;
   ls_test::expect_equal(

@@ -298,8 +298,7 @@ TEST_F(MppDriver, TheRunBackToTheFirstSynthesisAsksForNoOther) {
   mpp_cleanup();
 }
 
-// A shift register of n buried registers and its one output, on the 32
-// macrocells of RG1032J44.
+// A shift register of n buried registers (a cell each) and its one output.
 std::string shift_register(int n) {
   const std::string top = std::to_string(n - 1);
   return "SUBDESIGN top\n(\n  clk, d : INPUT;\n  q : OUTPUT;\n)\nVARIABLE\n  s[" + top + "..0] : DFF;\nBEGIN\n"
@@ -359,6 +358,106 @@ TEST_F(MppDriver, AFlattenedDesignTooLargeAsWellGoesBackOnlyWhereItIsLarger) {
     // Going back asks for no report of this run; staying, its fit writes one.
     EXPECT_EQ(mpp_gen_report, row.answer == 1 ? 1 : 0);
     mpp_cleanup();
+  }
+}
+
+// The runs of a compile for the operands of parities, on one part of a
+// family: mpp's answer to a shift register compiled for it, with the
+// attempt and the buffers synthesis made given.
+class ParityRuns : public mpp_test::Env {
+ protected:
+  ParityRuns(int family, const char* part) : Env(family), part_(part) {}
+  int answer(int registers, int attempt, int buffers) {
+    compile_project(dir_.path(), shift_register(registers),
+                    std::string("CHIP top\nBEGIN\n\tDEVICE = ") + part_ + ";\nEND;\n" + mpp_test::kTail);
+    if (!offered_) auto_devices_of_family();  // the project keeps them
+    offered_ = true;
+    mpp_test::messages().clear();
+    mpp_set_parity_attempt(attempt);
+    ls_xor_operand_buffers_made = buffers;
+    const int a = mpp();
+    gen_report_ = mpp_gen_report;
+    ls_xor_operand_buffers_made = 0;
+    for (const auto& m : mpp_test::messages()) {
+      const char kind = static_cast<char>(m.id >> 24);
+      EXPECT_TRUE(kind != 'E' && kind != 'W' && kind != 'I') << m.text;
+    }
+    mpp_cleanup();
+    return a;
+  }
+  void TearDown() override {
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
+    Env::TearDown();
+  }
+  const char* part_;
+  bool offered_ = false;
+  int gen_report_ = 0;  // mpp_gen_report as mpp left it
+};
+
+class BarrowParityRuns : public ParityRuns {
+ protected:
+  BarrowParityRuns() : ParityRuns(ls_test::kBarrow, "BW0610D24") {}
+};
+class RidgeParityRuns : public ParityRuns {
+ protected:
+  RidgeParityRuns() : ParityRuns(ls_test::kRidge, "RG1032J44") {}
+};
+class BasaltParityRuns : public ParityRuns {
+ protected:
+  BasaltParityRuns() : ParityRuns(ls_test::kBasalt, "BS1064J44") {}
+};
+
+// A design that fits its one part (8 registers of 16 macrocells) with
+// parity buffers is synthesised again flattened only on a part without
+// expanders (Barrow), where the flattened logic may take fewer cells;
+// without buffers, and on other parts, the fit goes on.
+TEST_F(BarrowParityRuns, AFittingDesignWithParityBuffersIsWeighedFlattened) {
+  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1), 4);
+  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 0), 1);
+}
+
+TEST_F(RidgeParityRuns, AFittingDesignIsNotWeighedWhereMacrocellsTakeExpanders) {
+  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1), 1);
+}
+
+// The flattened synthesis weighed against a first one that fit is
+// compiled only where it takes fewer cells and fits; else the compile goes
+// back to the first (3), silently.
+TEST_F(BarrowParityRuns, TheFlattenedSynthesisIsCompiledOnlyWhereItTakesFewerCells) {
+  struct Row {
+    const char* name;
+    int flattened_registers;  // the first synthesis has 8
+    int answer;
+  };
+  for (const Row& row : {Row{"as many cells", 8, 3}, Row{"fewer cells", 4, 1}, Row{"more than the part", 40, 3}}) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(answer(8, MPP_PARITY_FIRST, 1), 4);
+    EXPECT_EQ(answer(row.flattened_registers, MPP_PARITY_FLATTENED, 0), row.answer);
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
+  }
+}
+
+// A design too large for its one Basalt part with the usual buffers (80
+// registers of 64 macrocells) asks for the buffers of every XOR tree
+// first, whatever synthesis kept; with those, it asks for the flattened
+// synthesis where they made buffers, else the fit says what is short.  A
+// design that fits with them (8 registers) has the flattened synthesis
+// weighed against it where they made buffers, as on Barrow.
+TEST_F(BasaltParityRuns, ATooLargeDesignTakesEveryTreesBuffersFirstAndAFittingOneIsWeighed) {
+  struct Row {
+    int registers;
+    int attempt;
+    int buffers;
+    int answer;
+  };
+  for (const Row& row : {Row{80, MPP_PARITY_FIRST, 1, 5}, Row{80, MPP_PARITY_FIRST, 0, 5},
+                         Row{80, MPP_PARITY_WIDER, 1, 2}, Row{80, MPP_PARITY_WIDER, 0, 1},
+                         Row{8, MPP_PARITY_WIDER, 1, 4}, Row{8, MPP_PARITY_WIDER, 0, 1}, Row{8, MPP_PARITY_FIRST, 1, 1}}) {
+    SCOPED_TRACE(std::to_string(row.registers) + " registers, attempt " + std::to_string(row.attempt) +
+                 ", buffers " + std::to_string(row.buffers));
+    EXPECT_EQ(answer(row.registers, row.attempt, row.buffers), row.answer);
+    EXPECT_EQ(gen_report_, row.answer == 1 && row.registers == 80 ? 1 : 0)
+        << "the fit that follows a refusal writes its errors";
   }
 }
 

@@ -243,7 +243,7 @@ struct sim_node_data {
   // The kind of the node's one reader when the event loop evaluates it
   // itself and takes a pass of such nodes apart (set with the loop's
   // table of the devices): SIM_SOLE_FILTER, SIM_SOLE_FLIP_FLOP,
-  // SIM_SOLE_FLIP_FLOP_COPY, else 0.
+  // SIM_SOLE_FLIP_FLOP_COPY, SIM_SOLE_FLIP_FLOPS, else 0.
   std::uint8_t sole_reader;
   sim_fanlist_cell* fanout;
 };
@@ -253,6 +253,8 @@ inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOP = 2;  // a timing DFF, on one o
 // A timing DFF, the node being one of its delayed copies (a buried pin):
 // an event on it means the DFF's core runs.
 inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOP_COPY = 3;
+// Timing DFFs alone, each once (a clock read by many flip-flops).
+inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOPS = 4;
 
 // The simulator's record of one device (private per-device space).
 struct sim_device_data {

@@ -545,9 +545,25 @@ bool is_flip_flop_copy(const sim_device_data* device, const sim_node_data* node)
   return false;
 }
 
+// Whether every reader of a node of fan-out c is a timing DFF of the table
+// (the kind the loop takes in runs), none listed twice, at most
+// kFlipFlopsRead of them.
+constexpr std::size_t kFlipFlopsRead = 64;
+bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
+  std::size_t n = 0;
+  for (const sim_fanlist_cell* e = c; e != nullptr; e = e->next, ++n) {
+    if (n == kFlipFlopsRead || e->device >= fast_table.size() || fast_table[e->device].kind != fast_kind::dff)
+      return false;
+    for (const sim_fanlist_cell* b = c; b != e; b = b->next)
+      if (b->device == e->device) return false;
+  }
+  return n >= 2;
+}
+
 // Marks the nodes whose one reader is a pulse filter of the table, as its
 // input, or a timing DFF of the table, on one pin, an input or a delayed
-// copy (sole_reader); every other node's mark is cleared.
+// copy, and the nodes read by timing DFFs alone (sole_reader); every other
+// node's mark is cleared.
 void mark_sole_readers() {
   for (std::uint32_t n = 0; n < sim_node_count; ++n) {
     sim_node_data* node = sim_get_node_data(n);
@@ -560,6 +576,8 @@ void mark_sole_readers() {
       node->sole_reader = SIM_SOLE_FILTER;
     else if (f != nullptr && f->kind == fast_kind::dff)
       node->sole_reader = is_flip_flop_copy(f->device, node) ? SIM_SOLE_FLIP_FLOP_COPY : SIM_SOLE_FLIP_FLOP;
+    else if (c != nullptr && read_by_flip_flops_alone(c))
+      node->sole_reader = SIM_SOLE_FLIP_FLOPS;
   }
 }
 
@@ -1177,7 +1195,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   std::int32_t* const links = sim_active_links.data();
   for (; c != end; ++c) {
     sim_node_data* node = c->data;
-    if (node->sole_reader < SIM_SOLE_FLIP_FLOP) break;
+    if (node->sole_reader != SIM_SOLE_FLIP_FLOP && node->sole_reader != SIM_SOLE_FLIP_FLOP_COPY) break;
     std::int32_t& link = links[node->fanout->device];
     if (link != 0) break;
     link = -1;
@@ -1207,6 +1225,32 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// A pass of one event, on a node read by timing DFFs alone (a clock's
+// change reaching its flip-flops): applied, it would list them all, the
+// fan-out's last first, and the loop would take them in a run.  They are
+// evaluated so, straight from the fan-out.
+[[gnu::noinline]] int apply_to_fanout_flip_flops(const sim_event_header* header) {
+  const sim_event_cell* const c = header->first;
+  sim_node_data* const node = c->data;
+  const sim_time now = sim_current_time;
+  apply_level(node, c->level, now);
+  node->last_change = now;
+  ++sim_event_count;
+  std::uint32_t readers[kFlipFlopsRead];
+  std::size_t n = 0;
+  for (const sim_fanlist_cell* e = node->fanout; e != nullptr && n < kFlipFlopsRead; e = e->next)
+    readers[n++] = e->device;
+  sim_model_data.mode = 0;
+  const fast_device* const table = fast_table.data();
+  int r = SIM_OK;
+  while (n > 0 && r == SIM_OK) {
+    const fast_device& f = table[readers[--n]];
+    r = fast_timing_flip_flop<false>(f, *f.flip_flop, false);
+  }
+  sim_first_active_device = -1;
+  return r;
+}
+
 // One pass of a step outside the initialisation and without the debug
 // dumps and the hardware: the header's events applied and the devices they
 // feed evaluated, as sim_generate_active_list and
@@ -1216,7 +1260,9 @@ int apply_and_evaluate(const sim_event_header* header) {
   if (header->first != sim_events_end(header)) {
     const std::uint8_t sole = header->first->data->sole_reader;
     if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
-    if (sole >= SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOP || sole == SIM_SOLE_FLIP_FLOP_COPY) return apply_to_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == sim_events_end(header))
+      return apply_to_fanout_flip_flops(header);
   }
   const std::int32_t first = apply_events<false>(header);
   sim_first_active_device = first;

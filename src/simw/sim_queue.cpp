@@ -1257,12 +1257,14 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // sim_evaluate_active_devices do one after the other, in one function.  The
 // step has checked the loop's table.
 int apply_and_evaluate(const sim_event_header* header) {
-  if (header->first != sim_events_end(header)) {
+  const sim_event_cell* const end = sim_events_end(header);
+  // One test for the passes whose first node has no mark (every pass of a
+  // functional netlist).
+  if (header->first != end && header->first->data->sole_reader != 0) {
     const std::uint8_t sole = header->first->data->sole_reader;
     if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
-    if (sole == SIM_SOLE_FLIP_FLOP || sole == SIM_SOLE_FLIP_FLOP_COPY) return apply_to_flip_flops(header);
-    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == sim_events_end(header))
-      return apply_to_fanout_flip_flops(header);
+    if (sole != SIM_SOLE_FLIP_FLOPS) return apply_to_flip_flops(header);
+    if (header->first + 1 == end) return apply_to_fanout_flip_flops(header);
   }
   const std::int32_t first = apply_events<false>(header);
   sim_first_active_device = first;

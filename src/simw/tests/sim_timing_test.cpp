@@ -106,7 +106,6 @@ TEST_F(TimingTest, TimingFlipFlopsDelayTheirInputsIntoCopies) {
   EXPECT_EQ(waves[0], "0@0 1@140 0@536 1@734");
 }
 
-
 // A pass of events on the nodes a flip-flop alone reads runs its core for a
 // delayed copy's change and never for an input's: with clear and preset both
 // low, each core run warns, so the loop (which knows a copy's event without
@@ -141,8 +140,9 @@ TEST_F(TimingTest, AFlipFlopsCoreRunsForItsCopiesChangesNotForItsInputs) {
   EXPECT_EQ(said[0], said[1]);
   // The copies of PRN (at 105.4 ns), CLK (121, 181, 241 ns) and D (151, 211,
   // 271 ns) land while both are low.
-  const auto warnings = std::count_if(said[0].begin(), said[0].end(),
-                                      [](const std::string& m) { return contains(m, "Preset and clear both active"); });
+  const auto warnings = std::count_if(said[0].begin(), said[0].end(), [](const std::string& m) {
+    return contains(m, "Preset and clear both active");
+  });
   EXPECT_EQ(warnings, 7) << ::testing::PrintToString(said[0]);
 }
 TEST_F(TimingTest, TheLaterResultOfOnePassWins) {

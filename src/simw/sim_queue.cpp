@@ -538,13 +538,6 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
   return f;
 }
 
-// Whether node is the record of one of a timing DFF's delayed copies.
-bool is_flip_flop_copy(const sim_device_data* device, const sim_node_data* node) {
-  for (std::uint32_t i = 0; i < 4; ++i)
-    if (device->buried[i] == node) return true;
-  return false;
-}
-
 // Whether every reader of a node of fan-out c is a timing DFF of the table
 // (the kind the loop takes in runs), none listed twice, at most
 // kFlipFlopsRead of them.
@@ -561,9 +554,8 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 }
 
 // Marks the nodes whose one reader is a pulse filter of the table, as its
-// input, or a timing DFF of the table, on one pin, an input or a delayed
-// copy, and the nodes read by timing DFFs alone (sole_reader); every other
-// node's mark is cleared.
+// input, or a timing DFF of the table, on one pin, and the nodes read by
+// timing DFFs alone (sole_reader); every other node's mark is cleared.
 void mark_sole_readers() {
   for (std::uint32_t n = 0; n < sim_node_count; ++n) {
     sim_node_data* node = sim_get_node_data(n);
@@ -575,7 +567,7 @@ void mark_sole_readers() {
     if (f != nullptr && f->kind == fast_kind::filter && f->inputs >= 1 && f->in[0] == node)
       node->sole_reader = SIM_SOLE_FILTER;
     else if (f != nullptr && f->kind == fast_kind::dff)
-      node->sole_reader = is_flip_flop_copy(f->device, node) ? SIM_SOLE_FLIP_FLOP_COPY : SIM_SOLE_FLIP_FLOP;
+      node->sole_reader = SIM_SOLE_FLIP_FLOP;
     else if (c != nullptr && read_by_flip_flops_alone(c))
       node->sole_reader = SIM_SOLE_FLIP_FLOPS;
   }
@@ -666,15 +658,13 @@ inline std::uint32_t copy_pin(const snf_device* record, std::uint32_t count, std
 // a clear or preset is released, else after its delay), the core when a copy
 // changed now, then Q and the delayed copies in pin order, up to a copy on
 // node 0.  The levels the delayed copies take are read by the stage, as the
-// model reads them.  With copy_changed one of the copies changed now (its
-// event was just applied), so the core runs and the copies' last changes
-// need not be read.
-template <bool enabled, bool copy_changed = false>
+// model reads them.
+template <bool enabled>
 [[gnu::always_inline]] inline int fast_timing_flip_flop(const fast_device& f, const fast_flip_flop& ff, bool init) {
   using namespace sim_model;
   constexpr int count = enabled ? 5 : 4;
   const sim_time now = sim_current_time;
-  bool run = init || copy_changed;
+  bool run = init;
   unsigned waiting = 0;  // bit i: copy i follows its input after its delay
   logic_level levels[count];
   for (int i = 0; i < count; ++i) {
@@ -692,7 +682,7 @@ template <bool enabled, bool copy_changed = false>
         run = true;
       }
     }
-    if (!copy_changed && copy.last_change == now) run = true;
+    if (copy.last_change == now) run = true;
   }
   int result = SIM_OK;
   if (run) {
@@ -1195,7 +1185,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   std::int32_t* const links = sim_active_links.data();
   for (; c != end; ++c) {
     sim_node_data* node = c->data;
-    if (node->sole_reader != SIM_SOLE_FLIP_FLOP && node->sole_reader != SIM_SOLE_FLIP_FLOP_COPY) break;
+    if (node->sole_reader != SIM_SOLE_FLIP_FLOP) break;
     std::int32_t& link = links[node->fanout->device];
     if (link != 0) break;
     link = -1;
@@ -1212,14 +1202,9 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   int r = SIM_OK;
   // After a failure the rest are taken off unevaluated, as from the list.
   for (const sim_event_cell* e = end; e != header->first;) {
-    const sim_node_data* node = (--e)->data;
-    const std::uint32_t d = node->fanout->device;
+    const std::uint32_t d = (--e)->data->fanout->device;
     links[d] = 0;
-    if (r != SIM_OK) continue;
-    if (node->sole_reader == SIM_SOLE_FLIP_FLOP_COPY)
-      r = fast_timing_flip_flop<false, true>(table[d], *table[d].flip_flop, false);
-    else
-      r = fast_timing_flip_flop<false>(table[d], *table[d].flip_flop, false);
+    if (r == SIM_OK) r = fast_timing_flip_flop<false>(table[d], *table[d].flip_flop, false);
   }
   sim_first_active_device = -1;
   return r;
@@ -1263,8 +1248,8 @@ int apply_and_evaluate(const sim_event_header* header) {
   if (header->first != end && header->first->data->sole_reader != 0) {
     const std::uint8_t sole = header->first->data->sole_reader;
     if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
-    if (sole != SIM_SOLE_FLIP_FLOPS) return apply_to_flip_flops(header);
-    if (header->first + 1 == end) return apply_to_fanout_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
   }
   const std::int32_t first = apply_events<false>(header);
   sim_first_active_device = first;

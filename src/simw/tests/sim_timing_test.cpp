@@ -108,9 +108,8 @@ TEST_F(TimingTest, TimingFlipFlopsDelayTheirInputsIntoCopies) {
 
 // A pass of events on the nodes a flip-flop alone reads runs its core for a
 // delayed copy's change and never for an input's: with clear and preset both
-// low, each core run warns, so the loop (which knows a copy's event without
-// reading the copies' last changes) warns as often as the model does: once
-// per copy reaching its input's level, none when an input moves.
+// low, each core run warns, so the loop's pass warns as often as the model
+// does: once per copy reaching its input's level, none when an input moves.
 TEST_F(TimingTest, AFlipFlopsCoreRunsForItsCopiesChangesNotForItsInputs) {
   const std::string reg =
       "input d clk clrn prn\noutput q\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n";

@@ -242,13 +242,16 @@ struct sim_node_data {
   std::int16_t channel_index;   // >0 output buffer, <0 minus the input entry, 0 none
   // The kind of the node's one reader when the event loop evaluates it
   // itself and takes a pass of such nodes apart (set with the loop's
-  // table of the devices): SIM_SOLE_FILTER, SIM_SOLE_FLIP_FLOP, else 0.
+  // table of the devices): SIM_SOLE_FILTER, SIM_SOLE_FLIP_FLOP,
+  // SIM_SOLE_FLIP_FLOPS, else 0.
   std::uint8_t sole_reader;
   sim_fanlist_cell* fanout;
 };
 static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay aligned");
 inline constexpr std::uint8_t SIM_SOLE_FILTER = 1;     // a pulse filter, as its input
 inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOP = 2;  // a timing DFF, on one of its pins
+// Timing DFFs alone, each once (a clock read by many flip-flops).
+inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOPS = 3;
 
 // The simulator's record of one device (private per-device space).
 struct sim_device_data {

@@ -538,9 +538,24 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
   return f;
 }
 
+// Whether every reader of a node of fan-out c is a timing DFF of the table
+// (the kind the loop takes in runs), none listed twice, at most
+// kFlipFlopsRead of them.
+constexpr std::size_t kFlipFlopsRead = 64;
+bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
+  std::size_t n = 0;
+  for (const sim_fanlist_cell* e = c; e != nullptr; e = e->next, ++n) {
+    if (n == kFlipFlopsRead || e->device >= fast_table.size() || fast_table[e->device].kind != fast_kind::dff)
+      return false;
+    for (const sim_fanlist_cell* b = c; b != e; b = b->next)
+      if (b->device == e->device) return false;
+  }
+  return n >= 2;
+}
+
 // Marks the nodes whose one reader is a pulse filter of the table, as its
-// input, or a timing DFF of the table, on one pin (sole_reader); every
-// other node's mark is cleared.
+// input, or a timing DFF of the table, on one pin, and the nodes read by
+// timing DFFs alone (sole_reader); every other node's mark is cleared.
 void mark_sole_readers() {
   for (std::uint32_t n = 0; n < sim_node_count; ++n) {
     sim_node_data* node = sim_get_node_data(n);
@@ -553,6 +568,8 @@ void mark_sole_readers() {
       node->sole_reader = SIM_SOLE_FILTER;
     else if (f != nullptr && f->kind == fast_kind::dff)
       node->sole_reader = SIM_SOLE_FLIP_FLOP;
+    else if (c != nullptr && read_by_flip_flops_alone(c))
+      node->sole_reader = SIM_SOLE_FLIP_FLOPS;
   }
 }
 
@@ -1193,16 +1210,46 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// A pass of one event, on a node read by timing DFFs alone (a clock's
+// change reaching its flip-flops): applied, it would list them all, the
+// fan-out's last first, and the loop would take them in a run.  They are
+// evaluated so, straight from the fan-out.
+[[gnu::noinline]] int apply_to_fanout_flip_flops(const sim_event_header* header) {
+  const sim_event_cell* const c = header->first;
+  sim_node_data* const node = c->data;
+  const sim_time now = sim_current_time;
+  apply_level(node, c->level, now);
+  node->last_change = now;
+  ++sim_event_count;
+  std::uint32_t readers[kFlipFlopsRead];
+  std::size_t n = 0;
+  for (const sim_fanlist_cell* e = node->fanout; e != nullptr && n < kFlipFlopsRead; e = e->next)
+    readers[n++] = e->device;
+  sim_model_data.mode = 0;
+  const fast_device* const table = fast_table.data();
+  int r = SIM_OK;
+  while (n > 0 && r == SIM_OK) {
+    const fast_device& f = table[readers[--n]];
+    r = fast_timing_flip_flop<false>(f, *f.flip_flop, false);
+  }
+  sim_first_active_device = -1;
+  return r;
+}
+
 // One pass of a step outside the initialisation and without the debug
 // dumps and the hardware: the header's events applied and the devices they
 // feed evaluated, as sim_generate_active_list and
 // sim_evaluate_active_devices do one after the other, in one function.  The
 // step has checked the loop's table.
 int apply_and_evaluate(const sim_event_header* header) {
-  if (header->first != sim_events_end(header)) {
+  const sim_event_cell* const end = sim_events_end(header);
+  // One test for the passes whose first node has no mark (every pass of a
+  // functional netlist).
+  if (header->first != end && header->first->data->sole_reader != 0) {
     const std::uint8_t sole = header->first->data->sole_reader;
     if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
   }
   const std::int32_t first = apply_events<false>(header);
   sim_first_active_device = first;

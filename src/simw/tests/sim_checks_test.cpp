@@ -80,6 +80,44 @@ TEST_F(ChecksTest, SharedDelaysAreEachCountedInCoverageAndNamedInGlitches) {
   }
 }
 
+// A clock read by flip-flops alone: a pass of its one event evaluates them
+// straight from its fan-out, in the order the active list would take them,
+// so their copies' events, and the glitches a short clock pulse gives them,
+// come in the models' order.
+TEST_F(ChecksTest, TheFlipFlopsOfOneClockNameTheirCopiesGlitchesInTheModelsOrder) {
+  netlist(
+      "input d clk\noutput q1 q2 q3\n"
+      "dff q1 = d clk vcc vcc | q1~d q1~clk q1~clrn q1~prn delay 10 0 0 0 0 30\n"
+      "dff q2 = q1 clk vcc vcc | q2~d q2~clk q2~clrn q2~prn delay 10 0 0 0 0 30\n"
+      "dff q3 = q2 clk vcc vcc | q3~d q3~clk q3~clrn q3~prn delay 10 0 0 0 0 30\n");
+  std::vector<std::string> glitches[2];
+  for (int models = 0; models < 2; ++models) {
+    // D high from 50 ns; clock edges at 100, 200 and 300 ns, then a 0.5 ns
+    // pulse at 400 ns.
+    stimuli(6000, {{"d", SCA_INPUT, steps(0, {500}, 6000)},
+                   {"clk", SCA_INPUT, steps(0, {1000, 1500, 2000, 2500, 3000, 3500, 4000, 4005}, 6000)},
+                   {"q1", SCA_OUTPUT, {}},
+                   {"q2", SCA_OUTPUT, {}},
+                   {"q3", SCA_OUTPUT, {}}});
+    start();
+    ASSERT_EQ(sim_set_glitch_detection(1, "2.0ns"), 1);
+    sim_models_only = models;
+    const std::size_t before = with(messages(), "WSIM25").size();
+    EXPECT_EQ(run(), SIM_OK);
+    sim_models_only = 0;
+    const std::vector<std::string> all = with(messages(), "WSIM25");
+    glitches[models].assign(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    sim_terminate();
+  }
+  EXPECT_EQ(glitches[0], glitches[1]);
+  ASSERT_EQ(glitches[0].size(), 4u) << ::testing::PrintToString(glitches[0]);
+  EXPECT_TRUE(contains(glitches[0][0], "Glitch at time 400.5ns on node clk")) << glitches[0][0];
+  for (int k = 1; k <= 3; ++k) {
+    const std::string part = "Glitch at time 401.5ns on node q" + std::to_string(k) + "~clk";
+    EXPECT_TRUE(contains(glitches[0][static_cast<std::size_t>(k)], part)) << part;
+  }
+}
+
 // A DFF with set-up time 2.0 ns and hold time 0.8 ns clocked every 20 ns.
 constexpr const char* kRegister =
     "input d clk clrn prn\noutput q\n"

@@ -106,6 +106,44 @@ TEST_F(TimingTest, TimingFlipFlopsDelayTheirInputsIntoCopies) {
   EXPECT_EQ(waves[0], "0@0 1@140 0@536 1@734");
 }
 
+// A pass of events on the nodes a flip-flop alone reads runs its core for a
+// delayed copy's change and never for an input's: with clear and preset both
+// low, each core run warns, so the loop's pass warns as often as the model
+// does: once per copy reaching its input's level, none when an input moves.
+TEST_F(TimingTest, AFlipFlopsCoreRunsForItsCopiesChangesNotForItsInputs) {
+  const std::string reg =
+      "input d clk clrn prn\noutput q\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n";
+  // Clear and preset low from 100 ns and 105 ns to 300 ns; D and CLK move
+  // apart from each other and from them, in and out of that span.
+  const std::vector<channel> channels = {{"d", SCA_INPUT, steps(0, {300, 1500, 2100, 2700, 3300}, 4000)},
+                                         {"clk", SCA_INPUT, steps(0, {600, 1200, 1800, 2400, 3600}, 4000)},
+                                         {"clrn", SCA_INPUT, steps(1, {1000, 3000}, 4000)},
+                                         {"prn", SCA_INPUT, steps(1, {1050, 3050}, 4000)},
+                                         {"q", SCA_OUTPUT, {}}};
+  std::string q[2];
+  std::vector<std::string> said[2];
+  for (int models = 0; models < 2; ++models) {
+    SCOPED_TRACE(models ? "models" : "loop");
+    netlist(reg);
+    stimuli(4000, channels);
+    start();
+    sim_models_only = models;
+    const std::size_t before = shell_.rec.window.size();
+    EXPECT_EQ(run(), SIM_OK);
+    sim_models_only = 0;
+    q[models] = text(output("q"));
+    said[models] = texts_since(before);
+    sim_terminate();
+  }
+  EXPECT_EQ(q[0], q[1]);
+  EXPECT_EQ(said[0], said[1]);
+  // The copies of PRN (at 105.4 ns), CLK (121, 181, 241 ns) and D (151, 211,
+  // 271 ns) land while both are low.
+  const auto warnings = std::count_if(said[0].begin(), said[0].end(), [](const std::string& m) {
+    return contains(m, "Preset and clear both active");
+  });
+  EXPECT_EQ(warnings, 7) << ::testing::PrintToString(said[0]);
+}
 TEST_F(TimingTest, TheLaterResultOfOnePassWins) {
   // Two devices drive y at the same time; the one evaluated later (the
   // higher device id) is applied last.

@@ -532,6 +532,25 @@ BEGIN
 END;
 )";
 
+// A toggle register two pins read in opposite polarities, its toggle in
+// the macrocell: two cells of it, one inverted, powered up equal and
+// toggled together, so the pins never showed a register and its
+// complement.
+constexpr const char* kTogglePolarities = R"(SUBDESIGN top
+(
+  clk, a : INPUT;
+  o3, o5 : OUTPUT;
+)
+VARIABLE
+  r : TFF;
+BEGIN
+  r.t = a;
+  r.clk = clk;
+  o3 = r.q;
+  o5 = !r.q;
+END;
+)";
+
 // 31 logic cells and the 17 inputs that the dedicated inputs do not take,
 // each on an I/O pin: the 48 places of BW0948J68 filled.  kOnePlaceOver
 // needs one more, which a buried register finds in the macrocell of an
@@ -1592,6 +1611,8 @@ const Case kCases[] = {
     // that holds it (a second cell of the other polarity toggled on the
     // first one's state and never agreed with it).
     {"toggle read in both polarities through expanders", "polarity_toggle21", nullptr, {}, {kRG1064J84, kSL2128J84}},
+    {"toggle of one term read in both polarities", "top", kTogglePolarities, kClocked,
+     {kRG1064J84, kSL2128J84, kBS1064J44, kBW0610D24}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search

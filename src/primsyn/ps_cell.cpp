@@ -374,6 +374,22 @@ bool ps_reads_itself_through_shared_records(std::int32_t prim) {
   return false;
 }
 
+bool ps_toggles_itself(std::int32_t prim) {
+  prim = DB_ABS(prim);
+  const int type = ps_type(prim);
+  // A T register toggles by its kind; a JK one wherever J and K both hold.
+  if (type == DBRT_TFF || type == DBRT_TFFE || type == DBRT_JKFF || type == DBRT_JKFFE) return true;
+  if (!holds_state(type) || ps_source_count(type) < 2) return false;
+  // The data and the second data input (which meet in an XOR): where
+  // either reads the register's own output, its next state is its present
+  // one, changed or kept where the logic says.
+  for (int slot = 0; slot < 2; ++slot) {
+    const std::int32_t eq = DB_ABS(ps_source(prim, slot));
+    if (eq != 0 && ps_prim_feeds_itself(prim, eq)) return true;
+  }
+  return false;
+}
+
 std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell) {
   std::int32_t s = ps_get_source(prim);
   std::int32_t current = prim;

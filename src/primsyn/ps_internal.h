@@ -132,6 +132,10 @@ std::int32_t ps_copy_equation_and_pterms(std::int32_t prim, std::int32_t equatio
 // name the first cell, whose state a second cell of the other polarity
 // does not share.  False for anything but a register.
 bool ps_reads_itself_through_shared_records(std::int32_t prim);
+// Whether a register's next state reads its present one: a T or JK
+// register, or one whose data or second data input reads its own output.
+// Two cells of it that disagree keep apart while it holds or toggles.
+bool ps_toggles_itself(std::int32_t prim);
 
 // --- Grouping and separation (ps_group.cpp) ---------------------------------------------------------
 

@@ -137,9 +137,11 @@ TEST_F(PsSynth, AConstantInTheFirstXorInputMovesToTheSecond) {
 }
 
 TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
-  // The pins read it in the same polarity, or one true and one inverted
-  // (each cell then holds it in its pin's polarity): either way each copy's
-  // feedback is its own cell, never the other copy.
+  // The pins read it in the same polarity: each copy's feedback is its own
+  // cell, never the other copy.  One true and one inverted: a cell of each
+  // polarity would power up equal (both low), not complementary, and keep
+  // apart while the register holds its state, so one cell holds it, true,
+  // and the other pin reads that cell.
   struct Case {
     const char* what;
     bool first_inverted, second_inverted;
@@ -156,7 +158,15 @@ TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
     ps_prim_synthesize(0);
     std::vector<std::int32_t> reg_cells;
     for (std::int32_t id : cells())
-      if (cell(id)->reg_id == r) reg_cells.push_back(id);
+      if (cell(id)->reg_id == r && cell(id)->input_eqs[PS_CLK] != 0) reg_cells.push_back(id);
+    if (k.first_inverted != k.second_inverted) {
+      ASSERT_EQ(reg_cells.size(), 1u);
+      EXPECT_FALSE(cell(reg_cells[0])->rdf_bits & RDFWLINV) << "the register is held true";
+      db_end();
+      ASSERT_EQ(db_begin(), 1);
+      begin_with_inputs();
+      continue;
+    }
     ASSERT_EQ(reg_cells.size(), 2u);
     EXPECT_EQ(cell(reg_cells[0])->reg_sfx, 0);
     EXPECT_EQ(cell(reg_cells[1])->reg_sfx, 1);
@@ -196,7 +206,7 @@ TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
 // that cell.  Pins reading it in one polarity keep a cell each: their
 // cells are equal from power-up.
 TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
-  enum Through { kExpanders, kBuffer, kDataExpander };
+  enum Through { kExpanders, kBuffer, kDataExpander, kPlainToggle, kPlainData };
   struct Case {
     const char* what;
     Through through;
@@ -207,7 +217,13 @@ TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
                         Case{"toggle through expanders, true pin first", kExpanders, 1, -1, 1},
                         Case{"toggle through a buffer's cell, complement pin first", kBuffer, -1, 1, 1},
                         Case{"data through an expander, true pin first", kDataExpander, 1, -1, 1},
-                        Case{"toggle through expanders, both pins true", kExpanders, 1, 1, 2}}) {
+                        Case{"toggle through expanders, both pins true", kExpanders, 1, 1, 2},
+                        // A toggle of one term needs no shared record: its
+                        // cells, once apart, stay apart all the same.
+                        Case{"plain toggle, complement pin first", kPlainToggle, -1, 1, 1},
+                        Case{"plain toggle, true pin first", kPlainToggle, 1, -1, 1},
+                        // Data of its own in each cell: each loads the design's value.
+                        Case{"plain data, both polarities", kPlainData, 1, -1, 2}}) {
     SCOPED_TRACE(k.what);
     std::int32_t r = reg(0, 0);
     // The toggle y & (x xor r) as synthesis leaves an enabled register on
@@ -223,10 +239,12 @@ TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
       ls_source(r, 0) = ls_test::make_db_equation({{y, b}});
     } else if (k.through == kExpanders) {
       ls_source(r, 0) = ls_test::make_db_equation({{y, -expander({x, r}), -expander({-x, -r})}});
-    } else {
+    } else if (k.through == kDataExpander) {
       ls_source(r, 0) = ls_test::make_db_equation({{y, expander({x, -r})}, {-y, x}});
+    } else {
+      ls_source(r, 0) = ls_test::make_db_equation({{y, x}});
     }
-    ls_source(r, 1) = lit(k.through == kDataExpander ? DB_GND_ID : r);
+    ls_source(r, 1) = lit(k.through == kDataExpander || k.through == kPlainData ? DB_GND_ID : r);
     const std::int32_t pins[2] = {output(k.first * r), output(k.second * r)};
     ps_prim_synthesize(0);
     std::vector<std::int32_t> held;

@@ -1869,6 +1869,12 @@ const Case kCases[] = {
     // takes one of the two pins.
     {"enables constant over a bidirectional pin and its complement", "inverted_pin_enable6", nullptr, {},
      {kSL2064J68, kSL2128J84}},
+    // t0's enable is s0x[0], whose cell drives io2 and carries its name:
+    // that cell becomes the output pin that feeds a global enable pin, and
+    // it takes a pin name of its own, so that the fit names no two pins
+    // alike and the pins connected on the board are the pair alone.
+    {"an enable from a cell named after a bidirectional pin", "bidir_named_enable", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
     {"a refusal counting the enables held registers leave", "held_enable30", nullptr, {}, {kSL2064J68, kSL2128J84},
      "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
      "enable of 't0', the enable of 't1' and 1 more"},

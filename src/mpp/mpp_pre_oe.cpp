@@ -74,6 +74,19 @@ std::int32_t oe_primitive(std::int32_t tri) {
   return (db_record_info[type].flags & 0x40000000u) ? source : 0;
 }
 
+// Whether a cell is named after a pin of the design: a cell holding the
+// logic of an output or bidirectional pin keeps that pin's name.  Such a
+// cell made an output pin of its own would give the fit two pins of one
+// name, and whatever reads the pins by name (connected pins, the pin
+// table) would take the one for the other.
+bool named_after_pin(std::int32_t rdf) {
+  const std::int32_t name = mpp_rdf(rdf)->reg_id;
+  if (name == 0 || !db_is_valid_record(name)) return false;
+  const int type = db_rec<db_record>(name)->type;
+  return type == DBRT_INPUT || type == DBRT_MACHINE_INPUT || type == DBRT_OUTPUT || type == DBRT_MACHINE_OUTPUT ||
+         type == DBRT_BIDIR;
+}
+
 // The cell's enable goes through an inserted logic cell, shared with equal
 // enables handled before (up to the list's cap).
 // The cell inserted, or 0 when the enable was shared.
@@ -243,6 +256,7 @@ void mpp_preprocess_db_slate_oe() {
     const bool one_term = e->count == 2;
     const std::int32_t pt = e->count >= 2 ? db_tail<std::int32_t>(e)[0] : 0;
     const std::int32_t tri = mpp_rdf(r)->tri_id;
+    const std::int32_t primitive = oe_primitive(tri);
     bool make_source = true;
     if (e->hash_link == -1) {
       global_enable(r);
@@ -296,7 +310,10 @@ void mpp_preprocess_db_slate_oe() {
         db_rec<db_db_equation>(oe)->hash_link = -1;
         continue;
       }
-      if ((mpp_rdf(s)->rdf_bits & RDFMC) && !(mpp_rdf(s)->rdf_bits & RDFOUT)) {
+      // A buried cell named after a pin becomes the output pin only where
+      // the pin can take a name of its own, from the enable's primitive.
+      if ((mpp_rdf(s)->rdf_bits & RDFMC) && !(mpp_rdf(s)->rdf_bits & RDFOUT) &&
+          (primitive != 0 || !named_after_pin(s))) {
         mpp_rdf(s)->rdf_bits |= RDFPIN | RDFOUT;
         make_source = false;
         src = s;
@@ -323,8 +340,8 @@ void mpp_preprocess_db_slate_oe() {
     mpp_rdf(in)->rdf_bits = RDFGLOE_SOURCE | RDFINP | RDFPIN;
     mpp_rdf(in)->mode_bits |= DB_RDF_AUTO_GLOBAL;
     if (make_source) mpp_rdf(src)->rdf_bits = RDFCOM | RDFMC | RDFOUT | RDFPIN;
-    if (const std::int32_t primitive = oe_primitive(tri)) {
-      if (make_source) name_from_primitive(src, primitive);
+    if (primitive != 0) {
+      if (make_source || named_after_pin(src)) name_from_primitive(src, primitive);
       name_from_primitive(in, primitive);
     }
     std::snprintf(mpp_rdf(in)->auto_pin_name, sizeof mpp_rdf(in)->auto_pin_name, "~PIN%03d",

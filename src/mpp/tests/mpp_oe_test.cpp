@@ -121,6 +121,60 @@ TEST_F(MppOe, SlateMakesAnInputPinOfTheAllowedPolarityGlobalAndTurnsABuriedMacro
   EXPECT_EQ(rdf_count(), before + 3) << "two pins for the input, one for the macrocell";
 }
 
+// A buried cell that an enable reads alone becomes the pair's output pin.
+// A cell that holds a pin's logic carries that pin's name; as an output
+// pin of its own it takes a name from the enable's primitive instead, or,
+// where the enable has none, a new output cell drives the pair, so that no
+// two pins share a name.  A cell named after a node other than a pin keeps
+// its name.
+TEST_F(MppOe, SlateGivesTheOutputPinOfAPairANameNoOtherPinHas) {
+  struct Row {
+    const char* what;
+    std::int32_t name_type;  // the record the buried cell is named after
+    bool primitive;          // the enable's tri-state buffer names a primitive
+    bool cell_is_pin;        // the buried cell becomes the output pin
+  };
+  const Row rows[] = {
+      {"named after a bidirectional pin, an enable primitive", DBRT_BIDIR, true, true},
+      {"named after an output pin, an enable primitive", DBRT_OUTPUT, true, true},
+      {"named after a bidirectional pin, no enable primitive", DBRT_BIDIR, false, false},
+      {"named after a register", DBRT_DFF, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::size_t before = connected_pairs().size();
+    const std::int32_t buried = rdf("m", RDFMC | RDFCOM);
+    const std::int32_t name = db_malloc_record(row.name_type, sizeof(db_node));
+    R(buried)->reg_id = name;
+    const std::int32_t enable = eq({{buried}});
+    const std::int32_t y = output("y", enable);
+    if (row.primitive) {
+      const std::int32_t tri = db_malloc_record(DBRT_TRI, sizeof(db_tri));
+      const std::int32_t source = db_malloc_record(DBRT_NOT, sizeof(db_node));
+      db_rec<db_tri>(tri)->source[2] = enable;
+      db_rec<db_db_equation>(enable)->src1 = source;
+      R(y)->tri_id = tri;
+    }
+    mpp_preprocess_db_slate_oe();
+    const std::vector<std::int32_t> pairs = connected_pairs();
+    ASSERT_EQ(pairs.size(), before + 1);
+    const std::int32_t out = member(pairs.back(), 1);
+    EXPECT_EQ(out == buried, row.cell_is_pin);
+    EXPECT_EQ(oe_of(y), member(pairs.back(), 0));
+    // The record that names the output pin: its pin's primitive, else the
+    // node it is named after, else none (its automatic pin name).
+    const std::int32_t named_by = R(out)->pin_id != 0 ? R(out)->pin_id : R(out)->reg_id;
+    if (row.name_type == DBRT_DFF) {
+      EXPECT_EQ(named_by, name) << "a register's name is no pin's";
+    } else {
+      EXPECT_NE(named_by, name) << "the pin's own name stays with the pin";
+    }
+    if (!row.cell_is_pin) {
+      EXPECT_EQ(R(buried)->rdf_bits & RDFOUT, 0u) << "the buried cell stays buried";
+    }
+  }
+}
+
 // An enable from the input pin of a global clock or clear, which cannot
 // carry a global enable as well: it goes out and back in through a pair,
 // and the pin gives up its enable mark; an input pin of no other global

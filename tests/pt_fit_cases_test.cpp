@@ -1824,6 +1824,10 @@ const Case kCases[] = {
      nullptr, {}, {kSL2064J68},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
      "'oe1' and the enable of 't0'"},
+    {"an open-drain enable on from power-up through a register inverted by push-back", "pushback_opendrain81",
+     nullptr, {}, {kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
+     "of 'od1', the enable of 'od2' and the enable of 'od3'"},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where

@@ -324,10 +324,9 @@ qls_cnf::Design compiled_model(const qls_test::TempDir& dir, const std::string& 
 // The registers whose chip powers them up high, from the report's
 // equations: a register cell named <register>[~copy]~NOT is inverted by
 // NOT-gate push-back, whether buried or merged into an output pin's cell
-// (named by the pin, the register after it in its node line); a register
-// inverted in one cell and not in another is unknown, and an inverted cell
-// of no register the design names leaves unknown every register the report
-// does not name.
+// (named by the pin, the register after it in its node line).  A register
+// inverted in one cell and not in another, or an inverted cell of no
+// register the design names, changes no register's power-up.
 TEST(Refusal, ReadsThePowerUpOfRegistersInvertedByPushBack) {
   qls_test::TempDir dir;
   std::string out;
@@ -359,7 +358,6 @@ END;
     if (!n.instance.empty()) id[n.instance] = record;
   ASSERT_EQ(id.size(), 3u);
   using qls_cnf::V1;
-  using qls_cnf::VX;
   const std::string head = "** EQUATIONS **\n\nclk      : INPUT;\n\n";
   const struct {
     const char* what;
@@ -382,7 +380,7 @@ END;
               "r~NOT    = TFF( _EQ001, GLOBAL( clk),  VCC,  VCC);\n\n"
               "-- Node name is 'o3' = 'r~1' from file \"top.tdf\" line 19, column 3\n"
               " o3      = DFF( _EQ002 $  GND, GLOBAL( clk),  VCC,  VCC);\n",
-       {{"r", VX}}},
+       {}},
       {"none inverted",
        head + "-- Node name is 'o2' = 'q' from file \"top.tdf\" line 19, column 3\n o2      = "
               "DFF( a $  GND, GLOBAL( clk),  VCC,  VCC);\n-- Node name is 'p' \np        = TFF( a, "
@@ -394,7 +392,7 @@ END;
       {"an inverted cell of no register",
        head + "-- Node name is 'p' \np        = TFF( a, GLOBAL( clk),  VCC,  VCC);\n"
               "-- Node name is '~12~1' \n~12~1~NOT = DFF( a, GLOBAL( clk),  VCC,  VCC);\n",
-       {{"r", VX}, {"q", VX}}},
+       {}},
       {"a combinational cell named ~NOT, no register",
        head + "-- Node name is 'o4' \no4~NOT   = LCELL( a $  GND);\n",
        {}},

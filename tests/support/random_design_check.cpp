@@ -662,7 +662,6 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report) 
     return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
   };
   std::map<std::int32_t, std::set<bool>> inverted;  // by register: the polarities of its cells
-  bool unnamed = false;                              // an inverted cell of no register the design names
   std::istringstream lines(report);
   std::string node, implements;
   bool in_section = false;
@@ -699,17 +698,16 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report) 
     std::int32_t reg = register_of(cell);
     if (reg == 0 && !implements.empty()) reg = register_of(implements);
     if (reg == 0 && !node.empty()) reg = register_of(node);
-    if (reg != 0)
-      inverted[reg].insert(inv);
-    else if (inv)
-      unnamed = true;
+    if (reg != 0) inverted[reg].insert(inv);
   }
+  // Only a register whose every cell is inverted is 1 from power-up.  One
+  // with cells of both polarities has copies that disagree in the chip,
+  // and the enables read one of them: it keeps the design's 0, as does
+  // every register when an inverted cell names none (unknown values would
+  // hide enables the chip keeps apart).
   PowerUp power_up;
   for (const auto& [reg, polarities] : inverted)
-    if (polarities.count(true) != 0) power_up[reg] = polarities.size() == 1 ? V1 : VX;
-  if (unnamed)
-    for (const auto& [name, reg] : registers)
-      if (inverted.count(reg) == 0) power_up[reg] = VX;
+    if (polarities.size() == 1 && *polarities.begin()) power_up[reg] = V1;
   return power_up;
 }
 

@@ -184,11 +184,11 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
                           int restarts = 0, const PowerUp& power_up = {});
 // The registers of the design whose chip powers them up otherwise than at
 // 0, from the equations of the compile report: a register that NOT-gate
-// push-back inverted (its cell <register>[~copy]~NOT) holds the complement
-// of the design's value and the chip's cell powers up at 0, so the
-// design's register is 1 from power-up; one inverted in some cells and not
-// in others is unknown (VX).  A cell inverted that names no register of
-// the design leaves every register the report does not name unknown.
+// push-back inverted in every cell (<register>[~copy]~NOT) holds the
+// complement of the design's value and the chip's cells power up at 0, so
+// the design's register is 1 from power-up.  One inverted in some cells
+// and not in others, and an inverted cell that names no register of the
+// design, leave the design's 0.
 PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the

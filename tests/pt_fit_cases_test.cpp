@@ -1887,6 +1887,26 @@ const Case kCases[] = {
     {"open-drain enables apart only in the first cycles", "opendrain_start58", nullptr, {}, {kSL2128J84},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
      "of 'od0', the enable of 'od1' and the enable of 'od2'"},
+    // A register NOT-gate push-back inverts powers up high in the chip:
+    // enables that read it are counted from that power-up, where those of
+    // t1 and t2 are always on.
+    {"enables on from power-up through a register inverted by push-back", "pushback_enables", nullptr, {},
+     {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "'oe1' and the enable of 't4'"},
+    {"enables on from power-up through a register inverted by push-back, in a random design", "pushback_start48",
+     nullptr, {}, {kSL2064J68},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "'oe1' and the enable of 't0'"},
+    {"an open-drain enable on from power-up through a register inverted by push-back", "pushback_opendrain81",
+     nullptr, {}, {kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
+     "of 'od1', the enable of 'od2' and the enable of 'od3'"},
+    // Only one of a register's copies inverted: the enables read the others.
+    {"enables through the copies of a register that push-back left uninverted", "pushback_copies28", nullptr, {},
+     {kSL2064J68},
+     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't0', the enable of 't1' and 1 more"},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where

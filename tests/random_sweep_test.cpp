@@ -302,6 +302,138 @@ END;
   EXPECT_EQ(random_check::resources(*random_check::part_named("RG1064J84")).enable_pins, -1);
 }
 
+// Compiles a design for SL2064J68 in dir and reads its netlist model.
+qls_cnf::Design compiled_model(const qls_test::TempDir& dir, const std::string& project,
+                               const std::string& tdf, std::string* out) {
+  qls_test::write_file(dir.file(project + ".tdf"), tdf);
+  qls_test::write_file(dir.file(project + ".acf"),
+                       "CHIP " + project + "\nBEGIN\n\tDEVICE = SL2064J68;\nEND;\n");
+  std::string err;
+  qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" +
+                            qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null",
+                        out, &err);
+  *out += err;
+  qls_cnf::Design design;
+  std::string error;
+  EXPECT_EQ(db_begin(), 1);
+  EXPECT_TRUE(design.read_cnf(dir.file(project + ".cnf"), &error)) << error << *out;
+  db_end();
+  return design;
+}
+
+// The registers whose chip powers them up high, from the report's
+// equations: a register cell named <register>[~copy]~NOT is inverted by
+// NOT-gate push-back, whether buried or merged into an output pin's cell
+// (named by the pin, the register after it in its node line).  A register
+// inverted in one cell and not in another, or an inverted cell of no
+// register the design names, changes no register's power-up.
+TEST(Refusal, ReadsThePowerUpOfRegistersInvertedByPushBack) {
+  qls_test::TempDir dir;
+  std::string out;
+  const qls_cnf::Design design = compiled_model(dir, "top", R"(SUBDESIGN top
+(
+  clk, s, a : INPUT;
+  o, o2, o4 : OUTPUT;
+)
+VARIABLE
+  r : SRFF;
+  q : DFF;
+  p : TFF;
+BEGIN
+  r.s = s;
+  r.r = GND;
+  r.clk = clk;
+  q.d = a;
+  q.clk = clk;
+  p.t = a;
+  p.clk = clk;
+  o = !r.q;
+  o2 = q.q;
+  o4 = p.q;
+END;
+)",
+                                                &out);
+  std::map<std::string, std::int32_t> id;
+  for (const auto& [record, n] : design.nodes())
+    if (!n.instance.empty()) id[n.instance] = record;
+  ASSERT_EQ(id.size(), 3u);
+  using qls_cnf::V1;
+  const std::string head = "** EQUATIONS **\n\nclk      : INPUT;\n\n";
+  const struct {
+    const char* what;
+    std::string report;
+    std::map<std::string, qls_cnf::Value> power_up;
+  } cases[] = {
+      {"buried, inverted",
+       head + "-- Node name is 'r' \n!r       = r~NOT;\nr~NOT    = TFF( _EQ001, GLOBAL( clk),  VCC,  VCC);\n"
+              "  _EQ001 = !r~NOT & s;\n",
+       {{"r", V1}}},
+      {"merged into output cells, both copies inverted",
+       head + "-- Node name is 'o' = 'r' from file \"top.tdf\" line 18, column 3\n"
+              "-- Equation name is 'o', type is output \n"
+              "o        = r~NOT;\nr~NOT    = TFF( _EQ001, GLOBAL( clk),  VCC,  VCC);\n\n"
+              "-- Node name is 'o3' = 'r~1' from file \"top.tdf\" line 19, column 3\no3       = r~1~NOT;\n"
+              "r~1~NOT  = DFFE( _EQ002, GLOBAL( clk),  VCC,  VCC,  a);\n",
+       {{"r", V1}}},
+      {"one copy inverted, one not",
+       head + "-- Node name is 'o' = 'r' from file \"top.tdf\" line 18, column 3\no        = r~NOT;\n"
+              "r~NOT    = TFF( _EQ001, GLOBAL( clk),  VCC,  VCC);\n\n"
+              "-- Node name is 'o3' = 'r~1' from file \"top.tdf\" line 19, column 3\n"
+              " o3      = DFF( _EQ002 $  GND, GLOBAL( clk),  VCC,  VCC);\n",
+       {}},
+      {"none inverted",
+       head + "-- Node name is 'o2' = 'q' from file \"top.tdf\" line 19, column 3\n o2      = "
+              "DFF( a $  GND, GLOBAL( clk),  VCC,  VCC);\n-- Node name is 'p' \np        = TFF( a, "
+              "GLOBAL( clk),  VCC,  VCC);\n",
+       {}},
+      {"a name in other case",
+       head + "-- Node name is 'R' \n!R       = R~NOT;\nR~NOT    = DFF( s, GLOBAL( clk),  VCC,  VCC);\n",
+       {{"r", V1}}},
+      {"an inverted cell of no register",
+       head + "-- Node name is 'p' \np        = TFF( a, GLOBAL( clk),  VCC,  VCC);\n"
+              "-- Node name is '~12~1' \n~12~1~NOT = DFF( a, GLOBAL( clk),  VCC,  VCC);\n",
+       {}},
+      {"a combinational cell named ~NOT, no register",
+       head + "-- Node name is 'o4' \no4~NOT   = LCELL( a $  GND);\n",
+       {}},
+      {"cells before the equations",
+       "-- Node name is 'r' \nr~NOT    = TFF( s, GLOBAL( clk),  VCC,  VCC);\n",
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::map<std::int32_t, qls_cnf::Value> want;
+    for (const auto& [name, v] : c.power_up) want[id.at(name)] = v;
+    EXPECT_EQ(random_check::chip_power_up(design, c.report), want) << c.what;
+  }
+}
+
+// Enables that read a register inverted by NOT-gate push-back are counted
+// from the chip's power-up, where the register is 1: a # r.q and b # r.q
+// are always on, and the design has the three enables oe0, oe1 and a & b
+// (and one always on).  From a power-up at 0 they look apart from each
+// other and from the rest in the first cycles.
+TEST(Refusal, CountsEnablesFromTheChipsPowerUp) {
+  qls_test::TempDir dir;
+  std::string out;
+  const std::string project = "pushback_enables";
+  const qls_cnf::Design design = compiled_model(
+      dir, project, qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".tdf"),
+      &out);
+  ASSERT_NE(out.find("Registers inverted by NOT-gate push-back power up high"), std::string::npos) << out;
+  const random_check::PowerUp power_up =
+      random_check::chip_power_up(design, qls_test::read_file(dir.file(project + ".rpt")));
+  ASSERT_EQ(power_up.size(), 1u);
+  EXPECT_EQ(design.nodes().at(power_up.begin()->first).instance, "r");
+  EXPECT_EQ(power_up.begin()->second, qls_cnf::V1);
+  const random_check::EnableCount chip =
+      random_check::enables_apart(design, {}, random_check::kEnableSteps, 8, power_up);
+  EXPECT_EQ(chip.least, 3);
+  EXPECT_EQ(chip.most, 4);
+  const random_check::EnableCount at_zero =
+      random_check::enables_apart(design, {}, random_check::kEnableSteps, 8);
+  EXPECT_EQ(at_zero.least, 5);
+}
+
 // The logic cells the fitter inserted, which a refusal for logic cells may
 // count: each named once, wherever the report lists it.
 TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {

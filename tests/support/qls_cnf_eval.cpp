@@ -166,6 +166,7 @@ void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
   }
   if ((info.flags & DB_PRIMITIVE) || is_pin(rec->type)) {
     n->name = text_at(symbols, reinterpret_cast<db_node*>(rec)->symbol);
+    if (!is_pin(rec->type)) n->instance = text_at(symbols, reinterpret_cast<db_node*>(rec)->instance_name);
     const int slots = is_pin(rec->type) ? 1 : info.inputs;
     for (int k = 0; k < slots; ++k) n->sources.push_back(*db_source(rec, k));
   }
@@ -276,6 +277,13 @@ void Simulator::set(const std::string& pin, Value value) { inputs_[upper(pin)] =
 
 void Simulator::power_up_unknown() {
   for (auto& [id, v] : state_) v = VX;
+}
+
+bool Simulator::power_up(std::int32_t id, Value value) {
+  const auto at = state_.find(id);
+  if (at == state_.end()) return false;
+  at->second = value;
+  return true;
 }
 
 Value Simulator::value(std::int32_t id) {

@@ -25,6 +25,7 @@ enum Value : int { V0 = 0, V1 = 1, VZ = 2, VX = 3 };
 struct Node {
   std::int32_t type = 0;
   std::string name;                   // pins, named primitives, machines, states, module ports
+  std::string instance;               // a primitive's instance name (a register "r : DFF;")
   std::vector<std::int32_t> sources;  // source slots, or an equation's tokens
   std::int32_t machine = 0;           // a state's machine
   std::int32_t tran_eq = 0;           // a state's condition of being entered
@@ -88,6 +89,9 @@ class Simulator {
   // Every register and latch starts unknown rather than at 0 (for a chip
   // whose registers may power up high: NOT-gate push-back).
   void power_up_unknown();
+  // A register or latch starts at `value` rather than at 0 (a register the
+  // chip holds inverted powers up high); false for a record that is none.
+  bool power_up(std::int32_t id, Value value);
   // Settles the logic, clocks the registers whose clock rose since the last
   // step (a clock already 1 at the first step has not risen, nor one that
   // the first step's clears and presets set to 1), and settles again.  A

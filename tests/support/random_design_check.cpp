@@ -566,7 +566,8 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
-EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts) {
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts,
+                          const PowerUp& power_up) {
   // Each buffer's enable as a signed record (an open-drain output is
   // enabled while its input is 0); a buffer without one is always enabled.
   std::vector<std::int32_t> enables;
@@ -579,7 +580,12 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   }
   if (enables.empty()) return {};
   std::vector<std::vector<Value>> seen(enables.size());
-  auto sim = std::make_unique<qls_cnf::Simulator>(design);
+  auto powered_up = [&] {
+    auto s = std::make_unique<qls_cnf::Simulator>(design);
+    for (const auto& [id, v] : power_up) s->power_up(id, v);
+    return s;
+  };
+  auto sim = powered_up();
   auto sample = [&] {
     sim->step();
     for (std::size_t k = 0; k < enables.size(); ++k) seen[k].push_back(sim->value(enables[k]));
@@ -603,7 +609,7 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   // Short runs from power-up: enables may differ only in the first cycles,
   // before registers settle in a state they never leave.
   for (int run = 0; run < restarts; ++run) {
-    sim = std::make_unique<qls_cnf::Simulator>(design);
+    sim = powered_up();
     random_steps(kRestartSteps);
   }
   auto known = [](Value v) { return v == qls_cnf::V0 || v == qls_cnf::V1; };
@@ -628,6 +634,81 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
     return static_cast<int>(kept.size());
   };
   return {classes(true), classes(false)};
+}
+
+PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report) {
+  // The design's registers by instance name (upper case, as the report may
+  // differ in case).
+  std::map<std::string, std::int32_t> registers;
+  for (const auto& [id, n] : design.nodes())
+    if (!n.instance.empty() && (n.type == DBRT_DFF || n.type == DBRT_DFFE || n.type == DBRT_TFF ||
+                                n.type == DBRT_TFFE || n.type == DBRT_JKFF || n.type == DBRT_JKFFE ||
+                                n.type == DBRT_SRFF || n.type == DBRT_SRFFE || n.type == DBRT_LATCH))
+      registers[upper(n.instance)] = id;
+  // A cell's name is its register's, or a copy's: <register>~<n>.
+  auto register_of = [&](std::string name) -> std::int32_t {
+    name = upper(name);
+    for (;;) {
+      if (const auto r = registers.find(name); r != registers.end()) return r->second;
+      const std::size_t tilde = name.rfind('~');
+      if (tilde == std::string::npos || tilde == 0 || tilde + 1 == name.size() ||
+          name.find_first_not_of("0123456789", tilde + 1) != std::string::npos)
+        return 0;
+      name.erase(tilde);
+    }
+  };
+  auto trimmed = [](std::string t) {
+    const std::size_t b = t.find_first_not_of(" \t'"), e = t.find_last_not_of(" \t'");
+    return b == std::string::npos ? std::string() : t.substr(b, e - b + 1);
+  };
+  std::map<std::int32_t, std::set<bool>> inverted;  // by register: the polarities of its cells
+  std::istringstream lines(report);
+  std::string node, implements;
+  bool in_section = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("** EQUATIONS **") != std::string::npos) in_section = true;
+    if (!in_section) continue;
+    if (line.find("Project Information") == 0) break;
+    // "-- Node name is 'o5' = 'r14' from ...": the output cell o5 is the
+    // register r14 (a cell merged into a pin's takes the pin's name).
+    const std::string mark = "-- Node name is '";
+    if (line.compare(0, mark.size(), mark) == 0) {
+      const std::size_t end = line.find('\'', mark.size());
+      node = line.substr(mark.size(), end - mark.size());
+      implements.clear();
+      const std::string also = "' = '";
+      if (end != std::string::npos && line.compare(end, also.size(), also) == 0)
+        implements = line.substr(end + also.size(), line.find('\'', end + also.size()) - end - also.size());
+      continue;
+    }
+    if (line.compare(0, 2, "--") == 0) continue;
+    // A register cell: "<name> = DFF(...", TFF, DFFE, TFFE or LATCH, its
+    // name ending in ~NOT where the cell holds the complement.
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string rhs = trimmed(line.substr(eq + 1));
+    const std::size_t paren = rhs.find('(');
+    if (paren == std::string::npos) continue;
+    const std::string keyword = rhs.substr(0, paren);
+    if (keyword != "DFF" && keyword != "DFFE" && keyword != "TFF" && keyword != "TFFE" && keyword != "LATCH") continue;
+    std::string cell = trimmed(line.substr(0, eq));
+    const std::string suffix = "~NOT";
+    const bool inv = cell.size() > suffix.size() && upper(cell.substr(cell.size() - suffix.size())) == suffix;
+    if (inv) cell.erase(cell.size() - suffix.size());
+    std::int32_t reg = register_of(cell);
+    if (reg == 0 && !implements.empty()) reg = register_of(implements);
+    if (reg == 0 && !node.empty()) reg = register_of(node);
+    if (reg != 0) inverted[reg].insert(inv);
+  }
+  // Only a register whose every cell is inverted is 1 from power-up.  One
+  // with cells of both polarities has copies that disagree in the chip,
+  // and the enables read one of them: it keeps the design's 0, as does
+  // every register when an inverted cell names none (unknown values would
+  // hide enables the chip keeps apart).
+  PowerUp power_up;
+  for (const auto& [reg, polarities] : inverted)
+    if (polarities.size() == 1 && *polarities.begin()) power_up[reg] = V1;
+  return power_up;
 }
 
 namespace {
@@ -893,11 +974,21 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   std::string error;
   if (!read_model(base + ".cnf", &design, &error)) return {Result::Broken, "no netlist: " + error, o.cells};
   if (plant.design) plant.design(&design);
+  // NOT-gate push-back powers the registers it inverts up high, and says so
+  // (for registers with a preset or clear too, in other words); so does a
+  // register built inverted for a preset that the part's macrocells lack.
+  const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos ||
+                           out.find("powers up high") != std::string::npos;
   if (status != 0) {
+    // The enables are counted in the chip's terms: its registers power up
+    // as the report's inverted cells say.
+    const std::string report = qls_test::read_file(base + ".rpt");
+    const PowerUp power_up = pushed_back ? chip_power_up(design, report) : PowerUp{};
     EnableCount enables;
     if (r.enable_pins >= 0) {
       Vectors vectors;
-      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) enables = enables_apart(design, vectors);
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
+        enables = enables_apart(design, vectors, kEnableSteps, 0, power_up);
     }
     std::string fault = refusal_fault(out, r, enables, design_pins(design));
     // Enables the steps never showed apart may still differ, in a state
@@ -910,7 +1001,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     if (!fault.empty() && r.enable_pins >= 0 && enables.most <= r.enable_pins) {
       Vectors vectors;
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) {
-        enables = enables_apart(design, vectors, kDeepEnableSteps, kDeepEnableRestarts);
+        enables = enables_apart(design, vectors, kDeepEnableSteps, kDeepEnableRestarts, power_up);
         fault = refusal_fault(out, r, enables, design_pins(design));
       }
     }
@@ -922,7 +1013,6 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     // how many): with those the design may truly be too large.  So does a
     // bidirectional pin's read-back that more cells read than a row holds
     // beside its driver (the report gives its readers).
-    const std::string report = qls_test::read_file(base + ".rpt");
     const int inserted = fitter_inserted_cells(report);
     if (fault.empty() && inserted > 0 && o.cells - inserted + basalt_relays_needed(part, design, report) <= r.cells &&
         joined(lines_with(out, "Error:")).find("logic cells") != std::string::npos)
@@ -938,11 +1028,6 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   Vectors vectors;
   if (!read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
     return {Result::Broken, project + ".vec: " + error, o.cells};
-  // NOT-gate push-back powers the registers it inverts up high, and says so
-  // (for registers with a preset or clear too, in other words); so does a
-  // register built inverted for a preset that the part's macrocells lack.
-  const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos ||
-                           out.find("powers up high") != std::string::npos;
   std::map<std::string, int> pins;
   std::multimap<std::string, int> more_pins;
   std::vector<Chip> chips = read_chips(part, base, &pins, &more_pins);

@@ -172,13 +172,24 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 // the enables the steps show both on and off, `most` with those they show
 // always on or off too, which may be constants the compile finds.  After
 // the vectors come `extra_steps` steps, then `restarts` short runs from
-// power-up.
+// power-up.  Every run starts its registers as `power_up` gives (the
+// chip's power-up: see chip_power_up), the others at 0.
 struct EnableCount {
   int least = 0;
   int most = 0;
 };
-EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = 256,
-                          int restarts = 0);
+using PowerUp = std::map<std::int32_t, qls_cnf::Value>;
+constexpr int kEnableSteps = 256;
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = kEnableSteps,
+                          int restarts = 0, const PowerUp& power_up = {});
+// The registers of the design whose chip powers them up otherwise than at
+// 0, from the equations of the compile report: a register that NOT-gate
+// push-back inverted in every cell (<register>[~copy]~NOT) holds the
+// complement of the design's value and the chip's cells power up at 0, so
+// the design's register is 1 from power-up.  One inverted in some cells
+// and not in others, and an inverted cell that names no register of the
+// design, leave the design's 0.
+PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the
 // design may have more distinct enables (`enables.most`) than the part has

@@ -597,7 +597,11 @@ group_excess shared_expander_groups(const std::vector<users>& count, bool one_ki
       const users& u = count[static_cast<std::size_t>(e)];
       counted += (u.n + h.MaxExp - 1) / h.MaxExp + (splits(u) ? 1 : 0);
     }
-    const int fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, h.MaxExp, one_kind);
+    // Where no split keeps each LAB within its expanders (a cell over them
+    // alone, which the cell check refuses) or the search runs out, the
+    // fewest counts without that limit are still a bound.
+    int fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, h.MaxExp, one_kind);
+    if (fewest < 0) fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, INT_MAX, one_kind);
     if (fewest <= counted) continue;
     g.excess += fewest - counted;
     if (fewest - counted > named_gain) {

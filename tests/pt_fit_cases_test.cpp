@@ -1710,6 +1710,14 @@ const Case kCases[] = {
      "Error: The design needs 66 shareable expanders however its cells are placed, but the part has 64: the 22 cells "
      "joined by the expanders they share with 'io1' cannot all be in one LAB of 16 macrocells, and each LAB counts "
      "the expanders its cells share"},
+    // 14 cells joined by the expanders they share need more expanders than
+    // one LAB has: every split counts some in two LABs, 66 of 64.
+    {"sharing cells beyond one LAB's expanders", "labexp66", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 66 shareable expanders however its cells are placed, but the part has 64: the 14 cells "
+     "sharing expanders with 's1x1' need 23 expanders, more than a LAB's 16, so some count in two LABs"},
+    {"sharing cells beyond one LAB's expanders, flattened", "labexp70", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 70 shareable expanders however its cells are placed, but the part has 64: the 8 cells "
+     "sharing expanders with 'o4' need 23 expanders, more than a LAB's 16, so some count in two LABs"},
     // A register whose equations name more symbols than synthesis's usual
     // table of them holds.
     {"preset of a wide parity", "top", kPresetOfWideParity, {}, {kSL2128J84}},

@@ -91,6 +91,8 @@ inline constexpr msg_id FIT_E_COLUMN_PIN_BOUND = 0x450A011E;  // E 10/286 (neede
 inline constexpr msg_id FIT_E_EXPANDERS_CLOCK_KINDS = 0x450A011F;  // E 10/287 (needed, expanders, cell, cell, shared)
 // Cells joined by the expanders they share that no one LAB holds, counting some of them in two LABs (fit_precheck.cpp).
 inline constexpr msg_id FIT_E_EXPANDERS_LAB_GROUP = 0x450A0120;  // E 10/288 (needed, expanders, cells, cell, macrocells)
+// The same where the group needs more expanders (its cells' own and each shared one once) than one LAB has (fit_precheck.cpp).
+inline constexpr msg_id FIT_E_EXPANDERS_LAB_GROUP_EXPANDERS = 0x450A0132;  // E 10/306 (needed, expanders, cells, cell, group's, LAB's)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

@@ -456,12 +456,14 @@ bool may_take_dedicated_input(const fit_cell* c) {
 
 // The fewest LAB counts the shared expanders of the cells `cells` (all the
 // users of the expanders they share) can have: each LAB that holds a user of
-// an expander counts it once, a LAB holds at most `capacity` macrocells, and
-// where `one_kind` no LAB holds clocks of both kinds.  An exact search over
+// an expander counts it once, a LAB holds at most `capacity` macrocells and
+// `expanders` expanders (its cells' own and each shared one its cells read),
+// and where `one_kind` no LAB holds clocks of both kinds.  An exact search over
 // the cells' LABs, with LABs told apart only by what they hold; -1 where it
 // runs past its budget.
-int fewest_shared_expander_counts(const std::vector<const fit_cell*>& cells, int labs, int capacity, bool one_kind) {
-  if (labs <= 0 || labs > 63 || capacity <= 0) return -1;
+int fewest_shared_expander_counts(const std::vector<const fit_cell*>& cells, int labs, int capacity, int expanders,
+                                  bool one_kind) {
+  if (labs <= 0 || labs > 63 || capacity <= 0 || expanders <= 0) return -1;
   std::vector<std::int32_t> numbers;
   for (const fit_cell* c : cells)
     for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) numbers.push_back(*e);
@@ -474,7 +476,7 @@ int fewest_shared_expander_counts(const std::vector<const fit_cell*>& cells, int
       uses[k].push_back(static_cast<std::size_t>(std::lower_bound(numbers.begin(), numbers.end(), *e) - numbers.begin()));
   std::vector<std::uint64_t> touched(numbers.size(), 0);
   std::vector<int> load(static_cast<std::size_t>(labs), 0), syn(static_cast<std::size_t>(labs), 0),
-      asy(static_cast<std::size_t>(labs), 0);
+      asy(static_cast<std::size_t>(labs), 0), exps(static_cast<std::size_t>(labs), 0);
   int best = INT_MAX, used = 0;
   long budget = 200000;
   const int start = static_cast<int>(numbers.size());
@@ -494,18 +496,23 @@ int fewest_shared_expander_counts(const std::vector<const fit_cell*>& cells, int
       if (load[ub] + need > capacity) continue;
       if (one_kind && ((s && asy[ub] > 0) || (a && syn[ub] > 0))) continue;
       const std::uint64_t bit = std::uint64_t{1} << b;
-      int added = 0;
+      int added = 0, fresh = 0;
       for (std::size_t e : uses[k])
-        if (touched[e] != 0 && !(touched[e] & bit)) ++added;
+        if (!(touched[e] & bit)) {
+          ++fresh;
+          if (touched[e] != 0) ++added;
+        }
+      const int taken = c->exp_count + fresh;
+      if (exps[ub] + taken > expanders) continue;
       std::vector<std::uint64_t> saved;
       for (std::size_t e : uses[k]) saved.push_back(touched[e]);
       for (std::size_t e : uses[k]) touched[e] |= bit;
-      load[ub] += need, syn[ub] += s, asy[ub] += a;
+      load[ub] += need, syn[ub] += s, asy[ub] += a, exps[ub] += taken;
       const int was = used;
       if (b == used) ++used;
       const bool done = self(self, k + 1, cost + added);
       used = was;
-      load[ub] -= need, syn[ub] -= s, asy[ub] -= a;
+      load[ub] -= need, syn[ub] -= s, asy[ub] -= a, exps[ub] -= taken;
       for (std::size_t j = 0; j < uses[k].size(); ++j) touched[uses[k][j]] = saved[j];
       if (!done) return false;
     }
@@ -531,6 +538,9 @@ struct group_excess {
   int excess = 0;
   const fit_cell* named = nullptr;
   int cells = 0;
+  // The named group's expanders, its cells' own and the distinct shared
+  // ones, where those and not its macrocells keep it out of one LAB; else 0.
+  int over_expanders = 0;
 };
 
 // `count` holds each expander's users; `splits` tells an expander already
@@ -566,26 +576,39 @@ group_excess shared_expander_groups(const std::vector<users>& count, bool one_ki
       syn = syn || (c->rdfbits & RDFSYN);
       asy = asy || (c->rdfbits & RDFASY);
     }
-    if (mcells <= h.MaxMC && !(one_kind && syn && asy)) continue;  // one LAB may hold it all
     // The group's expanders as counted above.
     std::vector<std::int32_t> mine;
-    for (const fit_cell* c : group)
+    int own = 0;
+    for (const fit_cell* c : group) {
+      own += c->exp_count;
       for (const std::int32_t* e = c->shared_exps; *e != 0; ++e)
         if (*e <= h.TotalExpNum) mine.push_back(*e);
+    }
     std::sort(mine.begin(), mine.end());
     mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
+    // One LAB may hold it all: within its macrocells, its expanders (the
+    // cells' own and each shared one once) and, where it matters, one kind
+    // of clock.
+    const int needs = own + static_cast<int>(mine.size());
+    const bool by_mcells = mcells > h.MaxMC || (one_kind && syn && asy);
+    if (!by_mcells && needs <= h.MaxExp) continue;
     int counted = 0;
     for (std::int32_t e : mine) {
       const users& u = count[static_cast<std::size_t>(e)];
       counted += (u.n + h.MaxExp - 1) / h.MaxExp + (splits(u) ? 1 : 0);
     }
-    const int fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, one_kind);
+    // Where no split keeps each LAB within its expanders (a cell over them
+    // alone, which the cell check refuses) or the search runs out, the
+    // fewest counts without that limit are still a bound.
+    int fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, h.MaxExp, one_kind);
+    if (fewest < 0) fewest = fewest_shared_expander_counts(group, h.LABNum, h.MaxMC, INT_MAX, one_kind);
     if (fewest <= counted) continue;
     g.excess += fewest - counted;
     if (fewest - counted > named_gain) {
       named_gain = fewest - counted;
       g.cells = static_cast<int>(group.size());
       g.named = group.front();
+      g.over_expanders = by_mcells ? 0 : needs;
       auto shared = [](const fit_cell* c) {
         int k = 0;
         while (c->shared_exps[k] != 0) ++k;
@@ -647,7 +670,11 @@ int Fit_Precheck_Expanders() {
     const int exact = plain + g.excess;
     if (exact <= h.TotalExpNum) return FIT_GOOD;
     fit_locate(g.named->rdf_id);
-    fit_msg(FIT_E_EXPANDERS_LAB_GROUP, exact, static_cast<int>(h.TotalExpNum), g.cells, fit_shown_name(g.named).c_str(),
+    if (g.over_expanders > 0)
+      fit_msg(FIT_E_EXPANDERS_LAB_GROUP_EXPANDERS, exact, static_cast<int>(h.TotalExpNum), g.cells,
+              fit_shown_name(g.named).c_str(), g.over_expanders, static_cast<int>(h.MaxExp));
+    else
+      fit_msg(FIT_E_EXPANDERS_LAB_GROUP, exact, static_cast<int>(h.TotalExpNum), g.cells, fit_shown_name(g.named).c_str(),
             static_cast<int>(h.MaxMC));
     return FIT_BAD;
   }

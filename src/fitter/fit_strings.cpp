@@ -232,6 +232,7 @@ const MwStringEntry kFitStrings[] = {
     {286, "\1EFIT 286\2The design needs at least %d column pins however its cells are placed, but the part has %d: within its %d column lines, for inputs read in both rows beyond %d dedicated inputs and pins beyond %d row pins a row; its %d cells fill the part"},
     {287, "\1EFIT 287\2The design needs %d shareable expanders however its cells are placed, but the part has %d: '%s' and '%s' share %d expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs counts those expanders"},
     {288, "\1EFIT 288\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells joined by the expanders they share with '%s' cannot all be in one LAB of %d macrocells, and each LAB counts the expanders its cells share"},
+    {306, "\1EFIT 306\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells sharing expanders with '%s' need %d expanders, more than a LAB's %d, so some count in two LABs"},
 };
 
 }  // namespace

@@ -389,7 +389,8 @@ TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
 // more than one LAB holds: the fewest counts over every placement are the
 // bound, refused with both figures and the cells that force them.
 TEST_F(FitCheck, SharedExpandersCountInEveryLabTheirUsersNeed) {
-  static const std::int32_t e123[] = {1, 2, 3, 0}, e13[] = {1, 3, 0}, e12[] = {1, 2, 0}, e23[] = {2, 3, 0};
+  static const std::int32_t e123[] = {1, 2, 3, 0}, e13[] = {1, 3, 0}, e12[] = {1, 2, 0}, e23[] = {2, 3, 0},
+                            e4[] = {4, 0};
   const std::int32_t* none = nullptr;
   const struct {
     const char* name;
@@ -397,27 +398,37 @@ TEST_F(FitCheck, SharedExpandersCountInEveryLabTheirUsersNeed) {
     std::vector<std::uint32_t> clocks;      // per cell
     std::vector<const std::int32_t*> shared;  // per cell
     int own;                                // the first cell's own expanders
+    int second_own;                         // the second cell's
     msg_id said;
     const char* refusal;  // nullptr: the bound holds
   } cases[] = {
-      {"two users of one clock kind", 0, {RDFSYN, RDFSYN}, {e123, e123}, 3, FIT_E_EXPANDERS_CLOCK_KINDS, nullptr},
-      {"users of both clock kinds", 0, {RDFSYN, RDFASY}, {e123, e123}, 3, FIT_E_EXPANDERS_CLOCK_KINDS,
+      {"two users of one clock kind", 0, {RDFSYN, RDFSYN}, {e123, e123}, 3, 0, FIT_E_EXPANDERS_CLOCK_KINDS, nullptr},
+      {"users of both clock kinds", 0, {RDFSYN, RDFASY}, {e123, e123}, 3, 0, FIT_E_EXPANDERS_CLOCK_KINDS,
        "The design needs 9 shareable expanders however its cells are placed, but the part has 8: 'y1' and 'y0' share "
        "3 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs counts "
        "those expanders"},
-      {"both kinds where a LAB takes both", 0x20, {RDFSYN, RDFASY}, {e123, e123}, 3, FIT_E_EXPANDERS_CLOCK_KINDS,
+      {"both kinds where a LAB takes both", 0x20, {RDFSYN, RDFASY}, {e123, e123}, 3, 0, FIT_E_EXPANDERS_CLOCK_KINDS,
        nullptr},
-      {"both kinds within the part's expanders", 0, {RDFSYN, RDFASY}, {e123, e123}, 2, FIT_E_EXPANDERS_CLOCK_KINDS,
+      {"both kinds within the part's expanders", 0, {RDFSYN, RDFASY}, {e123, e123}, 2, 0, FIT_E_EXPANDERS_CLOCK_KINDS,
        nullptr},
       // 5 cells of one macrocell each, 4 a LAB: the best split counts 2 of
       // the 3 expanders twice.
-      {"sharing cells beyond one LAB", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, e12, e23}, 4, FIT_E_EXPANDERS_LAB_GROUP,
+      {"sharing cells beyond one LAB", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, e12, e23}, 4, 0, FIT_E_EXPANDERS_LAB_GROUP,
        "The design needs 9 shareable expanders however its cells are placed, but the part has 8: the 5 cells joined "
        "by the expanders they share with 'y0' cannot all be in one LAB of 4 macrocells, and each LAB counts the "
        "expanders its cells share"},
-      {"sharing cells beyond one LAB within the part", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, e12, e23}, 3,
+      {"sharing cells beyond one LAB within the part", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, e12, e23}, 3, 0,
        FIT_E_EXPANDERS_LAB_GROUP, nullptr},
-      {"sharing cells that one LAB holds", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, none, e23}, 5,
+      // 2 cells of one macrocell each, with 2 and 1 of their own and 3
+      // shared: 6 expanders, a LAB has 4.  Apart, each fills its LAB and
+      // 1 and 2 count in both, so 'y2' finds no room.
+      {"sharing cells beyond one LAB's expanders", 0, {0, 0, 0}, {e12, e123, e4}, 2, 1,
+       FIT_E_EXPANDERS_LAB_GROUP_EXPANDERS,
+       "The design needs 9 shareable expanders however its cells are placed, but the part has 8: the 2 cells sharing "
+       "expanders with 'y1' need 6 expanders, more than a LAB's 4, so some count in two LABs"},
+      {"sharing cells beyond one LAB's expanders within the part", 0, {0, 0, 0}, {e12, e123, none}, 2, 1,
+       FIT_E_EXPANDERS_LAB_GROUP_EXPANDERS, nullptr},
+      {"sharing cells that one LAB holds", 0, {0, 0, 0, 0, 0}, {e13, e12, e12, none, e23}, 5, 0,
        FIT_E_EXPANDERS_LAB_GROUP, nullptr},
   };
   for (const auto& c : cases) {
@@ -434,6 +445,7 @@ TEST_F(FitCheck, SharedExpandersCountInEveryLabTheirUsersNeed) {
       if (c.shared[k] != nullptr) cell(ys[k])->shared_exps = const_cast<std::int32_t*>(c.shared[k]);
     }
     cell(ys[0])->exp_count = c.own;
+    cell(ys[1])->exp_count = c.second_own;
     fit_print_flag = 2;
     EXPECT_EQ(Fit_Precheck_Expanders(), c.refusal == nullptr ? FIT_GOOD : FIT_BAD);
     const std::vector<std::string> said = texts(c.said);

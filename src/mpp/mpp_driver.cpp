@@ -329,11 +329,11 @@ bool flattened_takes_no_fewer_cells() {
          mpp_macrocell_count >= weighed_synthesis_cells;
 }
 
-// Whether the synthesis with buffers for every XOR tree fails the
-// partition's first checks, which the first synthesis passed: the
-// flattened synthesis is tried next, as after the first (nothing reported).
-bool wider_design_refused() {
-  if (parity_attempt != MPP_PARITY_WIDER || !mpp_one_fixed_chip()) return false;
+// Whether the synthesis of `attempt`, run now on one fixed chip, fails the
+// partition's first checks, which the first synthesis passed; what they
+// said is held, not shown.
+bool fails_first_checks(int attempt) {
+  if (parity_attempt != attempt || !mpp_one_fixed_chip()) return false;
   mpp_hold_messages(true);
   const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
   mpp_hold_messages(false);
@@ -342,6 +342,11 @@ bool wider_design_refused() {
   mpp_forget_declined_reason();
   return true;
 }
+
+// Whether the synthesis with buffers for every XOR tree fails the
+// partition's first checks: the flattened synthesis is tried next, as
+// after the first (nothing reported).
+bool wider_design_refused() { return fails_first_checks(MPP_PARITY_WIDER); }
 
 }  // namespace
 
@@ -358,13 +363,7 @@ void mpp_set_parity_attempt(int attempt) {
 // inputs than a LAB takes: then the first synthesis's refusal is the one
 // that says what the part lacks.
 bool mpp_flattened_design_refused() {
-  if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip()) return false;
-  mpp_hold_messages(true);
-  const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
-  mpp_hold_messages(false);
-  mpp_error_set = 0;
-  if (passes) return false;
-  mpp_forget_declined_reason();
+  if (!fails_first_checks(MPP_PARITY_FLATTENED)) return false;
   // Where the first synthesis fit, the flattened one was only weighed
   // against it: its refusal is no news to the user.
   if (weighed_synthesis_cells == 0) mpp_info(MPP_M_FLATTENED_REFUSED, mpp_first_held_error().c_str());

@@ -1939,6 +1939,14 @@ const Case kCases[] = {
     {"open-drain enables beyond the global enable pins", "od_enables61", nullptr, {}, {kSL2128J84},
      "Error: The design needs 5 global output enables, but the part has 2 pins for global output enables: the enable "
      "of 'od0', the enable of 'od1', the enable of 'od2' and 2 more"},
+    // A latch always enabled becomes a buffer, which the expander
+    // balancer's simplification of the flattened synthesis leaves read by
+    // no cell: the buffer was placed on no chip and the partitioner
+    // stopped with an internal error.  The design is refused for its
+    // enables.
+    {"a buffer the balancer leaves unread", "latchbuffer92", nullptr, {}, {kSL2128J84},
+     "Error: The design needs 8 global output enables, but the part has 2 pins for global output enables: 'oe1', the "
+     "enable of 't1', the enable of 't2' and 5 more"},
 };
 
 struct Run {

@@ -5,7 +5,8 @@
 // expanders used by the same product terms (none for an expander that only
 // a term read through reads), the conversion of a cell
 // that uses more expanders than a macrocell may, and of cells that exclude
-// each other from a LAB where they outnumber the LABs.
+// each other from a LAB where they outnumber the LABs, and the freeing of
+// cells simplifying leaves outside every pin's logic.
 
 #include <set>
 
@@ -315,3 +316,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, BalanceLabs,
                          });
 
 }  // namespace
+
+TEST_F(Balance, CellsThePinsReadNoMoreAfterSimplifyingAreFreed) {
+  // The pin's cell reads the buried cell x only in a term that also reads
+  // a factor and its complement: simplified, the term is GND and x (with
+  // any macrocell the balancer makes of the expander only x reads)
+  // belongs to no pin's logic.  Such cells are freed (the partitioner stopped on
+  // them with an internal error); a cell a pin still reads, an output pin
+  // read by no cell and a cell no pin read from the start stay.
+  std::int32_t exp = pterm({in[3], in[4]});
+  std::int32_t x = cell({pterm({in[2], -exp})});
+  std::int32_t node = make_input();
+  ba_rdf(x)->reg_id = node;
+  db_rec<db_node>(node)->rdf_id = x;
+  std::int32_t kept = cell({pterm({in[5], in[6]})});
+  std::int32_t pin = cell({pterm({in[0], pterm({-in[0], x})}), pterm({kept})});
+  ba_rdf(pin)->rdf_bits |= RDFOUT;
+  std::int32_t lone_pin = cell({pterm({in[7]})});
+  ba_rdf(lone_pin)->rdf_bits |= RDFOUT;
+  std::int32_t apart = cell({pterm({in[1], in[2]})});
+  std::set<std::int32_t> before;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) before.insert(r);
+  Balancer(0);
+  EXPECT_TRUE(reported().empty());
+  EXPECT_FALSE(ba_is_type(x, DBRT_RDF));
+  EXPECT_EQ(db_rec<db_node>(node)->rdf_id, 0);
+  for (std::int32_t r : {kept, pin, lone_pin, apart}) EXPECT_TRUE(ba_is_type(r, DBRT_RDF)) << r;
+  const std::set<std::int32_t> reached = ba_cells_reached_from_pins();
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    if (before.count(r) == 0) EXPECT_EQ(reached.count(r), 1u) << "a cell the balancer made reads into no pin: " << r;
+}

@@ -50,7 +50,19 @@ struct LoopCase {
   const char* end;       // the end message
 };
 
-class StageLoop : public CompilerTest {};
+class StageLoop : public CompilerTest {
+ protected:
+  // Each case from a project opened anew, with no settings file, no
+  // hierarchy and fresh fakes recording the services.
+  void start_afresh() {
+    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
+    for (const char* ext : {".acf", ".hif"}) std::remove(dir_.file(std::string("top") + ext).c_str());
+    ge_put_cfg("FAMILY", nullptr);  // a family change is also the user's default
+    open_project();
+    fakes_ = Fakes{};
+    record_services();
+  }
+};
 
 TEST_F(StageLoop, RunsTheStagesByTheirRules) {
   const std::vector<LoopCase> cases = {
@@ -160,12 +172,7 @@ TEST_F(StageLoop, RunsTheStagesByTheirRules) {
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.name);
-    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
-    for (const char* ext : {".acf", ".hif"}) std::remove(dir_.file(std::string("top") + ext).c_str());
-    ge_put_cfg("FAMILY", nullptr);  // a family change is also the user's default
-    open_project();
-    fakes_ = Fakes{};
-    record_services();
+    start_afresh();
     if (c.setup) c.setup(fakes_);
     const std::string out = compile(c.mode);
     EXPECT_EQ(fakes_.calls, c.calls);
@@ -203,12 +210,7 @@ TEST_F(StageLoop, AFittingDesignIsWeighedAgainstItsFlattenedSynthesisSilently) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
-    for (const char* ext : {".acf", ".hif"}) std::remove(dir_.file(std::string("top") + ext).c_str());
-    ge_put_cfg("FAMILY", nullptr);
-    open_project();
-    fakes_ = Fakes{};
-    record_services();
+    start_afresh();
     fakes_.mpp_result = 4;
     const int flattened = row.flattened;
     fakes_.on["ls_allow_xor_operand_buffers"] = [this, flattened] {
@@ -253,12 +255,7 @@ TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlat
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
-    for (const char* ext : {".acf", ".hif"}) std::remove(dir_.file(std::string("top") + ext).c_str());
-    ge_put_cfg("FAMILY", nullptr);
-    open_project();
-    fakes_ = Fakes{};
-    record_services();
+    start_afresh();
     fakes_.mpp_result = 5;
     auto answers = std::make_shared<std::vector<int>>(row.answers);
     fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {

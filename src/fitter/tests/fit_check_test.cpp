@@ -28,6 +28,13 @@ class FitCheck : public fit_test::Env {
     return id;
   }
   fit_test::Device& device() { return device_; }
+  // The test part as it is built, with `mask` added to its part mask,
+  // installed anew for the next case.
+  void install_test_part(std::uint32_t mask = 0) {
+    device_ = fit_test::Device{};
+    device_.part_mask |= mask;
+    device_.install();
+  }
   db_rdf* record(std::int32_t id) { return R(id); }
   std::int32_t equation(const std::vector<std::vector<std::int32_t>>& terms) { return eq(terms); }
 
@@ -36,8 +43,7 @@ class FitCheck : public fit_test::Env {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       fit_test::messages().clear();
-      device_ = fit_test::Device{};
-      device_.install();
+      install_test_part();
       c.setup(*this);
       build();
       fit_print_flag = 2;
@@ -299,8 +305,7 @@ TEST_F(FitCheck, SlatePinsOfEnablesBeyondTheirPinsAreNoPartOfThePinsFigure) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fit_test::messages().clear();
-    device_ = fit_test::Device{};
-    device_.install();
+    install_test_part();
     slate(*this);
     std::vector<std::int32_t> inputs;
     for (int k = 0; k < c.inputs; ++k) inputs.push_back(add(("a" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
@@ -357,9 +362,7 @@ TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fit_test::messages().clear();
-    device_ = fit_test::Device{};
-    device_.part_mask |= c.mask;
-    device_.install();
+    install_test_part(c.mask);
     fit_ddf.hdr.ExpPerInput = 1;
     std::vector<std::int32_t> inputs;
     for (int k = 0; k < 4; ++k)
@@ -434,9 +437,7 @@ TEST_F(FitCheck, SharedExpandersCountInEveryLabTheirUsersNeed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fit_test::messages().clear();
-    device_ = fit_test::Device{};
-    device_.part_mask |= c.mask;
-    device_.install();
+    install_test_part(c.mask);
     std::vector<std::int32_t> ys;
     for (std::size_t k = 0; k < c.clocks.size(); ++k) ys.push_back(add(("y" + std::to_string(k)).c_str(), kOut));
     build();
@@ -495,8 +496,7 @@ TEST_F(FitCheck, TheIoCountAndTheLargeLabs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    device_ = fit_test::Device{};
-    device_.install();
+    install_test_part();
     fit_ddf.hdr.LABPins = 2;
     fit_ddf.hdr.BigLABPins = 4;
     fit_ddf.hdr.BigLABNum = static_cast<std::int16_t>(c.big_labs);

@@ -54,10 +54,6 @@ void ba_do_sources(std::int32_t cell, std::int32_t eq);
 void ba_recurse(std::int32_t pterm, std::int32_t cell, std::int32_t owner);
 // A factor naming an expander cell stands for the cell's product term.
 std::int32_t ba_rdf_to_pterm_id(std::int32_t factor);
-// The cells the design's pins (and `more_roots`) reach through sums,
-// product terms, expanders and paired cells (output pins and inputs no
-// cell reads are reached themselves).
-std::set<std::int32_t> ba_cells_reached_from_pins(const std::set<std::int32_t>& more_roots = {});
 // Frees the cells the pins reached before (`before`) and reach no more,
 // and the new ones (not in `existing`) they do not reach, other than
 // pins', bidirectional, paired and expanders' cells; a node that named a

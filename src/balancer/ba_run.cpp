@@ -69,52 +69,13 @@ std::int32_t owner_of(std::int32_t cell, std::int32_t eq) {
 
 }  // namespace
 
-std::set<std::int32_t> ba_cells_reached_from_pins(const std::set<std::int32_t>& more_roots) {
-  std::set<std::int32_t> cells, terms;
-  std::vector<std::int32_t> cell_work, term_work;
-  const auto reach_cell = [&](std::int32_t id) {
-    id = DB_ABS(id);
-    if (ba_is_type(id, DBRT_RDF) && cells.insert(id).second) cell_work.push_back(id);
-  };
-  const auto reach_term = [&](std::int32_t id) {
-    id = DB_ABS(id);
-    if (ba_is_type(id, DBRT_PTERM) && terms.insert(id).second) term_work.push_back(id);
-  };
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if ((ba_rdf(r)->rdf_bits & RDFOUT) || (ba_rdf(r)->mode_bits & DB_RDF_UNUSED_INPUT)) reach_cell(r);
-  for (const std::int32_t r : more_roots) reach_cell(r);
-  while (!cell_work.empty()) {
-    const std::int32_t r = cell_work.back();
-    cell_work.pop_back();
-    const db_rdf* c = ba_rdf(r);
-    for (const std::int32_t eq : c->input_eqs) {
-      if (!ba_is_type(eq, DBRT_DB_EQUATION)) continue;
-      const db_db_equation* e = db_rec<db_db_equation>(DB_ABS(eq));
-      for (int k = 0; k < e->count - 1; ++k) reach_term(db_tail<std::int32_t>(e)[k]);
-    }
-    reach_cell(c->dualio_id);
-    reach_cell(c->dual_carry_id);
-    reach_cell(c->lender);
-    reach_term(c->expander);
-    while (!term_work.empty()) {
-      const std::int32_t t = term_work.back();
-      term_work.pop_back();
-      for (const std::int32_t* f = ba_factors(t); *f != 0; ++f) {
-        reach_term(*f);
-        reach_cell(*f);
-      }
-    }
-  }
-  return cells;
-}
-
 void ba_free_cells_left_unread(const std::set<std::int32_t>& before, const std::set<std::int32_t>& existing) {
   // Cells no pin reached from the start are left alone, and so are the
   // cells they read.
   std::set<std::int32_t> unreached_before;
   for (const std::int32_t r : existing)
     if (before.count(r) == 0 && ba_is_type(r, DBRT_RDF)) unreached_before.insert(r);
-  const std::set<std::int32_t> after = ba_cells_reached_from_pins(unreached_before);
+  const std::set<std::int32_t> after = db_cells_reached_from_pins(unreached_before);
   std::vector<std::int32_t> unread;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     if (after.count(r) == 0) unread.push_back(r);
@@ -130,11 +91,7 @@ void ba_free_cells_left_unread(const std::set<std::int32_t>& before, const std::
       ba_rdf(r)->mode_bits |= DB_RDF_UNUSED_INPUT;
       continue;
     }
-    for (const std::int32_t name : {c->reg_id, c->pin_id, c->tri_id})
-      if (DB_ABS(name) >= DB_FIRST_ID && db_is_valid_record(DB_ABS(name)) && !ba_is_type(name, DBRT_RDF) &&
-          !ba_is_type(name, DBRT_PTERM) && DB_ABS(db_rec<db_node>(DB_ABS(name))->rdf_id) == r)
-        db_rec<db_node>(DB_ABS(name))->rdf_id = 0;
-    db_free_record(r);
+    db_free_cell(r);
   }
 }
 
@@ -158,7 +115,7 @@ int Balancer(int value) {
   // is read by no pin either: they are freed, so that no later stage
   // meets a cell outside the design's logic (the partitioner placed no
   // such cell and stopped on it).
-  const std::set<std::int32_t> reached = ba_cells_reached_from_pins();
+  const std::set<std::int32_t> reached = db_cells_reached_from_pins();
   std::set<std::int32_t> existing;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) existing.insert(r);
   ba_Convert_Macrocells();

@@ -235,7 +235,7 @@ void mpp_preprocess_db_slate_oe() {
   // through the registers' state then share a pair too.
   const mpp_register_map registers = mpp_equal_registers(reader, &device);
   std::map<std::vector<std::int64_t>, std::int32_t> by_function;
-  const std::set<std::int32_t> reached = ps_cells_reached_from_pins();
+  const std::set<std::int32_t> reached = db_cells_reached_from_pins();
   bool rewritten = false;  // an enable no longer reads what it read
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
     std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];

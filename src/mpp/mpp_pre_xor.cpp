@@ -896,11 +896,7 @@ void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set
       c->mode_bits |= DB_RDF_UNUSED_INPUT;
       continue;
     }
-    for (const std::int32_t name : {c->reg_id, c->pin_id, c->tri_id})
-      if (DB_ABS(name) >= DB_FIRST_ID && db_is_valid_record(DB_ABS(name)) && !mpp_is_type(DB_ABS(name), DBRT_RDF) &&
-          DB_ABS(db_rec<db_node>(DB_ABS(name))->rdf_id) == r)
-        db_rec<db_node>(DB_ABS(name))->rdf_id = 0;
-    db_free_record(r);
+    db_free_cell(r);
   }
 }
 
@@ -1064,7 +1060,7 @@ int mpp_rebuild_parities() {
           if (is_planned(l)) work.push_back(DB_ABS(l));
     }
   }
-  const std::set<std::int32_t> from_pins = ps_cells_reached_from_pins();
+  const std::set<std::int32_t> from_pins = db_cells_reached_from_pins();
   std::map<std::int32_t, std::int32_t> real;
   auto mapped = [&](Sum s) {
     for (Cube& c : s)
@@ -1111,7 +1107,7 @@ int mpp_rebuild_parities() {
   }
   // A cell that stays whatever reads it but that the pins no longer reach
   // would belong to no chip: the design is left as it was.
-  const std::set<std::int32_t> after = ps_cells_reached_from_pins();
+  const std::set<std::int32_t> after = db_cells_reached_from_pins();
   for (std::int32_t r : from_pins)
     if (after.count(r) == 0 && kept_unread(r)) return undo();
   free_cells_left_unread(from_pins, after);
@@ -1186,5 +1182,5 @@ bool mpp_eq_reader::read(std::int32_t eq, mpp_eq_function* out) {
 }
 
 void mpp_free_cells_left_unread(const std::set<std::int32_t>& before) {
-  free_cells_left_unread(before, ps_cells_reached_from_pins());
+  free_cells_left_unread(before, db_cells_reached_from_pins());
 }

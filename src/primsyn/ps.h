@@ -83,11 +83,6 @@ int ps_sum_positions(const ddf* device, std::int32_t cell);
 // the rest through one expander, where that takes fewer expanders.  True
 // when the cell was rewritten.
 bool ps_flatten_sum_past_expanders(const ddf* device, std::int32_t cell);
-// The cells reached from the pins as the partitioner walks them: from every
-// output pin's cell and every unused input's, through the product terms of
-// every input (expanders opened) and through the partners the walk takes
-// along (the halves of a bidirectional pin, carry partners, lenders).
-std::set<std::int32_t> ps_cells_reached_from_pins();
 // A new equation holding the complement of `eq` (a negative id stands for
 // the complement) as one sum of products; 0 when it would grow too large.
 std::int32_t ps_complement_equation(std::int32_t eq);

@@ -519,58 +519,17 @@ bool fit_sum_to_positions(std::int32_t cell, int budget) {
 
 }  // namespace
 
-std::set<std::int32_t> ps_cells_reached_from_pins() {
-  std::set<std::int32_t> cells, terms;
-  std::vector<std::int32_t> cell_work, term_work;
-  const auto reach_cell = [&](std::int32_t id) {
-    id = DB_ABS(id);
-    if (id >= DB_FIRST_ID && ps_is_type(id, DBRT_RDF) && cells.insert(id).second) cell_work.push_back(id);
-  };
-  const auto reach_term = [&](std::int32_t id) {
-    id = DB_ABS(id);
-    if (id >= DB_FIRST_ID && ps_is_type(id, DBRT_PTERM) && terms.insert(id).second) term_work.push_back(id);
-  };
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if ((ps_rdf(r)->rdf_bits & RDFOUT) || (ps_rdf(r)->mode_bits & DB_RDF_UNUSED_INPUT)) reach_cell(r);
-  while (!cell_work.empty()) {
-    const std::int32_t r = cell_work.back();
-    cell_work.pop_back();
-    const db_rdf* c = ps_rdf(r);
-    for (const std::int32_t eq : c->input_eqs) {
-      if (!ps_is_type(eq, DBRT_DB_EQUATION)) continue;
-      for (int k = 0; k < ps_eq_pterms(DB_ABS(eq)); ++k) reach_term(ps_eq_terms(DB_ABS(eq))[k]);
-    }
-    reach_cell(c->dualio_id);
-    reach_cell(c->dual_carry_id);
-    reach_cell(c->lender);
-    reach_term(c->expander);
-    while (!term_work.empty()) {
-      const std::int32_t t = term_work.back();
-      term_work.pop_back();
-      for (const std::int32_t* f = ps_pt_factors(t); *f != 0; ++f) {
-        reach_term(*f);
-        reach_cell(*f);
-      }
-    }
-  }
-  return cells;
-}
-
 namespace {
 
 // Frees the cells of `before` the pins reach no more; a node that named
 // such a cell names none.
 void free_cells_left_unread(const std::set<std::int32_t>& before) {
-  const std::set<std::int32_t> after = ps_cells_reached_from_pins();
+  const std::set<std::int32_t> after = db_cells_reached_from_pins();
   for (const std::int32_t r : before) {
     if (after.count(r) != 0 || !ps_is_type(r, DBRT_RDF)) continue;
     const db_rdf* c = ps_rdf(r);
     if ((c->rdf_bits & (RDFOUT | RDFIO | RDFDUAL)) || c->dualio_id != 0 || c->dual_carry_id != 0) continue;
-    for (const std::int32_t name : {c->reg_id, c->pin_id, c->tri_id})
-      if (DB_ABS(name) >= DB_FIRST_ID && db_is_valid_record(DB_ABS(name)) && !ps_is_type(name, DBRT_RDF) &&
-          DB_ABS(ps_node(name)->rdf_id) == r)
-        ps_node(name)->rdf_id = 0;
-    db_free_record(r);
+    db_free_cell(r);
   }
 }
 
@@ -623,7 +582,7 @@ int ps_fold_second_inputs(const ddf* device) {
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     ps_clock();
     if (!folds(device, r, forms)) continue;
-    if (!reached) reached = ps_cells_reached_from_pins();
+    if (!reached) reached = db_cells_reached_from_pins();
     if (fold_cell(device, r)) ++folded;
   }
   if (folded > 0) free_cells_left_unread(*reached);

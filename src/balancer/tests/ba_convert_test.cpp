@@ -342,7 +342,7 @@ TEST_F(Balance, CellsThePinsReadNoMoreAfterSimplifyingAreFreed) {
   EXPECT_FALSE(ba_is_type(x, DBRT_RDF));
   EXPECT_EQ(db_rec<db_node>(node)->rdf_id, 0);
   for (std::int32_t r : {kept, pin, lone_pin, apart}) EXPECT_TRUE(ba_is_type(r, DBRT_RDF)) << r;
-  const std::set<std::int32_t> reached = ba_cells_reached_from_pins();
+  const std::set<std::int32_t> reached = db_cells_reached_from_pins();
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     if (before.count(r) == 0) EXPECT_EQ(reached.count(r), 1u) << "a cell the balancer made reads into no pin: " << r;
 }

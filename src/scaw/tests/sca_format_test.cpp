@@ -181,8 +181,11 @@ TEST_F(Format, TheWriterCutsAndPadsChannelsToTheFile) {
 // between them come out as the same bytes after each one's heading, and the
 // file reads back as the model.
 TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
+  // Lengths about what the writer gathers first and about the huge block
+  // a longer file goes on through (written whole as it fills).
   const std::size_t kGathered = (64 * 1024) / sizeof(scf_transition);
-  const std::size_t lengths[] = {3, kGathered * 2 + 5, 1, kGathered, kGathered - 1, 40};
+  const std::size_t kBlock = (2 * 1024 * 1024) / sizeof(scf_transition);
+  const std::size_t lengths[] = {3, kGathered * 2 + 5, 1, kGathered, kGathered - 1, 40, kBlock + 3, kBlock - 2};
   sca_time stop = 0;
   for (std::size_t n : lengths) stop = std::max<sca_time>(stop, 2 * n + 1);
   const sca_handle h = editing("long.scf", stop);
@@ -200,9 +203,10 @@ TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
     set_wave(h, id, w);
     ids.push_back(id);
   }
-  // Application tags of a few bytes and of more than is gathered, which is
-  // written from where it lies, between them.
-  const std::size_t tag_lengths[] = {5, 70000, 7};
+  // Application tags of a few bytes, of more than is gathered and of more
+  // than the huge block holds, which are written from where they lie,
+  // between them.
+  const std::size_t tag_lengths[] = {5, 70000, 7, 2500000, 9};
   for (std::size_t k = 0; k < std::size(tag_lengths); ++k) {
     const auto tag = static_cast<std::uint16_t>(300 + k);
     bytes_t data(tag_lengths[k]);
@@ -223,6 +227,35 @@ TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
   ASSERT_EQ(sca_begin_read(copy), SCA_OK);
   ASSERT_EQ(sca_begin_read(h), SCA_OK);
   for (std::uint16_t id : ids) EXPECT_EQ(wave_of(copy, id), wave_of(h, id)) << "channel " << id;
+}
+
+// A file of megabytes is read through a mapping of it: whole, it reads as
+// written; cut short anywhere, it is refused as damaged, as a short file is.
+TEST_F(Format, ALongFileReadsWholeAndIsRefusedCutShort) {
+  const std::size_t kLength = (3 * 1024 * 1024) / sizeof(scf_transition);
+  const sca_handle h = editing("long.scf", 2 * kLength + 1);
+  const std::uint16_t id = channel(h, "c");
+  wave w;
+  for (std::size_t i = 0; i < kLength; ++i) w.emplace_back(1 + i % 3, static_cast<int>(i % 2));
+  sca_time at = 0;
+  for (const auto& t : w) at += t.first;
+  w.emplace_back(2 * kLength + 1 - at, SCA_LEVEL_X);
+  set_wave(h, id, w);
+  end(h);
+  ASSERT_EQ(sca_write_scf(h), SCA_OK);
+  const bytes_t file = qls_test::read_bytes(path("long.scf"));
+  ASSERT_GT(file.size(), std::size_t{3} << 20);
+  sca_handle whole = 0;
+  ASSERT_EQ(read_bytes(file, &whole, "whole.scf"), SCA_OK);
+  ASSERT_EQ(sca_begin_read(whole), SCA_OK);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  EXPECT_EQ(wave_of(whole, id), wave_of(h, id));
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{7}, file.size() / 2}) {
+    SCOPED_TRACE("cut by " + std::to_string(cut));
+    sca_handle part = 0;
+    EXPECT_EQ(read_bytes(bytes_t(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut)), &part, "cut.scf"),
+              SCA_DAMAGED);
+  }
 }
 
 // Read without its waveforms, a file gives the model a full read gives but

@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 
 #include <cstdint>
-#include <utility>
 
 void* ge_map_huge(std::size_t bytes) {
   const std::size_t length = ge_huge_length(bytes);
@@ -25,23 +24,4 @@ void* ge_map_huge(std::size_t bytes) {
 
 void ge_unmap_huge(void* memory, std::size_t bytes) {
   if (memory != nullptr) ::munmap(memory, ge_huge_length(bytes));
-}
-
-ge_huge_block::ge_huge_block(std::size_t bytes)
-    : data_(bytes > 0 ? static_cast<std::byte*>(ge_map_huge(bytes)) : nullptr) {
-  if (data_ != nullptr) size_ = ge_huge_length(bytes);
-}
-
-ge_huge_block::~ge_huge_block() { ge_unmap_huge(data_, size_); }
-
-ge_huge_block::ge_huge_block(ge_huge_block&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-
-ge_huge_block& ge_huge_block::operator=(ge_huge_block&& other) noexcept {
-  if (this != &other) {
-    ge_unmap_huge(data_, size_);
-    data_ = std::exchange(other.data_, nullptr);
-    size_ = std::exchange(other.size_, 0);
-  }
-  return *this;
 }

@@ -18,24 +18,3 @@ constexpr std::size_t ge_huge_length(std::size_t bytes) {
 void* ge_map_huge(std::size_t bytes);
 // Gives back a mapping of ge_map_huge by the size it was asked for.
 void ge_unmap_huge(void* memory, std::size_t bytes);
-
-// A block of ge_map_huge that gives itself back; empty (null data, size 0)
-// when the system gives none.
-class ge_huge_block {
- public:
-  ge_huge_block() = default;
-  explicit ge_huge_block(std::size_t bytes);
-  ~ge_huge_block();
-  ge_huge_block(ge_huge_block&& other) noexcept;
-  ge_huge_block& operator=(ge_huge_block&& other) noexcept;
-  ge_huge_block(const ge_huge_block&) = delete;
-  ge_huge_block& operator=(const ge_huge_block&) = delete;
-
-  std::byte* data() const { return data_; }
-  // ge_huge_length of the bytes asked for, 0 for an empty block.
-  std::size_t size() const { return size_; }
-
- private:
-  std::byte* data_ = nullptr;
-  std::size_t size_ = 0;
-};

@@ -9,11 +9,8 @@
 
 namespace {
 
-// What the output gathers before it writes; a longer block is written
-// straight from where it lies, not copied.  A file that passes it goes on
-// through a block of one huge page (one page fault), written whole as it
-// fills: writes of megabytes cost the system about half what writes of
-// 64 KiB do for the same file.
+// What the output gathers before it writes; a longer block (a node's
+// transitions) is written straight from where it lies, not copied.
 constexpr std::size_t kFlushSize = 1 << 16;
 constexpr std::size_t kReadWindow = 1 << 16;
 constexpr bool kLittleHost = std::endian::native == std::endian::little;
@@ -45,35 +42,12 @@ std::uint64_t sca_get_le(const std::uint8_t* p, int n) {
 void sca_output::bytes(const void* data, std::size_t n) {
   if (error_ != SCA_OK) return;
   const auto* p = static_cast<const std::uint8_t*>(data);
-  if (stage_.data() != nullptr) {
-    stage(p, n);
-    return;
-  }
   if (file_ != nullptr && n >= kFlushSize) {
     if (!flush() || std::fwrite(p, 1, n, file_) != n) fail(SCA_WRITE_FAILED);
     return;
   }
   buf_.insert(buf_.end(), p, p + n);
-  if (file_ == nullptr || buf_.size() < kFlushSize) return;
-  if (!flush()) {
-    fail(SCA_WRITE_FAILED);
-    return;
-  }
-  stage_ = ge_huge_block(GE_HUGE_PAGE);
-}
-
-void sca_output::stage(const std::uint8_t* p, std::size_t n) {
-  const std::size_t room = stage_.size() - staged_;
-  if (n >= room) {
-    // The block filled up (or a longer run given) goes out whole.
-    if (!flush() || (n >= stage_.size() && std::fwrite(p, 1, n, file_) != n)) {
-      fail(SCA_WRITE_FAILED);
-      return;
-    }
-    if (n >= stage_.size()) return;
-  }
-  std::memcpy(stage_.data() + staged_, p, n);
-  staged_ += n;
+  if (file_ != nullptr && buf_.size() >= kFlushSize && !flush()) fail(SCA_WRITE_FAILED);
 }
 
 void sca_output::word(std::uint32_t v) {
@@ -125,11 +99,6 @@ void sca_output::transitions(const scf_transition* list, std::size_t n) {
 }
 
 bool sca_output::flush() {
-  if (staged_ > 0) {
-    const bool ok = std::fwrite(stage_.data(), 1, staged_, file_) == staged_;
-    staged_ = 0;
-    return ok;
-  }
   if (file_ == nullptr || buf_.empty()) return true;
   const bool ok = std::fwrite(buf_.data(), 1, buf_.size(), file_) == buf_.size();
   buf_.clear();

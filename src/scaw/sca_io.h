@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "genlib/ge_huge.h"
 #include "scaw/sca_internal.h"
 
 // n bytes of a number, low byte first, and back.
@@ -42,13 +41,8 @@ class sca_output {
   const std::vector<std::uint8_t>& buffer() const { return buf_; }
 
  private:
-  // Into the huge block once a file has passed its first buffer.
-  void stage(const std::uint8_t* p, std::size_t n);
-
   std::FILE* file_;
   std::vector<std::uint8_t> buf_;
-  ge_huge_block stage_;
-  std::size_t staged_ = 0;
   sca_error_code error_ = SCA_OK;
 };
 

@@ -8,12 +8,10 @@
 #include <sys/stat.h>
 
 #include <bit>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "genlib/ge_file.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_clip.h"
@@ -276,27 +274,9 @@ sca_error_code finish_read(std::uint16_t row, scf_file_model& m, sca_error_code 
   return SCA_OK;
 }
 
-// A file of at least this size is read through a mapping of it, which the
-// system fills without copying it through a read buffer.
-constexpr std::uint64_t kMappedAtLeast = std::uint64_t{1} << 20;
-
-sca_error_code read_input(const sca_ctx& ctx, sca_input& in);
-
 sca_error_code read_file(const sca_ctx& ctx, std::FILE* f) {
-  const std::uint64_t size = file_size(f);
-  if (size >= kMappedAtLeast && size <= SIZE_MAX) {
-    const ge_mapped_file mapped(fileno(f), static_cast<std::size_t>(size));
-    if (mapped) {
-      sca_input in(reinterpret_cast<const std::uint8_t*>(mapped.data()), mapped.size());
-      return read_input(ctx, in);
-    }
-  }
-  sca_input in(f, size);
-  return read_input(ctx, in);
-}
-
-sca_error_code read_input(const sca_ctx& ctx, sca_input& in) {
   scf_file_model& m = *ctx.model;
+  sca_input in(f, file_size(f));
   int version = 0;
   if (sca_error_code rc = sca_check_scf_file_version(in, &version)) return rc;
   m.old_version = version < 4;

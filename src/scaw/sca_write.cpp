@@ -259,8 +259,6 @@ sca_error_code sca_write_scf(sca_handle handle) try {
   ge_set_hourglass();
   sca_error_code rc = SCA_OK;
   const int error = ge_write_file_whole(m.path, "wb", [&](std::FILE* f) {
-    // The output gathers its own blocks; the stream passes them on whole.
-    std::setvbuf(f, nullptr, _IONBF, 0);
     if (ge_fwrite_header(f, type) != 0) {
       rc = SCA_WRITE_FAILED;
       return false;

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "bigmaths/bm_bigmaths.h"
-#include "genlib/ge_huge.h"
 #include "genlib/ge_pof.h"
 #include "vec/vec_internal.h"
 
@@ -98,12 +97,8 @@ struct tbl_writer {
   // Reused from row to row: a group's member levels and a value's text.
   std::vector<std::int16_t> levels;
   std::string value;
-  // The rows not yet written to the file (first in `rows`, in a long table
-  // in the huge block), and the most bytes one row takes.
+  // The rows not yet written to the file, and the most bytes one row takes.
   std::vector<char> rows;
-  ge_huge_block rows_block;
-  char* rows_base = nullptr;
-  std::size_t rows_room = 0;
   std::size_t rows_used = 0;
   std::size_t row_bound = 0;
 
@@ -639,38 +634,22 @@ std::string dont_care(const tbl_writer& w, const tbl_column& c) {
 
 // Writes the rows kept so far to the file.
 void flush_rows(tbl_writer& w) {
-  if (w.rows_used > 0) std::fwrite(w.rows_base, 1, w.rows_used, w.out);
+  if (w.rows_used > 0) std::fwrite(w.rows.data(), 1, w.rows_used, w.out);
   w.rows_used = 0;
 }
 
 // Writes the rows kept when one more might not fit, making room for it.
-// The first 64 KiB are kept on the heap; a table that passes them goes on
-// through a block of one huge page (one page fault), since the system takes
-// writes of megabytes for about half what it costs in writes of 64 KiB.
 [[gnu::noinline]] void make_row_space(tbl_writer& w) {
   constexpr std::size_t kRowsKept = std::size_t{1} << 16;
-  const bool long_table = w.rows_used > 0;
   flush_rows(w);
-  if (long_table && w.rows_block.data() == nullptr) {
-    w.rows_block = ge_huge_block(std::max(GE_HUGE_PAGE, w.row_bound));
-    if (w.rows_block.data() != nullptr) {
-      w.rows_base = reinterpret_cast<char*>(w.rows_block.data());
-      w.rows_room = w.rows_block.size();
-      w.rows = std::vector<char>();
-    }
-  }
-  if (w.rows_block.data() == nullptr && w.rows.size() < std::max(kRowsKept, w.row_bound)) {
-    w.rows.resize(std::max(kRowsKept, w.row_bound));
-    w.rows_base = w.rows.data();
-    w.rows_room = w.rows.size();
-  }
+  if (w.rows.size() < std::max(kRowsKept, w.row_bound)) w.rows.resize(std::max(kRowsKept, w.row_bound));
 }
 
 // Room for one more row in the rows kept, written out first when full (at
 // every row: the test inline, the writing apart).
 inline char* row_space(tbl_writer& w) {
-  if (w.rows_used + w.row_bound > w.rows_room) make_row_space(w);
-  return w.rows_base + w.rows_used;
+  if (w.rows_used + w.row_bound > w.rows.size()) make_row_space(w);
+  return w.rows.data() + w.rows_used;
 }
 
 // The most bytes a row takes: the time, "> ", "= " and each column's value
@@ -714,7 +693,7 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
     if (!vec_yield(w.handle)) return false;
   }
   *p++ = '\n';
-  w.rows_used = static_cast<std::size_t>(p - w.rows_base);
+  w.rows_used = static_cast<std::size_t>(p - w.rows.data());
   return true;
 }
 

@@ -3,6 +3,8 @@
 // Every number is little-endian on every host.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,7 +22,7 @@ inline std::uint64_t sca_text_size(const std::string& s) { return 2 + s.size() +
 class sca_output {
  public:
   // Into a file, flushed as the buffer fills; null: everything stays in memory.
-  explicit sca_output(std::FILE* file = nullptr) : file_(file) {}
+  explicit sca_output(std::FILE* file = nullptr);
 
   void bytes(const void* data, std::size_t n);
   void word(std::uint32_t v);  // the low 16 bits
@@ -41,8 +43,15 @@ class sca_output {
   const std::vector<std::uint8_t>& buffer() const { return buf_; }
 
  private:
+  // Into a file, the pieces gathered so far: a run of the buffer's bytes,
+  // or transitions where they lie in the model's pages (which a save does
+  // not change), written together by one writev.
+  void gather(const void* data, std::size_t n);
+
   std::FILE* file_;
   std::vector<std::uint8_t> buf_;
+  std::vector<iovec> pieces_;
+  std::size_t gathered_ = 0;  // bytes in pieces_
   sca_error_code error_ = SCA_OK;
 };
 

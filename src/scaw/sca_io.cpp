@@ -15,10 +15,9 @@ namespace {
 // What the output copies into its buffer before it writes; a longer block
 // is written straight from where it lies, not copied.
 constexpr std::size_t kFlushSize = 1 << 16;
-// Into a file, transitions are not copied: their pages are gathered with
-// the buffer's runs, up to this many bytes and pieces a write (the system
-// takes writes of megabytes for about half what it costs in writes of
-// 64 KiB).
+// Into a file, page transitions are not copied: they are gathered with the
+// buffer's runs, up to this many bytes and pieces a write (the system takes
+// writes of megabytes for about half what it costs in writes of 64 KiB).
 constexpr std::size_t kGatherBytes = std::size_t{1} << 21;
 constexpr std::size_t kGatherPieces = 1024;
 constexpr std::size_t kReadWindow = 1 << 16;
@@ -129,12 +128,16 @@ void sca_output::section(std::uint16_t tag, std::uint64_t length) {
   dword(static_cast<std::uint32_t>(length));
 }
 
+void sca_output::page_transitions(const scf_transition* list, std::size_t n) {
+  if (kLittleHost && file_ != nullptr && error_ == SCA_OK && n > 0) {
+    gather(list, n * sizeof(scf_transition));
+    return;
+  }
+  transitions(list, n);
+}
+
 void sca_output::transitions(const scf_transition* list, std::size_t n) {
   if constexpr (kLittleHost) {
-    if (file_ != nullptr && error_ == SCA_OK && n > 0) {
-      gather(list, n * sizeof(scf_transition));
-      return;
-    }
     bytes(list, n * sizeof(scf_transition));
   } else {
     for (std::size_t i = 0; i < n; ++i) {

@@ -33,6 +33,10 @@ class sca_output {
   // A section head: tag and body length (27 when the length passes 32 bits).
   void section(std::uint16_t tag, std::uint64_t length);
   void transitions(const scf_transition* list, std::size_t n);
+  // Transitions that stay where they lie until the output is flushed (a
+  // model's pages, which a save does not change): a file's output writes
+  // them from there instead of copying them.
+  void page_transitions(const scf_transition* list, std::size_t n);
   // The first failure, 0 when none.
   sca_error_code error() const { return error_; }
   void fail(sca_error_code rc) {
@@ -44,8 +48,7 @@ class sca_output {
 
  private:
   // Into a file, the pieces gathered so far: a run of the buffer's bytes,
-  // or transitions where they lie in the model's pages (which a save does
-  // not change), written together by one writev.
+  // or page transitions where they lie, written together by one writev.
   void gather(const void* data, std::size_t n);
 
   std::FILE* file_;

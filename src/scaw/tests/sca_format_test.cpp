@@ -181,16 +181,19 @@ TEST_F(Format, TheWriterCutsAndPadsChannelsToTheFile) {
 // between them come out as the same bytes after each one's heading, and the
 // file reads back as the model.
 TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
-  // Lengths about what the writer gathers first and about the huge block
-  // a longer file goes on through (written whole as it fills).
+  // Lengths about what the writer copies into its buffer and about what
+  // one of its writes gathers (transitions straight from their pages).
   const std::size_t kGathered = (64 * 1024) / sizeof(scf_transition);
   const std::size_t kBlock = (2 * 1024 * 1024) / sizeof(scf_transition);
-  const std::size_t lengths[] = {3, kGathered * 2 + 5, 1, kGathered, kGathered - 1, 40, kBlock + 3, kBlock - 2};
+  std::vector<std::size_t> lengths = {3, kGathered * 2 + 5, 1, kGathered, kGathered - 1, 40, kBlock + 3, kBlock - 2};
+  // And more channels of one page each than one write gathers pieces (each
+  // a run of the buffer, then a page), so that a write falls between them.
+  lengths.insert(lengths.end(), 1100, 20);
   sca_time stop = 0;
   for (std::size_t n : lengths) stop = std::max<sca_time>(stop, 2 * n + 1);
   const sca_handle h = editing("long.scf", stop);
   std::vector<std::uint16_t> ids;
-  for (std::size_t k = 0; k < std::size(lengths); ++k) {
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
     const std::string name = "c" + std::to_string(k);
     const std::uint16_t id = channel(h, name.c_str());
     wave w;
@@ -203,9 +206,9 @@ TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
     set_wave(h, id, w);
     ids.push_back(id);
   }
-  // Application tags of a few bytes, of more than is gathered and of more
-  // than the huge block holds, which are written from where they lie,
-  // between them.
+  // Application tags of a few bytes, of more than the buffer holds and of
+  // more than one write gathers, both written from where they lie, between
+  // them.
   const std::size_t tag_lengths[] = {5, 70000, 7, 2500000, 9};
   for (std::size_t k = 0; k < std::size(tag_lengths); ++k) {
     const auto tag = static_cast<std::uint16_t>(300 + k);
@@ -229,8 +232,8 @@ TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
   for (std::uint16_t id : ids) EXPECT_EQ(wave_of(copy, id), wave_of(h, id)) << "channel " << id;
 }
 
-// A file of megabytes is read through a mapping of it: whole, it reads as
-// written; cut short anywhere, it is refused as damaged, as a short file is.
+// A file of megabytes, read in many windows: whole, it reads as written;
+// cut short anywhere, it is refused as damaged, as a short file is.
 TEST_F(Format, ALongFileReadsWholeAndIsRefusedCutShort) {
   const std::size_t kLength = (3 * 1024 * 1024) / sizeof(scf_transition);
   const sca_handle h = editing("long.scf", 2 * kLength + 1);

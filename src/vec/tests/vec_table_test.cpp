@@ -385,8 +385,8 @@ TEST_F(VecTable, RowsComeAtEveryChangeOfAShownNode) {
   }
 }
 
-// A table of megabytes, whose rows pass from the first buffer into the
-// huge block and fill it more than once: every row, in order, once.
+// A table of megabytes, its rows written in many flushes: every row, in
+// order, once.
 TEST_F(VecTable, ALongTableKeepsEveryRowAcrossItsBuffers) {
   std::mt19937 random(11);
   constexpr sca_time kEnd = 10000000;

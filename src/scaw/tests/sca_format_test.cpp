@@ -174,12 +174,13 @@ TEST_F(Format, TheWriterCutsAndPadsChannelsToTheFile) {
   }
 }
 
-// The file's writer gathers what it writes in 64 KB and writes a longer
-// block straight from where it lies; the clipboard's writer keeps everything
-// in memory.  Channels shorter and longer than what the file's writer
-// gathers, one of exactly its size, and application tags short and long
-// between them come out as the same bytes after each one's heading, and the
-// file reads back as the model.
+// The file's writer copies short items into 64 KB, writes a longer block
+// and the channels' page transitions from where they lie, and gathers up
+// to 2 MB and 1,024 pieces a write; the clipboard's writer keeps everything
+// in memory.  Channels shorter and longer than each of those, some of
+// exactly their size, and application tags short and long between them
+// come out as the same bytes after each one's heading, and the file reads
+// back as the model.
 TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
   // Lengths about what the writer copies into its buffer and about what
   // one of its writes gathers (transitions straight from their pages).

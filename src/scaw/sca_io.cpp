@@ -2,16 +2,24 @@
 // transitions and name blocks, written to a buffered file or a memory block
 // and read from either.
 
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "scaw/sca_io.h"
 
 namespace {
 
-// What the output gathers before it writes; a longer block (a node's
-// transitions) is written straight from where it lies, not copied.
+// What the output copies into its buffer before it writes; a longer block
+// is written straight from where it lies, not copied.
 constexpr std::size_t kFlushSize = 1 << 16;
+// Into a file, page transitions are not copied: they are gathered with the
+// buffer's runs, up to this many bytes and pieces a write (the system takes
+// writes of megabytes for about half what it costs in writes of 64 KiB).
+constexpr std::size_t kGatherBytes = std::size_t{1} << 21;
+constexpr std::size_t kGatherPieces = 1024;
 constexpr std::size_t kReadWindow = 1 << 16;
 constexpr bool kLittleHost = std::endian::native == std::endian::little;
 
@@ -39,15 +47,49 @@ std::uint64_t sca_get_le(const std::uint8_t* p, int n) {
 
 // --- Output -------------------------------------------------------------------------------------------
 
+sca_output::sca_output(std::FILE* file) : file_(file) {
+  if (file_ == nullptr) return;
+  // What the stream holds goes first; from here on the output writes to
+  // its descriptor itself.
+  if (std::fflush(file_) != 0) fail(SCA_WRITE_FAILED);
+  buf_.reserve(kFlushSize);
+  pieces_.reserve(kGatherPieces);
+}
+
 void sca_output::bytes(const void* data, std::size_t n) {
   if (error_ != SCA_OK) return;
   const auto* p = static_cast<const std::uint8_t*>(data);
-  if (file_ != nullptr && n >= kFlushSize) {
-    if (!flush() || std::fwrite(p, 1, n, file_) != n) fail(SCA_WRITE_FAILED);
+  if (file_ == nullptr) {
+    buf_.insert(buf_.end(), p, p + n);
     return;
   }
+  if (n >= kFlushSize) {
+    if (!flush()) return;
+    gather(p, n);
+    flush();
+    return;
+  }
+  // The buffer never grows past what it reserved (the pieces point into
+  // it), and the piece for these bytes is taken without a flush between.
+  if ((buf_.size() + n > buf_.capacity() || pieces_.size() == kGatherPieces) && !flush()) return;
+  const std::uint8_t* at = buf_.data() + buf_.size();
   buf_.insert(buf_.end(), p, p + n);
-  if (file_ != nullptr && buf_.size() >= kFlushSize && !flush()) fail(SCA_WRITE_FAILED);
+  if (!pieces_.empty()) {
+    iovec& last = pieces_.back();
+    if (static_cast<const std::uint8_t*>(last.iov_base) + last.iov_len == at) {
+      last.iov_len += n;
+      gathered_ += n;
+      return;
+    }
+  }
+  gather(at, n);
+}
+
+void sca_output::gather(const void* data, std::size_t n) {
+  if (pieces_.size() == kGatherPieces && !flush()) return;
+  pieces_.push_back({const_cast<void*>(data), n});
+  gathered_ += n;
+  if (gathered_ >= kGatherBytes) flush();
 }
 
 void sca_output::word(std::uint32_t v) {
@@ -86,6 +128,14 @@ void sca_output::section(std::uint16_t tag, std::uint64_t length) {
   dword(static_cast<std::uint32_t>(length));
 }
 
+void sca_output::page_transitions(const scf_transition* list, std::size_t n) {
+  if (kLittleHost && file_ != nullptr && error_ == SCA_OK && n > 0) {
+    gather(list, n * sizeof(scf_transition));
+    return;
+  }
+  transitions(list, n);
+}
+
 void sca_output::transitions(const scf_transition* list, std::size_t n) {
   if constexpr (kLittleHost) {
     bytes(list, n * sizeof(scf_transition));
@@ -99,10 +149,35 @@ void sca_output::transitions(const scf_transition* list, std::size_t n) {
 }
 
 bool sca_output::flush() {
-  if (file_ == nullptr || buf_.empty()) return true;
-  const bool ok = std::fwrite(buf_.data(), 1, buf_.size(), file_) == buf_.size();
+  if (file_ == nullptr) return true;
+  if (error_ != SCA_OK) return false;
+  const int fd = fileno(file_);
+  iovec* piece = pieces_.data();
+  std::size_t left = pieces_.size();
+  while (left > 0) {
+    const ssize_t wrote = ::writev(fd, piece, static_cast<int>(left));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      fail(SCA_WRITE_FAILED);
+      break;
+    }
+    // A write that took less: the pieces it took are dropped, the one it
+    // ended in is cut.
+    auto done = static_cast<std::size_t>(wrote);
+    while (left > 0 && done >= piece->iov_len) {
+      done -= piece->iov_len;
+      ++piece;
+      --left;
+    }
+    if (left > 0) {
+      piece->iov_base = static_cast<std::uint8_t*>(piece->iov_base) + done;
+      piece->iov_len -= done;
+    }
+  }
+  pieces_.clear();
   buf_.clear();
-  return ok;
+  gathered_ = 0;
+  return error_ == SCA_OK;
 }
 
 // --- Input ---------------------------------------------------------------------------------------------

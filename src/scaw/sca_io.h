@@ -3,6 +3,8 @@
 // Every number is little-endian on every host.
 #pragma once
 
+#include <sys/uio.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -20,7 +22,7 @@ inline std::uint64_t sca_text_size(const std::string& s) { return 2 + s.size() +
 class sca_output {
  public:
   // Into a file, flushed as the buffer fills; null: everything stays in memory.
-  explicit sca_output(std::FILE* file = nullptr) : file_(file) {}
+  explicit sca_output(std::FILE* file = nullptr);
 
   void bytes(const void* data, std::size_t n);
   void word(std::uint32_t v);  // the low 16 bits
@@ -31,6 +33,10 @@ class sca_output {
   // A section head: tag and body length (27 when the length passes 32 bits).
   void section(std::uint16_t tag, std::uint64_t length);
   void transitions(const scf_transition* list, std::size_t n);
+  // Transitions that stay where they lie until the output is flushed (a
+  // model's pages, which a save does not change): a file's output writes
+  // them from there instead of copying them.
+  void page_transitions(const scf_transition* list, std::size_t n);
   // The first failure, 0 when none.
   sca_error_code error() const { return error_; }
   void fail(sca_error_code rc) {
@@ -41,8 +47,14 @@ class sca_output {
   const std::vector<std::uint8_t>& buffer() const { return buf_; }
 
  private:
+  // Into a file, the pieces gathered so far: a run of the buffer's bytes,
+  // or page transitions where they lie, written together by one writev.
+  void gather(const void* data, std::size_t n);
+
   std::FILE* file_;
   std::vector<std::uint8_t> buf_;
+  std::vector<iovec> pieces_;
+  std::size_t gathered_ = 0;  // bytes in pieces_
   sca_error_code error_ = SCA_OK;
 };
 

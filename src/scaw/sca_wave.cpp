@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "genlib/ge_huge.h"
 #include "scaw/sca_internal.h"
 
 namespace {
@@ -389,10 +390,14 @@ std::span<const scf_transition> without_empty(const scf_transition* list, std::s
 
 namespace {
 
-// Pages come from blocks of 256, and a freed page goes on a free list that
-// the next allocation takes from first: a channel file read again (a window
+// Pages come from blocks, and a freed page goes on a free list that the
+// next allocation takes from first: a channel file read again (a window
 // reopens it, the simulator writes its results back) reuses the pages of
 // the last one instead of asking the heap for an aligned block per page.
+// The first block holds 256 pages from the heap; the blocks after it, taken
+// only by channels of thousands of pages (a long batch run's stimulus and
+// results), are one huge page each, so that filling them costs a page fault
+// per 2 MiB instead of one per 4 KiB.
 // The blocks stay for the life of the process.  Under AddressSanitizer each
 // page is an allocation of its own, so that a page used after it was freed
 // is still caught.
@@ -409,6 +414,7 @@ constexpr bool kPagePool = true;
 #endif
 
 constexpr std::size_t kPagesPerBlock = 256;
+constexpr std::size_t kPagesPerHugeBlock = GE_HUGE_PAGE / sizeof(scf_trans_page);
 
 struct FreePage {
   FreePage* next;
@@ -425,9 +431,19 @@ void* take_page_memory() {
     return f;
   }
   if (block_left == 0) {
-    block_next = static_cast<scf_trans_page*>(::operator new(sizeof(scf_trans_page) * kPagesPerBlock,
-                                                             std::align_val_t{alignof(scf_trans_page)}));
-    block_left = kPagesPerBlock;
+    // The huge mapping starts on a 2 MiB boundary, so its pages keep their
+    // alignment; where the system gives none, the heap gives a small block.
+    static bool first_taken = false;
+    void* huge = first_taken ? ge_map_huge(GE_HUGE_PAGE) : nullptr;
+    first_taken = true;
+    if (huge != nullptr) {
+      block_next = static_cast<scf_trans_page*>(huge);
+      block_left = kPagesPerHugeBlock;
+    } else {
+      block_next = static_cast<scf_trans_page*>(::operator new(sizeof(scf_trans_page) * kPagesPerBlock,
+                                                               std::align_val_t{alignof(scf_trans_page)}));
+      block_left = kPagesPerBlock;
+    }
   }
   --block_left;
   return block_next++;

@@ -71,16 +71,16 @@ void write_channel_transitions(sca_output& out, const scf_node& node, const chan
   out.dword(static_cast<std::uint32_t>(c.count));
   for (const scf_trans_page* p = node.first_page; p != c.stop; p = p->next) {
     if (c.pad_merges && p->next == nullptr) {
-      out.transitions(&p->entries[1], static_cast<std::size_t>(p->count - 1));
+      out.page_transitions(&p->entries[1], static_cast<std::size_t>(p->count - 1));
       const scf_transition& last = p->entries[p->count];
       const scf_transition merged = sca_transition(last.duration() + c.pad, last.level);
       out.transitions(&merged, 1);
     } else {
-      out.transitions(&p->entries[1], p->count);
+      out.page_transitions(&p->entries[1], p->count);
     }
   }
   if (c.partial > 0) {
-    out.transitions(&c.stop->entries[1], static_cast<std::size_t>(c.partial - 1));
+    out.page_transitions(&c.stop->entries[1], static_cast<std::size_t>(c.partial - 1));
     const scf_transition cut = sca_transition(c.cut, c.stop->entries[c.partial].level);
     out.transitions(&cut, 1);
   }

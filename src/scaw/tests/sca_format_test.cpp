@@ -174,20 +174,27 @@ TEST_F(Format, TheWriterCutsAndPadsChannelsToTheFile) {
   }
 }
 
-// The file's writer gathers what it writes in 64 KB and writes a longer
-// block straight from where it lies; the clipboard's writer keeps everything
-// in memory.  Channels shorter and longer than what the file's writer
-// gathers, one of exactly its size, and application tags short and long
-// between them come out as the same bytes after each one's heading, and the
-// file reads back as the model.
+// The file's writer copies short items into 64 KB, writes a longer block
+// and the channels' page transitions from where they lie, and gathers up
+// to 2 MB and 1,024 pieces a write; the clipboard's writer keeps everything
+// in memory.  Channels shorter and longer than each of those, some of
+// exactly their size, and application tags short and long between them
+// come out as the same bytes after each one's heading, and the file reads
+// back as the model.
 TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
+  // Lengths about what the writer copies into its buffer and about what
+  // one of its writes gathers (transitions straight from their pages).
   const std::size_t kGathered = (64 * 1024) / sizeof(scf_transition);
-  const std::size_t lengths[] = {3, kGathered * 2 + 5, 1, kGathered, kGathered - 1, 40};
+  const std::size_t kBlock = (2 * 1024 * 1024) / sizeof(scf_transition);
+  std::vector<std::size_t> lengths = {3, kGathered * 2 + 5, 1, kGathered, kGathered - 1, 40, kBlock + 3, kBlock - 2};
+  // And more channels of one page each than one write gathers pieces (each
+  // a run of the buffer, then a page), so that a write falls between them.
+  lengths.insert(lengths.end(), 1100, 20);
   sca_time stop = 0;
   for (std::size_t n : lengths) stop = std::max<sca_time>(stop, 2 * n + 1);
   const sca_handle h = editing("long.scf", stop);
   std::vector<std::uint16_t> ids;
-  for (std::size_t k = 0; k < std::size(lengths); ++k) {
+  for (std::size_t k = 0; k < lengths.size(); ++k) {
     const std::string name = "c" + std::to_string(k);
     const std::uint16_t id = channel(h, name.c_str());
     wave w;
@@ -200,9 +207,10 @@ TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
     set_wave(h, id, w);
     ids.push_back(id);
   }
-  // Application tags of a few bytes and of more than is gathered, which is
-  // written from where it lies, between them.
-  const std::size_t tag_lengths[] = {5, 70000, 7};
+  // Application tags of a few bytes, of more than the buffer holds and of
+  // more than one write gathers, both written from where they lie, between
+  // them.
+  const std::size_t tag_lengths[] = {5, 70000, 7, 2500000, 9};
   for (std::size_t k = 0; k < std::size(tag_lengths); ++k) {
     const auto tag = static_cast<std::uint16_t>(300 + k);
     bytes_t data(tag_lengths[k]);
@@ -223,6 +231,35 @@ TEST_F(Format, LongChannelsWriteTheSameBytesToTheFileAsToTheClipboard) {
   ASSERT_EQ(sca_begin_read(copy), SCA_OK);
   ASSERT_EQ(sca_begin_read(h), SCA_OK);
   for (std::uint16_t id : ids) EXPECT_EQ(wave_of(copy, id), wave_of(h, id)) << "channel " << id;
+}
+
+// A file of megabytes, read in many windows: whole, it reads as written;
+// cut short anywhere, it is refused as damaged, as a short file is.
+TEST_F(Format, ALongFileReadsWholeAndIsRefusedCutShort) {
+  const std::size_t kLength = (3 * 1024 * 1024) / sizeof(scf_transition);
+  const sca_handle h = editing("long.scf", 2 * kLength + 1);
+  const std::uint16_t id = channel(h, "c");
+  wave w;
+  for (std::size_t i = 0; i < kLength; ++i) w.emplace_back(1 + i % 3, static_cast<int>(i % 2));
+  sca_time at = 0;
+  for (const auto& t : w) at += t.first;
+  w.emplace_back(2 * kLength + 1 - at, SCA_LEVEL_X);
+  set_wave(h, id, w);
+  end(h);
+  ASSERT_EQ(sca_write_scf(h), SCA_OK);
+  const bytes_t file = qls_test::read_bytes(path("long.scf"));
+  ASSERT_GT(file.size(), std::size_t{3} << 20);
+  sca_handle whole = 0;
+  ASSERT_EQ(read_bytes(file, &whole, "whole.scf"), SCA_OK);
+  ASSERT_EQ(sca_begin_read(whole), SCA_OK);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  EXPECT_EQ(wave_of(whole, id), wave_of(h, id));
+  for (const std::size_t cut : {std::size_t{1}, std::size_t{7}, file.size() / 2}) {
+    SCOPED_TRACE("cut by " + std::to_string(cut));
+    sca_handle part = 0;
+    EXPECT_EQ(read_bytes(bytes_t(file.begin(), file.end() - static_cast<std::ptrdiff_t>(cut)), &part, "cut.scf"),
+              SCA_DAMAGED);
+  }
 }
 
 // Read without its waveforms, a file gives the model a full read gives but

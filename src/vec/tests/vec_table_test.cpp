@@ -385,6 +385,33 @@ TEST_F(VecTable, RowsComeAtEveryChangeOfAShownNode) {
   }
 }
 
+// A table of megabytes, its rows written in many flushes: every row, in
+// order, once.
+TEST_F(VecTable, ALongTableKeepsEveryRowAcrossItsBuffers) {
+  std::mt19937 random(11);
+  constexpr sca_time kEnd = 10000000;
+  node n{"q", SCA_OUTPUT, {}};
+  std::string want;
+  sca_time at = 0;
+  int level = 0;
+  while (at < kEnd) {
+    const std::string time = std::to_string(at / 10) + "." + std::to_string(at % 10);
+    want += std::string(9 - time.size(), ' ') + time + "> = " + "01"[level] + " \n";
+    const sca_time d = std::min<sca_time>(kEnd - at, 1 + random() % 60);
+    n.levels.push_back({d, level});
+    at += d;
+    level ^= 1;
+  }
+  ASSERT_GT(want.size(), std::size_t{5} << 20);
+  channel_file(kEnd, {n});
+  ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+  const std::string all = body();
+  const std::size_t rows = all.find("\n\n") + 2;
+  ASSERT_EQ(all.size(), rows + want.size() + std::string("1000000.0> = X \n;\n").size());
+  EXPECT_TRUE(all.compare(rows, want.size(), want) == 0);
+  EXPECT_EQ(all.substr(rows + want.size()), "1000000.0> = X \n;\n");
+}
+
 TEST_F(VecTable, RefusalsLeaveNoFile) {
   const struct {
     const char* what;

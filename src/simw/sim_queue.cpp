@@ -93,9 +93,24 @@ sim_event_header* sim_queue_hint = nullptr;
 
 std::uint32_t sim_step_count = 0;
 
-sim_event_header* new_header(sim_time time) {
+// A header of the pool for time, or null when there is no memory; a new
+// block of headers is made apart, so that finding a header's place saves
+// no registers for it.
+[[gnu::noinline, gnu::cold]] sim_event_header* new_header_of_new_block(sim_time time) {
   sim_event_header* h = sim_get_eheader();
   if (h != nullptr) h->time = time;
+  return h;
+}
+
+inline sim_event_header* new_header(sim_time time) {
+  sim_event_header* h = sim_next_free_eheader;
+  if (h == nullptr) [[unlikely]]
+    return new_header_of_new_block(time);
+  sim_next_free_eheader = h->next;
+  h->end = h->first;  // the array stays for the header's next events
+  h->input = 0;
+  h->next = nullptr;
+  h->time = time;
   return h;
 }
 

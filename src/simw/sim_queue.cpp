@@ -93,6 +93,12 @@ sim_event_header* sim_queue_hint = nullptr;
 
 std::uint32_t sim_step_count = 0;
 
+// The time of the last pass that may have changed a delayed copy of a
+// flip-flop's input stage: every pass but one of pulse filters alone.  A
+// copy whose last change is the current time changed in an earlier pass of
+// this step only when this is the time.
+sim_time copies_moved_at = ~sim_time{0};
+
 // A header of the pool for time, or null when there is no memory; a new
 // block of headers is made apart, so that finding a header's place saves
 // no registers for it.
@@ -274,6 +280,7 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
   const bool hardware = (sim_options & SIM_OPT_HARDWARE) != 0;
   sim_note_node_writes();
+  copies_moved_at = sim_current_time;
   while (sim_event_list != nullptr && sim_event_list->time == sim_current_time) {
     sim_event_header* h = sim_event_list;
     collect_oscillating(h, nodes);
@@ -799,23 +806,26 @@ template <bool enabled>
 // projected at its input's level, fast_flip_flop::synced) when the clock's
 // node changed: the clock's copy follows, the core runs when a copy
 // changed now, then Q and the clock's copy are scheduled, as the whole
-// stage would have it.
-[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff) {
+// stage would have it.  Unless moved, no copy changed in an earlier pass
+// of this step (copies_moved_at).
+[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff, bool moved) {
   using sim_dff::kClk;
   const sim_time now = sim_current_time;
   const logic_level level = ff.in[kClk]->level;
   sim_node_data& clock = *ff.copy[kClk];
-  bool waiting = false;
+  bool waiting = false, run = false;
   if (level != clock.projected_level) {
     if (ff.delay[kClk] != 0) {
       waiting = true;
     } else {
       clock.level = clock.projected_level = level;
       clock.last_change = now;
+      run = true;
     }
   }
-  const bool run = clock.last_change == now || ff.copy[sim_dff::kD]->last_change == now ||
-                   ff.copy[sim_dff::kClrn]->last_change == now || ff.copy[sim_dff::kPrn]->last_change == now;
+  if (moved && !run)
+    run = clock.last_change == now || ff.copy[sim_dff::kD]->last_change == now ||
+          ff.copy[sim_dff::kClrn]->last_change == now || ff.copy[sim_dff::kPrn]->last_change == now;
   int result = SIM_OK;
   if (run) result = fast_flip_flop_core(f, ff);
   if (waiting && result == SIM_OK) result = schedule_if_new(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock);
@@ -1155,6 +1165,7 @@ template <bool hardware>
   // next pass's header, an input refilled here a later one), so its end is
   // read once and its array stays where it is.
   const sim_event_cell* const end = sim_events_end(header);
+  copies_moved_at = now;
   if (from == nullptr) from = header->first;
   for (const sim_event_cell* c = from; c != end; ++c) {
     sim_node_data* node = c->data;
@@ -1176,6 +1187,7 @@ int sim_generate_active_list(sim_event_header* header) {
 
 int sim_gen_init_active_list(sim_event_header* header) {
   sim_note_node_writes();
+  copies_moved_at = sim_current_time;
   for (const sim_event_cell* c = header->first; c != sim_events_end(header); ++c) {
     sim_node_data* node = c->data;
     if (node->channel_index < 0) decrement_pending(node->channel_index, false);
@@ -1204,6 +1216,7 @@ inline void check_fast_table() {
 template <bool table_checked = false>
 [[gnu::always_inline]] inline int evaluate_active_list(std::int32_t d, int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
+  copies_moved_at = sim_current_time;
   int r = SIM_OK;
   // The table's address read once: the models' stores could alias it as far
   // as the compiler knows.
@@ -1308,6 +1321,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
+  copies_moved_at = now;
   std::int32_t* const links = sim_active_links.data();
   for (; c != end; ++c) {
     sim_node_data* node = c->data;
@@ -1361,6 +1375,8 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   ++sim_event_count;
   sim_model_data.mode = 0;
   const std::uint64_t writes = node_writes;
+  const bool moved = copies_moved_at == now;
+  copies_moved_at = now;
   int r = SIM_OK;
   // A flip-flop whose stage ran in full since the last write from outside,
   // clocked by the node, follows its clock alone.
@@ -1368,7 +1384,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
     const fast_device& f = *reader.device;
     fast_flip_flop& ff = *f.flip_flop;
     if (ff.synced == writes && reader.clock) {
-      r = fast_clock_stage(f, ff);
+      r = fast_clock_stage(f, ff, moved);
     } else {
       r = fast_timing_flip_flop<false>(f, ff, false);
       if (ff.apart) ff.synced = writes;

@@ -471,7 +471,8 @@ struct fast_flip_flop {
   // them so, and only events change the inputs, each evaluating the DFF),
   // until a write from outside the loop.
   std::uint64_t synced;
-  bool apart;  // its copies marked reader_note
+  std::uint64_t listed;  // the last pass of apply_to_flip_flops that met it
+  bool apart;            // its copies marked reader_note
 };
 
 std::vector<fast_device> fast_table;
@@ -480,6 +481,10 @@ struct fast_fanout_reader {
   bool clock;  // the node is the DFF's clock
 };
 std::vector<fast_flip_flop> fast_flip_flops;
+// The timing DFFs of a pass of apply_to_flip_flops, one an event, and the
+// count of those passes.
+std::vector<const fast_device*> fast_pass_readers;
+std::uint64_t flip_flop_passes = 0;
 // Delays that read one node with one delay are evaluated in a run: a node's
 // change puts the devices it feeds on the active list in the reverse order of
 // its fan-out, so that two such delays side by side in the fan-out come one
@@ -721,6 +726,7 @@ void build_fast_table() {
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
   mark_stage_copies();
+  fast_pass_readers.assign(fast_flip_flops.size(), nullptr);
   fast_table_devices = sim_device_count;
   fast_table_models_only = sim_models_only;
   fast_table_setup_hold = sim_options & SIM_OPT_SETUP_HOLD;
@@ -1165,7 +1171,6 @@ template <bool hardware>
   // next pass's header, an input refilled here a later one), so its end is
   // read once and its array stays where it is.
   const sim_event_cell* const end = sim_events_end(header);
-  copies_moved_at = now;
   if (from == nullptr) from = header->first;
   for (const sim_event_cell* c = from; c != end; ++c) {
     sim_node_data* node = c->data;
@@ -1180,6 +1185,7 @@ template <bool hardware>
 }  // namespace
 
 int sim_generate_active_list(sim_event_header* header) {
+  copies_moved_at = sim_current_time;
   sim_first_active_device =
       (sim_options & SIM_OPT_HARDWARE) != 0 ? apply_events<true>(header) : apply_events<false>(header);
   return SIM_OK;
@@ -1315,41 +1321,41 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // As apply_to_filters for a pass whose every event changes a node read by
 // a timing DFF alone, no DFF twice: they are evaluated from the cells, the
 // last event's first, as the loop takes a run of them.  While the events
-// are applied, a DFF met holds -1 in its link (a list's end), so that the
-// next event on one of its pins is seen as its second.
+// are applied, each DFF met is marked with the pass (fast_flip_flop::
+// listed), so that the next event on one of its pins is seen as its
+// second, and kept in fast_pass_readers in the events' order.
 [[gnu::noinline]] int apply_to_flip_flops(const sim_event_header* header) {
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
   copies_moved_at = now;
-  std::int32_t* const links = sim_active_links.data();
+  const fast_device* const table = fast_table.data();
+  // Each event applied is of another DFF: there are no more of them than DFFs.
+  const fast_device** const readers = fast_pass_readers.data();
+  const std::uint64_t pass = ++flip_flop_passes;
+  std::size_t n = 0;
   for (; c != end; ++c) {
     sim_node_data* node = c->data;
     if (node->sole_reader != SIM_SOLE_FLIP_FLOP) break;
-    std::int32_t& link = links[node->fanout->device];
-    if (link != 0) break;
-    link = -1;
+    const fast_device* f = &table[node->fanout->device];
+    fast_flip_flop& ff = *f->flip_flop;
+    if (ff.listed == pass) break;
+    ff.listed = pass;
+    readers[n++] = f;
     apply_level(node, c->level, now);
     node->last_change = now;
   }
-  sim_event_count += static_cast<std::uint64_t>(c - header->first);
-  if (c != end) {
-    for (const sim_event_cell* e = header->first; e != c; ++e) links[e->data->fanout->device] = 0;
-    return go_on_as_any_pass(header, c, links);
-  }
+  sim_event_count += n;
+  if (c != end) return go_on_as_any_pass(header, c, sim_active_links.data());
   sim_model_data.mode = 0;
-  const fast_device* const table = fast_table.data();
   const std::uint64_t writes = node_writes;
   int r = SIM_OK;
-  // After a failure the rest are taken off unevaluated, as from the list.
-  // A copy landing on a flip-flop whose stage ran in full at a landing
-  // since the last write from outside runs its core alone.
-  for (const sim_event_cell* e = end; e != header->first;) {
+  // After a failure the rest are not evaluated, as from the list.  A copy
+  // landing on a flip-flop whose stage ran in full at a landing since the
+  // last write from outside runs its core alone.
+  for (const sim_event_cell* e = end; n > 0 && r == SIM_OK;) {
     const sim_node_data* const node = (--e)->data;
-    const std::uint32_t d = node->fanout->device;
-    links[d] = 0;
-    if (r != SIM_OK) continue;
-    const fast_device& f = table[d];
+    const fast_device& f = *readers[--n];
     fast_flip_flop& ff = *f.flip_flop;
     if (node->reader_note != 0 && ff.synced == writes) {
       r = fast_flip_flop_core(f, ff);

@@ -448,7 +448,7 @@ struct fast_device {
   sim_node_data* out;
   sim_node_data* const* in;
   sim_device_data* device;
-  fast_flip_flop* flip_flop;  // a timing flip-flop's entry in fast_flip_flops
+  fast_flip_flop* flip_flop;        // a timing flip-flop's entry in fast_flip_flops
   std::uint32_t delay;              // parameter 0 (16 bits)
   std::uint32_t output_node;
   std::uint16_t high, low;  // a pulse filter's limits (parameters 1 and 2)
@@ -466,10 +466,10 @@ struct fast_flip_flop {
   sim_time delay[5];
   std::uint32_t copy_node[5];
   sim_time q_delay;
-  // node_writes when the stage last ran in full at a copy's landing: from
-  // then on every copy is projected at its input's level (a stage leaves
-  // them so, and only events change the inputs, each evaluating the DFF),
-  // until a write from outside the loop.
+  // node_writes when the stage of a DFF marked apart last ran in full in a
+  // pass of flip-flops alone: from then on every copy is projected at its
+  // input's level (a stage leaves them so, and only events change the
+  // inputs, each evaluating the DFF), until a write from outside the loop.
   std::uint64_t synced;
   std::uint64_t listed;  // the last pass of apply_to_flip_flops that met it
   bool apart;            // its copies marked reader_note
@@ -658,7 +658,8 @@ void mark_stage_copies() {
     const fast_device& f = fast_table[d];
     if (f.kind != fast_kind::dff) continue;
     const snf_device* record = f.device->record;
-    const std::uint32_t first_input = static_cast<std::uint32_t>(sim_procedure_reference[record->type].outputs);
+    const std::uint32_t first_input =
+        static_cast<std::uint32_t>(sim_procedure_reference[record->type].outputs);
     bool apart = true;
     for (std::uint32_t i = 0; i < 4 && apart; ++i) {
       const std::uint32_t input = record->pins()[first_input + i], copy = f.flip_flop->copy_node[i];
@@ -814,7 +815,8 @@ template <bool enabled>
 // changed now, then Q and the clock's copy are scheduled, as the whole
 // stage would have it.  Unless moved, no copy changed in an earlier pass
 // of this step (copies_moved_at).
-[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff, bool moved) {
+[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff,
+                                                   bool moved) {
   using sim_dff::kClk;
   const sim_time now = sim_current_time;
   const logic_level level = ff.in[kClk]->level;
@@ -834,7 +836,8 @@ template <bool enabled>
           ff.copy[sim_dff::kClrn]->last_change == now || ff.copy[sim_dff::kPrn]->last_change == now;
   int result = SIM_OK;
   if (run) result = fast_flip_flop_core(f, ff);
-  if (waiting && result == SIM_OK) result = schedule_if_new(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock);
+  if (waiting && result == SIM_OK)
+    result = schedule_if_new(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock);
   return result;
 }
 

@@ -809,14 +809,41 @@ template <bool enabled>
   return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);
 }
 
+// The header of a later time the last delayed copy of a pass joined: the
+// one header of its time, which queue_event would find for the next copy
+// of that time, whatever else the pass queued meanwhile.
+struct copy_header {
+  sim_event_header* header = nullptr;
+  sim_time time = 0;
+};
+
+// Schedules a delayed copy of a later time, as schedule_if_new does: the
+// node is not heading for the level.
+[[gnu::always_inline]] inline int schedule_copy(logic_level level, std::uint32_t node, sim_time time,
+                                                sim_node_data* data, copy_header* joined) {
+  const sim_time t = time & SIM_TIME_MASK;
+  sim_event_header* const header = joined->header;
+  if (header == nullptr || joined->time != t) {
+    const int r = queue_event(level, node, t, data, false);
+    if (r != SIM_OK) return r;
+    joined->header = sim_queue_hint;
+    joined->time = t;
+  } else {
+    if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+    *header->end++ = sim_event_cell{level, node, data};
+  }
+  data->projected_level = level;
+  return SIM_OK;
+}
+
 // A timing DFF whose stage has its clock alone to follow (every other copy
 // projected at its input's level, fast_flip_flop::synced) when the clock's
 // node changed: the clock's copy follows, the core runs when a copy
 // changed now, then Q and the clock's copy are scheduled, as the whole
-// stage would have it.  Unless moved, no copy changed in an earlier pass
-// of this step (copies_moved_at).
-[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff,
-                                                   bool moved) {
+// stage would have it, the copy through *joined (schedule_copy).  Unless
+// moved, no copy changed in an earlier pass of this step (copies_moved_at).
+[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff, bool moved,
+                                                   copy_header* joined) {
   using sim_dff::kClk;
   const sim_time now = sim_current_time;
   const logic_level level = ff.in[kClk]->level;
@@ -837,7 +864,7 @@ template <bool enabled>
   int result = SIM_OK;
   if (run) result = fast_flip_flop_core(f, ff);
   if (waiting && result == SIM_OK)
-    result = schedule_if_new(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock);
+    result = schedule_copy(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, joined);
   return result;
 }
 
@@ -1386,6 +1413,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   const std::uint64_t writes = node_writes;
   const bool moved = copies_moved_at == now;
   copies_moved_at = now;
+  copy_header joined;
   int r = SIM_OK;
   // A flip-flop whose stage ran in full since the last write from outside,
   // clocked by the node, follows its clock alone.
@@ -1393,7 +1421,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
     const fast_device& f = *reader.device;
     fast_flip_flop& ff = *f.flip_flop;
     if (ff.synced == writes && reader.clock) {
-      r = fast_clock_stage(f, ff, moved);
+      r = fast_clock_stage(f, ff, moved, &joined);
     } else {
       r = fast_timing_flip_flop<false>(f, ff, false);
       if (ff.apart) ff.synced = writes;

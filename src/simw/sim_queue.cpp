@@ -120,6 +120,14 @@ inline sim_event_header* new_header(sim_time time) {
   return h;
 }
 
+// The header of a later pass of the first header's time t, made after it
+// (header_for when that pass has no header yet).
+[[gnu::noinline]] sim_event_header* new_pass_header(sim_event_header* first, sim_time t) {
+  sim_event_header* h = new_header(first->next != nullptr ? sim_current_time : t);
+  if (h != nullptr) h->next = first->next, first->next = h;
+  return h;
+}
+
 // The header an event at time t joins, made when needed (ordering rules).
 sim_event_header* header_for(sim_time t) {
   sim_event_header* first = sim_event_list;
@@ -132,9 +140,7 @@ sim_event_header* header_for(sim_time t) {
   if (t == first->time) {
     // The first header's cells are being applied: the event is a later pass.
     if (first->next != nullptr && first->next->time == sim_current_time) return first->next;
-    sim_event_header* h = new_header(first->next != nullptr ? sim_current_time : t);
-    if (h != nullptr) h->next = first->next, first->next = h;
-    return h;
+    return new_pass_header(first, t);
   }
   sim_event_header* previous = first;
   if (sim_queue_hint != nullptr && sim_queue_hint != first && sim_queue_hint->time <= t) {
@@ -175,15 +181,16 @@ sim_event_header* header_for(sim_time t) {
   // A hint is a header of the list (a header leaving the list, or the list
   // cut, forgets it), so that with a hint the list has a first header.
   sim_event_header* header = sim_queue_hint;
-  const sim_event_header* first = sim_event_list;
+  sim_event_header* const first = sim_event_list;
   if (header == nullptr || header->time != t || t <= first->time) {
     // A result for the time being applied joins the next pass's header, as
     // header_for would give it.
-    if (first != nullptr && t == first->time && first->next != nullptr &&
-        first->next->time == sim_current_time)
+    if (first == nullptr || t != first->time)
+      header = header_for(t);
+    else if (first->next != nullptr && first->next->time == sim_current_time)
       header = first->next;
     else
-      header = header_for(t);
+      header = new_pass_header(first, t);
     if (header == nullptr) return SIM_OUT_OF_MEMORY;
     sim_queue_hint = header;
   }

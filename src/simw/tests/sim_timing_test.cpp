@@ -627,9 +627,9 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
       // core again at the clock's change, its clear and preset held low
       // reported again.
       {"flip-flops of one filtered clock, a copy landing in an earlier pass",
-       "filter k = a delay 0 30 20\ndff q1 = b k c c | b1~ k1~ c1~ e1~ delay 10 0 0 0 0 30\n"
-       "dff q2 = b k c c | b2~ k2~ c2~ e2~ delay 10 0 0 0 0 30\nxor y = q1 q2 delay 1\n",
-       {"a", "b", "c"}},
+       "filter k = a delay 0 30 20\ndff q1 = b k c e | b1~ k1~ c1~ e1~ delay 10 0 0 0 0 30\n"
+       "dff q2 = b k c e | b2~ k2~ c2~ e2~ delay 10 0 0 0 0 30\nxor y = q1 q2 delay 1\n",
+       {"a", "b", "c", "e"}},
       // Delays of one node side by side with the same delay are taken as
       // one delay and one node: runs broken by another delay or another
       // device; readers of two members; members into pulse filters; delays

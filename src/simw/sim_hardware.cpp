@@ -68,6 +68,7 @@ void record_output(sim_output_buffer& buffer) {
   if (buffer.count + 1 >= sim_node_transitions) sim_update_channel = 1;
   ++sim_transitions;
   node->projected_level = node->level;
+  sim_note_node_writes();
 }
 
 }  // namespace

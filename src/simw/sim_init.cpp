@@ -39,6 +39,7 @@ bool is_register(std::uint32_t type) {
 
 void set_node(std::uint32_t node, logic_level level) {
   sim_unshare_node(node);
+  sim_note_node_writes();
   sim_node_data* data = sim_get_node_data(node);
   data->level = data->projected_level = level;
 }
@@ -193,6 +194,7 @@ int sim_reset_state() {
   if (!sim_globals.netlist_loaded) return 1;
   sim_netlist_lock lock;
   if (!lock.held()) return 0;
+  sim_note_node_writes();
   for (std::uint32_t n = 1; n < sim_node_count; ++n) sim_get_node_data(n)->level = SIM_LEVEL_X;
   for (std::uint32_t d = 1; d < sim_device_count; ++d) {
     const snf_device* record = sna_map_device(d, sim_snf_handle);
@@ -317,6 +319,7 @@ int sim_use_copy_of_state() {
   } else {
     sim_destroy_init_table();
   }
+  sim_note_node_writes();
   if (sim_net_copy_exists)
     for (std::uint32_t n = 0; n < sim_node_count && n < sim_net_copy.size(); ++n)
       sim_get_node_data(n)->level = sim_net_copy[n];

@@ -245,6 +245,13 @@ struct sim_node_data {
   // table of the devices): SIM_SOLE_FILTER, SIM_SOLE_FLIP_FLOP,
   // SIM_SOLE_FLIP_FLOPS, else 0.
   std::uint8_t sole_reader;
+  // What else the loop knows of the readers (set with the table): on a
+  // SIM_SOLE_FLIP_FLOP node, nonzero when it is a delayed copy of its DFF's
+  // input stage whose nodes only the event loop and the writes
+  // sim_note_node_writes counts change, so that at the copy's landing the
+  // loop may run the DFF's core without its stage; on a SIM_SOLE_FLIP_FLOPS
+  // node, its readers' group in the loop's table, plus one.
+  std::uint8_t reader_note;
   sim_fanlist_cell* fanout;
 };
 static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay aligned");
@@ -445,6 +452,10 @@ int sim_evaluate_active_devices(int init);
 // The event loop's table of the devices, made again from the device records
 // at the next evaluation (a run's start, a resumed run).
 void sim_forget_device_table();
+// Counts a write of node levels from outside the event loop (a value set by
+// name, a reset, an initialisation, the hardware, an oscillation dropped):
+// what the loop knows of the flip-flops' input stages no longer holds.
+void sim_note_node_writes();
 // Nonzero hands every device to its model, as the loop did before it
 // evaluated the common ones itself (the tests compare both ways).
 extern int sim_models_only;

@@ -92,6 +92,7 @@ int sim_initialize_hardware_sim() {
   int r = SIM_OK;
   if (const int code = sim_check_test_hardware(); code != 0) r = sim_report_tst_error(code);
   if (!sim_globals.netlist_loaded || sim_state != SIM_STATE_STARTING || r != SIM_OK || !sim_yield()) return r;
+  sim_note_node_writes();
   for (std::uint32_t n = 0; n < sim_node_count; ++n) {
     sim_node_data* node = sim_get_node_data(n);
     node->level = node->projected_level = SIM_LEVEL_X;

@@ -93,9 +93,38 @@ sim_event_header* sim_queue_hint = nullptr;
 
 std::uint32_t sim_step_count = 0;
 
-sim_event_header* new_header(sim_time time) {
+// The time of the last pass that may have changed a delayed copy of a
+// flip-flop's input stage: every pass but one of pulse filters alone.  A
+// copy whose last change is the current time changed in an earlier pass of
+// this step only when this is the time.
+sim_time copies_moved_at = ~sim_time{0};
+
+// A header of the pool for time, or null when there is no memory; a new
+// block of headers is made apart, so that finding a header's place saves
+// no registers for it.
+[[gnu::noinline, gnu::cold]] sim_event_header* new_header_of_new_block(sim_time time) {
   sim_event_header* h = sim_get_eheader();
   if (h != nullptr) h->time = time;
+  return h;
+}
+
+inline sim_event_header* new_header(sim_time time) {
+  sim_event_header* h = sim_next_free_eheader;
+  if (h == nullptr) [[unlikely]]
+    return new_header_of_new_block(time);
+  sim_next_free_eheader = h->next;
+  h->end = h->first;  // the array stays for the header's next events
+  h->input = 0;
+  h->next = nullptr;
+  h->time = time;
+  return h;
+}
+
+// The header of a later pass of the first header's time t, made after it
+// (header_for when that pass has no header yet).
+[[gnu::noinline]] sim_event_header* new_pass_header(sim_event_header* first, sim_time t) {
+  sim_event_header* h = new_header(first->next != nullptr ? sim_current_time : t);
+  if (h != nullptr) h->next = first->next, first->next = h;
   return h;
 }
 
@@ -111,9 +140,7 @@ sim_event_header* header_for(sim_time t) {
   if (t == first->time) {
     // The first header's cells are being applied: the event is a later pass.
     if (first->next != nullptr && first->next->time == sim_current_time) return first->next;
-    sim_event_header* h = new_header(first->next != nullptr ? sim_current_time : t);
-    if (h != nullptr) h->next = first->next, first->next = h;
-    return h;
+    return new_pass_header(first, t);
   }
   sim_event_header* previous = first;
   if (sim_queue_hint != nullptr && sim_queue_hint != first && sim_queue_hint->time <= t) {
@@ -154,15 +181,16 @@ sim_event_header* header_for(sim_time t) {
   // A hint is a header of the list (a header leaving the list, or the list
   // cut, forgets it), so that with a hint the list has a first header.
   sim_event_header* header = sim_queue_hint;
-  const sim_event_header* first = sim_event_list;
+  sim_event_header* const first = sim_event_list;
   if (header == nullptr || header->time != t || t <= first->time) {
     // A result for the time being applied joins the next pass's header, as
     // header_for would give it.
-    if (first != nullptr && t == first->time && first->next != nullptr &&
-        first->next->time == sim_current_time)
+    if (first == nullptr || t != first->time)
+      header = header_for(t);
+    else if (first->next != nullptr && first->next->time == sim_current_time)
       header = first->next;
     else
-      header = header_for(t);
+      header = new_pass_header(first, t);
     if (header == nullptr) return SIM_OUT_OF_MEMORY;
     sim_queue_hint = header;
   }
@@ -258,6 +286,8 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 // readers.  The nodes go to *nodes for the warning.
 void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
   const bool hardware = (sim_options & SIM_OPT_HARDWARE) != 0;
+  sim_note_node_writes();
+  copies_moved_at = sim_current_time;
   while (sim_event_list != nullptr && sim_event_list->time == sim_current_time) {
     sim_event_header* h = sim_event_list;
     collect_oscillating(h, nodes);
@@ -425,7 +455,7 @@ struct fast_device {
   sim_node_data* out;
   sim_node_data* const* in;
   sim_device_data* device;
-  const fast_flip_flop* flip_flop;  // a timing flip-flop's entry in fast_flip_flops
+  fast_flip_flop* flip_flop;        // a timing flip-flop's entry in fast_flip_flops
   std::uint32_t delay;              // parameter 0 (16 bits)
   std::uint32_t output_node;
   std::uint16_t high, low;  // a pulse filter's limits (parameters 1 and 2)
@@ -443,10 +473,25 @@ struct fast_flip_flop {
   sim_time delay[5];
   std::uint32_t copy_node[5];
   sim_time q_delay;
+  // node_writes when the stage of a DFF marked apart last ran in full in a
+  // pass of flip-flops alone: from then on every copy is projected at its
+  // input's level (a stage leaves them so, and only events change the
+  // inputs, each evaluating the DFF), until a write from outside the loop.
+  std::uint64_t synced;
+  std::uint64_t listed;  // the last pass of apply_to_flip_flops that met it
+  bool apart;            // its copies marked reader_note
 };
 
 std::vector<fast_device> fast_table;
+struct fast_fanout_reader {
+  const fast_device* device;
+  bool clock;  // the node is the DFF's clock
+};
 std::vector<fast_flip_flop> fast_flip_flops;
+// The timing DFFs of a pass of apply_to_flip_flops, one an event, and the
+// count of those passes.
+std::vector<const fast_device*> fast_pass_readers;
+std::uint64_t flip_flop_passes = 0;
 // Delays that read one node with one delay are evaluated in a run: a node's
 // change puts the devices it feeds on the active list in the reverse order of
 // its fan-out, so that two such delays side by side in the fan-out come one
@@ -457,6 +502,9 @@ std::vector<fast_flip_flop> fast_flip_flops;
 std::vector<std::int32_t> fast_next_delay;
 // The device count the table was made for; kNoTable while it is to be made.
 constexpr std::uint32_t kNoTable = 0xFFFFFFFFu;
+// The writes of node levels from outside the loop (sim_note_node_writes),
+// one more at every table made.
+std::uint64_t node_writes = 1;
 std::uint32_t fast_table_devices = kNoTable;
 int fast_table_models_only = 0;  // sim_models_only when the table was made
 // The set-up and hold checks' option bit when the table was made: with the
@@ -553,23 +601,81 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
   return n >= 2;
 }
 
+// The readers of a node read by timing DFFs alone (SIM_SOLE_FLIP_FLOPS), the
+// fan-out's last first (the order the active list would hold them), each
+// with whether the node is its clock.
+constexpr std::size_t kFanoutGroups = 255;
+std::vector<std::vector<fast_fanout_reader>> fast_fanout_groups;
+
 // Marks the nodes whose one reader is a pulse filter of the table, as its
 // input, or a timing DFF of the table, on one pin, and the nodes read by
-// timing DFFs alone (sole_reader); every other node's mark is cleared.
+// timing DFFs alone (sole_reader), up to kFanoutGroups of them, each given
+// its readers' group; every other node's marks are cleared.  A record
+// several ids share is marked once.
 void mark_sole_readers() {
+  fast_fanout_groups.clear();
+  for (std::uint32_t n = 0; n < sim_node_count; ++n)
+    if (sim_node_data* node = sim_get_node_data(n)) node->sole_reader = node->reader_note = 0;
   for (std::uint32_t n = 0; n < sim_node_count; ++n) {
     sim_node_data* node = sim_get_node_data(n);
-    if (node == nullptr) continue;
+    if (node == nullptr || node->sole_reader != 0) continue;
     const sim_fanlist_cell* c = node->fanout;
     const bool one = c != nullptr && c->next == nullptr && c->device < fast_table.size();
     const fast_device* f = one ? &fast_table[c->device] : nullptr;
-    node->sole_reader = 0;
-    if (f != nullptr && f->kind == fast_kind::filter && f->inputs >= 1 && f->in[0] == node)
+    if (f != nullptr && f->kind == fast_kind::filter && f->inputs >= 1 && f->in[0] == node) {
       node->sole_reader = SIM_SOLE_FILTER;
-    else if (f != nullptr && f->kind == fast_kind::dff)
+    } else if (f != nullptr && f->kind == fast_kind::dff) {
       node->sole_reader = SIM_SOLE_FLIP_FLOP;
-    else if (c != nullptr && read_by_flip_flops_alone(c))
+    } else if (c != nullptr && fast_fanout_groups.size() < kFanoutGroups && read_by_flip_flops_alone(c)) {
+      std::vector<fast_fanout_reader> group;
+      for (const sim_fanlist_cell* e = c; e != nullptr; e = e->next) {
+        const fast_device& g = fast_table[e->device];
+        group.insert(group.begin(), fast_fanout_reader{&g, g.in[sim_dff::kClk] == node});
+      }
+      fast_fanout_groups.push_back(std::move(group));
       node->sole_reader = SIM_SOLE_FLIP_FLOPS;
+      node->reader_note = static_cast<std::uint8_t>(fast_fanout_groups.size());
+    }
+  }
+}
+
+// Marks the delayed copies of the timing DFFs whose stage the loop may
+// leave out at a copy's landing (reader_note): each copy on a node of its
+// own that nothing else writes or reads, and no input a buried node of any
+// device (a buried node changes at once, with no event to evaluate the
+// DFF), so that only events change the inputs and each evaluates the DFF.
+void mark_stage_copies() {
+  std::vector<std::uint8_t> written(sim_node_count, 0), buried(sim_node_count, 0);
+  const auto count = [](std::uint8_t& c) { c = static_cast<std::uint8_t>(std::min(c + 1, 2)); };
+  for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
+    const sim_device_data* device = sim_device_data_pointers[d];
+    if (device == nullptr || device->record == nullptr || device->record->type >= SIM_DEVICE_TYPES) continue;
+    const snf_device* record = device->record;
+    const sim_device_kind& kind = sim_procedure_reference[record->type];
+    const std::uint32_t pins = record->pin_count();
+    for (std::uint32_t p = 0; p < pins; ++p) {
+      const std::uint32_t node = record->pins()[p];
+      const bool hidden = p + static_cast<std::uint32_t>(kind.buried) >= pins;
+      if (node >= sim_node_count) continue;
+      if (p < static_cast<std::uint32_t>(kind.outputs) || hidden) count(written[node]);
+      if (hidden) count(buried[node]);
+    }
+  }
+  for (std::uint32_t d = 1; d < fast_table.size(); ++d) {
+    const fast_device& f = fast_table[d];
+    if (f.kind != fast_kind::dff) continue;
+    const snf_device* record = f.device->record;
+    const std::uint32_t first_input =
+        static_cast<std::uint32_t>(sim_procedure_reference[record->type].outputs);
+    bool apart = true;
+    for (std::uint32_t i = 0; i < 4 && apart; ++i) {
+      const std::uint32_t input = record->pins()[first_input + i], copy = f.flip_flop->copy_node[i];
+      const sim_fanlist_cell* readers = f.flip_flop->copy[i]->fanout;
+      apart = input < sim_node_count && buried[input] == 0 && copy != 0 && copy < sim_node_count &&
+              written[copy] == 1 && readers != nullptr && readers->device == d && readers->next == nullptr;
+    }
+    f.flip_flop->apart = apart;
+    for (std::uint32_t i = 0; i < 4 && apart; ++i) f.flip_flop->copy[i]->reader_note = 1;
   }
 }
 
@@ -627,6 +733,8 @@ void build_fast_table() {
   for (fast_device& f : fast_table)
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
+  mark_stage_copies();
+  fast_pass_readers.assign(fast_flip_flops.size(), nullptr);
   fast_table_devices = sim_device_count;
   fast_table_models_only = sim_models_only;
   fast_table_setup_hold = sim_options & SIM_OPT_SETUP_HOLD;
@@ -696,6 +804,74 @@ template <bool enabled>
     if (ff.copy_node[i] == 0) break;
     result = schedule_if_new(levels[i], ff.copy_node[i], now + ff.delay[i], ff.copy[i]);
   }
+  return result;
+}
+
+// A timing DFF at a copy's landing whose stage would leave every copy as it
+// is (each projected at its input's level, fast_flip_flop::synced): the
+// core runs, as the landed copy changed now, and Q follows.
+[[gnu::always_inline]] inline int fast_flip_flop_core(const fast_device& f, const fast_flip_flop& ff) {
+  const logic_level q =
+      sim_dff::timing_core(f.device->record, f.device->model_data, ff.copy, f.out->projected_level, false);
+  return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);
+}
+
+// The header of a later time the last delayed copy of a pass joined: the
+// one header of its time, which queue_event would find for the next copy
+// of that time, whatever else the pass queued meanwhile.
+struct copy_header {
+  sim_event_header* header = nullptr;
+  sim_time time = 0;
+};
+
+// Schedules a delayed copy of a later time, as schedule_if_new does: the
+// node is not heading for the level.
+[[gnu::always_inline]] inline int schedule_copy(logic_level level, std::uint32_t node, sim_time time,
+                                                sim_node_data* data, copy_header* joined) {
+  const sim_time t = time & SIM_TIME_MASK;
+  sim_event_header* const header = joined->header;
+  if (header == nullptr || joined->time != t) {
+    const int r = queue_event(level, node, t, data, false);
+    if (r != SIM_OK) return r;
+    joined->header = sim_queue_hint;
+    joined->time = t;
+  } else {
+    if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+    *header->end++ = sim_event_cell{level, node, data};
+  }
+  data->projected_level = level;
+  return SIM_OK;
+}
+
+// A timing DFF whose stage has its clock alone to follow (every other copy
+// projected at its input's level, fast_flip_flop::synced) when the clock's
+// node changed: the clock's copy follows, the core runs when a copy
+// changed now, then Q and the clock's copy are scheduled, as the whole
+// stage would have it, the copy through *joined (schedule_copy).  Unless
+// moved, no copy changed in an earlier pass of this step (copies_moved_at).
+[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff, bool moved,
+                                                   copy_header* joined) {
+  using sim_dff::kClk;
+  const sim_time now = sim_current_time;
+  const logic_level level = ff.in[kClk]->level;
+  sim_node_data& clock = *ff.copy[kClk];
+  bool waiting = false, run = false;
+  if (level != clock.projected_level) {
+    if (ff.delay[kClk] != 0) {
+      waiting = true;
+    } else {
+      clock.level = clock.projected_level = level;
+      clock.last_change = now;
+      run = true;
+    }
+  }
+  if (moved && !run)
+    run = clock.last_change == now || ff.copy[sim_dff::kD]->last_change == now ||
+          ff.copy[sim_dff::kClrn]->last_change == now || ff.copy[sim_dff::kPrn]->last_change == now;
+  int result = SIM_OK;
+  if (run) result = fast_flip_flop_core(f, ff);
+  if (waiting && result == SIM_OK)
+    result = schedule_copy(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, joined);
   return result;
 }
 
@@ -951,6 +1127,8 @@ int sim_expand_shared_events() {
 
 void sim_forget_device_table() { fast_table_devices = kNoTable; }
 
+void sim_note_node_writes() { ++node_writes; }
+
 void sim_drop_queue() {
   while (sim_event_list != nullptr) {
     sim_event_header* h = sim_event_list;
@@ -1044,12 +1222,15 @@ template <bool hardware>
 }  // namespace
 
 int sim_generate_active_list(sim_event_header* header) {
+  copies_moved_at = sim_current_time;
   sim_first_active_device =
       (sim_options & SIM_OPT_HARDWARE) != 0 ? apply_events<true>(header) : apply_events<false>(header);
   return SIM_OK;
 }
 
 int sim_gen_init_active_list(sim_event_header* header) {
+  sim_note_node_writes();
+  copies_moved_at = sim_current_time;
   for (const sim_event_cell* c = header->first; c != sim_events_end(header); ++c) {
     sim_node_data* node = c->data;
     if (node->channel_index < 0) decrement_pending(node->channel_index, false);
@@ -1078,6 +1259,7 @@ inline void check_fast_table() {
 template <bool table_checked = false>
 [[gnu::always_inline]] inline int evaluate_active_list(std::int32_t d, int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
+  copies_moved_at = sim_current_time;
   int r = SIM_OK;
   // The table's address read once: the models' stores could alias it as far
   // as the compiler knows.
@@ -1176,35 +1358,48 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // As apply_to_filters for a pass whose every event changes a node read by
 // a timing DFF alone, no DFF twice: they are evaluated from the cells, the
 // last event's first, as the loop takes a run of them.  While the events
-// are applied, a DFF met holds -1 in its link (a list's end), so that the
-// next event on one of its pins is seen as its second.
+// are applied, each DFF met is marked with the pass (fast_flip_flop::
+// listed), so that the next event on one of its pins is seen as its
+// second, and kept in fast_pass_readers in the events' order.
 [[gnu::noinline]] int apply_to_flip_flops(const sim_event_header* header) {
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
-  std::int32_t* const links = sim_active_links.data();
+  copies_moved_at = now;
+  const fast_device* const table = fast_table.data();
+  // Each event applied is of another DFF: there are no more of them than DFFs.
+  const fast_device** const readers = fast_pass_readers.data();
+  const std::uint64_t pass = ++flip_flop_passes;
+  std::size_t n = 0;
   for (; c != end; ++c) {
     sim_node_data* node = c->data;
     if (node->sole_reader != SIM_SOLE_FLIP_FLOP) break;
-    std::int32_t& link = links[node->fanout->device];
-    if (link != 0) break;
-    link = -1;
+    const fast_device* f = &table[node->fanout->device];
+    fast_flip_flop& ff = *f->flip_flop;
+    if (ff.listed == pass) break;
+    ff.listed = pass;
+    readers[n++] = f;
     apply_level(node, c->level, now);
     node->last_change = now;
   }
-  sim_event_count += static_cast<std::uint64_t>(c - header->first);
-  if (c != end) {
-    for (const sim_event_cell* e = header->first; e != c; ++e) links[e->data->fanout->device] = 0;
-    return go_on_as_any_pass(header, c, links);
-  }
+  sim_event_count += n;
+  if (c != end) return go_on_as_any_pass(header, c, sim_active_links.data());
   sim_model_data.mode = 0;
-  const fast_device* const table = fast_table.data();
+  const std::uint64_t writes = node_writes;
   int r = SIM_OK;
-  // After a failure the rest are taken off unevaluated, as from the list.
-  for (const sim_event_cell* e = end; e != header->first;) {
-    const std::uint32_t d = (--e)->data->fanout->device;
-    links[d] = 0;
-    if (r == SIM_OK) r = fast_timing_flip_flop<false>(table[d], *table[d].flip_flop, false);
+  // After a failure the rest are not evaluated, as from the list.  A copy
+  // landing on a flip-flop whose stage ran in full at a landing since the
+  // last write from outside runs its core alone.
+  for (const sim_event_cell* e = end; n > 0 && r == SIM_OK;) {
+    const sim_node_data* const node = (--e)->data;
+    const fast_device& f = *readers[--n];
+    fast_flip_flop& ff = *f.flip_flop;
+    if (node->reader_note != 0 && ff.synced == writes) {
+      r = fast_flip_flop_core(f, ff);
+    } else {
+      r = fast_timing_flip_flop<false>(f, ff, false);
+      if (node->reader_note != 0) ff.synced = writes;
+    }
   }
   sim_first_active_device = -1;
   return r;
@@ -1221,16 +1416,24 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   apply_level(node, c->level, now);
   node->last_change = now;
   ++sim_event_count;
-  std::uint32_t readers[kFlipFlopsRead];
-  std::size_t n = 0;
-  for (const sim_fanlist_cell* e = node->fanout; e != nullptr && n < kFlipFlopsRead; e = e->next)
-    readers[n++] = e->device;
   sim_model_data.mode = 0;
-  const fast_device* const table = fast_table.data();
+  const std::uint64_t writes = node_writes;
+  const bool moved = copies_moved_at == now;
+  copies_moved_at = now;
+  copy_header joined;
   int r = SIM_OK;
-  while (n > 0 && r == SIM_OK) {
-    const fast_device& f = table[readers[--n]];
-    r = fast_timing_flip_flop<false>(f, *f.flip_flop, false);
+  // A flip-flop whose stage ran in full since the last write from outside,
+  // clocked by the node, follows its clock alone.
+  for (const fast_fanout_reader& reader : fast_fanout_groups[node->reader_note - 1u]) {
+    const fast_device& f = *reader.device;
+    fast_flip_flop& ff = *f.flip_flop;
+    if (ff.synced == writes && reader.clock) {
+      r = fast_clock_stage(f, ff, moved, &joined);
+    } else {
+      r = fast_timing_flip_flop<false>(f, ff, false);
+      if (ff.apart) ff.synced = writes;
+    }
+    if (r != SIM_OK) break;
   }
   sim_first_active_device = -1;
   return r;
@@ -1329,6 +1532,8 @@ namespace {
   }
   sim_first_eheader = 0;
   if (sim_options & SIM_OPT_HARDWARE) {
+    // The hardware's levels are read back into the nodes.
+    sim_note_node_writes();
     const int applied = sim_hardware_apply();
     if (r == SIM_OK) r = applied;
   }
@@ -1441,6 +1646,7 @@ int sim_clear_oscillation() {
   std::vector<std::uint32_t> nodes;
   if (sim_initializing) {
     // While the run is prepared the queue holds only what settling made.
+    sim_note_node_writes();
     for (std::uint32_t n = 0; n < sim_node_count; ++n) {
       sim_node_data* node = sim_get_node_data(n);
       if (node->last_change > kOneMicrosecond) node->level = node->projected_level = SIM_LEVEL_X;

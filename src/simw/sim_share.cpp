@@ -259,6 +259,7 @@ int sim_unshare_devices() {
     return SIM_OK;
   }
   // Each member takes the representative's state, then its own record back.
+  sim_note_node_writes();
   for (const shared_group& g : shared_groups) {
     const sim_node_data& shared = *g.records.front();
     for (std::size_t k = 1; k < g.records.size(); ++k) {

@@ -78,6 +78,7 @@ int sim_restore_initial_state(const char* path) {
     if (level < 0 || level == SIM_LEVEL_X) continue;
     sim_init_table[record->node] = level;
     sim_unshare_node(record->node);
+    sim_note_node_writes();
     if (sim_node_data* data = sim_get_node_data(record->node)) data->level = data->projected_level = level;
   }
   const int r = std::feof(file) ? SIM_OK : sim_read_ram_contents(file);

@@ -387,6 +387,17 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
        "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 7 12 0 4 6 20\n"
        "dff q3 = q2 clk clrn prn | a3~ b3~ c3~ e3~ delay 3 0 0 9 2 25\nxor q = q1 q3 delay 2\n",
        {"d", "clk", "clrn", "prn"}},
+      // A node read by flip-flops alone on another pin than their clock.
+      {"DFFs of one data and one clear on clocks of their own",
+       "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = d clk2 clrn prn | a2~ b2~ c2~ e2~ delay 7 0 0 9 2 20\nxor q = q1 q2 delay 2\n",
+       {"d", "clk", "clk2", "clrn", "prn"}},
+      // A clear's copy follows at once when released, with no event: the
+      // flip-flop reading it sees the change at its next evaluation.
+      {"DFF reading another's clear copy",
+       "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = c1~ clk prn vcc | a2~ b2~ c2~ e2~ delay 7 0 0 4 6 20\nxor q = q1 q2 delay 2\n",
+       {"d", "clk", "clrn", "prn"}},
       {"DFF_F", "netlist functional\ndff_f q = d clk clrn prn\n", {"d", "clk", "clrn", "prn"}},
       {"DFFEF", "netlist functional\ndffef q = d clk clrn prn ena\n", {"d", "clk", "clrn", "prn", "ena"}},
       {"DFFEF toggling through a gate",
@@ -611,6 +622,14 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
       {"a flip-flop whose copies land together",
        "not n = a delay 0\ndff q = a n c c | a~ n~ c~ e~ delay 10 0 0 0 0 30\nor y = q b delay 1\n",
        {"a", "b", "c"}},
+      // Flip-flops of one filtered clock: a copy landing in an earlier pass
+      // of the clock's time (the clock's filter evaluated then) runs the
+      // core again at the clock's change, its clear and preset held low
+      // reported again.
+      {"flip-flops of one filtered clock, a copy landing in an earlier pass",
+       "filter k = a delay 0 30 20\ndff q1 = b k c e | b1~ k1~ c1~ e1~ delay 10 0 0 0 0 30\n"
+       "dff q2 = b k c e | b2~ k2~ c2~ e2~ delay 10 0 0 0 0 30\nxor y = q1 q2 delay 1\n",
+       {"a", "b", "c", "e"}},
       // Delays of one node side by side with the same delay are taken as
       // one delay and one node: runs broken by another delay or another
       // device; readers of two members; members into pulse filters; delays
@@ -756,6 +775,56 @@ TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEve
     EXPECT_EQ(y[0], y[1]);
     EXPECT_EQ(said[0], said[1]);
     EXPECT_GT(std::count(y[0].begin(), y[0].end(), '@'), 20);
+  }
+}
+
+// A value given by name in a pause to a flip-flop's data, or to its clock's
+// delayed copy, leaves the copy and its input apart, which the flip-flop's
+// stage finds at its next evaluation: the loop, which otherwise follows
+// only the clock of flip-flops whose clock changed, looks at every input
+// again after the pause.  The outputs and messages are those of the
+// models', and the value changes the outputs.
+TEST_F(TimingTest, AValueGivenInAPauseToAFlipFlopsDataOrClockCopyActsAsInItsModels) {
+  netlist(
+      "input clk d clrn\noutput q1 q2\ndelay k = clk delay 20\nfilter c = k delay 0 30 20\n"
+      "dff q1 = d c clrn vcc | q1~d q1~clk q1~clrn q1~prn delay 15 0 0 4 6 60\n"
+      "dff q2 = x c clrn vcc | q2~d q2~clk q2~clrn q2~prn delay 15 0 0 4 6 60\n"
+      "xor x = q1 q2 delay 25\n");
+  const struct {
+    const char* what;
+    const char* node;
+    const char* value;
+  } cases[] = {
+      {"a gate's output, a flip-flop's data", "x", "1"},
+      {"a flip-flop's clock copy", "q2~clk", "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string q[3];
+    std::vector<std::string> said[3];
+    // The loop, the models, then the loop with no value given.
+    for (int run_kind = 0; run_kind < 3; ++run_kind) {
+      stimuli(6000, {{"clk", SCA_INPUT, clock(150, 6000)},
+                     {"d", SCA_INPUT, clock(190, 6000)},
+                     {"clrn", SCA_INPUT, steps(0, {40}, 6000)},
+                     {"q1", SCA_OUTPUT, {}},
+                     {"q2", SCA_OUTPUT, {}}});
+      start();
+      sim_models_only = run_kind == 1;
+      ASSERT_EQ(add_pause_at_100_5ns(), SIM_OK);
+      const std::size_t before = shell_.rec.window.size();
+      EXPECT_EQ(run(), SIM_OK);
+      ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
+      if (run_kind != 2) EXPECT_EQ(sim_initialize_node(c.node, c.value), SIM_OK);
+      for (int guard = 0; guard < 100 && sim_state == SIM_STATE_PAUSED; ++guard) EXPECT_EQ(run(), SIM_OK);
+      sim_models_only = 0;
+      q[run_kind] = text(output("q1")) + " | " + text(output("q2"));
+      said[run_kind] = texts_since(before);
+      sim_terminate();
+    }
+    EXPECT_EQ(q[0], q[1]);
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_NE(q[0], q[2]);
   }
 }
 

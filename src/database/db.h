@@ -65,8 +65,8 @@ std::int32_t db_find_next_assignable_record(std::int32_t id);
 std::int32_t db_record_count(std::int32_t type);
 std::int32_t db_rdf_count(std::int32_t part);
 // The logic cells the pins reach (output cells, inputs kept though unread,
-// and `more_roots`), through equations, product terms, expanders and
-// paired cells.
+// and `more_roots`), through equations (a memory slice's in its RDF_RAM
+// record), product terms, expanders and paired cells.
 std::set<std::int32_t> db_cells_reached_from_pins(const std::set<std::int32_t>& more_roots = {});
 // Frees a logic cell no one reads; a node that named it names none.
 void db_free_cell(std::int32_t cell);

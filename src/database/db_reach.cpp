@@ -29,15 +29,21 @@ std::set<std::int32_t> db_cells_reached_from_pins(const std::set<std::int32_t>& 
     const db_rdf* c = db_rec<db_rdf>(r);
     if ((c->rdf_bits & RDFOUT) || (c->mode_bits & DB_RDF_UNUSED_INPUT)) reach_cell(r);
   }
+  const auto reach_terms_of = [&](std::int32_t eq) {
+    if (!is_type(eq, DBRT_DB_EQUATION)) return;
+    const db_db_equation* e = db_rec<db_db_equation>(DB_ABS(eq));
+    for (int k = 0; k < e->count - 1; ++k) reach_term(db_tail<std::int32_t>(e)[k]);
+  };
   for (const std::int32_t r : more_roots) reach_cell(r);
   while (!cell_work.empty()) {
     const std::int32_t r = cell_work.back();
     cell_work.pop_back();
     const db_rdf* c = db_rec<db_rdf>(r);
-    for (const std::int32_t eq : c->input_eqs) {
-      if (!is_type(eq, DBRT_DB_EQUATION)) continue;
-      const db_db_equation* e = db_rec<db_db_equation>(DB_ABS(eq));
-      for (int k = 0; k < e->count - 1; ++k) reach_term(db_tail<std::int32_t>(e)[k]);
+    // A memory slice keeps its input equations in its RDF_RAM record.
+    if (is_type(c->ram_rdf, DBRT_RDF_RAM)) {
+      for (const std::int32_t eq : db_rec<db_rdf_ram>(DB_ABS(c->ram_rdf))->source_eqs) reach_terms_of(eq);
+    } else {
+      for (const std::int32_t eq : c->input_eqs) reach_terms_of(eq);
     }
     reach_cell(c->dualio_id);
     reach_cell(c->dual_carry_id);

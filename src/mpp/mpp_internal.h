@@ -1235,6 +1235,11 @@ std::int32_t mpp_create_literal_equation(std::int32_t literal);
 std::int32_t mpp_search_for_identical_eq(const std::int32_t* list, int count, std::int32_t eq);
 std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot);
 void mpp_pre_process_unused_inputs();
+// Frees every logic cell no pin reaches (the compile keeps no logic that
+// feeds nothing); an input pin no cell reads is kept as an unused input,
+// and pins', bidirectional, paired and expander cells stay.  The number
+// of cells freed.
+int mpp_free_cells_no_pin_reaches();
 void mpp_preprocess_database();
 // The second-input fold of primitive synthesis on the cells the passes
 // inserted, for the forms the family's macrocells take.

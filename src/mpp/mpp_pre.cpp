@@ -7,6 +7,7 @@
 // family in their order.
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "logsyn/ls_run.h"
@@ -226,6 +227,37 @@ void mpp_pre_process_unused_inputs() {
   }
 }
 
+int mpp_free_cells_no_pin_reaches() {
+  const std::set<std::int32_t> reached = db_cells_reached_from_pins();
+  std::vector<std::int32_t> unread;
+  std::set<std::int32_t> packed;  // a packed cell's partner holds part of its logic
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    if (reached.count(r) == 0) unread.push_back(r);
+    if (mpp_rdf(r)->packed_dual != 0) packed.insert(DB_ABS(mpp_rdf(r)->packed_dual));
+  }
+  std::set<std::int32_t> freed;
+  for (const std::int32_t r : unread) {
+    db_rdf* c = mpp_rdf(r);
+    // A pin's cell, a bidirectional, paired or packed cell and an
+    // expander's stay whatever reads them (placed, or reported by the
+    // verification); an input pin no cell reads stays an input, as one no
+    // cell read from the start.
+    if ((c->rdf_bits & (RDFOUT | RDFIO | RDFDUAL)) || c->dualio_id != 0 || c->dual_carry_id != 0 ||
+        c->packed_dual != 0 || packed.count(r) != 0 || (c->more_bits & DB_RDF_EXP))
+      continue;
+    if (c->rdf_bits & RDFPIN) {
+      c->mode_bits |= DB_RDF_UNUSED_INPUT;
+      continue;
+    }
+    db_free_cell(r);
+    freed.insert(r);
+  }
+  // A cell that lent product terms to a freed one names it no more.
+  for (std::int32_t r = 0; !freed.empty() && (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    if (freed.count(DB_ABS(mpp_rdf(r)->borrower)) != 0) mpp_rdf(r)->borrower = 0;
+  return static_cast<int>(freed.size());
+}
+
 void mpp_preprocess_database() {
   static const family_passes kPasses[] = {
       {2, {mpp_preprocess_db_slate_oe, nullptr, nullptr, nullptr}},
@@ -242,6 +274,10 @@ void mpp_preprocess_database() {
   mpp_vcc_eq = ls_get_db_id(DBRT_DB_EQUATION, 1);
   mpp_first_auto_pin_num = 1;
   mpp_missing_pass = 0;
+  // Logic no pin reaches feeds nothing the design shows: the passes do
+  // not count it, and the model, built from the pins, would hold it on no
+  // chip.  What the passes leave unread goes the same way at the end.
+  mpp_free_cells_no_pin_reaches();
   mpp_pre_process_unused_inputs();
   for (const family_passes& f : kPasses) {
     if (f.family != family) continue;
@@ -252,6 +288,7 @@ void mpp_preprocess_database() {
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();
+  mpp_free_cells_no_pin_reaches();
 }
 
 void mpp_fold_inserted_second_inputs() {

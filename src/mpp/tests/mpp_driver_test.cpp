@@ -5,7 +5,9 @@
 // until the run ends.  The table gives the scripted fit codes, the flags and
 // keys in force, and what the run must return and leave.
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -458,6 +460,102 @@ TEST_F(BasaltParityRuns, ATooLargeDesignTakesEveryTreesBuffersFirstAndAFittingOn
     EXPECT_EQ(answer(row.registers, row.attempt, row.buffers), row.answer);
     EXPECT_EQ(gen_report_, row.answer == 1 && row.registers == 80 ? 1 : 0)
         << "the fit that follows a refusal writes its errors";
+  }
+}
+
+// Logic that no pin reaches any more when the partitioner starts (a pass
+// before it dropped the last read of a cell) feeds nothing: it is freed,
+// and the rest is partitioned as the design says, with no internal error.
+// The design: y = s1 & b over a chain of two buried registers s0 <- a,
+// s1 <- s0.  Each row rewrites the database as such a pass would leave it.
+class UnreadCells : public mpp_test::Env {
+ protected:
+  std::int32_t named(const char* name, int kind) {
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
+      char text[1025] = "";
+      if ((kind == 3 ? R(r)->reg_id : R(r)->pin_id) != 0 && std::string(db_get_rdf_hpath(text, r, kind)) == name)
+        return r;
+    }
+    ADD_FAILURE() << "no logic cell " << name;
+    return 0;
+  }
+  std::int32_t output() {
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+      if (R(r)->rdf_bits & RDFOUT) return r;
+    ADD_FAILURE() << "no output cell";
+    return 0;
+  }
+};
+
+TEST_F(UnreadCells, CellsNoPinReachesAreFreedBeforeTheModelIsBuilt) {
+  const std::string tdf = "SUBDESIGN top\n(\n  clk, a, b : INPUT;\n  y : OUTPUT;\n)\nVARIABLE\n  s[1..0] : DFF;\n"
+                          "BEGIN\n  s[].clk = clk;\n  s[0].d = a;\n  s[1].d = s[0].q;\n  y = s[1].q & b;\nEND;\n";
+  const std::string acf = std::string("CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") + kTail;
+  struct Cells {
+    std::int32_t a, b, s0, s1, y;
+  };
+  struct Row {
+    const char* name;
+    // Rewrites the database; the cells it expects freed.
+    std::function<std::vector<std::int32_t>(UnreadCells&, const Cells&)> rewrite;
+    bool a_unused;  // input a is read by no cell any more
+  };
+  const Row rows[] = {
+      {"a register chain and the input only it reads",
+       [](UnreadCells& t, const Cells& c) {
+         t.R(c.y)->input_eqs[0] = t.eq({{c.b}});
+         return std::vector<std::int32_t>{c.s0, c.s1};
+       },
+       true},
+      {"the last register of the chain",
+       [](UnreadCells& t, const Cells& c) {
+         t.R(c.y)->input_eqs[0] = t.eq({{c.s0, c.b}});
+         return std::vector<std::int32_t>{c.s1};
+       },
+       false},
+      {"a buried cell without a name that reads live cells",
+       [](UnreadCells& t, const Cells& c) {
+         const std::int32_t x = t.rdf("", RDFMC | RDFCOM);
+         t.R(x)->auto_pin_name[0] = '\0';
+         t.R(x)->input_eqs[0] = t.eq({{c.s1, -c.b}, {c.a}});
+         return std::vector<std::int32_t>{x};
+       },
+       false},
+  };
+  bool offered = false;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    compile_project(dir_.path(), tdf, acf);
+    if (!offered) auto_devices_of_family();  // the project keeps them
+    offered = true;
+    const Cells cells{named("a", 5), named("b", 5), named("s0", 3), named("s1", 3), output()};
+    ASSERT_NE(cells.y, 0);
+    ASSERT_NE(cells.s0, cells.s1);
+    const std::vector<std::int32_t> freed = row.rewrite(*this, cells);
+    std::vector<std::int32_t> nodes;
+    for (std::int32_t r : freed) nodes.push_back(R(r)->reg_id);
+    mpp_test::messages().clear();
+    EXPECT_EQ(mpp(), 1);
+    for (const auto& m : mpp_test::messages()) {
+      const char kind = static_cast<char>(m.id >> 24);
+      EXPECT_TRUE(kind != 'I' && kind != 'E' && kind != 'F') << m.text;
+    }
+    for (std::int32_t r : freed) EXPECT_FALSE(db_is_valid_record(r)) << r;
+    // A node that named a freed cell names none.
+    for (std::int32_t node : nodes)
+      if (node != 0) EXPECT_EQ(db_rec<db_node>(node)->rdf_id, 0) << node;
+    // What the pins reach stays, a cell of the model and (but for an
+    // unused input) on the chip.
+    for (std::int32_t r : {cells.a, cells.b, cells.s0, cells.s1, cells.y}) {
+      if (std::find(freed.begin(), freed.end(), r) != freed.end()) continue;
+      ASSERT_TRUE(db_is_valid_record(r)) << r;
+      ASSERT_TRUE(R(r)->index >= 1 && R(r)->index <= mpp_cell_count) << r;
+      EXPECT_EQ(mpp_cell[R(r)->index]->rdf_id, r);
+      if (!(R(r)->mode_bits & DB_RDF_UNUSED_INPUT)) EXPECT_NE(R(r)->part, 0) << r;
+    }
+    EXPECT_EQ((R(cells.a)->mode_bits & DB_RDF_UNUSED_INPUT) != 0, row.a_unused);
+    EXPECT_EQ(R(cells.b)->mode_bits & DB_RDF_UNUSED_INPUT, 0u);
+    mpp_cleanup();
   }
 }
 

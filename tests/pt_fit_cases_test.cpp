@@ -1933,6 +1933,13 @@ const Case kCases[] = {
     // it comes from: the router gives every output a pin only at the 14th
     // placement, past the tries of the attempts before the last.
     {"outputs given pins after many router tries", "router_tries63", nullptr, {}, {kSL2064J68}},
+    // The cells' own expanders, the inputs on I/O cells and the shared
+    // expanders fill the part's 64: the annealing froze one expander over,
+    // and the exhaustive search, trying the LABs in their order, ran out of
+    // steps; tried the LABs of fewer expanders first, it places the units
+    // at once.
+    {"every LAB's expanders full, the cells of many expanders spread", "spread_expanders61", nullptr, {},
+     {kSL2064J68}},
     // Five enables of logic, each sent out by a pin and brought back by
     // another: only two come back, so the five are the shortage, and the
     // pins of the three beyond are no part of the pins' figure.

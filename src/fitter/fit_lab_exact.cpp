@@ -4,16 +4,17 @@
 // have so few placements within the figures that the annealing freezes one
 // unit over in every run, while a placement exists.  The search takes the
 // movable units from their LABs and puts them back one by one, the units of
-// most shared expanders first, trying each logic LAB in turn; a LAB over its
-// macrocells, expanders, pins or interconnect inputs is never extended
-// (those only grow as units join: on a part with LAB-local feedback an
-// unplaced source costs no LAB an interconnect input, a placed one keeps
-// what it costs), and a full placement is kept where the LAB test counts
-// nothing against it.  Between the Slate router's tries the interconnect
-// inputs count against each LAB's lowered limit.  Empty LABs alike in their
-// pins are tried only once for a unit, and the search stops after a fixed
-// number of placements tried; a search that finds nothing puts every unit
-// back.
+// most shared expanders first, trying each logic LAB in turn (and, where
+// that runs out of steps, again with the LABs of fewer expanders spent
+// first); a LAB over its macrocells, expanders, pins or interconnect inputs
+// is never extended (those only grow as units join: on a part with
+// LAB-local feedback an unplaced source costs no LAB an interconnect
+// input, a placed one keeps what it costs), and a full placement is kept
+// where the LAB test counts nothing against it.  Between the Slate
+// router's tries the interconnect inputs count against each LAB's lowered
+// limit.  Empty LABs alike in their pins are tried only once for a unit,
+// and each search stops after a fixed number of placements tried; a search
+// that finds nothing puts every unit back.
 
 #include <algorithm>
 #include <vector>
@@ -41,6 +42,7 @@ struct exact_search {
   std::vector<int> labs_with, users_left;
   int own_left = 0, capacity = 0;
   fit_lab_inputs inputs = fit_lab_inputs::part_figure;
+  bool fewest_expanders_first = false;
 
   // Every placement of the units left spends at least their own expanders
   // and, once in some LAB, each shared expander no LAB holds yet.
@@ -83,13 +85,25 @@ struct exact_search {
                                                     : fit_lab_placement_cost();
   }
 
+  // The logic LABs in the order of the search: in turn, or those of fewer
+  // expanders spent first (in turn where they spend alike).
+  std::vector<int> lab_order() const {
+    std::vector<int> labs;
+    for (int n = first_lab; n <= last_lab; ++n) labs.push_back(n);
+    if (fewest_expanders_first) {
+      const auto spent = [](int n) { return LABInfo[n].exp_count + LABInfo[n].shared_exps; };
+      std::stable_sort(labs.begin(), labs.end(), [&](int a, int b) { return spent(a) < spent(b); });
+    }
+    return labs;
+  }
+
   bool place(std::size_t k) {
     if (k == units.size()) return placement_cost() == 0;
     if (++steps > kMostSteps || fit_stop_and_gen_rpt) return false;
     if ((steps & 1023) == 0) mdp_AdvanceClock();
     fit_cell* u = units[k];
     std::vector<int> empty_caps;
-    for (int n = first_lab; n <= last_lab; ++n) {
+    for (int n : lab_order()) {
       if (members_in[static_cast<std::size_t>(n)] == 0) {
         // An empty LAB like one tried already gives the same placements.
         const int cap = LABInfo[n].pin_capacity;
@@ -209,7 +223,21 @@ int fit_lab_exact_search(fit_lab_inputs inputs) {
   s.capacity = h.MaxExp * (h.LABNum - 1);
   for (fit_cell* u : s.units)
     if (u->lab != 0) Fit_Unplace_Cell(u);
-  const bool found = s.place(0);
+  bool found = s.place(0);
+  // A search that runs out of steps with the LABs taken in turn begins
+  // again with the LABs of fewer expanders first.  In turn, the units of
+  // many expanders, which come first, fill the first LABs' expanders, and
+  // on a part full to its expanders the inputs on I/O pins after them find
+  // expanders only in LABs whose pins or interconnect inputs are spent: the
+  // steps run out in the last units' orders.  Each order finds placements
+  // the other misses within the steps.
+  if (!found && s.steps > kMostSteps && !fit_stop_and_gen_rpt) {
+    fit_vdebug("LAB exhaustive search: %zu units, %ld steps with the LABs in turn, no placement\n", s.units.size(),
+               kMostSteps);
+    s.steps = 0;
+    s.fewest_expanders_first = true;
+    found = s.place(0);
+  }
   fit_vdebug("LAB exhaustive search: %zu units, %ld steps, %s\n", s.units.size(), s.steps,
              found ? "placed" : "no placement");
   if (found) return FIT_GOOD;

@@ -568,6 +568,43 @@ TEST_F(FitPlace, TheExhaustiveSearchFindsTheOnePlacementWithinTheExpanders) {
   }
 }
 
+// The exhaustive search on eight LABs of 4 expanders and 2 pins, full to
+// their expanders: eight cells of 2 expanders and sixteen of 1 expander and
+// an output pin fit only as one of 2 and two of 1 in every LAB.  With the
+// LABs tried in turn, the cells of 2 go two to a LAB and the others find
+// expanders only in LABs whose pins are spent, and the search runs out of
+// steps in their orders; begun again with the LABs of fewer expanders
+// first, it places every cell at once.
+TEST_F(FitPlace, TheExhaustiveSearchSpreadsTheCellsOfManyExpanders) {
+  device_.labs = 8;
+  device_.io = 2;
+  device_.install();
+  fit_ddf.hdr.BigLABNum = 9;  // one LAB size: every LAB counts as large
+  std::vector<std::int32_t> pairs, singles;
+  for (int k = 0; k < 8; ++k) pairs.push_back(logic("p" + std::to_string(k), {}));
+  for (int k = 0; k < 16; ++k) singles.push_back(logic("s" + std::to_string(k), {}, RDFPIN | RDFOUT));
+  build();
+  fit_set_virtual_lab_real();
+  // Start as the LAB order left them: the cells of 2 two to a LAB in the
+  // first four LABs, the others four to a LAB in the last four.
+  for (int k = 0; k < 8; ++k) {
+    cell(pairs[static_cast<std::size_t>(k)])->exp_count = 2;
+    Fit_Place_Cell(cell(pairs[static_cast<std::size_t>(k)]), 2 + k / 2);
+  }
+  for (int k = 0; k < 16; ++k) {
+    cell(singles[static_cast<std::size_t>(k)])->exp_count = 1;
+    Fit_Place_Cell(cell(singles[static_cast<std::size_t>(k)]), 6 + k / 4);
+  }
+  ASSERT_EQ(cell(singles[0])->pins_needed, 1);
+  ASSERT_GT(fit_lab_placement_cost(), 0);
+  EXPECT_EQ(fit_lab_exact_search(), FIT_GOOD);
+  EXPECT_EQ(fit_lab_placement_cost(), 0);
+  for (int n = 2; n <= 9; ++n) {
+    EXPECT_EQ(LABInfo[n].exp_count, 4) << "LAB " << n;
+    EXPECT_EQ(LABInfo[n].pins, 2) << "LAB " << n;
+  }
+}
+
 // The exhaustive search on a part with LAB-local feedback (as on Slate),
 // two LABs of 4 macrocells: four sources of no inputs and four cells each
 // reading some of them, a source beside its readers costing its LAB no

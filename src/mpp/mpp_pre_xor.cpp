@@ -900,10 +900,12 @@ void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set
   }
 }
 
-// The data sum, output enable and clear; where macrocells take
-// expanders, also a clock, preset or clock enable from logic (one product
-// term each).
-constexpr int kSlots[] = {0, 10, 3};
+// The data sum, output enable, clear and a clock from logic (Barrow's
+// array clock, one product term); where macrocells take expanders, also a
+// preset or clock enable from logic (one product term each).  A clock read
+// from a parity would otherwise keep every cell of the flattened parity:
+// the clock term can take only the product of their complements.
+constexpr int kSlots[] = {0, 10, 3, 2};
 constexpr int kExpanderSlots[] = {0, 10, 3, 2, 4, 5};
 
 }  // namespace

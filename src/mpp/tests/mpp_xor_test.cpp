@@ -14,8 +14,9 @@
 // parity that reads a cell hiding more signals than a table takes is
 // found with that cell kept as a signal, and parities of two signals are
 // rebuilt where they save more cells than the other readings.  A buried
-// cell whose reader cannot be rebuilt is rebuilt itself.  A sum with
-// no parity is left exactly as it was.
+// cell whose reader cannot be rebuilt is rebuilt itself.  A register's
+// clock from logic (one product term) over a flattened parity is rebuilt
+// as an output enable is.  A sum with no parity is left exactly as it was.
 
 #include <gtest/gtest.h>
 

@@ -1622,10 +1622,11 @@ const Case kCases[] = {
     {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
     // A cell whose input pins the dedicated inputs may take passes the
     // partitioner's count of interconnect inputs; the design is refused for
-    // its size, with both figures (its first synthesis's 21 logic cells,
-    // not the 37 flattened).
+    // its size, with both figures (its first synthesis's 20 logic cells,
+    // not the 37 flattened; 21 while the parity that clocks r0 stayed
+    // flattened in the clock's product term).
     {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 21 logic cells, but the part has 16"},
+     "Error: The design needs 20 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     // An enabled register two pins read in opposite polarities, its toggle

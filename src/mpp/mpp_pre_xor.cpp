@@ -6,8 +6,8 @@
 // the cells' complements: a parity of 7 takes 9 cells, where a cascade of
 // XOR cells of 4 inputs (8 product terms) takes 2.  The pass reads each
 // cell's data sum, output enable, clear and clock from logic through
-// those buried cells as
-// a function of the signals beyond them, finds the classes of signals it
+// those buried cells as a function of the signals beyond them, finds the
+// classes of signals it
 // depends on only through their parity (flipping two signals of a class
 // never changes it; where that leaves fewer variables, combinational cells
 // that hide many signals behind them and hold no parity themselves are

@@ -63,7 +63,8 @@
 // parities on Ridge, Basalt and Barrow over cells that hide more signals
 // behind them; and on Barrow an XOR tree whose operands cancel, a parity
 // under a difference's ANDs and one of a comparison in adders' sum bits,
-// within a count of cells.
+// within a count of cells, and registers clocked by parities (the array
+// clock's one product term).
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -185,6 +186,27 @@ BEGIN
   s1x[] = (GND, n2, i20, i15) + (GND, s0x[2], i16, i14);
   t0 = TRI(s0x[3], s1x[2] # s1x[1]);
   o[3..0] = s1x[];
+END;
+)";
+
+// Two registers on Barrow whose array clocks (one product term each) are
+// parities of 7 and the complement of one: the clock term took the
+// product of the complements of 8 cells of the flattened parity, 18 logic
+// cells where the small parts have 16; on XOR cells, 5.
+constexpr const char* kParityClocks = R"(SUBDESIGN top
+(
+  a[7..0], d : INPUT;
+  q0, q1 : OUTPUT;
+)
+VARIABLE
+  r0, r1 : DFF;
+BEGIN
+  r0.clk = a0 $ a1 $ a2 $ a3 $ a4 $ a5 $ a6;
+  r0.d = d;
+  r1.clk = !(a1 $ a2 $ a3 $ a4 $ a5 $ a6 $ a7);
+  r1.d = r0.q;
+  q0 = r0.q;
+  q1 = r1.q;
 END;
 )";
 
@@ -1600,10 +1622,11 @@ const Case kCases[] = {
     {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
     // A cell whose input pins the dedicated inputs may take passes the
     // partitioner's count of interconnect inputs; the design is refused for
-    // its size, with both figures (its first synthesis's 21 logic cells,
-    // not the 37 flattened).
+    // its size, with both figures (its first synthesis's 20 logic cells,
+    // not the 37 flattened; 21 while the parity that clocks r0 stayed
+    // flattened in the clock's product term).
     {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 21 logic cells, but the part has 16"},
+     "Error: The design needs 20 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     // An enabled register two pins read in opposite polarities, its toggle
@@ -1843,6 +1866,8 @@ const Case kCases[] = {
      {kBW0610D24, kBW0610J28}, "", 16},
     {"a parity of a comparison in sum bits, without the XOR", "top", kParityOfComparisonInSums, {}, {kBW0948J68},
      "", 30},
+    {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
+    {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

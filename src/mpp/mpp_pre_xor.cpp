@@ -5,8 +5,9 @@
 // macrocell's product terms each, which the readers take as a product of
 // the cells' complements: a parity of 7 takes 9 cells, where a cascade of
 // XOR cells of 4 inputs (8 product terms) takes 2.  The pass reads each
-// cell's data sum, output enable and clear through those buried cells as
-// a function of the signals beyond them, finds the classes of signals it
+// cell's data sum, output enable, clear and clock from logic through
+// those buried cells as a function of the signals beyond them, finds the
+// classes of signals it
 // depends on only through their parity (flipping two signals of a class
 // never changes it; where that leaves fewer variables, combinational cells
 // that hide many signals behind them and hold no parity themselves are
@@ -900,10 +901,12 @@ void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set
   }
 }
 
-// The data sum, output enable and clear; where macrocells take
-// expanders, also a clock, preset or clock enable from logic (one product
-// term each).
-constexpr int kSlots[] = {0, 10, 3};
+// The data sum, output enable, clear and a clock from logic (Barrow's
+// array clock, one product term); where macrocells take expanders, also a
+// preset or clock enable from logic (one product term each).  A clock read
+// from a parity would otherwise keep every cell of the flattened parity:
+// the clock term can take only the product of their complements.
+constexpr int kSlots[] = {0, 10, 3, 2};
 constexpr int kExpanderSlots[] = {0, 10, 3, 2, 4, 5};
 
 }  // namespace

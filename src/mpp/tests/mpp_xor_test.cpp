@@ -14,8 +14,9 @@
 // parity that reads a cell hiding more signals than a table takes is
 // found with that cell kept as a signal, and parities of two signals are
 // rebuilt where they save more cells than the other readings.  A buried
-// cell whose reader cannot be rebuilt is rebuilt itself.  A sum with
-// no parity is left exactly as it was.
+// cell whose reader cannot be rebuilt is rebuilt itself.  A register's
+// clock from logic (one product term) over a flattened parity is rebuilt
+// as an output enable is.  A sum with no parity is left exactly as it was.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,9 @@ struct Output {
   // The data in a buried cell of its own (flattened as synthesis leaves
   // it), which the output reads in one product term with these inputs.
   std::vector<int> beside = {};
+  // The output a register clocked from logic (one product term) of this
+  // function, flattened as the data is; nullptr: combinational.
+  Fn clock = nullptr;
 };
 
 struct Case {
@@ -165,7 +169,7 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
   }
   std::vector<std::int32_t> outs;
   for (std::size_t k = 0; k < c.outputs.size(); ++k) {
-    const std::uint32_t own_cell = c.pins_read_cells ? 0u : RDFMC | RDFCOM;
+    const std::uint32_t own_cell = c.pins_read_cells ? 0u : c.outputs[k].clock ? RDFMC : RDFMC | RDFCOM;
     std::int32_t y = pin_cell("y" + std::to_string(k), RDFPIN | RDFOUT | own_cell);
     if (c.pins_read_cells) {
       const std::int32_t cell = rdf(("c" + std::to_string(k)).c_str(), RDFAUTO | RDFCOM | RDFMC);
@@ -222,10 +226,15 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       R(y)->input_eqs[1] = eq_of({pterm(factors)});
     }
     R(y)->input_eqs[10] = c.outputs[k].enable ? flattened(c.outputs[k].enable, y) : mpp_vcc_eq;
+    if (c.outputs[k].clock) R(y)->input_eqs[2] = flattened(c.outputs[k].clock, y);
     outs.push_back(y);
   }
   std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> before;
-  for (std::int32_t y : outs) before[y] = {R(y)->input_eqs[0], R(y)->input_eqs[10]};
+  std::map<std::int32_t, std::int32_t> clock_before;
+  for (std::int32_t y : outs) {
+    before[y] = {R(y)->input_eqs[0], R(y)->input_eqs[10]};
+    clock_before[y] = R(y)->input_eqs[2];
+  }
   auto logic_cells = [&] {
     int n = 0;
     for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) n += (R(r)->rdf_bits & RDFMC) != 0;
@@ -238,6 +247,7 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
     for (std::int32_t y : outs) {
       EXPECT_EQ(R(y)->input_eqs[0], before[y].first);
       EXPECT_EQ(R(y)->input_eqs[10], before[y].second);
+      EXPECT_EQ(R(y)->input_eqs[2], clock_before[y]);
     }
   }
   const bool macrocell_xor = c.family == ls_test::kRidge || c.family == ls_test::kSlate;
@@ -253,6 +263,7 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
     if (R(r)->input_eqs[10] != mpp_vcc_eq && R(r)->input_eqs[10] != mpp_gnd_eq) {
       EXPECT_LE(terms(R(r)->input_eqs[10]), 1) << R(r)->auto_pin_name;
     }
+    if (R(r)->input_eqs[2] != 0) EXPECT_LE(terms(R(r)->input_eqs[2]), 1) << R(r)->auto_pin_name;
   }
   for (std::uint32_t x = 0; x < (1u << c.inputs); ++x) {
     std::vector<bool> a(static_cast<std::size_t>(c.inputs));
@@ -275,6 +286,9 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
           << "y" << k << " at " << x;
       if (c.outputs[k].enable) {
         ASSERT_EQ(eval(R(outs[k])->input_eqs[10], a), c.outputs[k].enable(a)) << "y" << k << " enable at " << x;
+      }
+      if (c.outputs[k].clock) {
+        ASSERT_EQ(eval(R(outs[k])->input_eqs[2], a), c.outputs[k].clock(a)) << "y" << k << " clock at " << x;
       }
     }
   }
@@ -360,6 +374,19 @@ INSTANTIATE_TEST_SUITE_P(
              {{[](const std::vector<bool>& a) { return a[7] && parity(a, 0, 7); }, nullptr, 8, {}, {}, {},
                {8, 9, 10, 11, 12, 13, 14, 15}}},
              4},
+        // A register whose array clock (one product term) is a parity of
+        // 7: the clock term took the product of the 8 flattened cells'
+        // complements; it reads the last of two XOR cells instead.  Its
+        // complement the same way, and a clock beside an output enable of
+        // the same parity, which share the XOR cells.
+        Case{"a register clocked by a parity of 7", ls_test::kBarrow, "BW0948J68", 7,
+             {{[](const std::vector<bool>& a) { return a[0]; }, nullptr, 0, {}, {}, {}, {}, kParity7}}, 3},
+        Case{"a register clocked by the complement of a parity of 7", ls_test::kBarrow, "BW0948J68", 7,
+             {{[](const std::vector<bool>& a) { return a[1]; }, nullptr, 0, {}, {}, {}, {},
+               [](const std::vector<bool>& a) { return !parity(a, 0, 7); }}},
+             3},
+        Case{"a register clocked by a parity its enable reads too", ls_test::kBarrow, "BW0948J68", 7,
+             {{[](const std::vector<bool>& a) { return a[2]; }, kParity7, 0, {}, {}, {}, {}, kParity7}}, 3},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

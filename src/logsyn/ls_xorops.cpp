@@ -382,6 +382,79 @@ double tree_terms(const std::vector<Size>& ops, bool macrocell_xor) {
   return best;
 }
 
+// The XOR gates inside the tree at `top` that become buffers of their own
+// so that each stage of the parity takes at most a macrocell's product
+// terms, where the macrocell has no XOR to take a stage's last operand:
+// bottom up, a gate whose sum over its inputs (a buffered gate read as
+// one signal) is larger than a cell has its larger XOR input buffered,
+// then the other where that is still too large.  A parity of seven
+// signals so takes three cells of four product terms, where flattened it
+// is 64 product terms spread over 13 cells.  An operand of more product
+// terms than a cell is weighed as a signal: it becomes a cell of its own.
+class Stages {
+ public:
+  Stages(Sizes* sizes, double cell) : sizes_(sizes), cell_(cell) {}
+
+  void of_tree(std::int32_t top) {
+    std::set<std::int32_t> path;
+    of_gate(DB_ABS(top), &path);
+  }
+  const std::set<std::int32_t>& buffered() const { return buffered_; }
+
+ private:
+  bool inner_xor(std::int32_t r) {
+    bool inverted = false;
+    return is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && may_take_soft(r, true, sizes_);
+  }
+
+  // The size of the gate's sum with the stages below it buffered.
+  Size of_gate(std::int32_t r, std::set<std::int32_t>* path) {
+    if (auto at = memo_.find(r); at != memo_.end()) return at->second;
+    if (!path->insert(r).second) return {};
+    bool inverted = false;
+    const int op = op_of(r, &inverted);
+    std::vector<std::pair<std::int32_t, Size>> in;  // the XOR gate read (0 for none), its size
+    for (int k = 0; k < info_of(r).inputs; ++k) {
+      const std::int32_t s = source_as_read(r, k, inverted, op);
+      const std::int32_t a = DB_ABS(s);
+      if (a < DB_FIRST_ID || !db_is_valid_record(a)) continue;
+      Size v;
+      std::int32_t gate = 0;
+      if (inner_xor(a)) {
+        v = of_gate(a, path);
+        gate = a;
+      } else {
+        v = sizes_->of(a);
+        if (smaller(v) > cell_) v = {};
+      }
+      in.emplace_back(gate, s < 0 ? flip(v) : v);
+    }
+    auto total = [&] {
+      Size t;
+      for (std::size_t k = 0; k < in.size(); ++k) t = k == 0 ? in[k].second : xor_of(t, in[k].second);
+      return t;
+    };
+    // Inputs buffered, the largest first, while the sum is larger than a cell.
+    while (smaller(total()) > cell_) {
+      std::size_t best = in.size();
+      for (std::size_t k = 0; k < in.size(); ++k)
+        if (in[k].first != 0 && smaller(in[k].second) > 1 &&
+            (best == in.size() || smaller(in[k].second) > smaller(in[best].second)))
+          best = k;
+      if (best == in.size()) break;
+      buffered_.insert(in[best].first);
+      in[best].second = {};
+    }
+    path->erase(r);
+    return memo_.emplace(r, total()).first->second;
+  }
+
+  Sizes* sizes_;
+  double cell_;
+  std::map<std::int32_t, Size> memo_;
+  std::set<std::int32_t> buffered_;
+};
+
 }  // namespace
 
 int ls_xor_operand_buffers_made = 0;
@@ -439,6 +512,19 @@ int ls_keep_xor_operands() {
         kept.insert(g);
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  // Where the macrocell's XOR takes no product term but the macrocells
+  // take expanders (Basalt), a parity kept as a buffer is built as a
+  // cascade of buffers: the partitioner's rebuild takes a buffer's parity
+  // only where it reads few enough signals through the cells below it, and
+  // a parity over sum bits and other parities reads more.
+  if (ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
+    Stages stages(&sizes, cell);
+    for (std::int32_t r : kept) {
+      bool inverted = false;
+      if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR) stages.of_tree(r);
+    }
+    kept.insert(stages.buffered().begin(), stages.buffered().end());
+  }
   // Each gate becomes a SOFT buffer (the gate moved into a copy it reads),
   // read by every reader of the gate; the buffer is not marked synthesized,
   // so that the readers weigh it as they weigh a designer's buffer instead

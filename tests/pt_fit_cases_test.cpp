@@ -1812,6 +1812,12 @@ const Case kCases[] = {
     // 9: left flattened for the partitioner, 69 logic cells of 64 (109
     // compiled again flattened); with the operands as buffers, 60.
     {"narrow XOR trees on Basalt", "xornarrow60", nullptr, {}, {kBS1064J44}, "", 60},
+    // Parities over the bits of three sums and over each other, kept as
+    // cells of their own: on Basalt, whose macrocells have no XOR, each was
+    // spread over cells of five product terms (a parity of 7 over 13
+    // cells), 103 logic cells of 64; built as cascades of cells of three
+    // operands, 60.
+    {"parities kept as cascades on Basalt", "paritystages60", nullptr, {}, {kBS1064J44}, "", 60},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

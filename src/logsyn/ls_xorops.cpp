@@ -513,15 +513,17 @@ int ls_keep_xor_operands() {
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
   // Where the macrocell's XOR takes no product term but the macrocells
-  // take expanders (Basalt), a parity kept as a buffer is built as a
-  // cascade of buffers: the partitioner's rebuild takes a buffer's parity
-  // only where it reads few enough signals through the cells below it, and
-  // a parity over sum bits and other parities reads more.
+  // take expanders (Basalt), a parity kept as a buffer that reads more
+  // signals than the partitioner's rebuild takes is built as a cascade of
+  // buffers: the rebuild takes a buffer's parity only where it reads few
+  // enough signals through the cells below it (a parity over sum bits and
+  // other parities reads more), and where it does, it builds the cascade
+  // from the function itself, in which repeated operands cancel.
   if (ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
     Stages stages(&sizes, cell);
     for (std::int32_t r : kept) {
       bool inverted = false;
-      if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR) stages.of_tree(r);
+      if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && support.beyond_rebuild(r)) stages.of_tree(r);
     }
     kept.insert(stages.buffered().begin(), stages.buffered().end());
   }

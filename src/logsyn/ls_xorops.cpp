@@ -393,18 +393,95 @@ double tree_terms(const std::vector<Size>& ops, bool macrocell_xor) {
 // terms than a cell is weighed as a signal: it becomes a cell of its own.
 class Stages {
  public:
-  Stages(Sizes* sizes, double cell) : sizes_(sizes), cell_(cell) {}
+  // `kept` the gates that become buffers anyway: signals of the trees
+  // that read them.
+  Stages(Sizes* sizes, double cell, const std::set<std::int32_t>& kept) : sizes_(sizes), cell_(cell), kept_(kept) {}
 
+  // Stages the tree at `top`, unless an XOR tree that reads the parity
+  // also names one of its operands: there the parity's buffer, small
+  // enough, goes back into that reader, where the operand cancels (and
+  // logic read only through it may be left unread), which a stage between
+  // would stop.
   void of_tree(std::int32_t top) {
+    const std::map<std::int32_t, int> own = named_by(DB_ABS(top));
+    if (own.empty()) return;
+    for (std::int32_t g : readers(DB_ABS(top))) {
+      const std::map<std::int32_t, int> theirs = named_by(g);
+      for (const auto& [operand, count] : theirs)
+        if (own.count(operand) != 0) return;
+    }
+    top_ = DB_ABS(top);
     std::set<std::int32_t> path;
-    of_gate(DB_ABS(top), &path);
+    of_gate(top_, &path);
   }
   const std::set<std::int32_t>& buffered() const { return buffered_; }
 
  private:
-  bool inner_xor(std::int32_t r) {
+  // Whether the tree reads through r: an XOR gate or a buffer gate that
+  // does not become a buffer of its own.
+  bool read_through(std::int32_t r, int* op) {
     bool inverted = false;
-    return is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && may_take_soft(r, true, sizes_);
+    *op = is_gate(r) ? op_of(r, &inverted) : 0;
+    return (*op == LS_TOK_XOR || *op == 10) && (r == top_ || kept_.count(r) == 0);
+  }
+
+  // The operands of the tree at `top` by how often it names them; empty
+  // when the tree loops or names too many.
+  std::map<std::int32_t, int> named_by(std::int32_t top) {
+    if (auto at = named_.find(top); at != named_.end()) return at->second;
+    const std::int32_t was = top_;
+    top_ = top;
+    std::map<std::int32_t, int> named;
+    std::set<std::int32_t> path;
+    if (!operands(top, &path, &named)) named.clear();
+    top_ = was;
+    return named_.emplace(top, std::move(named)).first->second;
+  }
+
+  // Counts the operands of the tree at r; false when the tree loops or
+  // names too many.
+  bool operands(std::int32_t r, std::set<std::int32_t>* path, std::map<std::int32_t, int>* named) {
+    int op = 0;
+    if (!read_through(r, &op)) {
+      ++(*named)[r];
+      return named->size() <= kMostOperands;
+    }
+    if (!path->insert(r).second) return false;
+    bool ok = true;
+    for (int k = 0; k < info_of(r).inputs && ok; ++k) {
+      const std::int32_t s = DB_ABS(ls_source(r, k));
+      if (s < DB_FIRST_ID || !db_is_valid_record(s)) continue;
+      ok = operands(s, path, named);
+      if (op == 10) break;
+    }
+    path->erase(r);
+    return ok;
+  }
+
+  // The tops of the XOR trees that name gate r as an operand (XOR gates
+  // whose output no XOR gate reads, or that become buffers).
+  std::vector<std::int32_t> readers(std::int32_t r) {
+    if (tops_.empty()) {
+      std::set<std::int32_t> inner;
+      std::vector<std::int32_t> all;
+      for (int type : {DBRT_XOR, DBRT_XNOR})
+        for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
+          all.push_back(g);
+          if (kept_.count(g) != 0) continue;
+          for (int k = 0; k < info_of(g).inputs; ++k) inner.insert(DB_ABS(ls_source(g, k)));
+        }
+      for (std::int32_t g : all)
+        if (inner.count(g) == 0 || kept_.count(g) != 0) tops_.push_back(g);
+    }
+    std::vector<std::int32_t> out;
+    for (std::int32_t g : tops_)
+      if (g != r && named_by(g).count(r) != 0) out.push_back(g);
+    return out;
+  }
+
+  bool inner_xor(std::int32_t r) {
+    int op = 0;
+    return read_through(r, &op) && op == LS_TOK_XOR && may_take_soft(r, true, sizes_);
   }
 
   // The size of the gate's sum with the stages below it buffered.
@@ -423,7 +500,7 @@ class Stages {
       if (inner_xor(a)) {
         v = of_gate(a, path);
         gate = a;
-      } else {
+      } else if (kept_.count(a) == 0) {
         v = sizes_->of(a);
         if (smaller(v) > cell_) v = {};
       }
@@ -451,7 +528,11 @@ class Stages {
 
   Sizes* sizes_;
   double cell_;
+  const std::set<std::int32_t>& kept_;
+  std::int32_t top_ = 0;
   std::map<std::int32_t, Size> memo_;
+  std::map<std::int32_t, std::map<std::int32_t, int>> named_;
+  std::vector<std::int32_t> tops_;
   std::set<std::int32_t> buffered_;
 };
 
@@ -520,7 +601,7 @@ int ls_keep_xor_operands() {
   // other parities reads more), and where it does, it builds the cascade
   // from the function itself, in which repeated operands cancel.
   if (ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
-    Stages stages(&sizes, cell);
+    Stages stages(&sizes, cell, kept);
     for (std::int32_t r : kept) {
       bool inverted = false;
       if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && support.beyond_rebuild(r)) stages.of_tree(r);

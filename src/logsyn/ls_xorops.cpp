@@ -401,7 +401,8 @@ class Stages {
   // also names one of its operands: there the parity's buffer, small
   // enough, goes back into that reader, where the operand cancels (and
   // logic read only through it may be left unread), which a stage between
-  // would stop.
+  // would stop.  Within the tree an operand named twice cancels the same
+  // way, so no stage takes one of its names without the other.
   void of_tree(std::int32_t top) {
     const std::map<std::int32_t, int> own = named_by(DB_ABS(top));
     if (own.empty()) return;
@@ -410,6 +411,9 @@ class Stages {
       for (const auto& [operand, count] : theirs)
         if (own.count(operand) != 0) return;
     }
+    repeated_.clear();
+    for (const auto& [operand, count] : own)
+      if (count > 1) repeated_[operand] = count;
     top_ = DB_ABS(top);
     std::set<std::int32_t> path;
     of_gate(top_, &path);
@@ -484,6 +488,17 @@ class Stages {
     return read_through(r, &op) && op == LS_TOK_XOR && may_take_soft(r, true, sizes_);
   }
 
+  // Whether the stage at inner gate r names each operand the tree names
+  // more than once either every time or never.
+  bool keeps_repeats_whole(std::int32_t r) {
+    if (repeated_.empty()) return true;
+    const std::map<std::int32_t, int> inside = named_by(r);
+    if (inside.empty()) return false;
+    for (const auto& [operand, count] : repeated_)
+      if (auto at = inside.find(operand); at != inside.end() && at->second != count) return false;
+    return true;
+  }
+
   // The size of the gate's sum with the stages below it buffered.
   Size of_gate(std::int32_t r, std::set<std::int32_t>* path) {
     if (auto at = memo_.find(r); at != memo_.end()) return at->second;
@@ -515,7 +530,7 @@ class Stages {
     while (smaller(total()) > cell_) {
       std::size_t best = in.size();
       for (std::size_t k = 0; k < in.size(); ++k)
-        if (in[k].first != 0 && smaller(in[k].second) > 1 &&
+        if (in[k].first != 0 && smaller(in[k].second) > 1 && keeps_repeats_whole(in[k].first) &&
             (best == in.size() || smaller(in[k].second) > smaller(in[best].second)))
           best = k;
       if (best == in.size()) break;
@@ -532,6 +547,7 @@ class Stages {
   std::int32_t top_ = 0;
   std::map<std::int32_t, Size> memo_;
   std::map<std::int32_t, std::map<std::int32_t, int>> named_;
+  std::map<std::int32_t, int> repeated_;  // the operands the tree staged names more than once, how often
   std::vector<std::int32_t> tops_;
   std::set<std::int32_t> buffered_;
 };

@@ -1816,8 +1816,8 @@ const Case kCases[] = {
     // cells of their own: on Basalt, whose macrocells have no XOR, each was
     // spread over cells of five product terms (a parity of 7 over 13
     // cells), 103 logic cells of 64; built as cascades of cells of three
-    // operands, 60.
-    {"parities kept as cascades on Basalt", "paritystages60", nullptr, {}, {kBS1064J44}, "", 60},
+    // operands, 64.
+    {"parities kept as cascades on Basalt", "paritystages64", nullptr, {}, {kBS1064J44}, "", 64},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -499,53 +499,79 @@ class Stages {
     return true;
   }
 
-  // The size of the gate's sum with the stages below it buffered.
-  Size of_gate(std::int32_t r, std::set<std::int32_t>* path) {
+  // The operands of a stage (a buffered gate one of them), how often it
+  // names each, and each one's size.
+  using Leaves = std::map<std::int32_t, std::pair<int, Size>>;
+
+  // The size of the stage's sum: the XOR of the operands it names an odd
+  // number of times (the others cancel).
+  static Size size_of(const Leaves& leaves) {
+    Size t;
+    bool first = true;
+    for (const auto& [id, named] : leaves) {
+      if (named.first % 2 == 0) continue;
+      t = first ? named.second : xor_of(t, named.second);
+      first = false;
+    }
+    return t;
+  }
+
+  static void add(const Leaves& from, Leaves* to) {
+    for (const auto& [id, named] : from) {
+      auto& [count, size] = (*to)[id];
+      count += named.first;
+      size = named.second;
+    }
+  }
+
+  // The operands of gate r's stage, with the stages below it buffered.
+  const Leaves& of_gate(std::int32_t r, std::set<std::int32_t>* path) {
     if (auto at = memo_.find(r); at != memo_.end()) return at->second;
-    if (!path->insert(r).second) return {};
+    if (!path->insert(r).second) return memo_[0];
     bool inverted = false;
     const int op = op_of(r, &inverted);
-    std::vector<std::pair<std::int32_t, Size>> in;  // the XOR gate read (0 for none), its size
+    std::vector<std::pair<std::int32_t, Leaves>> in;  // the XOR gate read (0 for none), its operands
     for (int k = 0; k < info_of(r).inputs; ++k) {
-      const std::int32_t s = source_as_read(r, k, inverted, op);
-      const std::int32_t a = DB_ABS(s);
+      std::int32_t a = DB_ABS(source_as_read(r, k, inverted, op));
+      int through = 0;
+      while (is_gate(a) && read_through(a, &through) && through == 10) a = DB_ABS(ls_source(a, 0));
       if (a < DB_FIRST_ID || !db_is_valid_record(a)) continue;
-      Size v;
-      std::int32_t gate = 0;
       if (inner_xor(a)) {
-        v = of_gate(a, path);
-        gate = a;
-      } else if (kept_.count(a) == 0) {
+        in.emplace_back(a, of_gate(a, path));
+        continue;
+      }
+      Size v;
+      if (kept_.count(a) == 0) {
         v = sizes_->of(a);
         if (smaller(v) > cell_) v = {};
       }
-      in.emplace_back(gate, s < 0 ? flip(v) : v);
+      in.emplace_back(0, Leaves{{a, {1, v}}});
     }
     auto total = [&] {
-      Size t;
-      for (std::size_t k = 0; k < in.size(); ++k) t = k == 0 ? in[k].second : xor_of(t, in[k].second);
-      return t;
+      Leaves all;
+      for (const auto& [gate, leaves] : in) add(leaves, &all);
+      return all;
     };
     // Inputs buffered, the largest first, while the sum is larger than a cell.
-    while (smaller(total()) > cell_) {
+    while (smaller(size_of(total())) > cell_) {
       std::size_t best = in.size();
       for (std::size_t k = 0; k < in.size(); ++k)
-        if (in[k].first != 0 && smaller(in[k].second) > 1 && keeps_repeats_whole(in[k].first) &&
-            (best == in.size() || smaller(in[k].second) > smaller(in[best].second)))
+        if (in[k].first != 0 && smaller(size_of(in[k].second)) > 1 && keeps_repeats_whole(in[k].first) &&
+            (best == in.size() || smaller(size_of(in[k].second)) > smaller(size_of(in[best].second))))
           best = k;
       if (best == in.size()) break;
       buffered_.insert(in[best].first);
-      in[best].second = {};
+      in[best].second = Leaves{{in[best].first, {1, Size{}}}};
     }
     path->erase(r);
-    return memo_.emplace(r, total()).first->second;
+    return memo_[r] = total();
   }
 
   Sizes* sizes_;
   double cell_;
   const std::set<std::int32_t>& kept_;
   std::int32_t top_ = 0;
-  std::map<std::int32_t, Size> memo_;
+  std::map<std::int32_t, Leaves> memo_;  // 0: the empty stage of a loop
   std::map<std::int32_t, std::map<std::int32_t, int>> named_;
   std::map<std::int32_t, int> repeated_;  // the operands the tree staged names more than once, how often
   std::vector<std::int32_t> tops_;

@@ -160,6 +160,23 @@ const Case kCases[] = {
      [](Design* d) { d->kept = staged(parity_of_many_beside_wide_and(d, {}, 16)); }},
     {"a parity of sixteen under an OR, Slate", ls_test::kSlate,
      [](Design* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
+    // No stage where the parity's operands would cancel across it: an
+    // output XORs the parity again with one of its operands (the parity's
+    // buffer goes back into that reader, where the operand cancels), or
+    // the parity names an operand twice, at the start and at the end.
+    {"a parity read again beside its operand, Basalt", ls_test::kBasalt,
+     [](Design* d) {
+       const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {}, 16);
+       make_gate(DBRT_OUTPUT, {make_gate(DBRT_XOR, {gates.back(), d->in.back()})});
+       d->kept = {gates.back()};
+     }},
+    {"a parity naming an operand twice, Basalt", ls_test::kBasalt,
+     [](Design* d) {
+       const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {d->in[0]}, 16);
+       const std::int32_t p = make_gate(DBRT_XOR, {gates.back(), d->in[0]});
+       d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
+       d->kept = {p};
+     }},
     // An operand of two product terms (an AND of two, whose complement is
     // two terms) takes a stage's room: (a & b) ^ x0 ^ x1 is 6 terms, more
     // than a cell, so the first stage is (a & b) ^ x0 alone, and every

@@ -31,8 +31,12 @@
 // in their macrocells an operand of one product term is weighed like any
 // other.  A compile whose Basalt design does not fit with these buffers
 // synthesises it once more with the trees of every primitive input
-// weighed (level 2), before it flattens them.  Look-up-table parts take
-// another synthesis, so the pass leaves them.
+// weighed (level 2), before it flattens them.  Basalt's macrocells take
+// expanders but have no XOR: there a parity kept as a buffer that reads
+// more signals than the rebuild takes is built as a cascade of buffers of
+// at most a macrocell's product terms each, as the rebuild would build it
+// from a narrower function.  Look-up-table parts take another synthesis,
+// so the pass leaves them.
 
 #include <algorithm>
 #include <map>

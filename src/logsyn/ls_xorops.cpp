@@ -32,10 +32,11 @@
 // other.  A compile whose Basalt design does not fit with these buffers
 // synthesises it once more with the trees of every primitive input
 // weighed (level 2), before it flattens them.  Basalt's macrocells take
-// expanders but have no XOR: there a parity kept as a buffer that reads
-// more signals than the rebuild takes is built as a cascade of buffers of
-// at most a macrocell's product terms each, as the rebuild would build it
-// from a narrower function.  Look-up-table parts take another synthesis,
+// expanders but have no XOR: in that second synthesis a parity kept as a
+// buffer that reads more signals than the rebuild takes is built as a
+// cascade of buffers of at most a macrocell's product terms each, as the
+// rebuild would build it from a narrower function (in the first, the
+// rebuild's own cascades were seen to take fewer cells as often as more).  Look-up-table parts take another synthesis,
 // so the pass leaves them.
 
 #include <algorithm>
@@ -640,13 +641,14 @@ int ls_keep_xor_operands() {
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
   // Where the macrocell's XOR takes no product term but the macrocells
-  // take expanders (Basalt), a parity kept as a buffer that reads more
+  // take expanders (Basalt), in the synthesis after a design did not fit
+  // with the usual buffers (level 2), a parity kept as a buffer that reads more
   // signals than the partitioner's rebuild takes is built as a cascade of
   // buffers: the rebuild takes a buffer's parity only where it reads few
   // enough signals through the cells below it (a parity over sum bits and
   // other parities reads more), and where it does, it builds the cascade
   // from the function itself, in which repeated operands cancel.
-  if (ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
+  if (buffers_level >= 2 && ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
     Stages stages(&sizes, cell, kept);
     for (std::int32_t r : kept) {
       bool inverted = false;

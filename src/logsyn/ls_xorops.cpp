@@ -32,11 +32,13 @@
 // other.  A compile whose Basalt design does not fit with these buffers
 // synthesises it once more with the trees of every primitive input
 // weighed (level 2), before it flattens them.  Basalt's macrocells take
-// expanders but have no XOR: in that second synthesis a parity kept as a
+// expanders but have no XOR: where every synthesis was refused and the
+// compile goes back to the usual buffers (level 3), a parity kept as a
 // buffer that reads more signals than the rebuild takes is built as a
 // cascade of buffers of at most a macrocell's product terms each, as the
-// rebuild would build it from a narrower function (in the first, the
-// rebuild's own cascades were seen to take fewer cells as often as more).  Look-up-table parts take another synthesis,
+// rebuild would build it from a narrower function (in the first run the
+// rebuild's own cascades were seen to take fewer cells about as often as
+// more, so a design that fits any other way compiles as it did).  Look-up-table parts take another synthesis,
 // so the pass leaves them.
 
 #include <algorithm>
@@ -51,7 +53,8 @@ namespace {
 
 // Which buffers the pass makes (ls_allow_xor_operand_buffers): 0 none,
 // while a compile synthesises its design again without them; 1 those of
-// wide functions and hidden parities; 2 also those of every tree.
+// wide functions and hidden parities; 2 also those of every tree; 3 those
+// of 1, on Basalt with its parities built as cascades.
 int buffers_level = 1;
 
 // Product terms of a sum and of its complement, estimated as the walk
@@ -605,7 +608,7 @@ int ls_keep_xor_operands() {
   // finds only the classes of signals the flattened sum shows, so that an
   // AND or OR operand read beside other logic (an OR of four XOR a
   // comparison) may stay copied into the parity's product terms.
-  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level >= 2);
+  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level == 2);
   std::set<std::int32_t> kept;
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
@@ -641,14 +644,15 @@ int ls_keep_xor_operands() {
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
   // Where the macrocell's XOR takes no product term but the macrocells
-  // take expanders (Basalt), in the synthesis after a design did not fit
-  // with the usual buffers (level 2), a parity kept as a buffer that reads more
+  // take expanders (Basalt), in the run back to the usual buffers after
+  // every other synthesis was refused (level 3), a parity kept as a
+  // buffer that reads more
   // signals than the partitioner's rebuild takes is built as a cascade of
   // buffers: the rebuild takes a buffer's parity only where it reads few
   // enough signals through the cells below it (a parity over sum bits and
   // other parities reads more), and where it does, it builds the cascade
   // from the function itself, in which repeated operands cancel.
-  if (buffers_level >= 2 && ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
+  if (buffers_level == 3 && ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
     Stages stages(&sizes, cell, kept);
     for (std::int32_t r : kept) {
       bool inverted = false;

@@ -153,13 +153,13 @@ const Case kCases[] = {
     // rebuild, which builds its cascade from the function: no stages.
     {"an inverted parity of six under an OR", ls_test::kBasalt,
      [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true).back()}; }},
-    // A parity of sixteen reads more: on Basalt, in the synthesis that
-    // weighs every tree (a design too large with the usual buffers), it
-    // takes stages of three operands, eight buffers in all; the usual
-    // buffers keep its top alone.  Slate's macrocells XOR a stage's last
+    // A parity of sixteen reads more: on Basalt, in the run back to the
+    // buffers after every synthesis was refused, it takes stages of three
+    // operands, eight buffers in all; the usual buffers keep its top
+    // alone.  Slate's macrocells XOR a stage's last
     // operand themselves, and the partitioner builds the stages.
     {"stages of a parity of sixteen under an OR, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = staged(parity_of_many_beside_wide_and(d, {}, 16)); }, 2},
+     [](Design* d) { d->kept = staged(parity_of_many_beside_wide_and(d, {}, 16)); }, 3},
     {"a parity of sixteen under an OR, Basalt's usual buffers", ls_test::kBasalt,
      [](Design* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
     {"a parity of sixteen under an OR, Slate", ls_test::kSlate,
@@ -173,14 +173,14 @@ const Case kCases[] = {
        const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {}, 16);
        make_gate(DBRT_OUTPUT, {make_gate(DBRT_XOR, {gates.back(), d->in.back()})});
        d->kept = {gates.back()};
-     }, 2},
+     }, 3},
     {"a parity naming an operand twice, Basalt", ls_test::kBasalt,
      [](Design* d) {
        const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {d->in[0]}, 16);
        const std::int32_t p = make_gate(DBRT_XOR, {gates.back(), d->in[0]});
        d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
        d->kept = {p};
-     }, 2},
+     }, 3},
     // An operand of two product terms (an AND of two, whose complement is
     // two terms) takes a stage's room: (a & b) ^ x0 ^ x1 is 6 terms, more
     // than a cell, so the first stage is (a & b) ^ x0 alone, and every
@@ -189,7 +189,7 @@ const Case kCases[] = {
      [](Design* d) {
        const std::int32_t a = make_gate(DBRT_AND2, {d->in[0], d->in[1]});
        d->kept = staged(parity_of_many_beside_wide_and(d, {a}, 14), 0);
-     }, 2},
+     }, 3},
     // A parity of three (4 product terms) fits a macrocell.
     {"a parity of three under an OR", ls_test::kSlate, [](Design* d) { parity_beside_wide_and(d, 3, false); }},
     // The parity of ten signals beside eight named twice (which cancel)

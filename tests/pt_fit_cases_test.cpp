@@ -1835,6 +1835,13 @@ const Case kCases[] = {
     // 9: left flattened for the partitioner, 69 logic cells of 64 (109
     // compiled again flattened); with the operands as buffers, 60.
     {"narrow XOR trees on Basalt", "xornarrow60", nullptr, {}, {kBS1064J44}, "", 60},
+    // Parities over the bits of three sums and over each other, kept as
+    // cells of their own: on Basalt, whose macrocells have no XOR, each was
+    // spread over cells of five product terms (a parity of 7 over 13
+    // cells), 103 logic cells of 64 with every synthesis (139 flattened);
+    // the run back to the buffers builds them as cascades of cells of
+    // three operands, 64.
+    {"parities kept as cascades on Basalt", "paritystages64", nullptr, {}, {kBS1064J44}, "", 64},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -344,10 +344,12 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     }
   } restore;
   running = attempt;
+  // The run back after every synthesis was refused takes the usual
+  // buffers with Basalt's parities as cascades (level 3; elsewhere as 1).
   const int level = attempt == CMP_PARITY_FLATTENED                         ? 0
                     : attempt == CMP_PARITY_WIDER                           ? 2
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
-                                                                             : 1;
+                                                                             : 3;
   cmp_services().ls_allow_xor_operand_buffers(level);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);

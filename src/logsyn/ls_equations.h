@@ -223,7 +223,9 @@ int ls_keep_xor_operands();
 // design the buffers made too large for its part synthesises it again
 // without them), those above (1), or also the operands of XOR trees that
 // the partitioner's rebuild would take (2: where the first run does not
-// fit a Basalt part).
+// fit a Basalt part), or those of 1 with Basalt's parities built as
+// cascades of buffers (3: the run back to the buffers after every other
+// synthesis was refused).
 extern int ls_xor_operand_buffers_made;
 void ls_allow_xor_operand_buffers(int level);
 

@@ -31,8 +31,15 @@
 // in their macrocells an operand of one product term is weighed like any
 // other.  A compile whose Basalt design does not fit with these buffers
 // synthesises it once more with the trees of every primitive input
-// weighed (level 2), before it flattens them.  Look-up-table parts take
-// another synthesis, so the pass leaves them.
+// weighed (level 2), before it flattens them.  Basalt's macrocells take
+// expanders but have no XOR: where every synthesis was refused and the
+// compile goes back to the usual buffers (level 3), a parity kept as a
+// buffer that reads more signals than the rebuild takes is built as a
+// cascade of buffers of at most a macrocell's product terms each, as the
+// rebuild would build it from a narrower function (in the first run the
+// rebuild's own cascades were seen to take fewer cells about as often as
+// more, so a design that fits any other way compiles as it did).  Look-up-table parts take another synthesis,
+// so the pass leaves them.
 
 #include <algorithm>
 #include <map>
@@ -46,7 +53,8 @@ namespace {
 
 // Which buffers the pass makes (ls_allow_xor_operand_buffers): 0 none,
 // while a compile synthesises its design again without them; 1 those of
-// wide functions and hidden parities; 2 also those of every tree.
+// wide functions and hidden parities; 2 also those of every tree; 3 those
+// of 1, on Basalt with its parities built as cascades.
 int buffers_level = 1;
 
 // Product terms of a sum and of its complement, estimated as the walk
@@ -382,6 +390,202 @@ double tree_terms(const std::vector<Size>& ops, bool macrocell_xor) {
   return best;
 }
 
+// The XOR gates inside the tree at `top` that become buffers of their own
+// so that each stage of the parity takes at most a macrocell's product
+// terms, where the macrocell has no XOR to take a stage's last operand:
+// bottom up, a gate whose sum over its inputs (a buffered gate read as
+// one signal) is larger than a cell has its larger XOR input buffered,
+// then the other where that is still too large.  A parity of seven
+// signals so takes three cells of four product terms, where flattened it
+// is 64 product terms spread over 13 cells.  An operand of more product
+// terms than a cell is weighed as a signal: it becomes a cell of its own.
+class Stages {
+ public:
+  // `kept` the gates that become buffers anyway: signals of the trees
+  // that read them.
+  Stages(Sizes* sizes, double cell, const std::set<std::int32_t>& kept) : sizes_(sizes), cell_(cell), kept_(kept) {}
+
+  // Stages the tree at `top`, unless an XOR tree that reads the parity
+  // also names one of its operands: there the parity's buffer, small
+  // enough, goes back into that reader, where the operand cancels (and
+  // logic read only through it may be left unread), which a stage between
+  // would stop.  Within the tree an operand named twice cancels the same
+  // way, so no stage takes one of its names without the other.
+  void of_tree(std::int32_t top) {
+    const std::map<std::int32_t, int> own = named_by(DB_ABS(top));
+    if (own.empty()) return;
+    for (std::int32_t g : readers(DB_ABS(top))) {
+      const std::map<std::int32_t, int> theirs = named_by(g);
+      for (const auto& [operand, count] : theirs)
+        if (own.count(operand) != 0) return;
+    }
+    repeated_.clear();
+    for (const auto& [operand, count] : own)
+      if (count > 1) repeated_[operand] = count;
+    top_ = DB_ABS(top);
+    std::set<std::int32_t> path;
+    of_gate(top_, &path);
+  }
+  const std::set<std::int32_t>& buffered() const { return buffered_; }
+
+ private:
+  // Whether the tree reads through r: an XOR gate or a buffer gate that
+  // does not become a buffer of its own.
+  bool read_through(std::int32_t r, int* op) {
+    bool inverted = false;
+    *op = is_gate(r) ? op_of(r, &inverted) : 0;
+    return (*op == LS_TOK_XOR || *op == 10) && (r == top_ || kept_.count(r) == 0);
+  }
+
+  // The operands of the tree at `top` by how often it names them; empty
+  // when the tree loops or names too many.
+  std::map<std::int32_t, int> named_by(std::int32_t top) {
+    if (auto at = named_.find(top); at != named_.end()) return at->second;
+    const std::int32_t was = top_;
+    top_ = top;
+    std::map<std::int32_t, int> named;
+    std::set<std::int32_t> path;
+    if (!operands(top, &path, &named)) named.clear();
+    top_ = was;
+    return named_.emplace(top, std::move(named)).first->second;
+  }
+
+  // Counts the operands of the tree at r; false when the tree loops or
+  // names too many.
+  bool operands(std::int32_t r, std::set<std::int32_t>* path, std::map<std::int32_t, int>* named) {
+    int op = 0;
+    if (!read_through(r, &op)) {
+      ++(*named)[r];
+      return named->size() <= kMostOperands;
+    }
+    if (!path->insert(r).second) return false;
+    bool ok = true;
+    for (int k = 0; k < info_of(r).inputs && ok; ++k) {
+      const std::int32_t s = DB_ABS(ls_source(r, k));
+      if (s < DB_FIRST_ID || !db_is_valid_record(s)) continue;
+      ok = operands(s, path, named);
+      if (op == 10) break;
+    }
+    path->erase(r);
+    return ok;
+  }
+
+  // The tops of the XOR trees that name gate r as an operand (XOR gates
+  // whose output no XOR gate reads, or that become buffers).
+  std::vector<std::int32_t> readers(std::int32_t r) {
+    if (tops_.empty()) {
+      std::set<std::int32_t> inner;
+      std::vector<std::int32_t> all;
+      for (int type : {DBRT_XOR, DBRT_XNOR})
+        for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
+          all.push_back(g);
+          if (kept_.count(g) != 0) continue;
+          for (int k = 0; k < info_of(g).inputs; ++k) inner.insert(DB_ABS(ls_source(g, k)));
+        }
+      for (std::int32_t g : all)
+        if (inner.count(g) == 0 || kept_.count(g) != 0) tops_.push_back(g);
+    }
+    std::vector<std::int32_t> out;
+    for (std::int32_t g : tops_)
+      if (g != r && named_by(g).count(r) != 0) out.push_back(g);
+    return out;
+  }
+
+  bool inner_xor(std::int32_t r) {
+    int op = 0;
+    return read_through(r, &op) && op == LS_TOK_XOR && may_take_soft(r, true, sizes_);
+  }
+
+  // Whether the stage at inner gate r names each operand the tree names
+  // more than once either every time or never.
+  bool keeps_repeats_whole(std::int32_t r) {
+    if (repeated_.empty()) return true;
+    const std::map<std::int32_t, int> inside = named_by(r);
+    if (inside.empty()) return false;
+    for (const auto& [operand, count] : repeated_)
+      if (auto at = inside.find(operand); at != inside.end() && at->second != count) return false;
+    return true;
+  }
+
+  // The operands of a stage (a buffered gate one of them), how often it
+  // names each, and each one's size.
+  using Leaves = std::map<std::int32_t, std::pair<int, Size>>;
+
+  // The size of the stage's sum: the XOR of the operands it names an odd
+  // number of times (the others cancel).
+  static Size size_of(const Leaves& leaves) {
+    Size t;
+    bool first = true;
+    for (const auto& [id, named] : leaves) {
+      if (named.first % 2 == 0) continue;
+      t = first ? named.second : xor_of(t, named.second);
+      first = false;
+    }
+    return t;
+  }
+
+  static void add(const Leaves& from, Leaves* to) {
+    for (const auto& [id, named] : from) {
+      auto& [count, size] = (*to)[id];
+      count += named.first;
+      size = named.second;
+    }
+  }
+
+  // The operands of gate r's stage, with the stages below it buffered.
+  const Leaves& of_gate(std::int32_t r, std::set<std::int32_t>* path) {
+    if (auto at = memo_.find(r); at != memo_.end()) return at->second;
+    if (!path->insert(r).second) return memo_[0];
+    bool inverted = false;
+    const int op = op_of(r, &inverted);
+    std::vector<std::pair<std::int32_t, Leaves>> in;  // the XOR gate read (0 for none), its operands
+    for (int k = 0; k < info_of(r).inputs; ++k) {
+      std::int32_t a = DB_ABS(source_as_read(r, k, inverted, op));
+      int through = 0;
+      while (is_gate(a) && read_through(a, &through) && through == 10) a = DB_ABS(ls_source(a, 0));
+      if (a < DB_FIRST_ID || !db_is_valid_record(a)) continue;
+      if (inner_xor(a)) {
+        in.emplace_back(a, of_gate(a, path));
+        continue;
+      }
+      Size v;
+      if (kept_.count(a) == 0) {
+        v = sizes_->of(a);
+        if (smaller(v) > cell_) v = {};
+      }
+      in.emplace_back(0, Leaves{{a, {1, v}}});
+    }
+    auto total = [&] {
+      Leaves all;
+      for (const auto& [gate, leaves] : in) add(leaves, &all);
+      return all;
+    };
+    // Inputs buffered, the largest first, while the sum is larger than a cell.
+    while (smaller(size_of(total())) > cell_) {
+      std::size_t best = in.size();
+      for (std::size_t k = 0; k < in.size(); ++k)
+        if (in[k].first != 0 && smaller(size_of(in[k].second)) > 1 && keeps_repeats_whole(in[k].first) &&
+            (best == in.size() || smaller(size_of(in[k].second)) > smaller(size_of(in[best].second))))
+          best = k;
+      if (best == in.size()) break;
+      buffered_.insert(in[best].first);
+      in[best].second = Leaves{{in[best].first, {1, Size{}}}};
+    }
+    path->erase(r);
+    return memo_[r] = total();
+  }
+
+  Sizes* sizes_;
+  double cell_;
+  const std::set<std::int32_t>& kept_;
+  std::int32_t top_ = 0;
+  std::map<std::int32_t, Leaves> memo_;  // 0: the empty stage of a loop
+  std::map<std::int32_t, std::map<std::int32_t, int>> named_;
+  std::map<std::int32_t, int> repeated_;  // the operands the tree staged names more than once, how often
+  std::vector<std::int32_t> tops_;
+  std::set<std::int32_t> buffered_;
+};
+
 }  // namespace
 
 int ls_xor_operand_buffers_made = 0;
@@ -404,7 +608,7 @@ int ls_keep_xor_operands() {
   // finds only the classes of signals the flattened sum shows, so that an
   // AND or OR operand read beside other logic (an OR of four XOR a
   // comparison) may stay copied into the parity's product terms.
-  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level >= 2);
+  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level == 2);
   std::set<std::int32_t> kept;
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
@@ -439,6 +643,23 @@ int ls_keep_xor_operands() {
         kept.insert(g);
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  // Where the macrocell's XOR takes no product term but the macrocells
+  // take expanders (Basalt), in the run back to the usual buffers after
+  // every other synthesis was refused (level 3), a parity kept as a
+  // buffer that reads more
+  // signals than the partitioner's rebuild takes is built as a cascade of
+  // buffers: the rebuild takes a buffer's parity only where it reads few
+  // enough signals through the cells below it (a parity over sum bits and
+  // other parities reads more), and where it does, it builds the cascade
+  // from the function itself, in which repeated operands cancel.
+  if (buffers_level == 3 && ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
+    Stages stages(&sizes, cell, kept);
+    for (std::int32_t r : kept) {
+      bool inverted = false;
+      if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && support.beyond_rebuild(r)) stages.of_tree(r);
+    }
+    kept.insert(stages.buffered().begin(), stages.buffered().end());
+  }
   // Each gate becomes a SOFT buffer (the gate moved into a copy it reads),
   // read by every reader of the gate; the buffer is not marked synthesized,
   // so that the readers weigh it as they weigh a designer's buffer instead

@@ -159,7 +159,7 @@ TEST_F(StageLoop, RunsTheStagesByTheirRules) {
        join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite,
              {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:1"}, kExtraction, kAssignments,
              kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite,
-             {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"}, kExtraction, kAssignments,
+             {"db_end", "ls_allow_xor_operand_buffers:3", "mpp_set_parity_attempt:2"}, kExtraction, kAssignments,
              kTwoLevelSynthesis, {"mpp", "mpp_fit:2"}, kNamesDatabase, kEndUnlock,
              {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0", "ls_allow_xor_operand_buffers:1",
               "mpp_set_parity_attempt:0", "db_end"}}),

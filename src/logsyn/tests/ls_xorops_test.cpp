@@ -27,11 +27,40 @@ struct Design {
 // The gate an inverter reads.
 std::int32_t chain_top_of(std::int32_t inverter) { return ls_source(inverter, 0); }
 
-// A chain of two-input gates of `type` over the inputs from `first`.
-std::int32_t chain(int type, const std::vector<std::int32_t>& in, std::size_t first, std::size_t count) {
+// A chain of two-input gates of `type` over the inputs from `first`; the
+// gates in `gates` where given, the first (over two inputs) first.
+std::int32_t chain(int type, const std::vector<std::int32_t>& in, std::size_t first, std::size_t count,
+                   std::vector<std::int32_t>* gates = nullptr) {
   std::int32_t g = in[first];
-  for (std::size_t k = first + 1; k < first + count; ++k) g = make_gate(type, {g, in[k]});
+  for (std::size_t k = first + 1; k < first + count; ++k) {
+    g = make_gate(type, {g, in[k]});
+    if (gates != nullptr) gates->push_back(g);
+  }
   return g;
+}
+
+// On Basalt, whose macrocells have no XOR, a parity kept as a buffer that
+// reads more signals than the partitioner's rebuild takes is built in
+// stages of at most a macrocell's 5 product terms: every second gate of a
+// chain over inputs (an XOR of three is 4 product terms) from `first` is
+// a buffer too.  Returns the top of the chain and those gates.
+std::vector<std::int32_t> staged(const std::vector<std::int32_t>& gates, std::size_t first = 1) {
+  std::vector<std::int32_t> kept = {gates.back()};
+  for (std::size_t k = first; k + 1 < gates.size(); k += 2) kept.push_back(gates[k]);
+  return kept;
+}
+
+// A parity over `ops` and `n` inputs more (made here, after the 24), ORed
+// with an AND of the twelve inputs from i12; returns the parity's gates.
+std::vector<std::int32_t> parity_of_many_beside_wide_and(Design* d, std::vector<std::int32_t> ops, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    d->in.push_back(ls_test::make_input());
+    ops.push_back(d->in.back());
+  }
+  std::vector<std::int32_t> gates;
+  const std::int32_t p = chain(DBRT_XOR, ops, 0, ops.size(), &gates);
+  d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
+  return gates;
 }
 
 struct Case {
@@ -75,20 +104,22 @@ std::vector<std::int32_t> narrow_parity_of_three_gates(Design* d) {
   return {wide_or, nand, second_or};
 }
 
-// A parity of `n` ORed with an AND of the twelve inputs from i12.
-std::int32_t parity_beside_wide_and(Design* d, std::size_t n, bool inverted) {
-  std::int32_t p = chain(DBRT_XOR, d->in, 0, n);
-  const std::int32_t kept = p;
+// A parity of `n` ORed with an AND of the twelve inputs from i12; returns
+// the parity's gates.
+std::vector<std::int32_t> parity_beside_wide_and(Design* d, std::size_t n, bool inverted) {
+  std::vector<std::int32_t> gates;
+  std::int32_t p = chain(DBRT_XOR, d->in, 0, n, &gates);
   if (inverted) p = make_gate(DBRT_NOT, {p});
   d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
-  return kept;
+  return gates;
 }
 
-// (p & i6) # (i0 & i7), p the parity of i0 to i5; returns p.
-std::int32_t parity_beside_own_signal(Design* d) {
-  const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6);
+// (p & i6) # (i0 & i7), p the parity of i0 to i5; returns p's gates.
+std::vector<std::int32_t> parity_beside_own_signal(Design* d) {
+  std::vector<std::int32_t> gates;
+  const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6, &gates);
   d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {p, d->in[6]}), make_gate(DBRT_AND2, {d->in[0], d->in[7]})});
-  return p;
+  return gates;
 }
 
 const Case kCases[] = {
@@ -117,9 +148,48 @@ const Case kCases[] = {
      }},
     // The parity's 32 product terms copied into the OR.
     {"a parity of six under an OR", ls_test::kSlate,
-     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, false)}; }},
+     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, false).back()}; }},
+    // A parity of six reads few enough signals for the partitioner's
+    // rebuild, which builds its cascade from the function: no stages.
     {"an inverted parity of six under an OR", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true)}; }},
+     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true).back()}; }},
+    // A parity of sixteen reads more: on Basalt, in the run back to the
+    // buffers after every synthesis was refused, it takes stages of three
+    // operands, eight buffers in all; the usual buffers keep its top
+    // alone.  Slate's macrocells XOR a stage's last
+    // operand themselves, and the partitioner builds the stages.
+    {"stages of a parity of sixteen under an OR, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = staged(parity_of_many_beside_wide_and(d, {}, 16)); }, 3},
+    {"a parity of sixteen under an OR, Basalt's usual buffers", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
+    {"a parity of sixteen under an OR, Slate", ls_test::kSlate,
+     [](Design* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
+    // No stage where the parity's operands would cancel across it: an
+    // output XORs the parity again with one of its operands (the parity's
+    // buffer goes back into that reader, where the operand cancels), or
+    // the parity names an operand twice, at the start and at the end.
+    {"a parity read again beside its operand, Basalt", ls_test::kBasalt,
+     [](Design* d) {
+       const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {}, 16);
+       make_gate(DBRT_OUTPUT, {make_gate(DBRT_XOR, {gates.back(), d->in.back()})});
+       d->kept = {gates.back()};
+     }, 3},
+    {"a parity naming an operand twice, Basalt", ls_test::kBasalt,
+     [](Design* d) {
+       const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {d->in[0]}, 16);
+       const std::int32_t p = make_gate(DBRT_XOR, {gates.back(), d->in[0]});
+       d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
+       d->kept = {p};
+     }, 3},
+    // An operand of two product terms (an AND of two, whose complement is
+    // two terms) takes a stage's room: (a & b) ^ x0 ^ x1 is 6 terms, more
+    // than a cell, so the first stage is (a & b) ^ x0 alone, and every
+    // second gate from it is a buffer.
+    {"a stage beside an operand of two product terms, Basalt", ls_test::kBasalt,
+     [](Design* d) {
+       const std::int32_t a = make_gate(DBRT_AND2, {d->in[0], d->in[1]});
+       d->kept = staged(parity_of_many_beside_wide_and(d, {a}, 14), 0);
+     }, 3},
     // A parity of three (4 product terms) fits a macrocell.
     {"a parity of three under an OR", ls_test::kSlate, [](Design* d) { parity_beside_wide_and(d, 3, false); }},
     // The parity of ten signals beside eight named twice (which cancel)
@@ -147,11 +217,11 @@ const Case kCases[] = {
     // parity's 32 product terms are multiplied into the sum; on every
     // product-term family the parity becomes a buffer.
     {"a parity under an AND beside its own signal, Slate", ls_test::kSlate,
-     [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
+     [](Design* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
     {"a parity under an AND beside its own signal, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
+     [](Design* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
     {"a parity under an AND beside its own signal, Barrow", ls_test::kBarrow,
-     [](Design* d) { d->kept = {parity_beside_own_signal(d)}; }},
+     [](Design* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
     // A counter's bit, x ^ (i1 & ... & i15): the macrocell's XOR (or the
     // register's toggle) takes the carry's one product term beside x.
     {"the carry of a counter's bit", ls_test::kSlate,

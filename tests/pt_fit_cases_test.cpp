@@ -1399,7 +1399,8 @@ END;
 )";
 
 // Registers clocked by their own output, straight, inverted or through a
-// product, and never preset: no clock edge can come while they hold their
+// product, and never preset, and a latch enabled through its own output:
+// no clock edge can come and the latch never opens while they hold their
 // power-up 0, so they stay 0 and the enables that read them are oe's
 // alone, one global pin.  r3's clock also follows b while it is 0, and
 // r4 has a preset: both stay registers.
@@ -1414,9 +1415,12 @@ VARIABLE
   r2 : JKFF;
   r3 : DFF;
   r4 : DFF;
+  l0 : LATCH;
 BEGIN
   r0.d = a;
   r0.clk = r0.q;
+  l0.d = c;
+  l0.ena = l0.q & b;
   r1.t = a;
   r1.clk = !r1.q;
   r1.clrn = b;
@@ -1431,7 +1435,7 @@ BEGIN
   r4.prn = c;
   t0 = TRI(a, oe # r0.q);
   t1 = TRI(b, oe & !r1.q);
-  t2 = TRI(c, oe # r2.q);
+  t2 = TRI(c, oe # r2.q # l0.q);
   q0 = r3.q;
   q1 = r4.q $ clk;
 END;

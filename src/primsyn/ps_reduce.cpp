@@ -132,6 +132,10 @@ std::int32_t ps_reduce_latch(std::int32_t id) {
     return id;
   }
   if (e == DB_GND_ID) return reduce_to(id, PS_TO_GND, PS_W_LATCH_NEVER_ENABLED, DB_GND_ID);
+  // A latch powers up at 0: an enable that its own 0 holds off never
+  // opens it.
+  if (clock_while_clear(id, ps_source(id, 2)) == DB_GND_ID)
+    return reduce_to(id, PS_TO_GND, PS_W_LATCH_NEVER_ENABLED, DB_GND_ID);
   return id;
 }
 

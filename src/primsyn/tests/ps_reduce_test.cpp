@@ -104,6 +104,39 @@ TEST_F(Reduce, ARegisterWhoseClockItsOwnZeroHoldsStillIsGnd) {
   }
 }
 
+// A latch powers up at 0: one enabled by its own output never opens and
+// is GND; enabled by its complement, or by its output OR an input, it
+// opens and stays a latch.
+TEST_F(Reduce, ALatchWhoseEnableItsOwnZeroHoldsOffIsGnd) {
+  struct Row {
+    const char* what;
+    std::vector<std::vector<std::int32_t>> enable;  // 1: the latch, 2: x (negated: complemented)
+    bool gnd;
+  };
+  const Row rows[] = {
+      {"its output", {{1}}, true},
+      {"its output AND an input", {{1, 2}}, true},
+      {"its complement", {{-1}}, false},
+      {"its output OR an input", {{1}, {2}}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ps_test::reported().clear();
+    const std::int32_t latch = make_gate(DBRT_LATCH, {lit(y), lit(DB_GND_ID), lit(x)});
+    std::vector<std::vector<std::int32_t>> terms;
+    for (const auto& product : r.enable) {
+      terms.emplace_back();
+      for (std::int32_t f : product) {
+        const std::int32_t signal = DB_ABS(f) == 1 ? latch : x;
+        terms.back().push_back(f < 0 ? -signal : signal);
+      }
+    }
+    ps_source(latch, 2) = ls_test::make_db_equation(terms);
+    EXPECT_EQ(ps_reduce(latch), r.gnd ? DB_GND_ID : latch);
+    EXPECT_EQ(ps_test::reported(), r.gnd ? std::vector<msg_id>{PS_W_LATCH_NEVER_ENABLED} : std::vector<msg_id>{});
+  }
+}
+
 TEST_F(Reduce, LatchesTriStatesAndOpenDrains) {
   struct Row {
     const char* what;

@@ -50,7 +50,8 @@
 // whose enables take the global pins alone, and Slate enables that their
 // logic or their registers hold constant or equal (registers held whatever
 // a clear too wide to read does, or by a clear that acts whenever they would
-// load 1, or clocked by their own output, among them), and an enable pin beside
+// load 1, or clocked by their own output, among them, and registers equal
+// over data too wide for a table), and an enable pin beside
 // its complement (refused beside an enable of logic, three enables for two
 // pins), and enables apart only while a bidirectional pin is driven from
 // outside or only in the first cycles from power-up (refused, three
@@ -1964,6 +1965,13 @@ const Case kCases[] = {
     {"enables held on by a register clocking itself", "self_clocked12", nullptr, {}, {kSL2064J68, kSL2128J84}},
     {"registers clocking themselves beside enables", "top", kSelfClockedEnables, {},
      {kSL2064J68, kSL2128J84, kRG1164J68, kBS1064J44}},
+    // Open-drain outputs of registers that load one function of more
+    // signals than the partitioner's tables take: compared as written,
+    // the registers are equal and their enables share one pair (refused
+    // before for three enables, at 0.9 of SL2064J68).
+    {"open-drain outputs of equal registers of wide data", "wide_equal_enables45", nullptr, {}, {kSL2064J68}},
+    {"open-drain outputs of equal registers of wide data, a second design", "wide_equal_enables47", nullptr, {},
+     {kSL2064J68}},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where

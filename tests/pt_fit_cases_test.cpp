@@ -50,7 +50,8 @@
 // whose enables take the global pins alone, and Slate enables that their
 // logic or their registers hold constant or equal (registers held whatever
 // a clear too wide to read does, or by a clear that acts whenever they would
-// load 1, among them), and an enable pin beside
+// load 1, or clocked by their own output, among them, and registers equal
+// over data too wide for a table), and an enable pin beside
 // its complement (refused beside an enable of logic, three enables for two
 // pins), and enables apart only while a bidirectional pin is driven from
 // outside or only in the first cycles from power-up (refused, three
@@ -1420,6 +1421,49 @@ BEGIN
 END;
 )";
 
+// Registers clocked by their own output, straight, inverted or through a
+// product, and never preset, and a latch enabled through its own output:
+// no clock edge can come and the latch never opens while they hold their
+// power-up 0, so they stay 0 and the enables that read them are oe's
+// alone, one global pin.  r3's clock also follows b while it is 0, and
+// r4 has a preset: both stay registers.
+constexpr const char* kSelfClockedEnables = R"(SUBDESIGN top
+(
+  clk, a, b, c, oe : INPUT;
+  t0, t1, t2, q0, q1 : OUTPUT;
+)
+VARIABLE
+  r0 : DFF;
+  r1 : TFF;
+  r2 : JKFF;
+  r3 : DFF;
+  r4 : DFF;
+  l0 : LATCH;
+BEGIN
+  r0.d = a;
+  r0.clk = r0.q;
+  l0.d = c;
+  l0.ena = l0.q & b;
+  r1.t = a;
+  r1.clk = !r1.q;
+  r1.clrn = b;
+  r2.j = a;
+  r2.k = b;
+  r2.clk = r2.q & c;
+  r3.d = a;
+  r3.clk = r3.q # b;
+  r3.clrn = c;
+  r4.d = a;
+  r4.clk = r4.q;
+  r4.prn = c;
+  t0 = TRI(a, oe # r0.q);
+  t1 = TRI(b, oe & !r1.q);
+  t2 = TRI(c, oe # r2.q # l0.q);
+  q0 = r3.q;
+  q1 = r4.q $ clk;
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1947,6 +1991,19 @@ const Case kCases[] = {
      {kSL2064J68},
      "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
      "enable of 't0', the enable of 't1' and 1 more"},
+    // A JK register clocked by its own output never leaves its power-up
+    // 0, which holds t0's and t1's enables on: oe0 alone takes a global
+    // pin (refused before for three enables).
+    {"enables held on by a register clocking itself", "self_clocked12", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"registers clocking themselves beside enables", "top", kSelfClockedEnables, {},
+     {kSL2064J68, kSL2128J84, kRG1164J68, kBS1064J44}},
+    // Open-drain outputs of registers that load one function of more
+    // signals than the partitioner's tables take: compared as written,
+    // the registers are equal and their enables share one pair (refused
+    // before for three enables, at 0.9 of SL2064J68).
+    {"open-drain outputs of equal registers of wide data", "wide_equal_enables45", nullptr, {}, {kSL2064J68}},
+    {"open-drain outputs of equal registers of wide data, a second design", "wide_equal_enables47", nullptr, {},
+     {kSL2064J68}},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where

@@ -162,6 +162,56 @@ bool is_buffer_like(std::int32_t type) {
   }
 }
 
+// How many gates of a register's clock are read to see whether the
+// register's own 0 holds it still.
+constexpr int kClockGates = 64;
+
+bool is_register_type(std::int32_t type) {
+  return type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_SRFFE || type == DBRT_TFFE || type == DBRT_DFF;
+}
+
+// The value of `t` while register `reg` holds 0, reading at most `budget`
+// gates: 1 or 0 when that alone decides it, -1 when some other signal
+// does (or the gates to read run out).
+int value_while_clear(const mls_term& t, const mls_node* reg, int& budget) {
+  int v = -1;
+  const mls_node* n = t.node;
+  // Gates are read on product-term parts only, where a node's operator
+  // is its function (a look-up table's mask may stand for another), and
+  // never a carry or cascade link, whose value another node shares.
+  const bool readable = n != nullptr && budget > 0 && n->term_count > 0 && !mls_is_lut_device() &&
+                        n->cascade_in == nullptr && !(n->flags & MLS_NF_CARRY);
+  if (n == nullptr) {
+    v = 1;
+  } else if (n == reg) {
+    v = 0;
+  } else if (readable && is_buffer_like(n->db_type)) {
+    --budget;
+    v = value_while_clear(n->terms[0], reg, budget);
+  } else if (readable && !is_register_type(n->db_type) && n->db_type != DBRT_LATCH &&
+             (n->op == MLS_OP_AND || n->op == MLS_OP_OR || n->op == MLS_OP_XOR)) {
+    // AND: 0 decides, OR: 1 decides; XOR is known only when every term is.
+    --budget;
+    const int decides = n->op == MLS_OP_AND ? 0 : 1;
+    bool open = false;
+    int parity = 0;
+    for (int i = 0; i < n->term_count && v < 0; ++i) {
+      const int w = value_while_clear(n->terms[i], reg, budget);
+      if (w < 0) open = true;
+      else if (n->op == MLS_OP_XOR) parity ^= w;
+      else if (w == decides) v = decides;
+    }
+    if (v < 0 && !open) v = n->op == MLS_OP_XOR ? parity : 1 - decides;
+  }
+  if (v >= 0 && mls_is_inverted(t)) v = 1 - v;
+  return v;
+}
+
+bool clock_still_while_clear(const mls_node* reg) {
+  int budget = kClockGates;
+  return value_while_clear(reg->terms[MLS_CLK], reg, budget) >= 0;
+}
+
 void reduce_buffer_like(mls_node* n) {
   const mls_term first = n->terms[0];
   if (mls_is_vcc(first) && n->cascade_in != nullptr) {
@@ -277,9 +327,12 @@ void mls_reduce_dff(mls_node* node) {
   // stays a register, and the power-up is reported with the others.  (A
   // register of data VCC read inverted became the constant 1, which the
   // design's was not until its first clock.)
+  // So does one whose clock its own 0 holds still (a register clocking
+  // itself): no edge ever comes to load a 1.
   const bool never_set = !active_low && mls_is_vcc(pre) &&
                          (mls_is_constant(node->terms[MLS_CLK]) || mls_is_gnd(node->terms[MLS_CLKEN]) ||
-                          mls_is_gnd(node->terms[MLS_IN1]));
+                          mls_is_gnd(node->terms[MLS_IN1]) ||
+                          clock_still_while_clear(node));
   if (never_set) {
     mls_msg_node(MLS_W_REGISTER_GND, node);
     replace_by(node, constant(false), true);

@@ -1307,14 +1307,19 @@ class mpp_eq_reader {
 };
 // The registers whose output the enables may read as another signal
 // (mpp_pre_regeq.cpp): a register held at its power-up value 0 by its own
-// logic (its next state with every such register at 0 is 0 for every
-// input where its clear does not act, and no preset or load moves it; `device` gives the preset's
-// inactive level) reads as 0; registers equal at
-// every step (the same clock, clock enable, clear and preset, no load, and
-// data functions equal once equal registers are taken as one) read as the
-// first of them.  Both are greatest fixpoints over the candidates, read
+// logic (its clock with every such register at 0 is a constant, or its next
+// state so is 0 for every input where its clear does not act, and no
+// preset or load moves it; `device` gives the preset's inactive level)
+// reads as 0; registers equal at every step (the same clock, clock enable,
+// clear and preset, no load, and data functions equal once equal
+// registers are taken as one, or, too wide for a table, written alike)
+// read as the first of them.  Both are greatest fixpoints over the candidates, read
 // exactly; a register left unsure is left out.  By register: the signal it
 // reads as, or 0 for the constant.
+// The slot's sum as it is written, a product of signed literals (cells'
+// outputs and shareable expanders) for each product term: no product for
+// GND, one empty product for VCC; false when it is no plain sum.
+bool mpp_read_plain_sum(std::int32_t eq, std::vector<std::vector<std::int32_t>>* sum);
 using mpp_register_map = std::map<std::int32_t, std::int32_t>;
 mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device);
 // The function with the registers of `map` read as it says, over the

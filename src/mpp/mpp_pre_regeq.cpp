@@ -7,19 +7,24 @@
 //
 // Both readings are greatest fixpoints.  Held: every candidate is assumed
 // at 0 (the value every macrocell register powers up with) and a candidate
-// whose next state, with the assumed ones at 0, is not 0 for every input
-// where its clear does not act is dropped, until none is; by induction
-// over the clock edges the rest stay at 0.  Equal: candidates of the same clock, clock enable, clear and
-// preset start in one class, and a class is split by the data functions
-// its members compute once every class is read as its first member, until
-// no class splits; members of a class then load equal values at every edge
-// from the same start.  Every function is read exactly (a table over its
-// signals); a register whose data or preset cannot be read so is no
-// candidate, and one whose clock, clock enable or clear cannot may only be
-// held.
+// whose clock, with the assumed ones at 0, is not a constant and whose next
+// state is not 0 for every input where its clear does not act is dropped,
+// until none is; by induction over the clock edges the rest stay at 0 (a
+// constant clock gives no edge).  Equal: candidates of the same clock,
+// clock enable, clear and preset start in one class, and a class is split
+// by the data functions its members compute once every class is read as
+// its first member, until no class splits; members of a class then load
+// equal values at every edge from the same start.  Every function is read
+// exactly (a table over its signals); data too wide for a table are
+// compared as written instead, product by product over the same cells,
+// expanders and classes, which equal data are as well where they are
+// written alike.  A register whose data can be read neither way, or whose
+// preset cannot be read, is no candidate, and one whose clock, clock
+// enable or clear cannot may only be held.
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -30,6 +35,9 @@
 namespace {
 
 constexpr std::size_t kMaxSignals = 16;
+// The first word of a key of data as written (a table key starts with its
+// signal count, an unsure one with -1 less an id).
+constexpr std::int64_t kWritten = std::numeric_limits<std::int64_t>::min();
 
 bool table_bit(const std::vector<std::uint64_t>& t, std::uint32_t x) {
   const std::size_t w = x >> 6;
@@ -139,6 +147,15 @@ bool combine(const std::vector<const mpp_eq_function*>& parts, const mpp_registe
 struct Candidate {
   std::int32_t id = 0;
   mpp_eq_function in1, in2;
+  // Whether the data sum's table was read (the second input's always is).
+  bool data_read = true;
+  // The data sum and the second input as written, where they are plain
+  // sums: registers of equal data too wide for a table compare so.
+  std::vector<std::vector<std::int32_t>> sum1, sum2;
+  bool sums_read = false;
+  // The clock where it is read.
+  mpp_eq_function clock;
+  bool clock_read = false;
   std::vector<std::int64_t> controls;  // clock, clock enable, clear, preset, the push-back mark
   bool preset_none = false;
   bool controls_read = true;
@@ -161,7 +178,10 @@ bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Ca
     return false;
   c->id = r;
   const std::int32_t in1 = x->input_eqs[PS_IN1], in2 = x->input_eqs[PS_IN2];
-  if (!reader.read(in1, &c->in1) || !reader.read(in2, &c->in2)) return false;
+  if (!reader.read(in2, &c->in2)) return false;
+  c->data_read = reader.read(in1, &c->in1);
+  c->sums_read = mpp_read_plain_sum(in1, &c->sum1) && mpp_read_plain_sum(in2, &c->sum2);
+  if (!c->data_read && !c->sums_read) return false;
   // The register loads the sum XOR the second input.  A toggle's second
   // input is its own output (complemented with the inverted XOR), a plain
   // inverted XOR's second input VCC; marks that say otherwise than the
@@ -185,6 +205,10 @@ bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Ca
     }
     // No preset: none, or the constant at the level the port takes as
     // inactive (GND where the port inverts what it takes, else VCC).
+    if (slot == PS_CLK) {
+      c->clock = f;
+      c->clock_read = true;
+    }
     if (slot == PS_CLR) {
       c->clear = f;
       c->clear_read = mpp_rdf(r)->input_eqs[slot] != 0;
@@ -200,6 +224,49 @@ bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Ca
   }
   c->controls.push_back((mpp_rdf(r)->rdf_bits & RDFWLINV) != 0 ? 1 : 0);
   return true;
+}
+
+// The data sum and second input as written, with the registers of `map`
+// read as it says (a register held at 0 drops the products it is true in
+// and is true where complemented), each in a normal form after a mark no
+// table key starts with: registers whose data are written alike (over the
+// same cells, expanders and registers taken as one) load equal values.
+std::vector<std::int64_t> written_key(const Candidate& c, const mpp_register_map& map) {
+  std::vector<std::int64_t> key{kWritten};
+  for (const auto* sum : {&c.sum1, &c.sum2}) {
+    std::vector<std::vector<std::int32_t>> cubes;
+    bool one = false;
+    for (const std::vector<std::int32_t>& cube : *sum) {
+      std::vector<std::int32_t> lits;
+      bool zero = false;
+      for (std::int32_t l : cube) {
+        std::int32_t s = DB_ABS(l);
+        if (const auto at = map.find(s); at != map.end()) {
+          if (at->second == 0) {
+            zero = zero || l > 0;
+            continue;
+          }
+          s = at->second;
+        }
+        lits.push_back(l < 0 ? -s : s);
+      }
+      std::sort(lits.begin(), lits.end());
+      lits.erase(std::unique(lits.begin(), lits.end()), lits.end());
+      for (std::int32_t l : lits) zero = zero || (l > 0 && std::binary_search(lits.begin(), lits.end(), -l));
+      if (zero) continue;
+      one = one || lits.empty();
+      cubes.push_back(std::move(lits));
+    }
+    if (one) cubes.assign(1, {});
+    std::sort(cubes.begin(), cubes.end());
+    cubes.erase(std::unique(cubes.begin(), cubes.end()), cubes.end());
+    key.push_back(-static_cast<std::int64_t>(cubes.size()) - 1);
+    for (const std::vector<std::int32_t>& cube : cubes) {
+      key.push_back(static_cast<std::int64_t>(cube.size()));
+      key.insert(key.end(), cube.begin(), cube.end());
+    }
+  }
+  return key;
 }
 
 }  // namespace
@@ -233,10 +300,12 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
       if (!held[k]) continue;
       const Candidate& c = candidates[k];
       mpp_eq_function next;
-      if (combine({&c.in1, &c.in2}, map, &next) && constant_function(next) == 0) continue;
+      // A clock the held ones hold constant never gives an edge to load.
+      if (c.clock_read && combine({&c.clock}, map, &next) && constant_function(next) >= 0) continue;
+      if (c.data_read && combine({&c.in1, &c.in2}, map, &next) && constant_function(next) == 0) continue;
       // Where the clear acts the register is 0 whatever it would load: only
       // the next state while it does not act counts.
-      if (c.clear_read && combine({&c.in1, &c.in2}, map, &next, {&c.clear, c.clear_inactive}) &&
+      if (c.data_read && c.clear_read && combine({&c.in1, &c.in2}, map, &next, {&c.clear, c.clear_inactive}) &&
           constant_function(next) == 0)
         continue;
       held[k] = false;
@@ -267,9 +336,12 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
     for (std::size_t k : rest) {
       mpp_eq_function d;
       std::vector<std::int64_t> key{cls[k]};
-      if (combine({&candidates[k].in1, &candidates[k].in2}, step, &d)) {
+      if (candidates[k].data_read && combine({&candidates[k].in1, &candidates[k].in2}, step, &d)) {
         const std::vector<std::int64_t> dk = key_of(d);
         key.insert(key.end(), dk.begin(), dk.end());
+      } else if (candidates[k].sums_read) {
+        const std::vector<std::int64_t> sk = written_key(candidates[k], step);
+        key.insert(key.end(), sk.begin(), sk.end());
       } else {
         key.push_back(-1 - static_cast<std::int64_t>(candidates[k].id));  // unsure: a class of its own
       }

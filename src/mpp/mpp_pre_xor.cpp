@@ -1184,6 +1184,15 @@ bool mpp_eq_reader::read(std::int32_t eq, mpp_eq_function* out) {
   return false;
 }
 
+bool mpp_read_plain_sum(std::int32_t eq, std::vector<std::vector<std::int32_t>>* sum) {
+  sum->clear();
+  if (const int c = constant_of(eq); c >= 0) {
+    if (c == 1) sum->emplace_back();
+    return true;
+  }
+  return read_sum(eq, sum);
+}
+
 void mpp_free_cells_left_unread(const std::set<std::int32_t>& before) {
   free_cells_left_unread(before, db_cells_reached_from_pins());
 }

@@ -46,5 +46,6 @@ inline constexpr msg_id PS_W_PRESET_AS_CLEAR = 0x572B002B;  // (register)
 inline constexpr msg_id PS_E_CLEAR_AND_PRESET = 0x452B002C;  // (input, primitive, family)
 inline constexpr msg_id PS_E_PRESET_CLEAR_TOO_WIDE = 0x452B002D;  // (register, family, terms, macrocell terms)
 inline constexpr msg_id PS_W_IMPLIED_CONTROL_LEFT_OUT = 0x572B002E;  // (input, register, family)
+inline constexpr msg_id PS_W_REGISTER_SELF_CLOCKED = 0x572B002F;  // (register)
 inline constexpr msg_id PS_D_DEBUG = 0x442B008B;  // (text, number, name)
 inline constexpr msg_id PS_F_OUT_OF_MEMORY = 0x460D0010;  // the general library's F 13/16

@@ -30,6 +30,38 @@ std::int32_t device_value(std::int32_t id, int slot, int input) {
   return ls_ddf_force_invert(input) ? -v : v;
 }
 
+// The value of a clock equation while register `reg` holds 0: 1 or -1
+// when it is a constant then (every product term reads the register's
+// output true, or one reads only its complement and constants), 0 when
+// some other signal decides it.
+std::int32_t clock_while_clear(std::int32_t reg, std::int32_t eq) {
+  eq = DB_ABS(eq);
+  if (eq == 0 || !ps_is_type(eq, DBRT_DB_EQUATION)) return 0;
+  bool open = false;
+  for (int k = 0; k < ps_eq_pterms(eq); ++k) {
+    const std::int32_t term = ps_eq_terms(eq)[k];
+    if (term == DB_VCC_ID) return DB_VCC_ID;
+    if (term == DB_GND_ID) continue;
+    if (!ps_is_type(term, DBRT_PTERM)) {
+      open = true;
+      continue;
+    }
+    bool zero = false, known = true;
+    for (const std::int32_t* f = ps_pt_factors(term); *f != 0 && !zero; ++f) {
+      if (*f == DB_GND_ID || *f == reg) zero = true;
+      else if (*f != DB_VCC_ID && *f != -reg) known = false;
+    }
+    if (zero) continue;
+    if (known) return DB_VCC_ID;
+    open = true;
+  }
+  return open ? 0 : DB_GND_ID;
+}
+
+std::int32_t clock_equation(std::int32_t reg) {
+  return PS_CLK < ps_source_count(ps_type(reg)) ? ps_source(reg, PS_CLK) : 0;
+}
+
 bool change_type(std::int32_t id, int type) {
   if (db_change_type(id, type)) return true;
   ps_handle_error(PS_I_CHANGE_TYPE, id);
@@ -81,6 +113,11 @@ std::int32_t ps_reduce_register(std::int32_t id) {
     return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
   if (p == DB_VCC_ID && (k == DB_VCC_ID || k == DB_GND_ID))
     return reduce_to(id, PS_TO_GND, PS_W_REGISTER_FROZEN, DB_GND_ID);
+  // A register powers up at 0, and with no preset only a rising clock
+  // edge can load a 1.  A clock that its own 0 holds still (the register
+  // clocks itself) never gives that edge: the register stays at GND.
+  if (p == DB_VCC_ID && clock_while_clear(id, clock_equation(id)) != 0)
+    return reduce_to(id, PS_TO_GND, PS_W_REGISTER_SELF_CLOCKED, DB_GND_ID);
   if (e == DB_GND_ID && p == DB_VCC_ID) return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
   if (e == DB_GND_ID && is_signal(p)) report_once(PS_W_REGISTER_FROZEN, id);
   return id;
@@ -95,6 +132,10 @@ std::int32_t ps_reduce_latch(std::int32_t id) {
     return id;
   }
   if (e == DB_GND_ID) return reduce_to(id, PS_TO_GND, PS_W_LATCH_NEVER_ENABLED, DB_GND_ID);
+  // A latch powers up at 0: an enable that its own 0 holds off never
+  // opens it.
+  if (clock_while_clear(id, ps_source(id, 2)) == DB_GND_ID)
+    return reduce_to(id, PS_TO_GND, PS_W_LATCH_NEVER_ENABLED, DB_GND_ID);
   return id;
 }
 

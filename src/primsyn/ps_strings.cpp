@@ -51,6 +51,7 @@ const MwStringEntry kPsStrings[] = {
     {44, "\1EPS 44\2The %s of '%s' can't be programmed beside its clear: the macrocells of %s parts have a clear and no preset"},
     {45, "\1EPS 45\2The preset of '%s' can't be programmed: the macrocells of %s parts have no preset, and the clear of the inverted register would need %d product terms, but a macrocell has %d"},
     {46, "\1WPS 46\2The %s of '%s' acts only while the register's other asynchronous input acts too, and the macrocells of %s parts have a clear and no preset: it is left out"},
+    {47, "\1WPS 47\2Register '%s' stays at GND: its clock can't rise while it holds 0, and nothing presets it"},  // qls-extra-args
     {139, "\1DPS 139\2%s %d %s"},
 };
 

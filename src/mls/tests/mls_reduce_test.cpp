@@ -200,6 +200,71 @@ class ReduceRidge : public Reduce {
   ReduceRidge() : Reduce(mls_test::kRidge) {}
 };
 
+// A register powers up at 0 and, with no preset, loads a 1 only at a
+// rising clock edge.  A clock that the register's own 0 holds still (it
+// clocks itself, through gates or straight) never rises: the register is
+// GND.  A clock another signal moves while the register is 0, or a
+// preset, keeps it a register.
+TEST_F(ReduceRidge, ARegisterWhoseClockItsOwnZeroHoldsStillIsGnd) {
+  enum Clock { Itself, Complement, AndInput, OrComplement, OrInput, AndComplement, XorInput, TwoProducts, ProductsOfBoth };
+  struct Case {
+    const char* what;
+    Clock clock;
+    bool preset;  // preset by an input
+    bool gnd;
+  };
+  const Case cases[] = {
+      {"its output", Itself, false, true},
+      {"its complement", Complement, false, true},
+      {"its output AND an input", AndInput, false, true},
+      {"its complement OR an input", OrComplement, false, true},
+      {"its output OR an input", OrInput, false, false},
+      {"its complement AND an input", AndComplement, false, false},
+      {"its output XOR an input", XorInput, false, false},
+      {"two products of its output and inputs", TwoProducts, false, true},
+      {"products of its output and of its complement", ProductsOfBoth, false, false},
+      {"its output, preset by an input", Itself, true, false},
+  };
+  const std::int32_t d = make_input("d"), x = make_input("x"), y = make_input("y"), p = make_input("p");
+  std::vector<std::int32_t> regs, outputs;
+  int gnd = 0;
+  for (const Case& c : cases) {
+    const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, x, 1, c.preset ? -p : 1});
+    std::int32_t clock = r;
+    switch (c.clock) {
+      case Itself: clock = r; break;
+      case Complement: clock = -r; break;
+      case AndInput: clock = make_gate(DBRT_AND2, {r, x}); break;
+      case OrComplement: clock = make_gate(DBRT_OR2, {-r, x}); break;
+      case OrInput: clock = make_gate(DBRT_OR2, {r, x}); break;
+      case AndComplement: clock = make_gate(DBRT_AND2, {-r, x}); break;
+      case XorInput: clock = make_gate(DBRT_XOR, {r, x}); break;
+      case TwoProducts:
+        clock = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {r, x}), make_gate(DBRT_AND2, {r, y})});
+        break;
+      case ProductsOfBoth:
+        clock = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {r, x}), make_gate(DBRT_AND2, {-r, y})});
+        break;
+    }
+    *db_source(db_ptr(r), MLS_CLK) = clock;
+    regs.push_back(r);
+    outputs.push_back(make_output(r, c.what));
+    gnd += c.gnd;
+  }
+  read_network();
+  mark_network();
+  mls_reduce();
+  for (std::size_t k = 0; k < regs.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    if (cases[k].gnd) {
+      EXPECT_TRUE(mls_is_gnd(output_term(outputs[k])));
+    } else {
+      EXPECT_EQ(output_term(outputs[k]).node, node_of(regs[k]));
+    }
+  }
+  EXPECT_EQ(count(MLS_W_REGISTER_GND), gnd);
+}
+
 TEST_F(ReduceRidge, ALatchAlwaysEnabledBecomesABufferOfItsData) {
   const std::int32_t d = make_input("d");
   const std::int32_t open = mls_test::make_register(DBRT_LATCH, {d, 0, 1});

@@ -365,12 +365,14 @@ class MppRegisters : public MppOe {
     ge_close_ddf(&device);
     return eq({{inverts ? lit : -lit}});
   }
-  // A product of 15 fresh input pins: more signals than a table takes.
-  std::int32_t too_wide() {
+  // 15 fresh input pins: more signals than a table takes.
+  std::vector<std::int32_t> wide_inputs() {
     std::vector<std::int32_t> factors;
     for (int k = 0; k < 15; ++k) factors.push_back(cell("w", RDFPIN | RDFINP));
-    return eq({factors});
+    return factors;
   }
+  // A product of them.
+  std::int32_t too_wide() { return eq({wide_inputs()}); }
   static constexpr std::int32_t kSelf = 0x7fffffff;  // the register's own output
 };
 
@@ -416,6 +418,29 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
          t.R(p)->input_eqs[PS_CLR] = t.too_wide();
          t.R(q)->input_eqs[PS_CLR] = t.too_wide();
          return std::pair{p, q};
+       }},
+      {"the same data, too wide for a table", true,
+       [](MppRegisters& t, auto, auto, auto c, auto) {
+         const std::vector<std::int32_t> w = t.wide_inputs();
+         return std::pair{t.reg("p", {w}, c), t.reg("q", {w}, c)};
+       }},
+      {"data too wide for a table, over other inputs", false,
+       [](MppRegisters& t, auto, auto, auto c, auto) {
+         return std::pair{t.reg("p", {t.wide_inputs()}, c), t.reg("q", {t.wide_inputs()}, c)};
+       }},
+      {"data too wide for a table, alike over registers equal to each other", true,
+       [](MppRegisters& t, auto a, auto b, auto c, auto) {
+         std::vector<std::int32_t> w = t.wide_inputs(), v = w;
+         w.push_back(t.reg("p0", {{a, b}}, c));
+         v.push_back(t.reg("q0", {{a, b}}, c));
+         return std::pair{t.reg("p", {w, {-a}}, c), t.reg("q", {{-a}, v}, c)};
+       }},
+      {"data too wide for a table, alike but for a complement", false,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         std::vector<std::int32_t> w = t.wide_inputs(), v = w;
+         w.push_back(a);
+         v.push_back(-a);
+         return std::pair{t.reg("p", {w}, c), t.reg("q", {v}, c)};
        }},
       {"data apart by a register equal to neither", false,
        [](MppRegisters& t, auto a, auto b, auto c, auto) {
@@ -475,6 +500,39 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
       {"preset by an input", false,
        [](MppRegisters& t, auto a, auto b, auto c) {
          const std::int32_t h = t.reg("h", {{kSelf, a}}, c);
+         t.R(h)->input_eqs[PS_PRE] = t.eq({{b}});
+         return h;
+       }},
+      // A register clocked by logic its own 0 (and the other held ones')
+      // holds constant never loads, whatever its data.
+      {"clocked by its own output", true,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c);
+         t.R(h)->input_eqs[PS_CLK] = t.eq({{h}});
+         return h;
+       }},
+      {"clocked by sums of products all of its complement, data too wide for a table", true,
+       [](MppRegisters& t, auto, auto b, auto c) {
+         const std::int32_t h = t.reg("h", {t.wide_inputs()}, c);
+         t.R(h)->input_eqs[PS_CLK] = t.eq({{-h}, {b, -h}});
+         return h;
+       }},
+      {"clocked by a register it clocks", true,
+       [](MppRegisters& t, auto a, auto, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c), g = t.reg("g", {{a}}, h);
+         t.R(h)->input_eqs[PS_CLK] = t.eq({{g}});
+         return h;
+       }},
+      {"clocked by its own output OR an input", false,
+       [](MppRegisters& t, auto a, auto b, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c);
+         t.R(h)->input_eqs[PS_CLK] = t.eq({{h}, {b}});
+         return h;
+       }},
+      {"clocked by its own output, preset by an input", false,
+       [](MppRegisters& t, auto a, auto b, auto c) {
+         const std::int32_t h = t.reg("h", {{a}}, c);
+         t.R(h)->input_eqs[PS_CLK] = t.eq({{h}});
          t.R(h)->input_eqs[PS_PRE] = t.eq({{b}});
          return h;
        }},

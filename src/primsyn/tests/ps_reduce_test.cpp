@@ -62,6 +62,81 @@ TEST_F(Reduce, RegistersByTheirControlValues) {
   }
 }
 
+// A register powers up at 0 and, with no preset, loads a 1 only at a
+// rising clock edge: a clock equation that the register's own 0 holds
+// constant (it clocks itself) never gives one, and the register is GND.
+// The equations are sums of products; `self` stands for the register.
+TEST_F(Reduce, ARegisterWhoseClockItsOwnZeroHoldsStillIsGnd) {
+  constexpr std::int32_t self = 0x7fffffff;
+  struct Row {
+    const char* what;
+    std::vector<std::vector<std::int32_t>> clock;  // in terms of x, y and self (negated: complemented)
+    bool preset;                                   // preset by x
+    bool gnd;
+  };
+  const Row rows[] = {
+      {"its output", {{self}}, false, true},
+      {"its complement", {{-self}}, false, true},
+      {"its output AND an input", {{self, 1}}, false, true},
+      {"its complement OR an input", {{-self}, {1}}, false, true},
+      {"products that all read its output", {{self, 1}, {self, -2}}, false, true},
+      {"its output OR an input", {{self}, {1}}, false, false},
+      {"its complement AND an input", {{-self, 1}}, false, false},
+      {"its output, preset by an input", {{self}}, true, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ps_test::reported().clear();
+    const std::int32_t reg = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(x), lit(DB_VCC_ID),
+                                                   r.preset ? lit(x) : lit(DB_VCC_ID), lit(DB_VCC_ID)});
+    std::vector<std::vector<std::int32_t>> terms;
+    for (const auto& product : r.clock) {
+      terms.emplace_back();
+      for (std::int32_t f : product) {
+        const std::int32_t signal = DB_ABS(f) == self ? reg : DB_ABS(f) == 1 ? x : y;
+        terms.back().push_back(f < 0 ? -signal : signal);
+      }
+    }
+    ps_source(reg, PS_CLK) = ls_test::make_db_equation(terms);
+    EXPECT_EQ(ps_reduce(reg), r.gnd ? DB_GND_ID : reg);
+    EXPECT_EQ(ps_test::reported(),
+              r.gnd ? std::vector<msg_id>{PS_W_REGISTER_SELF_CLOCKED} : std::vector<msg_id>{});
+  }
+}
+
+// A latch powers up at 0: one enabled by its own output never opens and
+// is GND; enabled by its complement, or by its output OR an input, it
+// opens and stays a latch.
+TEST_F(Reduce, ALatchWhoseEnableItsOwnZeroHoldsOffIsGnd) {
+  struct Row {
+    const char* what;
+    std::vector<std::vector<std::int32_t>> enable;  // 1: the latch, 2: x (negated: complemented)
+    bool gnd;
+  };
+  const Row rows[] = {
+      {"its output", {{1}}, true},
+      {"its output AND an input", {{1, 2}}, true},
+      {"its complement", {{-1}}, false},
+      {"its output OR an input", {{1}, {2}}, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ps_test::reported().clear();
+    const std::int32_t latch = make_gate(DBRT_LATCH, {lit(y), lit(DB_GND_ID), lit(x)});
+    std::vector<std::vector<std::int32_t>> terms;
+    for (const auto& product : r.enable) {
+      terms.emplace_back();
+      for (std::int32_t f : product) {
+        const std::int32_t signal = DB_ABS(f) == 1 ? latch : x;
+        terms.back().push_back(f < 0 ? -signal : signal);
+      }
+    }
+    ps_source(latch, 2) = ls_test::make_db_equation(terms);
+    EXPECT_EQ(ps_reduce(latch), r.gnd ? DB_GND_ID : latch);
+    EXPECT_EQ(ps_test::reported(), r.gnd ? std::vector<msg_id>{PS_W_LATCH_NEVER_ENABLED} : std::vector<msg_id>{});
+  }
+}
+
 TEST_F(Reduce, LatchesTriStatesAndOpenDrains) {
   struct Row {
     const char* what;

@@ -1633,6 +1633,12 @@ const Case kCases[] = {
     {"register with a preset read in both polarities", "polarity_preset", nullptr, {{"CLK"}, {{"P", V1}}},
      {kRG1064J84, kSL2128J84, kBS1064J44}},
     {"register read inverted first, by two pins, and true", "polarity_dff3", nullptr, kClocked, kOneOfEachFamily},
+    // Random netlists whose pins read a latch or register in both
+    // polarities: its copies powered up apart, and the pin of the inverted
+    // one showed the complement wrong in the first steps.
+    {"random latch read in both polarities", "pwrup_latch6", nullptr, {}, {kBW0610D24}},
+    {"random register read in both polarities, two pins inverted", "pwrup_dff11", nullptr, {}, {kRG1064J84}},
+    {"random register read in both polarities behind a latch", "pwrup_dff9", nullptr, {}, {kSL2064J68}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search

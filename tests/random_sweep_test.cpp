@@ -484,8 +484,9 @@ bool inverted_copy(chip_model::Netlist* chip, const std::map<std::string, int>& 
 TEST(ChipPowerUp, ACopyOfARegisterPoweredUpApartDiffers) {
   std::string vectors = "UNIT ns;\nSTART 0;\nSTOP 16000;\n\nINPUTS clk a b;\nPATTERN\n";
   for (int k = 0; k < 32; ++k)
-    vectors += "  " + std::to_string(500 * k) + "> " + std::to_string(k % 2) + " " + std::to_string((k / 2) % 3 == 0) +
-               " " + std::to_string((k / 4) % 2) + (k == 31 ? ";\n" : "\n");
+    vectors += "  " + std::to_string(500 * k) + "> " + std::to_string(k % 2) + " " +
+               std::to_string((k / 2) % 3 == 0) + " " + std::to_string((k / 4) % 2) +
+               (k == 31 ? ";\n" : "\n");
   vectors += "\nOUTPUTS o3 o5 o7;\n";
   for (const char* name : {"RG1064J84", "SL2064J68", "BW0610D24"}) {
     SCOPED_TRACE(name);
@@ -503,7 +504,8 @@ TEST(ChipPowerUp, ACopyOfARegisterPoweredUpApartDiffers) {
       ASSERT_TRUE(inverted_copy(chip, pins, &where)) << "no register drives O3";
     };
     const Outcome faulty = random_check::run(part, dir.path(), "top", "", plant);
-    EXPECT_EQ(random_check::result_name(faulty.result), std::string("chip differs")) << where << "\n" << faulty.detail;
+    EXPECT_EQ(random_check::result_name(faulty.result), std::string("chip differs")) << where << "\n"
+                                                                                     << faulty.detail;
     EXPECT_NE(faulty.detail.find("O5"), std::string::npos) << faulty.detail;
   }
 }

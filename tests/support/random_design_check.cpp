@@ -650,7 +650,8 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   return {classes(true), classes(false)};
 }
 
-PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report, std::vector<std::string>* unnamed) {
+PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
+                      std::vector<std::string>* unnamed) {
   // The design's registers by instance name (upper case, as the report may
   // differ in case).
   std::map<std::string, std::int32_t> registers;

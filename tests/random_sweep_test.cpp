@@ -488,13 +488,19 @@ TEST(ChipPowerUp, ACopyOfARegisterPoweredUpApartDiffers) {
                std::to_string((k / 2) % 3 == 0) + " " + std::to_string((k / 4) % 2) +
                (k == 31 ? ";\n" : "\n");
   vectors += "\nOUTPUTS o3 o5 o7;\n";
-  for (const char* name : {"RG1064J84", "SL2064J68", "BW0610D24"}) {
-    SCOPED_TRACE(name);
+  // Multi-level synthesis makes the pins' copies of a register itself
+  // (Barrow synthesises in two levels only).
+  const std::string multi_level =
+      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
+  for (const auto& [name, assignments] : std::vector<std::pair<const char*, std::string>>{
+           {"RG1064J84", ""}, {"SL2064J68", ""}, {"BW0610D24", ""}, {"RG1064J84", multi_level},
+           {"SL2064J68", multi_level}, {"BS1064J44", multi_level}}) {
+    SCOPED_TRACE(std::string(name) + (assignments.empty() ? "" : ", multi-level"));
     const Part& part = *random_check::part_named(name);
     qls_test::TempDir dir;
     qls_test::write_file(dir.file("top.tdf"), kCopiesApart);
     qls_test::write_file(dir.file("top.vec"), vectors);
-    const Outcome clean = random_check::run(part, dir.path(), "top");
+    const Outcome clean = random_check::run(part, dir.path(), "top", assignments);
     ASSERT_EQ(random_check::result_name(clean.result), std::string("ok")) << clean.detail;
     ASSERT_NE(qls_test::read_file(dir.file("top.rpt")).find("s~NOT"), std::string::npos)
         << "s is no longer inverted by push-back, and the compile reports none";
@@ -503,7 +509,7 @@ TEST(ChipPowerUp, ACopyOfARegisterPoweredUpApartDiffers) {
     plant.chip = [&](chip_model::Netlist* chip, const std::map<std::string, int>& pins) {
       ASSERT_TRUE(inverted_copy(chip, pins, &where)) << "no register drives O3";
     };
-    const Outcome faulty = random_check::run(part, dir.path(), "top", "", plant);
+    const Outcome faulty = random_check::run(part, dir.path(), "top", assignments, plant);
     EXPECT_EQ(random_check::result_name(faulty.result), std::string("chip differs")) << where << "\n"
                                                                                      << faulty.detail;
     EXPECT_NE(faulty.detail.find("O5"), std::string::npos) << faulty.detail;

@@ -516,6 +516,25 @@ TEST(ChipPowerUp, ACopyOfARegisterPoweredUpApartDiffers) {
   }
 }
 
+// A random netlist (seed 7500327) whose registers r7 and r8 load the same
+// value: multi-level synthesis merges them into r8, which push-back
+// inverts for o0 = !r7.q, so r7 powers up high as well, though no cell of
+// the report names it.  A register no cell names starts unknown, and the
+// chip is the design (it differed at step 0 when r7 started low).
+TEST(ChipPowerUp, ARegisterMergedIntoAnotherStartsUnknown) {
+  const std::string project = "pwrup_merged23";
+  qls_test::TempDir dir;
+  for (const char* ext : {".tdf", ".vec"})
+    qls_test::write_file(dir.file(project + ext),
+                         qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ext));
+  const Outcome o = random_check::run(
+      *random_check::part_named("BS1064J44"), dir.path(), project,
+      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n");
+  EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+  const std::string report = qls_test::read_file(dir.file(project + ".rpt"));
+  EXPECT_NE(report.find("r8~NOT"), std::string::npos) << "r8 is no longer inverted by push-back";
+}
+
 // The logic cells the fitter inserted, which a refusal for logic cells may
 // count: each named once, wherever the report lists it.
 TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {

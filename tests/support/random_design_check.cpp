@@ -650,8 +650,8 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   return {classes(true), classes(false)};
 }
 
-PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
-                      std::vector<std::string>* unnamed) {
+PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report, std::vector<std::string>* unnamed,
+                      std::vector<std::int32_t>* cell_less) {
   // The design's registers by instance name (upper case, as the report may
   // differ in case).
   std::map<std::string, std::int32_t> registers;
@@ -726,6 +726,9 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
   PowerUp power_up;
   for (const auto& [reg, polarities] : inverted)
     if (polarities.size() == 1 && *polarities.begin()) power_up[reg] = V1;
+  if (cell_less != nullptr)
+    for (const auto& [name, reg] : registers)
+      if (inverted.count(reg) == 0) cell_less->push_back(reg);
   return power_up;
 }
 
@@ -1000,7 +1003,8 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   // The chip's registers power up as the report's inverted cells say.
   const std::string report = qls_test::read_file(base + ".rpt");
   std::vector<std::string> unnamed;
-  const PowerUp power_up = pushed_back ? chip_power_up(design, report, &unnamed) : PowerUp{};
+  std::vector<std::int32_t> cell_less;
+  const PowerUp power_up = pushed_back ? chip_power_up(design, report, &unnamed, &cell_less) : PowerUp{};
   if (status != 0) {
     // The enables are counted in the chip's terms.
     EnableCount enables;
@@ -1054,14 +1058,19 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   // it (when one is).  The design's registers start as the chip's: those
   // push-back inverted in every cell high, the others low, so that a pin
   // that shows a register's copy powered up apart from the others differs.
-  // Only where an inverted register cell names no register of the design
-  // (which one the chip powers up high is not known) do they all start
-  // unknown, compared from the steps that load them.
+  // A register no cell of the report names (merged into another, perhaps
+  // one push-back inverted) starts unknown.  Only where an inverted
+  // register cell names no register of the design (which one the chip
+  // powers up high is not known) do they all start unknown, compared from
+  // the steps that load them.
   std::optional<Expected> expected_once;
   auto expected = [&]() -> const Expected& {
-    if (!expected_once)
-      expected_once = unnamed.empty() ? expected_outputs(design, vectors, power_up)
+    if (!expected_once) {
+      PowerUp start = power_up;
+      for (const std::int32_t reg : cell_less) start[reg] = VX;
+      expected_once = unnamed.empty() ? expected_outputs(design, vectors, start)
                                       : expected_outputs(design, vectors, true);
+    }
     return *expected_once;
   };
   std::string differs;

@@ -193,9 +193,12 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
 // and not in others, and an inverted cell that names no register of the
 // design, leave the design's 0.  `unnamed`, when given, receives the
 // inverted register cells that name no register of the design (whose
-// register the chip powers up high, the report does not say which).
+// register the chip powers up high, the report does not say which), and
+// `cell_less` the registers of the design that no register cell of the
+// report names (synthesis merged them into another register, which may be
+// one push-back inverted, or removed them).
 PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
-                      std::vector<std::string>* unnamed = nullptr);
+                      std::vector<std::string>* unnamed = nullptr, std::vector<std::int32_t>* cell_less = nullptr);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the
 // design may have more distinct enables (`enables.most`) than the part has

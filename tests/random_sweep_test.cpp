@@ -492,9 +492,13 @@ TEST(ChipPowerUp, ACopyOfARegisterPoweredUpApartDiffers) {
   // (Barrow synthesises in two levels only).
   const std::string multi_level =
       "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
-  for (const auto& [name, assignments] : std::vector<std::pair<const char*, std::string>>{
-           {"RG1064J84", ""}, {"SL2064J68", ""}, {"BW0610D24", ""}, {"RG1064J84", multi_level},
-           {"SL2064J68", multi_level}, {"BS1064J44", multi_level}}) {
+  for (const auto& [name, assignments] :
+       std::vector<std::pair<const char*, std::string>>{{"RG1064J84", ""},
+                                                        {"SL2064J68", ""},
+                                                        {"BW0610D24", ""},
+                                                        {"RG1064J84", multi_level},
+                                                        {"SL2064J68", multi_level},
+                                                        {"BS1064J44", multi_level}}) {
     SCOPED_TRACE(std::string(name) + (assignments.empty() ? "" : ", multi-level"));
     const Part& part = *random_check::part_named(name);
     qls_test::TempDir dir;
@@ -525,8 +529,9 @@ TEST(ChipPowerUp, ARegisterMergedIntoAnotherStartsUnknown) {
   const std::string project = "pwrup_merged23";
   qls_test::TempDir dir;
   for (const char* ext : {".tdf", ".vec"})
-    qls_test::write_file(dir.file(project + ext),
-                         qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ext));
+    qls_test::write_file(
+        dir.file(project + ext),
+        qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ext));
   const Outcome o = random_check::run(
       *random_check::part_named("BS1064J44"), dir.path(), project,
       "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n");

@@ -650,8 +650,8 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   return {classes(true), classes(false)};
 }
 
-PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report, std::vector<std::string>* unnamed,
-                      std::vector<std::int32_t>* cell_less) {
+PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
+                      std::vector<std::string>* unnamed, std::vector<std::int32_t>* cell_less) {
   // The design's registers by instance name (upper case, as the report may
   // differ in case).
   std::map<std::string, std::int32_t> registers;

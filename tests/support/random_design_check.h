@@ -198,7 +198,8 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
 // report names (synthesis merged them into another register, which may be
 // one push-back inverted, or removed them).
 PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
-                      std::vector<std::string>* unnamed = nullptr, std::vector<std::int32_t>* cell_less = nullptr);
+                      std::vector<std::string>* unnamed = nullptr,
+                      std::vector<std::int32_t>* cell_less = nullptr);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the
 // design may have more distinct enables (`enables.most`) than the part has

@@ -1478,6 +1478,8 @@ struct Case {
 };
 
 const Stimulus kClocked{{"CLK"}, {}};
+// A part of each product-term family.
+const std::vector<Part> kOneOfEachFamily = {kBW0610D24, kRG1064J84, kSL2128J84, kBS1064J44};
 
 // The inputs of the buses held high but for one cycle in 64, so that wide
 // products of them are true in many cycles and each input is seen low
@@ -1680,6 +1682,30 @@ const Case kCases[] = {
     {"toggle read in both polarities through expanders", "polarity_toggle21", nullptr, {}, {kRG1064J84, kSL2128J84}},
     {"toggle of one term read in both polarities", "top", kTogglePolarities, kClocked,
      {kRG1064J84, kSL2128J84, kBS1064J44, kBW0610D24}},
+    // Registers of each kind, none of which reads its own output, that two
+    // pins read in opposite polarities: every macrocell register powers up
+    // low, so a cell of each polarity would show the register and its
+    // complement equal until it first loads (a latch until it is enabled, a
+    // register with an enable until the enable comes: the enables and the
+    // preset are held off for the first steps).  One cell holds each, and
+    // the pin of the other polarity reads it.
+    {"register read in both polarities", "polarity_dff", nullptr, kClocked, kOneOfEachFamily},
+    {"register with an enable read in both polarities", "polarity_dffe", nullptr, {{"CLK"}, {{"E", V0}}}, kOneOfEachFamily},
+    {"latch read in both polarities", "polarity_latch", nullptr, {{}, {{"E", V0}}}, kOneOfEachFamily},
+    {"SR register read in both polarities", "polarity_srff", nullptr, kClocked, kOneOfEachFamily},
+    {"JK register read in both polarities", "polarity_jkff", nullptr, kClocked, kOneOfEachFamily},
+    // A preset Barrow's macrocells lack builds the register inverted in
+    // every cell, powering up high as the compile warns, so Barrow is left
+    // out here: the comparison starts the design's register low.
+    {"register with a preset read in both polarities", "polarity_preset", nullptr, {{"CLK"}, {{"P", V1}}},
+     {kRG1064J84, kSL2128J84, kBS1064J44}},
+    {"register read inverted first, by two pins, and true", "polarity_dff3", nullptr, kClocked, kOneOfEachFamily},
+    // Random netlists whose pins read a latch or register in both
+    // polarities: its copies powered up apart, and the pin of the inverted
+    // one showed the complement wrong in the first steps.
+    {"random latch read in both polarities", "pwrup_latch6", nullptr, {}, {kBW0610D24}},
+    {"random register read in both polarities, two pins inverted", "pwrup_dff11", nullptr, {}, {kRG1064J84}},
+    {"random register read in both polarities behind a latch", "pwrup_dff9", nullptr, {}, {kSL2064J68}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search

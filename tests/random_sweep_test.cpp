@@ -405,6 +405,11 @@ END;
     for (const auto& [name, v] : c.power_up) want[id.at(name)] = v;
     EXPECT_EQ(random_check::chip_power_up(design, c.report), want) << c.what;
   }
+  // The inverted register cells of no register are listed, so that the
+  // comparison knows some register's power-up is not the report's.
+  std::vector<std::string> unnamed;
+  random_check::chip_power_up(design, cases[5].report + cases[0].report.substr(head.size()), &unnamed);
+  EXPECT_EQ(unnamed, std::vector<std::string>{"~12~1~NOT"});
 }
 
 // Enables that read a register inverted by NOT-gate push-back are counted
@@ -432,6 +437,107 @@ TEST(Refusal, CountsEnablesFromTheChipsPowerUp) {
   const random_check::EnableCount at_zero =
       random_check::enables_apart(design, {}, random_check::kEnableSteps, 8);
   EXPECT_EQ(at_zero.least, 5);
+}
+
+// A register two pins read in opposite polarities, beside one that NOT-gate
+// push-back inverts in its only cell (so the compile reports push-back):
+// the chip powers s up high, as the report's equations say, and r low.  A
+// chip whose pin o5 is a copy of r of the other polarity (which powers up
+// low, as every macrocell register does) shows r's complement wrong until
+// the first clock, and the comparison, which starts the design's
+// registers as the report gives them, finds it.
+constexpr const char* kCopiesApart = R"(SUBDESIGN top
+(
+  clk, a, b : INPUT;
+  o3, o5, o7 : OUTPUT;
+)
+VARIABLE
+  r, s : DFF;
+BEGIN
+  r.d = a;
+  r.clk = clk;
+  s.d = b;
+  s.clk = clk;
+  o3 = r.q;
+  o5 = !r.q;
+  o7 = !s.q;
+END;
+)";
+
+// A copy of the register that drives O3, of the other polarity, drives O5.
+bool inverted_copy(chip_model::Netlist* chip, const std::map<std::string, int>& pins, std::string* where) {
+  const auto o3 = pins.find("O3"), o5 = pins.find("O5");
+  if (o3 == pins.end() || o5 == pins.end() || chip->drivers.count(o3->second) == 0 ||
+      chip->drivers.count(o5->second) == 0)
+    return false;
+  const chip_model::Ref q = chip->drivers[o3->second].data;
+  if (q.kind != chip_model::Ref::Kind::Cell || q.inverted) return false;
+  chip_model::Cell copy = chip->cells.at(static_cast<std::size_t>(q.index));
+  if (copy.kind != chip_model::Cell::Kind::Register) return false;
+  copy.d = !copy.d;
+  copy.name += ", copied inverted";
+  *where = copy.name;
+  chip->drivers[o5->second].data = chip_model::Ref::cell(chip->add(copy));
+  return true;
+}
+
+TEST(ChipPowerUp, ACopyOfARegisterPoweredUpApartDiffers) {
+  std::string vectors = "UNIT ns;\nSTART 0;\nSTOP 16000;\n\nINPUTS clk a b;\nPATTERN\n";
+  for (int k = 0; k < 32; ++k)
+    vectors += "  " + std::to_string(500 * k) + "> " + std::to_string(k % 2) + " " +
+               std::to_string((k / 2) % 3 == 0) + " " + std::to_string((k / 4) % 2) +
+               (k == 31 ? ";\n" : "\n");
+  vectors += "\nOUTPUTS o3 o5 o7;\n";
+  // Multi-level synthesis makes the pins' copies of a register itself
+  // (Barrow synthesises in two levels only).
+  const std::string multi_level =
+      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
+  for (const auto& [name, assignments] :
+       std::vector<std::pair<const char*, std::string>>{{"RG1064J84", ""},
+                                                        {"SL2064J68", ""},
+                                                        {"BW0610D24", ""},
+                                                        {"RG1064J84", multi_level},
+                                                        {"SL2064J68", multi_level},
+                                                        {"BS1064J44", multi_level}}) {
+    SCOPED_TRACE(std::string(name) + (assignments.empty() ? "" : ", multi-level"));
+    const Part& part = *random_check::part_named(name);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), kCopiesApart);
+    qls_test::write_file(dir.file("top.vec"), vectors);
+    const Outcome clean = random_check::run(part, dir.path(), "top", assignments);
+    ASSERT_EQ(random_check::result_name(clean.result), std::string("ok")) << clean.detail;
+    ASSERT_NE(qls_test::read_file(dir.file("top.rpt")).find("s~NOT"), std::string::npos)
+        << "s is no longer inverted by push-back, and the compile reports none";
+    std::string where;
+    random_check::Plant plant;
+    plant.chip = [&](chip_model::Netlist* chip, const std::map<std::string, int>& pins) {
+      ASSERT_TRUE(inverted_copy(chip, pins, &where)) << "no register drives O3";
+    };
+    const Outcome faulty = random_check::run(part, dir.path(), "top", assignments, plant);
+    EXPECT_EQ(random_check::result_name(faulty.result), std::string("chip differs")) << where << "\n"
+                                                                                     << faulty.detail;
+    EXPECT_NE(faulty.detail.find("O5"), std::string::npos) << faulty.detail;
+  }
+}
+
+// A random netlist (seed 7500327) whose registers r7 and r8 load the same
+// value: multi-level synthesis merges them into r8, which push-back
+// inverts for o0 = !r7.q, so r7 powers up high as well, though no cell of
+// the report names it.  A register no cell names starts unknown, and the
+// chip is the design (it differed at step 0 when r7 started low).
+TEST(ChipPowerUp, ARegisterMergedIntoAnotherStartsUnknown) {
+  const std::string project = "pwrup_merged23";
+  qls_test::TempDir dir;
+  for (const char* ext : {".tdf", ".vec"})
+    qls_test::write_file(
+        dir.file(project + ext),
+        qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ext));
+  const Outcome o = random_check::run(
+      *random_check::part_named("BS1064J44"), dir.path(), project,
+      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n");
+  EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+  const std::string report = qls_test::read_file(dir.file(project + ".rpt"));
+  EXPECT_NE(report.find("r8~NOT"), std::string::npos) << "r8 is no longer inverted by push-back";
 }
 
 // The logic cells the fitter inserted, which a refusal for logic cells may

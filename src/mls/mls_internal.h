@@ -489,6 +489,9 @@ void mls_close_debug_file();
 
 extern int mls_global_avoid_static_hazard;
 int mls_is_a_ff(const mls_node* node);
+// Whether an output or bidirectional pin reads `node` (through its
+// tri-state or open-drain buffer) in the polarity `inverted`.
+bool mls_pin_reads(const mls_node* node, bool inverted);
 int mls_avoid_static_hazard(mls_node* node);
 void mls_reverse_term_order();
 void mls_decrease_nodes_fanout_on_list(mls_term* list);

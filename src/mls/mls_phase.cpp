@@ -260,7 +260,11 @@ void mls_push_back_not_on_fanins_of_pins() {
       if (t->node != nullptr) d = t->node;
     }
     if (t->node == nullptr || !mls_is_inverted(*t)) continue;
-    if (mls_invertible(d)) {
+    // A register or latch another pin reads true keeps its polarity (its
+    // cell powers up as the design's register), and this pin takes the
+    // inversion in a cell of its own.
+    const bool read_true = (mls_is_a_ff(d) || d->db_type == DBRT_LATCH) && mls_pin_reads(d, false);
+    if (!read_true && mls_invertible(d)) {
       d->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
     } else {
       d->flags &= ~MLS_NF_SOFT;

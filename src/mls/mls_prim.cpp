@@ -543,7 +543,14 @@ void mls_duplicate_io_node(mls_node* pin) {
                     (m->flags & MLS_NF_ABSORB) || m->cascade_in != nullptr || m->carry_in != nullptr ||
                     m->carry_out != nullptr || m->cascade_out != nullptr ||
                     (!mls_is_output_pin(pin) && ((m->flags & MLS_NF_PERIPHERAL) || mls_is_tri_or_opndrn(m)));
-  if (!kept) {
+  // Every macrocell register powers up low: a copy of a register or latch
+  // for a pin that reads it in the other polarity than another pin would
+  // be inverted by push-back and power up apart from the first (the pin
+  // shows the complement wrong until the register loads).  Such a pin
+  // reads the register itself.
+  const bool apart = !mls_is_lut_device() && (mls_is_a_ff(m) || m->db_type == DBRT_LATCH) &&
+                     mls_pin_reads(m, !mls_is_inverted(pin->terms[0]));
+  if (!kept && !apart) {
     if (m->flags & MLS_NF_MARK) {
       mls_node* d = nullptr;
       if (mls_is_lut_device()) {

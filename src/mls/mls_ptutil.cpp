@@ -17,6 +17,18 @@ int mls_is_a_ff(const mls_node* node) {
   return t == DBRT_DFFE || t == DBRT_TFFE || t == DBRT_JKFFE || t == DBRT_SRFFE ? 1 : 0;
 }
 
+bool mls_pin_reads(const mls_node* node, bool inverted) {
+  for (const mls_node* p = mls_node_list; p != nullptr; p = p->next) {
+    mls_charge(1);
+    if ((p->db_type != DBRT_OUTPUT && p->db_type != DBRT_BIDIR) || p->term_count == 0) continue;
+    const mls_term* t = &p->terms[0];
+    const mls_node* d = t->node;
+    if (d != nullptr && mls_is_tri_or_opndrn(d)) t = &d->terms[0];
+    if (t->node == node && mls_is_inverted(*t) == inverted) return true;
+  }
+  return false;
+}
+
 int mls_avoid_static_hazard(mls_node* node) {
   const int family = cmp_get_options()->family;
   const bool avoid =

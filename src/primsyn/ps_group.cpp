@@ -135,28 +135,26 @@ bool a_pin_reads_true(std::int32_t reg) {
 }
 
 // Whether a pin's cell that would hold register `reg` in the polarity
-// `inverted` reads the register as logic instead.  A further cell of a
-// register shares with the first the expanders and buffers of its logic,
-// and those read the first cell's state.  Where the first cell holds the
-// other polarity the two cells power up equal (every macrocell register
-// powers up low), not complementary, so a further cell whose next state
-// reads the first one's (a toggle: its own state, changed where that logic
-// says) would never hold the register: the pin reads the first cell
-// through a product term of its own.  A register whose next state reads
-// its own (a T or JK register, or its data or second data input reading
-// its output) is read so too: two cells of it that start apart keep apart
-// for as long as it holds or toggles its state.
+// `inverted` reads the register as logic instead.  Every macrocell register
+// powers up low, so two cells of one register in opposite polarities power
+// up equal, not complementary: the pin of the inverted one shows the
+// complement of the design's value until the register first loads (for
+// ever where it holds or toggles its state, or its enable never comes).  A
+// further cell of a register also shares with the first the expanders and
+// buffers of its logic, which read the first cell's state.  So every cell
+// of a register or latch holds it in one polarity, and a pin that needs
+// the other reads the first cell through a product term of its own.
 // So that the register keeps the power-up state the design gives it, a
 // pin that would hold it inverted leaves it to a pin that reads it true,
 // where one does (a pin that proves not to take it leaves it a cell of
 // its own, still in true polarity).
 bool reads_register_as_logic(std::int32_t reg, bool inverted) {
-  if (!ps_is_cell_primitive(ps_type(reg))) return false;
+  const int type = ps_type(reg);
+  if (!ps_is_cell_primitive(type) || !ps_holds_state(type)) return false;
   const std::int32_t first = ps_node(reg)->rdf_id;
   if (first != 0 && (first < 0) == inverted) return false;
   // A register built inverted for its preset has its cell in that polarity.
   if (first == 0 && (!inverted || ps_preset_as_clear(reg))) return false;
-  if (!ps_toggles_itself(reg) && !ps_reads_itself_through_shared_records(reg)) return false;
   return first != 0 || a_pin_reads_true(reg);
 }
 

@@ -36,6 +36,9 @@ int ps_source_count(int type);
 bool ps_is_cell_primitive(int type);
 // Registers that may become peripheral: DFFE, JKFFE, TFFE, SRFFE.
 bool ps_is_register(int type);
+// Registers and latches of every kind: the types that hold a state, which
+// each of their cells powers up low.
+bool ps_holds_state(int type);
 // Product terms of an equation (its count - 1), 0 for none.
 int ps_eq_pterms(std::int32_t eq);
 std::int32_t* ps_eq_terms(std::int32_t eq);
@@ -127,15 +130,6 @@ std::int32_t ps_make_input_rdf(std::int32_t pin);
 std::int32_t ps_get_real_equation(std::int32_t prim, int slot, std::int32_t previous);
 int ps_prim_feeds_itself(std::int32_t prim, std::int32_t equation);
 std::int32_t ps_copy_equation_and_pterms(std::int32_t prim, std::int32_t equation);
-// Whether a register reads its own state through records that a second
-// cell of it would share with the first (an expander, a buffer): those
-// name the first cell, whose state a second cell of the other polarity
-// does not share.  False for anything but a register.
-bool ps_reads_itself_through_shared_records(std::int32_t prim);
-// Whether a register's next state reads its present one: a T or JK
-// register, or one whose data or second data input reads its own output.
-// Two cells of it that disagree keep apart while it holds or toggles.
-bool ps_toggles_itself(std::int32_t prim);
 
 // --- Grouping and separation (ps_group.cpp) ---------------------------------------------------------
 

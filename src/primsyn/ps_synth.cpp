@@ -298,6 +298,23 @@ bool ps_is_register(int type) {
   return type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_TFFE || type == DBRT_SRFFE;
 }
 
+bool ps_holds_state(int type) {
+  switch (type) {
+    case DBRT_DFF:
+    case DBRT_DFFE:
+    case DBRT_TFF:
+    case DBRT_TFFE:
+    case DBRT_JKFF:
+    case DBRT_JKFFE:
+    case DBRT_SRFF:
+    case DBRT_SRFFE:
+    case DBRT_LATCH:
+      return true;
+    default:
+      return false;
+  }
+}
+
 int ps_eq_pterms(std::int32_t eq) {
   return ps_is_type(eq, DBRT_DB_EQUATION) ? db_rec<db_db_equation>(DB_ABS(eq))->count - 1 : 0;
 }

@@ -256,13 +256,17 @@ std::string changes(const Vectors& v, std::size_t k) {
 
 }  // namespace
 
-Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors, bool unknown_power_up) {
+namespace {
+
+Expected run_model(const qls_cnf::Design& design, const Vectors& vectors, bool unknown_power_up,
+                   const PowerUp& power_up) {
   Expected expected;
   expected.outputs = design.outputs();
   std::vector<bool> bidir;
   for (const std::string& out : expected.outputs) bidir.push_back(is_bidir(design, out));
   qls_cnf::Simulator model(design);
   if (unknown_power_up) model.power_up_unknown();
+  for (const auto& [id, v] : power_up) model.power_up(id, v);
   expected.steps.reserve(vectors.steps.size());
   for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
     for (std::size_t i = 0; i < vectors.inputs.size(); ++i) model.set(vectors.inputs[i], vectors.steps[k][i]);
@@ -282,6 +286,16 @@ Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors,
     }
   }
   return expected;
+}
+
+}  // namespace
+
+Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors, bool unknown_power_up) {
+  return run_model(design, vectors, unknown_power_up, {});
+}
+
+Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors, const PowerUp& power_up) {
+  return run_model(design, vectors, false, power_up);
 }
 
 Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& design,
@@ -636,7 +650,8 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
   return {classes(true), classes(false)};
 }
 
-PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report) {
+PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
+                      std::vector<std::string>* unnamed, std::vector<std::int32_t>* cell_less) {
   // The design's registers by instance name (upper case, as the report may
   // differ in case).
   std::map<std::string, std::int32_t> registers;
@@ -698,7 +713,10 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report) 
     std::int32_t reg = register_of(cell);
     if (reg == 0 && !implements.empty()) reg = register_of(implements);
     if (reg == 0 && !node.empty()) reg = register_of(node);
-    if (reg != 0) inverted[reg].insert(inv);
+    if (reg != 0)
+      inverted[reg].insert(inv);
+    else if (inv && unnamed != nullptr)
+      unnamed->push_back(cell + suffix);
   }
   // Only a register whose every cell is inverted is 1 from power-up.  One
   // with cells of both polarities has copies that disagree in the chip,
@@ -708,6 +726,9 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report) 
   PowerUp power_up;
   for (const auto& [reg, polarities] : inverted)
     if (polarities.size() == 1 && *polarities.begin()) power_up[reg] = V1;
+  if (cell_less != nullptr)
+    for (const auto& [name, reg] : registers)
+      if (inverted.count(reg) == 0) cell_less->push_back(reg);
   return power_up;
 }
 
@@ -979,11 +1000,13 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   // register built inverted for a preset that the part's macrocells lack.
   const bool pushed_back = out.find("inverted by NOT-gate push-back") != std::string::npos ||
                            out.find("powers up high") != std::string::npos;
+  // The chip's registers power up as the report's inverted cells say.
+  const std::string report = qls_test::read_file(base + ".rpt");
+  std::vector<std::string> unnamed;
+  std::vector<std::int32_t> cell_less;
+  const PowerUp power_up = pushed_back ? chip_power_up(design, report, &unnamed, &cell_less) : PowerUp{};
   if (status != 0) {
-    // The enables are counted in the chip's terms: its registers power up
-    // as the report's inverted cells say.
-    const std::string report = qls_test::read_file(base + ".rpt");
-    const PowerUp power_up = pushed_back ? chip_power_up(design, report) : PowerUp{};
+    // The enables are counted in the chip's terms.
     EnableCount enables;
     if (r.enable_pins >= 0) {
       Vectors vectors;
@@ -1032,10 +1055,22 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
   std::multimap<std::string, int> more_pins;
   std::vector<Chip> chips = read_chips(part, base, &pins, &more_pins);
   // The design's outputs, computed once for every netlist compared with
-  // it (when one is).
+  // it (when one is).  The design's registers start as the chip's: those
+  // push-back inverted in every cell high, the others low, so that a pin
+  // that shows a register's copy powered up apart from the others differs.
+  // A register no cell of the report names (merged into another, perhaps
+  // one push-back inverted) starts unknown.  Only where an inverted
+  // register cell names no register of the design (which one the chip
+  // powers up high is not known) do they all start unknown, compared from
+  // the steps that load them.
   std::optional<Expected> expected_once;
   auto expected = [&]() -> const Expected& {
-    if (!expected_once) expected_once = expected_outputs(design, vectors, pushed_back);
+    if (!expected_once) {
+      PowerUp start = power_up;
+      for (const std::int32_t reg : cell_less) start[reg] = VX;
+      expected_once = unnamed.empty() ? expected_outputs(design, vectors, start)
+                                      : expected_outputs(design, vectors, true);
+    }
     return *expected_once;
   };
   std::string differs;

@@ -115,6 +115,10 @@ struct Expected {
   std::vector<std::vector<Value>> steps;  // steps[k][j]: outputs[j] after step k
 };
 Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors, bool unknown_power_up = false);
+// The same with the registers of `power_up` starting at its values (the
+// chip's power-up: see chip_power_up), every other one at 0.
+using PowerUp = std::map<std::int32_t, qls_cnf::Value>;
+Expected expected_outputs(const qls_cnf::Design& design, const Vectors& vectors, const PowerUp& power_up);
 // The comparisons above against outputs computed once.
 Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expected,
                         const std::map<std::string, int>& pins, const Vectors& vectors,
@@ -178,7 +182,6 @@ struct EnableCount {
   int least = 0;
   int most = 0;
 };
-using PowerUp = std::map<std::int32_t, qls_cnf::Value>;
 constexpr int kEnableSteps = 256;
 EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = kEnableSteps,
                           int restarts = 0, const PowerUp& power_up = {});
@@ -188,8 +191,15 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
 // complement of the design's value and the chip's cells power up at 0, so
 // the design's register is 1 from power-up.  One inverted in some cells
 // and not in others, and an inverted cell that names no register of the
-// design, leave the design's 0.
-PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report);
+// design, leave the design's 0.  `unnamed`, when given, receives the
+// inverted register cells that name no register of the design (whose
+// register the chip powers up high, the report does not say which), and
+// `cell_less` the registers of the design that no register cell of the
+// report names (synthesis merged them into another register, which may be
+// one push-back inverted, or removed them).
+PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
+                      std::vector<std::string>* unnamed = nullptr,
+                      std::vector<std::int32_t>* cell_less = nullptr);
 // On a part whose enables come from global pins alone (`enable_pins` not
 // -1), a shortage of pins for global signals is in order only when the
 // design may have more distinct enables (`enables.most`) than the part has

@@ -203,8 +203,10 @@ TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
 // (the two power up equal, not complementary, and never agree).  One cell
 // holds the register, in true polarity whichever pin comes first (so that
 // it powers up low, as the design's register does); the other pin reads
-// that cell.  Pins reading it in one polarity keep a cell each: their
-// cells are equal from power-up.
+// that cell.  A register without such records is read so too: two cells
+// of opposite polarities power up equal, so until it first loads one pin
+// shows the register's complement wrong.  Pins reading it in one polarity
+// keep a cell each: their cells are equal from power-up.
 TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
   enum Through { kExpanders, kBuffer, kDataExpander, kPlainToggle, kPlainData };
   struct Case {
@@ -222,8 +224,12 @@ TEST_F(PsSynth, ARegisterReadInBothPolaritiesThroughSharedLogicHasOneCell) {
                         // cells, once apart, stay apart all the same.
                         Case{"plain toggle, complement pin first", kPlainToggle, -1, 1, 1},
                         Case{"plain toggle, true pin first", kPlainToggle, 1, -1, 1},
-                        // Data of its own in each cell: each loads the design's value.
-                        Case{"plain data, both polarities", kPlainData, 1, -1, 2}}) {
+                        // Data of its own in each cell: each would load the
+                        // design's value, but only from the first clock on
+                        // (both power up low), so one cell holds it here too.
+                        Case{"plain data, true pin first", kPlainData, 1, -1, 1},
+                        Case{"plain data, complement pin first", kPlainData, -1, 1, 1},
+                        Case{"plain data, both pins true", kPlainData, 1, 1, 2}}) {
     SCOPED_TRACE(k.what);
     std::int32_t r = reg(0, 0);
     // The toggle y & (x xor r) as synthesis leaves an enabled register on

@@ -458,11 +458,15 @@ void mls_internal_error(const char* unit, int line) {
   ge_debug_flush();
   if (mls_epld_need_clean_up) mls_epld_clean_up();
   if (!mls_internal_error_reentry) {
+    // The dumps may meet the fault again and end in an internal error of
+    // their own (thrown): the mark goes with whichever way this leaves.
     mls_internal_error_reentry = 1;
+    struct Unmark {
+      ~Unmark() { mls_internal_error_reentry = 0; }
+    } unmark;
     mls_dump_equations("after internal error", ".eqn", 1);
     mls_dump_network("after internal error", ".dmp");
     mls_clean_up();
-    mls_internal_error_reentry = 0;
   }
   mls_msg(MLS_I_INTERNAL, unit, line);
   throw eh_compile_stopped{};  // not reached: mls_msg does not return for kind I

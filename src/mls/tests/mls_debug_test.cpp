@@ -177,6 +177,10 @@ TEST_F(Dump, AShortNameLongerThanNineCharactersIsAnInternalError) {
   n->id = 1234567890;
   char buffer[MLS_NAME_BUFFER];
   EXPECT_FALSE(ends_normally([&] { mls_short_name(n, buffer); }));
+  // The dumps after the error meet the name again and end in an internal
+  // error of their own: the mark against reentry goes all the same, so
+  // that the next internal error cleans its run up.
+  EXPECT_EQ(mls_internal_error_reentry, 0);
 }
 
 TEST_F(Dump, TermsOutOfOrderAtTheEndOfTheRunAreReported) {

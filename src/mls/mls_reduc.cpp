@@ -167,7 +167,8 @@ bool is_buffer_like(std::int32_t type) {
 constexpr int kClockGates = 64;
 
 bool is_register_type(std::int32_t type) {
-  return type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_SRFFE || type == DBRT_TFFE || type == DBRT_DFF;
+  return type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_SRFFE || type == DBRT_TFFE ||
+         type == DBRT_DFF;
 }
 
 // The value of `t` while register `reg` holds 0, reading at most `budget`
@@ -197,9 +198,12 @@ int value_while_clear(const mls_term& t, const mls_node* reg, int& budget) {
     int parity = 0;
     for (int i = 0; i < n->term_count && v < 0; ++i) {
       const int w = value_while_clear(n->terms[i], reg, budget);
-      if (w < 0) open = true;
-      else if (n->op == MLS_OP_XOR) parity ^= w;
-      else if (w == decides) v = decides;
+      if (w < 0)
+        open = true;
+      else if (n->op == MLS_OP_XOR)
+        parity ^= w;
+      else if (w == decides)
+        v = decides;
     }
     if (v < 0 && !open) v = n->op == MLS_OP_XOR ? parity : 1 - decides;
   }
@@ -236,8 +240,7 @@ void reduce_by_type(mls_node* n) {
   const std::int32_t type = n->db_type;
   if (is_buffer_like(type)) {
     if (n->term_count > 0) reduce_buffer_like(n);
-  } else if (type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_SRFFE || type == DBRT_TFFE ||
-             type == DBRT_DFF) {
+  } else if (is_register_type(type)) {
     mls_reduce_dff(n);
   } else if (type == DBRT_BIDIR || type == DBRT_OUTPUT || type == DBRT_TRI || type == DBRT_OPNDRN) {
     return;
@@ -331,8 +334,7 @@ void mls_reduce_dff(mls_node* node) {
   // itself): no edge ever comes to load a 1.
   const bool never_set = !active_low && mls_is_vcc(pre) &&
                          (mls_is_constant(node->terms[MLS_CLK]) || mls_is_gnd(node->terms[MLS_CLKEN]) ||
-                          mls_is_gnd(node->terms[MLS_IN1]) ||
-                          clock_still_while_clear(node));
+                          mls_is_gnd(node->terms[MLS_IN1]) || clock_still_while_clear(node));
   if (never_set) {
     mls_msg_node(MLS_W_REGISTER_GND, node);
     replace_by(node, constant(false), true);

@@ -38,8 +38,8 @@
 // cascade of buffers of at most a macrocell's product terms each, as the
 // rebuild would build it from a narrower function (in the first run the
 // rebuild's own cascades were seen to take fewer cells about as often as
-// more, so a design that fits any other way compiles as it did).  Look-up-table parts take another synthesis,
-// so the pass leaves them.
+// more, so a design that fits any other way compiles as it did).
+// Look-up-table parts take another synthesis, so the pass leaves them.
 
 #include <algorithm>
 #include <map>
@@ -89,6 +89,10 @@ bool reads_state_record(std::int32_t r) {
          t == DBRT_MACHINE_INPUT || t == DBRT_MACHINE_OUTPUT;
 }
 
+// The logic class of the gates of one input the walk reads through (NOT,
+// WIRE).
+constexpr int kPassThrough = 10;
+
 // The source k of gate r as the walk reads it (constants mapped, the
 // inversion of an inverting gate moved onto its inputs: all of them for an
 // AND or OR, the first for an XOR).
@@ -101,7 +105,7 @@ std::int32_t source_as_read(std::int32_t r, int k, bool inverted, int op) {
 }
 
 // The operation a gate's output takes its inputs through: AND, OR, XOR,
-// 10 (a buffer or inverter) or 0 (none the walk flattens).
+// kPassThrough (a buffer or inverter) or 0 (none the walk flattens).
 int op_of(std::int32_t r, bool* inverted) {
   const db_record_info_t& info = info_of(r);
   *inverted = (info.flags & DB_INVERTED_OUTPUT) != 0;
@@ -136,13 +140,13 @@ class Sizes {
     const int op = op_of(r, &inverted);
     Size out;
     bool first = true;
-    const bool flattened = op == LS_TOK_AND || op == LS_TOK_OR || op == LS_TOK_XOR || op == 10;
+    const bool flattened = op == LS_TOK_AND || op == LS_TOK_OR || op == LS_TOK_XOR || op == kPassThrough;
     for (int k = 0; flattened && k < info_of(r).inputs; ++k) {
       const std::int32_t s = source_as_read(r, k, inverted, op);
       if (DB_ABS(s) < DB_FIRST_ID || !db_is_valid_record(DB_ABS(s))) continue;
       const Size v = of(s);
       if (reads_state_record(DB_ABS(s)) || stateful_.count(DB_ABS(s)) != 0) stateful_.insert(r);
-      if (first || op == 10) {
+      if (first || op == kPassThrough) {
         out = v;
       } else if (op == LS_TOK_AND) {
         out = {std::min(kBound, out.p * v.p), std::min(kBound, out.n + v.n)};
@@ -152,7 +156,7 @@ class Sizes {
         out = xor_of(out, v);
       }
       first = false;
-      if (op == 10) break;
+      if (op == kPassThrough) break;
     }
     on_path_.erase(r);
     return out;
@@ -180,7 +184,7 @@ bool xor_operands(std::int32_t id, std::set<std::int32_t>* path, std::vector<std
     if (DB_ABS(s) < DB_FIRST_ID || !db_is_valid_record(DB_ABS(s))) continue;
     if (id < 0 && k == 0) s = -s;
     ok = xor_operands(s, path, out);
-    if (op == 10) break;
+    if (op == kPassThrough) break;
   }
   path->erase(r);
   return ok;
@@ -295,11 +299,14 @@ std::set<std::int32_t> read_under_and_or(const std::set<std::int32_t>& wide) {
     if (!is_gate(id)) continue;
     bool inverted = false;
     const int op = op_of(id, &inverted);
-    for (int k = 0; k < info_of(id).inputs && (op == LS_TOK_AND || op == LS_TOK_OR || op == 10); ++k) {
+    for (int k = 0; k < info_of(id).inputs && (op == LS_TOK_AND || op == LS_TOK_OR || op == kPassThrough);
+         ++k) {
       const std::int32_t s = DB_ABS(ls_source(id, k));
       if (s < DB_FIRST_ID) continue;
-      if (op == 10) buffers.emplace_back(id, s);
-      else if (wide.count(id) != 0) under.insert(s);
+      if (op == kPassThrough)
+        buffers.emplace_back(id, s);
+      else if (wide.count(id) != 0)
+        under.insert(s);
     }
   }
   for (bool changed = true; changed;) {
@@ -334,7 +341,7 @@ std::set<std::int32_t> parities_under_and_or(std::int32_t root) {
     if (op != LS_TOK_AND && op != LS_TOK_OR) continue;
     for (int k = 0; k < info_of(g).inputs; ++k) {
       std::int32_t s = DB_ABS(ls_source(g, k));
-      while (is_gate(s) && op_of(s, &inverted) == 10) s = DB_ABS(ls_source(s, 0));
+      while (is_gate(s) && op_of(s, &inverted) == kPassThrough) s = DB_ABS(ls_source(s, 0));
       if (is_gate(s) && op_of(s, &inverted) == LS_TOK_XOR) found.insert(s);
     }
   }
@@ -403,7 +410,8 @@ class Stages {
  public:
   // `kept` the gates that become buffers anyway: signals of the trees
   // that read them.
-  Stages(Sizes* sizes, double cell, const std::set<std::int32_t>& kept) : sizes_(sizes), cell_(cell), kept_(kept) {}
+  Stages(Sizes* sizes, double cell, const std::set<std::int32_t>& kept)
+      : sizes_(sizes), cell_(cell), kept_(kept) {}
 
   // Stages the tree at `top`, unless an XOR tree that reads the parity
   // also names one of its operands: there the parity's buffer, small
@@ -434,7 +442,7 @@ class Stages {
   bool read_through(std::int32_t r, int* op) {
     bool inverted = false;
     *op = is_gate(r) ? op_of(r, &inverted) : 0;
-    return (*op == LS_TOK_XOR || *op == 10) && (r == top_ || kept_.count(r) == 0);
+    return (*op == LS_TOK_XOR || *op == kPassThrough) && (r == top_ || kept_.count(r) == 0);
   }
 
   // The operands of the tree at `top` by how often it names them; empty
@@ -464,7 +472,7 @@ class Stages {
       const std::int32_t s = DB_ABS(ls_source(r, k));
       if (s < DB_FIRST_ID || !db_is_valid_record(s)) continue;
       ok = operands(s, path, named);
-      if (op == 10) break;
+      if (op == kPassThrough) break;
     }
     path->erase(r);
     return ok;
@@ -542,7 +550,7 @@ class Stages {
     for (int k = 0; k < info_of(r).inputs; ++k) {
       std::int32_t a = DB_ABS(source_as_read(r, k, inverted, op));
       int through = 0;
-      while (is_gate(a) && read_through(a, &through) && through == 10) a = DB_ABS(ls_source(a, 0));
+      while (is_gate(a) && read_through(a, &through) && through == kPassThrough) a = DB_ABS(ls_source(a, 0));
       if (a < DB_FIRST_ID || !db_is_valid_record(a)) continue;
       if (inner_xor(a)) {
         in.emplace_back(a, of_gate(a, path));
@@ -639,19 +647,20 @@ int ls_keep_xor_operands() {
   const std::set<std::int32_t> under = read_under_and_or(wide);
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
-      if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) && smaller(sizes.of(g)) > cell)
+      if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) &&
+          smaller(sizes.of(g)) > cell)
         kept.insert(g);
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
   // Where the macrocell's XOR takes no product term but the macrocells
   // take expanders (Basalt), in the run back to the usual buffers after
   // every other synthesis was refused (level 3), a parity kept as a
-  // buffer that reads more
-  // signals than the partitioner's rebuild takes is built as a cascade of
-  // buffers: the rebuild takes a buffer's parity only where it reads few
-  // enough signals through the cells below it (a parity over sum bits and
-  // other parities reads more), and where it does, it builds the cascade
-  // from the function itself, in which repeated operands cancel.
+  // buffer that reads more signals than the partitioner's rebuild takes is
+  // built as a cascade of buffers: the rebuild takes a buffer's parity
+  // only where it reads few enough signals through the cells below it (a
+  // parity over sum bits and other parities reads more), and where it does,
+  // it builds the cascade from the function itself, in which repeated
+  // operands cancel.
   if (buffers_level == 3 && ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
     Stages stages(&sizes, cell, kept);
     for (std::int32_t r : kept) {

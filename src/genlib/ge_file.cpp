@@ -11,6 +11,8 @@
 #include <string>
 #include <sys/mman.h>
 
+#include "mw/mw_file.h"
+
 namespace {
 
 // Whether the project's report file may be read (0) or is being written (1).
@@ -186,7 +188,7 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
     std::remove(temp.c_str());
     return 0;
   }
-  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno != 0 ? errno : EIO;
+  if (error == 0 && mw_replace_file(temp.c_str(), path.c_str()) != 0) error = errno != 0 ? errno : EIO;
   if (error != 0) std::remove(temp.c_str());
   return error;
 }

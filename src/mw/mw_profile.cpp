@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "mw/mw_file.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -256,7 +258,7 @@ bool save(const char* file, const Lines& lines) {
   std::string data;
   for (const std::string& line : lines) data.append(line).push_back('\n');
   const bool ok = ::fchmod(fd, mode_for(target)) == 0 && write_all(fd, data);
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (::close(fd) != 0 || !ok || mw_replace_file(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }

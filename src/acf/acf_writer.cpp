@@ -112,7 +112,7 @@ bool skip_group(const acf_group& group, int kind, const char* chip) {
 
 // Writes one kind of file; 0 when written, else the errno of the failure.
 int write_kind(const acf_database& db, const std::string& path, int kind, const char* chip) {
-  return ge_write_small_file_whole(path, "wb", [&](std::FILE* f) {
+  return ge_write_file_whole(path, "wb", [&](std::FILE* f) {
     for (const char* line : kHeader) std::fprintf(f, "%s\n", line);
     for (int section = 1; section < ACF_SECTION_COUNT; ++section)
       for (const auto& group : db.groups[static_cast<std::size_t>(section)])

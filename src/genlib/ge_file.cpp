@@ -5,13 +5,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <sys/mman.h>
-#include <sys/xattr.h>
 
 #include "mw/mw_file.h"
 
@@ -193,82 +191,6 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
   if (error == 0 && mw_replace_file(temp.c_str(), path.c_str()) != 0) error = errno != 0 ? errno : EIO;
   if (error != 0) std::remove(temp.c_str());
   return error;
-}
-
-namespace {
-
-// What fill writes, made in memory; false when fill failed or memory ran out.
-bool fill_in_memory(const std::function<bool(std::FILE*)>& fill, std::string& bytes) {
-  char* data = nullptr;
-  std::size_t size = 0;
-  std::FILE* memory = ::open_memstream(&data, &size);
-  if (memory == nullptr) return false;
-  bool filled = false;
-  try {
-    filled = fill(memory) && std::fflush(memory) == 0 && std::ferror(memory) == 0;
-  } catch (...) {
-    std::fclose(memory);
-    std::free(data);
-    throw;
-  }
-  const bool closed = std::fclose(memory) == 0;
-  if (filled && closed) bytes.assign(data, size);
-  std::free(data);
-  return filled && closed;
-}
-
-// The permission bits of a file made now with 0666 where no default ACL
-// says otherwise.
-mode_t new_file_permissions() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-// Whether the temporary file ge_write_file_whole would make beside path
-// could be made, and would stand as the file at path (status) stands: no
-// "<path>.tmp" in the way, a directory we may write that gives new files no
-// group of its own and no default ACL, and a regular file of one link with
-// our owner and group and a new file's permissions.
-bool replacement_stands_as(const std::string& path, const struct stat& status) {
-  if (!S_ISREG(status.st_mode) || status.st_nlink != 1 || status.st_uid != ::geteuid() ||
-      status.st_gid != ::getegid() || (status.st_mode & 07777) != new_file_permissions())
-    return false;
-  struct stat temp {};
-  if (::lstat((path + ".tmp").c_str(), &temp) == 0 || errno != ENOENT) return false;
-  const std::size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat folder {};
-  if (::stat(dir.c_str(), &folder) != 0 || (folder.st_mode & S_ISGID) != 0) return false;
-  if (::faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return false;
-  return ::getxattr(dir.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
-         (errno == ENODATA || errno == ENOTSUP);
-}
-
-// Whether the file at path holds exactly bytes.
-bool file_holds(const std::string& path, const std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return false;
-  std::string read(bytes.size() + 1, '\0');
-  const ssize_t n = read_full(fd, read.data(), read.size());
-  ::close(fd);
-  return n == static_cast<ssize_t>(bytes.size()) && std::memcmp(read.data(), bytes.data(), bytes.size()) == 0;
-}
-
-}  // namespace
-
-int ge_write_small_file_whole(const std::string& path, const char* mode,
-                              const std::function<bool(std::FILE*)>& fill) {
-  std::string bytes;
-  if (!fill_in_memory(fill, bytes)) return ge_write_file_whole(path, mode, fill);
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) == 0 && static_cast<std::size_t>(status.st_size) == bytes.size() &&
-      replacement_stands_as(path, status) && file_holds(path, bytes) &&
-      ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0) == 0)
-    return 0;
-  return ge_write_file_whole(path, mode, [&bytes](std::FILE* f) {
-    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  });
 }
 
 bool ge_first_write_failure(const std::string& path, int error) {

@@ -75,15 +75,6 @@ char* convert_to_lowercase(char* out, const char* text);
 // permissions a new file gets), it is kept with its modification time set
 // to now, and the temporary file is removed.
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill);
-// ge_write_file_whole for a file small enough to be made in memory first:
-// when path already holds exactly those bytes, and a temporary file would
-// be made there and stand as it does (one link, the owner, group and
-// permissions a new file gets), path is kept with its modification time set
-// to now and no temporary file is made.  Otherwise the bytes are written as
-// ge_write_file_whole writes them; when fill fails in memory, fill itself is
-// given to ge_write_file_whole, so that it fails as it always did.
-int ge_write_small_file_whole(const std::string& path, const char* mode,
-                              const std::function<bool(std::FILE*)>& fill);
 // Whether the file at path may stay in place of the file replacement
 // instead of a rename of replacement over it: a regular file of one link
 // with replacement's bytes, owner and permissions, so that keeping it

@@ -272,7 +272,7 @@ void hdb_write_hif(hdb_project* project, std::FILE* stream) {
 int hdb_write_project_hif_file(hdb_project* project) {
   if (project == nullptr || ge_is_untitled_name(project->name.c_str()) != 0) return 0;
   const std::string path = project->name + ".hif";
-  const int error = ge_write_small_file_whole(path, "w", [project](std::FILE* stream) {
+  const int error = ge_write_file_whole(path, "w", [project](std::FILE* stream) {
     hdb_write_hif(project, stream);
     return true;
   });

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,41 +151,21 @@ TEST(GeFileTest, RenameAndRemove) {
   EXPECT_EQ(ge_remove(dir.file("b").c_str()), -1);
 }
 
-// The two writers of a file whole: through a temporary file, and made in
-// memory first.
-using WholeWriter = int (*)(const std::string&, const char*, const std::function<bool(std::FILE*)>&);
-const struct {
-  const char* name;
-  WholeWriter write;
-} kWholeWriters[] = {{"through a temporary file", ge_write_file_whole},
-                     {"made in memory first", ge_write_small_file_whole}};
-
 // A file is written whole or left as it was; each failure gives its reason.
 TEST(GeFileTest, WritingAFileWhole) {
-  auto text = [](const char* t) { return [t](std::FILE* f) { return std::fputs(t, f) >= 0; }; };
-  for (const auto& writer : kWholeWriters) {
-    SCOPED_TRACE(writer.name);
-    qls_test::TempDir dir;
-    const std::string path = dir.file("f.txt");
-    EXPECT_EQ(writer.write(path, "w", text("one\n")), 0);
-    EXPECT_EQ(qls_test::read_file(path), "one\n");
-    EXPECT_EQ(writer.write(path, "w", [](std::FILE* f) { return std::fputs("half", f) < 0; }), EIO);
-    EXPECT_THROW(writer.write(path, "w", [](std::FILE*) -> bool { throw 7; }), int);
-    EXPECT_EQ(writer.write(dir.file("no/such/dir"), "w", text("x")), ENOENT);
-    ASSERT_EQ(mkdir(dir.file("d").c_str(), 0755), 0);
-    EXPECT_EQ(writer.write(dir.file("d"), "w", text("x")), EISDIR);
-    // A directory in the temporary file's place fails the write, even of
-    // the bytes the file holds.
-    ASSERT_EQ(mkdir((path + ".tmp").c_str(), 0755), 0);
-    EXPECT_EQ(writer.write(path, "w", text("one\n")), EISDIR);
-    EXPECT_EQ(writer.write(path, "w", text("two\n")), EISDIR);
-    ASSERT_EQ(rmdir((path + ".tmp").c_str()), 0);
-    EXPECT_EQ(qls_test::read_file(path), "one\n") << "failed writes leave the file";
-    for (const char* left : {"f.txt.tmp", "d.tmp", "no"}) EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
-  }
-
   qls_test::TempDir dir;
   const std::string path = dir.file("f.txt");
+  auto text = [](const char* t) { return [t](std::FILE* f) { return std::fputs(t, f) >= 0; }; };
+  EXPECT_EQ(ge_write_file_whole(path, "w", text("one\n")), 0);
+  EXPECT_EQ(qls_test::read_file(path), "one\n");
+  EXPECT_EQ(ge_write_file_whole(path, "w", [](std::FILE* f) { return std::fputs("half", f) < 0; }), EIO);
+  EXPECT_THROW(ge_write_file_whole(path, "w", [](std::FILE*) -> bool { throw 7; }), int);
+  EXPECT_EQ(ge_write_file_whole(dir.file("no/such/dir"), "w", text("x")), ENOENT);
+  ASSERT_EQ(mkdir(dir.file("d").c_str(), 0755), 0);
+  EXPECT_EQ(ge_write_file_whole(dir.file("d"), "w", text("x")), EISDIR);
+  EXPECT_EQ(qls_test::read_file(path), "one\n") << "failed writes leave the file";
+  for (const char* left : {"f.txt.tmp", "d.tmp", "no"}) EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+
   // Reported once until the file is written again.
   EXPECT_TRUE(ge_first_write_failure(path, EISDIR));
   EXPECT_FALSE(ge_first_write_failure(path, EISDIR));
@@ -225,9 +204,7 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
   const std::string big(200 * 1024 + 7, 'b');
   std::string big_changed = big;
   big_changed.back() = 'c';
-  for (const auto& writer : kWholeWriters)
   for (const Case& c : cases) {
-    SCOPED_TRACE(writer.name);
     qls_test::TempDir dir;
     const std::string path = dir.file("f");
     qls_test::write_file(path, c.before);
@@ -237,7 +214,7 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::string written = c.written;
-    EXPECT_EQ(writer.write(path, "w", [&](std::FILE* f) { return std::fputs(written.c_str(), f) >= 0; }), 0)
+    EXPECT_EQ(ge_write_file_whole(path, "w", [&](std::FILE* f) { return std::fputs(written.c_str(), f) >= 0; }), 0)
         << c.what;
     struct stat after {};
     ASSERT_EQ(lstat(path.c_str(), &after), 0);

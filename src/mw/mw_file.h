@@ -1,5 +1,6 @@
 // File-system calls of the platform layer: the running program's path, file
-// attributes, the DOS-style directory search and the path split/join calls.
+// attributes, replacing a file, the DOS-style directory search and the path
+// split/join calls.
 #pragma once
 
 #include <dirent.h>

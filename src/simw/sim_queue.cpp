@@ -1439,12 +1439,21 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// A pass that no shortcut takes: the header's events applied and the
+// devices they feed evaluated, as sim_generate_active_list and
+// sim_evaluate_active_devices do one after the other, in one function.
+[[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
+  const std::int32_t first = apply_events<false>(header);
+  sim_first_active_device = first;
+  return evaluate_active_list<true>(first, 0);
+}
+
 // One pass of a step outside the initialisation and without the debug
-// dumps and the hardware: the header's events applied and the devices they
-// feed evaluated, as sim_generate_active_list and
-// sim_evaluate_active_devices do one after the other, in one function.  The
-// step has checked the loop's table.
-int apply_and_evaluate(const sim_event_header* header) {
+// dumps and the hardware, through its shortcut or apply_to_any.  The step
+// has checked the loop's table.  Kept inline in the step, so that a pass
+// that a shortcut takes saves none of the registers the evaluation loop
+// needs.
+[[gnu::always_inline]] inline int apply_and_evaluate(const sim_event_header* header) {
   const sim_event_cell* const end = sim_events_end(header);
   // One test for the passes whose first node has no mark (every pass of a
   // functional netlist).
@@ -1454,9 +1463,7 @@ int apply_and_evaluate(const sim_event_header* header) {
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
     if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
   }
-  const std::int32_t first = apply_events<false>(header);
-  sim_first_active_device = first;
-  return evaluate_active_list<true>(first, 0);
+  return apply_to_any(header);
 }
 
 }  // namespace

@@ -485,7 +485,8 @@ struct fast_flip_flop {
 std::vector<fast_device> fast_table;
 struct fast_fanout_reader {
   const fast_device* device;
-  bool clock;  // the node is the DFF's clock
+  fast_flip_flop* flip_flop;  // the device's
+  bool clock;                 // the node is the DFF's clock
 };
 std::vector<fast_flip_flop> fast_flip_flops;
 // The timing DFFs of a pass of apply_to_flip_flops, one an event, and the
@@ -603,9 +604,15 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 
 // The readers of a node read by timing DFFs alone (SIM_SOLE_FLIP_FLOPS), the
 // fan-out's last first (the order the active list would hold them), each
-// with whether the node is its clock.
+// with whether the node is its clock; and, when the node is every reader's
+// clock and every clock copy has the same delay, not 0, that delay (else
+// 0): the copies that follow the clock then all join one header.
+struct fast_fanout_group {
+  std::vector<fast_fanout_reader> readers;
+  sim_time clock_delay = 0;
+};
 constexpr std::size_t kFanoutGroups = 255;
-std::vector<std::vector<fast_fanout_reader>> fast_fanout_groups;
+std::vector<fast_fanout_group> fast_fanout_groups;
 
 // Marks the nodes whose one reader is a pulse filter of the table, as its
 // input, or a timing DFF of the table, on one pin, and the nodes read by
@@ -627,10 +634,13 @@ void mark_sole_readers() {
     } else if (f != nullptr && f->kind == fast_kind::dff) {
       node->sole_reader = SIM_SOLE_FLIP_FLOP;
     } else if (c != nullptr && fast_fanout_groups.size() < kFanoutGroups && read_by_flip_flops_alone(c)) {
-      std::vector<fast_fanout_reader> group;
+      fast_fanout_group group;
+      group.clock_delay = fast_table[c->device].flip_flop->delay[sim_dff::kClk];
       for (const sim_fanlist_cell* e = c; e != nullptr; e = e->next) {
         const fast_device& g = fast_table[e->device];
-        group.insert(group.begin(), fast_fanout_reader{&g, g.in[sim_dff::kClk] == node});
+        const bool clock = g.in[sim_dff::kClk] == node;
+        if (!clock || g.flip_flop->delay[sim_dff::kClk] != group.clock_delay) group.clock_delay = 0;
+        group.readers.insert(group.readers.begin(), fast_fanout_reader{&g, g.flip_flop, clock});
       }
       fast_fanout_groups.push_back(std::move(group));
       node->sole_reader = SIM_SOLE_FLIP_FLOPS;
@@ -727,12 +737,12 @@ void build_fast_table() {
   }
   for (std::size_t d = 0; d < fast_table.size(); ++d)
     if (fast_next_delay[d] != 0) fast_table[d].kind = fast_kind::delay_run;
-  mark_sole_readers();
   // The flip-flops' records found by address once all are made.
   std::size_t next_flip_flop = 0;
   for (fast_device& f : fast_table)
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
+  mark_sole_readers();
   mark_stage_copies();
   fast_pass_readers.assign(fast_flip_flops.size(), nullptr);
   fast_table_devices = sim_device_count;
@@ -849,7 +859,10 @@ struct copy_header {
 // changed now, then Q and the clock's copy are scheduled, as the whole
 // stage would have it, the copy through *joined (schedule_copy).  Unless
 // moved, no copy changed in an earlier pass of this step (copies_moved_at).
-[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff, bool moved,
+// With one_delay every clock copy of the pass has the same delay, not 0,
+// and so the same time: the header the first joined takes the others.
+template <bool moved, bool one_delay>
+[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff,
                                                    copy_header* joined) {
   using sim_dff::kClk;
   const sim_time now = sim_current_time;
@@ -857,7 +870,7 @@ struct copy_header {
   sim_node_data& clock = *ff.copy[kClk];
   bool waiting = false, run = false;
   if (level != clock.projected_level) {
-    if (ff.delay[kClk] != 0) {
+    if (one_delay || ff.delay[kClk] != 0) {
       waiting = true;
     } else {
       clock.level = clock.projected_level = level;
@@ -870,9 +883,19 @@ struct copy_header {
           ff.copy[sim_dff::kClrn]->last_change == now || ff.copy[sim_dff::kPrn]->last_change == now;
   int result = SIM_OK;
   if (run) result = fast_flip_flop_core(f, ff);
-  if (waiting && result == SIM_OK)
-    result = schedule_copy(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, joined);
-  return result;
+  if (!waiting || result != SIM_OK) return result;
+  if (!one_delay) return schedule_copy(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, joined);
+  sim_event_header* const header = joined->header;
+  if (header == nullptr) {
+    result = queue_event(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, false);
+    if (result != SIM_OK) return result;
+    joined->header = sim_queue_hint;
+  } else {
+    if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+    *header->end++ = sim_event_cell{level, ff.copy_node[kClk], &clock};
+  }
+  clock.projected_level = level;
+  return SIM_OK;
 }
 
 // Evaluates device d, of the loop's own kinds, and schedules its results in
@@ -1405,6 +1428,29 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// The readers of a changed node read by timing DFFs alone, in turn
+// (apply_to_fanout_flip_flops), moved and one_delay as fast_clock_stage
+// takes them.  A flip-flop whose stage ran in full since the last write
+// from outside, clocked by the node, follows its clock alone.
+template <bool moved, bool one_delay>
+[[gnu::always_inline]] inline int fanout_flip_flops(const fast_fanout_group& group) {
+  const std::uint64_t writes = node_writes;
+  copy_header joined;
+  for (const fast_fanout_reader& reader : group.readers) {
+    const fast_device& f = *reader.device;
+    fast_flip_flop& ff = *reader.flip_flop;
+    int r;
+    if (ff.synced == writes && reader.clock) {
+      r = fast_clock_stage<moved, one_delay>(f, ff, &joined);
+    } else {
+      r = fast_timing_flip_flop<false>(f, ff, false);
+      if (ff.apart) ff.synced = writes;
+    }
+    if (r != SIM_OK) return r;
+  }
+  return SIM_OK;
+}
+
 // A pass of one event, on a node read by timing DFFs alone (a clock's
 // change reaching its flip-flops): applied, it would list them all, the
 // fan-out's last first, and the loop would take them in a run.  They are
@@ -1417,24 +1463,12 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   node->last_change = now;
   ++sim_event_count;
   sim_model_data.mode = 0;
-  const std::uint64_t writes = node_writes;
   const bool moved = copies_moved_at == now;
   copies_moved_at = now;
-  copy_header joined;
-  int r = SIM_OK;
-  // A flip-flop whose stage ran in full since the last write from outside,
-  // clocked by the node, follows its clock alone.
-  for (const fast_fanout_reader& reader : fast_fanout_groups[node->reader_note - 1u]) {
-    const fast_device& f = *reader.device;
-    fast_flip_flop& ff = *f.flip_flop;
-    if (ff.synced == writes && reader.clock) {
-      r = fast_clock_stage(f, ff, moved, &joined);
-    } else {
-      r = fast_timing_flip_flop<false>(f, ff, false);
-      if (ff.apart) ff.synced = writes;
-    }
-    if (r != SIM_OK) break;
-  }
+  const fast_fanout_group& group = fast_fanout_groups[node->reader_note - 1u];
+  const bool one_delay = group.clock_delay != 0;
+  const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group) : fanout_flip_flops<true, false>(group))
+                      : (one_delay ? fanout_flip_flops<false, true>(group) : fanout_flip_flops<false, false>(group));
   sim_first_active_device = -1;
   return r;
 }

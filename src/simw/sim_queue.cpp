@@ -1482,6 +1482,33 @@ template <bool moved, bool one_delay>
   return evaluate_active_list<true>(first, 0);
 }
 
+// A pass of one event on a node of one reader (mostly a delay's or a
+// pin's device's output): the active list would hold that device alone.
+[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
+  const sim_event_cell& c = *header->first;
+  sim_node_data* const node = c.data;
+  const sim_time now = sim_current_time;
+  apply_level(node, c.level, now);
+  node->last_change = now;
+  ++sim_event_count;
+  const std::int32_t d = static_cast<std::int32_t>(node->fanout->device);
+  const fast_device* const table = fast_table.data();
+  std::int32_t* const links = sim_active_links.data();
+  if (table[d].kind == fast_kind::model) {
+    links[d] = -1;
+    sim_first_active_device = d;
+    return evaluate_active_list<true>(d, 0);
+  }
+  // Of the loop's own kinds: evaluated as the loop takes a list of one
+  // (off the list, it is the last of any run it could begin).
+  sim_model_data.mode = 0;
+  copies_moved_at = now;
+  int r = SIM_OK;
+  evaluate_fast(table[d], d, false, &r, links, table);
+  sim_first_active_device = -1;
+  return r;
+}
+
 // One pass of a step outside the initialisation and without the debug
 // dumps and the hardware, through its shortcut or apply_to_any.  The step
 // has checked the loop's table.  Kept inline in the step, so that a pass
@@ -1496,6 +1523,10 @@ template <bool moved, bool one_delay>
     if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
     if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
+  }
+  if (header->first + 1 == end) {
+    const sim_fanlist_cell* const readers = header->first->data->fanout;
+    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
   }
   return apply_to_any(header);
 }

@@ -115,6 +115,7 @@ inline sim_event_header* new_header(sim_time time) {
   sim_next_free_eheader = h->next;
   h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
+  h->clock_copies = 0;
   h->next = nullptr;
   h->time = time;
   return h;
@@ -607,9 +608,13 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 // with whether the node is its clock; and, when the node is every reader's
 // clock and every clock copy has the same delay, not 0, that delay (else
 // 0): the copies that follow the clock then all join one header.
+// copies_alone: each reader's clock copy is a node of that reader alone
+// (SIM_SOLE_FLIP_FLOP), so that a header of these copies is a pass of
+// apply_to_flip_flops.
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
   sim_time clock_delay = 0;
+  bool copies_alone = false;
 };
 constexpr std::size_t kFanoutGroups = 255;
 std::vector<fast_fanout_group> fast_fanout_groups;
@@ -645,6 +650,15 @@ void mark_sole_readers() {
       fast_fanout_groups.push_back(std::move(group));
       node->sole_reader = SIM_SOLE_FLIP_FLOPS;
       node->reader_note = static_cast<std::uint8_t>(fast_fanout_groups.size());
+    }
+  }
+  // Each clock copy read by its own flip-flop alone.
+  for (fast_fanout_group& group : fast_fanout_groups) {
+    group.copies_alone = true;
+    for (const fast_fanout_reader& reader : group.readers) {
+      const sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
+      if (copy->sole_reader != SIM_SOLE_FLIP_FLOP || &fast_table[copy->fanout->device] != reader.device)
+        group.copies_alone = false;
     }
   }
 }
@@ -744,6 +758,9 @@ void build_fast_table() {
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
   mark_sole_readers();
   mark_stage_copies();
+  // The groups the headers name may be others now.
+  for (sim_event_header* list : {sim_event_list, old_elist})
+    for (sim_event_header* h = list; h != nullptr; h = h->next) h->clock_copies = 0;
   fast_pass_readers.assign(fast_flip_flops.size(), nullptr);
   fast_table_devices = sim_device_count;
   fast_table_models_only = sim_models_only;
@@ -860,10 +877,11 @@ struct copy_header {
 // stage would have it, the copy through *joined (schedule_copy).  Unless
 // moved, no copy changed in an earlier pass of this step (copies_moved_at).
 // With one_delay every clock copy of the pass has the same delay, not 0,
-// and so the same time: the header the first joined takes the others.
+// and so the same time: the header the first joined takes the others, and
+// *pushed counts the copies scheduled.
 template <bool moved, bool one_delay>
 [[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff,
-                                                   copy_header* joined) {
+                                                   copy_header* joined, std::size_t* pushed) {
   using sim_dff::kClk;
   const sim_time now = sim_current_time;
   const logic_level level = ff.in[kClk]->level;
@@ -895,6 +913,7 @@ template <bool moved, bool one_delay>
     *header->end++ = sim_event_cell{level, ff.copy_node[kClk], &clock};
   }
   clock.projected_level = level;
+  ++*pushed;
   return SIM_OK;
 }
 
@@ -1106,6 +1125,7 @@ sim_event_header* sim_get_eheader() {
   sim_next_free_eheader = h->next;
   h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
+  h->clock_copies = 0;
   h->next = nullptr;
   return h;
 }
@@ -1134,6 +1154,7 @@ int sim_expand_shared_events() {
       if (!grow_events(h)) return SIM_OUT_OF_MEMORY;
   std::vector<sim_event_cell> cells;
   for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next) {
+    h->clock_copies = 0;
     if (expanded_size(h) == static_cast<std::size_t>(h->end - h->first)) continue;
     cells.clear();
     for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c) {
@@ -1378,6 +1399,41 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// A pass of the clock copies of a fan-out group's readers, exactly those
+// the fan-out pass scheduled, one a reader in the readers' order
+// (sim_event_header::clock_copies): applied, then each reader evaluated,
+// the last event's first, as apply_to_flip_flops takes them, without
+// looking each one up from its node.
+[[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
+  const sim_event_cell* const cells = header->first;
+  const std::size_t n = group.readers.size();
+  const sim_time now = sim_current_time;
+  for (std::size_t i = 0; i < n; ++i) {
+    sim_node_data* const node = cells[i].data;
+    apply_level(node, cells[i].level, now);
+    node->last_change = now;
+  }
+  sim_event_count += n;
+  sim_model_data.mode = 0;
+  const std::uint64_t writes = node_writes;
+  sim_first_active_device = -1;
+  // A clock copy is marked (reader_note) when its flip-flop is apart.
+  for (const fast_fanout_reader* reader = group.readers.data() + n; reader != group.readers.data();) {
+    --reader;
+    const fast_device& f = *reader->device;
+    fast_flip_flop& ff = *reader->flip_flop;
+    int r;
+    if (ff.apart && ff.synced == writes) {
+      r = fast_flip_flop_core(f, ff);
+    } else {
+      r = fast_timing_flip_flop<false>(f, ff, false);
+      if (ff.apart) ff.synced = writes;
+    }
+    if (r != SIM_OK) return r;
+  }
+  return SIM_OK;
+}
+
 // As apply_to_filters for a pass whose every event changes a node read by
 // a timing DFF alone, no DFF twice: they are evaluated from the cells, the
 // last event's first, as the loop takes a run of them.  While the events
@@ -1389,6 +1445,10 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
   copies_moved_at = now;
+  if (header->clock_copies != 0) {
+    const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
+    if (static_cast<std::size_t>(end - c) == group.readers.size()) return land_clock_copies(header, group);
+  }
   const fast_device* const table = fast_table.data();
   // Each event applied is of another DFF: there are no more of them than DFFs.
   const fast_device** const readers = fast_pass_readers.data();
@@ -1432,22 +1492,38 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // (apply_to_fanout_flip_flops), moved and one_delay as fast_clock_stage
 // takes them.  A flip-flop whose stage ran in full since the last write
 // from outside, clocked by the node, follows its clock alone.
+//
+// With one_delay, when every reader's copy went to a header that held
+// nothing else, that header is marked as the group's (clock_copies), so
+// that their landing is taken as a whole (land_clock_copies).
 template <bool moved, bool one_delay>
-[[gnu::always_inline]] inline int fanout_flip_flops(const fast_fanout_group& group) {
+[[gnu::always_inline]] inline int fanout_flip_flops(const fast_fanout_group& group, std::uint32_t index) {
   const std::uint64_t writes = node_writes;
   copy_header joined;
+  // Every reader so far followed its clock alone, and the header its
+  // copy joined first was empty.
+  bool alone = one_delay && group.copies_alone;
+  std::size_t pushed = 0;  // the copies scheduled
   for (const fast_fanout_reader& reader : group.readers) {
     const fast_device& f = *reader.device;
     fast_flip_flop& ff = *reader.flip_flop;
     int r;
     if (ff.synced == writes && reader.clock) {
-      r = fast_clock_stage<moved, one_delay>(f, ff, &joined);
+      sim_event_header* const before = joined.header;
+      r = fast_clock_stage<moved, one_delay>(f, ff, &joined, &pushed);
+      if (one_delay && before == nullptr && joined.header != nullptr)
+        alone = alone && joined.header->end - joined.header->first == 1;
     } else {
       r = fast_timing_flip_flop<false>(f, ff, false);
       if (ff.apart) ff.synced = writes;
+      alone = false;
     }
     if (r != SIM_OK) return r;
   }
+  // One copy a reader, and nothing else in their header (no Q due then).
+  if (one_delay && alone && pushed == group.readers.size() &&
+      static_cast<std::size_t>(joined.header->end - joined.header->first) == pushed)
+    joined.header->clock_copies = index + 1;
   return SIM_OK;
 }
 
@@ -1465,10 +1541,13 @@ template <bool moved, bool one_delay>
   sim_model_data.mode = 0;
   const bool moved = copies_moved_at == now;
   copies_moved_at = now;
-  const fast_fanout_group& group = fast_fanout_groups[node->reader_note - 1u];
+  const std::uint32_t index = node->reader_note - 1u;
+  const fast_fanout_group& group = fast_fanout_groups[index];
   const bool one_delay = group.clock_delay != 0;
-  const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group) : fanout_flip_flops<true, false>(group))
-                      : (one_delay ? fanout_flip_flops<false, true>(group) : fanout_flip_flops<false, false>(group));
+  const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group, index)
+                                   : fanout_flip_flops<true, false>(group, index))
+                      : (one_delay ? fanout_flip_flops<false, true>(group, index)
+                                   : fanout_flip_flops<false, false>(group, index));
   sim_first_active_device = -1;
   return r;
 }

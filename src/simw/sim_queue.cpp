@@ -131,6 +131,17 @@ inline sim_event_header* new_header(sim_time time) {
 
 // The header an event at time t joins, made when needed (ordering rules).
 sim_event_header* header_for(sim_time t) {
+  // Mostly a new time just after the hint's (a device's result after its
+  // delay): a header of the list before t whose next one is later, so that
+  // t is after the first header's time too.
+  if (sim_event_header* const hint = sim_queue_hint; hint != nullptr && hint->time < t) {
+    sim_event_header* const after = hint->next;
+    if (after == nullptr || after->time > t) {
+      sim_event_header* h = new_header(t);
+      if (h != nullptr) h->next = after, hint->next = h;
+      return h;
+    }
+  }
   sim_event_header* first = sim_event_list;
   if (first == nullptr) return sim_event_list = new_header(t);
   if (t < first->time) {

@@ -1460,6 +1460,22 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
     const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
     if (static_cast<std::size_t>(end - c) == group.readers.size()) return land_clock_copies(header, group);
   }
+  if (c + 1 == end) {
+    // One event (mostly a data copy landing): its DFF alone, as below.
+    sim_node_data* const node = c->data;
+    const fast_device& f = fast_table[node->fanout->device];
+    fast_flip_flop& ff = *f.flip_flop;
+    apply_level(node, c->level, now);
+    node->last_change = now;
+    ++sim_event_count;
+    sim_model_data.mode = 0;
+    sim_first_active_device = -1;
+    const std::uint64_t writes = node_writes;
+    if (node->reader_note != 0 && ff.synced == writes) return fast_flip_flop_core(f, ff);
+    const int r = fast_timing_flip_flop<false>(f, ff, false);
+    if (node->reader_note != 0) ff.synced = writes;
+    return r;
+  }
   const fast_device* const table = fast_table.data();
   // Each event applied is of another DFF: there are no more of them than DFFs.
   const fast_device** const readers = fast_pass_readers.data();

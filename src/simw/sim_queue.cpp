@@ -1579,15 +1579,6 @@ template <bool moved, bool one_delay>
   return r;
 }
 
-// A pass that no shortcut takes: the header's events applied and the
-// devices they feed evaluated, as sim_generate_active_list and
-// sim_evaluate_active_devices do one after the other, in one function.
-[[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
-  const std::int32_t first = apply_events<false>(header);
-  sim_first_active_device = first;
-  return evaluate_active_list<true>(first, 0);
-}
-
 // A pass of one event on a node of one reader (mostly a delay's or a
 // pin's device's output): the active list would hold that device alone.
 [[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
@@ -1615,6 +1606,19 @@ template <bool moved, bool one_delay>
   return r;
 }
 
+// A pass that no shortcut takes: the header's events applied and the
+// devices they feed evaluated, as sim_generate_active_list and
+// sim_evaluate_active_devices do one after the other, in one function.
+[[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
+  if (header->first + 1 == header->end) {
+    const sim_fanlist_cell* const readers = header->first->data->fanout;
+    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
+  }
+  const std::int32_t first = apply_events<false>(header);
+  sim_first_active_device = first;
+  return evaluate_active_list<true>(first, 0);
+}
+
 // One pass of a step outside the initialisation and without the debug
 // dumps and the hardware, through its shortcut or apply_to_any.  The step
 // has checked the loop's table.  Kept inline in the step, so that a pass
@@ -1629,10 +1633,6 @@ template <bool moved, bool one_delay>
     if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
     if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
-  }
-  if (header->first + 1 == end) {
-    const sim_fanlist_cell* const readers = header->first->data->fanout;
-    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
   }
   return apply_to_any(header);
 }

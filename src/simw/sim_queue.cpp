@@ -889,13 +889,14 @@ struct copy_header {
 // moved, no copy changed in an earlier pass of this step (copies_moved_at).
 // With one_delay every clock copy of the pass has the same delay, not 0,
 // and so the same time: the header the first joined takes the others, and
-// *pushed counts the copies scheduled.
+// *pushed counts the copies scheduled.  clock_level: the clock's level.
 template <bool moved, bool one_delay>
 [[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff,
-                                                   copy_header* joined, std::size_t* pushed) {
+                                                   logic_level clock_level, copy_header* joined,
+                                                   std::size_t* pushed) {
   using sim_dff::kClk;
   const sim_time now = sim_current_time;
-  const logic_level level = ff.in[kClk]->level;
+  const logic_level level = clock_level;
   sim_node_data& clock = *ff.copy[kClk];
   bool waiting = false, run = false;
   if (level != clock.projected_level) {
@@ -1523,10 +1524,16 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // With one_delay, when every reader's copy went to a header that held
 // nothing else, that header is marked as the group's (clock_copies), so
 // that their landing is taken as a whole (land_clock_copies).
+//
+// The node's level is read once, and again after a reader's whole stage:
+// a flip-flop following its clock alone writes no level at once (with
+// one_delay every reader follows its clock after a delay).
 template <bool moved, bool one_delay>
-[[gnu::always_inline]] inline int fanout_flip_flops(const fast_fanout_group& group, std::uint32_t index) {
+[[gnu::always_inline]] inline int fanout_flip_flops(const fast_fanout_group& group, std::uint32_t index,
+                                                    const sim_node_data* node) {
   const std::uint64_t writes = node_writes;
   copy_header joined;
+  logic_level level = node->level;
   // Every reader so far followed its clock alone, and the header its
   // copy joined first was empty.
   bool alone = one_delay && group.copies_alone;
@@ -1535,15 +1542,18 @@ template <bool moved, bool one_delay>
     const fast_device& f = *reader.device;
     fast_flip_flop& ff = *reader.flip_flop;
     int r;
-    if (ff.synced == writes && reader.clock) {
+    // With one_delay every reader is clocked by the node (fast_fanout_group).
+    if (ff.synced == writes && (one_delay || reader.clock)) {
       sim_event_header* const before = joined.header;
-      r = fast_clock_stage<moved, one_delay>(f, ff, &joined, &pushed);
+      r = fast_clock_stage<moved, one_delay>(f, ff, one_delay ? level : ff.in[sim_dff::kClk]->level, &joined,
+                                             &pushed);
       if (one_delay && before == nullptr && joined.header != nullptr)
         alone = alone && joined.header->end - joined.header->first == 1;
     } else {
       r = fast_timing_flip_flop<false>(f, ff, false);
       if (ff.apart) ff.synced = writes;
       alone = false;
+      level = node->level;
     }
     if (r != SIM_OK) return r;
   }
@@ -1571,10 +1581,10 @@ template <bool moved, bool one_delay>
   const std::uint32_t index = node->reader_note - 1u;
   const fast_fanout_group& group = fast_fanout_groups[index];
   const bool one_delay = group.clock_delay != 0;
-  const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group, index)
-                                   : fanout_flip_flops<true, false>(group, index))
-                      : (one_delay ? fanout_flip_flops<false, true>(group, index)
-                                   : fanout_flip_flops<false, false>(group, index));
+  const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group, index, node)
+                                   : fanout_flip_flops<true, false>(group, index, node))
+                      : (one_delay ? fanout_flip_flops<false, true>(group, index, node)
+                                   : fanout_flip_flops<false, false>(group, index, node));
   sim_first_active_device = -1;
   return r;
 }

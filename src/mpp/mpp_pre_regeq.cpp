@@ -21,11 +21,17 @@
 // written alike.  A register whose data can be read neither way, or whose
 // preset cannot be read, is no candidate, and one whose clock, clock
 // enable or clear cannot may only be held.
+//
+// The enables' decision diagrams read a register's output through this
+// map, and, where its clear and preset never act at once, as its
+// asynchronous controls make it at every moment: 0 where the clear acts,
+// 1 where the preset does, else what it holds.
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "mpp/mpp_internal.h"
@@ -358,4 +364,51 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
   // check; that check split nothing, so the classes and the map agree.
   for (auto at = map.begin(); at != map.end();) at = at->second == at->first ? map.erase(at) : std::next(at);
   return map;
+}
+
+mpp_eq_reader::leaf_reading mpp_register_reading(mpp_eq_reader& reader, mpp_dd& dd, const ddf* device,
+                                                 const mpp_register_map& map) {
+  mpp_eq_reader* rd = &reader;
+  mpp_dd* d = &dd;
+  // The asynchronous controls' nodes are read with every signal as its
+  // variable; each register's reading is made once.
+  auto controls = std::make_shared<std::map<std::int32_t, int>>();
+  auto readings = std::make_shared<std::map<std::int32_t, int>>();
+  auto acting = [rd, d, device, controls](std::int32_t r, int slot) {
+    const std::int32_t eq = mpp_rdf(r)->input_eqs[slot];
+    if (eq == 0) return static_cast<int>(mpp_dd::kZero);
+    // The port takes the equation inverted where it forces an inversion:
+    // the control then acts where the equation is 1, else where it is 0.
+    const int f = rd->diagram(eq, *d, {}, controls.get());
+    return ge_force_invert(device, static_cast<int>(mpp_rdf(r)->rdf_bits), slot) ? f : d->negate(f);
+  };
+  auto own = [d, acting](std::int32_t r) {
+    const int v = d->var(r);
+    const db_rdf* x = mpp_rdf(r);
+    // A register cell of no other mode whose clear acts at once (a
+    // synchronous clear only loads 0), with no asynchronous load.
+    constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER | DB_RDF_SYNC_CLR;
+    if ((x->rdf_bits & (RDFMC | RDFCOM)) != RDFMC || (x->rdf_bits & (RDFIO | RDFDUAL)) != 0 ||
+        (x->mode_bits & kModes) != 0 || x->input_eqs[PS_ADATA] != 0 || x->input_eqs[PS_ALOAD] != 0)
+      return v;
+    const std::int32_t reg = DB_ABS(x->reg_id);
+    if (reg < DB_FIRST_ID || !db_is_valid_record(reg) || mpp_is_type(reg, DBRT_LATCH) || mpp_is_type(reg, DBRT_RDF))
+      return v;
+    const int clear = acting(r, PS_CLR), preset = acting(r, PS_PRE);
+    // Which of the two wins where both act is the part's: a register
+    // whose clear and preset may act at once reads as it is.
+    if (clear < 0 || preset < 0 || d->conj(clear, preset) != mpp_dd::kZero) return v;
+    return d->conj(d->negate(clear), d->disj(preset, v));
+  };
+  return [d, map, own, readings](std::int32_t signal) {
+    std::int32_t s = signal;
+    if (const auto at = map.find(s); at != map.end()) {
+      if (at->second == 0) return static_cast<int>(mpp_dd::kZero);
+      s = at->second;
+    }
+    if (const auto at = readings->find(s); at != readings->end()) return at->second;
+    const int v = mpp_is_rdf(s) ? own(s) : d->var(s);
+    readings->emplace(s, v);
+    return v;
+  };
 }

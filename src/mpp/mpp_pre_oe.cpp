@@ -256,14 +256,15 @@ void mpp_preprocess_db_slate_oe() {
     // moment; as a table where it depends on few enough signals.
     const int node = reader.diagram(oe, dd, leaf, &memo);
     bool read = dd.table(node, kTableSignals, &function);
-    int wide = mpp_dd::kFail;
+    // Over more signals than that, the diagram's node tells the function
+    // apart; a table read with the output cells as signals of their own
+    // may still give it a simpler form.
+    const int wide = read ? mpp_dd::kFail : node;
     if (!read) {
       read = reader.read(oe, &function);
       // Where the registers read so take more signals than a table holds,
       // the function as read stays (exact, only less simple).
       if (read) mpp_apply_register_map(registers, &function);
-      // Else the diagram's node tells the function apart.
-      if (!read) wide = node;
     }
     if (read) {
       const std::int32_t simplest = simplest_enable(function, oe, vcc, gnd);

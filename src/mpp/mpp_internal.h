@@ -1356,8 +1356,9 @@ class mpp_eq_reader {
 // preset or load moves it; `device` gives the preset's inactive level)
 // reads as 0; registers equal at every step (the same clock, clock enable,
 // clear and preset, no load, and data functions equal once equal
-// registers are taken as one, or, too wide for a table, written alike)
-// read as the first of them.  Both are greatest fixpoints over the candidates, read
+// registers are taken as one, compared, too wide for a table, by their
+// decision diagrams, or beyond their cap as written) read as the first of
+// them.  Both are greatest fixpoints over the candidates, read
 // exactly; a register left unsure is left out.  By register: the signal it
 // reads as, or 0 for the constant.
 // The slot's sum as it is written, a product of signed literals (cells'

@@ -16,9 +16,10 @@
 // its first member, until no class splits; members of a class then load
 // equal values at every edge from the same start.  Every function is read
 // exactly (a table over its signals); data too wide for a table are
-// compared as written instead, product by product over the same cells,
-// expanders and classes, which equal data are as well where they are
-// written alike.  A register whose data can be read neither way, or whose
+// compared by their decision diagrams, and where those outgrow their cap
+// as written instead, product by product over the same cells, expanders
+// and classes, which equal data are as well where they are written
+// alike.  A register whose data can be read neither way, or whose
 // preset cannot be read, is no candidate, and one whose clock, clock
 // enable or clear cannot may only be held.
 //
@@ -44,6 +45,8 @@ constexpr std::size_t kMaxSignals = 16;
 // The first word of a key of data as written (a table key starts with its
 // signal count, an unsure one with -1 less an id).
 constexpr std::int64_t kWritten = std::numeric_limits<std::int64_t>::min();
+// The first word of a key of data told apart by its decision diagram.
+constexpr std::int64_t kDiagram = kWritten + 1;
 
 bool table_bit(const std::vector<std::uint64_t>& t, std::uint32_t x) {
   const std::size_t w = x >> 6;
@@ -159,6 +162,7 @@ struct Candidate {
   // sums: registers of equal data too wide for a table compare so.
   std::vector<std::vector<std::int32_t>> sum1, sum2;
   bool sums_read = false;
+  std::int32_t eq1 = 0, eq2 = 0;  // the data sum's and the second input's equations
   // The clock where it is read.
   mpp_eq_function clock;
   bool clock_read = false;
@@ -187,6 +191,8 @@ bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Ca
   if (!reader.read(in2, &c->in2)) return false;
   c->data_read = reader.read(in1, &c->in1);
   c->sums_read = mpp_read_plain_sum(in1, &c->sum1) && mpp_read_plain_sum(in2, &c->sum2);
+  c->eq1 = in1;
+  c->eq2 = in2;
   if (!c->data_read && !c->sums_read) return false;
   // The register loads the sum XOR the second input.  A toggle's second
   // input is its own output (complemented with the inverted XOR), a plain
@@ -331,12 +337,24 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
       cls[k] = by_controls.emplace(candidates[k].controls, static_cast<int>(by_controls.size())).first->second;
   }
   std::size_t classes = 0;
+  // Data too wide for a table are told apart by their diagrams, the
+  // registers read as the step's map says.
+  mpp_dd dd;
   for (;;) {
     std::map<int, std::int32_t> first;
     for (std::size_t k : rest) first.emplace(cls[k], candidates[k].id);  // ids increase along the candidates
     mpp_register_map step = map;
     for (std::size_t k : rest)
       if (first.at(cls[k]) != candidates[k].id) step[candidates[k].id] = first.at(cls[k]);
+    std::map<std::int32_t, int> memo;
+    auto leaf = [&dd, &step](std::int32_t s) {
+      const auto at = step.find(s);
+      if (at == step.end()) return dd.var(s);
+      return at->second == 0 ? static_cast<int>(mpp_dd::kZero) : dd.var(at->second);
+    };
+    auto data_diagram = [&](const Candidate& c) {
+      return dd.exclusive(reader.diagram(c.eq1, dd, leaf, &memo), reader.diagram(c.eq2, dd, leaf, &memo));
+    };
     std::map<std::vector<std::int64_t>, int> by_data;
     std::vector<int> next(candidates.size(), -1);
     for (std::size_t k : rest) {
@@ -345,6 +363,9 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
       if (candidates[k].data_read && combine({&candidates[k].in1, &candidates[k].in2}, step, &d)) {
         const std::vector<std::int64_t> dk = key_of(d);
         key.insert(key.end(), dk.begin(), dk.end());
+      } else if (const int node = data_diagram(candidates[k]); node >= 0) {
+        key.push_back(kDiagram);
+        key.push_back(node);
       } else if (candidates[k].sums_read) {
         const std::vector<std::int64_t> sk = written_key(candidates[k], step);
         key.insert(key.end(), sk.begin(), sk.end());

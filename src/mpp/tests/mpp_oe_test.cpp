@@ -469,6 +469,20 @@ class MppRegisters : public MppOe {
   }
   // A product of them.
   std::int32_t too_wide() { return eq({wide_inputs()}); }
+  // The parity of the literals, a chain of buried XOR cells in their
+  // order: the last cell.
+  std::int32_t parity_cell(const std::vector<std::int32_t>& lits) {
+    std::int32_t last = cell("x", RDFMC | RDFCOM);
+    R(last)->input_eqs[0] = eq({{lits[0]}});
+    R(last)->input_eqs[1] = mpp_gnd_eq;
+    for (std::size_t k = 1; k < lits.size(); ++k) {
+      const std::int32_t x = cell("x", RDFMC | RDFCOM);
+      R(x)->input_eqs[0] = eq({{last}});
+      R(x)->input_eqs[1] = eq({{lits[k]}});
+      last = x;
+    }
+    return last;
+  }
   static constexpr std::int32_t kSelf = 0x7fffffff;  // the register's own output
 };
 
@@ -530,6 +544,19 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
          w.push_back(t.reg("p0", {{a, b}}, c));
          v.push_back(t.reg("q0", {{a, b}}, c));
          return std::pair{t.reg("p", {w, {-a}}, c), t.reg("q", {{-a}, v}, c)};
+       }},
+      {"data too wide for a table, one parity written in other orders", true,
+       [](MppRegisters& t, auto, auto, auto c, auto) {
+         const std::vector<std::int32_t> w = t.wide_inputs();
+         const std::vector<std::int32_t> r(w.rbegin(), w.rend());
+         return std::pair{t.reg("p", {{t.parity_cell(w)}}, c), t.reg("q", {{t.parity_cell(r)}}, c)};
+       }},
+      {"data too wide for a table, parities of all but one input apart", false,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         std::vector<std::int32_t> w = t.wide_inputs(), v = w;
+         w.push_back(a);
+         v.push_back(-a);
+         return std::pair{t.reg("p", {{t.parity_cell(w)}}, c), t.reg("q", {{t.parity_cell(v)}}, c)};
        }},
       {"data too wide for a table, alike but for a complement", false,
        [](MppRegisters& t, auto a, auto, auto c, auto) {

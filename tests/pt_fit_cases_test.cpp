@@ -2030,6 +2030,15 @@ const Case kCases[] = {
     {"open-drain outputs of equal registers of wide data", "wide_equal_enables45", nullptr, {}, {kSL2064J68}},
     {"open-drain outputs of equal registers of wide data, a second design", "wide_equal_enables47", nullptr, {},
      {kSL2064J68}},
+    // Enables equal only once equal registers are taken as one, over more
+    // signals than the partitioner's tables take (two bits of a
+    // difference, both the borrow out of the bit below), and enables held
+    // on by a register's clear, which acts wherever they would read it 1:
+    // both refused before for three enables of the two pins.
+    {"open-drain enables of one borrow over equal registers", "borrow_enables32", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
+    {"enables held on by a register's clear", "cleared_enables17", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where

@@ -137,15 +137,18 @@ struct Buried {
 // its pin, so its value is its sum as a buried cell's is.  So are cells
 // named after the complement of what they hold (RDFWLINV, as NOT-gate
 // push-back leaves them): the mark is for names only, and readers take
-// the cell's sum all the same.
-std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false) {
+// the cell's sum all the same.  With `inverted_xor`, cells marked as
+// inverting their sum through the XOR (RDFXORINV, the second input VCC)
+// are read through as well, as the complement of their sum.
+std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false, bool inverted_xor = false) {
   std::set<std::int32_t> tied;  // cells another cell is paired with
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
     for (std::int32_t t : {c->dualio_id, c->dual_carry_id, c->lender, c->borrower, c->packed_dual}) tied.insert(DB_ABS(t));
   }
   std::map<std::int32_t, Buried> out;
-  const std::uint32_t allowed = RDFMC | RDFCOM | RDFAUTO | (outputs ? RDFPIN | RDFOUT | RDFWLINV : 0u);
+  const std::uint32_t allowed =
+      RDFMC | RDFCOM | RDFAUTO | (outputs ? RDFPIN | RDFOUT | RDFWLINV : 0u) | (inverted_xor ? RDFXORINV : 0u);
   constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
                                    DB_RDF_UNUSED_INPUT | DB_RDF_AUTO_GLOBAL;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
@@ -155,6 +158,8 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = f
         c->borrower != 0 || c->expander != 0 || c->packed_dual != 0 || tied.count(r) != 0)
       continue;
     const int second = constant_of(c->input_eqs[1]);
+    // A mark that says otherwise than the equation leaves the cell unread.
+    if ((c->rdf_bits & RDFXORINV) != 0 && second != 1) continue;
     bool plain = second >= 0 || macrocell_xor;
     for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k) plain = constant_of(c->input_eqs[k]) >= 0;
     Buried b;
@@ -1130,11 +1135,15 @@ struct mpp_eq_reader::state {
       : buried(buried_cells(macrocell_xor)),
         signals(buried),
         through_outputs(buried_cells(macrocell_xor, true)),
-        signals_through_outputs(through_outputs) {}
+        signals_through_outputs(through_outputs),
+        diagram_cells(buried_cells(macrocell_xor, true, true)) {}
   std::map<std::int32_t, Buried> buried;
   Signals signals;
   std::map<std::int32_t, Buried> through_outputs;
   Signals signals_through_outputs;
+  // What the diagrams read through: the cells through the outputs, and
+  // the cells that invert their sum through the XOR.
+  std::map<std::int32_t, Buried> diagram_cells;
 };
 
 mpp_eq_reader::mpp_eq_reader(bool macrocell_xor) : state_(std::make_unique<state>(macrocell_xor)) {}
@@ -1182,6 +1191,48 @@ bool mpp_eq_reader::read(std::int32_t eq, mpp_eq_function* out) {
     return true;
   }
   return false;
+}
+
+namespace {
+
+// A sum's node: the OR of its products, each literal's node from `of`.
+int diagram_of_sum(const Sum& s, mpp_dd& dd, const std::function<int(std::int32_t)>& of) {
+  int out = mpp_dd::kZero;
+  for (const Cube& c : s) {
+    int t = mpp_dd::kOne;
+    for (std::int32_t f : c) {
+      const int l = of(DB_ABS(f));
+      t = dd.conj(t, f < 0 ? dd.negate(l) : l);
+    }
+    out = dd.disj(out, t);
+  }
+  return out;
+}
+
+}  // namespace
+
+int mpp_eq_reader::diagram(std::int32_t eq, mpp_dd& dd, const leaf_reading& leaf, std::map<std::int32_t, int>* memo) {
+  if (const int c = constant_of(eq); c >= 0) return c == 1 ? mpp_dd::kOne : mpp_dd::kZero;
+  Sum sum;
+  if (!read_sum(eq, &sum)) return mpp_dd::kFail;
+  const std::map<std::int32_t, Buried>& buried = state_->diagram_cells;
+  std::set<std::int32_t> on_path;
+  std::function<int(std::int32_t)> of = [&](std::int32_t id) -> int {
+    if (const auto at = memo->find(id); at != memo->end()) return at->second;
+    int r = mpp_dd::kFail;
+    if (const auto b = buried.find(id); b != buried.end()) {
+      if (!on_path.insert(id).second) return mpp_dd::kFail;
+      r = diagram_of_sum(b->second.sum, dd, of);
+      if (!b->second.second.empty()) r = dd.exclusive(r, diagram_of_sum(b->second.second, dd, of));
+      if (b->second.inverted) r = dd.negate(r);
+      on_path.erase(id);
+    } else if (mpp_is_record(id, DBRT_RDF)) {
+      r = leaf ? leaf(id) : dd.var(id);
+    }
+    memo->emplace(id, r);
+    return r;
+  };
+  return diagram_of_sum(sum, dd, of);
 }
 
 bool mpp_read_plain_sum(std::int32_t eq, std::vector<std::vector<std::int32_t>>* sum) {

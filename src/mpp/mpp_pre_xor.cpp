@@ -623,8 +623,8 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool s
 }
 
 // The rebuilt sum of one slot over the signals of `support`, or false when
-// its function has no parity of three or more signals or the rebuilt sum
-// does not fit; `variables` the rebuilt function's (a parity class counts
+// its function has no parity of three or more signals and depends on every
+// signal it reads (or on none), or the rebuilt sum does not fit; `variables` the rebuilt function's (a parity class counts
 // one).
 bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
                   const std::set<std::int32_t>& support, const Budget& budget, Planned* planned, Rebuilt* out,
@@ -649,7 +649,12 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
       groups.push_back(members);
     }
   }
-  if (!parity) return false;
+  // A function that holds no parity but depends on fewer signals than it
+  // reads (the parities it reads cancel, as in a parity XOR a product and
+  // the same product) is rebuilt over the signals it depends on alone.
+  std::size_t depended = 0;
+  for (const auto& [first, members] : classes) depended += members.size();
+  if (!parity && (depended == 0 || depended == vars.size())) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
     if (members.size() < budget.least_class)
@@ -673,7 +678,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   Sum rebuilt;
   // A lone parity (or its complement): its last stage is the sum itself
   // where the slot takes it.
-  const bool lone = m == 1;
+  const bool lone = m == 1 && parities == 1;
   std::size_t width = 1;
   while ((std::size_t{1} << width) <= static_cast<std::size_t>(budget.terms)) ++width;  // 2^(width-1) terms
   const bool second_free = budget.second_free || second != nullptr;
@@ -741,8 +746,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   return true;
 }
 
-// The rebuilt sum of one slot, or false when its function has no parity
-// of three or more signals or the rebuilt sum does not fit.  Of the two
+// The rebuilt sum of one slot, or false when rebuild_over finds none for
+// either reading of its signals.  Of the two
 // readings of its signals the one leaving the rebuilt function fewer
 // variables is taken (the plain one where they tie).
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,

@@ -65,7 +65,8 @@
 // behind them; and on Barrow an XOR tree whose operands cancel, a parity
 // under a difference's ANDs and one of a comparison in adders' sum bits,
 // within a count of cells, and registers clocked by parities (the array
-// clock's one product term).
+// clock's one product term), and readers of a parity's flattened cells
+// whose functions cancel the parity.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1945,6 +1946,7 @@ const Case kCases[] = {
      "", 30},
     {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
     {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
+    {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

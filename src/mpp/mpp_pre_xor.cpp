@@ -612,8 +612,11 @@ struct Budget {
   // of two product terms, and the function over it may shrink far more).
   std::size_t least_class = 3;
   // Whether a function that holds no parity (its flattened cells cancel)
-  // may be rebuilt on cells of its own, not only in the slot itself.
-  bool cells_without_parity = false;
+  // is rebuilt too: on Barrow, whose cells are plain sums of product
+  // terms.  Beside the expanders and XORs of the other families'
+  // macrocells, such rebuilt sums have been seen to cost more cells in the
+  // fit than the count saved, and to make a Basalt design too large.
+  bool without_parity = false;
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
@@ -626,9 +629,9 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool s
 }
 
 // The rebuilt sum of one slot over the signals of `support`, or false when
-// its function has no parity of three or more signals and depends on every
-// signal it reads (or on none) or takes more than the slot (but on Barrow),
-// or the rebuilt sum does not fit; `variables` the rebuilt function's (a parity class counts
+// its function has no parity of three or more signals and (on Barrow)
+// depends on every signal it reads or on none, or the rebuilt sum does not
+// fit; `variables` the rebuilt function's (a parity class counts
 // one).
 bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
                   const std::set<std::int32_t>& support, const Budget& budget, Planned* planned, Rebuilt* out,
@@ -653,13 +656,13 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
       groups.push_back(members);
     }
   }
-  // A function that holds no parity but depends on fewer signals than it
-  // reads (the parities it reads cancel, as in a parity XOR a product and
-  // the same product) is rebuilt over the signals it depends on alone:
-  // in the slot itself, or on Barrow in cells of its own.
+  // On Barrow a function that holds no parity but depends on fewer signals
+  // than it reads (the parities it reads cancel, as in a parity XOR a
+  // product and the same product) is rebuilt over the signals it depends
+  // on alone.
   std::size_t depended = 0;
   for (const auto& [first, members] : classes) depended += members.size();
-  if (!parity && (depended == 0 || depended == vars.size())) return false;
+  if (!parity && (!budget.without_parity || depended == 0 || depended == vars.size())) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
     if (members.size() < budget.least_class)
@@ -736,12 +739,6 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
     };
     if (!g.empty() && static_cast<int>(g.size()) <= budget.terms) {
       rebuilt = g;
-    } else if (!parity && !budget.cells_without_parity) {
-      // A function that holds no parity takes cells of its own only where
-      // the cells are plain sums of product terms (Barrow): beside the
-      // expanders and XORs of the other families' macrocells, the cells
-      // the count saves have been seen to cost more in the fit.
-      return false;
     } else if (!g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h)) {
       for (std::int32_t x : chunks(g, false)) rebuilt.push_back({x});
     } else if (!h.empty()) {
@@ -983,7 +980,7 @@ int mpp_rebuild_parities() {
         // one product term of its own.
         Budget b = budget;
         b.least_class = pairs ? 2 : 3;
-        b.cells_without_parity = device.hdr.MaxExp <= 0;
+        b.without_parity = device.hdr.MaxExp <= 0;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.

@@ -16,9 +16,9 @@
 // rebuilt where they save more cells than the other readings.  A buried
 // cell whose reader cannot be rebuilt is rebuilt itself.  A register's
 // clock from logic (one product term) over a flattened parity is rebuilt
-// as an output enable is.  A sum that reads a parity's flattened cells
-// but depends on fewer signals than it reads (the cells cancel) is rebuilt
-// over the signals it depends on.  A sum with no parity that depends on
+// as an output enable is.  On Barrow a sum that reads a parity's flattened
+// cells but depends on fewer signals than it reads (the cells cancel) is
+// rebuilt over the signals it depends on.  A sum with no parity that depends on
 // every signal it reads is left exactly as it was.
 
 #include <gtest/gtest.h>
@@ -415,12 +415,9 @@ INSTANTIATE_TEST_SUITE_P(
              {{[](const std::vector<bool>& a) { return a[2]; }, kParity7, 0, {}, {}, {}, {}, kParity7}}, 3},
         // A sum over a parity's 8 flattened cells that cancel, a7 alone:
         // no parity left, but read over the one signal it depends on, the
-        // cells go (9 cells before, 1 after); on Ridge 13 cells of five
-        // product terms.
+        // cells go (9 cells before, 1 after).
         Case{"a parity's cells read so that they cancel", ls_test::kBarrow, "BW0948J68", 8,
              {{kParity7, nullptr, 7, {}, {}, {}, {}, nullptr, {7}}}, 1},
-        Case{"a parity's cells read so that they cancel on Ridge", ls_test::kRidge, "RG2016D24", 8,
-             {{kParity7, nullptr, 7, {}, {}, {}, {}, nullptr, {7}}}, 1, 5},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

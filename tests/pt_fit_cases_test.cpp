@@ -65,7 +65,8 @@
 // behind them; and on Barrow an XOR tree whose operands cancel, a parity
 // under a difference's ANDs and one of a comparison in adders' sum bits,
 // within a count of cells, and registers clocked by parities (the array
-// clock's one product term).
+// clock's one product term), and readers of a parity's flattened cells
+// whose functions cancel the parity.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1668,11 +1669,12 @@ const Case kCases[] = {
     {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
     // A cell whose input pins the dedicated inputs may take passes the
     // partitioner's count of interconnect inputs; the design is refused for
-    // its size, with both figures (its first synthesis's 20 logic cells,
+    // its size, with both figures (its first synthesis's 19 logic cells,
     // not the 37 flattened; 21 while the parity that clocks r0 stayed
-    // flattened in the clock's product term).
+    // flattened in the clock's product term, 20 while readers that cancel a
+    // flattened parity kept its cells).
     {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 20 logic cells, but the part has 16"},
+     "Error: The design needs 19 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     // An enabled register two pins read in opposite polarities, its toggle
@@ -1837,8 +1839,11 @@ const Case kCases[] = {
     {"too large both ways, refused with the first synthesis's figures", "flatlarge65", nullptr, {}, {kRG1064J84},
      "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do not "
      "take, but the part has 64"},
-    {"too large both ways, refused with the first synthesis's figures", "flatlarge24", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 24 logic cells, but the part has 16"},
+    // Refused once for 24 logic cells (40 flattened), while the readers of
+    // its parity's flattened cells whose functions cancel the parity kept
+    // those cells: read over the signals they depend on, 14.
+    {"a parity's flattened cells that readers cancel, once too large both ways", "flatlarge24", nullptr, {},
+     {kBW0610J28}, "", 14},
     // Flattened parities read through buried cells whose readers cannot be
     // rebuilt (an output enable of one product term over a sum's bits, a
     // comparison over the parity): the buried cells are rebuilt on XOR
@@ -1945,6 +1950,7 @@ const Case kCases[] = {
      "", 30},
     {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
     {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
+    {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

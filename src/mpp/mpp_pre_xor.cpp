@@ -616,6 +616,12 @@ struct Budget {
   // where pairs are planned too (an XOR of two signals then takes a cell
   // of two product terms, and the function over it may shrink far more).
   std::size_t least_class = 3;
+  // Whether a function that holds no parity (its flattened cells cancel)
+  // is rebuilt too: on Barrow, whose cells are plain sums of product
+  // terms.  Beside the expanders and XORs of the other families'
+  // macrocells, such rebuilt sums have been seen to cost more cells in the
+  // fit than the count saved, and to make a Basalt design too large.
+  bool without_parity = false;
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
@@ -628,8 +634,9 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool s
 }
 
 // The rebuilt sum of one slot over the signals of `support`, or false when
-// its function has no parity of three or more signals or the rebuilt sum
-// does not fit; `variables` the rebuilt function's (a parity class counts
+// its function has no parity of three or more signals and (on Barrow)
+// depends on every signal it reads or on none, or the rebuilt sum does not
+// fit; `variables` the rebuilt function's (a parity class counts
 // one).
 bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
                   const std::set<std::int32_t>& support, const Budget& budget, Planned* planned, Rebuilt* out,
@@ -654,7 +661,13 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
       groups.push_back(members);
     }
   }
-  if (!parity) return false;
+  // On Barrow a function that holds no parity but depends on fewer signals
+  // than it reads (the parities it reads cancel, as in a parity XOR a
+  // product and the same product) is rebuilt over the signals it depends
+  // on alone.
+  std::size_t depended = 0;
+  for (const auto& [first, members] : classes) depended += members.size();
+  if (!parity && (!budget.without_parity || depended == 0 || depended == vars.size())) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
     if (members.size() < budget.least_class)
@@ -678,7 +691,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   Sum rebuilt;
   // A lone parity (or its complement): its last stage is the sum itself
   // where the slot takes it.
-  const bool lone = m == 1;
+  const bool lone = m == 1 && parities == 1;
   std::size_t width = 1;
   while ((std::size_t{1} << width) <= static_cast<std::size_t>(budget.terms)) ++width;  // 2^(width-1) terms
   const bool second_free = budget.second_free || second != nullptr;
@@ -746,8 +759,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   return true;
 }
 
-// The rebuilt sum of one slot, or false when its function has no parity
-// of three or more signals or the rebuilt sum does not fit.  Of the two
+// The rebuilt sum of one slot, or false when rebuild_over finds none for
+// either reading of its signals.  Of the two
 // readings of its signals the one leaving the rebuilt function fewer
 // variables is taken (the plain one where they tie).
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
@@ -972,6 +985,7 @@ int mpp_rebuild_parities() {
         // one product term of its own.
         Budget b = budget;
         b.least_class = pairs ? 2 : 3;
+        b.without_parity = device.hdr.MaxExp <= 0;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.

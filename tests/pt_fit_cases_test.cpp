@@ -1714,6 +1714,10 @@ const Case kCases[] = {
     // for it: the register is held true there, and the pin reads its
     // complement.
     {"register inverted by push-back moved out of an enabled pin", "pwrup_buried26", nullptr, {}, {kBW0948J68}},
+    // The smallest form: a toggle read inverted by an enabled pin and true
+    // by seven outputs.
+    {"toggle inverted by push-back moved out of an enabled pin", "pushback_buried_toggle", nullptr, kClocked,
+     {kBW0948J68}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search

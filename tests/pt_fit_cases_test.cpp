@@ -1708,6 +1708,18 @@ const Case kCases[] = {
     {"random latch read in both polarities", "pwrup_latch6", nullptr, {}, {kBW0610D24}},
     {"random register read in both polarities, two pins inverted", "pwrup_dff11", nullptr, {}, {kRG1064J84}},
     {"random register read in both polarities behind a latch", "pwrup_dff9", nullptr, {}, {kSL2064J68}},
+    // A register that a pin reads inverted, NOT-gate push-back inverts into
+    // the pin's cell; on BW0948J68 the partitioner moves it into a buried
+    // cell, as more cells read it than the pin's LAB holds.  That cell held
+    // the complement under the register's own name and powered up high, so
+    // the design's register started at 1 and the report named no push-back
+    // for it: the register is held true there, and the pin reads its
+    // complement.
+    {"register inverted by push-back moved out of an enabled pin", "pwrup_buried26", nullptr, {}, {kBW0948J68}},
+    // The smallest form: a toggle read inverted by an enabled pin and true
+    // by seven outputs.
+    {"toggle inverted by push-back moved out of an enabled pin", "pushback_buried_toggle", nullptr, kClocked,
+     {kBW0948J68}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search

@@ -2057,6 +2057,11 @@ const Case kCases[] = {
      {kSL2064J68, kSL2128J84}},
     {"enables held on by a register's clear", "cleared_enables17", nullptr, {},
      {kSL2064J68, kSL2128J84}},
+    // Enables of one function where one reads a tri-state output's own
+    // cell (its data, a comparison) through an expander: the array takes
+    // the macrocell's logic, so the enables are one and share a pair.
+    {"enables of one function over a tri-state output's cell", "tristate_enables9", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where

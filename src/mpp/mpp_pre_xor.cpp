@@ -139,8 +139,14 @@ struct Buried {
 // push-back leaves them): the mark is for names only, and readers take
 // the cell's sum all the same.  With `inverted_xor`, cells marked as
 // inverting their sum through the XOR (RDFXORINV, the second input VCC)
-// are read through as well, as the complement of their sum.
-std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false, bool inverted_xor = false) {
+// are read through as well, as the complement of their sum.  With
+// `enabled_outputs`, so are output cells with an output enable (still no
+// bidirectional ones): the array reads the macrocell's logic, not the pin
+// the enable drives, so such a cell's value is its sum whether the pin is
+// driven or not.
+std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false, bool inverted_xor = false,
+                                            bool enabled_outputs = false) {
+  constexpr int kOutputEnableSlot = 10;
   std::set<std::int32_t> tied;  // cells another cell is paired with
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
@@ -161,7 +167,9 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = f
     // A mark that says otherwise than the equation leaves the cell unread.
     if ((c->rdf_bits & RDFXORINV) != 0 && second != 1) continue;
     bool plain = second >= 0 || macrocell_xor;
-    for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k) plain = constant_of(c->input_eqs[k]) >= 0;
+    const bool enabled_output = enabled_outputs && (c->rdf_bits & RDFOUT) != 0;
+    for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k)
+      plain = constant_of(c->input_eqs[k]) >= 0 || (enabled_output && k == kOutputEnableSlot);
     Buried b;
     if (!plain || !read_sum(c->input_eqs[0], &b.sum)) continue;
     if (second < 0 && !read_sum(c->input_eqs[1], &b.second)) continue;
@@ -184,7 +192,7 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = f
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
       Sum sum;
-      if (out.count(r) == 0 && read_sum(mpp_rdf(r)->input_eqs[k], &sum)) expanders_of(sum);
+      if (read_sum(mpp_rdf(r)->input_eqs[k], &sum)) expanders_of(sum);
     }
   std::set<std::int32_t> unread;  // expanders whose factors are neither
   while (!work.empty()) {
@@ -1150,13 +1158,14 @@ struct mpp_eq_reader::state {
         signals(buried),
         through_outputs(buried_cells(macrocell_xor, true)),
         signals_through_outputs(through_outputs),
-        diagram_cells(buried_cells(macrocell_xor, true, true)) {}
+        diagram_cells(buried_cells(macrocell_xor, true, true, true)) {}
   std::map<std::int32_t, Buried> buried;
   Signals signals;
   std::map<std::int32_t, Buried> through_outputs;
   Signals signals_through_outputs;
-  // What the diagrams read through: the cells through the outputs, and
-  // the cells that invert their sum through the XOR.
+  // What the diagrams read through: the cells through the outputs, output
+  // cells with an enable, and the cells that invert their sum through the
+  // XOR.
   std::map<std::int32_t, Buried> diagram_cells;
 };
 

@@ -252,10 +252,11 @@ TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
   EXPECT_EQ(mpp_get_trivial_eq(R(member(pairs[2], 1))->input_eqs[0]), -a);
 }
 
-// An enable over an always-enabled combinational output reads that
-// output's logic, as the array does: over an output that buffers a it is
-// constant, or one pin.  A tri-state or bidirectional output's value is no
-// such logic (the array reads its pin), so enables over one keep a pair.
+// An enable over a combinational output reads that output's logic, as the
+// array does: over an output that buffers a it is constant, or one pin.
+// So does one over a tri-state output (the array takes the macrocell, not
+// the pin its enable drives).  A bidirectional output's value is its pin,
+// so an enable over one keeps a pair.
 TEST_F(MppOe, SlateReadsEnablesThroughCombinationalOutputsOnly) {
   use_constant_equations();
   const std::int32_t a = cell("a", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP);
@@ -275,10 +276,10 @@ TEST_F(MppOe, SlateReadsEnablesThroughCombinationalOutputsOnly) {
   EXPECT_FALSE(R(always)->rdf_bits & RDFGLOE_CELL);
   EXPECT_EQ(oe_of(just_c), c);
   EXPECT_TRUE(R(just_c)->rdf_bits & RDFGLOE_CELL);
+  EXPECT_EQ(R(over_tristate)->input_eqs[10], mpp_vcc_eq);
   const std::vector<std::int32_t> pairs = connected_pairs();
-  ASSERT_EQ(pairs.size(), 2u) << "one pair each for the enables over the tri-state and the bidirectional output";
-  EXPECT_EQ(oe_of(over_tristate), member(pairs[0], 0));
-  EXPECT_EQ(oe_of(over_bidir), member(pairs[1], 0));
+  ASSERT_EQ(pairs.size(), 1u) << "one pair, for the enable over the bidirectional output";
+  EXPECT_EQ(oe_of(over_bidir), member(pairs[0], 0));
 }
 
 // An output cell that NOT-gate push-back left named after the complement
@@ -338,6 +339,9 @@ TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOfOneFunction) {
     bool shared;
     // The two enables, over 18 fresh input pins.
     std::function<std::pair<std::int32_t, std::int32_t>(MppOe&, const std::vector<std::int32_t>& s)> build;
+    // The enabled cells have a data sum of their own (so that the
+    // diagrams may read them through as well).
+    bool with_data = false;
   };
   // The parity of the literals as a chain of XOR cells, the last one's
   // output.
@@ -399,6 +403,27 @@ TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOfOneFunction) {
          const std::int32_t plain = sum_cell(t, pairs_of(s), 0, mpp_gnd_eq);
          return std::pair{t.eq({{marked}}), t.eq({{-plain}})};
        }},
+      // The array reads an output cell's logic, not its pin: its own
+      // enable does not change what others read of it.
+      {"a sum through an output cell that has an enable, and the sum as written", true,
+       [&](MppOe& t, const auto& s) {
+         const std::int32_t o = sum_cell(t, pairs_of(s), RDFPIN | RDFOUT, mpp_gnd_eq);
+         t.R(o)->input_eqs[10] = t.eq({{s[0]}});
+         return std::pair{t.eq({{o}}), t.eq(pairs_of(s))};
+       }},
+      {"the same through a bidirectional cell, which reads its pin", false,
+       [&](MppOe& t, const auto& s) {
+         const std::int32_t o = sum_cell(t, pairs_of(s), RDFPIN | RDFOUT | RDFIO, mpp_gnd_eq);
+         t.R(o)->input_eqs[10] = t.eq({{s[0]}});
+         return std::pair{t.eq({{o}}), t.eq(pairs_of(s))};
+       }},
+      {"a product's complement through an expander and as written, the enabled cells with data", true,
+       [&](MppOe& t, const auto& s) {
+         std::vector<std::vector<std::int32_t>> complements;
+         for (std::int32_t x : s) complements.push_back({-x});
+         return std::pair{t.eq({{-t.pterm(s)}}), t.eq(complements)};
+       },
+       true},
   };
   std::vector<std::pair<std::int32_t, std::int32_t>> outputs;
   for (const Row& row : rows) {
@@ -406,6 +431,11 @@ TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOfOneFunction) {
     for (int k = 0; k < 18; ++k) s.push_back(cell("s", RDFPIN | RDFINP));
     const auto [first, second] = row.build(*this, s);
     outputs.emplace_back(output("y", first), output("z", second));
+    if (row.with_data)
+      for (std::int32_t r : {outputs.back().first, outputs.back().second}) {
+        R(r)->input_eqs[0] = eq({{s[0]}});
+        R(r)->input_eqs[1] = mpp_gnd_eq;
+      }
   }
   mpp_preprocess_db_slate_oe();
   for (std::size_t k = 0; k < rows.size(); ++k) {

@@ -37,8 +37,28 @@ void* release_replaced_file(void* descriptor) {
   return nullptr;
 }
 
+// Under AddressSanitizer a thread's start and end take the checker's
+// allocator locks; a process forked meanwhile (a test's death test) inherits
+// them held and hangs in the leak check at its exit.  There the descriptor
+// is closed at once.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kReleaseThread = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kReleaseThread = false;
+#else
+constexpr bool kReleaseThread = true;
+#endif
+#else
+constexpr bool kReleaseThread = true;
+#endif
+
 // Closes the descriptor on a detached thread; at once where none starts.
 void release_in_background(int fd) {
+  if (!kReleaseThread) {
+    ::close(fd);
+    return;
+  }
   pthread_attr_t attributes;
   bool started = false;
   if (pthread_attr_init(&attributes) == 0) {

@@ -1476,6 +1476,9 @@ struct Case {
   const char* refusal = "";
   // The most logic cells the compiled design may take (0: any).
   int most_cells = 0;
+  // Assignments added to a kept design's assignment file (a design with
+  // its vector file only).
+  const char* assignments = "";
 };
 
 const Stimulus kClocked{{"CLK"}, {}};
@@ -1545,6 +1548,8 @@ const Case kCases[] = {
     // column line, or, on a full part, its readers kept in the driver's row.
     {"read-back relayed", "readback20", nullptr, {}, {kBS1064J44}},
     {"read-back in one row", "readback_full", nullptr, {}, {kBS1064J44}},
+    {"multi-level pin cell named after a latch", "mls_latch_named_cell", nullptr, {}, {kBS1064J44}, "", 0,
+     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n"},
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
@@ -2144,7 +2149,8 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
   const std::string vectors = qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".vec";
   if (c.text == nullptr && qls_test::file_exists(vectors)) {
     qls_test::write_file(dir.file(project + ".vec"), qls_test::read_file(vectors));
-    const random_check::Outcome o = random_check::run(*random_check::part_named(p.name), dir.path(), project);
+    const random_check::Outcome o =
+        random_check::run(*random_check::part_named(p.name), dir.path(), project, c.assignments);
     // A refusal must be one the sweep counts as the design's size.
     EXPECT_EQ(random_check::result_name(o.result), std::string(c.refusal[0] != '\0' ? "refused" : "ok")) << o.detail;
     if (c.refusal[0] != '\0') {

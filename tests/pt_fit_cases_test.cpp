@@ -1476,7 +1476,12 @@ struct Case {
   const char* refusal = "";
   // The most logic cells the compiled design may take (0: any).
   int most_cells = 0;
+  // Assignments added to the project's (a synthesis option, say).
+  const char* assignments = "";
 };
+
+const char* const kMultiLevel =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
 const Stimulus kClocked{{"CLK"}, {}};
 // A part of each product-term family.
@@ -1963,6 +1968,8 @@ const Case kCases[] = {
     {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
     {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
     {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
+    // Multi-level synthesis: three of an XOR's four operands cancel out.
+    {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},
@@ -2139,7 +2146,8 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
   const std::string vectors = qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".vec";
   if (c.text == nullptr && qls_test::file_exists(vectors)) {
     qls_test::write_file(dir.file(project + ".vec"), qls_test::read_file(vectors));
-    const random_check::Outcome o = random_check::run(*random_check::part_named(p.name), dir.path(), project);
+    const random_check::Outcome o =
+        random_check::run(*random_check::part_named(p.name), dir.path(), project, c.assignments);
     // A refusal must be one the sweep counts as the design's size.
     EXPECT_EQ(random_check::result_name(o.result), std::string(c.refusal[0] != '\0' ? "refused" : "ok")) << o.detail;
     if (c.refusal[0] != '\0') {

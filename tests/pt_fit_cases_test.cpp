@@ -1477,9 +1477,12 @@ struct Case {
   // The most logic cells the compiled design may take (0: any).
   int most_cells = 0;
   // Assignments added to a kept design's assignment file (a design with
-  // its vector file only).
+  // its vector file only), a synthesis option, say.
   const char* assignments = "";
 };
+
+const char* const kMultiLevel =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
 const Stimulus kClocked{{"CLK"}, {}};
 // A part of each product-term family.
@@ -1548,8 +1551,7 @@ const Case kCases[] = {
     // column line, or, on a full part, its readers kept in the driver's row.
     {"read-back relayed", "readback20", nullptr, {}, {kBS1064J44}},
     {"read-back in one row", "readback_full", nullptr, {}, {kBS1064J44}},
-    {"multi-level pin cell named after a latch", "mls_latch_named_cell", nullptr, {}, {kBS1064J44}, "", 0,
-     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n"},
+    {"multi-level pin cell named after a latch", "mls_latch_named_cell", nullptr, {}, {kBS1064J44}, "", 0, kMultiLevel},
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
@@ -1968,6 +1970,8 @@ const Case kCases[] = {
     {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
     {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
     {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
+    // Multi-level synthesis: three of an XOR's four operands cancel out.
+    {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

@@ -243,8 +243,9 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
   mls_fit_record* best = nullptr;
   Split best_split;
   bool again = true;
+  int c = node->term_count;
   while (again) {
-    const int c = node->term_count;
+    c = node->term_count;
     mls_delete_fit_record(&best);
     Split s;
     s.idx = {-1};
@@ -260,6 +261,10 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
     }
     again = node->term_count < c && node->term_count > 1 && partition;
   }
+  // A split that found a constant half rewrote the node: a fit kept from an
+  // earlier split of the old fanins (and its indices into them) no longer
+  // describes the node.
+  if (node->term_count != c) mls_delete_fit_record(&best);
   for (int i = 0; i < node->term_count; ++i) node->terms[i].term_flags &= ~MLS_TF_DEL;
   // The copies count no use: they go without releasing any.
   mls_delete_node(&a);

@@ -40,12 +40,8 @@ class PtXor : public mls_test::Run {
   // below that and `fresh` new inputs (n_k = n_{k-1} ^ n_{k-2} ^ i ...), as
   // the random designs' XOR trees nest them; the top drives an output.
   Result fit_chain(int levels, int fresh, std::int64_t budget) {
-    std::vector<std::int32_t> pins;
     const int inputs = 2 + levels * fresh;
-    for (int k = 0; k < inputs; ++k) {
-      pins.push_back(make_input("i" + std::to_string(k)));
-      make_output(pins.back(), "p" + std::to_string(k));  // keeps the input in the network
-    }
+    const std::vector<std::int32_t> pins = mls_test::make_kept_inputs(inputs);
     const std::int32_t o = make_output(pins[0], "o");
     read_network();
     mark_network();

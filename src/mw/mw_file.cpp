@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "mw/mw_build.h"
+
 namespace {
 
 // Copies at most size - 1 characters and terminates (size > 0).
@@ -41,17 +43,7 @@ void* release_replaced_file(void* descriptor) {
 // allocator locks; a process forked meanwhile (a test's death test) inherits
 // them held and hangs in the leak check at its exit.  There the descriptor
 // is closed at once.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kReleaseThread = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kReleaseThread = false;
-#else
-constexpr bool kReleaseThread = true;
-#endif
-#else
-constexpr bool kReleaseThread = true;
-#endif
+constexpr bool kReleaseThread = !mw_address_sanitizer;
 
 // Closes the descriptor on a detached thread; at once where none starts.
 void release_in_background(int fd) {

@@ -230,14 +230,18 @@ extern std::vector<vec_snf_state> vec_snf_states;
 // pattern steps for each column of each row, far more often than a meter or
 // a stop request needs.  The answer (1 goes on), 0 for no run.
 int vec_yield_step(vec_converter* c);  // a step that may ask the callback
-inline int vec_yield(int handle) {
-  vec_converter* const c = handle > 0 && handle < VEC_HANDLES ? vec_handles[handle].get() : nullptr;
+// The same for a run's converter looked up once (vec_conv), as the loops
+// over rows and columns hold it.
+inline int vec_yield(vec_converter* c) {
   if (c == nullptr) return 0;
   if (c->quiet_steps > 0) {
     --c->quiet_steps;
     return 1;
   }
   return vec_yield_step(c);
+}
+inline int vec_yield(int handle) {
+  return vec_yield(handle > 0 && handle < VEC_HANDLES ? vec_handles[handle].get() : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -325,7 +329,8 @@ vec_scan_result vec_scan_statement(const char* text, std::size_t size, std::size
                                    vec_scanned_pattern* pattern);
 // The next words of a span vec_scan_statement found plain, at most max of
 // them into out: cut at blanks and comments and right after a ">"; *p and
-// *line move past them.  How many were cut (0 at the span's end).
+// *line move past them.  How many were cut (0 at the span's end).  end is
+// the span's end as vec_scan_statement gives it, at the statement's ";".
 std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
                                    std::size_t max);
 // Whether conversions read statements directly where they can (on by

@@ -134,6 +134,7 @@ class word_reader {
 
 struct pattern_state {
   int handle = 0;
+  vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
   sca_handle scf = SCA_NULL_ID;
   word_reader words;
   std::uint32_t first_line = 0;
@@ -384,7 +385,7 @@ int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time d
         if (!append_level(st, st.channels[col.channels[i]], duration, (*levels)[i])) return 0;
       col.levels_at_end = levels == &col.last_levels;
     }
-    if (!vec_yield(st.handle)) return 0;
+    if (!vec_yield(st.conv)) return 0;
   }
   return 1;
 }
@@ -649,6 +650,7 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
                                sca_handle scf_handle) {
   pattern_state st;
   st.handle = handle;
+  st.conv = vec_conv(handle);
   st.scf = scf_handle;
   st.first_line = pattern.line;
   if (env.inputs.empty() && env.outputs.empty()) {

@@ -159,13 +159,15 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
   const auto* const stop = reinterpret_cast<const unsigned char*>(end);
   std::uint32_t at = *line;
   std::size_t n = 0;
+  // The span ends at its ";", which is neither a blank nor a word
+  // character: every loop below stops there without a test of the end.
   while (n < max) {
-    // Mostly one blank lies between two words (the span ends at its ";").
-    if (q + 1 < stop && kClasses.of[q[0]] == kBlank && kClasses.of[q[1]] >= kWord) {
+    // Mostly one blank lies between two words.
+    if (kClasses.of[q[0]] == kBlank && kClasses.of[q[1]] >= kWord) {
       at += q[0] == '\n';
       ++q;
     } else {
-      while (q < stop && kClasses.of[*q] == kBlank) at += *q++ == '\n';
+      while (kClasses.of[*q] == kBlank) at += *q++ == '\n';
       if (q == stop) break;
       if (*q == '%') {
         // A comment, closed before the span's end.
@@ -175,9 +177,9 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
       }
     }
     const unsigned char* const start = q;
-    unsigned char c = kOther;
-    while (q < stop && (c = kClasses.of[*q]) == kWord) ++q;
-    if (q < stop && c == kArrow) ++q;
+    unsigned char c;
+    while ((c = kClasses.of[*q]) == kWord) ++q;
+    q += c == kArrow;
     out[n++] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
   }
   *p = reinterpret_cast<const char*>(q);

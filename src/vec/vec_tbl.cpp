@@ -71,6 +71,7 @@ struct tbl_column {
 
 struct tbl_writer {
   int handle = 0;
+  vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
   sca_handle scf = SCA_NULL_ID;
   std::FILE* out = nullptr;
   std::string scf_path;
@@ -691,7 +692,7 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
       }
       *p++ = ' ';
     }
-    if (!vec_yield(w.handle)) return false;
+    if (!vec_yield(w.conv)) return false;
   }
   *p++ = '\n';
   w.rows_used = static_cast<std::size_t>(p - w.rows.data());
@@ -776,6 +777,7 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
 int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path) {
   tbl_writer w;
   w.handle = handle;
+  w.conv = vec_conv(handle);
   w.scf_path = scf_path;
   if (sca_open_scf(nullptr, scf_path, 0, &w.scf, 0) != SCA_OK) return 0;
   if (sca_read_scf(w.scf) != SCA_OK) {

@@ -44,7 +44,9 @@ struct tbl_group_entry {
   int width = 1;
   std::int32_t iob_type = 0;
   std::vector<std::uint16_t> members;
-  std::vector<tbl_node_entry*> member_nodes;  // the members' entries (null for none), listed with the rows
+  // The members' entries, listed with the rows (tbl_writer::absent for a
+  // member without one).
+  std::vector<tbl_node_entry*> member_nodes;
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
   // levels are the same takes the text again instead of converting them.
@@ -54,10 +56,17 @@ struct tbl_group_entry {
   bool has_aliases = false;  // state names to look the member levels up in
   // The text of the group's last row, and the earliest time a member
   // changes after it (a member moved at a row is read there, so that no
-  // member moves before that time).
+  // member moves before that time).  A text of up to kShortShown bytes is
+  // kept in shown_short and copied as a whole word pair, a longer one in
+  // shown.
+  std::uint32_t shown_size = 0;
+  char shown_short[16] = {};
   std::string shown;
   sca_time next_change = 0;
 };
+// A row keeps room for more than this at each column (row_bound).
+constexpr std::uint32_t kShortShown = sizeof tbl_group_entry::shown_short;
+static_assert(kShortShown < static_cast<std::uint32_t>(kNameSize));
 
 struct tbl_column {
   bool is_group = false;
@@ -81,6 +90,13 @@ struct tbl_writer {
   std::vector<vec_display_row> display;  // rows 1..N
   std::vector<std::unique_ptr<tbl_node_entry>> nodes;   // by id
   std::vector<std::unique_ptr<tbl_group_entry>> groups; // by id
+  // The entry a group's member without a node entry reads: no cursor, X,
+  // and no change before any time.
+  tbl_node_entry absent = [] {
+    tbl_node_entry e;
+    e.change = SCA_TIME_MAX;
+    return e;
+  }();
   std::vector<tbl_column> columns;
   int machine_width = 1;
   // The nodes of the columns (a group's members in its place), for the
@@ -589,8 +605,9 @@ inline bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char
   const tbl_group_entry& g = *c.group;
   // No member has moved since the last row, nor moves now: the same text.
   if (t < g.next_change) {
-    std::memcpy(*p, g.shown.data(), g.shown.size());
-    *p += g.shown.size();
+    if (g.shown_size <= kShortShown) std::memcpy(*p, g.shown_short, kShortShown);
+    else std::memcpy(*p, g.shown.data(), g.shown_size);
+    *p += g.shown_size;
     return true;
   }
   return read_group_value(w, c, t, p);
@@ -603,10 +620,11 @@ bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) 
   std::int16_t levels[VEC_MAX_MEMBERS];
   const int count = static_cast<int>(g.member_nodes.size());
   sca_time next = SCA_TIME_MAX;
+  tbl_node_entry* const* const members = g.member_nodes.data();
   for (int i = 0; i < count; ++i) {
-    tbl_node_entry* n = g.member_nodes[static_cast<std::size_t>(i)];
-    levels[i] = n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X;
-    if (n != nullptr) next = std::min(next, n->change);
+    tbl_node_entry& n = *members[i];
+    levels[i] = vec_get_tbl_node_value(w, n, t);
+    next = std::min(next, n.change);
   }
   if (g.has_aliases || g.radix == SCA_DECIMAL ||
       !put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, p)) {
@@ -623,7 +641,11 @@ bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) 
     std::memcpy(*p, text.data(), text.size());
     *p += text.size();
   }
-  g.shown.assign(start, *p);
+  // The row has room for kShortShown bytes from start, so a short text is
+  // taken with what follows it.
+  g.shown_size = static_cast<std::uint32_t>(*p - start);
+  if (g.shown_size <= kShortShown) std::memcpy(g.shown_short, start, kShortShown);
+  else g.shown.assign(start, *p);
   g.next_change = next;
   return true;
 }
@@ -717,7 +739,7 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
       g.next_change = 0;
       for (std::uint16_t m : g.members) {
         tbl_node_entry* n = w.node(m);
-        g.member_nodes.push_back(n);
+        g.member_nodes.push_back(n != nullptr ? n : &w.absent);
         if (n != nullptr) w.shown.push_back(n);
       }
     } else {

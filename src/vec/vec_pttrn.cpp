@@ -135,6 +135,7 @@ class word_reader {
 struct pattern_state {
   int handle = 0;
   vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
+  int unit_zeros = -1;            // vec_unit_zeros of the statement's unit
   sca_handle scf = SCA_NULL_ID;
   word_reader words;
   std::uint32_t first_line = 0;
@@ -542,7 +543,11 @@ int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_tim
     return 0;
   }
   const std::string_view text(word->data, word->size - 1);
-  if (text.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) || !vec_convert_time(text, env.unit, time)) {
+  bool ok = false;
+  if (text.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
+      !(st.unit_zeros >= 0 && vec_digits_time(text, st.unit_zeros, env.unit.size(), time, &ok)
+            ? ok
+            : vec_convert_time(text, env.unit, time))) {
     const std::string shown(text);
     vec_add_file_location(st.handle, word->line, shown.c_str());
     vec_message(st.handle, VEC_E_BAD_TIME, shown.c_str(), env.unit.c_str());
@@ -651,6 +656,7 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
   pattern_state st;
   st.handle = handle;
   st.conv = vec_conv(handle);
+  st.unit_zeros = vec_unit_zeros(env.unit);
   st.scf = scf_handle;
   st.first_line = pattern.line;
   if (env.inputs.empty() && env.outputs.empty()) {

@@ -367,7 +367,8 @@ const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& co
 }
 
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
-int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
+// Inline in the row, which runs it for both sides.
+[[gnu::always_inline]] inline int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
   bool read_any = false;
   for (vec_column& col : list.columns) {
     if (!st.words.has(0)) {
@@ -391,8 +392,9 @@ int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time d
   return 1;
 }
 
-// One row: 1 read, 0 failed, -1 the pattern ended.
-int vec_read_pattern_line(pattern_state& st, sca_time duration) {
+// One row: 1 read, 0 failed, -1 the pattern ended.  Inline in the loops
+// over rows.
+[[gnu::always_inline]] inline int vec_read_pattern_line(pattern_state& st, sca_time duration) {
   if (st.has_inputs) {
     const int r = vec_read_pattern_segment(st, st.inputs, duration, false);
     if (r <= 0) return r;
@@ -533,7 +535,8 @@ int vec_create_relative_pattern(pattern_state& st, vec_environment& env) {
 // --- Timed patterns ---------------------------------------------------------------------------------
 
 // The time of the next row: 1 read, 0 failed (reported), -1 no word left.
-int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_time* time, pattern_word* word) {
+// Inline in the loop over rows.
+[[gnu::always_inline]] inline int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_time* time, pattern_word* word) {
   if (!st.words.has(0)) return -1;
   *word = st.words.take();
   if (word->size == 0 || word->data[word->size - 1] != '>') {

@@ -446,7 +446,8 @@ constexpr digit_pairs kDigitPairs;
 // The size of the text is carried from row to row in *size, with the
 // bounds its whole part lies in (*low <= whole < *high), since each row's
 // time is mostly as long as the last's.
-char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_t* low, std::uint64_t* high) {
+[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_t* low,
+                                                std::uint64_t* high) {
   std::uint64_t whole = t / 10;
   int size = *size_;  // the digits, the point and the tenth
   if (whole >= *high || whole < *low) {

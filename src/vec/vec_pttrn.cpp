@@ -260,7 +260,8 @@ void settle_channels(pattern_state& st) {
 }
 
 // Appends (duration, level) to a channel's part, merging an equal level.
-bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::int16_t level) {
+[[gnu::always_inline]] inline bool append_level(pattern_state& st, vec_channel& ch, sca_time duration,
+                                                std::int16_t level) {
   settle_channel(st, ch);
   auto& t = ch.transitions;
   if (!t.empty() && t.back().level == level) {
@@ -308,7 +309,8 @@ int single_level(const pattern_word& word) {
 // The levels of one value word for a column: the column's last levels
 // (when the word was read as levels in its radix) or the state's scratch
 // levels; null after E 70/32.
-const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col, const pattern_word& word) {
+[[gnu::noinline]] const std::vector<std::int16_t>* read_column_levels(pattern_state& st, vec_column& col,
+                                                                      const pattern_word& word) {
   if (col.has_last && same_text(word, col.last_word)) return &col.last_levels;
   std::vector<std::int16_t>& levels = st.levels;
   if (!col.is_group && col.channels.size() == 1) {
@@ -364,6 +366,23 @@ const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& co
   vec_add_file_location(st.handle, word.line, text);
   vec_message(st.handle, VEC_E_BAD_VALUE, text, "binary");
   return nullptr;
+}
+
+// The same, inline in the rows for the words they mostly hold: the
+// column's last word again, or a level of one character in the column of
+// one channel whose last word was one as well (kept in place).
+[[gnu::always_inline]] inline const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col,
+                                                                             const pattern_word& word) {
+  if (col.has_last && same_text(word, col.last_word)) return &col.last_levels;
+  if (word.size == 1 && col.has_last && !col.is_group && col.channels.size() == 1 && col.last_word.size() == 1 &&
+      col.last_levels.size() == 1) {
+    if (const int level = single_level(word); level >= 0) {
+      col.last_word[0] = word.data[0];
+      col.last_levels[0] = static_cast<std::int16_t>(level);
+      return &col.last_levels;
+    }
+  }
+  return read_column_levels(st, col, word);
 }
 
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).

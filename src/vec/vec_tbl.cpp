@@ -477,17 +477,30 @@ constexpr digit_pairs kDigitPairs;
   char* d = end;
   *--d = static_cast<char>('0' + t % 10);
   *--d = '.';
-  while (whole >= 100) {
-    const std::size_t k = 2 * static_cast<std::size_t>(whole % 100);
-    whole /= 100;
-    *--d = kDigitPairs.of[k + 1];
-    *--d = kDigitPairs.of[k];
+  // Four digits at a time while more are left, each four as two pairs (a
+  // number below 10,000 divided by 100 as (r * 5243) >> 19), then the first
+  // one to four.
+  while (whole >= 10000) {
+    const std::uint64_t rest = whole / 10000;
+    const auto four = static_cast<unsigned>(whole - rest * 10000);
+    const unsigned high = (four * 5243) >> 19;
+    d -= 4;
+    std::memcpy(d, &kDigitPairs.of[2 * high], 2);
+    std::memcpy(d + 2, &kDigitPairs.of[2 * (four - high * 100)], 2);
+    whole = rest;
   }
-  if (whole >= 10) {
-    *--d = kDigitPairs.of[2 * whole + 1];
-    *--d = kDigitPairs.of[2 * whole];
+  auto first = static_cast<unsigned>(whole);
+  if (first >= 100) {
+    const unsigned high = (first * 5243) >> 19;
+    d -= 2;
+    std::memcpy(d, &kDigitPairs.of[2 * (first - high * 100)], 2);
+    first = high;
+  }
+  if (first >= 10) {
+    d -= 2;
+    std::memcpy(d, &kDigitPairs.of[2 * first], 2);
   } else {
-    *--d = static_cast<char>('0' + whole);
+    *--d = static_cast<char>('0' + first);
   }
   return end;
 }

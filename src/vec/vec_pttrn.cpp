@@ -617,9 +617,14 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   pattern_word word;
   if (vec_get_absolute_time(st, env, &t, &word) != 1) return 0;
   // Each page written costs an edit of every channel: where no overwrite
-  // can be reported, pages are eight times longer.  The channel file is the
-  // same either way.
-  if (only_unknown_from(st, t)) st.page_limit = 8 * static_cast<std::size_t>(VEC_PAGE);
+  // can be reported, pages are longer, from eight times for 256 channels
+  // or more up to 64 times for 32 or fewer, so that the transitions kept
+  // for a page stay within what eight pages of 256 channels hold.  The
+  // channel file is the same either way.
+  if (only_unknown_from(st, t)) {
+    const std::size_t pages = std::clamp<std::size_t>(2048 / std::max<std::size_t>(st.channels.size(), 1), 8, 64);
+    st.page_limit = pages * static_cast<std::size_t>(VEC_PAGE);
+  }
   sca_time first = t;
   st.now = t;
   while (st.words.has(0)) {

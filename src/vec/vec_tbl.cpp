@@ -76,6 +76,9 @@ struct tbl_column {
   tbl_node_entry* node = nullptr;
   tbl_group_entry* group = nullptr;
   int width = 1;
+  // The time the column changes next: its node's next change, or its
+  // group's as its value was last read.
+  const sca_time* next_at = nullptr;
 };
 
 struct tbl_writer {
@@ -699,36 +702,48 @@ std::size_t row_bound(const tbl_writer& w) {
   return bound;
 }
 
+// The values of one list's columns in a row at *p, each padded to its
+// width and followed by a blank, then a step of progress: false after a
+// message or a stop.
+[[gnu::always_inline]] inline bool put_list_values(tbl_writer& w, const std::vector<const tbl_column*>& list,
+                                                   sca_time t, bool last, char** at) {
+  char* p = *at;
+  for (const tbl_column* column : list) {
+    const tbl_column& c = *column;
+    char* const start = p;
+    if (last) {
+      const std::string value = dont_care(w, c);
+      std::memcpy(p, value.data(), value.size());
+      p += value.size();
+    } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *c.node, t, &p))) {
+      return false;
+    }
+    const int width = c.width;
+    const int size = static_cast<int>(p - start);
+    if (size < width) {
+      std::memset(p, ' ', static_cast<std::size_t>(width - size));
+      p += width - size;
+    }
+    *p++ = ' ';
+  }
+  *at = p;
+  return vec_yield(w.conv) != 0;
+}
+
+// A row: the inputs, then (in a file with outputs) "= ", the outputs and
+// the buried nodes.
 bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   char* p = row_space(w);
   p = put_row_time(p, t, w.time_width, &w.time_size, &w.time_low, &w.time_high);
   *p++ = '>';
   *p++ = ' ';
-  for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
-    if (iob == SCA_OUTPUT) {
-      if (!w.has_outputs) break;
-      *p++ = '=';
-      *p++ = ' ';
-    }
-    for (const tbl_column* column : w.columns_of[static_cast<std::size_t>(iob)]) {
-      const tbl_column& c = *column;
-      char* const start = p;
-      if (last) {
-        const std::string value = dont_care(w, c);
-        std::memcpy(p, value.data(), value.size());
-        p += value.size();
-      } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *c.node, t, &p))) {
-        return false;
-      }
-      const int width = c.width;
-      const int size = static_cast<int>(p - start);
-      if (size < width) {
-        std::memset(p, ' ', static_cast<std::size_t>(width - size));
-        p += width - size;
-      }
-      *p++ = ' ';
-    }
-    if (!vec_yield(w.conv)) return false;
+  if (!put_list_values(w, w.columns_of[SCA_INPUT], t, last, &p)) return false;
+  if (w.has_outputs) {
+    *p++ = '=';
+    *p++ = ' ';
+    if (!put_list_values(w, w.columns_of[SCA_OUTPUT], t, last, &p) ||
+        !put_list_values(w, w.columns_of[SCA_BURIED], t, last, &p))
+      return false;
   }
   *p++ = '\n';
   w.rows_used = static_cast<std::size_t>(p - w.rows.data());
@@ -745,6 +760,7 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
     c.node = c.is_group ? nullptr : w.node(c.id);
     c.group = c.is_group ? w.group(c.id) : nullptr;
     c.width = column_width(w, c);
+    c.next_at = c.is_group ? &c.group->next_change : &c.node->change;
     if (c.iob >= SCA_INPUT && c.iob <= SCA_BURIED) w.columns_of[static_cast<std::size_t>(c.iob)].push_back(&c);
     if (!w.has_outputs && c.iob != SCA_INPUT) w.search_nodes = true;
     if (c.is_group) {
@@ -777,8 +793,7 @@ sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
 sca_time vec_tbl_next_row_time(const tbl_writer& w) {
   if (w.search_nodes) return vec_tbl_find_next_change_time(w);
   sca_time next = w.end;
-  for (const tbl_column& c : w.columns)
-    next = std::min(next, c.is_group ? c.group->next_change : c.node->change);
+  for (const tbl_column& c : w.columns) next = std::min(next, *c.next_at);
   return next;
 }
 

@@ -272,7 +272,8 @@ int vec_unit_zeros(const std::string& unit);
 // text is of another form (the parser then decides); *ok is the parser's
 // answer otherwise.  vec_convert_time takes this path first; a loop over
 // rows calls it with the unit's zeros found once.
-inline bool vec_digits_time(std::string_view text, int zeros, std::size_t unit_size, sca_time* time, bool* ok) {
+inline bool vec_digits_time(std::string_view text, int zeros, std::size_t unit_size, sca_time* time,
+                            bool* ok) {
   if (text.empty()) return false;
   // The digits' value is worked out as they are checked (a value of a text
   // too long for it is not used).

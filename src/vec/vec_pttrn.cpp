@@ -371,11 +371,12 @@ int single_level(const pattern_word& word) {
 // The same, inline in the rows for the words they mostly hold: the
 // column's last word again, or a level of one character in the column of
 // one channel whose last word was one as well (kept in place).
-[[gnu::always_inline]] inline const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col,
+[[gnu::always_inline]] inline const std::vector<std::int16_t>* column_levels(pattern_state& st,
+                                                                             vec_column& col,
                                                                              const pattern_word& word) {
   if (col.has_last && same_text(word, col.last_word)) return &col.last_levels;
-  if (word.size == 1 && col.has_last && !col.is_group && col.channels.size() == 1 && col.last_word.size() == 1 &&
-      col.last_levels.size() == 1) {
+  if (word.size == 1 && col.has_last && !col.is_group && col.channels.size() == 1 &&
+      col.last_word.size() == 1 && col.last_levels.size() == 1) {
     if (const int level = single_level(word); level >= 0) {
       col.last_word[0] = word.data[0];
       col.last_levels[0] = static_cast<std::int16_t>(level);
@@ -387,7 +388,8 @@ int single_level(const pattern_word& word) {
 
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
 // Inline in the row, which runs it for both sides.
-[[gnu::always_inline]] inline int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
+[[gnu::always_inline]] inline int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list,
+                                                           sca_time duration, bool output_side) {
   bool read_any = false;
   for (vec_column& col : list.columns) {
     if (!st.words.has(0)) {
@@ -555,7 +557,8 @@ int vec_create_relative_pattern(pattern_state& st, vec_environment& env) {
 
 // The time of the next row: 1 read, 0 failed (reported), -1 no word left.
 // Inline in the loop over rows.
-[[gnu::always_inline]] inline int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_time* time, pattern_word* word) {
+[[gnu::always_inline]] inline int vec_get_absolute_time(pattern_state& st, const vec_environment& env,
+                                                        sca_time* time, pattern_word* word) {
   if (!st.words.has(0)) return -1;
   *word = st.words.take();
   if (word->size == 0 || word->data[word->size - 1] != '>') {
@@ -622,7 +625,8 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   // for a page stay within what eight pages of 256 channels hold.  The
   // channel file is the same either way.
   if (only_unknown_from(st, t)) {
-    const std::size_t pages = std::clamp<std::size_t>(2048 / std::max<std::size_t>(st.channels.size(), 1), 8, 64);
+    const std::size_t pages =
+        std::clamp<std::size_t>(2048 / std::max<std::size_t>(st.channels.size(), 1), 8, 64);
     st.page_limit = pages * static_cast<std::size_t>(VEC_PAGE);
   }
   sca_time first = t;

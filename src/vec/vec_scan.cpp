@@ -61,7 +61,8 @@ int count_newlines(const char* p, const char* q) {
   while (q - p >= 16) {
     __m128i counts = _mm_setzero_si128();
     for (int k = 0; k < 255 && q - p >= 16; ++k, p += 16)
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newlines));
+      counts = _mm_sub_epi8(counts,
+                            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newlines));
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     n += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
   }

@@ -449,8 +449,8 @@ constexpr digit_pairs kDigitPairs;
 // The size of the text is carried from row to row in *size, with the
 // bounds its whole part lies in (*low <= whole < *high), since each row's
 // time is mostly as long as the last's.
-[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_t* low,
-                                                std::uint64_t* high) {
+[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, int* size_,
+                                                 std::uint64_t* low, std::uint64_t* high) {
   std::uint64_t whole = t / 10;
   int size = *size_;  // the digits, the point and the tenth
   if (whole >= *high || whole < *low) {
@@ -622,8 +622,10 @@ inline bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char
   const tbl_group_entry& g = *c.group;
   // No member has moved since the last row, nor moves now: the same text.
   if (t < g.next_change) {
-    if (g.shown_size <= kShortShown) std::memcpy(*p, g.shown_short, kShortShown);
-    else std::memcpy(*p, g.shown.data(), g.shown_size);
+    if (g.shown_size <= kShortShown)
+      std::memcpy(*p, g.shown_short, kShortShown);
+    else
+      std::memcpy(*p, g.shown.data(), g.shown_size);
     *p += g.shown_size;
     return true;
   }
@@ -661,8 +663,10 @@ bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) 
   // The row has room for kShortShown bytes from start, so a short text is
   // taken with what follows it.
   g.shown_size = static_cast<std::uint32_t>(*p - start);
-  if (g.shown_size <= kShortShown) std::memcpy(g.shown_short, start, kShortShown);
-  else g.shown.assign(start, *p);
+  if (g.shown_size <= kShortShown)
+    std::memcpy(g.shown_short, start, kShortShown);
+  else
+    g.shown.assign(start, *p);
   g.next_change = next;
   return true;
 }

@@ -292,16 +292,17 @@ TEST_F(VecConvert, LongTimedPatternsAcrossPages) {
   // longest page of one channel (64 of 126) about exactly, once or twice:
   // checked where nothing is reported.
   constexpr std::size_t kUnknownOnly = ~std::size_t{0};
+  const std::vector<std::pair<int, std::size_t>> counts = {{1007, 1},
+                                                           {1008, 1},
+                                                           {1009, 1},
+                                                           {2017, 3},
+                                                           {9000, 12},
+                                                           {24189, kUnknownOnly},
+                                                           {24192, kUnknownOnly},
+                                                           {24195, kUnknownOnly},
+                                                           {48387, kUnknownOnly}};
   for (const Case& c : cases) {
-    for (const auto& [count, reports] : std::vector<std::pair<int, std::size_t>>{{1007, 1},
-                                                                                {1008, 1},
-                                                                                {1009, 1},
-                                                                                {2017, 3},
-                                                                                {9000, 12},
-                                                                                {24189, kUnknownOnly},
-                                                                                {24192, kUnknownOnly},
-                                                                                {24195, kUnknownOnly},
-                                                                                {48387, kUnknownOnly}}) {
+    for (const auto& [count, reports] : counts) {
       if (c.reported && reports == kUnknownOnly) continue;
       std::string text = std::string(c.before) + "INPUTS a;\nPATTERN\n";
       wave expected = c.kept;

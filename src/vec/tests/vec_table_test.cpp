@@ -324,7 +324,7 @@ TEST_F(VecTable, RowTimesAlignInTimeColumnsOfEveryWidth) {
 TEST_F(VecTable, RowTimesKeepEveryDigit) {
   const auto text_of = [](sca_time t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
   std::vector<sca_time> times = {10 * 1234567890123 + 7, 10 * 10000200030004, 10 * 28147497671064 + 5,
-                                 10 * 10203 + 4, 10 * 1009 + 1, 10 * 100 + 9};
+                                 10 * 10203 + 4,         10 * 1009 + 1,       10 * 100 + 9};
   for (sca_time power = 1; power <= 10000000000000; power *= 10)
     for (const sca_time whole : {power - 1, power, power + 1, 2 * power + power / 2})
       times.push_back(10 * whole + whole % 10);
@@ -344,7 +344,8 @@ TEST_F(VecTable, RowTimesKeepEveryDigit) {
   const std::size_t width = text_of(end).size();
   std::string want = std::string(width - 3, ' ') + "0.0> 0 \n";
   for (std::size_t k = 0; k < times.size(); ++k)
-    want += std::string(width - text_of(times[k]).size(), ' ') + text_of(times[k]) + "> " + "01"[(k + 1) % 2] + " \n";
+    want += std::string(width - text_of(times[k]).size(), ' ') + text_of(times[k]) + "> " +
+            "01"[(k + 1) % 2] + " \n";
   want += text_of(end) + "> X \n";
   const std::string text = body();
   EXPECT_EQ(text.substr(text.find("\n\n") + 2), want + ";\n");

@@ -773,11 +773,13 @@ TEST_F(TimingTest, CountedGatesGiveTheSameOutputsAndMessagesAsTheirModels) {
       {"a ring through wide gates",
        "and g1 = a b g2 delay 5\nor g2 = g1 c b delay 4\nnand g3 = g2 a c delay 0\nxor y = g3 g1 delay 1\n",
        {"a", "b", "c"}},
-      {"a gate reading its own output", "or g = a b g delay 3\nnand h = g c a delay 2\nxor y = h b delay 1\n",
+      {"a gate reading its own output",
+       "or g = a b g delay 3\nnand h = g c a delay 2\nxor y = h b delay 1\n",
        {"a", "b", "c"}},
       {"shared delays into wide gates",
        "delay ~d1 = a delay 5\ndelay ~d2 = a delay 5\ndelay ~d3 = a delay 5\nand g1 = ~d1 ~d2 b delay 1\n"
-       "nor g2 = ~d3 ~d2 c delay 2\nor g3 = ~d1 ~d3 b c delay 0\nxor x = g1 g2 delay 1\nxor y = x g3 delay 1\n",
+       "nor g2 = ~d3 ~d2 c delay 2\nor g3 = ~d1 ~d3 b c delay 0\nxor x = g1 g2 delay 1\nxor y = x g3 delay "
+       "1\n",
        {"a", "b", "c"}},
       {"a value given to an input in a pause",
        "not n1 = a delay 4\nnot n2 = b delay 2\nand g1 = n1 n2 c delay 3\nor g2 = n2 n1 c delay 1\n"

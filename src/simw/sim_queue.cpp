@@ -1859,7 +1859,10 @@ template <bool moved, bool one_delay>
 
 // A pass of one event on a node of one reader (mostly a delay's or a
 // pin's device's output): the active list would hold that device alone.
-[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
+// counted: the node is an input of a counted gate, that reader, whose
+// counts follow the event; with no change of its level it schedules nothing.
+template <bool counted>
+[[gnu::always_inline]] inline int apply_to_one_reader_as(const sim_event_header* header) {
   const sim_event_cell& c = *header->first;
   sim_node_data* const node = c.data;
   const sim_time now = sim_current_time;
@@ -1870,13 +1873,13 @@ template <bool moved, bool one_delay>
   const std::int32_t d = static_cast<std::int32_t>(node->fanout->device);
   const fast_device* const table = fast_table.data();
   std::int32_t* const links = sim_active_links.data();
-  if (any_counted && node->sole_reader == SIM_COUNTED_READERS) {
+  if (counted) {
     if (counts_synced != node_writes)
       recount_gates();
     else
       move_counts(node, old, node->fanout);
   }
-  if (table[d].kind == fast_kind::model) {
+  if (!counted && table[d].kind == fast_kind::model) {
     links[d] = -1;
     sim_first_active_device = d;
     return evaluate_active_list<true>(d, 0);
@@ -1885,10 +1888,7 @@ template <bool moved, bool one_delay>
   // (off the list, it is the last of any run it could begin).
   sim_model_data.mode = 0;
   copies_moved_at = now;
-  // A counted gate whose level stays its output's projected level would
-  // schedule nothing.
-  if (table[d].kind == fast_kind::counted_gate &&
-      counted_level(counted_gates[static_cast<std::uint32_t>(d)]) == table[d].out->projected_level) {
+  if (counted && counted_level(counted_gates[static_cast<std::uint32_t>(d)]) == table[d].out->projected_level) {
     sim_first_active_device = -1;
     return SIM_OK;
   }
@@ -1896,6 +1896,16 @@ template <bool moved, bool one_delay>
   evaluate_fast(table[d], d, false, &r, links, table);
   sim_first_active_device = -1;
   return r;
+}
+
+[[gnu::noinline]] int apply_to_counted_reader(const sim_event_header* header) {
+  return apply_to_one_reader_as<true>(header);
+}
+
+[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
+  // The table is checked: a node so marked is read by a counted gate.
+  if (header->first->data->sole_reader == SIM_COUNTED_READERS) return apply_to_counted_reader(header);
+  return apply_to_one_reader_as<false>(header);
 }
 
 // A pass that no shortcut takes: the header's events applied and the

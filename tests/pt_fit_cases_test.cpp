@@ -1976,6 +1976,13 @@ const Case kCases[] = {
     // fitted again from the bound it started with.
     {"an XOR fitted again once a constant half is dropped", "xorhalf_refit2", nullptr, {}, {kRG1116J28}, "", 2,
      kMultiLevel},
+    // The same within a larger netlist, which then needs more global output
+    // enables than the part has pins for: refused for that alone.
+    {"an XOR fitted again once a constant half is dropped, enables refused", "xorhalf_oe40", nullptr, {},
+     {kSL2128J84},
+     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "'oe1', the enable of 't2' and 1 more",
+     0, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

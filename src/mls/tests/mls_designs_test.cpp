@@ -202,6 +202,43 @@ BEGIN
 END;
 )";
 
+// A random design, shrunk: the XOR of the top sum bit and an AND over a
+// parity is split into its two operands; with IN1 complemented the IN1
+// half is fitted as a macrocell of its own, and the pair's combined cost
+// counts that macrocell, which the pair kept from IN1 true did not need.
+// The bound the split tests a pair against must count it too (a pair under
+// the bound that the combination then refused stopped the run).
+constexpr const char* kXorHalfOnOwnCell = R"(SUBDESIGN top
+(
+  clk0, oe0, i0, i1, i2, i3, i4, i6 : INPUT;
+  o0, t0 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n7 : NODE;
+  s0x[4..0] : NODE;
+  r0 : DFF;
+  r1 : TFF;
+  r2 : TFF;
+BEGIN
+  n0 = i0 $ i1 $ i2 $ i3 $ i4;
+  r0.d = i0;
+  r0.clk = clk0;
+  r1.t = i0;
+  r1.clk = clk0;
+  n1 = r1.q # n0;
+  n2 = r1.q $ n1 $ i6 $ i0;
+  r2.t = i3;
+  r2.clk = clk0;
+  n3 = r2.q & i2 & i6 & n2;
+  n4 = !r0.q;
+  n5 = i0 $ n1;
+  n7 = n4 $ r2.q $ i0;
+  s0x[] = (GND, n7, n4, i0, i0) + (GND, r1.q, n5, i0, i0);
+  t0 = TRI(n3 $ s0x[4], oe0);
+  o0 = i0;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -224,7 +261,8 @@ const std::vector<Design>& designs() {
       {"shared_sums", "top", kSharedSums},
       {"sum_over_reduced_xor", "top", kSumOverReducedXor},
       {"difference_of_complements", "top", kDifferenceOfComplements},
-      {"xor_with_constant_half", "top", kXorWithConstantHalf}};
+      {"xor_with_constant_half", "top", kXorWithConstantHalf},
+      {"xor_half_on_own_cell", "top", kXorHalfOnOwnCell}};
   return kDesigns;
 }
 
@@ -408,7 +446,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"},
                       Setting{14, mls_test::kLoom, "LM0896J84"}, Setting{15, mls_test::kRidge, "RG1032J44"},
                       Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
-                      Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"}),
+                      Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"},
+                      Setting{18, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -239,6 +239,46 @@ BEGIN
 END;
 )";
 
+// A random design, shrunk: two macrocells whose product terms are single
+// literals become inverted product terms, read by many users; a user that
+// cannot take a product term shared reads a copy of it.  Neither the
+// converted macrocells nor those copies are macrocells that later
+// candidates may be absorbed into.
+constexpr const char* kConvertedCellsCopied = R"(SUBDESIGN top
+(
+  i0, i1, i2, i7, i8, i9, i11, i12, i13, i16, i17, i18, i20, i22, i23, i26 : INPUT;
+  o0, t3 : OUTPUT;
+)
+VARIABLE
+  n1, n4, n6, n7, n9, n10, n12, n13 : NODE;
+  n16, n17, n19, n20, n21, n23, n24, n25, n28, n30, n31 : NODE;
+  s0x[3..0] : NODE;
+BEGIN
+  n1 = !(i1 & i0);
+  n4 = (i0, i7, n1) <= (i8, i2, i9);
+  n6 = (i11, i26, i12) >= (i0, n4, i13);
+  n7 = !(n1 # i26);
+  n9 = i16 $ i26 $ i17 $ i18;
+  n10 = !(i20 $ n6);
+  n12 = i0 # n10 # n9;
+  n13 = i7 $ n7 $ n12 $ i22 $ i23;
+  n16 = n9 $ n10 $ n4;
+  n17 = !(n12 & n13);
+  n19 = !n12;
+  s0x[] = (GND, i0, n19, n6) + (GND, n16, n17, i0);
+  n20 = s0x[2] & i0 & i0 & i0;
+  n21 = n20;
+  n23 = (n21, i0, i0) >= (i0, i0, i0);
+  n24 = s0x[3] # i0;
+  n25 = !(i0 $ n23);
+  n28 = n25 # n21;
+  n30 = !(s0x[1] # n24 # i0);
+  n31 = n23 $ n13;
+  t3 = TRI(n30, n13 # n28);
+  o0 = n31;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -262,7 +302,8 @@ const std::vector<Design>& designs() {
       {"sum_over_reduced_xor", "top", kSumOverReducedXor},
       {"difference_of_complements", "top", kDifferenceOfComplements},
       {"xor_with_constant_half", "top", kXorWithConstantHalf},
-      {"xor_half_on_own_cell", "top", kXorHalfOnOwnCell}};
+      {"xor_half_on_own_cell", "top", kXorHalfOnOwnCell},
+      {"converted_cells_copied", "top", kConvertedCellsCopied}};
   return kDesigns;
 }
 
@@ -447,7 +488,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{14, mls_test::kLoom, "LM0896J84"}, Setting{15, mls_test::kRidge, "RG1032J44"},
                       Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
                       Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"},
-                      Setting{18, mls_test::kSlate, "SL2064J68"}),
+                      Setting{18, mls_test::kSlate, "SL2064J68"}, Setting{19, mls_test::kSlate, "SL2128J84"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

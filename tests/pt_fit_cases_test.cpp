@@ -1972,6 +1972,14 @@ const Case kCases[] = {
     {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
+    // Multi-level synthesis: an XOR split whose half in the complement is a
+    // macrocell of its own, which the pair's total must count.
+    {"an XOR split with a half on a macrocell of its own", "xorowncell8", nullptr, {}, {kSL2064J68}, "", 8,
+     kMultiLevel},
+    // Multi-level synthesis: macrocells turned into product terms, copied
+    // for their users, are no macrocells that absorb expanders.
+    {"macrocells turned into product terms their users copy", "ptermcopies15", nullptr, {}, {kSL2128J84}, "", 15,
+     kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

@@ -203,8 +203,8 @@ END;
 )";
 
 // A random design, shrunk: the XOR of the top sum bit and an AND over a
-// parity is split into its two operands; with IN1 complemented the IN1
-// half is fitted as a macrocell of its own, and the pair's combined cost
+// parity is split into its two operands; with IN1 complemented the half on
+// IN1 is fitted as a macrocell of its own, and the pair's combined cost
 // counts that macrocell, which the pair kept from IN1 true did not need.
 // The bound the split tests a pair against must count it too (a pair under
 // the bound that the combination then refused stopped the run).

@@ -28,6 +28,10 @@ struct Design {
   const char* project;  // the name of the design's SUBDESIGN
   std::string text;
   bool fast = false;  // the FAST synthesis style: carry and cascade chains
+  // false: a register the mapping reduces for what it can never do, which
+  // the oracle's free registers do not know (the cells are not compared
+  // with the network read)
+  bool oracle = true;
 };
 
 std::string read_source(const std::string& relative) {
@@ -279,6 +283,27 @@ BEGIN
 END;
 )";
 
+// A random design: a latch whose enable is always on (its data is true
+// wherever the enable's other operand is false) becomes a macrocell of its
+// data, and the data, a register input's sum, is then read by that
+// macrocell alone.
+constexpr const char* kLatchAlwaysEnabled = R"(SUBDESIGN top
+(
+  oe0, i0, i1 : INPUT;
+  t0 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  l0 : LATCH;
+BEGIN
+  n0 = !(i0 $ i1);
+  n1 = (n0, i0) != (i1, n0);
+  l0.d = n1;
+  l0.ena = n1 # n0;
+  t0 = TRI(l0.q, oe0);
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -303,7 +328,8 @@ const std::vector<Design>& designs() {
       {"difference_of_complements", "top", kDifferenceOfComplements},
       {"xor_with_constant_half", "top", kXorWithConstantHalf},
       {"xor_half_on_own_cell", "top", kXorHalfOnOwnCell},
-      {"converted_cells_copied", "top", kConvertedCellsCopied}};
+      {"converted_cells_copied", "top", kConvertedCellsCopied},
+      {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false}};
   return kDesigns;
 }
 
@@ -397,12 +423,13 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   // Both mappings are built: no error.
   EXPECT_EQ(mls_number_of_errors_reported, 0);
   EXPECT_EQ(count(MLS_D_MEMORY_HELD), 0);
-  if (!lut) {
+  const bool oracle = designs()[static_cast<std::size_t>(GetParam().design)].oracle;
+  if (!lut && oracle) {
     mls_eval::Options cells = soft_cuts();
     cells.storage_semantics = false;
     ASSERT_NE(mls_test::read_model(), nullptr);
     EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(cells)), "");
-  } else if (GetParam().design != 2) {
+  } else if (lut && GetParam().design != 2) {
     // The cells written, read from their records alone (masks over their
     // inputs), compute what the database does.  (The storage design's state
     // bits were simplified with the don't-cares of their machines' codes,
@@ -488,7 +515,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{14, mls_test::kLoom, "LM0896J84"}, Setting{15, mls_test::kRidge, "RG1032J44"},
                       Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
                       Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"},
-                      Setting{18, mls_test::kSlate, "SL2064J68"}, Setting{19, mls_test::kSlate, "SL2128J84"}),
+                      Setting{18, mls_test::kSlate, "SL2064J68"}, Setting{19, mls_test::kSlate, "SL2128J84"},
+                      Setting{20, mls_test::kRidge, "RG1116J28"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

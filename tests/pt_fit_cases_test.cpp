@@ -1980,6 +1980,9 @@ const Case kCases[] = {
     // for their users, are no macrocells that absorb expanders.
     {"macrocells turned into product terms their users copy", "ptermcopies15", nullptr, {}, {kSL2128J84}, "", 15,
      kMultiLevel},
+    // Multi-level synthesis: a latch always enabled becomes a macrocell of
+    // its data, which it alone reads.
+    {"a latch always enabled reading its data alone", "latchdata2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

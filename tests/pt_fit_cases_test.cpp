@@ -1983,6 +1983,17 @@ const Case kCases[] = {
      "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', "
      "'oe1', the enable of 't2' and 1 more",
      0, kMultiLevel},
+    // Multi-level synthesis: an XOR split whose half in the complement is a
+    // macrocell of its own, which the pair's total must count.
+    {"an XOR split with a half on a macrocell of its own", "xorowncell8", nullptr, {}, {kSL2064J68}, "", 8,
+     kMultiLevel},
+    // Multi-level synthesis: macrocells turned into product terms, copied
+    // for their users, are no macrocells that absorb expanders.
+    {"macrocells turned into product terms their users copy", "ptermcopies15", nullptr, {}, {kSL2128J84}, "", 15,
+     kMultiLevel},
+    // Multi-level synthesis: a latch always enabled becomes a macrocell of
+    // its data, which it alone reads.
+    {"a latch always enabled reading its data alone", "latchdata2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

@@ -279,7 +279,11 @@ void mls_change_module_to_expander(mls_node* m) {
     p->fanout += m->fanout - 1;
     release_dead_holder(m, p);
   }
-  p->flags &= ~(MLS_NF_TMP1 | MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2);
+  // Neither m nor p is a macrocell any more: the later candidates' tests
+  // must not take them (or the copies of p that users read) for one that
+  // absorbs expanders, which has a fit record and a macrocell resource.
+  m->flags &= ~MLS_NF_FIT_MARK;
+  p->flags &= ~(MLS_NF_TMP1 | MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2 | MLS_NF_FIT_MARK);
   // The absorbing macrocells take m's resources first: redirecting m's users
   // may free m (an expander of one use gives way to its product term), and
   // its fit record with it.

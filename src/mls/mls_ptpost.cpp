@@ -240,9 +240,13 @@ void mls_update_terms_with_mapped_nodes() {
     bool copy = false;
     if (o == q) {
       if (cur->flags & MLS_NF_REPORTED) {
-        if (cur->fanout <= 1) mls_internal_error(kUnit, 1415);
+        // A register input's sum others read too goes into the buffer's
+        // cell as a copy.  The buffer may be its only reader: a latch always
+        // enabled became a macrocell of its data, and the data's other
+        // readers (its enable) went with the enable.  It then reads the sum
+        // itself.
         if (is_module(cur)) mls_internal_error(kUnit, 1416);
-        copy = true;
+        copy = cur->fanout > 1;
       } else {
         copy = !is_module(cur) && cur->fanout >= 2;
       }

@@ -17,6 +17,13 @@ constexpr int kExhaustiveTerms = 4;
 
 std::int32_t total(const mls_fit_record* r) { return r->spt_metric + (r->cost != nullptr ? r->cost->metric : 0); }
 
+// What a half costs on an input of the macrocell XOR: a half fitted as a
+// macrocell of its own (the XOR node as its own module) pays for that
+// macrocell as well, as the pair's combined cost counts it.
+std::int32_t input_total(const mls_fit_record* r) {
+  return total(r) + ((r->result_flags & MLS_FF_OWN_MC) ? mls_epld_base_metric : 0);
+}
+
 bool hard_single(const mls_node* g) {
   return g->term_count == 1 && g->terms[0].node != nullptr && (g->terms[0].node->flags & MLS_NF_HARD);
 }
@@ -78,7 +85,7 @@ mls_fit_record* fit_2_nodes(mls_node* x, mls_node* y, int result, int p1, int p2
     mls_fit_record* fx = subroot ? mls_fit_sub_root(x, in1[i], r1, limit - 1, resource, &b, parent)
                                  : mls_fit_sop(x, in1[i], r1, limit - 1, resource, &b);
     if (fx == nullptr) continue;
-    std::int32_t g = *bound - total(fx) + mls_epld_base_metric;
+    std::int32_t g = *bound - input_total(fx) + mls_epld_base_metric;
     if (g <= 0) {
       mls_delete_fit_record(&fx);
       continue;
@@ -94,7 +101,9 @@ mls_fit_record* fit_2_nodes(mls_node* x, mls_node* y, int result, int p1, int p2
       mls_delete_fit_record(&fx);
       continue;
     }
-    const std::int32_t pair = total(fx) + total(fy) - mls_epld_base_metric;
+    // The pair's total is the total of the record the two fits combine
+    // into, so a pair under the bound always displaces the one kept.
+    const std::int32_t pair = input_total(fx) + input_total(fy) - mls_epld_base_metric;
     if (pair < *bound) {
       if (!mls_upd_fit_rcd_with_2_fits(&best, &fx, &fy)) mls_internal_error(kUnit, __LINE__);
       *bound = pair;

@@ -28,6 +28,10 @@ struct Design {
   const char* project;  // the name of the design's SUBDESIGN
   std::string text;
   bool fast = false;  // the FAST synthesis style: carry and cascade chains
+  // false: a register the mapping reduces for what it can never do, which
+  // the oracle's free registers do not know (the cells are not compared
+  // with the network read)
+  bool oracle = true;
 };
 
 std::string read_source(const std::string& relative) {
@@ -202,6 +206,104 @@ BEGIN
 END;
 )";
 
+// A random design, shrunk: the XOR of the top sum bit and an AND over a
+// parity is split into its two operands; with IN1 complemented the half on
+// IN1 is fitted as a macrocell of its own, and the pair's combined cost
+// counts that macrocell, which the pair kept from IN1 true did not need.
+// The bound the split tests a pair against must count it too (a pair under
+// the bound that the combination then refused stopped the run).
+constexpr const char* kXorHalfOnOwnCell = R"(SUBDESIGN top
+(
+  clk0, oe0, i0, i1, i2, i3, i4, i6 : INPUT;
+  o0, t0 : OUTPUT;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n7 : NODE;
+  s0x[4..0] : NODE;
+  r0 : DFF;
+  r1 : TFF;
+  r2 : TFF;
+BEGIN
+  n0 = i0 $ i1 $ i2 $ i3 $ i4;
+  r0.d = i0;
+  r0.clk = clk0;
+  r1.t = i0;
+  r1.clk = clk0;
+  n1 = r1.q # n0;
+  n2 = r1.q $ n1 $ i6 $ i0;
+  r2.t = i3;
+  r2.clk = clk0;
+  n3 = r2.q & i2 & i6 & n2;
+  n4 = !r0.q;
+  n5 = i0 $ n1;
+  n7 = n4 $ r2.q $ i0;
+  s0x[] = (GND, n7, n4, i0, i0) + (GND, r1.q, n5, i0, i0);
+  t0 = TRI(n3 $ s0x[4], oe0);
+  o0 = i0;
+END;
+)";
+
+// A random design, shrunk: two macrocells whose product terms are single
+// literals become inverted product terms, read by many users; a user that
+// cannot take a product term shared reads a copy of it.  Neither the
+// converted macrocells nor those copies are macrocells that later
+// candidates may be absorbed into.
+constexpr const char* kConvertedCellsCopied = R"(SUBDESIGN top
+(
+  i0, i1, i2, i7, i8, i9, i11, i12, i13, i16, i17, i18, i20, i22, i23, i26 : INPUT;
+  o0, t3 : OUTPUT;
+)
+VARIABLE
+  n1, n4, n6, n7, n9, n10, n12, n13 : NODE;
+  n16, n17, n19, n20, n21, n23, n24, n25, n28, n30, n31 : NODE;
+  s0x[3..0] : NODE;
+BEGIN
+  n1 = !(i1 & i0);
+  n4 = (i0, i7, n1) <= (i8, i2, i9);
+  n6 = (i11, i26, i12) >= (i0, n4, i13);
+  n7 = !(n1 # i26);
+  n9 = i16 $ i26 $ i17 $ i18;
+  n10 = !(i20 $ n6);
+  n12 = i0 # n10 # n9;
+  n13 = i7 $ n7 $ n12 $ i22 $ i23;
+  n16 = n9 $ n10 $ n4;
+  n17 = !(n12 & n13);
+  n19 = !n12;
+  s0x[] = (GND, i0, n19, n6) + (GND, n16, n17, i0);
+  n20 = s0x[2] & i0 & i0 & i0;
+  n21 = n20;
+  n23 = (n21, i0, i0) >= (i0, i0, i0);
+  n24 = s0x[3] # i0;
+  n25 = !(i0 $ n23);
+  n28 = n25 # n21;
+  n30 = !(s0x[1] # n24 # i0);
+  n31 = n23 $ n13;
+  t3 = TRI(n30, n13 # n28);
+  o0 = n31;
+END;
+)";
+
+// A random design: a latch whose enable is always on (its data is true
+// wherever the enable's other operand is false) becomes a macrocell of its
+// data, and the data, a register input's sum, is then read by that
+// macrocell alone.
+constexpr const char* kLatchAlwaysEnabled = R"(SUBDESIGN top
+(
+  oe0, i0, i1 : INPUT;
+  t0 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  l0 : LATCH;
+BEGIN
+  n0 = !(i0 $ i1);
+  n1 = (n0, i0) != (i1, n0);
+  l0.d = n1;
+  l0.ena = n1 # n0;
+  t0 = TRI(l0.q, oe0);
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -224,7 +326,10 @@ const std::vector<Design>& designs() {
       {"shared_sums", "top", kSharedSums},
       {"sum_over_reduced_xor", "top", kSumOverReducedXor},
       {"difference_of_complements", "top", kDifferenceOfComplements},
-      {"xor_with_constant_half", "top", kXorWithConstantHalf}};
+      {"xor_with_constant_half", "top", kXorWithConstantHalf},
+      {"xor_half_on_own_cell", "top", kXorHalfOnOwnCell},
+      {"converted_cells_copied", "top", kConvertedCellsCopied},
+      {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false}};
   return kDesigns;
 }
 
@@ -318,12 +423,13 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   // Both mappings are built: no error.
   EXPECT_EQ(mls_number_of_errors_reported, 0);
   EXPECT_EQ(count(MLS_D_MEMORY_HELD), 0);
-  if (!lut) {
+  const bool oracle = designs()[static_cast<std::size_t>(GetParam().design)].oracle;
+  if (!lut && oracle) {
     mls_eval::Options cells = soft_cuts();
     cells.storage_semantics = false;
     ASSERT_NE(mls_test::read_model(), nullptr);
     EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(cells)), "");
-  } else if (GetParam().design != 2) {
+  } else if (lut && GetParam().design != 2) {
     // The cells written, read from their records alone (masks over their
     // inputs), compute what the database does.  (The storage design's state
     // bits were simplified with the don't-cares of their machines' codes,
@@ -408,7 +514,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"},
                       Setting{14, mls_test::kLoom, "LM0896J84"}, Setting{15, mls_test::kRidge, "RG1032J44"},
                       Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
-                      Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"}),
+                      Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"},
+                      Setting{18, mls_test::kSlate, "SL2064J68"}, Setting{19, mls_test::kSlate, "SL2128J84"},
+                      Setting{20, mls_test::kRidge, "RG1116J28"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

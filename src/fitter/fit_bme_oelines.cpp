@@ -33,13 +33,31 @@ int fit_basalt_enable_lines_lost(const std::vector<fit_basalt_enable_line>& line
 
 namespace {
 
+bool line_feeds_output_enable(const maf_device_data& d, const mux_old_row_line* line) {
+  if (line == nullptr) return false;
+  for (const mux_periph_signal* s : line->periph)
+    for (int k = 0; s != nullptr && k < MUX_PERIPH_SIGNALS; ++k)
+      if (d.periph[0][k] == s) return true;  // kind 0: output enable
+  return false;
+}
+
 bool feeds_output_enable(const maf_device_data& d, const mux_old_mcell* cell) {
-  for (const mux_old_row_line* line : cell->row_lines) {
-    if (line == nullptr) continue;
-    for (const mux_periph_signal* s : line->periph)
-      for (int k = 0; s != nullptr && k < MUX_PERIPH_SIGNALS; ++k)
-        if (d.periph[0][k] == s) return true;  // kind 0: output enable
-  }
+  for (const mux_old_row_line* line : cell->row_lines)
+    if (line_feeds_output_enable(d, line)) return true;
+  return false;
+}
+
+// Whether a column line reaches a row line that feeds an output-enable
+// line: then any macrocell reaches that enable line, and the enable
+// macrocells tell nothing.
+bool column_line_feeds_enable(const maf_device_data& d, int columns, int rows) {
+  for (int c = 0; c < columns; ++c)
+    for (int i = 0; i < d.header->gv_per_column; ++i) {
+      const mux_old_gv* gv = d.gvs[c][i];
+      for (int r = 0; gv != nullptr && r < rows && r < MUX_OLD_MAX_ROWS; ++r)
+        for (const mux_old_row_line* line : gv->row_lines[r])
+          if (line_feeds_output_enable(d, line)) return true;
+    }
   return false;
 }
 
@@ -60,7 +78,9 @@ bool pin_meets(const maf_device_data& d, const mux_old_gv* gv, int columns) {
 std::vector<fit_basalt_enable_line> fit_basalt_enable_lines() {
   if (!fit_is_basalt()) return {};
   const maf_device_data* d = mux_get_maf_device_data_ptrs();
-  if (d == nullptr || d->header == nullptr || d->mcells == nullptr || d->periph == nullptr) return {};
+  if (d == nullptr || d->header == nullptr || d->mcells == nullptr || d->periph == nullptr || d->gvs == nullptr ||
+      column_line_feeds_enable(*d, fit_bme_columns(), fit_bme_rows()))
+    return {};
   const int labs = fit_bme_rows() * fit_bme_columns(), cells = fit_bme_max_mc();
   std::map<const mux_old_gv*, fit_basalt_enable_line> by_line;
   for (int lab = 0; lab < labs; ++lab)

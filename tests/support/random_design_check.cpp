@@ -683,6 +683,14 @@ std::vector<EnableLine> basalt_enable_lines(const maf_route::Routing& routing) {
       if (routing.code(line) == MDBT_GH && reaches(line, MDBT_OE)) return true;
     return false;
   };
+  // Where anything but a macrocell or a pin reaches a row line that feeds
+  // an enable line, any macrocell may reach it: no such lines then.
+  for (int e = 0; e < n; ++e) {
+    const int code = routing.code(e);
+    if (code == MDBT_LCELL || code == MDBT_HIO || code == MDBT_VIO || code == MDBT_OF) continue;
+    for (int line : dests(e))
+      if (routing.code(line) == MDBT_GH && reaches(line, MDBT_OE)) return {};
+  }
   std::map<int, EnableLine> by_line;  // by column-line element
   for (int e = 0; e < n; ++e) {
     if (routing.code(e) != MDBT_LCELL) continue;

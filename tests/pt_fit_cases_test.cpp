@@ -1643,6 +1643,15 @@ const Case kCases[] = {
      "Error: The design needs at least 13 column pins however its cells are placed, but the part has 12: within "
      "its 32 column lines, for inputs read in both rows beyond 3 dedicated inputs and pins beyond 6 row pins a row; "
      "its 64 cells fill the part"},
+    // A full part whose four output enables from logic cells (one the
+    // relay of an enable pin) no cell reads: the part's six enable
+    // macrocells lie two on each of three column lines no pin meets, so
+    // one of those lines holds two of them and carries no signal, and the
+    // rows, which need all 32 lines however they are filled, have 31.
+    {"column lines the enables of a full part leave", "oe_lines64", nullptr, {}, {kBS1064J44},
+     "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row pins a "
+     "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving "
+     "the output enables of 'od0', 'od1', 't0' and 1 more"},
     // A full part whose enables come from a global pin and from three
     // cells: the global pin takes the peripheral line of one of row A's
     // three enable macrocells.

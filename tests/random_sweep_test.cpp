@@ -32,6 +32,7 @@
 
 #include "database/db.h"
 #include "support/chip_model.h"
+#include "support/pt_chip_decoder.h"
 #include "support/qls_testutil.h"
 #include "support/random_design.h"
 #include "support/random_design_check.h"
@@ -603,6 +604,107 @@ TEST(Refusal, CountsTheBasaltRelaysOfEnablesFromInputPins) {
     ASSERT_TRUE(read) << row.what << ": " << error << out << err;
     EXPECT_EQ(random_check::basalt_relays_needed(part, design, ""), row.relays) << row.what;
   }
+}
+
+// A Basalt refusal for the column lines a design "can use" is in order only
+// where the part's figure is no more than the lines the check itself
+// finds usable (0: not found), and the design's above it.
+TEST(Refusal, OfBasaltColumnLinesOnlyWithinTheLinesTheEnablesLeave) {
+  const random_check::Resources r{64, 28, "", 64};
+  auto with_pins = [](int needs, int has) {
+    return "Error: The design needs at least " + std::to_string(needs) +
+           " column lines however its cells are placed, with pins beyond 6 row pins a row, but the part has " +
+           std::to_string(has) + " it can use: " + std::to_string(32 - has) +
+           " of its 32 have no pin and at each position one of the 4 cells driving the output enables of 'od0', "
+           "'od1', 't0' and 1 more";
+  };
+  const std::string between =
+      "Error: The design needs at least 32 column lines between its rows however its cells are placed, but the part "
+      "has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving the output enables "
+      "of 'a1', 'b2', 'c3' and 1 more";
+  struct Row {
+    std::string text;
+    int usable;
+    bool in_order;
+  };
+  const Row rows[] = {
+      {with_pins(32, 31), 31, true},
+      {between, 31, true},
+      {with_pins(33, 32), 31, true},   // fewer lines lost than the check finds
+      {with_pins(32, 31), 32, false},  // the check finds every line usable
+      {with_pins(32, 31), 0, false},   // not found
+      {with_pins(31, 30), 31, false},  // more lines lost than the check finds
+      {with_pins(31, 31), 31, false},  // the design's figure within the part's
+      {between, 32, false},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(random_check::refusal_fault(row.text, r, {}, 0, row.usable).empty(), row.in_order)
+        << row.usable << " " << row.text;
+}
+
+// BS1064J44's six output-enable lines are fed by six macrocells, two on
+// each of three column lines no pin meets (read from its routing
+// architecture file); every driver beyond one a line leaves a line with no
+// signal.  The designs' enables from logic cells that nothing else reads,
+// distinct from each other and from the pins, count; so do the relays of
+// enable pins beyond the global one.
+TEST(BasaltEnableLines, CostTheColumnLinesOfTheDesignsDistinctEnablesFromLogic) {
+  const Part& part = *random_check::part_named("BS1064J44");
+  {
+    const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+    ASSERT_EQ(p.error(), "");
+    ASSERT_NE(p.routing(), nullptr);
+    const std::vector<random_check::EnableLine> lines = random_check::basalt_enable_lines(*p.routing());
+    ASSERT_EQ(lines.size(), 3u);
+    for (const random_check::EnableLine& l : lines) {
+      EXPECT_EQ(l.positions, 2);
+      EXPECT_EQ(l.enable_positions, 2);
+      EXPECT_FALSE(l.pin);
+    }
+    for (const auto& [drivers, lost] : {std::pair{3, 0}, {4, 1}, {6, 3}, {9, 3}})
+      EXPECT_EQ(random_check::enable_lines_lost(lines, drivers), lost) << drivers;
+  }
+  struct Row {
+    const char* what;
+    const char* logic;  // t0 .. t3 and v, over the nodes x0 .. x3
+    int usable;
+  };
+  const Row rows[] = {
+      {"three enables from logic", "x0 = a & b; x1 = a & c; x2 = b & c; x3 = a $ b; t3 = d; v = x3;", 32},
+      {"four enables from logic", "x0 = a & b; x1 = a & c; x2 = b & c; x3 = a $ b; t3 = TRI(d, x3); v = f;", 31},
+      {"four, one also read by logic",
+       "x0 = a & b; x1 = a & c; x2 = b & c; x3 = a $ b; t3 = TRI(d, x3); v = x3 # f;", 32},
+      {"four, two alike", "x0 = a & b; x1 = a & c; x2 = b & c; x3 = b & a; t3 = TRI(d, x3); v = f;", 32},
+      {"four, one an open drain's input",
+       "x0 = a & b; x1 = a & c; x2 = b & c; x3 = a $ b; t3 = OPNDRN(x3); v = f;", 31},
+      {"three from logic and a pin's relay",
+       "x0 = a & b; x1 = a & c; x2 = b & c; x3 = a $ b; t3 = TRI(d, f); v = TRI(!d, e);", 31},
+      {"three from logic and the global pin", "x0 = a & b; x1 = a & c; x2 = b & c; x3 = a $ b; t3 = TRI(d, e); v = x3;",
+       32},
+  };
+  for (const Row& row : rows) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"),
+                         std::string("SUBDESIGN top\n(\n  a, b, c, d, e, f : INPUT;\n  t0, t1, t2, t3, v : OUTPUT;\n)\n"
+                                     "VARIABLE\n  x0, x1, x2, x3 : NODE;\nBEGIN\n  t0 = TRI(d, x0);\n"
+                                     "  t1 = TRI(!d, x1);\n  t2 = TRI(d & c, x2);\n  ") +
+                             row.logic + "\nEND;\n");
+    qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
+    std::string out, err;
+    qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
+                              "/quellis' -c top </dev/null",
+                          &out, &err);
+    qls_cnf::Design design;
+    std::string error;
+    ASSERT_EQ(db_begin(), 1);
+    const bool read = design.read_cnf(dir.file("top.cnf"), &error);
+    db_end();
+    ASSERT_TRUE(read) << row.what << ": " << error << out << err;
+    EXPECT_EQ(random_check::basalt_usable_column_lines(part, design, {}), row.usable) << row.what;
+  }
+  // Another family has no such lines.
+  qls_cnf::Design none;
+  EXPECT_EQ(random_check::basalt_usable_column_lines(*random_check::part_named("RG1064J84"), none, {}), 0);
 }
 
 // --- The sweep ------------------------------------------------------------------------------------

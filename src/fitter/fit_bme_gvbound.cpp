@@ -467,6 +467,8 @@ auto kept_answer(const fit_basalt_line_model& m) {
     last = m;
     last.held.clear();
     last.cells.clear();
+    last.enable_drivers.clear();
+    last.enabled_pins.clear();
     known = true;
   }
   return answer;
@@ -492,6 +494,28 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
 }
 
 namespace {
+
+// The column lines that the design's enables from logic cells no cell
+// reads leave carrying nothing in every placement: no signal of the
+// design can use them, so they come off the part's lines.  Proving a
+// figure against the fewer lines takes the search longer (the fillings
+// come closer to the lines), so it may take more steps.
+void take_enable_lines(fit_basalt_line_model& m) {
+  std::vector<const fit_cell*> drivers, pins;
+  for (const fit_basalt_logic_enable& e : fit_basalt_logic_enables()) {
+    const auto at = std::find(m.cells.begin(), m.cells.end(), e.driver);
+    if (at == m.cells.end() || m.readers[static_cast<std::size_t>(at - m.cells.begin())] != 0) continue;
+    drivers.push_back(e.driver);
+    pins.insert(pins.end(), e.pins.begin(), e.pins.end());
+  }
+  const int lost = fit_basalt_enable_lines_lost(fit_basalt_enable_lines(), static_cast<int>(drivers.size()));
+  if (lost <= 0) return;
+  m.lines -= lost;
+  m.enable_lines_lost = lost;
+  m.enable_drivers = drivers;
+  m.enabled_pins = pins;
+  m.most_steps *= 10;
+}
 
 // The model of the chip's cells; with `inserted` the cells the fitter
 // inserted count as any other, else only the relays no placement goes
@@ -574,6 +598,7 @@ fit_basalt_line_model line_model_of(bool inserted_cells) {
   m.row_pins = fit_mux_hdr.io_per_row;
   m.column_pins = fit_bme_columns() * fit_mux_hdr.io_per_col;
   if (inserted_cells) m.columns = fit_bme_columns();
+  else take_enable_lines(m);
   return m;
 }
 

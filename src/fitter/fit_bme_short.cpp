@@ -300,9 +300,24 @@ int fit_bme_short_print() {
   bool columns_told = false;
   if (!groups.empty()) {
     const fit_basalt_line_model model = fit_basalt_line_model_of_design();
-    const fit_basalt_line_bound bound = fit_basalt_column_line_bound(model);
-    if (bound.needs > bound.has) {
-      const int cells = static_cast<int>(model.readers.size());
+    fit_basalt_line_bound bound = fit_basalt_column_line_bound(model);
+    // The figure is the design's fewest lines over every placement, so the
+    // part's own lines tell whether only the lines the enables leave
+    // empty make it too large.
+    const int lost = model.enable_lines_lost;
+    const int cells = static_cast<int>(model.readers.size());
+    if (lost > 0 && bound.needs > bound.has && bound.needs <= bound.has + lost) {
+      const std::string pins = fit_name_list(model.enabled_pins);
+      const int drivers = static_cast<int>(model.enable_drivers.size()), all = bound.has + lost;
+      if (bound.pins)
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_ROW_PINS_ENABLES, bound.needs, model.row_pins, bound.has, lost, all, drivers,
+                pins.c_str());
+      else
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_ENABLES, bound.needs, bound.has, lost, all, drivers, pins.c_str());
+      ++printed;
+      columns_told = true;
+    } else if (bound.needs > bound.has) {
+      bound.has += lost;
       if (bound.pins && model.held.empty())
         fit_msg(FIT_E_COLUMN_LINE_BOUND_ROW_PINS, bound.needs, bound.has, model.row_pins, cells);
       else if (bound.pins)
@@ -314,7 +329,9 @@ int fit_bme_short_print() {
         fit_msg(FIT_E_COLUMN_LINE_BOUND_PINS, bound.needs, bound.has, cells, fit_name_list(model.held).c_str());
       ++printed;
       columns_told = true;
-    } else if (bound.column_pins_needed > bound.column_pins_has) {
+    } else if (lost == 0 && bound.column_pins_needed > bound.column_pins_has) {
+      // (Where enables leave lines empty, the column-pin figure is one
+      // within fewer lines than the part's, which the message does not say.)
       fit_msg(FIT_E_COLUMN_PIN_BOUND, bound.column_pins_needed, bound.column_pins_has, bound.has,
               model.dedicated_inputs, model.row_pins, static_cast<int>(model.readers.size()));
       ++printed;

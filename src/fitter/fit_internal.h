@@ -947,6 +947,12 @@ struct fit_basalt_line_model {
   // lines, the column pins and a row's cells, and a column pin's output
   // comes from a cell of its own column.
   int columns = 0;
+  // The column lines that the design's output enables from logic cells
+  // no cell reads leave carrying nothing in every placement, already taken
+  // from `lines` (fit_bme_oelines.cpp), those cells and the pins they
+  // enable.
+  int enable_lines_lost = 0;
+  std::vector<const fit_cell*> enable_drivers, enabled_pins;
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
   std::vector<fit_cell*> cells;              // the cells the bits stand for (none in a table's model)
   long long most_steps = 4000000;            // the search's bound: cells or groups placed
@@ -970,6 +976,29 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
 // that the same search reaches, where one fits the part's lines and column
 // pins; else none.  The design may leave macrocells free here.
 std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m);
+// A Basalt column line on which macrocell positions that reach an
+// output-enable line sit (fit_bme_oelines.cpp): the macrocell positions
+// that share the line, those of them that reach an output-enable line, and
+// whether a pin meets the line.
+struct fit_basalt_enable_line {
+  int positions = 0, enable_positions = 0;
+  bool pin = false;
+};
+// The fewest of those lines that `drivers` enable drivers no cell reads
+// leave carrying nothing, over every placement of the drivers on distinct
+// enable positions: a line whose every position holds such a driver and
+// that no pin meets carries no signal.
+int fit_basalt_enable_lines_lost(const std::vector<fit_basalt_enable_line>& lines, int drivers);
+// The part's lines of that kind, read from the router's tables of the part;
+// none on another family or without the tables.
+std::vector<fit_basalt_enable_line> fit_basalt_enable_lines();
+// Basalt: the logic cells whose output drives output enables of pins (the
+// relays of enable pins among them), each with the pins it enables.
+struct fit_basalt_logic_enable {
+  const fit_cell* driver;
+  std::vector<const fit_cell*> pins;
+};
+std::vector<fit_basalt_logic_enable> fit_basalt_logic_enables();
 // The pins of a LAB placement of a Basalt part of two rows and two columns
 // as every routing of it counts them (fit_bme_colpins.cpp), rows and
 // columns 0-based.

@@ -472,6 +472,21 @@ std::vector<const fit_cell*> fit_basalt_enable_pins_on_global_pins() {
   return pins;
 }
 
+std::vector<fit_basalt_logic_enable> fit_basalt_logic_enables() {
+  std::vector<fit_basalt_logic_enable> enables;
+  if (!fit_is_basalt()) return enables;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    if (!fit_is_pin_cell(*p) || !((*p)->rdfbits & RDFOUT)) continue;
+    const fit_cell* e = slot_source(*p, 10);
+    if (e == nullptr || fit_is_pin_cell(e)) continue;
+    const auto at = std::find_if(enables.begin(), enables.end(),
+                                 [&](const fit_basalt_logic_enable& x) { return x.driver == e; });
+    if (at == enables.end()) enables.push_back({e, {*p}});
+    else at->pins.push_back(*p);
+  }
+  return enables;
+}
+
 bool fit_basalt_relay_drives_registers(const fit_cell* pin) {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* relay = *p;

@@ -93,6 +93,9 @@ inline constexpr msg_id FIT_E_EXPANDERS_CLOCK_KINDS = 0x450A011F;  // E 10/287 (
 inline constexpr msg_id FIT_E_EXPANDERS_LAB_GROUP = 0x450A0120;  // E 10/288 (needed, expanders, cells, cell, macrocells)
 // The same where the group needs more expanders (its cells' own and each shared one once) than one LAB has (fit_precheck.cpp).
 inline constexpr msg_id FIT_E_EXPANDERS_LAB_GROUP_EXPANDERS = 0x450A0132;  // E 10/306 (needed, expanders, cells, cell, group's, LAB's)
+// The column-line figures where a Basalt part's enables from logic cells leave lines that carry nothing (fit_bme_gvbound.cpp).
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ENABLES = 0x450A0133;  // E 10/307 (needed, usable, lost, lines, drivers, pins)
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_ENABLES = 0x450A0134;  // E 10/308 (needed, row pins, usable, lost, lines, drivers, pins)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

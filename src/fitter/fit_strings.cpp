@@ -233,6 +233,8 @@ const MwStringEntry kFitStrings[] = {
     {287, "\1EFIT 287\2The design needs %d shareable expanders however its cells are placed, but the part has %d: '%s' and '%s' share %d expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs counts those expanders"},
     {288, "\1EFIT 288\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells joined by the expanders they share with '%s' cannot all be in one LAB of %d macrocells, and each LAB counts the expanders its cells share"},
     {306, "\1EFIT 306\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells sharing expanders with '%s' need %d expanders, more than a LAB's %d, so some count in two LABs"},
+    {307, "\1EFIT 307\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells driving the output enables of %s"},
+    {308, "\1EFIT 308\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells driving the output enables of %s"},
 };
 
 }  // namespace

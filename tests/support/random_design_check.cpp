@@ -580,10 +580,11 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   return on_clock_pins + std::max(0, static_cast<int>(pins.size()) - on_clock_pins - global);
 }
 
-EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts,
-                          const PowerUp& power_up) {
-  // Each buffer's enable as a signed record (an open-drain output is
-  // enabled while its input is 0); a buffer without one is always enabled.
+namespace {
+
+// Each buffer's enable as a signed record (an open-drain output is enabled
+// while its input is 0); a buffer without one is always enabled.
+std::vector<std::int32_t> buffer_enables(const qls_cnf::Design& design) {
   std::vector<std::int32_t> enables;
   for (const auto& [id, n] : design.nodes()) {
     std::int32_t e = 0;
@@ -592,6 +593,13 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
     if (e != 0 && e != DB_VCC_ID && e != DB_GND_ID && std::find(enables.begin(), enables.end(), e) == enables.end())
       enables.push_back(e);
   }
+  return enables;
+}
+
+// The signals (signed records) that the steps show apart, as enables_apart
+// counts them.
+EnableCount signals_apart(const qls_cnf::Design& design, const std::vector<std::int32_t>& enables,
+                          const Vectors& vectors, int extra_steps, int restarts, const PowerUp& power_up) {
   if (enables.empty()) return {};
   std::vector<std::vector<Value>> seen(enables.size());
   auto powered_up = [&] {
@@ -648,6 +656,138 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
     return static_cast<int>(kept.size());
   };
   return {classes(true), classes(false)};
+}
+
+}  // namespace
+
+EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts,
+                          const PowerUp& power_up) {
+  return signals_apart(design, buffer_enables(design), vectors, extra_steps, restarts, power_up);
+}
+
+std::vector<EnableLine> basalt_enable_lines(const maf_route::Routing& routing) {
+  const maf_record& maf = routing.maf();
+  const int n = maf.num_elements;
+  auto dests = [&](int e) {
+    const maf_element& x = routing.element(e);
+    return std::vector<int>(x.dests, x.dests + (x.dests != nullptr ? x.num_dests : 0));
+  };
+  auto reaches = [&](int e, int code) {
+    for (int d : dests(e))
+      if (routing.code(d) == code) return true;
+    return false;
+  };
+  // A macrocell feeds an output-enable line through its row line.
+  auto feeds_enable = [&](int cell) {
+    for (int line : dests(cell))
+      if (routing.code(line) == MDBT_GH && reaches(line, MDBT_OE)) return true;
+    return false;
+  };
+  // Where anything but a macrocell or a pin reaches a row line that feeds
+  // an enable line, any macrocell may reach it: no such lines then.
+  for (int e = 0; e < n; ++e) {
+    const int code = routing.code(e);
+    if (code == MDBT_LCELL || code == MDBT_HIO || code == MDBT_VIO || code == MDBT_OF) continue;
+    for (int line : dests(e))
+      if (routing.code(line) == MDBT_GH && reaches(line, MDBT_OE)) return {};
+  }
+  std::map<int, EnableLine> by_line;  // by column-line element
+  for (int e = 0; e < n; ++e) {
+    if (routing.code(e) != MDBT_LCELL) continue;
+    const bool enable = feeds_enable(e);
+    for (int line : dests(e))
+      if (routing.code(line) == MDBT_GV) {
+        ++by_line[line].positions;
+        by_line[line].enable_positions += enable;
+      }
+  }
+  for (int e = 0; e < n; ++e)
+    if (routing.code(e) == MDBT_VIO)
+      for (int line : dests(e))
+        if (by_line.count(line) != 0) by_line[line].pin = true;
+  std::vector<EnableLine> lines;
+  for (auto& [line, l] : by_line) {
+    if (l.enable_positions == 0) continue;
+    l.pin = l.pin || reaches(line, MDBT_VIO);
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+int enable_lines_lost(const std::vector<EnableLine>& lines, int drivers) {
+  // Every line takes drivers at all but one position without losing its
+  // signal (a line a pin meets at all); each driver beyond fills a line.
+  int kept = 0, positions = 0;
+  for (const EnableLine& l : lines) {
+    positions += l.enable_positions;
+    kept += l.pin ? l.enable_positions : std::min(l.enable_positions, l.positions - 1);
+  }
+  return std::max(0, std::min(drivers, positions) - kept);
+}
+
+namespace {
+
+// Whether every node that reads the record reads it as a buffer's enable
+// alone (an open-drain output's input is its enable), through wires.
+bool read_as_enable_alone(const qls_cnf::Design& design, std::int32_t record, int depth = 0) {
+  if (depth > 64) return false;
+  for (const auto& [id, n] : design.nodes())
+    for (std::size_t k = 0; k < n.sources.size(); ++k) {
+      if (n.sources[k] != record && n.sources[k] != -record) continue;
+      const bool enable = (n.type == DBRT_TRI && k == 2) || (n.type == DBRT_OPNDRN && k == 0);
+      if (!enable && !(n.type == DBRT_WIRE && read_as_enable_alone(design, id, depth + 1))) return false;
+    }
+  return true;
+}
+
+// The signal a signed record is, read through wires.
+std::int32_t through_wires(const qls_cnf::Design& design, std::int32_t signal) {
+  for (int steps = 0; steps < 64; ++steps) {
+    const auto at = design.nodes().find(signal < 0 ? -signal : signal);
+    if (at == design.nodes().end() || at->second.type != DBRT_WIRE || at->second.sources.empty()) return signal;
+    const std::int32_t next = at->second.sources[0];
+    signal = (signal < 0) != (next < 0) ? -(next < 0 ? -next : next) : (next < 0 ? -next : next);
+  }
+  return signal;
+}
+
+}  // namespace
+
+int basalt_usable_column_lines(const Part& part, const qls_cnf::Design& design, const Vectors& vectors,
+                               const PowerUp& power_up) {
+  if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
+  const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
+  if (!p.error().empty() || p.routing() == nullptr) return 0;
+  // The enables from logic cells that nothing but enables reads (read
+  // through wires); a NOT gate may be built into the cell of what it
+  // reads, so it does not count.  The relays of enable pins count where every enable pin feeds
+  // enables alone.
+  std::vector<std::int32_t> pins, logic;
+  for (const auto& [id, n] : design.nodes())
+    if (n.type == DBRT_INPUT) pins.push_back(id);
+  bool pins_alone = true;
+  for (const std::int32_t e : buffer_enables(design)) {
+    if (const std::int32_t pin = true_input_pin(design, e); pin != 0) {
+      pins_alone = pins_alone && read_as_enable_alone(design, pin);
+      continue;
+    }
+    const std::int32_t signal = through_wires(design, e), record = signal < 0 ? -signal : signal;
+    const auto at = design.nodes().find(record);
+    if (at == design.nodes().end() || at->second.type == DBRT_WIRE || at->second.type == DBRT_NOT ||
+        at->second.type == DBRT_INPUT || !read_as_enable_alone(design, record))
+      continue;
+    logic.push_back(signal);
+  }
+  const int relays = pins_alone ? enable_relays_needed(p.device(), design) : 0;
+  // Those the steps show apart from each other and from every input pin
+  // (an enable that equals a pin may become that pin).
+  std::vector<std::int32_t> both = pins;
+  both.insert(both.end(), logic.begin(), logic.end());
+  const int drivers = signals_apart(design, both, vectors, kEnableSteps, 0, power_up).least -
+                      signals_apart(design, pins, vectors, kEnableSteps, 0, power_up).least + relays;
+  int lines = 0;
+  for (int e = 0; e < p.routing()->maf().num_elements; ++e) lines += p.routing()->code(e) == MDBT_GV;
+  return lines - enable_lines_lost(basalt_enable_lines(*p.routing()), drivers);
 }
 
 PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
@@ -886,7 +1026,8 @@ int design_pins(const qls_cnf::Design& design) {
   return pins;
 }
 
-std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables, int design_pins) {
+std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables, int design_pins,
+                          int usable_lines) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
   for (const std::string& line : errors) {
@@ -944,14 +1085,26 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
     // of a design filling the part needs: the part's own figure, the
     // design's over all placements (one placement's count a column is no
     // such figure).
+    const bool usable = lower.find(" it can use") != std::string::npos;
     if (lower.find("column lines between its rows however its cells are placed") != std::string::npos &&
-        figures.size() >= 2 && figures[0] > figures[1])
+        !usable && figures.size() >= 2 && figures[0] > figures[1])
       return "";
     // The same figure where a row's pins beyond its row pins take column
     // pins, and so column lines, too.
-    if (lower.find("column lines however its cells are placed") != std::string::npos &&
+    if (lower.find("column lines however its cells are placed") != std::string::npos && !usable &&
         lower.find("pins beyond") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1])
       return "";
+    // Either figure against the lines the design can use, where its enables
+    // from logic cells leave some with no signal: the lines it can use are
+    // no more than those its enables leave, counted here from the device
+    // files and the design.
+    if (usable && usable_lines > 0 && lower.find("column lines") != std::string::npos &&
+        lower.find("however its cells are placed") != std::string::npos && !figures.empty()) {
+      const std::string before = lower.substr(0, lower.find(" it can use"));
+      const std::size_t digits = before.find_last_not_of("0123456789");
+      const long has = std::atol(before.substr(digits + 1).c_str());
+      if (has >= usable_lines && figures[0] > has) return "";
+    }
     // The column pins those pins take where every placement within the
     // part's column lines needs more than the part's column slots.
     if (lower.find("column pins however its cells are placed") != std::string::npos &&
@@ -1013,7 +1166,15 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
         enables = enables_apart(design, vectors, kEnableSteps, 0, power_up);
     }
-    std::string fault = refusal_fault(out, r, enables, design_pins(design));
+    // A Basalt refusal for the column lines the design can use: those
+    // lines counted from the device files.
+    int usable_lines = 0;
+    if (out.find(" it can use") != std::string::npos) {
+      Vectors vectors;
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
+        usable_lines = basalt_usable_column_lines(part, design, vectors, power_up);
+    }
+    std::string fault = refusal_fault(out, r, enables, design_pins(design), usable_lines);
     // Enables the steps never showed apart may still differ, in a state
     // that only a rarer combination of inputs reaches (a bidirectional pin
     // driven low while its buffer is off, beside a few inputs at once) or
@@ -1025,7 +1186,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       Vectors vectors;
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) {
         enables = enables_apart(design, vectors, kDeepEnableSteps, kDeepEnableRestarts, power_up);
-        fault = refusal_fault(out, r, enables, design_pins(design));
+        fault = refusal_fault(out, r, enables, design_pins(design), usable_lines);
       }
     }
     // Logic cells the fitter inserted for its routing are no part of the

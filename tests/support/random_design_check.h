@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "chip_model.h"
+#include "maf_route.h"
 #include "qls_cnf_eval.h"
 #include "random_design.h"
 
@@ -212,8 +213,11 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
 // (`design_pins`, 0 where not known) and two for each enable pin: a figure
 // beyond counts pins for enables the part cannot bring back, and those
 // enables are the shortage.
+// On a Basalt part a shortage of column lines "it can use" is in order
+// only where those lines are at most `usable_lines` (see
+// basalt_usable_column_lines; 0 where not known).
 std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables = {},
-                          int design_pins = 0);
+                          int design_pins = 0, int usable_lines = 0);
 // The design's own pins: its inputs, outputs and bidirectional pins.
 int design_pins(const qls_cnf::Design& design);
 // The logic cells a compile report lists that the fitter inserted for its
@@ -231,5 +235,30 @@ int fitter_inserted_cells(const std::string& report);
 // another), read off the report's equations, whose drivers and readers
 // are more than a row holds.
 int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report);
+
+// --- A Basalt part's output-enable lines ----------------------------------------------------------
+
+// A column line on which macrocells that feed an output-enable line sit:
+// the macrocells that share the line, those of them that feed an enable
+// line (over their row line), and whether a column pin meets the line.
+struct EnableLine {
+  int positions = 0, enable_positions = 0;
+  bool pin = false;
+};
+// Those lines of a part, read from its routing architecture file.
+std::vector<EnableLine> basalt_enable_lines(const maf_route::Routing& routing);
+// The fewest of those lines that `drivers` cells on distinct enable
+// macrocells leave with no signal, where no cell reads the drivers: a line
+// no pin meets with a driver at every position.
+int enable_lines_lost(const std::vector<EnableLine>& lines, int drivers);
+// The column lines a design's signals can use on a Basalt part (0 on other
+// parts): the part's, less those that its output enables from logic cells
+// leave with no signal in every placement.  Those enables are the
+// design's distinct enables (shown apart by the vectors and pseudo-random
+// steps, from each other and from every input pin) that no node reads but
+// as an enable, and the relays of enable pins where every enable pin feeds
+// enables alone.
+int basalt_usable_column_lines(const Part& part, const qls_cnf::Design& design, const Vectors& vectors,
+                               const PowerUp& power_up = {});
 
 }  // namespace random_check

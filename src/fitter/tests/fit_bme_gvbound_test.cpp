@@ -625,3 +625,34 @@ TEST(FitBasaltLines, TheRowsToStartFromFitEachColumnsLinesAndPins) {
   EXPECT_GT(found, 50) << found << " " << one_pin_each;
   EXPECT_GT(one_pin_each, 20) << found << " " << one_pin_each;
 }
+
+// The column lines that enable drivers no cell reads leave with no signal
+// in every placement: each line keeps its signal while one of its
+// positions holds another cell, or where a pin meets it; every driver
+// beyond those positions fills a line.
+TEST(FitBasaltLines, EnableDriversLeaveLinesEmptyOnlyBeyondTheRoomOfTheLines) {
+  using Line = fit_basalt_enable_line;
+  const std::vector<Line> three{{2, 2, false}, {2, 2, false}, {2, 2, false}};  // as on BS1064J44
+  struct Row {
+    const char* what;
+    std::vector<Line> lines;
+    int drivers, lost;
+  };
+  const Row rows[] = {
+      {"no drivers", three, 0, 0},
+      {"one a line", three, 3, 0},
+      {"one line short", three, 4, 1},
+      {"every position", three, 6, 3},
+      {"more drivers than positions", three, 8, 3},
+      {"a pin meets the lines", {{2, 2, true}, {2, 2, true}, {2, 2, true}}, 6, 0},
+      {"a pin meets one line", {{2, 2, true}, {2, 2, false}, {2, 2, false}}, 4, 0},
+      {"a pin meets one line, one driver more", {{2, 2, true}, {2, 2, false}, {2, 2, false}}, 5, 1},
+      {"a line one of whose positions feeds no enable", {{2, 1, false}, {2, 2, false}}, 3, 1},
+      {"a line of one position", {{1, 1, false}, {2, 2, false}}, 1, 0},
+      {"a line of one position, two drivers", {{1, 1, false}, {2, 2, false}}, 2, 1},
+      {"lines of four rows", {{4, 4, false}, {4, 4, false}}, 7, 1},
+      {"no lines", {}, 4, 0},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(fit_basalt_enable_lines_lost(row.lines, row.drivers), row.lost) << row.what;
+}

@@ -14,6 +14,7 @@
 #include "fit_testenv.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
+#include "fitter/fit_internal.h"
 #include "genlib/ge_cfg.h"
 #include "mux/mux.h"
 #include "qls_fitgen.h"
@@ -127,6 +128,26 @@ TEST_F(FitBmeParts, ThreeClockedIoRegistersOverflowThePeripheralClockLines) {
 namespace {
 
 using FitBmeColumnLines = fit_test::Env;
+
+// BS1064J44's six output-enable lines are fed by six macrocells, two on
+// each of three column lines that no pin meets; a part of another family
+// gives none.
+TEST_F(FitBmeColumnLines, TheBasaltEnableMacrocellsShareLinesNoPinMeets) {
+  {
+    const qls_fit::RowColumnPart loaded("BS1064J44", part_);
+    ASSERT_TRUE(loaded.loaded());
+    const std::vector<fit_basalt_enable_line> lines = fit_basalt_enable_lines();
+    ASSERT_EQ(lines.size(), 3u);
+    for (const fit_basalt_enable_line& l : lines) {
+      EXPECT_EQ(l.positions, 2);
+      EXPECT_EQ(l.enable_positions, 2);
+      EXPECT_FALSE(l.pin);
+    }
+  }
+  const qls_fit::RowColumnPart loom("LM0896J84", part_);
+  ASSERT_TRUE(loom.loaded());
+  EXPECT_TRUE(fit_basalt_enable_lines().empty());
+}
 
 // Every group a position reports has that position among the drivers of its
 // line, and every driver of a line reports the line's group; positions

@@ -304,6 +304,36 @@ const scf_transition& sca_trans_at(sca_trans_ref ref);
 // The next and the previous transition of the channel; null at its ends.
 sca_trans_ref sca_next_transition(sca_trans_ref ref);
 sca_trans_ref sca_previous_transition(sca_trans_ref ref);
+
+// A forward walk over a channel's transitions from a reference, for readers
+// that step through a whole waveform: a step inside a page is inline, and
+// only the step off a page's last transition calls into the module.  It is
+// valid as long as the reference it started from (until the next edit of
+// that channel), and names the transitions sca_next_transition would.
+class sca_trans_walk {
+ public:
+  sca_trans_walk() = default;
+  explicit sca_trans_walk(sca_trans_ref ref);
+  explicit operator bool() const { return at_ != nullptr; }
+  const scf_transition& operator*() const { return *at_; }
+  const scf_transition* operator->() const { return at_; }
+  // Moves to the next transition: false, and the walk null, past the
+  // channel's last (a null walk stays null).
+  bool next() {
+    if (at_ != last_) {
+      ++at_;
+      return true;
+    }
+    return next_page();
+  }
+
+ private:
+  bool next_page();
+  const scf_transition* at_ = nullptr;    // the current transition; null past the end
+  const scf_transition* last_ = nullptr;  // the last transition of the current page
+  const scf_trans_page* page_ = nullptr;
+};
+
 // The runs of a channel that cover [from, to), in order and appended to
 // out, the first and the last cut to the interval; nothing of the part
 // beyond the channel's end.  *copied (when not null) is the length the

@@ -563,6 +563,27 @@ sca_trans_ref sca_next_transition(sca_trans_ref ref) {
   return next != nullptr ? sca_trans_ref{next, 1} : sca_trans_ref{};
 }
 
+// A slot at or past the page's count steps to the next page at once, as
+// sca_next_transition does.
+sca_trans_walk::sca_trans_walk(sca_trans_ref ref) {
+  if (ref.page == nullptr) return;
+  page_ = ref.page;
+  at_ = &ref.page->entries[ref.slot];
+  last_ = &ref.page->entries[std::max<int>(ref.page->count, ref.slot)];
+}
+
+bool sca_trans_walk::next_page() {
+  const scf_trans_page* next = page_ != nullptr ? page_->next : nullptr;
+  if (next == nullptr) {
+    *this = sca_trans_walk();
+    return false;
+  }
+  page_ = next;
+  at_ = &next->entries[1];
+  last_ = &next->entries[std::max<int>(next->count, 1)];
+  return true;
+}
+
 sca_trans_ref sca_previous_transition(sca_trans_ref ref) {
   if (ref.page == nullptr) return {};
   if (ref.slot > 1) return {ref.page, ref.slot - 1};

@@ -30,7 +30,7 @@ constexpr const char* kNotice[5] = {
 struct tbl_node_entry {
   std::string name;
   int width = 1;
-  sca_trans_ref cursor;
+  sca_trans_walk cursor;
   std::int16_t level = SCA_LEVEL_X;  // the level of the cursor's transition, kept as it moves
   std::int32_t iob_type = 0;
   std::int32_t attributes = 0;
@@ -198,12 +198,14 @@ bool vec_create_tbl_node_table(tbl_writer& w, const scf_info& info) {
     for (int i = 0; i < 3; ++i) e->secondary[static_cast<std::size_t>(i)] = node.secondary_names[i];
     if (node.iob_type == SCA_OUTPUT || node.iob_type == SCA_BURIED) w.has_outputs = true;
     sca_time start = 0;
-    if (sca_goto_transition(w.scf, static_cast<std::uint16_t>(id), 0, &e->cursor, &start) != SCA_OK) {
+    sca_trans_ref first;
+    if (sca_goto_transition(w.scf, static_cast<std::uint16_t>(id), 0, &first, &start) != SCA_OK) {
       vec_internal_error(VEC_I_SCA_FAILED, "vectbl", "vec_create_tbl_node_table");
       return false;
     }
-    e->change = e->cursor ? start + sca_trans_at(e->cursor).duration() : w.end;
-    if (e->cursor) e->level = sca_trans_at(e->cursor).level;
+    e->cursor = sca_trans_walk(first);
+    e->change = e->cursor ? start + e->cursor->duration() : w.end;
+    if (e->cursor) e->level = e->cursor->level;
     w.nodes[id] = std::move(e);
   }
   return true;
@@ -391,13 +393,12 @@ bool vec_write_tbl_pattern_title(tbl_writer& w) {
 // past the last).
 void vec_advance_tbl_node(tbl_writer& w, tbl_node_entry& n) {
   if (!n.cursor) return;
-  n.cursor = sca_next_transition(n.cursor);
-  if (!n.cursor) {
+  if (!n.cursor.next()) {
     n.change = w.end;
     n.level = SCA_LEVEL_X;
     return;
   }
-  const scf_transition& next = sca_trans_at(n.cursor);
+  const scf_transition& next = *n.cursor;
   const sca_time d = next.duration();
   if (n.change + d > SCA_TIME_MAX) vec_internal_error(VEC_I_OVERFLOW, "vec_get_tbl_node_value");
   n.change += d;

@@ -138,6 +138,62 @@ TEST_F(Wave, ASpillIntoNewPagesIsWalkedBothWaysOnce) {
   EXPECT_EQ(wave(backwards.rbegin(), backwards.rend()), expected);
 }
 
+// A walk started at any transition names, step by step, what
+// sca_next_transition names from there, across pages of every fill, and
+// ends null after the channel's last transition; a null walk stays null.
+TEST_F(Wave, AWalkStepsThroughWhatTheNextTransitionNames) {
+  const struct {
+    const char* what;
+    int count;      // transitions set as one waveform
+    int spill = 0;  // transitions then inserted in its middle, splitting a page
+  } cases[] = {
+      {"one transition", 1},
+      {"one page, full", 126},
+      {"a full page and one", 127},
+      {"three pages", 300},
+      {"pages of uneven fill", 100, 200},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_tables();
+    const sca_handle h = editing("w.scf", 1000000);
+    const std::uint16_t id = channel(h, "n");
+    wave w;
+    for (int i = 0; i < c.count; ++i) w.emplace_back(10 + i % 3, i % 2);
+    set_wave(h, id, w);
+    if (c.spill > 0) {
+      wave list;
+      for (int i = 0; i < c.spill; ++i) list.emplace_back(1, 2 + i % 2);
+      const std::vector<scf_transition> t = transitions(list);
+      ASSERT_EQ(sca_insert_transitions(h, t.data(), t.size(), id, 500), SCA_OK);
+    }
+    const wave all = wave_of(h, id);
+    sca_time at = 0;
+    for (std::size_t from = 0; from < all.size(); at += all[from].first, ++from) {
+      SCOPED_TRACE(from);
+      sca_trans_ref ref;
+      sca_time start = 0;
+      ASSERT_EQ(sca_goto_transition(h, id, at, &ref, &start), SCA_OK);
+      ASSERT_EQ(start, at);
+      sca_trans_walk walk(ref);
+      std::size_t steps = 0;
+      for (; ref; ref = sca_next_transition(ref), ++steps) {
+        ASSERT_TRUE(walk);
+        ASSERT_EQ(&*walk, &sca_trans_at(ref));
+        EXPECT_EQ(walk.next(), static_cast<bool>(sca_next_transition(ref)));
+      }
+      EXPECT_FALSE(walk);
+      EXPECT_EQ(steps, all.size() - from);
+      EXPECT_FALSE(walk.next());
+      EXPECT_FALSE(walk);
+    }
+  }
+  sca_trans_walk none;
+  EXPECT_FALSE(none);
+  EXPECT_FALSE(none.next());
+  EXPECT_FALSE(sca_trans_walk(sca_trans_ref{}));
+}
+
 // Where every time of a channel lies, stepped through from its start.
 std::vector<std::pair<sca_time, int>> starts_of(const wave& w) {
   std::vector<std::pair<sca_time, int>> starts;

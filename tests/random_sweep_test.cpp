@@ -837,6 +837,74 @@ TEST(SweepTable, PrintAndFindStaleKnownFailures) {
                     << "'): take its entry out of random_known::kKnownFailures";
 }
 
+// --- Replaying a kept design ----------------------------------------------------------------------
+
+// random_design_soak --again replays a kept folder with the assignments the
+// folder kept (its top.acf, which the compiler wrote with the sweep's
+// --assign in it), on the part of its DEVICE unless --parts names one; an
+// explicit --assign takes the place of the kept assignments.  A design swept
+// with a synthesis style once replayed without it, a different compile that
+// could pass for a mend.  The kept assignment here gives a value the
+// compiler refuses, so that whether it reached the compile shows in the
+// outcome whatever the design compiles to.
+constexpr const char* kReplayDesign =
+    "SUBDESIGN top\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nBEGIN\n  y = a $ b;\nEND;\n";
+constexpr const char* kReplayVectors =
+    "UNIT ns;\nSTART 0;\nSTOP 4000;\n\nINPUTS a b;\nPATTERN\n  0> 0 0\n  1000> 0 1\n  2000> 1 0\n  3000> 1 1;\n\n"
+    "OUTPUTS y;\n";
+
+std::string kept_acf(const std::string& device, const std::string& chip_lines, const std::string& synthesis) {
+  std::string acf = "CHIP top\nBEGIN\n\tDEVICE = " + device + ";\n" + chip_lines + "END;\n";
+  if (!synthesis.empty()) acf += "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\t" + synthesis + "\nEND;\n";
+  return acf;
+}
+
+TEST(Replay, TakesTheKeptFoldersAssignmentsAndDeviceUnlessGivenOthers) {
+  const std::string bad_style = "MULTI_LEVEL_SYNTHESIS = BOGUS;";
+  struct Row {
+    const char* what;
+    std::string acf;      // the folder's top.acf ("": the folder keeps none)
+    std::string args;     // after --again DIR; FILE stands for an assignment file of MULTI_LEVEL_SYNTHESIS = ON
+    std::string outcome;  // the first line printed
+    std::string shown;    // printed too ("": nothing asked); an outcome ending in ": " is a failure
+  };
+  const Row rows[] = {
+      {"the kept synthesis option reaches the compile", kept_acf("RG1032J44", "", bad_style), "", "RG1032J44: ", ""},
+      {"an explicit --assign takes the kept assignments' place", kept_acf("RG1032J44", "", bad_style),
+       "--assign FILE", "RG1032J44: ok", ""},
+      {"--assign /dev/null replays with none", kept_acf("RG1032J44", "", bad_style), "--assign /dev/null",
+       "RG1032J44: ok", ""},
+      {"a kept pin assignment beside the device is kept",
+       kept_acf("RG1032J44", "\t|y : OUTPUT_PIN = 2;\n", ""), "", "RG1032J44: ",
+       "File top.acf"},
+      {"the kept device is the part when --parts is not given", kept_acf("BS1064J44", "", ""), "",
+       "BS1064J44: ok", ""},
+      {"--parts wins over the kept device", kept_acf("BS1064J44", "", ""), "--parts RG1032J44", "RG1032J44: ok",
+       ""},
+      {"a folder without assignments replays on the part given", "", "--parts RG1032J44", "RG1032J44: ok", ""},
+  };
+  qls_test::TempDir scratch;
+  const std::string style = scratch.file("style.acf");
+  qls_test::write_file(style, "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n");
+  for (const Row& row : rows) {
+    qls_test::TempDir kept;
+    qls_test::write_file(kept.file("top.tdf"), kReplayDesign);
+    qls_test::write_file(kept.file("top.vec"), kReplayVectors);
+    if (!row.acf.empty()) qls_test::write_file(kept.file("top.acf"), row.acf);
+    std::string args = row.args;
+    if (const std::size_t at = args.find("FILE"); at != std::string::npos) args.replace(at, 4, style);
+    std::string out, err;
+    qls_test::run_command(std::string("QLS_BIN_DIR='") + qls_test::bin_dir() + "' '" + QLS_SOAK_DRIVER +
+                              "' --again '" + kept.path() + "' " + args,
+                          &out, &err);
+    const std::string first = out.substr(0, out.find('\n'));
+    EXPECT_EQ(first.substr(0, row.outcome.size()), row.outcome) << row.what << "\n" << out << err;
+    if (row.outcome.back() == ' ')
+      EXPECT_NE(first.rfind(row.outcome + "ok", 0), 0U) << row.what << ": the kept assignment was left out\n" << out;
+    if (!row.shown.empty()) EXPECT_NE(out.find(row.shown), std::string::npos) << row.what << "\n" << out << err;
+  }
+}
+
 // --- Faults the sweep found -----------------------------------------------------------------------
 
 // An output that shows what a bidirectional pin reads (y = io, ny = !io,

@@ -23,10 +23,14 @@
 // minutes a compile); --limit stops a compile after S seconds (default
 // 600), a "timeout"; --assign adds FILE's assignments to every project's
 // (a synthesis style, say).
-//   random_design_soak --again DIR --parts A [--assign FILE]
+//   random_design_soak --again DIR [--parts A] [--assign FILE]
 // The second form checks a kept design again (DIR/top.tdf with its
-// vector file, on the part given, FILE's assignments added to the
-// project's) and prints its outcome in full.
+// vector file) and prints its outcome in full.  The design is compiled with
+// the assignments the folder kept (DIR/top.acf, which holds those of the
+// sweep's --assign), so that a design swept with a synthesis style replays
+// with it; an explicit --assign FILE wins and takes their place (--assign
+// /dev/null replays with none).  The part is A, or else the folder's
+// assignment file's DEVICE.
 
 #include <algorithm>
 #include <chrono>
@@ -66,16 +70,36 @@ struct Settings {
   int limit = 600;
   double pin_share = 0;  // 0: as random_check::sized_for gives
   bool keep_all = false;  // every design kept, not only the failing ones
+  bool parts_given = false;  // --parts on the command line
+  bool assign_given = false;  // --assign on the command line
 };
+
+constexpr const char* kUsage =
+    "usage: random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S] [--stride K]\n"
+    "                          [--sizes 0.25,0.5] [--families a,b] [--keep DIR] [--most-cells N]\n"
+    "                          [--limit S] [--assign FILE] [--keep-all 1] [--pin-share F]\n"
+    "       random_design_soak --again DIR [--parts A] [--assign FILE] [--limit S]\n"
+    "The first form compiles and checks random designs, one a seed, and keeps the failing ones\n"
+    "in --keep DIR/<seed>-<part>/ (design, vectors, assignments top.acf, outcome.txt).\n"
+    "The second checks a kept design again with the assignments its folder kept (top.acf:\n"
+    "the sweep's --assign FILE included); an explicit --assign FILE wins and takes their\n"
+    "place (--assign /dev/null: none).  The part is --parts A, or else the kept DEVICE.\n";
 
 bool parse(int argc, char** argv, Settings* s) {
   std::string parts = "all", families = "logic,registers,latch,open-drain,everything";
+  for (int k = 1; k < argc; ++k)
+    if (std::string(argv[k]) == "--help" || std::string(argv[k]) == "-h") {
+      std::cout << kUsage;
+      std::exit(0);
+    }
   for (int k = 1; k + 1 < argc; k += 2) {
     const std::string key = argv[k], value = argv[k + 1];
     if (key == "--seconds") s->seconds = std::atof(value.c_str());
     else if (key == "--count") s->count = std::atol(value.c_str());
-    else if (key == "--parts") parts = value;
-    else if (key == "--seed") s->seed = static_cast<std::uint32_t>(std::atol(value.c_str()));
+    else if (key == "--parts") {
+      parts = value;
+      s->parts_given = true;
+    } else if (key == "--seed") s->seed = static_cast<std::uint32_t>(std::atol(value.c_str()));
     else if (key == "--stride") s->stride = static_cast<std::uint32_t>(std::max(1L, std::atol(value.c_str())));
     else if (key == "--sizes") {
       s->sizes.clear();
@@ -83,8 +107,10 @@ bool parse(int argc, char** argv, Settings* s) {
     } else if (key == "--families") families = value;
     else if (key == "--keep") s->keep = value;
     else if (key == "--again") s->again = value;
-    else if (key == "--assign") s->assign = value;
-    else if (key == "--most-cells") s->most_cells = std::atoi(value.c_str());
+    else if (key == "--assign") {
+      s->assign = value;
+      s->assign_given = true;
+    } else if (key == "--most-cells") s->most_cells = std::atoi(value.c_str());
     else if (key == "--limit") s->limit = std::atoi(value.c_str());
     else if (key == "--keep-all") s->keep_all = value != "0";
     else if (key == "--pin-share") s->pin_share = std::atof(value.c_str());
@@ -120,6 +146,30 @@ bool parse(int argc, char** argv, Settings* s) {
 
 std::string first_line(const std::string& s) { return s.substr(0, s.find('\n')); }
 
+// A kept assignment file without its DEVICE line (whose value goes to
+// *device): random_check::run() writes the device of the part it compiles
+// for, and appends these.  The rest is kept as it is, hand-made CHIP
+// assignments included (the compiler joins sections of the same name).
+std::string kept_assignments(const std::string& acf, std::string* device) {
+  std::istringstream in(acf);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find_first_not_of(" \t");
+    if (at != std::string::npos && line.compare(at, 6, "DEVICE") == 0) {
+      const std::size_t eq = line.find('=', at + 6), end = line.find(';', at);
+      if (eq != std::string::npos && end != std::string::npos && eq < end &&
+          line.find_first_not_of(" \t", at + 6) == eq) {
+        const std::size_t from = line.find_first_not_of(" \t", eq + 1);
+        const std::size_t to = line.find_last_not_of(" \t", end - 1);
+        if (from != std::string::npos && from <= to) *device = line.substr(from, to - from + 1);
+        continue;
+      }
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 void keep(const Settings& s, const std::string& dir, std::uint32_t seed, const random_check::Part& part,
           const std::string& outcome) {
   if (s.keep.empty()) return;
@@ -143,11 +193,30 @@ int again(const Settings& s) {
     std::cerr << s.again << " holds no design (.tdf)\n";
     return 2;
   }
+  // The folder's assignments, less the device, which the part given (or
+  // else the kept one) decides; run() writes the device line itself.
+  const std::string acf = s.again + "/" + project + ".acf";
+  std::string device;
+  std::string assignments =
+      qls_test::file_exists(acf) ? kept_assignments(qls_test::read_file(acf), &device) : std::string();
+  if (s.assign_given) assignments = qls_test::read_file(s.assign);
+  const random_check::Part* part = s.parts.front();
+  if (!s.parts_given && !device.empty()) {
+    part = random_check::part_named(device);
+    if (part == nullptr) {
+      std::cerr << acf << ": device " << device << " is not a part of the default list: give --parts\n";
+      return 2;
+    }
+  }
+  std::cerr << "replaying on " << part->name << " with "
+            << (s.assign_given               ? "the assignments of " + s.assign
+                : qls_test::file_exists(acf) ? "the assignments kept in " + acf
+                                             : std::string("no assignments (the folder keeps none)"))
+            << "\n";
   qls_test::TempDir dir;
   for (const char* ext : {".tdf", ".vec"})
     std::filesystem::copy_file(s.again + "/" + project + ext, dir.file(project + ext));
-  const std::string assignments = s.assign.empty() ? "" : qls_test::read_file(s.assign);
-  const random_check::Outcome o = random_check::run(*s.parts.front(), dir.path(), project, assignments, {}, s.limit);
+  const random_check::Outcome o = random_check::run(*part, dir.path(), project, assignments, {}, s.limit);
   // A kept design's outcome file names its features: its failure may be a
   // known one.
   std::uint32_t features = 0;
@@ -155,8 +224,8 @@ int again(const Settings& s) {
                                                                           : "");
   for (std::string line; std::getline(kept, line);)
     if (line.rfind("features: ", 0) == 0) features = random_design::features_named(line.substr(10));
-  const random_known::KnownFailure* known = random_known::known_failure(s.parts.front()->name, features, o);
-  std::cout << s.parts.front()->name << ": " << (known != nullptr ? "known: " : "") << random_check::result_name(o.result)
+  const random_known::KnownFailure* known = random_known::known_failure(part->name, features, o);
+  std::cout << part->name << ": " << (known != nullptr ? "known: " : "") << random_check::result_name(o.result)
             << " (" << o.cells << " logic cells)" << (known != nullptr ? std::string(", ") + known->reason : "")
             << "\n" << o.detail;
   return o.failed() && known == nullptr ? 1 : 0;

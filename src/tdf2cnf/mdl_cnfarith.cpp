@@ -15,7 +15,15 @@
 namespace {
 
 constexpr int kDontCare = 9;
-constexpr int kChainTerms = 4;
+// A carry or compare result is buffered once it holds this many terms: at
+// every bit past the first.  Each carry is then one narrow sum over the
+// bit's generate and propagate buffers and the carry below; on a
+// product-term part synthesis opens the buffers that fit into their
+// readers and keeps the rest as cells.  Cut every few bits instead, the
+// carries between cuts are wide sums that every sum bit above copies,
+// flattened into cells of their own (a 4-bit adder once took 19 cells of a
+// 16-macrocell part, where 12 do).
+constexpr int kChainTerms = 2;
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
 bool is_fixed(int id) { return id == DB_VCC_ID || id == DB_GND_ID; }

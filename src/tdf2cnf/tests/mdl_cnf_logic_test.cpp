@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,66 @@ TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
         const std::pair<const char*, bool> comparisons[] = {{"eq", a == b}, {"ne", a != b}, {"lt", a < b},
                                                             {"le", a <= b}, {"gt", a > b},  {"ge", a >= b}};
         for (const auto& [pin, truth] : comparisons) EXPECT_EQ(sim.output(pin), truth ? V1 : V0) << pin << " " << at;
+      }
+    }
+  }
+}
+
+// The buffers and input pins that the logic of one source reads, through
+// the gates between them.
+void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* out) {
+  const std::int32_t m = std::abs(id);
+  const auto it = netlist.nodes().find(m);
+  if (m < DB_FIRST_ID || it == netlist.nodes().end()) return;
+  if (it->second.type == DBRT_SOFT || it->second.type == DBRT_INPUT) {
+    out->insert(m);
+    return;
+  }
+  for (const std::int32_t s : it->second.sources) cut_points(netlist, s, out);
+}
+
+// Carry and compare chains are cut by a buffer at every bit: between
+// buffers, no carry, borrow or comparison result reads more than the
+// bit's own buffers or pins and the chain so far.  A product-term part
+// takes each carry as one narrow sum; carries cut every few bits are
+// wide sums that the sum bits above them copy, flattened (a 4-bit adder
+// took 19 cells of a 16-macrocell part).  The 8-bit results still match
+// integer arithmetic.
+TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBit) {
+  struct Case {
+    const char* what;
+    const char* equation;
+    int width;         // of the result y[]
+    std::size_t most;  // buffers and pins one cut's logic may read
+    long (*expected)(int a, int b);
+  };
+  const Case cases[] = {
+      // A sum bit reads its generate, propagate and carry buffers.
+      {"sum", "y[] = a[] + b[];", 8, 3, [](int a, int b) -> long { return (a + b) & 255; }},
+      {"difference", "y[] = a[] - b[];", 8, 3, [](int a, int b) -> long { return (a - b) & 255; }},
+      // A comparison reads the result so far, the bit's kept buffer and its two pins.
+      {"less", "y[] = a[] < b[];", 1, 4, [](int a, int b) -> long { return a < b; }},
+      {"at least", "y[] = a[] >= b[];", 1, 4, [](int a, int b) -> long { return a >= b; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Design netlist = compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
+                                   "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
+    int buffers = 0;
+    for (const auto& [id, node] : netlist.nodes()) {
+      if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;
+      buffers += node.type == DBRT_SOFT;
+      std::set<std::int32_t> read;
+      for (const std::int32_t s : node.sources) cut_points(netlist, s, &read);
+      EXPECT_LE(read.size(), c.most) << (node.name.empty() ? std::to_string(id) : node.name);
+    }
+    EXPECT_GE(buffers, 8);
+    Simulator sim(netlist);
+    for (int a = 0; a < 256; a += 7) {
+      for (int b = 0; b < 256; b += 5) {
+        set_bus(sim, "a", 8, static_cast<unsigned>(a));
+        set_bus(sim, "b", 8, static_cast<unsigned>(b));
+        EXPECT_EQ(get_bus(sim, "y", c.width), c.expected(a, b)) << a << ", " << b;
       }
     }
   }

@@ -228,9 +228,11 @@ TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBit) {
       // A sum bit reads its generate, propagate and carry buffers.
       {"sum", "y[] = a[] + b[];", 8, 3, [](int a, int b) -> long { return (a + b) & 255; }},
       {"difference", "y[] = a[] - b[];", 8, 3, [](int a, int b) -> long { return (a - b) & 255; }},
-      // A comparison reads the result so far, the bit's kept buffer and its two pins.
-      {"less", "y[] = a[] < b[];", 1, 4, [](int a, int b) -> long { return a < b; }},
-      {"at least", "y[] = a[] >= b[];", 1, 4, [](int a, int b) -> long { return a >= b; }},
+      // A comparison reads the result so far, the bit's kept buffer and its
+      // two pins; at the second bit of a strict one, the result so far is
+      // the first bit's two pins.
+      {"less", "y[] = a[] < b[];", 1, 5, [](int a, int b) -> long { return a < b; }},
+      {"at least", "y[] = a[] >= b[];", 1, 5, [](int a, int b) -> long { return a >= b; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

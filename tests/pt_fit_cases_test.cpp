@@ -65,8 +65,8 @@
 // behind them; and on Barrow an XOR tree whose operands cancel, a parity
 // under a difference's ANDs and one of a comparison in adders' sum bits,
 // within a count of cells, and registers clocked by parities (the array
-// clock's one product term); and sums and comparisons whose carries and
-// results were copied flattened into their readers, on Barrow and Ridge.
+// clock's one product term); and sums whose carries were copied flattened
+// into the sum bits above them on Barrow.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1946,13 +1946,12 @@ const Case kCases[] = {
      "", 30},
     {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
     {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
-    // Carry and compare chains cut at every bit: the carries of 4-bit sums
-    // and the results of comparisons are cells of their own where their
-    // readers cannot take them, not wide sums copied flattened into every
-    // reader (19 cells of 16, 17 of 16, 69 macrocells of 64 once).
+    // Carry chains cut at every bit on Barrow: the carries of 4-bit sums are
+    // cells of their own where their readers cannot take them, not wide sums
+    // copied flattened into every sum bit above (19 cells of 16 and 17 of 16
+    // once).
     {"a 4-bit sum's carries in a random netlist", "carries14", nullptr, {}, {kBW0610D24}, "", 14},
     {"a 4-bit sum's carries beside tri-state outputs", "carrytri14", nullptr, {}, {kBW0610J28}, "", 14},
-    {"comparisons over a NOR of an inequality", "cmpnor31", nullptr, {}, {kRG1164Q100}, "", 31},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

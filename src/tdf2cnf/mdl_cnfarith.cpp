@@ -15,15 +15,18 @@
 namespace {
 
 constexpr int kDontCare = 9;
-// A carry or compare result is buffered once it holds this many terms: at
-// every bit past the first.  Each carry is then one narrow sum over the
-// bit's generate and propagate buffers and the carry below; on a
-// product-term part synthesis opens the buffers that fit into their
-// readers and keeps the rest as cells.  Cut every few bits instead, the
-// carries between cuts are wide sums that every sum bit above copies,
-// flattened into cells of their own (a 4-bit adder once took 19 cells of a
-// 16-macrocell part, where 12 do).
-constexpr int kChainTerms = 2;
+// A carry or compare result is buffered once it holds this many terms.
+constexpr int kChainTerms = 4;
+
+// The terms a carry or compare result holds before it is buffered.  On the
+// Barrow family, 2: the result is buffered at every bit past the first, so
+// each carry is one narrow sum over the bit's generate and propagate
+// buffers and the carry below, which synthesis opens into its readers
+// where they take it and keeps as a cell where they do not.  Cut every
+// fourth term there, the carries between cuts are wide sums that every
+// sum bit above copies, flattened into cells of their own (a 4-bit adder
+// once took 19 cells of a 16-macrocell part, where 14 do).
+int chain_terms() { return mdl_cut_chains_every_bit ? 2 : kChainTerms; }
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
 bool is_fixed(int id) { return id == DB_VCC_ID || id == DB_GND_ID; }
@@ -125,7 +128,7 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
     if (is_fixed(carry)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, carry, g) == 0) ++terms;
     carry = or2(carry, g, at);
-    if (terms >= kChainTerms) {
+    if (terms >= chain_terms()) {
       carry = buffered(carry, use, at);
       terms = 1;
     }
@@ -162,7 +165,7 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
     if (is_fixed(r)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, r, decides) == 0) ++terms;
     r = or2(r, decides, at);
-    if (terms >= kChainTerms) {
+    if (terms >= chain_terms()) {
       r = mdl_write_cnf_buffer(r, at);
       terms = 1;
     }

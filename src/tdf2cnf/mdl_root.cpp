@@ -29,6 +29,7 @@ int mdl_semantic_mode = MDL_MODE_COMPILE;
 int mdl_do_semantic_analysis = 0;
 int mdl_supress_clk = 0;
 int mdl_use_lpm = 0;
+int mdl_cut_chains_every_bit = 0;
 int mdl_number_of_errors_reported = 0;
 int mdl_number_of_internal_errors = 0;
 std::uint8_t mdl_clock_count = 0;
@@ -138,6 +139,7 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
   ge_splitpath(source_path, nullptr, nullptr, base, nullptr);
   ge_strncpy(mdl_design_name, base, sizeof mdl_design_name);
   mdl_use_lpm = dbb_is_ohdl_use_lpm_on() ? 1 : 0;
+  mdl_cut_chains_every_bit = dbb_cuts_chains_at_every_bit() ? 1 : 0;
   mdl_phase_switches on;
   if (!set_action(action, on)) {
     mdl_supress_clk = 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -20,9 +21,12 @@
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
 
-// The database builder's answer about library modules is the test's.
+// The database builder's answers about library modules and about cutting
+// carry chains at every bit (the Barrow family) are the test's.
 int use_lpm = 0;
 int dbb_is_ohdl_use_lpm_on() { return use_lpm; }
+int cut_chains = 0;
+int dbb_cuts_chains_at_every_bit() { return cut_chains; }
 
 namespace {
 
@@ -63,7 +67,10 @@ class NetlistMeaning : public ::testing::Test {
     use_lpm = 0;
     ge_set_src_path(dir.file("t.tdf").c_str());
   }
-  void TearDown() override { use_lpm = 0; }
+  void TearDown() override {
+    use_lpm = 0;
+    cut_chains = 0;
+  }
 
   // Compiles text as <name>.tdf; the netlist read back with the compiler
   // database's reader.
@@ -209,13 +216,14 @@ void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* 
   for (const std::int32_t s : it->second.sources) cut_points(netlist, s, out);
 }
 
-// Carry and compare chains are cut by a buffer at every bit: between
-// buffers, no carry, borrow or comparison result reads more than the
-// bit's own buffers or pins and the chain so far.  A product-term part
-// takes each carry as one narrow sum; carries cut every few bits are
-// wide sums that the sum bits above them copy, flattened (a 4-bit adder
-// took 19 cells of a 16-macrocell part).  The 8-bit results still match
-// integer arithmetic.
+// On the Barrow family, carry and compare chains are cut by a buffer at
+// every bit: between buffers, no carry, borrow or comparison result reads
+// more than the bit's own buffers or pins and the chain so far.  Its
+// macrocells take each carry as one narrow sum; carries cut every few bits
+// are wide sums that the sum bits above them copy, flattened (a 4-bit
+// adder took 19 cells of a 16-macrocell part).  The other families keep
+// the longer chains, which read more.  The 8-bit results match integer
+// arithmetic either way.
 TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBit) {
   struct Case {
     const char* what;
@@ -235,24 +243,28 @@ TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBit) {
       {"at least", "y[] = a[] >= b[];", 1, 5, [](int a, int b) -> long { return a >= b; }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Design netlist = compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
-                                   "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
-    int buffers = 0;
-    for (const auto& [id, node] : netlist.nodes()) {
-      if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;
-      buffers += node.type == DBRT_SOFT;
-      std::set<std::int32_t> read;
-      for (const std::int32_t s : node.sources) cut_points(netlist, s, &read);
-      EXPECT_LE(read.size(), c.most) << (node.name.empty() ? std::to_string(id) : node.name);
-    }
-    EXPECT_GE(buffers, 8);
-    Simulator sim(netlist);
-    for (int a = 0; a < 256; a += 7) {
-      for (int b = 0; b < 256; b += 5) {
-        set_bus(sim, "a", 8, static_cast<unsigned>(a));
-        set_bus(sim, "b", 8, static_cast<unsigned>(b));
-        EXPECT_EQ(get_bus(sim, "y", c.width), c.expected(a, b)) << a << ", " << b;
+    for (const int cut : {1, 0}) {
+      SCOPED_TRACE(std::string(c.what) + (cut ? ", cut at every bit" : ", longer chains"));
+      cut_chains = cut;
+      const Design netlist =
+          compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
+                  "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
+      std::size_t widest = 0;
+      for (const auto& [id, node] : netlist.nodes()) {
+        if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;
+        std::set<std::int32_t> read;
+        for (const std::int32_t s : node.sources) cut_points(netlist, s, &read);
+        if (cut) EXPECT_LE(read.size(), c.most) << (node.name.empty() ? std::to_string(id) : node.name);
+        widest = std::max(widest, read.size());
+      }
+      if (!cut) EXPECT_GT(widest, c.most);
+      Simulator sim(netlist);
+      for (int a = 0; a < 256; a += 7) {
+        for (int b = 0; b < 256; b += 5) {
+          set_bus(sim, "a", 8, static_cast<unsigned>(a));
+          set_bus(sim, "b", 8, static_cast<unsigned>(b));
+          EXPECT_EQ(get_bus(sim, "y", c.width), c.expected(a, b)) << a << ", " << b;
+        }
       }
     }
   }

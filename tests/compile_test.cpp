@@ -431,6 +431,34 @@ TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
   }
 }
 
+// The netlist of a text design follows the family: on Barrow the carries
+// of a sum are buffered at every bit, elsewhere every fourth term.  A
+// netlist written for a Ridge part is written again when the project moves
+// to a Barrow part, with or without smart recompiling, and the 4-bit sum
+// fits the 16 macrocells (with the Ridge netlist it took 19).
+TEST(CompileProgram, ANetlistWrittenForAnotherFamilyIsWrittenAgain) {
+  const std::string design = qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/carries14.tdf");
+  for (const char* smart : {"OFF", "ON"}) {
+    SCOPED_TRACE(smart);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("carries14.tdf"), design);
+    for (const char* part : {"RG1032J44", "BW0610D24"}) {
+      SCOPED_TRACE(part);
+      qls_test::write_file(dir.file("carries14.acf"),
+                           std::string("CHIP carries14\nBEGIN\n\tDEVICE = ") + part +
+                               ";\nEND;\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tSMART_RECOMPILE = " + smart +
+                               ";\nEND;\n");
+      const Outcome r = quellis(dir, "-c carries14");
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_NE(r.out.find("was successful"), std::string::npos) << r.out;
+    }
+    const std::string report = qls_test::read_file(dir.file("carries14.rpt"));
+    const std::size_t at = report.find("Total logic cells required:");
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_LE(std::atoi(report.c_str() + report.find_first_of("0123456789", at)), 14) << report.substr(at, 60);
+  }
+}
+
 // A design too large for its part with the parities' operands as cells of
 // their own, and larger still flattened, is refused with the first
 // synthesis's figures: the messages say why the compile ran three times,

@@ -124,10 +124,6 @@ bool run_extractor(int type, const dbb_extract_request& request) {
   if (type == DBB_SRC_TDF && table_action) {
     const char* lpm = acf_sem_get_variable_string(kVarUseLpm);
     if (lpm != nullptr) dbb_add_expected_parameter(lpm, nullptr);
-    // The netlist's carry and compare chains follow the family
-    // (dbb_cuts_chains_at_every_bit): a netlist written for another family
-    // is written again.
-    dbb_add_expected_parameter("DEVICE_FAMILY", nullptr);
   }
   dbb_design_was_just_extracted = 1;
   if (type == DBB_SRC_VHD) dbb_call_vhdl_cleanup = 1;

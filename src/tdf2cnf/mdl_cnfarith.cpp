@@ -109,6 +109,7 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
     return nullptr;
   }
   const mdl_location at = node->location;
+  mdl_wrote_chain = 1;
   mdl_cnf_start_naming(node);
   int carry = type == PLUS_OP ? DB_GND_ID : DB_VCC_ID;
   const bool use = !operands_simple(left, right);
@@ -148,6 +149,7 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
     return nullptr;
   }
   const mdl_location at = node->location;
+  mdl_wrote_chain = 1;
   mdl_cnf_start_naming(node);
   int r = type == GE_OP || type == LE_OP ? DB_VCC_ID : DB_GND_ID;
   int terms = 1;

@@ -21,12 +21,9 @@
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
 
-// The database builder's answers about library modules and about cutting
-// carry chains at every bit (the Barrow family) are the test's.
+// The database builder's answer about library modules is the test's.
 int use_lpm = 0;
 int dbb_is_ohdl_use_lpm_on() { return use_lpm; }
-int cut_chains = 0;
-int dbb_cuts_chains_at_every_bit() { return cut_chains; }
 
 namespace {
 
@@ -69,7 +66,7 @@ class NetlistMeaning : public ::testing::Test {
   }
   void TearDown() override {
     use_lpm = 0;
-    cut_chains = 0;
+    mdl_test::hierarchy.clear();
   }
 
   // Compiles text as <name>.tdf; the netlist read back with the compiler
@@ -222,8 +219,9 @@ void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* 
 // macrocells take each carry as one narrow sum; carries cut every few bits
 // are wide sums that the sum bits above them copy, flattened (a 4-bit
 // adder took 19 cells of a 16-macrocell part).  The other families keep
-// the longer chains, which read more.  The 8-bit results match integer
-// arithmetic either way.
+// the longer chains, which read more.  Either way the netlist expects the
+// family as a parameter (a netlist written for another family is written
+// again), and the 8-bit results match integer arithmetic.
 TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBit) {
   struct Case {
     const char* what;
@@ -245,10 +243,13 @@ TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBit) {
   for (const Case& c : cases) {
     for (const int cut : {1, 0}) {
       SCOPED_TRACE(std::string(c.what) + (cut ? ", cut at every bit" : ", longer chains"));
-      cut_chains = cut;
+      mdl_test::hierarchy.clear();
+      mdl_test::hierarchy.cut_chains = cut != 0;
       const Design netlist =
           compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
                   "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
+      // The cuts follow the family, so the design expects it.
+      EXPECT_EQ(mdl_test::hierarchy.expected.count("DEVICE_FAMILY"), 1u);
       std::size_t widest = 0;
       for (const auto& [id, node] : netlist.nodes()) {
         if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;

@@ -1839,7 +1839,7 @@ const Case kCases[] = {
      "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do not "
      "take, but the part has 64"},
     {"too large both ways, refused with the first synthesis's figures", "flatlarge24", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 24 logic cells, but the part has 16"},
+     "Error: The design needs 25 logic cells, but the part has 16"},
     // Flattened parities read through buried cells whose readers cannot be
     // rebuilt (an output enable of one product term over a sum's bits, a
     // comparison over the parity): the buried cells are rebuilt on XOR

@@ -79,9 +79,9 @@ int dbb_is_this_port_used(const char* port_name);
 int dbb_add_include_file(const char* path);
 // 1 when USE_LPM_FOR_OHDL_OPERATORS is "on" for the design being extracted.
 int dbb_is_ohdl_use_lpm_on();
-// 1 when the netlist of the design being extracted buffers the carry and
-// compare chains of its arithmetic at every bit (the Barrow family).
-int dbb_cuts_chains_at_every_bit();
+// 1 when the netlist of the design being extracted buffers the carry
+// chains of its sums and differences at every bit (the Barrow family).
+int dbb_cuts_carries_at_every_bit();
 // Declares a parameter the design being extracted expects and binds its
 // value in the hierarchy; the hierarchy's result, 0 on failure.
 int dbb_add_expected_parameter(const char* name, const char* default_value);

@@ -18,15 +18,17 @@ constexpr int kDontCare = 9;
 // A carry or compare result is buffered once it holds this many terms.
 constexpr int kChainTerms = 4;
 
-// The terms a carry or compare result holds before it is buffered.  On the
-// Barrow family, 2: the result is buffered at every bit past the first, so
-// each carry is one narrow sum over the bit's generate and propagate
-// buffers and the carry below, which synthesis opens into its readers
-// where they take it and keeps as a cell where they do not.  Cut every
-// fourth term there, the carries between cuts are wide sums that every
-// sum bit above copies, flattened into cells of their own (a 4-bit adder
-// once took 19 cells of a 16-macrocell part, where 14 do).
-int chain_terms() { return mdl_cut_chains_every_bit ? 2 : kChainTerms; }
+// The terms a carry holds before it is buffered.  On the Barrow family, 2:
+// the carry is buffered at every bit past the first, so each carry is one
+// narrow sum over the bit's generate and propagate buffers and the carry
+// below, which synthesis opens into its readers where they take it and
+// keeps as a cell where they do not.  Cut every fourth term there, the
+// carries between cuts are wide sums that every sum bit above copies,
+// flattened into cells of their own (a 4-bit adder once took 19 cells of a
+// 16-macrocell part, where 14 do).  Compare chains keep kChainTerms on
+// every family: cut at every bit, the comparisons of Barrow designs took
+// more cells as often as fewer.
+int carry_terms() { return mdl_cut_carries_every_bit ? 2 : kChainTerms; }
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
 bool is_fixed(int id) { return id == DB_VCC_ID || id == DB_GND_ID; }
@@ -109,7 +111,7 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
     return nullptr;
   }
   const mdl_location at = node->location;
-  mdl_wrote_chain = 1;
+  mdl_wrote_carry_chain = 1;
   mdl_cnf_start_naming(node);
   int carry = type == PLUS_OP ? DB_GND_ID : DB_VCC_ID;
   const bool use = !operands_simple(left, right);
@@ -129,7 +131,7 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
     if (is_fixed(carry)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, carry, g) == 0) ++terms;
     carry = or2(carry, g, at);
-    if (terms >= chain_terms()) {
+    if (terms >= carry_terms()) {
       carry = buffered(carry, use, at);
       terms = 1;
     }
@@ -149,7 +151,6 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
     return nullptr;
   }
   const mdl_location at = node->location;
-  mdl_wrote_chain = 1;
   mdl_cnf_start_naming(node);
   int r = type == GE_OP || type == LE_OP ? DB_VCC_ID : DB_GND_ID;
   int terms = 1;
@@ -167,7 +168,7 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
     if (is_fixed(r)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, r, decides) == 0) ++terms;
     r = or2(r, decides, at);
-    if (terms >= chain_terms()) {
+    if (terms >= kChainTerms) {
       r = mdl_write_cnf_buffer(r, at);
       terms = 1;
     }

@@ -29,8 +29,8 @@ int mdl_semantic_mode = MDL_MODE_COMPILE;
 int mdl_do_semantic_analysis = 0;
 int mdl_supress_clk = 0;
 int mdl_use_lpm = 0;
-int mdl_cut_chains_every_bit = 0;
-int mdl_wrote_chain = 0;
+int mdl_cut_carries_every_bit = 0;
+int mdl_wrote_carry_chain = 0;
 int mdl_number_of_errors_reported = 0;
 int mdl_number_of_internal_errors = 0;
 std::uint8_t mdl_clock_count = 0;
@@ -140,8 +140,8 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
   ge_splitpath(source_path, nullptr, nullptr, base, nullptr);
   ge_strncpy(mdl_design_name, base, sizeof mdl_design_name);
   mdl_use_lpm = dbb_is_ohdl_use_lpm_on() ? 1 : 0;
-  mdl_cut_chains_every_bit = dbb_cuts_chains_at_every_bit() ? 1 : 0;
-  mdl_wrote_chain = 0;
+  mdl_cut_carries_every_bit = dbb_cuts_carries_at_every_bit() ? 1 : 0;
+  mdl_wrote_carry_chain = 0;
   mdl_phase_switches on;
   if (!set_action(action, on)) {
     mdl_supress_clk = 0;
@@ -154,11 +154,11 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
     report_start();
     run_first_pass(source_path, output_path, on);
   });
-  // Where the netlist holds a carry or compare chain, its cuts follow the
-  // family (dbb_cuts_chains_at_every_bit): the design expects the family as
-  // a parameter, so that a netlist written for another family is written
+  // Where the netlist holds a carry chain, its cuts follow the family
+  // (dbb_cuts_carries_at_every_bit): the design expects the family as a
+  // parameter, so that a netlist written for another family is written
   // again.
-  if (completed && mdl_wrote_chain) dbb_add_expected_parameter("DEVICE_FAMILY", nullptr);
+  if (completed && mdl_wrote_carry_chain) dbb_add_expected_parameter("DEVICE_FAMILY", nullptr);
   if (completed && (on.symbol_output || on.include_file_output)) {
     completed = under_catch_point([&] { run_second_pass(source_path, on); });
   }

@@ -213,53 +213,56 @@ void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* 
   for (const std::int32_t s : it->second.sources) cut_points(netlist, s, out);
 }
 
-// On the Barrow family, carry and compare chains are cut by a buffer at
-// every bit: between buffers, no carry, borrow or comparison result reads
-// more than the bit's own buffers or pins and the chain so far.  Its
+// On the Barrow family, the carry chains of sums and differences are cut
+// by a buffer at every bit: between buffers, no carry or borrow reads more
+// than the bit's generate and propagate buffers and the carry below.  Its
 // macrocells take each carry as one narrow sum; carries cut every few bits
 // are wide sums that the sum bits above them copy, flattened (a 4-bit
 // adder took 19 cells of a 16-macrocell part).  The other families keep
-// the longer chains, which read more.  Either way the netlist expects the
-// family as a parameter (a netlist written for another family is written
-// again), and the 8-bit results match integer arithmetic.
-TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBit) {
+// the longer chains, which read more, and so do comparisons on every
+// family.  A design with a carry chain expects the family as a parameter
+// (a netlist written for another family is written again); the 8-bit
+// results match integer arithmetic either way.
+TEST_F(NetlistMeaning, CarryChainsAreCutAtEveryBitOnBarrow) {
   struct Case {
     const char* what;
     const char* equation;
     int width;         // of the result y[]
+    bool carries;      // a carry chain, cut where the family asks
     std::size_t most;  // buffers and pins one cut's logic may read
     long (*expected)(int a, int b);
   };
   const Case cases[] = {
       // A sum bit reads its generate, propagate and carry buffers.
-      {"sum", "y[] = a[] + b[];", 8, 3, [](int a, int b) -> long { return (a + b) & 255; }},
-      {"difference", "y[] = a[] - b[];", 8, 3, [](int a, int b) -> long { return (a - b) & 255; }},
-      // A comparison reads the result so far, the bit's kept buffer and its
-      // two pins; at the second bit of a strict one, the result so far is
-      // the first bit's two pins.
-      {"less", "y[] = a[] < b[];", 1, 5, [](int a, int b) -> long { return a < b; }},
-      {"at least", "y[] = a[] >= b[];", 1, 5, [](int a, int b) -> long { return a >= b; }},
+      {"sum", "y[] = a[] + b[];", 8, true, 3, [](int a, int b) -> long { return (a + b) & 255; }},
+      {"difference", "y[] = a[] - b[];", 8, true, 3, [](int a, int b) -> long { return (a - b) & 255; }},
+      // Cut at every bit, a comparison would read the result so far, the
+      // bit's kept buffer and its two pins (the first bit's two pins at
+      // the second bit of a strict one): 5.
+      {"less", "y[] = a[] < b[];", 1, false, 5, [](int a, int b) -> long { return a < b; }},
+      {"at least", "y[] = a[] >= b[];", 1, false, 5, [](int a, int b) -> long { return a >= b; }},
   };
   for (const Case& c : cases) {
     for (const int cut : {1, 0}) {
-      SCOPED_TRACE(std::string(c.what) + (cut ? ", cut at every bit" : ", longer chains"));
+      SCOPED_TRACE(std::string(c.what) + (cut ? ", Barrow" : ", other families"));
       mdl_test::hierarchy.clear();
       mdl_test::hierarchy.cut_chains = cut != 0;
       const Design netlist =
           compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
                   "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
-      // The cuts follow the family, so the design expects it.
-      EXPECT_EQ(mdl_test::hierarchy.expected.count("DEVICE_FAMILY"), 1u);
+      EXPECT_EQ(mdl_test::hierarchy.expected.count("DEVICE_FAMILY"), c.carries ? 1u : 0u);
       std::size_t widest = 0;
       for (const auto& [id, node] : netlist.nodes()) {
         if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;
         std::set<std::int32_t> read;
         for (const std::int32_t s : node.sources) cut_points(netlist, s, &read);
-        if (cut) EXPECT_LE(read.size(), c.most) << (node.name.empty() ? std::to_string(id) : node.name);
         widest = std::max(widest, read.size());
       }
-      if (!cut) EXPECT_GT(widest, c.most);
-      Simulator sim(netlist);
+      if (cut && c.carries)
+        EXPECT_LE(widest, c.most);
+      else
+        EXPECT_GT(widest, c.most);
+    Simulator sim(netlist);
       for (int a = 0; a < 256; a += 7) {
         for (int b = 0; b < 256; b += 5) {
           set_bus(sim, "a", 8, static_cast<unsigned>(a));

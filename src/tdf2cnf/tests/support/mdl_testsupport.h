@@ -42,9 +42,9 @@ struct Message {
 // compiled, while it is not built: the parameter values the instantiating
 // level gives, the parameters the design registered (with their defaults,
 // "<none>" for none), the ports its parent leaves unconnected, and whether
-// its family cuts carry chains at every bit.  The test support defines
+// its family cuts carry chains at every bit (cut_chains).  The test support defines
 // dbb_get_parameter_value, dbb_add_expected_parameter,
-// dbb_is_this_port_used and dbb_cuts_chains_at_every_bit over it.
+// dbb_is_this_port_used and dbb_cuts_carries_at_every_bit over it.
 struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };

@@ -26,8 +26,9 @@ constexpr int kChainTerms = 4;
 // carries between cuts are wide sums that every sum bit above copies,
 // flattened into cells of their own (a 4-bit adder once took 19 cells of a
 // 16-macrocell part, where 14 do).  Compare chains keep kChainTerms on
-// every family: cut at every bit, the comparisons of Barrow designs took
-// more cells as often as fewer.
+// every family: cut at every bit, they made more Barrow designs smaller
+// than larger, but larger ones among those that fit before (a parity under
+// a 4-bit comparison, 23 cells to 27).
 int carry_terms() { return mdl_cut_carries_every_bit ? 2 : kChainTerms; }
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }

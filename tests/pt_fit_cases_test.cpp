@@ -1746,7 +1746,7 @@ const Case kCases[] = {
     // A cell of 25 inputs in a design of 72 logic cells (85 flattened):
     // refused for its size, not for the cell's interconnect inputs.
     {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
-     "Error: The design needs 54 logic cells, but the part has 48"},
+     "Error: The design needs 56 logic cells, but the part has 48"},
     // Near-full parts whose inputs on pins and buried cells beside them are
     // both read in other LABs: a position gives the interconnect two
     // sources, its pin's input and its macrocell's output, each within the

@@ -213,22 +213,23 @@ void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* 
   for (const std::int32_t s : it->second.sources) cut_points(netlist, s, out);
 }
 
-// On the Barrow family, the carry chains of sums and differences are cut
-// by a buffer at every bit: between buffers, no carry or borrow reads more
-// than the bit's generate and propagate buffers and the carry below.  Its
-// macrocells take each carry as one narrow sum; carries cut every few bits
-// are wide sums that the sum bits above them copy, flattened (a 4-bit
-// adder took 19 cells of a 16-macrocell part).  The other families keep
-// the longer chains, which read more, and so do comparisons on every
-// family.  A design with a carry chain expects the family as a parameter
-// (a netlist written for another family is written again); the 8-bit
-// results match integer arithmetic either way.
+// On the Barrow family, the carry chains of sums and differences wider
+// than 4 bits are cut by a buffer at every bit: between buffers, no carry
+// or borrow reads more than the bit's generate and propagate buffers and
+// the carry below.  Its macrocells take each carry as one narrow sum;
+// carries cut every few bits are wide sums that the sum bits above them
+// copy, flattened (a 4-bit adder with its carry out took 19 cells of a
+// 16-macrocell part).  The other families keep the longer chains, which
+// read more, and so do sums of 4 bits and comparisons on every family.  A
+// design whose chain is cut on Barrow expects the family as a parameter (a
+// netlist written for another family is written again); the results match
+// integer arithmetic either way.
 TEST_F(NetlistMeaning, CarryChainsAreCutAtEveryBitOnBarrow) {
   struct Case {
     const char* what;
     const char* equation;
     int width;         // of the result y[]
-    bool carries;      // a carry chain, cut where the family asks
+    bool cut;          // cut at every bit on Barrow
     std::size_t most;  // buffers and pins one cut's logic may read
     long (*expected)(int a, int b);
   };
@@ -236,6 +237,7 @@ TEST_F(NetlistMeaning, CarryChainsAreCutAtEveryBitOnBarrow) {
       // A sum bit reads its generate, propagate and carry buffers.
       {"sum", "y[] = a[] + b[];", 8, true, 3, [](int a, int b) -> long { return (a + b) & 255; }},
       {"difference", "y[] = a[] - b[];", 8, true, 3, [](int a, int b) -> long { return (a - b) & 255; }},
+      {"sum of 4 bits", "y[] = a[3..0] + b[3..0];", 4, false, 3, [](int a, int b) -> long { return (a + b) & 15; }},
       // Cut at every bit, a comparison would read the result so far, the
       // bit's kept buffer and its two pins (the first bit's two pins at
       // the second bit of a strict one): 5.
@@ -250,7 +252,7 @@ TEST_F(NetlistMeaning, CarryChainsAreCutAtEveryBitOnBarrow) {
       const Design netlist =
           compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
                   "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
-      EXPECT_EQ(mdl_test::hierarchy.expected.count("DEVICE_FAMILY"), c.carries ? 1u : 0u);
+      EXPECT_EQ(mdl_test::hierarchy.expected.count("DEVICE_FAMILY"), c.cut ? 1u : 0u);
       std::size_t widest = 0;
       for (const auto& [id, node] : netlist.nodes()) {
         if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;
@@ -258,7 +260,7 @@ TEST_F(NetlistMeaning, CarryChainsAreCutAtEveryBitOnBarrow) {
         for (const std::int32_t s : node.sources) cut_points(netlist, s, &read);
         widest = std::max(widest, read.size());
       }
-      if (cut && c.carries)
+      if (cut && c.cut)
         EXPECT_LE(widest, c.most);
       else
         EXPECT_GT(widest, c.most);

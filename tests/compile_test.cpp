@@ -476,8 +476,8 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
        "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do "
        "not take, but the part has 64",
        "71 logic cells, but"},
-      {"flatlarge24", "BW0610J28", "needs 43 logic cells, more than the 25 with them kept",
-       "Error: The design needs 25 logic cells, but the part has 16", "43 logic cells, but"},
+      {"parity_pins21", "BW0610J28", "needs 20 logic cells, more than the 19 with them kept",
+       "Error: The design needs 19 logic cells, but the part has 16", "20 logic cells, but"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.design);

@@ -65,8 +65,9 @@
 // behind them; and on Barrow an XOR tree whose operands cancel, a parity
 // under a difference's ANDs and one of a comparison in adders' sum bits,
 // within a count of cells, and registers clocked by parities (the array
-// clock's one product term); and sums whose carries were copied flattened
-// into the sum bits above them on Barrow.
+// clock's one product term), readers of a parity's flattened cells
+// whose functions cancel the parity, and sums whose carries were copied
+// flattened into the sum bits above them on Barrow.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1476,7 +1477,13 @@ struct Case {
   const char* refusal = "";
   // The most logic cells the compiled design may take (0: any).
   int most_cells = 0;
+  // Assignments added to a kept design's assignment file (a design with
+  // its vector file only), a synthesis option, say.
+  const char* assignments = "";
 };
+
+const char* const kMultiLevel =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
 const Stimulus kClocked{{"CLK"}, {}};
 // A part of each product-term family.
@@ -1545,6 +1552,7 @@ const Case kCases[] = {
     // column line, or, on a full part, its readers kept in the driver's row.
     {"read-back relayed", "readback20", nullptr, {}, {kBS1064J44}},
     {"read-back in one row", "readback_full", nullptr, {}, {kBS1064J44}},
+    {"multi-level pin cell named after a latch", "mls_latch_named_cell", nullptr, {}, {kBS1064J44}, "", 0, kMultiLevel},
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
@@ -1669,11 +1677,12 @@ const Case kCases[] = {
     {"one clock pin for both LABs", "clock_one_pin", nullptr, kClocked, {kBW0610D24, kBW0610J28}},
     // A cell whose input pins the dedicated inputs may take passes the
     // partitioner's count of interconnect inputs; the design is refused for
-    // its size, with both figures (its first synthesis's 20 logic cells,
+    // its size, with both figures (its first synthesis's 19 logic cells,
     // not the 37 flattened; 21 while the parity that clocks r0 stayed
-    // flattened in the clock's product term).
+    // flattened in the clock's product term, 20 while readers that cancel a
+    // flattened parity kept its cells).
     {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 20 logic cells, but the part has 16"},
+     "Error: The design needs 19 logic cells, but the part has 16"},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     // An enabled register two pins read in opposite polarities, its toggle
@@ -1707,6 +1716,18 @@ const Case kCases[] = {
     {"random latch read in both polarities", "pwrup_latch6", nullptr, {}, {kBW0610D24}},
     {"random register read in both polarities, two pins inverted", "pwrup_dff11", nullptr, {}, {kRG1064J84}},
     {"random register read in both polarities behind a latch", "pwrup_dff9", nullptr, {}, {kSL2064J68}},
+    // A register that a pin reads inverted, NOT-gate push-back inverts into
+    // the pin's cell; on BW0948J68 the partitioner moves it into a buried
+    // cell, as more cells read it than the pin's LAB holds.  That cell held
+    // the complement under the register's own name and powered up high, so
+    // the design's register started at 1 and the report named no push-back
+    // for it: the register is held true there, and the pin reads its
+    // complement.
+    {"register inverted by push-back moved out of an enabled pin", "pwrup_buried26", nullptr, {}, {kBW0948J68}},
+    // The smallest form: a toggle read inverted by an enabled pin and true
+    // by seven outputs.
+    {"toggle inverted by push-back moved out of an enabled pin", "pushback_buried_toggle", nullptr, kClocked,
+     {kBW0948J68}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
     // Random netlists whose cells and inputs fill the 48 places: the search
@@ -1838,8 +1859,11 @@ const Case kCases[] = {
     {"too large both ways, refused with the first synthesis's figures", "flatlarge65", nullptr, {}, {kRG1064J84},
      "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do not "
      "take, but the part has 64"},
-    {"too large both ways, refused with the first synthesis's figures", "flatlarge24", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 25 logic cells, but the part has 16"},
+    // Refused once for 24 logic cells (40 flattened), while the readers of
+    // its parity's flattened cells whose functions cancel the parity kept
+    // those cells: read over the signals they depend on, 14.
+    {"a parity's flattened cells that readers cancel, once too large both ways", "flatlarge24", nullptr, {},
+     {kBW0610J28}, "", 14},
     // Flattened parities read through buried cells whose readers cannot be
     // rebuilt (an output enable of one product term over a sum's bits, a
     // comparison over the parity): the buried cells are rebuilt on XOR
@@ -1952,6 +1976,9 @@ const Case kCases[] = {
     // once).
     {"a 4-bit sum's carries in a random netlist", "carries14", nullptr, {}, {kBW0610D24}, "", 14},
     {"a 4-bit sum's carries beside tri-state outputs", "carrytri14", nullptr, {}, {kBW0610J28}, "", 14},
+    {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
+    // Multi-level synthesis: three of an XOR's four operands cancel out.
+    {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},
@@ -2037,6 +2064,20 @@ const Case kCases[] = {
     {"open-drain outputs of equal registers of wide data", "wide_equal_enables45", nullptr, {}, {kSL2064J68}},
     {"open-drain outputs of equal registers of wide data, a second design", "wide_equal_enables47", nullptr, {},
      {kSL2064J68}},
+    // Enables equal only once equal registers are taken as one, over more
+    // signals than the partitioner's tables take (two bits of a
+    // difference, both the borrow out of the bit below), and enables held
+    // on by a register's clear, which acts wherever they would read it 1:
+    // both refused before for three enables of the two pins.
+    {"open-drain enables of one borrow over equal registers", "borrow_enables32", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
+    {"enables held on by a register's clear", "cleared_enables17", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
+    // Enables of one function where one reads a tri-state output's own
+    // cell (its data, a comparison) through an expander: the array takes
+    // the macrocell's logic, so the enables are one and share a pair.
+    {"enables of one function over a tri-state output's cell", "tristate_enables9", nullptr, {},
+     {kSL2064J68, kSL2128J84}},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
     // LABs at their full count of distinct inputs need not route where
@@ -2119,7 +2160,8 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
   const std::string vectors = qls_test::source_dir() + "/tests/pt_fit_cases/" + project + ".vec";
   if (c.text == nullptr && qls_test::file_exists(vectors)) {
     qls_test::write_file(dir.file(project + ".vec"), qls_test::read_file(vectors));
-    const random_check::Outcome o = random_check::run(*random_check::part_named(p.name), dir.path(), project);
+    const random_check::Outcome o =
+        random_check::run(*random_check::part_named(p.name), dir.path(), project, c.assignments);
     // A refusal must be one the sweep counts as the design's size.
     EXPECT_EQ(random_check::result_name(o.result), std::string(c.refusal[0] != '\0' ? "refused" : "ok")) << o.detail;
     if (c.refusal[0] != '\0') {

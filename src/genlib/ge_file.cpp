@@ -11,6 +11,8 @@
 #include <string>
 #include <sys/mman.h>
 
+#include "mw/mw_file.h"
+
 namespace {
 
 // Whether the project's report file may be read (0) or is being written (1).
@@ -164,7 +166,8 @@ bool ge_same_as_replacement(const std::string& replacement, const std::string& p
   return same;
 }
 
-int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill) {
+int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill,
+                        ge_replaced_file replaced) {
   const std::string temp = path + ".tmp";
   std::FILE* f = std::fopen(temp.c_str(), mode);
   if (f == nullptr) return errno != 0 ? errno : EIO;
@@ -186,7 +189,9 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
     std::remove(temp.c_str());
     return 0;
   }
-  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno != 0 ? errno : EIO;
+  if (error == 0 && (replaced == ge_replaced_file::let_go ? mw_replace_file(temp.c_str(), path.c_str())
+                                                          : std::rename(temp.c_str(), path.c_str())) != 0)
+    error = errno != 0 ? errno : EIO;
   if (error != 0) std::remove(temp.c_str());
   return error;
 }

@@ -74,7 +74,13 @@ char* convert_to_lowercase(char* out, const char* text);
 // already a regular file with the same bytes (one link, the owner and
 // permissions a new file gets), it is kept with its modification time set
 // to now, and the temporary file is removed.
-int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill);
+// The file a whole write replaces by its rename is freed before the write
+// returns (freed), or let go on a thread of its own (let_go, as
+// mw_replace_file does: the write does not wait for the disk to discard
+// its blocks, and its descriptor stays open a moment after the write).
+enum class ge_replaced_file { freed, let_go };
+int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill,
+                        ge_replaced_file replaced = ge_replaced_file::freed);
 // Whether the file at path may stay in place of the file replacement
 // instead of a rename of replacement over it: a regular file of one link
 // with replacement's bytes, owner and permissions, so that keeping it

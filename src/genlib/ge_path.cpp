@@ -105,6 +105,8 @@ int ge_get_exe_path(char* out, const char* name, const char* ext) {
   return test_exists(exe_check, out);
 }
 
+void ge_make_exe_path(char* out, const char* name, const char* ext) { build_path(out, exe_dir, name, ext, false); }
+
 // --- Project directory and design name -----------------------------------------
 
 void ge_set_src_path(const char* path) {

@@ -22,6 +22,8 @@ extern char* ge_design_name;
 void ge_set_exe_path(const char* path);
 // Program directory + base of name + ext (or name's own extension); 0 when the file exists.
 int ge_get_exe_path(char* out, const char* name, const char* ext);
+// The same path as ge_get_exe_path gives, without asking whether the file exists.
+void ge_make_exe_path(char* out, const char* name, const char* ext);
 
 // --- Project directory and design name -----------------------------------------
 

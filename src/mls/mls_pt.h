@@ -476,6 +476,20 @@ void mls_map_by_simple_grouping(mls_node* node, const mls_fit_record* fit);
 // --- XOR fitting (mls_ptxor.cpp) ---------------------------------------------------------------------------
 
 inline constexpr std::uint32_t MLS_FF_IN_ORDER = 0x1000, MLS_FF_SWAPPED = 0x2000;
+// The XOR split search works to a budget per fit of one node: every split
+// tried under a node's XOR counts a step, and once the steps pass the
+// budget, XOR groups nested inside the split are no longer split again
+// but fitted as a sum (the search's own fallback), so that XORs nested in
+// XORs cost steps linear in their size instead of exponential.  A search
+// that ends within the budget is the full search.  mls_xor_split_begin
+// starts the count of one node's fit and returns the count it interrupts,
+// which mls_xor_split_end gives back; mls_xor_split_peak keeps the most
+// steps one node's fit took since it was last cleared.
+extern std::int64_t mls_xor_split_budget;
+extern std::int64_t mls_xor_split_steps;
+extern std::int64_t mls_xor_split_peak;
+std::int64_t mls_xor_split_begin();
+void mls_xor_split_end(std::int64_t outer);
 int mls_do_xor_fbk(const mls_term* terms, const mls_node* reg, mls_term* out);
 mls_fit_record* mls_fit_xor_with_fbk(mls_node* node, int required, const mls_term* fbk, const mls_fit_resource* r,
                                      std::int32_t* bound, int limit, mls_mcell_resource* resource);

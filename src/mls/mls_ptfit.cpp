@@ -75,6 +75,7 @@ void mls_bottom_up_fit(mls_node* node) {
 void mls_fit_node(mls_node* node, int limit, mls_mcell_resource* resource) {
   if (node->flags & (MLS_NF_DONE | MLS_NF_ABSORB)) return;
   mls_charge(4);
+  const std::int64_t outer = mls_xor_split_begin();
   node->flags |= MLS_NF_TMP2;
   if (mls_is_user_expander(node)) {
     mls_fit_expander_kernel(node);
@@ -88,11 +89,22 @@ void mls_fit_node(mls_node* node, int limit, mls_mcell_resource* resource) {
   }
   node->flags |= MLS_NF_DONE;
   node->flags &= ~MLS_NF_TMP2;
+  mls_xor_split_end(outer);
 }
 
 namespace {
 
+mls_fit_record* fit_root_attempt(mls_node* node, int limit, mls_mcell_resource* resource);
+
+// One fit of a root, with a split budget of its own.
 mls_fit_record* fit_root_once(mls_node* node, int limit, mls_mcell_resource* resource) {
+  const std::int64_t outer = mls_xor_split_begin();
+  mls_fit_record* fit = fit_root_attempt(node, limit, resource);
+  mls_xor_split_end(outer);
+  return fit;
+}
+
+mls_fit_record* fit_root_attempt(mls_node* node, int limit, mls_mcell_resource* resource) {
   std::int32_t bound = mls_estimate_max_metric(node);
   const int required = mls_get_force_result(node);
   const mls_fit_resource* r = mls_get_fit_resource_from_node(node);

@@ -4,6 +4,7 @@
 // fanins, fitted with that register output as IN2.  Mapping turns each XOR
 // fit back into network nodes.
 
+#include <algorithm>
 #include <vector>
 
 #include "mls/mls_internal.h"
@@ -142,6 +143,7 @@ bool reduced(const mls_node* g) { return (g->flags & MLS_NF_CARRY_REDUCED) != 0;
 mls_fit_record* fit_xor(mls_node* node, mls_node* a, mls_node* b, int required, const mls_fit_resource* r,
                         std::int32_t* bound, int limit, mls_mcell_resource* resource, int subroot,
                         const mls_fit_record* parent) {
+  if (subroot) ++mls_xor_split_steps;
   int t1 = 0, t2 = 0, c1 = 0, c2 = 0;
   mls_get_num_inputs_in_xor(required, r, &t1, &t2, &c1, &c2, 0);
   mls_fit_record* fit = nullptr;
@@ -227,6 +229,8 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
                                     int limit, mls_mcell_resource* resource, int partition,
                                     const mls_fit_record* parent) {
   if (node->term_count <= 1 || !mls_may_fit_into_xor(required, r)) return nullptr;
+  // A nested group past the budget is not split again: it is fitted as a sum.
+  if (!partition && mls_xor_split_steps > mls_xor_split_budget) return nullptr;
   auto group = [&] {
     mls_node* g = mls_create_node(nullptr, node->term_count, node);
     g->db_type = 0;
@@ -239,8 +243,9 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
   mls_fit_record* best = nullptr;
   Split best_split;
   bool again = true;
+  int c = node->term_count;
   while (again) {
-    const int c = node->term_count;
+    c = node->term_count;
     mls_delete_fit_record(&best);
     Split s;
     s.idx = {-1};
@@ -256,6 +261,10 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
     }
     again = node->term_count < c && node->term_count > 1 && partition;
   }
+  // A split that found a constant half rewrote the node: a fit kept from an
+  // earlier split of the old fanins (and its indices into them) no longer
+  // describes the node.
+  if (node->term_count != c) mls_delete_fit_record(&best);
   for (int i = 0; i < node->term_count; ++i) node->terms[i].term_flags &= ~MLS_TF_DEL;
   // The copies count no use: they go without releasing any.
   mls_delete_node(&a);
@@ -269,6 +278,21 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
 }
 
 }  // namespace
+
+std::int64_t mls_xor_split_budget = 10000;
+std::int64_t mls_xor_split_steps = 0;
+std::int64_t mls_xor_split_peak = 0;
+
+std::int64_t mls_xor_split_begin() {
+  const std::int64_t outer = mls_xor_split_steps;
+  mls_xor_split_steps = 0;
+  return outer;
+}
+
+void mls_xor_split_end(std::int64_t outer) {
+  mls_xor_split_peak = std::max(mls_xor_split_peak, mls_xor_split_steps);
+  mls_xor_split_steps = outer;
+}
 
 int mls_generate_new_partition(mls_node* node, mls_node* a, mls_node* b, int* count, std::vector<int>* idx) {
   const int n = node->term_count;

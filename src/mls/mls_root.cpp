@@ -21,6 +21,7 @@
 #include "genlib/app/ge_ss_style.h"
 #include "logsyn/ls.h"
 #include "mls/mls_internal.h"
+#include "mls/mls_pt.h"
 #include "msgw/msg.h"
 #include "primsyn/ps.h"
 
@@ -403,6 +404,8 @@ void mls_clean_up() {
 void mls_reset_run_state() {
   mls_reset_lut_mapping();
   mls_number_of_errors_reported = 0;
+  // A run stopped inside a fit leaves its split count behind.
+  mls_xor_split_steps = mls_xor_split_peak = 0;
   mls_maximum_rank = 0;
   mls_number_of_nodes_created = 0;
   mls_top_of_stack = nullptr;

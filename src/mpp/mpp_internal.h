@@ -7,6 +7,7 @@
 // the typed pools of mpp_mem.cpp.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstdarg>
 #include <cstdint>
@@ -1291,6 +1292,40 @@ struct mpp_eq_function {
 // Frees the cells of `before` (cells the pins reached) that the pins reach
 // no more, as a rewrite left them unread (mpp_pre_xor.cpp).
 void mpp_free_cells_left_unread(const std::set<std::int32_t>& before);
+// A reduced ordered decision diagram store (mpp_dd.cpp): nodes over
+// signals ordered by id, each unique, so that equal functions are one
+// node.  Nodes kZero and kOne are the constants; an operation past the
+// node cap gives kFail, as does every one after it and every one that
+// takes kFail.
+class mpp_dd {
+ public:
+  static constexpr int kFail = -1, kZero = 0, kOne = 1;
+  explicit mpp_dd(std::size_t cap = std::size_t{1} << 18);
+  // The signal's variable.
+  int var(std::int32_t signal);
+  // If f then g else h.
+  int ite(int f, int g, int h);
+  int negate(int f) { return ite(f, kZero, kOne); }
+  int conj(int f, int g) { return ite(f, g, kZero); }
+  int disj(int f, int g) { return ite(f, kOne, g); }
+  int exclusive(int f, int g) { return ite(f, negate(g), g); }
+  // The signals a node depends on, in increasing id.
+  std::vector<std::int32_t> support(int f) const;
+  // The node as a table over the signals it depends on, as the table
+  // readers give it; false when they are more than `most`.
+  bool table(int f, std::size_t most, mpp_eq_function* out) const;
+
+ private:
+  struct Node {
+    std::int32_t var;
+    int lo, hi;
+  };
+  int node(std::int32_t var, int lo, int hi);
+  std::size_t cap_;
+  bool failed_ = false;
+  std::vector<Node> nodes_;
+  std::map<std::array<std::int64_t, 3>, int> unique_, computed_;
+};
 class mpp_eq_reader {
  public:
   // Takes the buried cells of the database as it is; with
@@ -1300,6 +1335,15 @@ class mpp_eq_reader {
   // False when the equation is no plain sum of cells' outputs or reads
   // more signals than a table takes.
   bool read(std::int32_t eq, mpp_eq_function* out);
+  // The equation's function as a node of `dd`, read through the buried
+  // and combinational output cells (as `read` reads first, and cells that
+  // invert their sum through the XOR too) with no limit on its signals; each signal beyond them reads as `leaf` gives (its
+  // variable where `leaf` is empty).  `memo` keeps the cells' nodes for
+  // one `dd` and `leaf`.  mpp_dd::kFail when the equation is no plain sum,
+  // reads an expander it cannot read through, the cells loop or `dd`
+  // reaches its cap.
+  using leaf_reading = std::function<int(std::int32_t signal)>;
+  int diagram(std::int32_t eq, mpp_dd& dd, const leaf_reading& leaf, std::map<std::int32_t, int>* memo);
 
  private:
   struct state;
@@ -1312,8 +1356,9 @@ class mpp_eq_reader {
 // preset or load moves it; `device` gives the preset's inactive level)
 // reads as 0; registers equal at every step (the same clock, clock enable,
 // clear and preset, no load, and data functions equal once equal
-// registers are taken as one, or, too wide for a table, written alike)
-// read as the first of them.  Both are greatest fixpoints over the candidates, read
+// registers are taken as one, compared, too wide for a table, by their
+// decision diagrams, or beyond their cap as written) read as the first of
+// them.  Both are greatest fixpoints over the candidates, read
 // exactly; a register left unsure is left out.  By register: the signal it
 // reads as, or 0 for the constant.
 // The slot's sum as it is written, a product of signed literals (cells'
@@ -1326,6 +1371,14 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device);
 // signals it then depends on; false (and `f` as it was) when that takes
 // more signals than a table holds.
 bool mpp_apply_register_map(const mpp_register_map& map, mpp_eq_function* f);
+// How the enable pass's diagrams read a signal (mpp_pre_regeq.cpp): a
+// register as `map` says (0, or the register it equals), and a register
+// whose clear and preset never act at once as its output is at every
+// moment: 0 wherever the clear acts, else 1 wherever the preset acts,
+// else what it holds.  `reader`, `dd` and `device` must outlive the
+// reading.
+mpp_eq_reader::leaf_reading mpp_register_reading(mpp_eq_reader& reader, mpp_dd& dd, const ddf* device,
+                                                 const mpp_register_map& map);
 // The 48-macrocell Barrow part: an output pin whose enable is logic reaches
 // the cells of its own LAB only; where its readers cannot all sit there,
 // its logic moves into a buried cell they read (mpp_pre_tri.cpp); the

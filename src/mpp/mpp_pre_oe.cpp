@@ -3,8 +3,11 @@
 // comes back by a connected input pin that becomes a global output-enable
 // pin, one pair for each function the enables compute (an enable constant
 // by its logic takes the constant, one that is a signal by its logic that
-// signal; registers held at their power-up value read as that constant and
-// registers equal at every step as one); on the newer Slate variants an
+// signal; registers held at their power-up value read as that constant,
+// registers equal at every step as one, and a register whose clear and
+// preset never act at once as 0 where its clear acts and 1 where its
+// preset does; functions over more signals than a table takes compare by
+// their decision diagrams); on the newer Slate variants an
 // enable that is not a single pin or macrocell is computed in an inserted
 // logic cell and every enable source then serves one polarity; on Basalt only single non-complemented enables
 // and global enables stay; on look-up-table families a tri-state output
@@ -28,6 +31,11 @@ namespace {
 constexpr const char* kUnit = "mpppre";
 constexpr int kOeSlot = 10;
 constexpr std::size_t kHandledCap = 100;
+// The signals an enable's table is taken over, at most.
+constexpr std::size_t kTableSignals = 16;
+// The first word of the key of an enable told apart by its diagram (a
+// table's key starts with its signal count, a sum's as written with -1).
+constexpr std::int64_t kDiagramKey = -2;
 constexpr std::uint32_t kUsedTrue = 0x10000000u, kUsedComplemented = 0x20000000u;
 
 bool is_eq(std::int32_t id) { return id > 1 && mpp_is_type(id, DBRT_DB_EQUATION); }
@@ -234,6 +242,9 @@ void mpp_preprocess_db_slate_oe() {
   // registers equal at every step as one of them: enables equal only
   // through the registers' state then share a pair too.
   const mpp_register_map registers = mpp_equal_registers(reader, &device);
+  mpp_dd dd;
+  std::map<std::int32_t, int> memo;
+  const mpp_eq_reader::leaf_reading leaf = mpp_register_reading(reader, dd, &device, registers);
   std::map<std::vector<std::int64_t>, std::int32_t> by_function;
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();
   bool rewritten = false;  // an enable no longer reads what it read
@@ -241,10 +252,20 @@ void mpp_preprocess_db_slate_oe() {
     std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
     if (constant_or_none(oe) || !is_eq(oe)) continue;
     mpp_eq_function function;
-    const bool read = reader.read(oe, &function);
-    // Where the registers read so take more signals than a table holds,
-    // the function as read stays (exact, only less simple).
-    if (read) mpp_apply_register_map(registers, &function);
+    // The enable's diagram, its registers read as they are at every
+    // moment; as a table where it depends on few enough signals.
+    const int node = reader.diagram(oe, dd, leaf, &memo);
+    bool read = dd.table(node, kTableSignals, &function);
+    // Over more signals than that, the diagram's node tells the function
+    // apart; a table read with the output cells as signals of their own
+    // may still give it a simpler form.
+    const int wide = read ? mpp_dd::kFail : node;
+    if (!read) {
+      read = reader.read(oe, &function);
+      // Where the registers read so take more signals than a table holds,
+      // the function as read stays (exact, only less simple).
+      if (read) mpp_apply_register_map(registers, &function);
+    }
     if (read) {
       const std::int32_t simplest = simplest_enable(function, oe, vcc, gnd);
       rewritten = rewritten || simplest != oe;
@@ -288,7 +309,8 @@ void mpp_preprocess_db_slate_oe() {
       global_enable(r);
       continue;
     }
-    const std::vector<std::int64_t> key = function_key(read ? &function : nullptr, oe);
+    const std::vector<std::int64_t> key =
+        wide >= 0 ? std::vector<std::int64_t>{kDiagramKey, wide} : function_key(read ? &function : nullptr, oe);
     if (const auto first = by_function.find(key); first != by_function.end()) {
       mpp_debug(MPP_D_TEXT, "MPP: Substituting for an OE of the same function");
       rewritten = true;

@@ -16,16 +16,23 @@
 // its first member, until no class splits; members of a class then load
 // equal values at every edge from the same start.  Every function is read
 // exactly (a table over its signals); data too wide for a table are
-// compared as written instead, product by product over the same cells,
-// expanders and classes, which equal data are as well where they are
-// written alike.  A register whose data can be read neither way, or whose
+// compared by their decision diagrams, and where those outgrow their cap
+// as written instead, product by product over the same cells, expanders
+// and classes, which equal data are as well where they are written
+// alike.  A register whose data can be read neither way, or whose
 // preset cannot be read, is no candidate, and one whose clock, clock
 // enable or clear cannot may only be held.
+//
+// The enables' decision diagrams read a register's output through this
+// map, and, where its clear and preset never act at once, as its
+// asynchronous controls make it at every moment: 0 where the clear acts,
+// 1 where the preset does, else what it holds.
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "mpp/mpp_internal.h"
@@ -38,6 +45,8 @@ constexpr std::size_t kMaxSignals = 16;
 // The first word of a key of data as written (a table key starts with its
 // signal count, an unsure one with -1 less an id).
 constexpr std::int64_t kWritten = std::numeric_limits<std::int64_t>::min();
+// The first word of a key of data told apart by its decision diagram.
+constexpr std::int64_t kDiagram = kWritten + 1;
 
 bool table_bit(const std::vector<std::uint64_t>& t, std::uint32_t x) {
   const std::size_t w = x >> 6;
@@ -153,6 +162,7 @@ struct Candidate {
   // sums: registers of equal data too wide for a table compare so.
   std::vector<std::vector<std::int32_t>> sum1, sum2;
   bool sums_read = false;
+  std::int32_t eq1 = 0, eq2 = 0;  // the data sum's and the second input's equations
   // The clock where it is read.
   mpp_eq_function clock;
   bool clock_read = false;
@@ -181,6 +191,8 @@ bool read_candidate(mpp_eq_reader& reader, const ddf* device, std::int32_t r, Ca
   if (!reader.read(in2, &c->in2)) return false;
   c->data_read = reader.read(in1, &c->in1);
   c->sums_read = mpp_read_plain_sum(in1, &c->sum1) && mpp_read_plain_sum(in2, &c->sum2);
+  c->eq1 = in1;
+  c->eq2 = in2;
   if (!c->data_read && !c->sums_read) return false;
   // The register loads the sum XOR the second input.  A toggle's second
   // input is its own output (complemented with the inverted XOR), a plain
@@ -325,12 +337,24 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
       cls[k] = by_controls.emplace(candidates[k].controls, static_cast<int>(by_controls.size())).first->second;
   }
   std::size_t classes = 0;
+  // Data too wide for a table are told apart by their diagrams, the
+  // registers read as the step's map says.
+  mpp_dd dd;
   for (;;) {
     std::map<int, std::int32_t> first;
     for (std::size_t k : rest) first.emplace(cls[k], candidates[k].id);  // ids increase along the candidates
     mpp_register_map step = map;
     for (std::size_t k : rest)
       if (first.at(cls[k]) != candidates[k].id) step[candidates[k].id] = first.at(cls[k]);
+    std::map<std::int32_t, int> memo;
+    auto leaf = [&dd, &step](std::int32_t s) {
+      const auto at = step.find(s);
+      if (at == step.end()) return dd.var(s);
+      return at->second == 0 ? static_cast<int>(mpp_dd::kZero) : dd.var(at->second);
+    };
+    auto data_diagram = [&](const Candidate& c) {
+      return dd.exclusive(reader.diagram(c.eq1, dd, leaf, &memo), reader.diagram(c.eq2, dd, leaf, &memo));
+    };
     std::map<std::vector<std::int64_t>, int> by_data;
     std::vector<int> next(candidates.size(), -1);
     for (std::size_t k : rest) {
@@ -339,6 +363,9 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
       if (candidates[k].data_read && combine({&candidates[k].in1, &candidates[k].in2}, step, &d)) {
         const std::vector<std::int64_t> dk = key_of(d);
         key.insert(key.end(), dk.begin(), dk.end());
+      } else if (const int node = data_diagram(candidates[k]); node >= 0) {
+        key.push_back(kDiagram);
+        key.push_back(node);
       } else if (candidates[k].sums_read) {
         const std::vector<std::int64_t> sk = written_key(candidates[k], step);
         key.insert(key.end(), sk.begin(), sk.end());
@@ -358,4 +385,51 @@ mpp_register_map mpp_equal_registers(mpp_eq_reader& reader, const ddf* device) {
   // check; that check split nothing, so the classes and the map agree.
   for (auto at = map.begin(); at != map.end();) at = at->second == at->first ? map.erase(at) : std::next(at);
   return map;
+}
+
+mpp_eq_reader::leaf_reading mpp_register_reading(mpp_eq_reader& reader, mpp_dd& dd, const ddf* device,
+                                                 const mpp_register_map& map) {
+  mpp_eq_reader* rd = &reader;
+  mpp_dd* d = &dd;
+  // The asynchronous controls' nodes are read with every signal as its
+  // variable; each register's reading is made once.
+  auto controls = std::make_shared<std::map<std::int32_t, int>>();
+  auto readings = std::make_shared<std::map<std::int32_t, int>>();
+  auto acting = [rd, d, device, controls](std::int32_t r, int slot) {
+    const std::int32_t eq = mpp_rdf(r)->input_eqs[slot];
+    if (eq == 0) return static_cast<int>(mpp_dd::kZero);
+    // The port takes the equation inverted where it forces an inversion:
+    // the control then acts where the equation is 1, else where it is 0.
+    const int f = rd->diagram(eq, *d, {}, controls.get());
+    return ge_force_invert(device, static_cast<int>(mpp_rdf(r)->rdf_bits), slot) ? f : d->negate(f);
+  };
+  auto own = [d, acting](std::int32_t r) {
+    const int v = d->var(r);
+    const db_rdf* x = mpp_rdf(r);
+    // A register cell of no other mode whose clear acts at once (a
+    // synchronous clear only loads 0), with no asynchronous load.
+    constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER | DB_RDF_SYNC_CLR;
+    if ((x->rdf_bits & (RDFMC | RDFCOM)) != RDFMC || (x->rdf_bits & (RDFIO | RDFDUAL)) != 0 ||
+        (x->mode_bits & kModes) != 0 || x->input_eqs[PS_ADATA] != 0 || x->input_eqs[PS_ALOAD] != 0)
+      return v;
+    const std::int32_t reg = DB_ABS(x->reg_id);
+    if (reg < DB_FIRST_ID || !db_is_valid_record(reg) || mpp_is_type(reg, DBRT_LATCH) || mpp_is_type(reg, DBRT_RDF))
+      return v;
+    const int clear = acting(r, PS_CLR), preset = acting(r, PS_PRE);
+    // Which of the two wins where both act is the part's: a register
+    // whose clear and preset may act at once reads as it is.
+    if (clear < 0 || preset < 0 || d->conj(clear, preset) != mpp_dd::kZero) return v;
+    return d->conj(d->negate(clear), d->disj(preset, v));
+  };
+  return [d, map, own, readings](std::int32_t signal) {
+    std::int32_t s = signal;
+    if (const auto at = map.find(s); at != map.end()) {
+      if (at->second == 0) return static_cast<int>(mpp_dd::kZero);
+      s = at->second;
+    }
+    if (const auto at = readings->find(s); at != readings->end()) return at->second;
+    const int v = mpp_is_rdf(s) ? own(s) : d->var(s);
+    readings->emplace(s, v);
+    return v;
+  };
 }

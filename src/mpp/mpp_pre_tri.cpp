@@ -11,6 +11,15 @@
 // positions serve a pin and a macrocell apart, the fitter also makes such
 // a pin's macrocell global, reaching the other LABs from the macrocell
 // itself, which a design with no macrocell left for the move needs.)
+//
+// A register that NOT-gate push-back inverted into the pin's macrocell
+// (RDFWLINV: the cell holds its complement, so it powers up high) is
+// turned true again in its buried cell where the cell's data can be
+// complemented through the constant on its second XOR input and it has no
+// clear or preset: it then powers up low as the design's register does,
+// and the pin reads the complement through its own product term.  Any
+// other inverted register keeps its inversion, and the buried cell that
+// holds it carries the mark, so that the report names it with push-back.
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +27,7 @@
 #include <vector>
 
 #include "genlib/ge_ddf.h"
+#include "genlib/ge_devname.h"
 #include "mpp/mpp_internal.h"
 #include "primsyn/ps.h"
 
@@ -103,6 +113,37 @@ bool readers_leave_lab(std::int32_t pin, int lab_cells, int lab_inputs) {
          static_cast<int>(inputs.size()) > lab_inputs;
 }
 
+// Whether the register in cell x, which holds the complement of the
+// design's register, can be held true instead: its data
+// is complemented by the constant on its second XOR input, and it neither
+// toggles nor has a clear or preset (these would exchange, and the part's
+// macrocells may lack the preset).
+bool can_hold_true(ddf* device, std::int32_t x) {
+  const db_rdf* c = mpp_rdf(x);
+  if ((c->rdf_bits & (RDFSYN | RDFASY)) == 0 || (c->rdf_bits & RDFTOGGLE) != 0) return false;
+  const int second = mpp_get_trivial_eq(DB_ABS(c->input_eqs[1]));
+  if (c->input_eqs[1] <= 0 || (second != DB_GND_ID && second != DB_VCC_ID)) return false;
+  for (int slot : {PS_ADATA, PS_ALOAD, PS_SCLR, PS_SLOAD})
+    if (c->input_eqs[slot] != 0) return false;
+  // No clear or preset: none, or the constant the port takes as inactive
+  // (GND where the port inverts what it takes, else VCC).
+  for (int slot : {PS_CLR, PS_PRE}) {
+    const std::int32_t eq = c->input_eqs[slot];
+    const int inactive = ge_force_invert(device, static_cast<int>(c->rdf_bits), slot) ? DB_GND_ID : DB_VCC_ID;
+    if (eq != 0 && (eq < 0 || mpp_get_trivial_eq(eq) != inactive)) return false;
+  }
+  return true;
+}
+
+// Complements the data of buried cell x: GND on its second XOR input
+// becomes VCC and the other way round.
+void complement_data(std::int32_t x) {
+  db_rdf* c = mpp_rdf(x);
+  const bool inverting = mpp_get_trivial_eq(DB_ABS(c->input_eqs[1])) == DB_VCC_ID;
+  c->input_eqs[1] = inverting ? mpp_gnd_eq : mpp_vcc_eq;
+  c->rdf_bits = inverting ? c->rdf_bits & ~RDFXORINV : c->rdf_bits | RDFXORINV;
+}
+
 }  // namespace
 
 int mpp_preprocess_split_enabled_outputs() {
@@ -111,13 +152,15 @@ int mpp_preprocess_split_enabled_outputs() {
   const int lab_cells = device.hdr.MaxMC / 2, lab_inputs = device.hdr.MaxLABIn;
   const int places = device.hdr.TotalMC, dedicated = device.hdr.TotalDINum;
   const bool applies = device.hdr.LABGlobalNum > 0 && lab_cells > 0;
-  ge_close_ddf(&device);
-  if (!applies) return 0;
   std::vector<std::int32_t> pins;
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+  std::set<std::int32_t> held_true;  // pins whose inverted register is held true
+  for (std::int32_t r = 0; applies && (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     mdp_AdvanceClock();
-    if (is_enabled_output(r) && readers_leave_lab(r, lab_cells, lab_inputs)) pins.push_back(r);
+    if (!is_enabled_output(r) || !readers_leave_lab(r, lab_cells, lab_inputs)) continue;
+    pins.push_back(r);
+    if ((mpp_rdf(r)->rdf_bits & RDFWLINV) != 0 && can_hold_true(&device, r)) held_true.insert(r);
   }
+  ge_close_ddf(&device);
   if (pins.empty()) return 0;
   // Each cell made takes a macrocell; a design that the cells would take
   // past the part's places is left as it is.
@@ -139,7 +182,10 @@ int mpp_preprocess_split_enabled_outputs() {
     // the cell.
     const std::int32_t x = mpp_new_buried_cell(pin, {{pin}}, oe_low);
     if (x == 0) return made;
-    const std::int32_t own = mpp_new_equation({{x}}, mpp_rdf(pin)->input_eqs[0]);
+    // Whether the register, inverted in the pin's cell, is held true: the
+    // pin and its readers then read the cell's complement.
+    const bool flipped = held_true.count(pin) != 0;
+    const std::int32_t own = mpp_new_equation({{flipped ? -x : x}}, mpp_rdf(pin)->input_eqs[0]);
     if (own == 0) {
       db_free_record(x);
       return made;
@@ -169,9 +215,13 @@ int mpp_preprocess_split_enabled_outputs() {
       p->resource = DBRT_OUTPUT;
       p->reg_id = 0;
       p->reg_sfx = 0;
+      const bool held_inverted = (p->rdf_bits & RDFWLINV) != 0 && !flipped;
+      p->rdf_bits &= ~RDFWLINV;
+      if (flipped) complement_data(x);
+      if (held_inverted) mpp_rdf(x)->rdf_bits |= RDFWLINV;
       if (reg >= DB_FIRST_ID && db_is_valid_record(reg) && !mpp_is_type(reg, DBRT_RDF) &&
           DB_ABS(db_rec<db_node>(reg)->rdf_id) == pin)
-        db_rec<db_node>(reg)->rdf_id = x;
+        db_rec<db_node>(reg)->rdf_id = held_inverted ? -x : x;
     }
     for (const std::int32_t* t = mpp_eq_terms(placeholder); *t != 0; ++t)
       if (mpp_is_record(DB_ABS(*t), DBRT_PTERM)) db_free_record(DB_ABS(*t));
@@ -181,7 +231,7 @@ int mpp_preprocess_split_enabled_outputs() {
     for (const std::int32_t t : all_pterms()) {
       if (t == kept) continue;
       for (std::int32_t* f = db_tail<std::int32_t>(db_rec<db_pterm>(t)); *f != 0; ++f)
-        if (DB_ABS(*f) == pin) *f = *f < 0 ? -x : x;
+        if (DB_ABS(*f) == pin) *f = (*f < 0) != flipped ? -x : x;
     }
     ++made;
   }

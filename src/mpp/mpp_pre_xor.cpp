@@ -137,15 +137,24 @@ struct Buried {
 // its pin, so its value is its sum as a buried cell's is.  So are cells
 // named after the complement of what they hold (RDFWLINV, as NOT-gate
 // push-back leaves them): the mark is for names only, and readers take
-// the cell's sum all the same.
-std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false) {
+// the cell's sum all the same.  With `inverted_xor`, cells marked as
+// inverting their sum through the XOR (RDFXORINV, the second input VCC)
+// are read through as well, as the complement of their sum.  With
+// `enabled_outputs`, so are output cells with an output enable (still no
+// bidirectional ones): the array reads the macrocell's logic, not the pin
+// the enable drives, so such a cell's value is its sum whether the pin is
+// driven or not.
+std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = false, bool inverted_xor = false,
+                                            bool enabled_outputs = false) {
+  constexpr int kOutputEnableSlot = 10;
   std::set<std::int32_t> tied;  // cells another cell is paired with
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
     for (std::int32_t t : {c->dualio_id, c->dual_carry_id, c->lender, c->borrower, c->packed_dual}) tied.insert(DB_ABS(t));
   }
   std::map<std::int32_t, Buried> out;
-  const std::uint32_t allowed = RDFMC | RDFCOM | RDFAUTO | (outputs ? RDFPIN | RDFOUT | RDFWLINV : 0u);
+  const std::uint32_t allowed =
+      RDFMC | RDFCOM | RDFAUTO | (outputs ? RDFPIN | RDFOUT | RDFWLINV : 0u) | (inverted_xor ? RDFXORINV : 0u);
   constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
                                    DB_RDF_UNUSED_INPUT | DB_RDF_AUTO_GLOBAL;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
@@ -155,8 +164,12 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = f
         c->borrower != 0 || c->expander != 0 || c->packed_dual != 0 || tied.count(r) != 0)
       continue;
     const int second = constant_of(c->input_eqs[1]);
+    // A mark that says otherwise than the equation leaves the cell unread.
+    if ((c->rdf_bits & RDFXORINV) != 0 && second != 1) continue;
     bool plain = second >= 0 || macrocell_xor;
-    for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k) plain = constant_of(c->input_eqs[k]) >= 0;
+    const bool enabled_output = enabled_outputs && (c->rdf_bits & RDFOUT) != 0;
+    for (int k = 2; k < DB_MAXIMUM_RESOURCE_EQS && plain; ++k)
+      plain = constant_of(c->input_eqs[k]) >= 0 || (enabled_output && k == kOutputEnableSlot);
     Buried b;
     if (!plain || !read_sum(c->input_eqs[0], &b.sum)) continue;
     if (second < 0 && !read_sum(c->input_eqs[1], &b.second)) continue;
@@ -179,7 +192,7 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = f
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
       Sum sum;
-      if (out.count(r) == 0 && read_sum(mpp_rdf(r)->input_eqs[k], &sum)) expanders_of(sum);
+      if (read_sum(mpp_rdf(r)->input_eqs[k], &sum)) expanders_of(sum);
     }
   std::set<std::int32_t> unread;  // expanders whose factors are neither
   while (!work.empty()) {
@@ -611,6 +624,12 @@ struct Budget {
   // where pairs are planned too (an XOR of two signals then takes a cell
   // of two product terms, and the function over it may shrink far more).
   std::size_t least_class = 3;
+  // Whether a function that holds no parity (its flattened cells cancel)
+  // is rebuilt too: on Barrow, whose cells are plain sums of product
+  // terms.  Beside the expanders and XORs of the other families'
+  // macrocells, such rebuilt sums have been seen to cost more cells in the
+  // fit than the count saved, and to make a Basalt design too large.
+  bool without_parity = false;
 };
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
@@ -623,8 +642,9 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool s
 }
 
 // The rebuilt sum of one slot over the signals of `support`, or false when
-// its function has no parity of three or more signals or the rebuilt sum
-// does not fit; `variables` the rebuilt function's (a parity class counts
+// its function has no parity of three or more signals and (on Barrow)
+// depends on every signal it reads or on none, or the rebuilt sum does not
+// fit; `variables` the rebuilt function's (a parity class counts
 // one).
 bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
                   const std::set<std::int32_t>& support, const Budget& budget, Planned* planned, Rebuilt* out,
@@ -649,7 +669,13 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
       groups.push_back(members);
     }
   }
-  if (!parity) return false;
+  // On Barrow a function that holds no parity but depends on fewer signals
+  // than it reads (the parities it reads cancel, as in a parity XOR a
+  // product and the same product) is rebuilt over the signals it depends
+  // on alone.
+  std::size_t depended = 0;
+  for (const auto& [first, members] : classes) depended += members.size();
+  if (!parity && (!budget.without_parity || depended == 0 || depended == vars.size())) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
     if (members.size() < budget.least_class)
@@ -673,7 +699,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   Sum rebuilt;
   // A lone parity (or its complement): its last stage is the sum itself
   // where the slot takes it.
-  const bool lone = m == 1;
+  const bool lone = m == 1 && parities == 1;
   std::size_t width = 1;
   while ((std::size_t{1} << width) <= static_cast<std::size_t>(budget.terms)) ++width;  // 2^(width-1) terms
   const bool second_free = budget.second_free || second != nullptr;
@@ -741,8 +767,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   return true;
 }
 
-// The rebuilt sum of one slot, or false when its function has no parity
-// of three or more signals or the rebuilt sum does not fit.  Of the two
+// The rebuilt sum of one slot, or false when rebuild_over finds none for
+// either reading of its signals.  Of the two
 // readings of its signals the one leaving the rebuilt function fewer
 // variables is taken (the plain one where they tie).
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
@@ -967,6 +993,7 @@ int mpp_rebuild_parities() {
         // one product term of its own.
         Budget b = budget;
         b.least_class = pairs ? 2 : 3;
+        b.without_parity = device.hdr.MaxExp <= 0;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.
@@ -1130,11 +1157,16 @@ struct mpp_eq_reader::state {
       : buried(buried_cells(macrocell_xor)),
         signals(buried),
         through_outputs(buried_cells(macrocell_xor, true)),
-        signals_through_outputs(through_outputs) {}
+        signals_through_outputs(through_outputs),
+        diagram_cells(buried_cells(macrocell_xor, true, true, true)) {}
   std::map<std::int32_t, Buried> buried;
   Signals signals;
   std::map<std::int32_t, Buried> through_outputs;
   Signals signals_through_outputs;
+  // What the diagrams read through: the cells through the outputs, output
+  // cells with an enable, and the cells that invert their sum through the
+  // XOR.
+  std::map<std::int32_t, Buried> diagram_cells;
 };
 
 mpp_eq_reader::mpp_eq_reader(bool macrocell_xor) : state_(std::make_unique<state>(macrocell_xor)) {}
@@ -1182,6 +1214,48 @@ bool mpp_eq_reader::read(std::int32_t eq, mpp_eq_function* out) {
     return true;
   }
   return false;
+}
+
+namespace {
+
+// A sum's node: the OR of its products, each literal's node from `of`.
+int diagram_of_sum(const Sum& s, mpp_dd& dd, const std::function<int(std::int32_t)>& of) {
+  int out = mpp_dd::kZero;
+  for (const Cube& c : s) {
+    int t = mpp_dd::kOne;
+    for (std::int32_t f : c) {
+      const int l = of(DB_ABS(f));
+      t = dd.conj(t, f < 0 ? dd.negate(l) : l);
+    }
+    out = dd.disj(out, t);
+  }
+  return out;
+}
+
+}  // namespace
+
+int mpp_eq_reader::diagram(std::int32_t eq, mpp_dd& dd, const leaf_reading& leaf, std::map<std::int32_t, int>* memo) {
+  if (const int c = constant_of(eq); c >= 0) return c == 1 ? mpp_dd::kOne : mpp_dd::kZero;
+  Sum sum;
+  if (!read_sum(eq, &sum)) return mpp_dd::kFail;
+  const std::map<std::int32_t, Buried>& buried = state_->diagram_cells;
+  std::set<std::int32_t> on_path;
+  std::function<int(std::int32_t)> of = [&](std::int32_t id) -> int {
+    if (const auto at = memo->find(id); at != memo->end()) return at->second;
+    int r = mpp_dd::kFail;
+    if (const auto b = buried.find(id); b != buried.end()) {
+      if (!on_path.insert(id).second) return mpp_dd::kFail;
+      r = diagram_of_sum(b->second.sum, dd, of);
+      if (!b->second.second.empty()) r = dd.exclusive(r, diagram_of_sum(b->second.second, dd, of));
+      if (b->second.inverted) r = dd.negate(r);
+      on_path.erase(id);
+    } else if (mpp_is_record(id, DBRT_RDF)) {
+      r = leaf ? leaf(id) : dd.var(id);
+    }
+    memo->emplace(id, r);
+    return r;
+  };
+  return diagram_of_sum(sum, dd, of);
 }
 
 bool mpp_read_plain_sum(std::int32_t eq, std::vector<std::vector<std::int32_t>>* sum) {

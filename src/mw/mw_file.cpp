@@ -1,13 +1,18 @@
 // File-system calls of the platform layer.
 #include "mw/mw_file.h"
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "mw/mw_build.h"
 
 namespace {
 
@@ -28,7 +33,56 @@ unsigned entry_attributes(const char* name, const struct stat& status) {
   return attrib;
 }
 
+// Closes the descriptor it is given, the last reference to a replaced file.
+void* release_replaced_file(void* descriptor) {
+  ::close(static_cast<int>(reinterpret_cast<std::intptr_t>(descriptor)));
+  return nullptr;
+}
+
+// Under AddressSanitizer a thread's start and end take the checker's
+// allocator locks; a process forked meanwhile (a test's death test) inherits
+// them held and hangs in the leak check at its exit.  There the descriptor
+// is closed at once.
+constexpr bool kReleaseThread = !mw_address_sanitizer;
+
+// Closes the descriptor on a detached thread; at once where none starts.
+void release_in_background(int fd) {
+  if (!kReleaseThread) {
+    ::close(fd);
+    return;
+  }
+  pthread_attr_t attributes;
+  bool started = false;
+  if (pthread_attr_init(&attributes) == 0) {
+    pthread_t thread;
+    started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+              pthread_create(&thread, &attributes, release_replaced_file,
+                             reinterpret_cast<void*>(static_cast<std::intptr_t>(fd))) == 0;
+    pthread_attr_destroy(&attributes);
+  }
+  if (!started) ::close(fd);
+}
+
 }  // namespace
+
+// --- Replacing a file ------------------------------------------------------------
+
+int mw_replace_file(const char* from, const char* to) {
+  // A path descriptor holds the old file without opening it for reading, so
+  // that a device or a pipe in its place is not touched.
+  const int before = errno;
+  const int old = ::open(to, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  const int result = ::rename(from, to);
+  const int error = result == 0 ? before : errno;
+  if (old >= 0) {
+    if (result == 0)
+      release_in_background(old);
+    else
+      ::close(old);
+  }
+  errno = error;
+  return result;
+}
 
 // --- File attributes -----------------------------------------------------------
 

@@ -1,5 +1,6 @@
 // File-system calls of the platform layer: the running program's path, file
-// attributes, the DOS-style directory search and the path split/join calls.
+// attributes, replacing a file, the DOS-style directory search and the path
+// split/join calls.
 #pragma once
 
 #include <dirent.h>
@@ -28,6 +29,16 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 
 #define GetFileAttributes GetFileAttributesA
 #define GetModuleFileName GetModuleFileNameA
+
+// --- Replacing a file ------------------------------------------------------------
+
+// Renames from over to, as rename does: 0, or -1 with errno.  The file that
+// to named is let go on a thread of its own: the system frees its blocks
+// when the last reference to it goes, and on a file system that discards
+// freed blocks that waits for the disk, which the caller need not do.  (Not
+// in builds with AddressSanitizer, whose locks a forked process could
+// inherit held: there the file goes at once.)
+int mw_replace_file(const char* from, const char* to);
 
 // --- Directory search ------------------------------------------------------------
 

@@ -16,13 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -92,16 +93,23 @@ size_t find_key(const Lines& lines, size_t start, std::string_view key) {
   return npos;
 }
 
-// The lines of the last file read, kept while the file stays as it was: the
-// same file (device and inode), size and change times.  They are kept only
-// for a file whose last change lies more than kSettledSeconds back when it
-// is read, so that any later change, in place or by a new file, gives it a
-// later time stamp than the one kept, however coarse the file system's
-// clock.  A write of our own drops them.
+// The last file read or written: its bytes and lines.  A file read again
+// that holds the same bytes takes the kept lines instead of splitting them
+// again; while the program runs, the file is read many times over, and
+// after each of our own writes it holds what we wrote.
+//
+// The read itself is left out only while the file stays as it was: the
+// same file (device and inode), size and change times.  That holds only for
+// a file whose last change lies more than kSettledSeconds back when it is
+// read (`stamped`), so that any later change, in place or by a new file,
+// gives it a later time stamp than the one kept, however coarse the file
+// system's clock.
 constexpr long kSettledSeconds = 2;
 
 struct Kept {
   std::string path;
+  std::string bytes;
+  bool stamped = false;
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
@@ -114,7 +122,7 @@ std::mutex kept_lock;
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 bool still_as_kept(const char* file, const struct stat& status) {
-  return kept.lines != nullptr && kept.path == file && kept.device == status.st_dev &&
+  return kept.lines != nullptr && kept.stamped && kept.path == file && kept.device == status.st_dev &&
          kept.inode == status.st_ino && kept.size == status.st_size && same_time(kept.modified, status.st_mtim) &&
          same_time(kept.changed, status.st_ctim);
 }
@@ -128,6 +136,47 @@ bool settled(const struct stat& status) {
 void forget_kept() {
   std::lock_guard<std::mutex> hold(kept_lock);
   kept = Kept{};
+}
+
+// Keeps what was just written to the file, for the reads that follow.
+void keep_written(const char* file, std::string bytes, const Lines& lines) {
+  std::lock_guard<std::mutex> hold(kept_lock);
+  kept = Kept{};
+  kept.path = file;
+  kept.bytes = std::move(bytes);
+  kept.lines = std::make_shared<const Lines>(lines);
+}
+
+// The file's bytes; false when it could not be read.
+bool read_bytes(const char* file, std::string& bytes) {
+  const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buffer[8192];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The lines of a text, split at each '\n' (a last line needs none), each
+// without a '\r' at its end.
+std::shared_ptr<const Lines> split_lines(std::string_view text) {
+  auto lines = std::make_shared<Lines>();
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines->emplace_back(line);
+    if (end == npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
 }
 
 // Reads the file's lines.  A missing file has none (and sets *missing when
@@ -145,26 +194,24 @@ std::shared_ptr<const Lines> read_lines(const char* file, bool* missing = nullpt
     std::lock_guard<std::mutex> hold(kept_lock);
     if (still_as_kept(file, status)) return kept.lines;
   }
-  auto lines = std::make_shared<Lines>();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines->push_back(std::move(line));
-  }
-  if (in.bad()) return nullptr;
+  std::string bytes;
+  if (!read_bytes(file, bytes)) return nullptr;
+  std::lock_guard<std::mutex> hold(kept_lock);
+  std::shared_ptr<const Lines> lines =
+      kept.lines != nullptr && kept.path == file && kept.bytes == bytes ? kept.lines : split_lines(bytes);
+  kept = Kept{};
+  kept.path = file;
+  kept.bytes = std::move(bytes);
+  kept.lines = lines;
   // The stat taken before the read stands for what was read only when the
   // file had settled by then.
   if (settled(status)) {
-    std::lock_guard<std::mutex> hold(kept_lock);
-    kept.path = file;
+    kept.stamped = true;
     kept.device = status.st_dev;
     kept.inode = status.st_ino;
     kept.size = status.st_size;
     kept.modified = status.st_mtim;
     kept.changed = status.st_ctim;
-    kept.lines = lines;
   }
   return lines;
 }
@@ -211,10 +258,11 @@ bool save(const char* file, const Lines& lines) {
   std::string data;
   for (const std::string& line : lines) data.append(line).push_back('\n');
   const bool ok = ::fchmod(fd, mode_for(target)) == 0 && write_all(fd, data);
-  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (::close(fd) != 0 || !ok || mw_replace_file(temp.c_str(), target.c_str()) != 0) {
     ::unlink(temp.c_str());
     return false;
   }
+  keep_written(file, std::move(data), lines);
   return true;
 }
 

@@ -83,8 +83,11 @@ void name_combinational_cell(std::int32_t r, std::int32_t pin) {
     c->reg_id = pin;
     c->resource = DBRT_MCELL;
   } else {
+    // Named after the node its equation came from; a register or latch
+    // there lends the name only: the cell is combinational, and a
+    // state-holding resource would program its macrocell as that register.
     c->reg_id = DB_ABS(x);
-    c->resource = ps_type(x);
+    c->resource = ps_holds_state(ps_type(x)) ? DBRT_MCELL : ps_type(x);
   }
   if (DB_ABS(c->reg_id) >= DB_FIRST_ID) {
     ps_set_rdf_reg_id_suffix(r, c->reg_id);

@@ -330,7 +330,8 @@ void qls_load_all_applications(HINSTANCE) {
   while (dll_table[n].name != nullptr) ++n;
   for (int j = 0; j < n; ++j) {
     char path[QLS_PATH_SIZE];
-    ge_get_exe_path(path, dll_table[j].name, "dll");
+    // The modules are built in: the path names one, no file is looked for.
+    ge_make_exe_path(path, dll_table[j].name, "dll");
     qls_load_one_application(path, dll_table[j]);
     qls_splash_advance(meter_percent(j, n));
   }

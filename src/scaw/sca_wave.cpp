@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "genlib/ge_huge.h"
+#include "mw/mw_build.h"
 #include "scaw/sca_internal.h"
 
 namespace {
@@ -401,17 +402,7 @@ namespace {
 // The blocks stay for the life of the process.  Under AddressSanitizer each
 // page is an allocation of its own, so that a page used after it was freed
 // is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPagePool = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kPagePool = false;
-#else
-constexpr bool kPagePool = true;
-#endif
-#else
-constexpr bool kPagePool = true;
-#endif
+constexpr bool kPagePool = !mw_address_sanitizer;
 
 constexpr std::size_t kPagesPerBlock = 256;
 constexpr std::size_t kPagesPerHugeBlock = GE_HUGE_PAGE / sizeof(scf_trans_page);

@@ -258,17 +258,21 @@ sca_error_code sca_write_scf(sca_handle handle) try {
   if (sca_error_code rc = check_writable(m)) return rc;
   ge_set_hourglass();
   sca_error_code rc = SCA_OK;
-  const int error = ge_write_file_whole(m.path, "wb", [&](std::FILE* f) {
-    if (ge_fwrite_header(f, type) != 0) {
-      rc = SCA_WRITE_FAILED;
-      return false;
-    }
-    sca_output out(f);
-    sca_save_scf(out, m);
-    rc = out.error();
-    if (rc == SCA_OK && !out.flush()) rc = SCA_WRITE_FAILED;
-    return rc == SCA_OK;
-  });
+  // The channel file it replaces (often megabytes) is let go apart.
+  const int error = ge_write_file_whole(
+      m.path, "wb",
+      [&](std::FILE* f) {
+        if (ge_fwrite_header(f, type) != 0) {
+          rc = SCA_WRITE_FAILED;
+          return false;
+        }
+        sca_output out(f);
+        sca_save_scf(out, m);
+        rc = out.error();
+        if (rc == SCA_OK && !out.flush()) rc = SCA_WRITE_FAILED;
+        return rc == SCA_OK;
+      },
+      ge_replaced_file::let_go);
   ge_unset_hourglass();
   if (rc == SCA_OK && error != 0) rc = SCA_WRITE_FAILED;
   if (rc != SCA_OK) return rc;

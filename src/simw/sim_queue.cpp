@@ -115,6 +115,7 @@ inline sim_event_header* new_header(sim_time time) {
   sim_next_free_eheader = h->next;
   h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
+  h->clock_copies = 0;
   h->next = nullptr;
   h->time = time;
   return h;
@@ -130,6 +131,17 @@ inline sim_event_header* new_header(sim_time time) {
 
 // The header an event at time t joins, made when needed (ordering rules).
 sim_event_header* header_for(sim_time t) {
+  // Mostly a new time just after the hint's (a device's result after its
+  // delay): a header of the list before t whose next one is later, so that
+  // t is after the first header's time too.
+  if (sim_event_header* const hint = sim_queue_hint; hint != nullptr && hint->time < t) {
+    sim_event_header* const after = hint->next;
+    if (after == nullptr || after->time > t) {
+      sim_event_header* h = new_header(t);
+      if (h != nullptr) h->next = after, hint->next = h;
+      return h;
+    }
+  }
   sim_event_header* first = sim_event_list;
   if (first == nullptr) return sim_event_list = new_header(t);
   if (t < first->time) {
@@ -485,7 +497,8 @@ struct fast_flip_flop {
 std::vector<fast_device> fast_table;
 struct fast_fanout_reader {
   const fast_device* device;
-  bool clock;  // the node is the DFF's clock
+  fast_flip_flop* flip_flop;  // the device's
+  bool clock;                 // the node is the DFF's clock
 };
 std::vector<fast_flip_flop> fast_flip_flops;
 // The timing DFFs of a pass of apply_to_flip_flops, one an event, and the
@@ -603,9 +616,19 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 
 // The readers of a node read by timing DFFs alone (SIM_SOLE_FLIP_FLOPS), the
 // fan-out's last first (the order the active list would hold them), each
-// with whether the node is its clock.
+// with whether the node is its clock; and, when the node is every reader's
+// clock and every clock copy has the same delay, not 0, that delay (else
+// 0): the copies that follow the clock then all join one header.
+// copies_alone: each reader's clock copy is a node of that reader alone
+// (SIM_SOLE_FLIP_FLOP), so that a header of these copies is a pass of
+// apply_to_flip_flops.
+struct fast_fanout_group {
+  std::vector<fast_fanout_reader> readers;
+  sim_time clock_delay = 0;
+  bool copies_alone = false;
+};
 constexpr std::size_t kFanoutGroups = 255;
-std::vector<std::vector<fast_fanout_reader>> fast_fanout_groups;
+std::vector<fast_fanout_group> fast_fanout_groups;
 
 // Marks the nodes whose one reader is a pulse filter of the table, as its
 // input, or a timing DFF of the table, on one pin, and the nodes read by
@@ -627,14 +650,26 @@ void mark_sole_readers() {
     } else if (f != nullptr && f->kind == fast_kind::dff) {
       node->sole_reader = SIM_SOLE_FLIP_FLOP;
     } else if (c != nullptr && fast_fanout_groups.size() < kFanoutGroups && read_by_flip_flops_alone(c)) {
-      std::vector<fast_fanout_reader> group;
+      fast_fanout_group group;
+      group.clock_delay = fast_table[c->device].flip_flop->delay[sim_dff::kClk];
       for (const sim_fanlist_cell* e = c; e != nullptr; e = e->next) {
         const fast_device& g = fast_table[e->device];
-        group.insert(group.begin(), fast_fanout_reader{&g, g.in[sim_dff::kClk] == node});
+        const bool clock = g.in[sim_dff::kClk] == node;
+        if (!clock || g.flip_flop->delay[sim_dff::kClk] != group.clock_delay) group.clock_delay = 0;
+        group.readers.insert(group.readers.begin(), fast_fanout_reader{&g, g.flip_flop, clock});
       }
       fast_fanout_groups.push_back(std::move(group));
       node->sole_reader = SIM_SOLE_FLIP_FLOPS;
       node->reader_note = static_cast<std::uint8_t>(fast_fanout_groups.size());
+    }
+  }
+  // Each clock copy read by its own flip-flop alone.
+  for (fast_fanout_group& group : fast_fanout_groups) {
+    group.copies_alone = true;
+    for (const fast_fanout_reader& reader : group.readers) {
+      const sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
+      if (copy->sole_reader != SIM_SOLE_FLIP_FLOP || &fast_table[copy->fanout->device] != reader.device)
+        group.copies_alone = false;
     }
   }
 }
@@ -727,13 +762,16 @@ void build_fast_table() {
   }
   for (std::size_t d = 0; d < fast_table.size(); ++d)
     if (fast_next_delay[d] != 0) fast_table[d].kind = fast_kind::delay_run;
-  mark_sole_readers();
   // The flip-flops' records found by address once all are made.
   std::size_t next_flip_flop = 0;
   for (fast_device& f : fast_table)
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
+  mark_sole_readers();
   mark_stage_copies();
+  // The groups the headers name may be others now.
+  for (sim_event_header* list : {sim_event_list, old_elist})
+    for (sim_event_header* h = list; h != nullptr; h = h->next) h->clock_copies = 0;
   fast_pass_readers.assign(fast_flip_flops.size(), nullptr);
   fast_table_devices = sim_device_count;
   fast_table_models_only = sim_models_only;
@@ -849,15 +887,20 @@ struct copy_header {
 // changed now, then Q and the clock's copy are scheduled, as the whole
 // stage would have it, the copy through *joined (schedule_copy).  Unless
 // moved, no copy changed in an earlier pass of this step (copies_moved_at).
-[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff, bool moved,
-                                                   copy_header* joined) {
+// With one_delay every clock copy of the pass has the same delay, not 0,
+// and so the same time: the header the first joined takes the others, and
+// *pushed counts the copies scheduled.  clock_level: the clock's level.
+template <bool moved, bool one_delay>
+[[gnu::always_inline]] inline int fast_clock_stage(const fast_device& f, const fast_flip_flop& ff,
+                                                   logic_level clock_level, copy_header* joined,
+                                                   std::size_t* pushed) {
   using sim_dff::kClk;
   const sim_time now = sim_current_time;
-  const logic_level level = ff.in[kClk]->level;
+  const logic_level level = clock_level;
   sim_node_data& clock = *ff.copy[kClk];
   bool waiting = false, run = false;
   if (level != clock.projected_level) {
-    if (ff.delay[kClk] != 0) {
+    if (one_delay || ff.delay[kClk] != 0) {
       waiting = true;
     } else {
       clock.level = clock.projected_level = level;
@@ -870,9 +913,20 @@ struct copy_header {
           ff.copy[sim_dff::kClrn]->last_change == now || ff.copy[sim_dff::kPrn]->last_change == now;
   int result = SIM_OK;
   if (run) result = fast_flip_flop_core(f, ff);
-  if (waiting && result == SIM_OK)
-    result = schedule_copy(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, joined);
-  return result;
+  if (!waiting || result != SIM_OK) return result;
+  if (!one_delay) return schedule_copy(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, joined);
+  sim_event_header* const header = joined->header;
+  if (header == nullptr) {
+    result = queue_event(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, false);
+    if (result != SIM_OK) return result;
+    joined->header = sim_queue_hint;
+  } else {
+    if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+    *header->end++ = sim_event_cell{level, ff.copy_node[kClk], &clock};
+  }
+  clock.projected_level = level;
+  ++*pushed;
+  return SIM_OK;
 }
 
 // Evaluates device d, of the loop's own kinds, and schedules its results in
@@ -1083,6 +1137,7 @@ sim_event_header* sim_get_eheader() {
   sim_next_free_eheader = h->next;
   h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
+  h->clock_copies = 0;
   h->next = nullptr;
   return h;
 }
@@ -1111,6 +1166,7 @@ int sim_expand_shared_events() {
       if (!grow_events(h)) return SIM_OUT_OF_MEMORY;
   std::vector<sim_event_cell> cells;
   for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next) {
+    h->clock_copies = 0;
     if (expanded_size(h) == static_cast<std::size_t>(h->end - h->first)) continue;
     cells.clear();
     for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c) {
@@ -1355,6 +1411,41 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// A pass of the clock copies of a fan-out group's readers, exactly those
+// the fan-out pass scheduled, one a reader in the readers' order
+// (sim_event_header::clock_copies): applied, then each reader evaluated,
+// the last event's first, as apply_to_flip_flops takes them, without
+// looking each one up from its node.
+[[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
+  const sim_event_cell* const cells = header->first;
+  const std::size_t n = group.readers.size();
+  const sim_time now = sim_current_time;
+  for (std::size_t i = 0; i < n; ++i) {
+    sim_node_data* const node = cells[i].data;
+    apply_level(node, cells[i].level, now);
+    node->last_change = now;
+  }
+  sim_event_count += n;
+  sim_model_data.mode = 0;
+  const std::uint64_t writes = node_writes;
+  sim_first_active_device = -1;
+  // A clock copy is marked (reader_note) when its flip-flop is apart.
+  for (const fast_fanout_reader* reader = group.readers.data() + n; reader != group.readers.data();) {
+    --reader;
+    const fast_device& f = *reader->device;
+    fast_flip_flop& ff = *reader->flip_flop;
+    int r;
+    if (ff.apart && ff.synced == writes) {
+      r = fast_flip_flop_core(f, ff);
+    } else {
+      r = fast_timing_flip_flop<false>(f, ff, false);
+      if (ff.apart) ff.synced = writes;
+    }
+    if (r != SIM_OK) return r;
+  }
+  return SIM_OK;
+}
+
 // As apply_to_filters for a pass whose every event changes a node read by
 // a timing DFF alone, no DFF twice: they are evaluated from the cells, the
 // last event's first, as the loop takes a run of them.  While the events
@@ -1366,6 +1457,26 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
   copies_moved_at = now;
+  if (header->clock_copies != 0) {
+    const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
+    if (static_cast<std::size_t>(end - c) == group.readers.size()) return land_clock_copies(header, group);
+  }
+  if (c + 1 == end) {
+    // One event (mostly a data copy landing): its DFF alone, as below.
+    sim_node_data* const node = c->data;
+    const fast_device& f = fast_table[node->fanout->device];
+    fast_flip_flop& ff = *f.flip_flop;
+    apply_level(node, c->level, now);
+    node->last_change = now;
+    ++sim_event_count;
+    sim_model_data.mode = 0;
+    sim_first_active_device = -1;
+    const std::uint64_t writes = node_writes;
+    if (node->reader_note != 0 && ff.synced == writes) return fast_flip_flop_core(f, ff);
+    const int r = fast_timing_flip_flop<false>(f, ff, false);
+    if (node->reader_note != 0) ff.synced = writes;
+    return r;
+  }
   const fast_device* const table = fast_table.data();
   // Each event applied is of another DFF: there are no more of them than DFFs.
   const fast_device** const readers = fast_pass_readers.data();
@@ -1405,6 +1516,54 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// The readers of a changed node read by timing DFFs alone, in turn
+// (apply_to_fanout_flip_flops), moved and one_delay as fast_clock_stage
+// takes them.  A flip-flop whose stage ran in full since the last write
+// from outside, clocked by the node, follows its clock alone.
+//
+// With one_delay, when every reader's copy went to a header that held
+// nothing else, that header is marked as the group's (clock_copies), so
+// that their landing is taken as a whole (land_clock_copies).
+//
+// The node's level is read once, and again after a reader's whole stage:
+// a flip-flop following its clock alone writes no level at once (with
+// one_delay every reader follows its clock after a delay).
+template <bool moved, bool one_delay>
+[[gnu::always_inline]] inline int fanout_flip_flops(const fast_fanout_group& group, std::uint32_t index,
+                                                    const sim_node_data* node) {
+  const std::uint64_t writes = node_writes;
+  copy_header joined;
+  logic_level level = node->level;
+  // Every reader so far followed its clock alone, and the header its
+  // copy joined first was empty.
+  bool alone = one_delay && group.copies_alone;
+  std::size_t pushed = 0;  // the copies scheduled
+  for (const fast_fanout_reader& reader : group.readers) {
+    const fast_device& f = *reader.device;
+    fast_flip_flop& ff = *reader.flip_flop;
+    int r;
+    // With one_delay every reader is clocked by the node (fast_fanout_group).
+    if (ff.synced == writes && (one_delay || reader.clock)) {
+      sim_event_header* const before = joined.header;
+      r = fast_clock_stage<moved, one_delay>(f, ff, one_delay ? level : ff.in[sim_dff::kClk]->level, &joined,
+                                             &pushed);
+      if (one_delay && before == nullptr && joined.header != nullptr)
+        alone = alone && joined.header->end - joined.header->first == 1;
+    } else {
+      r = fast_timing_flip_flop<false>(f, ff, false);
+      if (ff.apart) ff.synced = writes;
+      alone = false;
+      level = node->level;
+    }
+    if (r != SIM_OK) return r;
+  }
+  // One copy a reader, and nothing else in their header (no Q due then).
+  if (one_delay && alone && pushed == group.readers.size() &&
+      static_cast<std::size_t>(joined.header->end - joined.header->first) == pushed)
+    joined.header->clock_copies = index + 1;
+  return SIM_OK;
+}
+
 // A pass of one event, on a node read by timing DFFs alone (a clock's
 // change reaching its flip-flops): applied, it would list them all, the
 // fan-out's last first, and the loop would take them in a run.  They are
@@ -1417,34 +1576,65 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   node->last_change = now;
   ++sim_event_count;
   sim_model_data.mode = 0;
-  const std::uint64_t writes = node_writes;
   const bool moved = copies_moved_at == now;
   copies_moved_at = now;
-  copy_header joined;
-  int r = SIM_OK;
-  // A flip-flop whose stage ran in full since the last write from outside,
-  // clocked by the node, follows its clock alone.
-  for (const fast_fanout_reader& reader : fast_fanout_groups[node->reader_note - 1u]) {
-    const fast_device& f = *reader.device;
-    fast_flip_flop& ff = *f.flip_flop;
-    if (ff.synced == writes && reader.clock) {
-      r = fast_clock_stage(f, ff, moved, &joined);
-    } else {
-      r = fast_timing_flip_flop<false>(f, ff, false);
-      if (ff.apart) ff.synced = writes;
-    }
-    if (r != SIM_OK) break;
-  }
+  const std::uint32_t index = node->reader_note - 1u;
+  const fast_fanout_group& group = fast_fanout_groups[index];
+  const bool one_delay = group.clock_delay != 0;
+  const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group, index, node)
+                                   : fanout_flip_flops<true, false>(group, index, node))
+                      : (one_delay ? fanout_flip_flops<false, true>(group, index, node)
+                                   : fanout_flip_flops<false, false>(group, index, node));
   sim_first_active_device = -1;
   return r;
 }
 
+// A pass of one event on a node of one reader (mostly a delay's or a
+// pin's device's output): the active list would hold that device alone.
+[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
+  const sim_event_cell& c = *header->first;
+  sim_node_data* const node = c.data;
+  const sim_time now = sim_current_time;
+  apply_level(node, c.level, now);
+  node->last_change = now;
+  ++sim_event_count;
+  const std::int32_t d = static_cast<std::int32_t>(node->fanout->device);
+  const fast_device* const table = fast_table.data();
+  std::int32_t* const links = sim_active_links.data();
+  if (table[d].kind == fast_kind::model) {
+    links[d] = -1;
+    sim_first_active_device = d;
+    return evaluate_active_list<true>(d, 0);
+  }
+  // Of the loop's own kinds: evaluated as the loop takes a list of one
+  // (off the list, it is the last of any run it could begin).
+  sim_model_data.mode = 0;
+  copies_moved_at = now;
+  int r = SIM_OK;
+  evaluate_fast(table[d], d, false, &r, links, table);
+  sim_first_active_device = -1;
+  return r;
+}
+
+// A pass that no shortcut takes: the header's events applied and the
+// devices they feed evaluated, as sim_generate_active_list and
+// sim_evaluate_active_devices do one after the other, in one function.
+[[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
+  if (header->first + 1 == header->end) {
+    const sim_fanlist_cell* const readers = header->first->data->fanout;
+    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
+  }
+  const std::int32_t first = apply_events<false>(header);
+  sim_first_active_device = first;
+  return evaluate_active_list<true>(first, 0);
+}
+
 // One pass of a step outside the initialisation and without the debug
-// dumps and the hardware: the header's events applied and the devices they
-// feed evaluated, as sim_generate_active_list and
-// sim_evaluate_active_devices do one after the other, in one function.  The
-// step has checked the loop's table.
-int apply_and_evaluate(const sim_event_header* header) {
+// dumps and the hardware, through its shortcut or apply_to_any.  The step
+// has checked the loop's table.  Kept inline in the step, so that a pass
+// that a shortcut takes saves none of the registers the evaluation loop
+// needs.
+[[gnu::always_inline]] inline int apply_and_evaluate(const sim_event_header* header) {
   const sim_event_cell* const end = sim_events_end(header);
   // One test for the passes whose first node has no mark (every pass of a
   // functional netlist).
@@ -1454,9 +1644,7 @@ int apply_and_evaluate(const sim_event_header* header) {
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
     if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
   }
-  const std::int32_t first = apply_events<false>(header);
-  sim_first_active_device = first;
-  return evaluate_active_list<true>(first, 0);
+  return apply_to_any(header);
 }
 
 }  // namespace

@@ -11,15 +11,9 @@
 #include <new>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MDL_POOL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MDL_POOL_ASAN 1
-#endif
-#endif
+#include "mw/mw_build.h"
 
-#ifdef MDL_POOL_ASAN
+#ifdef MW_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #define MDL_POISON(address, size) ASAN_POISON_MEMORY_REGION((address), (size))
 #define MDL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION((address), (size))

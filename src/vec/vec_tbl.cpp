@@ -11,6 +11,7 @@
 
 #include "bigmaths/bm_bigmaths.h"
 #include "genlib/ge_pof.h"
+#include "mw/mw_file.h"
 #include "vec/vec_internal.h"
 
 namespace {
@@ -816,7 +817,7 @@ int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path) {
       w.report(VEC_S_CANT_WRITE, tbl_path);
       result = 0;
     }
-    if (result && std::rename(temp.c_str(), tbl_path) != 0) {
+    if (result && mw_replace_file(temp.c_str(), tbl_path) != 0) {
       w.report(VEC_S_CANT_WRITE, tbl_path);
       result = 0;
     }

@@ -204,7 +204,11 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
   const std::string big(200 * 1024 + 7, 'b');
   std::string big_changed = big;
   big_changed.back() = 'c';
+  // Whether the replaced file is freed at once or let go apart, the path
+  // ends the same.
+  for (const ge_replaced_file replaced : {ge_replaced_file::freed, ge_replaced_file::let_go})
   for (const Case& c : cases) {
+    SCOPED_TRACE(replaced == ge_replaced_file::freed ? "freed" : "let go");
     qls_test::TempDir dir;
     const std::string path = dir.file("f");
     qls_test::write_file(path, c.before);
@@ -214,7 +218,9 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::string written = c.written;
-    EXPECT_EQ(ge_write_file_whole(path, "w", [&](std::FILE* f) { return std::fputs(written.c_str(), f) >= 0; }), 0)
+    EXPECT_EQ(
+        ge_write_file_whole(path, "w", [&](std::FILE* f) { return std::fputs(written.c_str(), f) >= 0; }, replaced),
+        0)
         << c.what;
     struct stat after {};
     ASSERT_EQ(lstat(path.c_str(), &after), 0);

@@ -158,6 +158,29 @@ TEST_F(GePathTest, ProgramDirectoryAndItsMemory) {
   EXPECT_NE(ge_get_exe_path(out, "partinfo", ".crf"), 0);  // the memory held one path only
 }
 
+// A path made without the look-up is the one the look-up gives, and leaves
+// the remembered path as it was.
+TEST_F(GePathTest, ProgramPathMadeWithoutLookingForTheFile) {
+  qls_test::TempDir dir;
+  ge_set_exe_path((dir.path() + "/quellis").c_str());
+  const std::string part = dir.file("partinfo.crf");
+  const struct {
+    const char* name;
+    const char* ext;
+  } cases[] = {{"sim", "dll"}, {"sim.dll", ""}, {"/elsewhere/sim.exe", "dll"}, {"sim", nullptr}, {"a.b.c", "x"}};
+  for (const auto& c : cases) {
+    char made[GE_PATH_SIZE], out[GE_PATH_SIZE];
+    ge_make_exe_path(made, c.name, c.ext);
+    EXPECT_NE(ge_get_exe_path(out, c.name, c.ext), 0) << c.name;
+    EXPECT_EQ(std::string(made), std::string(out)) << c.name;
+    qls_test::write_file(part, "");
+    ASSERT_EQ(ge_get_exe_path(out, "partinfo.crf", nullptr), 0) << c.name;
+    unlink(part.c_str());
+    ge_make_exe_path(made, c.name, c.ext);
+    EXPECT_EQ(ge_get_exe_path(out, "partinfo.crf", nullptr), 0) << c.name;  // still remembered
+  }
+}
+
 TEST_F(GePathTest, ProjectDirectoryAndDesignName) {
   qls_test::TempDir dir;
   const std::string design = dir.file("top.gdf");

@@ -179,6 +179,29 @@ BEGIN
 END;
 )";
 
+// An XOR of four operands, three of which cancel out (the sum bits of a
+// random design): the split that finds that half constant leaves the XOR
+// one operand, and no fit of an earlier split of the four may stand.
+constexpr const char* kXorWithConstantHalf = R"(SUBDESIGN top
+(
+  clk, en, prn, a, b : INPUT;
+  o : OUTPUT;
+)
+VARIABLE
+  n1 : NODE;
+  s[4..0] : NODE;
+  r : DFFE;
+BEGIN
+  n1 = !(b # r.q # a);
+  r.d = a;
+  r.clk = clk;
+  r.ena = en;
+  r.prn = prn;
+  s[] = (GND, r.q, a, a, n1) + (GND, n1, a, a, r.q);
+  o = s[4] $ s[3] $ s[2] $ s[1] $ s[0];
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -200,7 +223,8 @@ const std::vector<Design>& designs() {
       {"cascade_into_and", "top", kCascadeIntoAnd, true},
       {"shared_sums", "top", kSharedSums},
       {"sum_over_reduced_xor", "top", kSumOverReducedXor},
-      {"difference_of_complements", "top", kDifferenceOfComplements}};
+      {"difference_of_complements", "top", kDifferenceOfComplements},
+      {"xor_with_constant_half", "top", kXorWithConstantHalf}};
   return kDesigns;
 }
 
@@ -384,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"},
                       Setting{14, mls_test::kLoom, "LM0896J84"}, Setting{15, mls_test::kRidge, "RG1032J44"},
                       Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
-                      Setting{16, mls_test::kSlate, "SL2064J68"}),
+                      Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

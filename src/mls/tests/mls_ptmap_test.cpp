@@ -216,11 +216,7 @@ TEST_F(PtMap, ANodeThatOnlyPinsReadInBothPolaritiesGetsNoTwin) {
 class PtMapErrors : public PtMap {
  protected:
   void map_gate(std::int32_t op, int inputs) {
-    std::vector<std::int32_t> pins;
-    for (int k = 0; k < inputs; ++k) {
-      pins.push_back(make_input("i" + std::to_string(k)));
-      make_output(pins.back(), "p" + std::to_string(k));  // keeps the input in the network
-    }
+    const std::vector<std::int32_t> pins = mls_test::make_kept_inputs(inputs);
     const std::int32_t o = make_output(pins[0], "o");
     read_network();
     mark_network();

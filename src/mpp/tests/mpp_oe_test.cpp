@@ -252,10 +252,11 @@ TEST_F(MppOe, SlateGivesEachEnableFunctionOnePairWhateverItsForm) {
   EXPECT_EQ(mpp_get_trivial_eq(R(member(pairs[2], 1))->input_eqs[0]), -a);
 }
 
-// An enable over an always-enabled combinational output reads that
-// output's logic, as the array does: over an output that buffers a it is
-// constant, or one pin.  A tri-state or bidirectional output's value is no
-// such logic (the array reads its pin), so enables over one keep a pair.
+// An enable over a combinational output reads that output's logic, as the
+// array does: over an output that buffers a it is constant, or one pin.
+// So does one over a tri-state output (the array takes the macrocell, not
+// the pin its enable drives).  A bidirectional output's value is its pin,
+// so an enable over one keeps a pair.
 TEST_F(MppOe, SlateReadsEnablesThroughCombinationalOutputsOnly) {
   use_constant_equations();
   const std::int32_t a = cell("a", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP);
@@ -275,10 +276,10 @@ TEST_F(MppOe, SlateReadsEnablesThroughCombinationalOutputsOnly) {
   EXPECT_FALSE(R(always)->rdf_bits & RDFGLOE_CELL);
   EXPECT_EQ(oe_of(just_c), c);
   EXPECT_TRUE(R(just_c)->rdf_bits & RDFGLOE_CELL);
+  EXPECT_EQ(R(over_tristate)->input_eqs[10], mpp_vcc_eq);
   const std::vector<std::int32_t> pairs = connected_pairs();
-  ASSERT_EQ(pairs.size(), 2u) << "one pair each for the enables over the tri-state and the bidirectional output";
-  EXPECT_EQ(oe_of(over_tristate), member(pairs[0], 0));
-  EXPECT_EQ(oe_of(over_bidir), member(pairs[1], 0));
+  ASSERT_EQ(pairs.size(), 1u) << "one pair, for the enable over the bidirectional output";
+  EXPECT_EQ(oe_of(over_bidir), member(pairs[0], 0));
 }
 
 // An output cell that NOT-gate push-back left named after the complement
@@ -301,10 +302,9 @@ TEST_F(MppOe, SlateReadsEnablesThroughOutputsNamedAfterTheirComplement) {
   EXPECT_TRUE(connected_pairs().empty());
 }
 
-// Enables over more signals than a table takes are told apart by their
-// sums of products, the terms and their factors in order: the same sum
-// written in another order shares a pair, and sums that differ in one
-// factor, or in one term (the smaller then read as a table), never do.
+// Enables over more signals than a table takes: the same sum written in
+// another order shares a pair, and sums that differ in one factor, or in
+// one term (the smaller then read as a table), never do.
 TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOnlyOfTheSameSum) {
   std::vector<std::int32_t> s;
   for (int k = 0; k < 16; ++k) s.push_back(cell(("s" + std::to_string(k)).c_str(), RDFPIN | RDFINP));
@@ -325,6 +325,124 @@ TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOnlyOfTheSameSum) {
   EXPECT_EQ(oe_of(wide_reversed), member(pairs[0], 0));
   EXPECT_EQ(oe_of(other_factor), member(pairs[1], 0));
   EXPECT_EQ(oe_of(less), member(pairs[2], 0));
+}
+
+// Wide enables are told apart by the function they compute, however it is
+// written: through chains of XOR cells in other orders, or through a cell
+// that inverts its sum through the XOR; functions that differ never share
+// a pair, nor do enables over a cell whose inversion mark its equations
+// contradict (which of the two the chip follows is not known).
+TEST_F(MppOe, SlateSharesAPairBetweenWideEnablesOfOneFunction) {
+  use_constant_equations();
+  struct Row {
+    const char* what;
+    bool shared;
+    // The two enables, over 18 fresh input pins.
+    std::function<std::pair<std::int32_t, std::int32_t>(MppOe&, const std::vector<std::int32_t>& s)> build;
+    // The enabled cells have a data sum of their own (so that the
+    // diagrams may read them through as well).
+    bool with_data = false;
+  };
+  // The parity of the literals as a chain of XOR cells, the last one's
+  // output.
+  auto chain = [](MppOe& t, const std::vector<std::int32_t>& lits) {
+    std::int32_t last = 0;
+    for (std::int32_t l : lits) {
+      if (last == 0) {
+        last = t.cell("x", RDFMC | RDFCOM);
+        t.R(last)->input_eqs[0] = t.eq({{l}});
+        t.R(last)->input_eqs[1] = mpp_gnd_eq;
+        continue;
+      }
+      const std::int32_t x = t.cell("x", RDFMC | RDFCOM);
+      t.R(x)->input_eqs[0] = t.eq({{last}});
+      t.R(x)->input_eqs[1] = t.eq({{l}});
+      last = x;
+    }
+    return last;
+  };
+  // A sum of products of two signals each, over all of them.
+  auto pairs_of = [](const std::vector<std::int32_t>& s) {
+    std::vector<std::vector<std::int32_t>> sum;
+    for (std::size_t k = 0; k + 1 < s.size(); k += 2) sum.push_back({s[k], s[k + 1]});
+    return sum;
+  };
+  auto sum_cell = [](MppOe& t, const std::vector<std::vector<std::int32_t>>& sum, std::uint32_t bits,
+                     std::int32_t second) {
+    const std::int32_t x = t.cell("x", RDFMC | RDFCOM | bits);
+    t.R(x)->input_eqs[0] = t.eq(sum);
+    t.R(x)->input_eqs[1] = second;
+    return x;
+  };
+  const std::vector<Row> rows = {
+      {"one parity through XOR chains of other orders", true,
+       [&](MppOe& t, const auto& s) {
+         const std::vector<std::int32_t> r(s.rbegin(), s.rend());
+         return std::pair{t.eq({{chain(t, s)}}), t.eq({{chain(t, r)}})};
+       }},
+      {"a parity and its complement", false,
+       [&](MppOe& t, const auto& s) {
+         std::vector<std::int32_t> flipped = s;
+         flipped[7] = -flipped[7];
+         return std::pair{t.eq({{chain(t, s)}}), t.eq({{chain(t, flipped)}})};
+       }},
+      {"a parity and one of an input fewer", false,
+       [&](MppOe& t, const auto& s) {
+         const std::vector<std::int32_t> fewer(s.begin() + 1, s.end());
+         return std::pair{t.eq({{chain(t, s)}}), t.eq({{chain(t, fewer)}})};
+       }},
+      {"a sum's complement through a cell inverting it, and as a buried cell's complement", true,
+       [&](MppOe& t, const auto& s) {
+         const std::int32_t inverted = sum_cell(t, pairs_of(s), RDFXORINV, mpp_vcc_eq);
+         const std::int32_t plain = sum_cell(t, pairs_of(s), 0, mpp_gnd_eq);
+         return std::pair{t.eq({{inverted}}), t.eq({{-plain}})};
+       }},
+      {"the same, the inverting cell's second input not VCC", false,
+       [&](MppOe& t, const auto& s) {
+         const std::int32_t marked = sum_cell(t, pairs_of(s), RDFXORINV, mpp_gnd_eq);
+         const std::int32_t plain = sum_cell(t, pairs_of(s), 0, mpp_gnd_eq);
+         return std::pair{t.eq({{marked}}), t.eq({{-plain}})};
+       }},
+      // The array reads an output cell's logic, not its pin: its own
+      // enable does not change what others read of it.
+      {"a sum through an output cell that has an enable, and the sum as written", true,
+       [&](MppOe& t, const auto& s) {
+         const std::int32_t o = sum_cell(t, pairs_of(s), RDFPIN | RDFOUT, mpp_gnd_eq);
+         t.R(o)->input_eqs[10] = t.eq({{s[0]}});
+         return std::pair{t.eq({{o}}), t.eq(pairs_of(s))};
+       }},
+      {"the same through a bidirectional cell, which reads its pin", false,
+       [&](MppOe& t, const auto& s) {
+         const std::int32_t o = sum_cell(t, pairs_of(s), RDFPIN | RDFOUT | RDFIO, mpp_gnd_eq);
+         t.R(o)->input_eqs[10] = t.eq({{s[0]}});
+         return std::pair{t.eq({{o}}), t.eq(pairs_of(s))};
+       }},
+      {"a product's complement through an expander and as written, the enabled cells with data", true,
+       [&](MppOe& t, const auto& s) {
+         std::vector<std::vector<std::int32_t>> complements;
+         for (std::int32_t x : s) complements.push_back({-x});
+         return std::pair{t.eq({{-t.pterm(s)}}), t.eq(complements)};
+       },
+       true},
+  };
+  std::vector<std::pair<std::int32_t, std::int32_t>> outputs;
+  for (const Row& row : rows) {
+    std::vector<std::int32_t> s;
+    for (int k = 0; k < 18; ++k) s.push_back(cell("s", RDFPIN | RDFINP));
+    const auto [first, second] = row.build(*this, s);
+    outputs.emplace_back(output("y", first), output("z", second));
+    if (row.with_data)
+      for (std::int32_t r : {outputs.back().first, outputs.back().second}) {
+        R(r)->input_eqs[0] = eq({{s[0]}});
+        R(r)->input_eqs[1] = mpp_gnd_eq;
+      }
+  }
+  mpp_preprocess_db_slate_oe();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const auto [y, z] = outputs[k];
+    EXPECT_NE(oe_of(y), 0) << rows[k].what;
+    EXPECT_EQ(oe_of(y) == oe_of(z), rows[k].shared) << rows[k].what;
+  }
 }
 
 // Registers the Slate enable pass reads as another signal: the map of
@@ -365,6 +483,14 @@ class MppRegisters : public MppOe {
     ge_close_ddf(&device);
     return eq({{inverts ? lit : -lit}});
   }
+  // The preset equation of register r that acts exactly where `lit` is 1.
+  std::int32_t preset_where(std::int32_t r, std::int32_t lit) {
+    ddf device{};
+    EXPECT_NE(mpp_open_first_part_ddf(&device), 0);
+    const bool inverts = ge_force_invert(&device, static_cast<int>(R(r)->rdf_bits), PS_PRE) != 0;
+    ge_close_ddf(&device);
+    return eq({{inverts ? lit : -lit}});
+  }
   // 15 fresh input pins: more signals than a table takes.
   std::vector<std::int32_t> wide_inputs() {
     std::vector<std::int32_t> factors;
@@ -373,6 +499,20 @@ class MppRegisters : public MppOe {
   }
   // A product of them.
   std::int32_t too_wide() { return eq({wide_inputs()}); }
+  // The parity of the literals, a chain of buried XOR cells in their
+  // order: the last cell.
+  std::int32_t parity_cell(const std::vector<std::int32_t>& lits) {
+    std::int32_t last = cell("x", RDFMC | RDFCOM);
+    R(last)->input_eqs[0] = eq({{lits[0]}});
+    R(last)->input_eqs[1] = mpp_gnd_eq;
+    for (std::size_t k = 1; k < lits.size(); ++k) {
+      const std::int32_t x = cell("x", RDFMC | RDFCOM);
+      R(x)->input_eqs[0] = eq({{last}});
+      R(x)->input_eqs[1] = eq({{lits[k]}});
+      last = x;
+    }
+    return last;
+  }
   static constexpr std::int32_t kSelf = 0x7fffffff;  // the register's own output
 };
 
@@ -434,6 +574,19 @@ TEST_F(MppRegisters, EqualAndHeldRegistersAreFoundAndNoOthers) {
          w.push_back(t.reg("p0", {{a, b}}, c));
          v.push_back(t.reg("q0", {{a, b}}, c));
          return std::pair{t.reg("p", {w, {-a}}, c), t.reg("q", {{-a}, v}, c)};
+       }},
+      {"data too wide for a table, one parity written in other orders", true,
+       [](MppRegisters& t, auto, auto, auto c, auto) {
+         const std::vector<std::int32_t> w = t.wide_inputs();
+         const std::vector<std::int32_t> r(w.rbegin(), w.rend());
+         return std::pair{t.reg("p", {{t.parity_cell(w)}}, c), t.reg("q", {{t.parity_cell(r)}}, c)};
+       }},
+      {"data too wide for a table, parities of all but one input apart", false,
+       [](MppRegisters& t, auto a, auto, auto c, auto) {
+         std::vector<std::int32_t> w = t.wide_inputs(), v = w;
+         w.push_back(a);
+         v.push_back(-a);
+         return std::pair{t.reg("p", {{t.parity_cell(w)}}, c), t.reg("q", {{t.parity_cell(v)}}, c)};
        }},
       {"data too wide for a table, alike but for a complement", false,
        [](MppRegisters& t, auto a, auto, auto c, auto) {
@@ -581,6 +734,81 @@ TEST_F(MppRegisters, SlateEnablesEqualThroughRegisterStateShareAPair) {
   EXPECT_EQ(oe_of(y2), member(pairs[0], 0));
   EXPECT_EQ(R(y3)->input_eqs[10], mpp_vcc_eq);
   EXPECT_EQ(oe_of(y4), b);
+}
+
+// Through the pass: a register's output is 0 wherever its clear acts and
+// 1 wherever its preset does, so enables that read it there are constant;
+// only where the clear acts at once (no synchronous clear, no load) and
+// the preset never acts with it.
+TEST_F(MppRegisters, SlateEnablesReadARegisterAsItsClearAndPresetMakeIt) {
+  use_constant_equations();
+  struct Row {
+    const char* what;
+    bool always_on;
+    // The enable over register r (loading a, clocked by c), its clear and
+    // preset set over inputs x and y.
+    std::function<std::int32_t(MppRegisters&, std::int32_t r, std::int32_t x, std::int32_t y)> build;
+  };
+  const std::vector<Row> rows = {
+      {"!(r & x), r cleared where x", true,
+       [](MppRegisters& t, auto r, auto x, auto) {
+         t.R(r)->input_eqs[PS_CLR] = t.clear_where(r, x);
+         return t.eq({{-r}, {-x}});
+       }},
+      {"r # !x, r preset where x", true,
+       [](MppRegisters& t, auto r, auto x, auto) {
+         t.R(r)->input_eqs[PS_PRE] = t.preset_where(r, x);
+         return t.eq({{r}, {-x}});
+       }},
+      {"!(r & x), r cleared where x and preset where !x", true,
+       [](MppRegisters& t, auto r, auto x, auto) {
+         t.R(r)->input_eqs[PS_CLR] = t.clear_where(r, x);
+         t.R(r)->input_eqs[PS_PRE] = t.preset_where(r, -x);
+         return t.eq({{-r}, {-x}});
+       }},
+      {"!(r & x), r cleared where x and preset where y, both at once where x & y", false,
+       [](MppRegisters& t, auto r, auto x, auto y) {
+         t.R(r)->input_eqs[PS_CLR] = t.clear_where(r, x);
+         t.R(r)->input_eqs[PS_PRE] = t.preset_where(r, y);
+         return t.eq({{-r}, {-x}});
+       }},
+      {"!(r & x), r cleared where x on the clock (a synchronous clear)", false,
+       [](MppRegisters& t, auto r, auto x, auto) {
+         t.R(r)->input_eqs[PS_CLR] = t.clear_where(r, x);
+         t.R(r)->mode_bits |= DB_RDF_SYNC_CLR;
+         return t.eq({{-r}, {-x}});
+       }},
+      {"!(r & x), r cleared where x and loaded at once from y", false,
+       [](MppRegisters& t, auto r, auto x, auto y) {
+         t.R(r)->input_eqs[PS_CLR] = t.clear_where(r, x);
+         t.R(r)->input_eqs[PS_ALOAD] = t.eq({{y}});
+         t.R(r)->input_eqs[PS_ADATA] = t.eq({{y}});
+         return t.eq({{-r}, {-x}});
+       }},
+      {"!(q & x), q equal to r, both cleared where x", true,
+       [](MppRegisters& t, auto r, auto x, auto) {
+         t.R(r)->input_eqs[PS_CLR] = t.clear_where(r, x);
+         const std::int32_t q = t.reg("q", {{mpp_get_trivial_eq(t.R(r)->input_eqs[PS_IN1])}},
+                                      mpp_get_trivial_eq(t.R(r)->input_eqs[PS_CLK]));
+         t.R(q)->input_eqs[PS_CLR] = t.clear_where(q, x);
+         return t.eq({{-q}, {-x}});
+       }},
+      {"!(r & x), r cleared where !x", false,
+       [](MppRegisters& t, auto r, auto x, auto) {
+         t.R(r)->input_eqs[PS_CLR] = t.clear_where(r, -x);
+         return t.eq({{-r}, {-x}});
+       }},
+  };
+  std::vector<std::int32_t> outputs;
+  for (const Row& row : rows) {
+    const std::int32_t a = cell("a", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP), x = cell("x", RDFPIN | RDFINP),
+                       y = cell("y", RDFPIN | RDFINP);
+    const std::int32_t r = reg("r", {{a}}, c);
+    outputs.push_back(output("o", row.build(*this, r, x, y)));
+  }
+  mpp_preprocess_db_slate_oe();
+  for (std::size_t k = 0; k < rows.size(); ++k)
+    EXPECT_EQ(R(outputs[k])->input_eqs[10] == mpp_vcc_eq, rows[k].always_on) << rows[k].what;
 }
 
 class MppOeNewSlate : public MppOe {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "mpp/mpp_internal.h"
+#include "primsyn/ps.h"
 #include "mpp_testenv.h"
 
 namespace {
@@ -140,6 +141,98 @@ TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
   for (std::int32_t r : readers) {
     EXPECT_FALSE(reads(r, t)) << R(r)->auto_pin_name;
     EXPECT_TRUE(reads(r, x)) << R(r)->auto_pin_name;
+  }
+}
+
+// A register that NOT-gate push-back inverted into the pin's macrocell
+// holds the complement of the design's register and powers up high.  In
+// its buried cell it is held true again where its data can be complemented
+// by the constant on its second XOR input and it has no clear, preset or
+// toggle: the pin and every reader then read the cell's complement.
+// Otherwise the cell keeps the inversion and its mark (which the report
+// names with push-back), and the pin, which no longer holds a register,
+// loses the mark.
+class MppTriInverted : public mpp_test::Env {
+ public:
+  MppTriInverted() : Env(ls_test::kBarrow) {}
+  // An empty design on BW0948J68.
+  void start() {
+    fresh_database();
+    part("BW0948J68", "top");
+    mpp_gnd_eq = eq({{DB_GND_ID}});
+    mpp_vcc_eq = eq({{DB_VCC_ID}});
+  }
+  // The only factor of r's slot-0 sum that names `cell` or its complement.
+  std::int32_t factor_of(std::int32_t r, std::int32_t cell) {
+    std::int32_t found = 0;
+    for (const std::int32_t* t = mpp_eq_terms(R(r)->input_eqs[0]); *t != 0; ++t)
+      for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f)
+        if (DB_ABS(*f) == cell) found = *f;
+    return found;
+  }
+};
+
+TEST_F(MppTriInverted, ARegisterInvertedInTheEnabledPinIsHeldTrueWhereItCanBe) {
+  enum Extra { kNone, kClear, kToggle };
+  struct Row {
+    const char* what;
+    int kind;
+    Extra extra;
+    bool second_vcc;  // the data inverted on the second XOR input before
+    bool held_true;
+  };
+  for (const Row& k : {Row{"data through VCC", DBRT_DFF, kNone, true, true},
+                       Row{"data through GND", DBRT_DFF, kNone, false, true},
+                       Row{"a latch", DBRT_LATCH, kNone, true, true},
+                       // The clear would become a preset, which Barrow lacks.
+                       Row{"a clear from logic", DBRT_DFF, kClear, true, false},
+                       Row{"a toggle", DBRT_TFF, kToggle, false, false}}) {
+    SCOPED_TRACE(k.what);
+    start();
+    const std::int32_t a = pin_cell("a", RDFPIN | RDFINP), b = pin_cell("b", RDFPIN | RDFINP),
+                       oe = pin_cell("oe", RDFPIN | RDFINP), clk = pin_cell("clk", RDFPIN | RDFINP | RDFCLK);
+    const std::int32_t t = pin_cell("t", RDFPIN | RDFOUT | RDFMC | RDFSYN | RDFWLINV |
+                                            (k.second_vcc ? RDFXORINV : 0u) | (k.extra == kToggle ? RDFTOGGLE : 0u));
+    const std::int32_t reg = db_malloc_record(k.kind, sizeof(db_node));
+    R(t)->resource = k.kind;
+    R(t)->reg_id = reg;
+    db_rec<db_node>(reg)->rdf_id = -t;
+    const std::int32_t data = eq({{a, -b}, {-a, t}});
+    R(t)->input_eqs[0] = data;
+    R(t)->input_eqs[1] = k.second_vcc ? mpp_vcc_eq : mpp_gnd_eq;
+    R(t)->input_eqs[2] = eq({{clk}});
+    if (k.extra == kClear) R(t)->input_eqs[3] = eq({{a, b}});
+    R(t)->input_eqs[10] = eq({{oe}});
+    // Readers of the pin's cell in both polarities, more than its LAB holds.
+    std::vector<std::int32_t> readers;
+    for (int n = 0; n < 8; ++n) {
+      const std::int32_t r = rdf(("r" + std::to_string(n)).c_str(), RDFAUTO | RDFMC | RDFCOM);
+      R(r)->input_eqs[0] = eq({{n % 2 == 0 ? t : -t, a}});
+      R(r)->input_eqs[1] = mpp_gnd_eq;
+      R(r)->input_eqs[10] = mpp_gnd_eq;
+      readers.push_back(r);
+    }
+    ASSERT_EQ(mpp_preprocess_split_enabled_outputs(), 1);
+    const std::int32_t* terms = mpp_eq_terms(R(t)->input_eqs[0]);
+    ASSERT_NE(terms[0], 0);
+    const std::int32_t read = mpp_factors(terms[0])[0];
+    const std::int32_t x = DB_ABS(read);
+    ASSERT_NE(x, t);
+    ASSERT_EQ(R(x)->reg_id, reg);
+    // The pin holds no register, so it carries no mark of one.
+    EXPECT_EQ(R(t)->rdf_bits & RDFWLINV, 0u);
+    const int sign = k.held_true ? -1 : 1;
+    EXPECT_EQ(read, sign * x) << "the pin reads the cell's complement where it is held true";
+    EXPECT_EQ((R(x)->rdf_bits & RDFWLINV) != 0, !k.held_true);
+    EXPECT_EQ(db_rec<db_node>(reg)->rdf_id, k.held_true ? x : -x);
+    // Held true, the data is complemented by the second XOR input; its own
+    // feedback and every reader take the complement of what they read.
+    const bool second_vcc = k.second_vcc != k.held_true;
+    EXPECT_EQ(R(x)->input_eqs[1], second_vcc ? mpp_vcc_eq : mpp_gnd_eq);
+    EXPECT_EQ((R(x)->rdf_bits & RDFXORINV) != 0, second_vcc);
+    EXPECT_EQ(factor_of(x, x), sign * x);
+    for (std::size_t n = 0; n < readers.size(); ++n)
+      EXPECT_EQ(factor_of(readers[n], x), (n % 2 == 0 ? 1 : -1) * sign * x) << "reader " << n;
   }
 }
 

@@ -16,7 +16,10 @@
 // rebuilt where they save more cells than the other readings.  A buried
 // cell whose reader cannot be rebuilt is rebuilt itself.  A register's
 // clock from logic (one product term) over a flattened parity is rebuilt
-// as an output enable is.  A sum with no parity is left exactly as it was.
+// as an output enable is.  On Barrow a sum that reads a parity's flattened
+// cells but depends on fewer signals than it reads (the cells cancel) is
+// rebuilt over the signals it depends on.  A sum with no parity that depends on
+// every signal it reads is left exactly as it was.
 
 #include <gtest/gtest.h>
 
@@ -57,6 +60,11 @@ struct Output {
   // The output a register clocked from logic (one product term) of this
   // function, flattened as the data is; nullptr: combinational.
   Fn clock = nullptr;
+  // The data's flattened cells read so that they cancel: the product of
+  // these inputs ANDed with the product of the cells' complements, ORed
+  // with that product ANDed with each cell.  The output is then the
+  // product alone, though its sum reads every cell.
+  std::vector<int> cancelled = {};
 };
 
 struct Case {
@@ -212,6 +220,20 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       for (int b : c.outputs[k].beside) factors.push_back(inputs_[static_cast<std::size_t>(b)]);
       R(y)->input_eqs[0] = eq_of({pterm(factors)});
     }
+    if (!c.outputs[k].cancelled.empty()) {
+      std::vector<std::int32_t> factors, terms;
+      for (int v : c.outputs[k].cancelled) factors.push_back(inputs_[static_cast<std::size_t>(v)]);
+      const std::int32_t* cells = mpp_factors(*mpp_eq_terms(R(y)->input_eqs[0]));
+      std::vector<std::int32_t> all = factors;
+      for (const std::int32_t* f = cells; *f != 0; ++f) {
+        all.push_back(*f);
+        std::vector<std::int32_t> one = factors;
+        one.push_back(-*f);
+        terms.push_back(pterm(one));
+      }
+      terms.push_back(pterm(all));
+      R(y)->input_eqs[0] = eq_of(terms);
+    }
     if (!c.outputs[k].product.empty()) {
       std::vector<std::int32_t> terms, factors;
       for (const std::int32_t* t = mpp_eq_terms(R(y)->input_eqs[0]); *t != 0; ++t) terms.push_back(*t);
@@ -276,6 +298,10 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
         read[static_cast<std::size_t>(c.outputs[k].over - 1)] = all;
       }
       bool expected = c.outputs[k].data(read);
+      if (!c.outputs[k].cancelled.empty()) {
+        expected = true;
+        for (int v : c.outputs[k].cancelled) expected = expected && a[static_cast<std::size_t>(v)];
+      }
       for (int b : c.outputs[k].beside) expected = expected && a[static_cast<std::size_t>(b)];
       if (!c.outputs[k].product.empty()) {
         bool all = true;
@@ -387,6 +413,11 @@ INSTANTIATE_TEST_SUITE_P(
              3},
         Case{"a register clocked by a parity its enable reads too", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) { return a[2]; }, kParity7, 0, {}, {}, {}, {}, kParity7}}, 3},
+        // A sum over a parity's 8 flattened cells that cancel, a7 alone:
+        // no parity left, but read over the one signal it depends on, the
+        // cells go (9 cells before, 1 after).
+        Case{"a parity's cells read so that they cancel", ls_test::kBarrow, "BW0948J68", 8,
+             {{kParity7, nullptr, 7, {}, {}, {}, {}, nullptr, {7}}}, 1},
         // Nothing depends on a class of three inputs through their parity.
         Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
              {{[](const std::vector<bool>& a) {

@@ -1,5 +1,6 @@
-// File-system platform calls: attributes, program path, directory search,
-// wildcard names and path split/join.
+// File-system platform calls: attributes, program path, replacing a file,
+// directory search, wildcard names and path split/join.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +8,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -63,6 +67,75 @@ TEST(MwFileTest, ModuleFileNameIsTheRunningProgram) {
   char small[4];
   EXPECT_EQ(GetModuleFileName(nullptr, small, sizeof small), 4u);  // cut, terminated
   EXPECT_EQ(std::string(small), std::string(path, 3));
+}
+
+// What a rename gives, whatever stands in the target's place; a pipe there
+// is not opened (an open would wait for a writer).
+TEST(MwFileTest, ReplacingAFileIsARename) {
+  qls_test::TempDir dir;
+  const std::string from = dir.file("new"), to = dir.file("old"), kept = dir.file("kept");
+  struct Case {
+    const char* what;
+    void (*place)(const std::string& to, const std::string& kept);
+    bool with_source;
+    int error;         // 0 when the rename succeeds
+    const char* left;  // what the target reads afterwards
+  };
+  const Case cases[] = {
+      {"a file", [](const std::string& t, const std::string&) { qls_test::write_file(t, "old"); }, true, 0,
+       "new"},
+      {"nothing", [](const std::string&, const std::string&) {}, true, 0, "new"},
+      {"a pipe", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); },
+       true, 0, "new"},
+      {"a link, which goes and leaves its file",
+       [](const std::string& t, const std::string& k) {
+         qls_test::write_file(k, "kept");
+         ASSERT_EQ(symlink(k.c_str(), t.c_str()), 0);
+       },
+       true, 0, "new"},
+      {"a file, the source missing",
+       [](const std::string& t, const std::string&) { qls_test::write_file(t, "old"); }, false, ENOENT,
+       "old"},
+      {"a directory", [](const std::string& t, const std::string&) { ASSERT_EQ(mkdir(t.c_str(), 0700), 0); },
+       true, EISDIR, nullptr},
+  };
+  for (const Case& c : cases) {
+    c.place(to, kept);
+    if (c.with_source) qls_test::write_file(from, "new");
+    errno = 0;
+    const int result = mw_replace_file(from.c_str(), to.c_str());
+    EXPECT_EQ(result, c.error == 0 ? 0 : -1) << c.what;
+    EXPECT_EQ(errno, c.error) << c.what;
+    if (c.left != nullptr) EXPECT_EQ(qls_test::read_file(to), c.left) << c.what;
+    if (std::filesystem::exists(kept)) EXPECT_EQ(qls_test::read_file(kept), "kept") << c.what;
+    std::filesystem::remove_all(to);
+    std::filesystem::remove(from);
+    std::filesystem::remove(kept);
+  }
+}
+
+// Each replaced file is let go: the descriptors held for them are all
+// closed soon after.
+TEST(MwFileTest, ReplacedFilesAreLetGo) {
+  qls_test::TempDir dir;
+  auto open_descriptors = [] {
+    int n = 0;
+    DIR* d = opendir("/proc/self/fd");
+    while (readdir(d) != nullptr) ++n;
+    closedir(d);
+    return n;
+  };
+  const int before = open_descriptors();
+  for (int i = 0; i < 40; ++i) {
+    qls_test::write_file(dir.file("t"), std::string(static_cast<std::size_t>(i) * 1000, 'x'));
+    qls_test::write_file(dir.file("s"), "new");
+    ASSERT_EQ(mw_replace_file(dir.file("s").c_str(), dir.file("t").c_str()), 0);
+  }
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (open_descriptors() != before && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(qls_test::read_file(dir.file("t")), "new");
 }
 
 TEST(MwFileTest, WildcardNames) {

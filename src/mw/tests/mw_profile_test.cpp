@@ -338,3 +338,61 @@ TEST_F(MwProfileTest, ASettledFileStillReadsEveryChange) {
 }
 
 }  // namespace
+
+// A file that has not settled is read again at every call, whatever kept
+// lines its bytes match: right after our own write and right after a read,
+// every kind of change reads back at once, even one that leaves its size and
+// its time stamps as they were.
+TEST_F(MwProfileTest, AFreshFileReadsEveryChangeAtOnce) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& file, const std::string& spare);
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"rewritten in place, same size", [](const std::string& f, const std::string&) { qls_test::write_file(f, "[s]\nk=2\n"); },
+       "2"},
+      {"rewritten in place, its time stamps put back",
+       [](const std::string& f, const std::string&) {
+         struct stat before {};
+         ASSERT_EQ(stat(f.c_str(), &before), 0);
+         qls_test::write_file(f, "[s]\nk=3\n");
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(utimensat(AT_FDCWD, f.c_str(), times, 0), 0);
+       },
+       "3"},
+      {"replaced by another file",
+       [](const std::string& f, const std::string& spare) {
+         qls_test::write_file(spare, "[s]\nk=4\n");
+         ASSERT_EQ(std::rename(spare.c_str(), f.c_str()), 0);
+       },
+       "4"},
+      {"given a line with a carriage return", [](const std::string& f, const std::string&) {
+         qls_test::write_file(f, "[s]\r\nk=5\r\n");
+       },
+       "5"},
+      {"cut to no last line break", [](const std::string& f, const std::string&) { qls_test::write_file(f, "[s]\nk=6"); },
+       "6"},
+      {"emptied", [](const std::string& f, const std::string&) { qls_test::write_file(f, ""); }, "<none>"},
+      {"removed", [](const std::string& f, const std::string&) { ASSERT_EQ(unlink(f.c_str()), 0); }, "<none>"},
+  };
+  const std::string spare = dir.file("spare.ini");
+  for (const bool written_by_us : {true, false}) {
+    for (const Case& c : cases) {
+      if (written_by_us) {
+        ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", ini.c_str())) << c.what;
+      } else {
+        qls_test::write_file(ini, "[s]\nk=1\n");
+      }
+      EXPECT_EQ(get("s", "k"), "1") << c.what;
+      EXPECT_EQ(get("s", "k"), "1") << c.what;  // the kept lines
+      c.change(ini, spare);
+      EXPECT_EQ(get("s", "k"), c.expected) << c.what << (written_by_us ? ", after our write" : ", after a read");
+      // The next write starts from what the file holds now.
+      ASSERT_TRUE(WritePrivateProfileString("s", "other", "x", ini.c_str())) << c.what;
+      EXPECT_EQ(get("s", "k"), c.expected) << c.what;
+      EXPECT_EQ(get("s", "other"), "x") << c.what;
+      unlink(ini.c_str());
+    }
+  }
+}

@@ -92,6 +92,36 @@ TEST_F(Basalt, PinsGetIoCellsOfTheirOwn) {
   expect_consistent();
 }
 
+// A pin's logic cell named after the register or latch its equation came
+// from (multi-level synthesis keeps that source) is still combinational:
+// it takes the name, not the state-holding resource, which would program
+// its macrocell as a latch or register.
+TEST_F(Basalt, APinCellNamedAfterAStateHoldingSourceStaysCombinational) {
+  struct Case {
+    const char* name;
+    int type;
+  };
+  const Case cases[] = {{"latch", DBRT_LATCH}, {"register", DBRT_DFFE}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TearDown();
+    SetUp();
+    const std::int32_t held = k.type == DBRT_LATCH ? make_gate(DBRT_LATCH, {lit(y), lit(DB_GND_ID), lit(clk)}) : reg(lit(y));
+    output(lit(held));
+    const std::int32_t eq = ls_test::make_db_equation({{-held, x}});
+    db_rec<db_db_equation>(eq)->src1 = held;
+    const std::int32_t pin = output(eq);
+    ps_prim_synthesize(0);
+    const std::int32_t io = DB_ABS(ps_node(pin)->rdf_id);
+    const std::int32_t logic = DB_ABS(ps_simple_eq(io, PS_IN1));
+    ASSERT_TRUE(ps_is_type(logic, DBRT_RDF));
+    EXPECT_NE(cell(logic)->rdf_bits & RDFCOM, 0u);
+    EXPECT_EQ(cell(logic)->reg_id, held);
+    EXPECT_EQ(cell(logic)->resource, DBRT_MCELL);
+    expect_consistent();
+  }
+}
+
 TEST_F(Basalt, UserPeripheralRegistersAreMovedIntoIoCells) {
   // Driving its pin from a sum of two terms: an output register with a
   // buried cell holding the sum.

@@ -34,14 +34,14 @@ TEST_F(DebugTest, EventHeaderWritesEightEntriesALine) {
   sim_event_cell cells[9];
   for (int i = 0; i < 9; ++i)
     cells[i] = {static_cast<logic_level>(i % 4), static_cast<std::uint32_t>(i + 1), nullptr};
-  sim_event_header header{1000, cells, cells + 9, cells + 9, 0, nullptr};
+  sim_event_header header{1000, cells, cells + 9, cells + 9, 0, 0, nullptr};
   sim_dump_event_header(&header);
   const std::string t = sim_time_text(1000);
   EXPECT_EQ(dump(), t + ">     1 >-> 0    2 >-> 1    3 >-> X    4 >-> Z    5 >-> 0    6 >-> 1    7 >-> X "
                         "   8 >-> Z \n" +
                         t + ">     9 >-> 0 \n\n");
   std::filesystem::remove(file("top.SDF"));
-  sim_event_header empty{20, nullptr, nullptr, nullptr, 0, nullptr};
+  sim_event_header empty{20, nullptr, nullptr, nullptr, 0, 0, nullptr};
   sim_dump_event_header(&empty);
   sim_dump_event_header(nullptr);
   EXPECT_EQ(dump(), sim_time_text(20) + ">  \n\n");

@@ -387,6 +387,13 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
        "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 7 12 0 4 6 20\n"
        "dff q3 = q2 clk clrn prn | a3~ b3~ c3~ e3~ delay 3 0 0 9 2 25\nxor q = q1 q3 delay 2\n",
        {"d", "clk", "clrn", "prn"}},
+      // Flip-flops whose clock copies all have one delay join one header;
+      // the last one's Q is due at that time too.
+      {"DFFs of one clock and one clock delay in a chain",
+       "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 10 12 0 9 2 20\n"
+       "dff q3 = q2 clk clrn prn | a3~ b3~ c3~ e3~ delay 10 0 0 4 6 10\nxor q = q1 q3 delay 2\n",
+       {"d", "clk", "clrn", "prn"}},
       // A node read by flip-flops alone on another pin than their clock.
       {"DFFs of one data and one clear on clocks of their own",
        "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"

@@ -109,6 +109,15 @@ std::int32_t make_input(const std::string& name) { return mls_gen::make_named_pi
 std::int32_t make_output(std::int32_t source, const std::string& name) {
   return mls_gen::make_named_pin(DBRT_OUTPUT, source, name);
 }
+
+std::vector<std::int32_t> make_kept_inputs(int count) {
+  std::vector<std::int32_t> pins;
+  for (int k = 0; k < count; ++k) {
+    pins.push_back(make_input("i" + std::to_string(k)));
+    make_output(pins.back(), "p" + std::to_string(k));
+  }
+  return pins;
+}
 std::int32_t make_bidir(std::int32_t source, const std::string& name) {
   return mls_gen::make_named_pin(DBRT_BIDIR, source, name);
 }

@@ -90,6 +90,9 @@ void set_name(std::int32_t id, const std::string& name);
 std::int32_t make_input(const std::string& name);
 std::int32_t make_output(std::int32_t source, const std::string& name);
 std::int32_t make_bidir(std::int32_t source, const std::string& name);
+// Inputs i0, i1, ..., each also driving an output p0, p1, ... that keeps it
+// in the network.
+std::vector<std::int32_t> make_kept_inputs(int count);
 // A register or latch of the type with its sources in port order.
 std::int32_t make_register(int type, const std::vector<std::int32_t>& sources);
 std::int32_t make_tri(std::int32_t in, std::int32_t oe);

@@ -1,0 +1,78 @@
+// The decision-diagram store the Slate enable pass compares wide enables
+// with: functions built in different ways are one node exactly where they
+// are equal, a node reads back as the table of the signals it depends on,
+// and past the node cap every operation fails rather than giving a node.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "mpp/mpp_internal.h"
+
+namespace {
+
+// The parity of the signals' variables, taken in the order given.
+int parity(mpp_dd& dd, const std::vector<std::int32_t>& signals) {
+  int f = mpp_dd::kZero;
+  for (std::int32_t s : signals) f = dd.exclusive(f, dd.var(s));
+  return f;
+}
+
+std::vector<std::int32_t> signals_from(std::int32_t first, int count) {
+  std::vector<std::int32_t> s;
+  for (int k = 0; k < count; ++k) s.push_back(first + k);
+  return s;
+}
+
+TEST(MppDiagrams, FunctionsAreOneNodeExactlyWhereTheyAreEqual) {
+  mpp_dd dd;
+  const std::vector<std::int32_t> s = signals_from(100, 24);
+  const std::vector<std::int32_t> reversed(s.rbegin(), s.rend());
+  const int p = parity(dd, s);
+  ASSERT_GE(p, 0);
+  EXPECT_EQ(parity(dd, reversed), p) << "a parity of 24 signals, either order";
+  EXPECT_EQ(dd.support(p), s);
+  // One signal complemented: the complement, another node.
+  std::vector<std::int32_t> rest(s.begin() + 1, s.end());
+  const int flipped = dd.exclusive(dd.negate(dd.var(s[0])), parity(dd, rest));
+  EXPECT_NE(flipped, p);
+  EXPECT_EQ(flipped, dd.negate(p));
+  // a & (b # c) and a & b # a & c; a # b and a & b apart.
+  const int a = dd.var(7), b = dd.var(3), c = dd.var(5);
+  EXPECT_EQ(dd.conj(a, dd.disj(b, c)), dd.disj(dd.conj(a, b), dd.conj(a, c)));
+  EXPECT_NE(dd.disj(a, b), dd.conj(a, b));
+  EXPECT_EQ(dd.conj(a, dd.negate(a)), mpp_dd::kZero);
+  EXPECT_EQ(dd.disj(a, dd.negate(a)), mpp_dd::kOne);
+}
+
+TEST(MppDiagrams, ANodeReadsBackAsTheTableOfTheSignalsItDependsOn) {
+  mpp_dd dd;
+  // (x9 & !x4) # x2, with x6 read and cancelled: over x2, x4, x9 (bits 0, 1, 2).
+  const int x2 = dd.var(2), x4 = dd.var(4), x6 = dd.var(6), x9 = dd.var(9);
+  const int f = dd.disj(dd.conj(x9, dd.negate(x4)), dd.disj(x2, dd.conj(x6, dd.negate(x6))));
+  mpp_eq_function t;
+  ASSERT_TRUE(dd.table(f, 16, &t));
+  EXPECT_EQ(t.signals, (std::vector<std::int32_t>{2, 4, 9}));
+  std::uint64_t expected = 0;
+  for (std::uint32_t x = 0; x < 8; ++x)
+    if ((x & 1u) != 0 || ((x & 4u) != 0 && (x & 2u) == 0)) expected |= std::uint64_t{1} << x;
+  ASSERT_EQ(t.table.size(), 1u);
+  EXPECT_EQ(t.table[0], expected);
+  ASSERT_TRUE(dd.table(mpp_dd::kOne, 16, &t));
+  EXPECT_TRUE(t.signals.empty());
+  EXPECT_EQ(t.table[0] & 1u, 1u);
+  // More signals than the table may take, or a failed node: no table.
+  EXPECT_FALSE(dd.table(parity(dd, signals_from(20, 17)), 16, &t));
+  EXPECT_FALSE(dd.table(mpp_dd::kFail, 16, &t));
+}
+
+TEST(MppDiagrams, PastTheCapEveryOperationFails) {
+  mpp_dd dd(12);
+  EXPECT_EQ(parity(dd, signals_from(1, 12)), mpp_dd::kFail);
+  EXPECT_EQ(dd.var(1), mpp_dd::kFail) << "an operation after the cap was reached, even one of a node made before";
+  EXPECT_EQ(dd.conj(mpp_dd::kOne, mpp_dd::kFail), mpp_dd::kFail);
+  EXPECT_TRUE(dd.support(mpp_dd::kFail).empty());
+}
+
+}  // namespace

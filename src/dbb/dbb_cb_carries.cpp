@@ -1,20 +1,21 @@
-// Whether the netlist of the design being extracted cuts the carry chains
-// of its sums and differences at every bit.  One of the builder's
-// callbacks for the extractors, in a file of its own: a test program of an
-// extractor may give its own definition and still link the builder.
+// Whether the netlist of the design being extracted cuts its carry and
+// compare chains at every bit, and the note that it holds such chains.
+// Two of the builder's callbacks for the extractors, in a file of their
+// own: a test program of an extractor may give its own definitions and
+// still link the builder.
 //
-// A Barrow macrocell lends no product terms and has no shareable
-// expanders, so each carry must fit one macrocell's sum or be opened into
-// its readers; a carry buffered at every bit is one narrow sum that
-// synthesis either opens or keeps, where carries cut every few bits are
-// wide sums copied flattened into every sum bit above them.  The parts with
-// expanders and multi-level synthesis build smaller designs from the longer
-// chains, so they keep them.
+// The compile weighs the two forms of a netlist's chains on a product-term
+// part (the partitioner's answers 6 and 7): buffered every few terms, as
+// the extractor builds them, a carry is a wide sum that synthesis may copy
+// flattened into every sum bit above it; buffered at every bit, each carry
+// is one narrow sum that synthesis opens into its readers or keeps as a
+// cell of its own.  Which takes fewer cells depends on the design and the
+// part, so the compile runs the cut form only where the first is refused
+// or near the part's size.
 
+#include "cmpw/cmp.h"
 #include "dbb/dbb_internal.h"
-#include "genlib/ge_style.h"
 
-int dbb_cuts_carries_at_every_bit() {
-  const int code = dbb_family_code();
-  return code != 0 && ge_ss_family_from_partinfo(code) == GE_SS_BARROW ? 1 : 0;
-}
+int dbb_cuts_carries_at_every_bit() { return cmp_chain_attempt == CMP_CHAINS_CUT ? 1 : 0; }
+
+void dbb_note_netlist_chains() { cmp_netlist_holds_chains = 1; }

@@ -268,6 +268,20 @@ int dbb_need_to_compile(const std::string& source, int cnf_known, const std::str
     dbb_trace("Incopatible CNF");
     return 1;
   }
+  // A text design's netlist whose carry or compare chains the run's
+  // weighing of chains changes was written for one form: it is written
+  // again for the other (a read-only one computes the same and is kept).
+  if (type == DBB_SRC_TDF) {
+    const int chains = dbb_checked_cnf_chains(cnf_path);
+    if (chains & DB_NETLIST_HOLDS_CHAINS) {
+      cmp_netlist_holds_chains = 1;
+      const bool cut = (chains & DB_NETLIST_CHAINS_CUT) != 0;
+      if (cut != (cmp_chain_attempt == CMP_CHAINS_CUT) && !read_only()) {
+        dbb_trace("CNF written for other carry chains");
+        return 1;
+      }
+    }
+  }
   const int extract = extract_by_type(source, cnf_time, hid, type, action);
   if (extract && read_only()) dbb_fatal(kDbbReadOnlyOld, cnf_path.c_str());
   return extract;

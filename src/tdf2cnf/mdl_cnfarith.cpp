@@ -18,28 +18,26 @@ constexpr int kDontCare = 9;
 // A carry or compare result is buffered once it holds this many terms.
 constexpr int kChainTerms = 4;
 
-// The widest sum whose carries keep the long chain on every family.
-constexpr int kWidestUncutSum = 4;
+// The terms a carry or compare result holds before it is buffered: 2 in
+// the compile's run that cuts the chains (mdl_cut_carries_every_bit), so
+// that each carry is one narrow sum over the bit's generate and propagate
+// buffers and the carry below, which synthesis opens into its readers where
+// they take it and keeps as a cell where they do not; else kChainTerms.
+// Cut every fourth term, the carries between cuts are wide sums that every
+// sum bit above copies, flattened into cells of their own (a 4-bit adder
+// with its carry out once took 19 cells of a 16-macrocell Barrow part,
+// where 14 do cut); but cut at every bit, the carry buffers that some
+// reader cannot take stay cells of their own (a design filling a
+// 48-macrocell part took 51, and a parity under a 4-bit comparison 27
+// cells where 23 do uncut).  Neither form is the smaller for every design,
+// so the compile weighs them.
+int chain_terms() { return mdl_cut_carries_every_bit ? 2 : kChainTerms; }
 
-// The terms a carry of a sum `width` bits wide holds before it is
-// buffered.  On the Barrow family, for a sum wider than kWidestUncutSum,
-// 2: the carry is buffered at every bit past the first, so each carry is
-// one narrow sum over the bit's generate and propagate buffers and the
-// carry below, which synthesis opens into its readers where they take it
-// and keeps as a cell where they do not.  Cut every fourth term there, the
-// carries between cuts are wide sums that every sum bit above copies,
-// flattened into cells of their own (a 4-bit adder with its carry out, 5
-// bits, once took 19 cells of a 16-macrocell part, where 14 do).  A sum
-// bit flattened over the generate and propagate buffers below it takes
-// about two product terms a bit, so up to 4 bits it fits the macrocell's 8
-// and the long chain costs nothing; cut there too, the carry buffers that
-// some reader cannot take stay cells of their own (a design filling the
-// 48-macrocell part took 51).  Compare chains keep kChainTerms on
-// every family: cut at every bit, they made more Barrow designs smaller
-// than larger, but larger ones among those that fit before (a parity under
-// a 4-bit comparison, 23 cells to 27).
-bool cuts_every_carry(int width) { return mdl_cut_carries_every_bit && width > kWidestUncutSum; }
-int carry_terms(int width) { return cuts_every_carry(width) ? 2 : kChainTerms; }
+// A chain holding `terms` terms at a bit: the cut form buffers it here and
+// the long one does not, so the netlist depends on the form (noted in both).
+void note_chain(int terms) {
+  if (terms >= 2 && terms < kChainTerms) mdl_wrote_carry_chain = 1;
+}
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
 bool is_fixed(int id) { return id == DB_VCC_ID || id == DB_GND_ID; }
@@ -122,8 +120,6 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
     return nullptr;
   }
   const mdl_location at = node->location;
-  // Only a sum whose cuts follow the family makes the netlist depend on it.
-  if (n > kWidestUncutSum) mdl_wrote_carry_chain = 1;
   mdl_cnf_start_naming(node);
   int carry = type == PLUS_OP ? DB_GND_ID : DB_VCC_ID;
   const bool use = !operands_simple(left, right);
@@ -143,7 +139,8 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
     if (is_fixed(carry)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, carry, g) == 0) ++terms;
     carry = or2(carry, g, at);
-    if (terms >= carry_terms(n)) {
+    if (use) note_chain(terms);
+    if (terms >= chain_terms()) {
       carry = buffered(carry, use, at);
       terms = 1;
     }
@@ -180,7 +177,8 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
     if (is_fixed(r)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, r, decides) == 0) ++terms;
     r = or2(r, decides, at);
-    if (terms >= kChainTerms) {
+    note_chain(terms);
+    if (terms >= chain_terms()) {
       r = mdl_write_cnf_buffer(r, at);
       terms = 1;
     }

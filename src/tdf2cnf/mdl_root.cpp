@@ -154,11 +154,11 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
     report_start();
     run_first_pass(source_path, output_path, on);
   });
-  // Where the netlist holds a carry chain, its cuts follow the family
-  // (dbb_cuts_carries_at_every_bit): the design expects the family as a
-  // parameter, so that a netlist written for another family is written
-  // again.
-  if (completed && mdl_wrote_carry_chain) dbb_add_expected_parameter("DEVICE_FAMILY", nullptr);
+  // Where the netlist holds a carry or compare chain, its cuts follow the
+  // compile's run (dbb_cuts_carries_at_every_bit), which may weigh the two
+  // forms; the netlist's record says which it holds, so that one written
+  // for the other form is written again.
+  if (completed && mdl_wrote_carry_chain) dbb_note_netlist_chains();
   if (completed && (on.symbol_output || on.include_file_output)) {
     completed = under_catch_point([&] { run_second_pass(source_path, on); });
   }

@@ -8,13 +8,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "database/db.h"
 #include "database/db_types.h"
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "mdl_testsupport.h"
 #include "qls_cnf_eval.h"
@@ -213,46 +216,58 @@ void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* 
   for (const std::int32_t s : it->second.sources) cut_points(netlist, s, out);
 }
 
-// On the Barrow family, the carry chains of sums and differences wider
-// than 4 bits are cut by a buffer at every bit: between buffers, no carry
-// or borrow reads more than the bit's generate and propagate buffers and
-// the carry below.  Its macrocells take each carry as one narrow sum;
-// carries cut every few bits are wide sums that the sum bits above them
-// copy, flattened (a 4-bit adder with its carry out took 19 cells of a
-// 16-macrocell part).  The other families keep the longer chains, which
-// read more, and so do sums of 4 bits and comparisons on every family.  A
-// design whose chain is cut on Barrow expects the family as a parameter (a
-// netlist written for another family is written again); the results match
-// integer arithmetic either way.
-TEST_F(NetlistMeaning, CarryChainsAreCutAtEveryBitOnBarrow) {
+// In the compile's run that cuts them, the carry chains of sums and
+// differences and the chains of comparisons are cut by a buffer at every
+// bit: between buffers, no carry or borrow reads more than the bit's
+// generate and propagate buffers and the carry below, and a comparison no
+// more than the result so far, the bit's kept buffer and its two pins (the
+// first bit's two pins at the second bit of a strict one).  A product-term
+// macrocell takes each carry as one narrow sum; carries cut every few bits
+// are wide sums that the sum bits above them copy, flattened (a 4-bit
+// adder with its carry out took 19 cells of a 16-macrocell part).  As
+// built, the chains are longer and read more.  Either way the extractor
+// notes a netlist holding such a chain, and its netlist record says which
+// form it holds (a netlist written for the other form is written again);
+// a netlist of no chain is noted as none.  The results match integer
+// arithmetic either way.
+// The chain flags of a netlist file's NETLIST record, first after its header.
+int chain_flags(const std::string& path) {
+  const std::string bytes = qls_test::read_file(path);
+  const std::size_t at = sizeof(ge_file_header) + offsetof(db_netlist, reserved);
+  if (bytes.size() < at + sizeof(std::int16_t)) return -1;
+  std::int16_t flags = 0;
+  std::memcpy(&flags, bytes.data() + at, sizeof flags);
+  return flags;
+}
+
+TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBitInTheCutRun) {
   struct Case {
     const char* what;
     const char* equation;
     int width;         // of the result y[]
-    bool cut;          // cut at every bit on Barrow
+    bool chain;        // a chain the cuts change
     std::size_t most;  // buffers and pins one cut's logic may read
     long (*expected)(int a, int b);
   };
   const Case cases[] = {
-      // A sum bit reads its generate, propagate and carry buffers.
       {"sum", "y[] = a[] + b[];", 8, true, 3, [](int a, int b) -> long { return (a + b) & 255; }},
       {"difference", "y[] = a[] - b[];", 8, true, 3, [](int a, int b) -> long { return (a - b) & 255; }},
-      {"sum of 4 bits", "y[] = a[3..0] + b[3..0];", 4, false, 3, [](int a, int b) -> long { return (a + b) & 15; }},
-      // Cut at every bit, a comparison would read the result so far, the
-      // bit's kept buffer and its two pins (the first bit's two pins at
-      // the second bit of a strict one): 5.
-      {"less", "y[] = a[] < b[];", 1, false, 5, [](int a, int b) -> long { return a < b; }},
-      {"at least", "y[] = a[] >= b[];", 1, false, 5, [](int a, int b) -> long { return a >= b; }},
+      {"sum of 4 bits", "y[] = a[3..0] + b[3..0];", 4, true, 3, [](int a, int b) -> long { return (a + b) & 15; }},
+      {"less", "y[] = a[] < b[];", 1, true, 5, [](int a, int b) -> long { return a < b; }},
+      {"at least", "y[] = a[] >= b[];", 1, true, 5, [](int a, int b) -> long { return a >= b; }},
+      {"no chain", "y[] = a[] $ b[];", 8, false, 2, [](int a, int b) -> long { return a ^ b; }},
   };
   for (const Case& c : cases) {
     for (const int cut : {1, 0}) {
-      SCOPED_TRACE(std::string(c.what) + (cut ? ", Barrow" : ", other families"));
+      SCOPED_TRACE(std::string(c.what) + (cut ? ", cut" : ", as built"));
       mdl_test::hierarchy.clear();
       mdl_test::hierarchy.cut_chains = cut != 0;
       const Design netlist =
           compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
                   "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
-      EXPECT_EQ(mdl_test::hierarchy.expected.count("DEVICE_FAMILY"), c.cut ? 1u : 0u);
+      EXPECT_EQ(mdl_test::hierarchy.holds_chains, c.chain);
+      EXPECT_EQ(chain_flags(dir.file("t.cnf")),
+                c.chain ? DB_NETLIST_HOLDS_CHAINS | (cut ? DB_NETLIST_CHAINS_CUT : 0) : 0);
       std::size_t widest = 0;
       for (const auto& [id, node] : netlist.nodes()) {
         if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;
@@ -260,11 +275,11 @@ TEST_F(NetlistMeaning, CarryChainsAreCutAtEveryBitOnBarrow) {
         for (const std::int32_t s : node.sources) cut_points(netlist, s, &read);
         widest = std::max(widest, read.size());
       }
-      if (cut && c.cut)
+      if (cut || !c.chain)
         EXPECT_LE(widest, c.most);
       else
         EXPECT_GT(widest, c.most);
-    Simulator sim(netlist);
+      Simulator sim(netlist);
       for (int a = 0; a < 256; a += 7) {
         for (int b = 0; b < 256; b += 5) {
           set_bus(sim, "a", 8, static_cast<unsigned>(a));

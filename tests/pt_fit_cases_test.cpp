@@ -1978,6 +1978,9 @@ const Case kCases[] = {
     // sum bit above (19 cells of 16 and 17 of 16 as built).
     {"a 4-bit sum's carries in a random netlist", "carries14", nullptr, {}, {kBW0610D24}, "", 14},
     {"a 4-bit sum's carries beside tri-state outputs", "carrytri14", nullptr, {}, {kBW0610J28}, "", 14},
+    // Comparisons on Ridge whose chains as built make 69 macrocells of 64;
+    // cut at every bit, 31 logic cells.
+    {"comparisons whose chains fit only cut", "cmpchains31", nullptr, {}, {kRG1164Q100}, "", 31},
     {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},

@@ -332,8 +332,16 @@ bool flattened_takes_no_fewer_cells() {
 // Whether the synthesis of `attempt`, run now on one fixed chip, fails the
 // partition's first checks, which the first synthesis passed; what they
 // said is held, not shown.
+bool first_checks_fail_held();
+
 bool fails_first_checks(int attempt) {
   if (parity_attempt != attempt || !mpp_one_fixed_chip()) return false;
+  return first_checks_fail_held();
+}
+
+// Whether the design fails the partition's first checks, what they said
+// held, not shown.
+bool first_checks_fail_held() {
   mpp_hold_messages(true);
   const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
   mpp_hold_messages(false);
@@ -408,6 +416,16 @@ int weigh_chains(bool fits) {
   return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells);
 }
 
+// Before the partition's first checks report a refusal: where the design
+// fails them and its chains are weighed, what mpp answers (nothing shown);
+// 0 to go on, the checks then saying why the design is refused.
+int weigh_chains_before_first_checks() {
+  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !cmp_netlist_holds_chains || !mpp_one_fixed_chip() ||
+      !part_of_product_terms() || !first_checks_fail_held())
+    return 0;
+  return weigh_chains(false);
+}
+
 }  // namespace
 
 void mpp_set_parity_attempt(int attempt) {
@@ -467,6 +485,7 @@ int mpp() {
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
   if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
   if (!mpp_error_set) {
+    if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       const bool fits = mpp_assign_all_cells();

@@ -181,14 +181,9 @@ struct db_netlist {
   std::int32_t pin_count;
   std::int32_t length;
   std::int32_t parent_subnet;
-  std::int16_t reserved;  // DB_NETLIST_* flags of a text design's netlist (0 in older netlists)
+  std::int16_t reserved;
   std::int16_t pad;
 };
-// The netlist holds a carry or compare chain whose cuts the compile's
-// weighing of chains changes; and, with it, those chains are cut at every
-// bit (else buffered every few terms, as the extractor builds them).
-constexpr std::int16_t DB_NETLIST_HOLDS_CHAINS = 0x0001;
-constexpr std::int16_t DB_NETLIST_CHAINS_CUT = 0x0002;
 static_assert(sizeof(db_netlist) == 292 && offsetof(db_netlist, net_name) == 16);
 static_assert(offsetof(db_netlist, Assign) == 272 && offsetof(db_netlist, pin_count) == 276);
 static_assert(offsetof(db_netlist, length) == 280 && offsetof(db_netlist, parent_subnet) == 284);

@@ -18,4 +18,7 @@
 
 int dbb_cuts_carries_at_every_bit() { return cmp_chain_attempt == CMP_CHAINS_CUT ? 1 : 0; }
 
-void dbb_note_netlist_chains() { cmp_netlist_holds_chains = 1; }
+void dbb_note_netlist_chains() {
+  cmp_netlist_holds_chains = 1;
+  dbb_note_chains_of_netlist_being_written();
+}

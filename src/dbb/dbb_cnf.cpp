@@ -161,17 +161,6 @@ std::int64_t dbb_netlist_file_time(const std::string& path) {
   return dbb_get_file_time(path.c_str());
 }
 
-int dbb_checked_cnf_chains(const std::string& path) {
-  const CheckedNetlist& checked = checked_netlist();
-  if (checked.descriptor < 0 || !checked.header_good || checked.path != path) return 0;
-  const std::size_t at = static_cast<std::size_t>(kHeaderBytes);
-  if (checked.buffered < at + sizeof(db_netlist)) return 0;
-  if (word_at(dbb_chunk.data(), at) != DBRT_NETLIST) return 0;
-  std::int16_t flags = 0;
-  std::memcpy(&flags, dbb_chunk.data() + at + offsetof(db_netlist, reserved), sizeof flags);
-  return flags & (DB_NETLIST_HOLDS_CHAINS | DB_NETLIST_CHAINS_CUT);
-}
-
 int dbb_compatible_cnf(const std::string& path) {
   CheckedNetlist& checked = checked_netlist();
   if (checked.descriptor < 0 || checked.header_good || checked.path != path) {

@@ -411,10 +411,6 @@ void mdl_write_cnf_netlist_record() {
     if (!v->flags2.is_array && is_pin_kind(v->pin_type)) ++pins;
   }
   record->pin_count = pins;
-  // The form of the chains, known from the counting pass before this one.
-  if (mdl_wrote_carry_chain)
-    record->reserved = static_cast<std::int16_t>(DB_NETLIST_HOLDS_CHAINS |
-                                                 (mdl_cut_carries_every_bit ? DB_NETLIST_CHAINS_CUT : 0));
   record->length = static_cast<std::int32_t>(mdl_cnf_length - static_cast<long>(sizeof(db_netlist)));
   image.write();
 }

@@ -156,7 +156,7 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
   });
   // Where the netlist holds a carry or compare chain, its cuts follow the
   // compile's run (dbb_cuts_carries_at_every_bit), which may weigh the two
-  // forms; the netlist's record says which it holds, so that one written
+  // forms; the builder notes which netlists hold one, so that one written
   // for the other form is written again.
   if (completed && mdl_wrote_carry_chain) dbb_note_netlist_chains();
   if (completed && (on.symbol_output || on.include_file_output)) {

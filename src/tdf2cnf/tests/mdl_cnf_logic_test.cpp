@@ -226,19 +226,9 @@ void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* 
 // are wide sums that the sum bits above them copy, flattened (a 4-bit
 // adder with its carry out took 19 cells of a 16-macrocell part).  As
 // built, the chains are longer and read more.  Either way the extractor
-// notes a netlist holding such a chain, and its netlist record says which
-// form it holds (a netlist written for the other form is written again);
-// a netlist of no chain is noted as none.  The results match integer
+// notes a netlist holding such a chain (the builder writes a netlist of
+// the other form again); a netlist of no chain is noted as none.  The results match integer
 // arithmetic either way.
-// The chain flags of a netlist file's NETLIST record, first after its header.
-int chain_flags(const std::string& path) {
-  const std::string bytes = qls_test::read_file(path);
-  const std::size_t at = sizeof(ge_file_header) + offsetof(db_netlist, reserved);
-  if (bytes.size() < at + sizeof(std::int16_t)) return -1;
-  std::int16_t flags = 0;
-  std::memcpy(&flags, bytes.data() + at, sizeof flags);
-  return flags;
-}
 
 TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBitInTheCutRun) {
   struct Case {
@@ -266,8 +256,6 @@ TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBitInTheCutRun) {
           compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
                   "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
       EXPECT_EQ(mdl_test::hierarchy.holds_chains, c.chain);
-      EXPECT_EQ(chain_flags(dir.file("t.cnf")),
-                c.chain ? DB_NETLIST_HOLDS_CHAINS | (cut ? DB_NETLIST_CHAINS_CUT : 0) : 0);
       std::size_t widest = 0;
       for (const auto& [id, node] : netlist.nodes()) {
         if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;

@@ -1984,6 +1984,17 @@ const Case kCases[] = {
     {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
+    // Two of an XOR's four operands are equal: the XOR of the other two is
+    // fitted again from the bound it started with.
+    {"an XOR fitted again once a constant half is dropped", "xorhalf_refit2", nullptr, {}, {kRG1116J28}, "", 2,
+     kMultiLevel},
+    // The same within a larger netlist, which then needs more global output
+    // enables than the part has pins for: refused for that alone.
+    {"an XOR fitted again once a constant half is dropped, enables refused", "xorhalf_oe40", nullptr, {},
+     {kSL2128J84},
+     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "'oe1', the enable of 't2' and 1 more",
+     0, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

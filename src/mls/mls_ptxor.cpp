@@ -140,10 +140,12 @@ mls_fit_record* fit_2_nodes_into_xor(mls_node* a, mls_node* b, int p1, int p2, i
 bool reduced(const mls_node* g) { return (g->flags & MLS_NF_CARRY_REDUCED) != 0; }
 
 // One split; a half found constant rewrites the node and gives no fit.
+// A fit dropped for a reduced half leaves the bound as the split found it.
 mls_fit_record* fit_xor(mls_node* node, mls_node* a, mls_node* b, int required, const mls_fit_resource* r,
                         std::int32_t* bound, int limit, mls_mcell_resource* resource, int subroot,
                         const mls_fit_record* parent) {
   if (subroot) ++mls_xor_split_steps;
+  const std::int32_t open_bound = *bound;
   int t1 = 0, t2 = 0, c1 = 0, c2 = 0;
   mls_get_num_inputs_in_xor(required, r, &t1, &t2, &c1, &c2, 0);
   mls_fit_record* fit = nullptr;
@@ -166,6 +168,7 @@ mls_fit_record* fit_xor(mls_node* node, mls_node* a, mls_node* b, int required, 
   for (mls_node* half : {a, b}) {
     if (!reduced(half)) continue;
     mls_delete_fit_record(&fit);
+    *bound = open_bound;
     const mls_term c = half->new_term;
     if (c.node != nullptr) return nullptr;
     // The half is constant: the node keeps the other half's fanins, and a
@@ -242,11 +245,15 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
   mls_node* b = group();
   mls_fit_record* best = nullptr;
   Split best_split;
+  // Each fit found lowers the bound to its own cost, so that later splits
+  // must do better; a fit that is dropped takes its bound with it.
+  const std::int32_t open_bound = *bound;
   bool again = true;
   int c = node->term_count;
   while (again) {
     c = node->term_count;
     mls_delete_fit_record(&best);
+    *bound = open_bound;
     Split s;
     s.idx = {-1};
     if (partition && node->term_count <= kExhaustiveTerms) {
@@ -264,7 +271,10 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
   // A split that found a constant half rewrote the node: a fit kept from an
   // earlier split of the old fanins (and its indices into them) no longer
   // describes the node.
-  if (node->term_count != c) mls_delete_fit_record(&best);
+  if (node->term_count != c) {
+    mls_delete_fit_record(&best);
+    *bound = open_bound;
+  }
   for (int i = 0; i < node->term_count; ++i) node->terms[i].term_flags &= ~MLS_TF_DEL;
   // The copies count no use: they go without releasing any.
   mls_delete_node(&a);

@@ -243,7 +243,8 @@ struct sim_node_data {
   // The kind of the node's one reader when the event loop evaluates it
   // itself and takes a pass of such nodes apart (set with the loop's
   // table of the devices): SIM_SOLE_FILTER, SIM_SOLE_FLIP_FLOP,
-  // SIM_SOLE_FLIP_FLOPS, else 0.
+  // SIM_SOLE_FLIP_FLOPS; SIM_COUNTED_READERS on an input of a gate whose
+  // inputs the loop counts; else 0.
   std::uint8_t sole_reader;
   // What else the loop knows of the readers (set with the table): on a
   // SIM_SOLE_FLIP_FLOP node, nonzero when it is a delayed copy of its DFF's
@@ -259,6 +260,8 @@ inline constexpr std::uint8_t SIM_SOLE_FILTER = 1;     // a pulse filter, as its
 inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOP = 2;  // a timing DFF, on one of its pins
 // Timing DFFs alone, each once (a clock read by many flip-flops).
 inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOPS = 3;
+// Read by a gate whose inputs the loop counts (among any other readers).
+inline constexpr std::uint8_t SIM_COUNTED_READERS = 4;
 
 // The simulator's record of one device (private per-device space).
 struct sim_device_data {

@@ -276,6 +276,71 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
   sim_warning(SIM_W_OSCILLATION, sim_time_text(sim_current_time).c_str(), names.c_str());
 }
 
+// The gates whose inputs the loop counts: ANDs, NANDs, ORs and NORs of
+// three inputs or more (mark_counted_gates), by device id.  counts: of the
+// fan-out cells that name the gate, how many come from a node at its
+// controlling level (0 for AND and NAND, 1 for OR and NOR), in the high 16
+// bits, and how many from a node at neither 0 nor 1, in the low 16 bits.
+// An event on an input moves them by the node's old and new level, so that
+// the gate's level is known without reading its inputs.  They follow the
+// events the loop applies; after a write from outside the loop
+// (sim_note_node_writes) they are counted again from the levels before
+// they are next read (counts_synced).
+struct counted_gate {
+  std::uint32_t counts = 0;
+  std::uint32_t left_off = 0;          // the last pass (counting_pass) that did not list it
+  const sim_node_data* out = nullptr;  // its output; null for every other device
+  std::uint8_t high_controls = 0;      // an OR or a NOR
+  std::uint8_t row = 0;                // its row of kCountedLevels
+};
+std::vector<counted_gate> counted_gates;
+// The records of the counted gates' inputs, each once.
+std::vector<sim_node_data*> counted_inputs;
+// Whether the loop's table, made for this netlist, has counted gates.
+bool any_counted = false;
+// node_writes when the counts were last counted from the levels (0: never).
+std::uint64_t counts_synced = 0;
+std::uint32_t counting_pass = 0;
+
+// A counted gate's level by row (AND, NAND, OR, NOR) and by what its counts
+// hold: a controlling input, else an unknown input, else neither.
+constexpr logic_level kCountedLevels[4][3] = {
+    {SIM_LEVEL_0, SIM_LEVEL_X, SIM_LEVEL_1},
+    {SIM_LEVEL_1, SIM_LEVEL_X, SIM_LEVEL_0},
+    {SIM_LEVEL_1, SIM_LEVEL_X, SIM_LEVEL_0},
+    {SIM_LEVEL_0, SIM_LEVEL_X, SIM_LEVEL_1},
+};
+
+// What an input at level l adds to a gate's counts.
+[[gnu::always_inline]] inline std::uint32_t count_of(logic_level l, bool high_controls) {
+  const logic_level controlling = high_controls ? SIM_LEVEL_1 : SIM_LEVEL_0;
+  const logic_level other = high_controls ? SIM_LEVEL_0 : SIM_LEVEL_1;
+  return l == controlling ? 0x10000u : l == other ? 0u : 1u;
+}
+
+[[gnu::always_inline]] inline logic_level counted_level(const counted_gate& g) {
+  const unsigned held = g.counts >= 0x10000u ? 0u : g.counts != 0 ? 1u : 2u;
+  return kCountedLevels[g.row][held];
+}
+
+// The change of a counted gate's counts when an input goes from old to
+// level, for the ANDs and NANDs [0] and the ORs and NORs [1] (modulo 2^32).
+struct count_moves {
+  std::uint32_t by[2];
+  count_moves(logic_level old, logic_level level)
+      : by{count_of(level, false) - count_of(old, false), count_of(level, true) - count_of(old, true)} {}
+};
+
+// Moves the counts of the counted gates of a node's fan-out cells from
+// cell `from` on by the node's change from old.
+[[gnu::always_inline]] inline void move_counts(const sim_node_data* node, logic_level old,
+                                               const sim_fanlist_cell* from) {
+  const count_moves moves(old, node->level);
+  counted_gate* const gates = counted_gates.data();
+  for (const sim_fanlist_cell* c = from; c != nullptr; c = c->next)
+    if (counted_gate& g = gates[c->device]; g.out != nullptr) g.counts += moves.by[g.high_controls];
+}
+
 // Puts the devices a node feeds on the active list headed by *first, each once.
 [[gnu::always_inline]] inline void list_fanout(const sim_node_data* node, std::int32_t* first,
                                                std::int32_t* const links = sim_active_links.data()) {
@@ -287,6 +352,43 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
     head = static_cast<std::int32_t>(c->device);
   }
   *first = head;
+}
+
+// As list_fanout for a node that changed from old and feeds counted gates,
+// their counts moved: a counted gate not listed yet whose level is its
+// output's projected level is left off (its evaluation would schedule
+// nothing) and marked with the pass.  False when a gate left off earlier in
+// this pass now needs its evaluation: the rest of the node's counts are
+// moved and nothing more is listed, for the pass to be listed again in
+// full (its order is the order of the gates' first events).
+[[gnu::always_inline]] inline bool list_counted_fanout(const sim_node_data* node, logic_level old,
+                                                       std::int32_t* first, std::int32_t* const links,
+                                                       std::uint32_t pass) {
+  const count_moves moves(old, node->level);
+  counted_gate* const gates = counted_gates.data();
+  std::int32_t head = *first;
+  for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
+    std::int32_t& link = links[c->device];
+    if (counted_gate& g = gates[c->device]; g.out != nullptr) {
+      g.counts += moves.by[g.high_controls];
+      if (link == 0) {
+        if (counted_level(g) == g.out->projected_level) {
+          g.left_off = pass;
+          continue;
+        }
+        if (g.left_off == pass) {
+          *first = head;
+          move_counts(node, old, c->next);
+          return false;
+        }
+      }
+    }
+    if (link != 0) continue;
+    link = head;
+    head = static_cast<std::int32_t>(c->device);
+  }
+  *first = head;
+  return true;
 }
 
 // Drops every header of the current time point: the nodes of their cells
@@ -459,6 +561,7 @@ enum class fast_kind : std::uint8_t {
   dffe,
   dff_f,
   dffef,
+  counted_gate,  // an AND, NAND, OR or NOR of counted inputs (counted_gates)
 };
 
 struct fast_flip_flop;
@@ -679,8 +782,14 @@ void mark_sole_readers() {
 // own that nothing else writes or reads, and no input a buried node of any
 // device (a buried node changes at once, with no event to evaluate the
 // DFF), so that only events change the inputs and each evaluates the DFF.
-void mark_stage_copies() {
-  std::vector<std::uint8_t> written(sim_node_count, 0), buried(sim_node_count, 0);
+// By node, how many device pins write it (an output or a buried pin) and
+// how many buried pins it is on, each up to 2.
+struct node_writers {
+  std::vector<std::uint8_t> written, buried;
+};
+
+node_writers count_node_writers() {
+  node_writers w{std::vector<std::uint8_t>(sim_node_count, 0), std::vector<std::uint8_t>(sim_node_count, 0)};
   const auto count = [](std::uint8_t& c) { c = static_cast<std::uint8_t>(std::min(c + 1, 2)); };
   for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
     const sim_device_data* device = sim_device_data_pointers[d];
@@ -692,10 +801,16 @@ void mark_stage_copies() {
       const std::uint32_t node = record->pins()[p];
       const bool hidden = p + static_cast<std::uint32_t>(kind.buried) >= pins;
       if (node >= sim_node_count) continue;
-      if (p < static_cast<std::uint32_t>(kind.outputs) || hidden) count(written[node]);
-      if (hidden) count(buried[node]);
+      if (p < static_cast<std::uint32_t>(kind.outputs) || hidden) count(w.written[node]);
+      if (hidden) count(w.buried[node]);
     }
   }
+  return w;
+}
+
+void mark_stage_copies(const node_writers& writers) {
+  const std::vector<std::uint8_t>& written = writers.written;
+  const std::vector<std::uint8_t>& buried = writers.buried;
   for (std::uint32_t d = 1; d < fast_table.size(); ++d) {
     const fast_device& f = fast_table[d];
     if (f.kind != fast_kind::dff) continue;
@@ -714,7 +829,102 @@ void mark_stage_copies() {
   }
 }
 
+// The row of kCountedLevels of a gate of the table that may be counted, else -1.
+int counted_row(fast_kind kind) {
+  switch (kind) {
+    case fast_kind::and_gate:
+      return 0;
+    case fast_kind::nand_gate:
+      return 1;
+    case fast_kind::or_gate:
+      return 2;
+    case fast_kind::nor_gate:
+      return 3;
+    default:
+      return -1;
+  }
+}
+
+// Whether device d, an AND, NAND, OR or NOR of the table, may have its
+// inputs counted: three inputs or more; its output written by it alone and
+// no stimulus's; each input a node no buried pin writes (a buried node
+// changes at once, with no event), with no other mark, that lists d in its
+// fan-out.
+bool may_count(const fast_device& f, std::uint32_t d, const node_writers& writers) {
+  constexpr std::uint32_t kFewestCounted = 3;
+  if (counted_row(f.kind) < 0 || f.inputs < kFewestCounted || f.output_node >= sim_node_count ||
+      writers.written[f.output_node] != 1 || f.out->channel_index < 0)
+    return false;
+  const snf_device* record = f.device->record;
+  const std::uint32_t first_input = static_cast<std::uint32_t>(sim_procedure_reference[record->type].outputs);
+  for (std::uint32_t i = 0; i < f.inputs; ++i) {
+    const std::uint32_t node = record->pins()[first_input + i];
+    const sim_node_data* in = f.in[i];
+    if (node >= sim_node_count || writers.buried[node] != 0 || in->sole_reader != 0) return false;
+    bool listed = false;
+    for (const sim_fanlist_cell* c = in->fanout; c != nullptr && !listed; c = c->next)
+      listed = c->device == d;
+    if (!listed) return false;
+  }
+  return true;
+}
+
+// Chooses the counted gates (counted_gate in the table) and marks their
+// inputs (SIM_COUNTED_READERS); the counts are counted at their first use.
+// A gate is counted only when every fan-out cell naming it is of one of
+// its inputs, and fewer than 2^15 name it, so that its counts stay apart.
+void mark_counted_gates(const node_writers& writers) {
+  counted_gates.assign(fast_table.size(), counted_gate{});
+  counted_inputs.clear();
+  any_counted = false;
+  counts_synced = 0;
+  std::vector<std::uint8_t> candidate(fast_table.size(), 0);
+  for (std::uint32_t d = 1; d < fast_table.size(); ++d) candidate[d] = may_count(fast_table[d], d, writers);
+  // Every node record once (records several ids share among them).
+  std::vector<sim_node_data*> records;
+  for (std::uint32_t n = 0; n < sim_node_count; ++n)
+    if (sim_node_data* node = sim_get_node_data(n); node != nullptr && node->fanout != nullptr)
+      records.push_back(node);
+  std::sort(records.begin(), records.end());
+  records.erase(std::unique(records.begin(), records.end()), records.end());
+  std::vector<std::uint16_t> cells(fast_table.size(), 0);
+  for (const sim_node_data* node : records) {
+    for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
+      const std::uint32_t d = c->device;
+      if (d >= candidate.size() || candidate[d] == 0) continue;
+      const fast_device& f = fast_table[d];
+      const bool input = std::find(f.in, f.in + f.inputs, node) != f.in + f.inputs;
+      if (!input || ++cells[d] >= 0x8000u) candidate[d] = 0;
+    }
+  }
+  for (std::uint32_t d = 1; d < fast_table.size(); ++d) {
+    if (candidate[d] == 0) continue;
+    fast_device& f = fast_table[d];
+    const int row = counted_row(f.kind);
+    counted_gates[d] =
+        counted_gate{0, 0, f.out, static_cast<std::uint8_t>(row >= 2), static_cast<std::uint8_t>(row)};
+    f.kind = fast_kind::counted_gate;
+    for (std::uint32_t i = 0; i < f.inputs; ++i) {
+      if (f.in[i]->sole_reader == SIM_COUNTED_READERS) continue;
+      f.in[i]->sole_reader = SIM_COUNTED_READERS;
+      counted_inputs.push_back(f.in[i]);
+    }
+    any_counted = true;
+  }
+}
+
+// Counts every counted gate's inputs again from the levels.
+void recount_gates() {
+  for (counted_gate& g : counted_gates) g.counts = 0;
+  for (const sim_node_data* node : counted_inputs)
+    for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next)
+      if (counted_gate& g = counted_gates[c->device]; g.out != nullptr)
+        g.counts += count_of(node->level, g.high_controls != 0);
+  counts_synced = node_writes;
+}
+
 void build_fast_table() {
+  any_counted = false;
   fast_table.assign(sim_device_count,
                     fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model});
   fast_flip_flops.clear();
@@ -768,7 +978,9 @@ void build_fast_table() {
     if (f.kind == fast_kind::dff || f.kind == fast_kind::dffe)
       f.flip_flop = &fast_flip_flops[next_flip_flop++];
   mark_sole_readers();
-  mark_stage_copies();
+  const node_writers writers = count_node_writers();
+  mark_stage_copies(writers);
+  mark_counted_gates(writers);
   // The groups the headers name may be others now.
   for (sim_event_header* list : {sim_event_list, old_elist})
     for (sim_event_header* h = list; h != nullptr; h = h->next) h->clock_copies = 0;
@@ -942,6 +1154,9 @@ template <bool moved, bool one_delay>
   switch (f.kind) {
     case fast_kind::model:
       return 0;
+    case fast_kind::counted_gate:
+      level = counted_level(counted_gates[static_cast<std::uint32_t>(d)]);
+      break;
     case fast_kind::and_gate:
       level = and_of(in, f.inputs);
       break;
@@ -1181,7 +1396,10 @@ int sim_expand_shared_events() {
   return SIM_OK;
 }
 
-void sim_forget_device_table() { fast_table_devices = kNoTable; }
+void sim_forget_device_table() {
+  fast_table_devices = kNoTable;
+  any_counted = false;
+}
 
 void sim_note_node_writes() { ++node_writes; }
 
@@ -1211,6 +1429,7 @@ void sim_free_event_pools() {
   sim_queue_hint = nullptr;
   sim_step_count = 0;
   fast_table_devices = kNoTable;
+  any_counted = false;
 }
 
 // --- Scheduling ------------------------------------------------------------------------------
@@ -1252,7 +1471,49 @@ namespace {
 // whose head is returned.  From cell `from` on (the first when null), the
 // devices put on the list headed by first_active.  The links' address is
 // read once: no output record or input refill resizes them within a step.
-template <bool hardware>
+//
+// With counted gates in the table, their counts follow the events; with
+// leave_off, a counted gate whose evaluation would schedule nothing is not
+// listed (list_counted_fanout), unless one left off needs its evaluation at
+// a later event of the pass: what the pass listed is then taken back and
+// listed again in full, so that the list is the one every device listed
+// would leave, without the gates that schedule nothing.
+template <bool leave_off>
+[[gnu::always_inline]] inline std::int32_t apply_counted_events(const sim_event_header* header,
+                                                                const sim_event_cell* from,
+                                                                std::int32_t first_active) {
+  const sim_time now = sim_current_time;
+  std::int32_t* const links = sim_active_links.data();
+  const sim_event_cell* const end = sim_events_end(header);
+  if (counts_synced != node_writes) recount_gates();
+  const std::uint32_t pass = ++counting_pass;
+  const std::int32_t listed_before = first_active;
+  bool leaving = leave_off;
+  for (const sim_event_cell* c = from; c != end; ++c) {
+    sim_node_data* node = c->data;
+    const logic_level old = node->level;
+    apply_level(node, c->level, now);
+    node->last_change = now;
+    if (node->sole_reader != SIM_COUNTED_READERS) {
+      list_fanout(node, &first_active, links);
+    } else if (!leaving) {
+      move_counts(node, old, node->fanout);
+      list_fanout(node, &first_active, links);
+    } else if (!list_counted_fanout(node, old, &first_active, links, pass)) {
+      leaving = false;
+      while (first_active != listed_before) {
+        const std::int32_t following = links[first_active];
+        links[first_active] = 0;
+        first_active = following;
+      }
+      for (const sim_event_cell* e = from; e <= c; ++e) list_fanout(e->data, &first_active, links);
+    }
+  }
+  sim_event_count += static_cast<std::uint64_t>(end - from);
+  return first_active;
+}
+
+template <bool hardware, bool leave_off = false>
 [[gnu::always_inline]] inline std::int32_t apply_events(const sim_event_header* header,
                                                         const sim_event_cell* from = nullptr,
                                                         std::int32_t first_active = -1) {
@@ -1265,6 +1526,12 @@ template <bool hardware>
   // read once and its array stays where it is.
   const sim_event_cell* const end = sim_events_end(header);
   if (from == nullptr) from = header->first;
+  if (hardware) {
+    // The counts do not follow the hardware's levels.
+    counts_synced = 0;
+  } else if (any_counted) {
+    return apply_counted_events<leave_off>(header, from, first_active);
+  }
   for (const sim_event_cell* c = from; c != end; ++c) {
     sim_node_data* node = c->data;
     apply_level(node, c->level, now);
@@ -1322,6 +1589,7 @@ template <bool table_checked = false>
   sim_device_data* const* const devices = sim_device_data_pointers.data();
   std::int32_t* const links = sim_active_links.data();
   if (!table_checked) check_fast_table();
+  if (any_counted && counts_synced != node_writes) recount_gates();
   const fast_device* const table = fast_table.data();
   while (d > 0) {
     // The device to take off: d, or the last of a run of delays.
@@ -1371,7 +1639,7 @@ template <bool table_checked = false>
 int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, std::int32_t* links) {
   std::int32_t first = -1;
   for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first, links);
-  first = apply_events<false>(header, c, first);
+  first = apply_events<false, true>(header, c, first);
   sim_first_active_device = first;
   return evaluate_active_list<true>(first, 0);
 }
@@ -1591,17 +1859,27 @@ template <bool moved, bool one_delay>
 
 // A pass of one event on a node of one reader (mostly a delay's or a
 // pin's device's output): the active list would hold that device alone.
-[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
+// counted: the node is an input of a counted gate, that reader, whose
+// counts follow the event; with no change of its level it schedules nothing.
+template <bool counted>
+[[gnu::always_inline]] inline int apply_to_one_reader_as(const sim_event_header* header) {
   const sim_event_cell& c = *header->first;
   sim_node_data* const node = c.data;
   const sim_time now = sim_current_time;
+  const logic_level old = node->level;
   apply_level(node, c.level, now);
   node->last_change = now;
   ++sim_event_count;
   const std::int32_t d = static_cast<std::int32_t>(node->fanout->device);
   const fast_device* const table = fast_table.data();
   std::int32_t* const links = sim_active_links.data();
-  if (table[d].kind == fast_kind::model) {
+  if (counted) {
+    if (counts_synced != node_writes)
+      recount_gates();
+    else
+      move_counts(node, old, node->fanout);
+  }
+  if (!counted && table[d].kind == fast_kind::model) {
     links[d] = -1;
     sim_first_active_device = d;
     return evaluate_active_list<true>(d, 0);
@@ -1610,10 +1888,24 @@ template <bool moved, bool one_delay>
   // (off the list, it is the last of any run it could begin).
   sim_model_data.mode = 0;
   copies_moved_at = now;
+  if (counted && counted_level(counted_gates[static_cast<std::uint32_t>(d)]) == table[d].out->projected_level) {
+    sim_first_active_device = -1;
+    return SIM_OK;
+  }
   int r = SIM_OK;
   evaluate_fast(table[d], d, false, &r, links, table);
   sim_first_active_device = -1;
   return r;
+}
+
+[[gnu::noinline]] int apply_to_counted_reader(const sim_event_header* header) {
+  return apply_to_one_reader_as<true>(header);
+}
+
+[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
+  // The table is checked: a node so marked is read by a counted gate.
+  if (header->first->data->sole_reader == SIM_COUNTED_READERS) return apply_to_counted_reader(header);
+  return apply_to_one_reader_as<false>(header);
 }
 
 // A pass that no shortcut takes: the header's events applied and the
@@ -1624,7 +1916,7 @@ template <bool moved, bool one_delay>
     const sim_fanlist_cell* const readers = header->first->data->fanout;
     if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
   }
-  const std::int32_t first = apply_events<false>(header);
+  const std::int32_t first = apply_events<false, true>(header);
   sim_first_active_device = first;
   return evaluate_active_list<true>(first, 0);
 }

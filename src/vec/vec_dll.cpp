@@ -286,11 +286,7 @@ void vec_pg_init_functions(int handle) {
 
 // --- Times and radixes ---------------------------------------------------------------------------
 
-namespace {
-
-// The steps of 0.1 ns in one of a unit of seconds (s, ms, us or ns in any
-// letter case) as a power of ten; -1 for any other unit.
-int unit_zeros(const std::string& unit) {
+int vec_unit_zeros(const std::string& unit) {
   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
   if (unit.size() == 1) return lower(unit[0]) == 's' ? 10 : -1;
   if (unit.size() != 2 || lower(unit[1]) != 's') return -1;
@@ -302,45 +298,10 @@ int unit_zeros(const std::string& unit) {
   }
 }
 
-// A row time that is digits alone in a unit of seconds (every pattern row
-// of a vector file written by a program): its steps of 0.1 ns worked out
-// here, as the time text parser would, without building the text with its
-// unit.  False when the text or unit is of another form (the parser then
-// decides); *ok is the parser's answer otherwise.
-bool plain_digits_time(std::string_view text, const std::string& unit, sca_time* time, bool* ok) {
-  if (text.empty()) return false;
-  const int zeros = unit_zeros(unit);
-  if (zeros < 0) return false;
-  // The digits' value is worked out as they are checked (a value of a text
-  // too long for it is not used).
-  std::uint64_t value = 0;
-  for (const char c : text) {
-    const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
-    if (digit > 9) return false;
-    value = value * 10 + digit;
-  }
-  // The parser's limits: the text with its unit, and fifteen digits of steps.
-  constexpr std::uint64_t kMax48 = (std::uint64_t{1} << 48) - 1;
-  if (text.size() + unit.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
-      text.size() + static_cast<std::size_t>(zeros) > 15) {
-    *ok = false;
-    return true;
-  }
-  for (int z = 0; z < zeros; ++z) value *= 10;
-  if (value > kMax48) {
-    *ok = false;
-    return true;
-  }
-  *time = value;
-  *ok = true;
-  return true;
-}
-
-}  // namespace
-
 bool vec_convert_time(std::string_view text, const std::string& unit, sca_time* time) {
   bool ok = false;
-  if (plain_digits_time(text, unit, time, &ok)) return ok;
+  const int zeros = vec_unit_zeros(unit);
+  if (zeros >= 0 && vec_digits_time(text, zeros, unit.size(), time, &ok)) return ok;
   return vec_parse_time_text(std::string(text), unit, time);
 }
 

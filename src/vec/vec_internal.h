@@ -230,14 +230,18 @@ extern std::vector<vec_snf_state> vec_snf_states;
 // pattern steps for each column of each row, far more often than a meter or
 // a stop request needs.  The answer (1 goes on), 0 for no run.
 int vec_yield_step(vec_converter* c);  // a step that may ask the callback
-inline int vec_yield(int handle) {
-  vec_converter* const c = handle > 0 && handle < VEC_HANDLES ? vec_handles[handle].get() : nullptr;
+// The same for a run's converter looked up once (vec_conv), as the loops
+// over rows and columns hold it.
+inline int vec_yield(vec_converter* c) {
   if (c == nullptr) return 0;
   if (c->quiet_steps > 0) {
     --c->quiet_steps;
     return 1;
   }
   return vec_yield_step(c);
+}
+inline int vec_yield(int handle) {
+  return vec_yield(handle > 0 && handle < VEC_HANDLES ? vec_handles[handle].get() : nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -258,6 +262,43 @@ void vec_pg_init_functions(int handle);
 void vec_sca_failed(sca_error_code rc, const char* unit, const char* function);
 // A time text (unit added when it holds no s) into steps: true when valid.
 bool vec_convert_time(std::string_view text, const std::string& unit, sca_time* time);
+// The steps of 0.1 ns in one of a unit of seconds (s, ms, us or ns in any
+// letter case) as a power of ten; -1 for any other unit.
+int vec_unit_zeros(const std::string& unit);
+// A time that is digits alone in a unit of `zeros` (vec_unit_zeros, not -1)
+// whose name is unit_size long (every pattern row of a vector file written
+// by a program): its steps of 0.1 ns worked out here, as the time text
+// parser would, without building the text with its unit.  False when the
+// text is of another form (the parser then decides); *ok is the parser's
+// answer otherwise.  vec_convert_time takes this path first; a loop over
+// rows calls it with the unit's zeros found once.
+inline bool vec_digits_time(std::string_view text, int zeros, std::size_t unit_size, sca_time* time,
+                            bool* ok) {
+  if (text.empty()) return false;
+  // The digits' value is worked out as they are checked (a value of a text
+  // too long for it is not used).
+  std::uint64_t value = 0;
+  for (const char c : text) {
+    const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    value = value * 10 + digit;
+  }
+  // The parser's limits: the text with its unit, and fifteen digits of steps.
+  constexpr std::uint64_t kMax48 = (std::uint64_t{1} << 48) - 1;
+  if (text.size() + unit_size > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
+      text.size() + static_cast<std::size_t>(zeros) > 15) {
+    *ok = false;
+    return true;
+  }
+  for (int z = 0; z < zeros; ++z) value *= 10;
+  if (value > kMax48) {
+    *ok = false;
+    return true;
+  }
+  *time = value;
+  *ok = true;
+  return true;
+}
 // The same through the general time text parser alone, without the short
 // path for a time of digits alone.
 bool vec_parse_time_text(const std::string& text, const std::string& unit, sca_time* time);
@@ -325,7 +366,8 @@ vec_scan_result vec_scan_statement(const char* text, std::size_t size, std::size
                                    vec_scanned_pattern* pattern);
 // The next words of a span vec_scan_statement found plain, at most max of
 // them into out: cut at blanks and comments and right after a ">"; *p and
-// *line move past them.  How many were cut (0 at the span's end).
+// *line move past them.  How many were cut (0 at the span's end).  end is
+// the span's end as vec_scan_statement gives it, at the statement's ";".
 std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
                                    std::size_t max);
 // Whether conversions read statements directly where they can (on by

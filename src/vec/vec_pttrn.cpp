@@ -134,6 +134,8 @@ class word_reader {
 
 struct pattern_state {
   int handle = 0;
+  vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
+  int unit_zeros = -1;            // vec_unit_zeros of the statement's unit
   sca_handle scf = SCA_NULL_ID;
   word_reader words;
   std::uint32_t first_line = 0;
@@ -258,7 +260,8 @@ void settle_channels(pattern_state& st) {
 }
 
 // Appends (duration, level) to a channel's part, merging an equal level.
-bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::int16_t level) {
+[[gnu::always_inline]] inline bool append_level(pattern_state& st, vec_channel& ch, sca_time duration,
+                                                std::int16_t level) {
   settle_channel(st, ch);
   auto& t = ch.transitions;
   if (!t.empty() && t.back().level == level) {
@@ -306,7 +309,8 @@ int single_level(const pattern_word& word) {
 // The levels of one value word for a column: the column's last levels
 // (when the word was read as levels in its radix) or the state's scratch
 // levels; null after E 70/32.
-const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& col, const pattern_word& word) {
+[[gnu::noinline]] const std::vector<std::int16_t>* read_column_levels(pattern_state& st, vec_column& col,
+                                                                      const pattern_word& word) {
   if (col.has_last && same_text(word, col.last_word)) return &col.last_levels;
   std::vector<std::int16_t>& levels = st.levels;
   if (!col.is_group && col.channels.size() == 1) {
@@ -364,8 +368,28 @@ const std::vector<std::int16_t>* column_levels(pattern_state& st, vec_column& co
   return nullptr;
 }
 
+// The same, inline in the rows for the words they mostly hold: the
+// column's last word again, or a level of one character in the column of
+// one channel whose last word was one as well (kept in place).
+[[gnu::always_inline]] inline const std::vector<std::int16_t>* column_levels(pattern_state& st,
+                                                                             vec_column& col,
+                                                                             const pattern_word& word) {
+  if (col.has_last && same_text(word, col.last_word)) return &col.last_levels;
+  if (word.size == 1 && col.has_last && !col.is_group && col.channels.size() == 1 &&
+      col.last_word.size() == 1 && col.last_levels.size() == 1) {
+    if (const int level = single_level(word); level >= 0) {
+      col.last_word[0] = word.data[0];
+      col.last_levels[0] = static_cast<std::int16_t>(level);
+      return &col.last_levels;
+    }
+  }
+  return read_column_levels(st, col, word);
+}
+
 // One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
-int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time duration, bool output_side) {
+// Inline in the row, which runs it for both sides.
+[[gnu::always_inline]] inline int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list,
+                                                           sca_time duration, bool output_side) {
   bool read_any = false;
   for (vec_column& col : list.columns) {
     if (!st.words.has(0)) {
@@ -384,13 +408,14 @@ int vec_read_pattern_segment(pattern_state& st, vec_trans_list& list, sca_time d
         if (!append_level(st, st.channels[col.channels[i]], duration, (*levels)[i])) return 0;
       col.levels_at_end = levels == &col.last_levels;
     }
-    if (!vec_yield(st.handle)) return 0;
+    if (!vec_yield(st.conv)) return 0;
   }
   return 1;
 }
 
-// One row: 1 read, 0 failed, -1 the pattern ended.
-int vec_read_pattern_line(pattern_state& st, sca_time duration) {
+// One row: 1 read, 0 failed, -1 the pattern ended.  Inline in the loops
+// over rows.
+[[gnu::always_inline]] inline int vec_read_pattern_line(pattern_state& st, sca_time duration) {
   if (st.has_inputs) {
     const int r = vec_read_pattern_segment(st, st.inputs, duration, false);
     if (r <= 0) return r;
@@ -531,7 +556,9 @@ int vec_create_relative_pattern(pattern_state& st, vec_environment& env) {
 // --- Timed patterns ---------------------------------------------------------------------------------
 
 // The time of the next row: 1 read, 0 failed (reported), -1 no word left.
-int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_time* time, pattern_word* word) {
+// Inline in the loop over rows.
+[[gnu::always_inline]] inline int vec_get_absolute_time(pattern_state& st, const vec_environment& env,
+                                                        sca_time* time, pattern_word* word) {
   if (!st.words.has(0)) return -1;
   *word = st.words.take();
   if (word->size == 0 || word->data[word->size - 1] != '>') {
@@ -541,7 +568,11 @@ int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_tim
     return 0;
   }
   const std::string_view text(word->data, word->size - 1);
-  if (text.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) || !vec_convert_time(text, env.unit, time)) {
+  bool ok = false;
+  if (text.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
+      !(st.unit_zeros >= 0 && vec_digits_time(text, st.unit_zeros, env.unit.size(), time, &ok)
+            ? ok
+            : vec_convert_time(text, env.unit, time))) {
     const std::string shown(text);
     vec_add_file_location(st.handle, word->line, shown.c_str());
     vec_message(st.handle, VEC_E_BAD_TIME, shown.c_str(), env.unit.c_str());
@@ -589,9 +620,15 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   pattern_word word;
   if (vec_get_absolute_time(st, env, &t, &word) != 1) return 0;
   // Each page written costs an edit of every channel: where no overwrite
-  // can be reported, pages are eight times longer.  The channel file is the
-  // same either way.
-  if (only_unknown_from(st, t)) st.page_limit = 8 * static_cast<std::size_t>(VEC_PAGE);
+  // can be reported, pages are longer, from eight times for 256 channels
+  // or more up to 64 times for 32 or fewer, so that the transitions kept
+  // for a page stay within what eight pages of 256 channels hold.  The
+  // channel file is the same either way.
+  if (only_unknown_from(st, t)) {
+    const std::size_t pages =
+        std::clamp<std::size_t>(2048 / std::max<std::size_t>(st.channels.size(), 1), 8, 64);
+    st.page_limit = pages * static_cast<std::size_t>(VEC_PAGE);
+  }
   sca_time first = t;
   st.now = t;
   while (st.words.has(0)) {
@@ -649,6 +686,8 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
                                sca_handle scf_handle) {
   pattern_state st;
   st.handle = handle;
+  st.conv = vec_conv(handle);
+  st.unit_zeros = vec_unit_zeros(env.unit);
   st.scf = scf_handle;
   st.first_line = pattern.line;
   if (env.inputs.empty() && env.outputs.empty()) {

@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vec/vec_internal.h"
 
 bool vec_read_patterns_directly = true;
@@ -47,6 +51,25 @@ bool is_name_char(unsigned char c) {
 // A character of a pattern word: anything but NUL, blanks, "%" and ";".
 bool is_word_char(unsigned char c) { return kClasses.of[c] >= kWord; }
 
+#if defined(__SSE2__)
+// The newlines in [p, q), sixteen bytes at a time: each byte compared with
+// a newline gives 0xFF (-1) there, subtracted into byte counters that are
+// added up every 255 blocks, before any can pass 255.
+int count_newlines(const char* p, const char* q) {
+  const __m128i newlines = _mm_set1_epi8('\n');
+  std::int64_t n = 0;
+  while (q - p >= 16) {
+    __m128i counts = _mm_setzero_si128();
+    for (int k = 0; k < 255 && q - p >= 16; ++k, p += 16)
+      counts = _mm_sub_epi8(counts,
+                            _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), newlines));
+    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+    n += _mm_cvtsi128_si64(sums) + _mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums));
+  }
+  for (; p < q; ++p) n += *p == '\n';
+  return static_cast<int>(n);
+}
+#else
 // The newlines in [p, q), eight bytes at a time: a byte of a word xor'ed
 // with newlines is zero where a newline was, which the sum of the bytes'
 // "not zero" bits counts.
@@ -72,6 +95,7 @@ int count_newlines(const char* p, const char* q) {
   for (; p < q; ++p) n += *p == '\n';
   return static_cast<int>(n);
 }
+#endif
 
 struct scanner {
   const unsigned char* p;
@@ -159,13 +183,15 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
   const auto* const stop = reinterpret_cast<const unsigned char*>(end);
   std::uint32_t at = *line;
   std::size_t n = 0;
+  // The span ends at its ";", which is neither a blank nor a word
+  // character: every loop below stops there without a test of the end.
   while (n < max) {
-    // Mostly one blank lies between two words (the span ends at its ";").
-    if (q + 1 < stop && kClasses.of[q[0]] == kBlank && kClasses.of[q[1]] >= kWord) {
+    // Mostly one blank lies between two words.
+    if (kClasses.of[q[0]] == kBlank && kClasses.of[q[1]] >= kWord) {
       at += q[0] == '\n';
       ++q;
     } else {
-      while (q < stop && kClasses.of[*q] == kBlank) at += *q++ == '\n';
+      while (kClasses.of[*q] == kBlank) at += *q++ == '\n';
       if (q == stop) break;
       if (*q == '%') {
         // A comment, closed before the span's end.
@@ -175,9 +201,9 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
       }
     }
     const unsigned char* const start = q;
-    unsigned char c = kOther;
-    while (q < stop && (c = kClasses.of[*q]) == kWord) ++q;
-    if (q < stop && c == kArrow) ++q;
+    unsigned char c;
+    while ((c = kClasses.of[*q]) == kWord) ++q;
+    q += c == kArrow;
     out[n++] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
   }
   *p = reinterpret_cast<const char*>(q);

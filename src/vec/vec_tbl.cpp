@@ -44,7 +44,9 @@ struct tbl_group_entry {
   int width = 1;
   std::int32_t iob_type = 0;
   std::vector<std::uint16_t> members;
-  std::vector<tbl_node_entry*> member_nodes;  // the members' entries (null for none), listed with the rows
+  // The members' entries, listed with the rows (tbl_writer::absent for a
+  // member without one).
+  std::vector<tbl_node_entry*> member_nodes;
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
   // levels are the same takes the text again instead of converting them.
@@ -54,10 +56,17 @@ struct tbl_group_entry {
   bool has_aliases = false;  // state names to look the member levels up in
   // The text of the group's last row, and the earliest time a member
   // changes after it (a member moved at a row is read there, so that no
-  // member moves before that time).
+  // member moves before that time).  A text of up to kShortShown bytes is
+  // kept in shown_short and copied as a whole word pair, a longer one in
+  // shown.
+  std::uint32_t shown_size = 0;
+  char shown_short[16] = {};
   std::string shown;
   sca_time next_change = 0;
 };
+// A row keeps room for more than this at each column (row_bound).
+constexpr std::uint32_t kShortShown = sizeof tbl_group_entry::shown_short;
+static_assert(kShortShown < static_cast<std::uint32_t>(kNameSize));
 
 struct tbl_column {
   bool is_group = false;
@@ -67,10 +76,14 @@ struct tbl_column {
   tbl_node_entry* node = nullptr;
   tbl_group_entry* group = nullptr;
   int width = 1;
+  // The time the column changes next: its node's next change, or its
+  // group's as its value was last read.
+  const sca_time* next_at = nullptr;
 };
 
 struct tbl_writer {
   int handle = 0;
+  vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
   sca_handle scf = SCA_NULL_ID;
   std::FILE* out = nullptr;
   std::string scf_path;
@@ -80,6 +93,13 @@ struct tbl_writer {
   std::vector<vec_display_row> display;  // rows 1..N
   std::vector<std::unique_ptr<tbl_node_entry>> nodes;   // by id
   std::vector<std::unique_ptr<tbl_group_entry>> groups; // by id
+  // The entry a group's member without a node entry reads: no cursor, X,
+  // and no change before any time.
+  tbl_node_entry absent = [] {
+    tbl_node_entry e;
+    e.change = SCA_TIME_MAX;
+    return e;
+  }();
   std::vector<tbl_column> columns;
   int machine_width = 1;
   // The nodes of the columns (a group's members in its place), for the
@@ -429,7 +449,8 @@ constexpr digit_pairs kDigitPairs;
 // The size of the text is carried from row to row in *size, with the
 // bounds its whole part lies in (*low <= whole < *high), since each row's
 // time is mostly as long as the last's.
-char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_t* low, std::uint64_t* high) {
+[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, int* size_,
+                                                 std::uint64_t* low, std::uint64_t* high) {
   std::uint64_t whole = t / 10;
   int size = *size_;  // the digits, the point and the tenth
   if (whole >= *high || whole < *low) {
@@ -459,17 +480,30 @@ char* put_row_time(char* p, sca_time t, int time_width, int* size_, std::uint64_
   char* d = end;
   *--d = static_cast<char>('0' + t % 10);
   *--d = '.';
-  while (whole >= 100) {
-    const std::size_t k = 2 * static_cast<std::size_t>(whole % 100);
-    whole /= 100;
-    *--d = kDigitPairs.of[k + 1];
-    *--d = kDigitPairs.of[k];
+  // Four digits at a time while more are left, each four as two pairs (a
+  // number below 10,000 divided by 100 as (r * 5243) >> 19), then the first
+  // one to four.
+  while (whole >= 10000) {
+    const std::uint64_t rest = whole / 10000;
+    const auto four = static_cast<unsigned>(whole - rest * 10000);
+    const unsigned high = (four * 5243) >> 19;
+    d -= 4;
+    std::memcpy(d, &kDigitPairs.of[2 * high], 2);
+    std::memcpy(d + 2, &kDigitPairs.of[2 * (four - high * 100)], 2);
+    whole = rest;
   }
-  if (whole >= 10) {
-    *--d = kDigitPairs.of[2 * whole + 1];
-    *--d = kDigitPairs.of[2 * whole];
+  auto first = static_cast<unsigned>(whole);
+  if (first >= 100) {
+    const unsigned high = (first * 5243) >> 19;
+    d -= 2;
+    std::memcpy(d, &kDigitPairs.of[2 * (first - high * 100)], 2);
+    first = high;
+  }
+  if (first >= 10) {
+    d -= 2;
+    std::memcpy(d, &kDigitPairs.of[2 * first], 2);
   } else {
-    *--d = static_cast<char>('0' + whole);
+    *--d = static_cast<char>('0' + first);
   }
   return end;
 }
@@ -588,8 +622,11 @@ inline bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char
   const tbl_group_entry& g = *c.group;
   // No member has moved since the last row, nor moves now: the same text.
   if (t < g.next_change) {
-    std::memcpy(*p, g.shown.data(), g.shown.size());
-    *p += g.shown.size();
+    if (g.shown_size <= kShortShown)
+      std::memcpy(*p, g.shown_short, kShortShown);
+    else
+      std::memcpy(*p, g.shown.data(), g.shown_size);
+    *p += g.shown_size;
     return true;
   }
   return read_group_value(w, c, t, p);
@@ -602,10 +639,11 @@ bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) 
   std::int16_t levels[VEC_MAX_MEMBERS];
   const int count = static_cast<int>(g.member_nodes.size());
   sca_time next = SCA_TIME_MAX;
+  tbl_node_entry* const* const members = g.member_nodes.data();
   for (int i = 0; i < count; ++i) {
-    tbl_node_entry* n = g.member_nodes[static_cast<std::size_t>(i)];
-    levels[i] = n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X;
-    if (n != nullptr) next = std::min(next, n->change);
+    tbl_node_entry& n = *members[i];
+    levels[i] = vec_get_tbl_node_value(w, n, t);
+    next = std::min(next, n.change);
   }
   if (g.has_aliases || g.radix == SCA_DECIMAL ||
       !put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, p)) {
@@ -622,7 +660,13 @@ bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) 
     std::memcpy(*p, text.data(), text.size());
     *p += text.size();
   }
-  g.shown.assign(start, *p);
+  // The row has room for kShortShown bytes from start, so a short text is
+  // taken with what follows it.
+  g.shown_size = static_cast<std::uint32_t>(*p - start);
+  if (g.shown_size <= kShortShown)
+    std::memcpy(g.shown_short, start, kShortShown);
+  else
+    g.shown.assign(start, *p);
   g.next_change = next;
   return true;
 }
@@ -662,36 +706,48 @@ std::size_t row_bound(const tbl_writer& w) {
   return bound;
 }
 
+// The values of one list's columns in a row at *p, each padded to its
+// width and followed by a blank, then a step of progress: false after a
+// message or a stop.
+[[gnu::always_inline]] inline bool put_list_values(tbl_writer& w, const std::vector<const tbl_column*>& list,
+                                                   sca_time t, bool last, char** at) {
+  char* p = *at;
+  for (const tbl_column* column : list) {
+    const tbl_column& c = *column;
+    char* const start = p;
+    if (last) {
+      const std::string value = dont_care(w, c);
+      std::memcpy(p, value.data(), value.size());
+      p += value.size();
+    } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *c.node, t, &p))) {
+      return false;
+    }
+    const int width = c.width;
+    const int size = static_cast<int>(p - start);
+    if (size < width) {
+      std::memset(p, ' ', static_cast<std::size_t>(width - size));
+      p += width - size;
+    }
+    *p++ = ' ';
+  }
+  *at = p;
+  return vec_yield(w.conv) != 0;
+}
+
+// A row: the inputs, then (in a file with outputs) "= ", the outputs and
+// the buried nodes.
 bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   char* p = row_space(w);
   p = put_row_time(p, t, w.time_width, &w.time_size, &w.time_low, &w.time_high);
   *p++ = '>';
   *p++ = ' ';
-  for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
-    if (iob == SCA_OUTPUT) {
-      if (!w.has_outputs) break;
-      *p++ = '=';
-      *p++ = ' ';
-    }
-    for (const tbl_column* column : w.columns_of[static_cast<std::size_t>(iob)]) {
-      const tbl_column& c = *column;
-      char* const start = p;
-      if (last) {
-        const std::string value = dont_care(w, c);
-        std::memcpy(p, value.data(), value.size());
-        p += value.size();
-      } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *c.node, t, &p))) {
-        return false;
-      }
-      const int width = c.width;
-      const int size = static_cast<int>(p - start);
-      if (size < width) {
-        std::memset(p, ' ', static_cast<std::size_t>(width - size));
-        p += width - size;
-      }
-      *p++ = ' ';
-    }
-    if (!vec_yield(w.handle)) return false;
+  if (!put_list_values(w, w.columns_of[SCA_INPUT], t, last, &p)) return false;
+  if (w.has_outputs) {
+    *p++ = '=';
+    *p++ = ' ';
+    if (!put_list_values(w, w.columns_of[SCA_OUTPUT], t, last, &p) ||
+        !put_list_values(w, w.columns_of[SCA_BURIED], t, last, &p))
+      return false;
   }
   *p++ = '\n';
   w.rows_used = static_cast<std::size_t>(p - w.rows.data());
@@ -708,6 +764,7 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
     c.node = c.is_group ? nullptr : w.node(c.id);
     c.group = c.is_group ? w.group(c.id) : nullptr;
     c.width = column_width(w, c);
+    c.next_at = c.is_group ? &c.group->next_change : &c.node->change;
     if (c.iob >= SCA_INPUT && c.iob <= SCA_BURIED) w.columns_of[static_cast<std::size_t>(c.iob)].push_back(&c);
     if (!w.has_outputs && c.iob != SCA_INPUT) w.search_nodes = true;
     if (c.is_group) {
@@ -716,7 +773,7 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
       g.next_change = 0;
       for (std::uint16_t m : g.members) {
         tbl_node_entry* n = w.node(m);
-        g.member_nodes.push_back(n);
+        g.member_nodes.push_back(n != nullptr ? n : &w.absent);
         if (n != nullptr) w.shown.push_back(n);
       }
     } else {
@@ -740,8 +797,7 @@ sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
 sca_time vec_tbl_next_row_time(const tbl_writer& w) {
   if (w.search_nodes) return vec_tbl_find_next_change_time(w);
   sca_time next = w.end;
-  for (const tbl_column& c : w.columns)
-    next = std::min(next, c.is_group ? c.group->next_change : c.node->change);
+  for (const tbl_column& c : w.columns) next = std::min(next, *c.next_at);
   return next;
 }
 
@@ -776,6 +832,7 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
 int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path) {
   tbl_writer w;
   w.handle = handle;
+  w.conv = vec_conv(handle);
   w.scf_path = scf_path;
   if (sca_open_scf(nullptr, scf_path, 0, &w.scf, 0) != SCA_OK) return 0;
   if (sca_read_scf(w.scf) != SCA_OK) {

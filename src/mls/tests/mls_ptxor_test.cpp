@@ -89,4 +89,65 @@ TEST_F(PtXor, NestedParitiesFitWithinTheBudget) {
   EXPECT_LE(bounded.peak, 2 * kBudget);
 }
 
+// An XOR whose fanins include two gates of the same function: the split
+// that puts the two together finds that half constant and drops them, and
+// the node, now two fanins, is fitted again.  The fit found before the
+// drop lowered the bound to its cost; a bound left there refuses every fit
+// of the smaller XOR that costs as much, and the root found none.
+class PtXorConstantHalf : public PtXor {
+ protected:
+  struct Case {
+    const char* name;
+    int order[4];   // the fanins' places: 0 and 1 the twins, 2 a sum, 3 a pin
+    bool inverted;  // the second twin read inverted: the half is 1, not 0
+  };
+
+  void fit_with_twins(const Case& c) {
+    const std::vector<std::int32_t> pins = mls_test::make_kept_inputs(3);
+    const std::int32_t o = make_output(pins[0], "o");
+    read_network();
+    mark_network();
+    mls_node* i0 = node_of(pins[0]);
+    mls_node* i1 = node_of(pins[1]);
+    auto gate_of = [](std::int32_t op, const std::vector<mls_term>& terms) {
+      mls_node* n = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+      n->op = op;
+      n->db_type = 0;
+      return n;
+    };
+    const mls_term fanins[4] = {
+        {0, gate_of(MLS_OP_AND, {{0, i0}, {MLS_TF_INVERT, i1}})},
+        {c.inverted ? MLS_TF_INVERT : 0u, gate_of(MLS_OP_AND, {{MLS_TF_INVERT, i1}, {0, i0}})},
+        {0, gate_of(MLS_OP_OR, {{0, i0}, {0, i1}})},
+        {0, node_of(pins[2])},
+    };
+    std::vector<mls_term> terms;
+    for (int k : c.order) terms.push_back(fanins[k]);
+    mls_node* top = gate(terms);
+    mls_replace_term_node(&node_of(o)->terms[0], top);
+    mls_sort_by_dag_order();
+    const auto reference = mls_eval::network_model();
+    messages().clear();
+    EXPECT_TRUE(ends_normally([] { mls_epld_top(); })) << c.name;
+    EXPECT_EQ(count(MLS_I_INTERNAL), 0) << c.name;
+    EXPECT_EQ(mls_number_of_errors_reported, 0) << c.name;
+    mls_test::expect_same_logic(*reference);
+  }
+};
+
+TEST_F(PtXorConstantHalf, AnXorWithTwinFaninsFitsOnceTheTwinsAreDropped) {
+  const Case cases[] = {
+      {"twins first", {0, 1, 2, 3}, false},
+      {"twins last", {2, 3, 0, 1}, false},
+      {"twins apart", {0, 2, 1, 3}, false},
+      {"twins first, one inverted", {0, 1, 2, 3}, true},
+      {"twins apart, one inverted", {3, 0, 2, 1}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh_database();
+    fit_with_twins(c);
+  }
+}
+
 }  // namespace

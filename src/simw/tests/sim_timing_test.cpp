@@ -736,6 +736,110 @@ int add_pause_at_100_5ns() {
   return sim_add_breakpoint("mid", 1, names, ops, values, radixes);
 }
 
+// The loop keeps, for each AND, NAND, OR and NOR of three inputs or more,
+// counts of its inputs at its controlling level and at neither level, moved
+// by each event on an input, and leaves off the active list a gate whose
+// level would not change.  On random stimuli (unknown and high-impedance
+// levels, pulses shorter than the delays) the outputs and messages are the
+// models': inputs that change together in one pass (a gate left off at one
+// and needed at a later one, first or last in the fan-out), a node on two
+// pins of a gate, rings through the gates, shared delays into them, and a
+// value given to an input in a pause.
+TEST_F(TimingTest, CountedGatesGiveTheSameOutputsAndMessagesAsTheirModels) {
+  const struct {
+    const char* what;
+    std::string description;
+    std::vector<std::string> inputs;
+    // A node given a value at 100.5 ns ("" for none).
+    const char* given = "";
+    const char* value = "";
+  } cases[] = {
+      {"wide gates of each kind",
+       "and g1 = a b c d delay 3\nnand g2 = a b c delay 0\nor g3 = b c d delay 2\nnor g4 = a c d e delay 1\n"
+       "and g5 = a b c d e delay 4\nxor x1 = g1 g2 delay 1\nxor x2 = g3 g4 delay 1\nxor x3 = x1 g5 delay 1\n"
+       "xor y = x2 x3 delay 1\n",
+       {"a", "b", "c", "d", "e"}},
+      // The three copies of a change come in one pass: a gate stays at
+      // its first, changes at its last; read first and last in a fan-out.
+      {"inputs that change in one pass",
+       "not n1 = a delay 4\nand g1 = n1 n2 n3 b delay 2\nnot n2 = a delay 4\nor g2 = n3 n2 n1 delay 0\n"
+       "not n3 = a delay 4\nnor g3 = n1 n2 n3 c delay 1\nnand g4 = n2 n3 n1 delay 3\nxor x1 = g1 g2 delay 1\n"
+       "xor x2 = g3 g4 delay 1\nxor y = x1 x2 delay 1\n",
+       {"a", "b", "c"}},
+      {"a node on two pins of a gate",
+       "and g1 = a a b delay 2\nnor g2 = b c c delay 0\nor g3 = a b a c delay 1\nxor x = g1 g2 delay 1\n"
+       "xor y = x g3 delay 1\n",
+       {"a", "b", "c"}},
+      {"a ring through wide gates",
+       "and g1 = a b g2 delay 5\nor g2 = g1 c b delay 4\nnand g3 = g2 a c delay 0\nxor y = g3 g1 delay 1\n",
+       {"a", "b", "c"}},
+      {"a gate reading its own output",
+       "or g = a b g delay 3\nnand h = g c a delay 2\nxor y = h b delay 1\n",
+       {"a", "b", "c"}},
+      {"shared delays into wide gates",
+       "delay ~d1 = a delay 5\ndelay ~d2 = a delay 5\ndelay ~d3 = a delay 5\nand g1 = ~d1 ~d2 b delay 1\n"
+       "nor g2 = ~d3 ~d2 c delay 2\nor g3 = ~d1 ~d3 b c delay 0\nxor x = g1 g2 delay 1\nxor y = x g3 delay "
+       "1\n",
+       {"a", "b", "c"}},
+      {"a value given to an input in a pause",
+       "not n1 = a delay 4\nnot n2 = b delay 2\nand g1 = n1 n2 c delay 3\nor g2 = n2 n1 c delay 1\n"
+       "xor y = g1 g2 delay 1\n",
+       {"a", "b", "c"},
+       "n1",
+       "1"},
+  };
+  std::uint32_t seed = 11148;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  int transitions = 0;
+  for (const auto& c : cases) {
+    for (int round = 0; round < 3; ++round) {
+      SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+      std::string header = "input";
+      for (const std::string& i : c.inputs) header += " " + i;
+      netlist(header + "\noutput y\n" + c.description);
+      std::vector<channel> channels;
+      for (const std::string& i : c.inputs) {
+        // Mostly 0 and 1, now and then X or Z, pulses from 0.1 ns up.
+        wave w;
+        for (sim_time t = 0; t < 4000;) {
+          const sim_time length = std::min<sim_time>(1 + next() % 80, 4000 - t);
+          const std::uint32_t pick = next() % 16;
+          w.push_back({length, pick == 0 ? 2 : pick == 1 ? 3 : static_cast<int>(pick & 1)});
+          t += length;
+        }
+        channels.push_back({i, SCA_INPUT, w});
+      }
+      channels.push_back({"y", SCA_OUTPUT, {}});
+      std::string y[2];
+      std::vector<std::string> said[2];
+      for (int models = 0; models < 2; ++models) {
+        stimuli(4000, channels);
+        start();
+        sim_models_only = models;
+        const std::size_t before = shell_.rec.window.size();
+        if (*c.given != '\0') {
+          ASSERT_EQ(add_pause_at_100_5ns(), SIM_OK);
+          EXPECT_EQ(run(), SIM_OK);
+          ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
+          EXPECT_EQ(sim_initialize_node(c.given, c.value), SIM_OK);
+          for (int guard = 0; guard < 100 && sim_state == SIM_STATE_PAUSED; ++guard) EXPECT_EQ(run(), SIM_OK);
+        } else {
+          EXPECT_EQ(run(), SIM_OK);
+        }
+        sim_models_only = 0;
+        y[models] = text(output("y"));
+        said[models] = texts_since(before);
+        sim_terminate();
+      }
+      EXPECT_EQ(y[0], y[1]);
+      EXPECT_EQ(said[0], said[1]);
+      transitions += static_cast<int>(std::count(y[0].begin(), y[0].end(), '@'));
+    }
+  }
+  // The stimuli reach the outputs: the outputs change often.
+  EXPECT_GT(transitions, 400);
+}
+
 TEST_F(TimingTest, ChangesToOneSharedMemberInAPauseUndoTheSharingAndItsQueuedEvents) {
   netlist(kSharedInAPause);
   const struct {

@@ -288,9 +288,22 @@ TEST_F(VecConvert, LongTimedPatternsAcrossPages) {
       {"STOP 50;\nINTERVAL 50;\nINPUTS a;\nPATTERN 1;\n", 100, {{500, 1}, {500, 2}}, false},
       {"STOP 200000;\nINTERVAL 200000;\nINPUTS a;\nPATTERN 1;\n", 0, {}, true},
   };
+  // Counts of rows whose transitions (one every three rows) fill the
+  // longest page of one channel (64 of 126) about exactly, once or twice:
+  // checked where nothing is reported.
+  constexpr std::size_t kUnknownOnly = ~std::size_t{0};
+  const std::vector<std::pair<int, std::size_t>> counts = {{1007, 1},
+                                                           {1008, 1},
+                                                           {1009, 1},
+                                                           {2017, 3},
+                                                           {9000, 12},
+                                                           {24189, kUnknownOnly},
+                                                           {24192, kUnknownOnly},
+                                                           {24195, kUnknownOnly},
+                                                           {48387, kUnknownOnly}};
   for (const Case& c : cases) {
-    for (const auto& [count, reports] : std::vector<std::pair<int, std::size_t>>{
-             {1007, 1}, {1008, 1}, {1009, 1}, {2017, 3}, {9000, 12}}) {
+    for (const auto& [count, reports] : counts) {
+      if (c.reported && reports == kUnknownOnly) continue;
       std::string text = std::string(c.before) + "INPUTS a;\nPATTERN\n";
       wave expected = c.kept;
       for (int i = 0; i < count; ++i) {

@@ -318,6 +318,39 @@ TEST_F(VecTable, RowTimesAlignInTimeColumnsOfEveryWidth) {
   }
 }
 
+// Row times whose whole part has every count of digits from 1 to 14, each
+// at the edges of a power of ten and with zeros and other digits inside
+// groups of four, in one table: each row's time reads as the number it is.
+TEST_F(VecTable, RowTimesKeepEveryDigit) {
+  const auto text_of = [](sca_time t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
+  std::vector<sca_time> times = {10 * 1234567890123 + 7, 10 * 10000200030004, 10 * 28147497671064 + 5,
+                                 10 * 10203 + 4,         10 * 1009 + 1,       10 * 100 + 9};
+  for (sca_time power = 1; power <= 10000000000000; power *= 10)
+    for (const sca_time whole : {power - 1, power, power + 1, 2 * power + power / 2})
+      times.push_back(10 * whole + whole % 10);
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  times.erase(times.begin(), std::upper_bound(times.begin(), times.end(), sca_time{0}));
+  const sca_time end = times.back() + 1;
+  std::vector<std::pair<sca_time, int>> levels;
+  sca_time at = 0;
+  for (const sca_time t : times) {
+    levels.push_back({t - at, static_cast<int>(levels.size() % 2)});
+    at = t;
+  }
+  levels.push_back({end - at, static_cast<int>(levels.size() % 2)});
+  channel_file(end, {{"a", SCA_INPUT, levels}});
+  ASSERT_EQ(table(), 1);
+  const std::size_t width = text_of(end).size();
+  std::string want = std::string(width - 3, ' ') + "0.0> 0 \n";
+  for (std::size_t k = 0; k < times.size(); ++k)
+    want += std::string(width - text_of(times[k]).size(), ' ') + text_of(times[k]) + "> " +
+            "01"[(k + 1) % 2] + " \n";
+  want += text_of(end) + "> X \n";
+  const std::string text = body();
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2), want + ";\n");
+}
+
 // Rows at time 0 and at every transition of a shown node, with each
 // column's value there, for nodes shown alone and in groups whose members
 // move at times of their own (the next row found from the columns), and

@@ -59,12 +59,13 @@ std::array<Extractor, DBB_SRC_ACF + 1> extractors = {{
 std::array<dbb_extractor_fn, DBB_SRC_ACF + 1> installed{};
 
 // The forms of the text designs' netlists this program wrote, by netlist
-// path: which hold a carry or compare chain, and which were written with
-// those chains cut at every bit.  The netlist file keeps no such mark, so
-// a netlist an earlier program wrote is taken as it is: reused, it holds
-// the form that compile kept (the chip is the design's either way), and
-// it is not weighed again.
+// path: which it wrote, which of those hold a carry or compare chain, and
+// which were written with those chains cut at every bit.  The netlist file
+// keeps no such mark, so a netlist an earlier program wrote is of unknown
+// form: reused as built, it may hold chains (the run with them cut writes
+// it again, and then knows).
 struct ChainForms {
+  std::set<std::string> written;
   std::set<std::string> holding;
   std::set<std::string> cut;
   std::string writing;  // the netlist the text design compiler is writing
@@ -261,6 +262,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     const bool ran = run_extractor(type, request);
     if (type == DBB_SRC_TDF) {
       forms.writing.clear();
+      forms.written.insert(cnf_path);
       if (cmp_chain_attempt == CMP_CHAINS_CUT)
         forms.cut.insert(cnf_path);
       else
@@ -313,7 +315,7 @@ int dbb_need_to_compile(const std::string& source, int cnf_known, const std::str
       dbb_trace("CNF written for other carry chains");
       return 1;
     }
-    if (forms.holding.count(cnf_path) != 0) cmp_netlist_holds_chains = 1;
+    if (forms.holding.count(cnf_path) != 0 || forms.written.count(cnf_path) == 0) cmp_netlist_holds_chains = 1;
   }
   const int extract = extract_by_type(source, cnf_time, hid, type, action);
   if (extract && read_only()) dbb_fatal(kDbbReadOnlyOld, cnf_path.c_str());

@@ -431,22 +431,51 @@ TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
   }
 }
 
+// The netlist of a text design follows the family: on Barrow the carries
+// of a sum are buffered at every bit, elsewhere every fourth term.  A
+// netlist written for a Ridge part is written again when the project moves
+// to a Barrow part, with or without smart recompiling, and the 4-bit sum
+// fits the 16 macrocells (with the Ridge netlist it took 19).
+TEST(CompileProgram, ANetlistWrittenForAnotherFamilyIsWrittenAgain) {
+  const std::string design = qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/carries14.tdf");
+  for (const char* smart : {"OFF", "ON"}) {
+    SCOPED_TRACE(smart);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("carries14.tdf"), design);
+    for (const char* part : {"RG1032J44", "BW0610D24"}) {
+      SCOPED_TRACE(part);
+      qls_test::write_file(dir.file("carries14.acf"),
+                           std::string("CHIP carries14\nBEGIN\n\tDEVICE = ") + part +
+                               ";\nEND;\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tSMART_RECOMPILE = " + smart +
+                               ";\nEND;\n");
+      const Outcome r = quellis(dir, "-c carries14");
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_NE(r.out.find("was successful"), std::string::npos) << r.out;
+    }
+    const std::string report = qls_test::read_file(dir.file("carries14.rpt"));
+    const std::size_t at = report.find("Total logic cells required:");
+    ASSERT_NE(at, std::string::npos) << report;
+    EXPECT_LE(std::atoi(report.c_str() + report.find_first_of("0123456789", at)), 14) << report.substr(at, 60);
+  }
+}
+
 // A design too large for its part with the parities' operands as cells of
 // their own, and larger still flattened, is refused with the first
 // synthesis's figures: the messages say why the compile ran three times,
 // and none shows the flattened design's count as what the design needs.
+// Where the design's carry and compare chains cut at every bit fit, the
+// compile weighs them after that refusal and the design compiles (flatlarge65:
+// 65 macrocells of 64 as built, 37 logic cells cut), without the refusal.
 TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigures) {
   struct Row {
     const char* design;
     const char* part;
     const char* larger;   // the flattened count against the first's
-    const char* refusal;  // the first synthesis's
+    const char* refusal;  // the first synthesis's; nullptr where the cut chains fit
     const char* flattened;
   };
   const Row rows[] = {
-      {"flatlarge65", "RG1064J84", "needs 71 logic cells, more than the 40 with them kept",
-       "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do "
-       "not take, but the part has 64",
+      {"flatlarge65", "RG1064J84", "needs 71 logic cells, more than the 40 with them kept", nullptr,
        "71 logic cells, but"},
       {"parity_pins21", "BW0610J28", "needs 20 logic cells, more than the 19 with them kept",
        "Error: The design needs 19 logic cells, but the part has 16", "20 logic cells, but"},
@@ -460,16 +489,22 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
     qls_test::write_file(dir.file(name + ".acf"),
                          "CHIP " + name + "\nBEGIN\n\tDEVICE = " + row.part + ";\nEND;\n");
     const Outcome r = quellis(dir, "-c " + name);
-    EXPECT_NE(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
     const std::size_t again = r.out.find("it is compiled again with them flattened");
     const std::size_t back = r.out.find(row.larger);
-    const std::size_t refusal = r.out.find(row.refusal);
     EXPECT_NE(again, std::string::npos) << r.out;
     EXPECT_NE(back, std::string::npos) << r.out;
-    EXPECT_NE(refusal, std::string::npos) << r.out;
-    EXPECT_TRUE(again < back && back < refusal) << r.out;
+    EXPECT_LT(again, back) << r.out;
     EXPECT_EQ(r.out.find(row.flattened), std::string::npos) << r.out;
+    if (row.refusal == nullptr) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("Error:"), std::string::npos) << r.out;
+      continue;
+    }
+    EXPECT_NE(r.status, 0) << r.out;
+    const std::size_t refusal = r.out.find(row.refusal);
+    EXPECT_NE(refusal, std::string::npos) << r.out;
+    EXPECT_LT(back, refusal) << r.out;
     EXPECT_NE(r.out.find("was unsuccessful: 1 errors"), std::string::npos) << r.out;
   }
 }

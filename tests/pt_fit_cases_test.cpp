@@ -65,8 +65,9 @@
 // behind them; and on Barrow an XOR tree whose operands cancel, a parity
 // under a difference's ANDs and one of a comparison in adders' sum bits,
 // within a count of cells, and registers clocked by parities (the array
-// clock's one product term), and readers of a parity's flattened cells
-// whose functions cancel the parity.
+// clock's one product term), readers of a parity's flattened cells
+// whose functions cancel the parity, and sums whose carries were copied
+// flattened into the sum bits above them on Barrow.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1766,16 +1767,21 @@ const Case kCases[] = {
     // LABs' interconnect inputs; with each of those cells on a pin of its
     // own, the search finds one.
     {"global buried cells on pins of their own", "ownpins43", nullptr, {}, {kBW0948J68}},
-    {"global buried cells on pins of their own, every macrocell used", "ownpins48", nullptr, {}, {kBW0948J68}},
+    // Flattened, it fits in 45 logic cells with its carry and compare
+    // chains as built; with them cut at every bit it is refused, so the
+    // compile, having weighed the cut form, goes back to the chains as built.
+    {"global buried cells on pins of their own, every macrocell used", "ownpins48", nullptr, {}, {kBW0948J68}, "",
+     45},
     {"bidirectional pin halves placed together", "pinhalves46", nullptr, {}, {kBW0948J68}},
     // The partitioner counted the family's first part's figures (no
     // dedicated inputs that reach the LABs, no lines of a LAB's own
     // macrocells) and the fitter every input pin as an interconnect input.
     {"array clock of 25 pins", "top", kArrayClockOf25Pins, {}, {kBW0948J68}},
     // A cell of 25 inputs in a design of 72 logic cells (85 flattened):
-    // refused for its size, not for the cell's interconnect inputs.
+    // refused for its size, not for the cell's interconnect inputs, with
+    // the figure of its carry chains cut at every bit, the smaller.
     {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
-     "Error: The design needs 72 logic cells, but the part has 48"},
+     "Error: The design needs 54 logic cells, but the part has 48"},
     // Near-full parts whose inputs on pins and buried cells beside them are
     // both read in other LABs: a position gives the interconnect two
     // sources, its pin's input and its macrocell's output, each within the
@@ -1828,19 +1834,16 @@ const Case kCases[] = {
      "share 8 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs "
      "counts those expanders"},
     // 22 cells joined by the expanders they share fill more than one LAB:
-    // the fewest counts of those expanders over every split are 66 of 64.
-    {"sharing cells beyond one LAB", "groupexp66", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 66 shareable expanders however its cells are placed, but the part has 64: the 22 cells "
-     "joined by the expanders they share with 'io1' cannot all be in one LAB of 16 macrocells, and each LAB counts "
-     "the expanders its cells share"},
+    // the fewest counts of those expanders over every split were 66 of 64
+    // with the carry and compare chains as built; cut at every bit, 51.
+    {"sharing cells beyond one LAB", "groupexp66", nullptr, {}, {kSL2064J68}, "", 51},
     // 14 cells joined by the expanders they share need more expanders than
     // one LAB has: every split counts some in two LABs, 66 of 64.
     {"sharing cells beyond one LAB's expanders", "labexp66", nullptr, {}, {kSL2064J68},
      "Error: The design needs 66 shareable expanders however its cells are placed, but the part has 64: the 14 cells "
      "sharing expanders with 's1x1' need 23 expanders, more than a LAB's 16, so some count in two LABs"},
-    {"sharing cells beyond one LAB's expanders, flattened", "labexp70", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 70 shareable expanders however its cells are placed, but the part has 64: the 8 cells "
-     "sharing expanders with 'o4' need 23 expanders, more than a LAB's 16, so some count in two LABs"},
+    // Flattened, 70 expanders of 64 as built; with the chains cut, 45.
+    {"sharing cells beyond one LAB's expanders, flattened", "labexp70", nullptr, {}, {kSL2064J68}, "", 45},
     // A register whose equations name more symbols than synthesis's usual
     // table of them holds.
     {"preset of a wide parity", "top", kPresetOfWideParity, {}, {kSL2128J84}},
@@ -1857,16 +1860,16 @@ const Case kCases[] = {
     // dedicated inputs take is split within the interconnect.
     {"parity beside an OR", "top", kParityBesideOr, kClocked, {kRG1164J68, kSL2064J68}},
     // Too large with the parity as cells of its own; flattened, it makes a
-    // cell of 46 inputs that no LAB takes.  The refusal is the first's.
+    // cell of 46 inputs that no LAB takes.  The refusal is the first's,
+    // with its comparison's chain cut at every bit (23 macrocells as built).
     {"parity flattened into too wide a cell", "flatwide47", nullptr, {}, {kRG2016D24},
-     "Error: The design needs 23 macrocells, for its 16 logic cells and the 7 inputs that the dedicated inputs do not "
+     "Error: The design needs 17 macrocells, for its 10 logic cells and the 7 inputs that the dedicated inputs do not "
      "take, but the part has 16"},
     // Too large with the parities' operands as cells of their own, and
-    // larger still flattened (71 logic cells of 64, 40 of 16): the refusal
-    // is the first synthesis's, with its figures.
-    {"too large both ways, refused with the first synthesis's figures", "flatlarge65", nullptr, {}, {kRG1064J84},
-     "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do not "
-     "take, but the part has 64"},
+    // larger still flattened (71 logic cells of 64, 40 of 16), with the
+    // carry and compare chains as built: the design the compile then
+    // weighs, its chains cut at every bit, fits in 37 logic cells.
+    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 37},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.
@@ -1978,6 +1981,15 @@ const Case kCases[] = {
      "", 30},
     {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
     {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
+    // Carry chains cut at every bit, weighed where the chains as built are
+    // refused: the carries of 4-bit sums are cells of their own where their
+    // readers cannot take them, not wide sums copied flattened into every
+    // sum bit above (19 cells of 16 and 17 of 16 as built).
+    {"a 4-bit sum's carries in a random netlist", "carries14", nullptr, {}, {kBW0610D24}, "", 14},
+    {"a 4-bit sum's carries beside tri-state outputs", "carrytri14", nullptr, {}, {kBW0610J28}, "", 14},
+    // Comparisons on Ridge whose chains as built make 69 macrocells of 64;
+    // cut at every bit, 31 logic cells.
+    {"comparisons whose chains fit only cut", "cmpchains31", nullptr, {}, {kRG1164Q100}, "", 31},
     {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},

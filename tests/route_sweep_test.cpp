@@ -169,8 +169,11 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       EXPECT_EQ(read_back(p, dir, d), "") << "the programmed chip is not the design";
       const double read_seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - read_start).count();
-      // The design is as large as the sweep says it is.
-      EXPECT_NEAR(used, d.expected_cells, std::max(3, d.expected_cells / 20)) << "cells per unit changed?";
+      // The design is no larger than the sweep says it is.  It may take
+      // fewer: from three quarters of a product-term part on, the compile
+      // weighs its carry and compare chains cut at every bit, and keeps that
+      // form where it takes fewer cells.
+      EXPECT_LE(used, d.expected_cells + std::max(3, d.expected_cells / 20)) << "cells per unit changed?";
       EXPECT_GE(used, target - sized_designs::kCellsPerMixedUnit) << "below the fraction";
       std::ostringstream row;
       row << std::left << std::setw(12) << p.name << std::setw(5) << f.name << std::setw(10) << d.kind

@@ -32,6 +32,8 @@ int cmp_skip_most_yields = 0;
 int need_database = 0;
 int first_mpp_call = 1;
 int cmp_compile_again_flattened = 0;
+int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+int cmp_netlist_holds_chains = 0;
 int stop_after_simnet = 0;
 int cmp_write_old_db_at_end = 1;
 
@@ -303,27 +305,52 @@ void write_debug_database() {
 // buffers, with buffers for every XOR tree before any flattened run (which,
 // where those fit, is weighed against them as the first run is on Barrow,
 // the run back taking them again).
+// Or, with the netlists' carry and compare chains cut at every bit, where
+// the design with the chains as built is refused or near its part's size;
+// or with the chains as built once more, where the cut ones did no better.
+// A chain run starts the runs of parity operands from the first again.
 // What the run before still holds is released first, and its saved
 // databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
-  const int attempt = again == CMP_AGAIN_FIRST   ? CMP_PARITY_FIRST_AGAIN
-                      : again == CMP_AGAIN_WIDER ? CMP_PARITY_WIDER
-                                                 : CMP_PARITY_FLATTENED;
+  const bool chains = again == CMP_AGAIN_CHAINS_CUT || again == CMP_AGAIN_CHAINS_BACK;
+  static int running = CMP_PARITY_FIRST;
+  // The buffers of the run that fit and had the flattened synthesis
+  // weighed against it: the run back to the buffers takes the same.
+  static int weighed_level = 0;
+  // The synthesis of parity operands the running run took (its buffer
+  // level for logic synthesis), and the one that ended the runs with the
+  // chains as built: the run back to those chains takes it at once, since
+  // the runs before it would end where they did.
+  static int running_level = 1;
+  static int as_built_attempt = CMP_PARITY_FIRST;
+  static int as_built_level = 1;
+  if (again == CMP_AGAIN_CHAINS_CUT) {
+    as_built_attempt = running;
+    as_built_level = running_level;
+  }
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK ? as_built_attempt
+                      : again == CMP_AGAIN_FIRST       ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER       ? CMP_PARITY_WIDER
+                                                       : CMP_PARITY_FLATTENED;
+  const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_CHAINS_CUT
+                            : again == CMP_AGAIN_CHAINS_BACK ? CMP_CHAINS_AS_BUILT_AGAIN
+                                                             : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.
   auto order = [](int a) {
     return a == CMP_PARITY_WIDER ? 1 : a == CMP_PARITY_FLATTENED ? 2 : a == CMP_PARITY_FIRST_AGAIN ? 3 : 0;
   };
-  static int running = CMP_PARITY_FIRST;
-  // The buffers of the run that fit and had the flattened synthesis
-  // weighed against it: the run back to the buffers takes the same.
-  static int weighed_level = 0;
-  if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
-  if (order(attempt) <= order(running)) {
+  if (chains ? chain_attempt <= cmp_chain_attempt : order(attempt) <= order(running)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
+  if (chains) {
+    running = CMP_PARITY_FIRST;
+    weighed_level = 0;
+  }
+  if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
   for (const cleanup_entry& c : kCleanups) {
     if (!*c.flag) continue;
     *c.flag = 0;
@@ -341,15 +368,24 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
       weighed_level = 0;
+      running_level = 1;
+      cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
     }
   } restore;
   running = attempt;
+  cmp_chain_attempt = chain_attempt;
   // The run back after every synthesis was refused takes the usual
   // buffers with Basalt's parities as cascades (level 3; elsewhere as 1).
-  const int level = attempt == CMP_PARITY_FLATTENED                         ? 0
+  // The run with the chains cut starts from the usual buffers (1), as the
+  // first run does; the run back to the chains as built takes the level
+  // the runs with them ended on.
+  const int level = again == CMP_AGAIN_CHAINS_CUT                           ? 1
+                    : again == CMP_AGAIN_CHAINS_BACK                        ? as_built_level
+                    : attempt == CMP_PARITY_FLATTENED                         ? 0
                     : attempt == CMP_PARITY_WIDER                           ? 2
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
                                                                              : 3;
+  running_level = level;
   cmp_services().ls_allow_xor_operand_buffers(level);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
@@ -420,6 +456,7 @@ HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node) {
 void cmp_do_compile(HWND window, int compile_mode, hrw_hnode_id node) {
   stop_after_simnet = 0;
   cmp_compile_again_flattened = 0;
+  cmp_netlist_holds_chains = 0;
   cmp_write_old_db_at_end = 1;
   reset_cleanup_flags();
   cmp_rpt_file_written = 0;

@@ -36,15 +36,37 @@ extern int stop_after_simnet;
 // weigh the two, silently (CMP_AGAIN_WEIGHED); or
 // when a Basalt design does not fit with the usual buffers: the compile
 // runs again with buffers for every XOR tree, silently, before any
-// flattened run (CMP_AGAIN_WIDER).
+// flattened run (CMP_AGAIN_WIDER); or when the design, its netlist's
+// carry and compare chains as the extractor builds them, is refused or
+// near its part's size: the compile runs again with the chains cut at
+// every bit to weigh the two, silently (CMP_AGAIN_CHAINS_CUT); or when
+// those cut chains did no better: the compile runs once more with the
+// chains as built, and its result stands (CMP_AGAIN_CHAINS_BACK).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
   CMP_AGAIN_FIRST = 2,
   CMP_AGAIN_WEIGHED = 3,
-  CMP_AGAIN_WIDER = 4
+  CMP_AGAIN_WIDER = 4,
+  CMP_AGAIN_CHAINS_CUT = 5,
+  CMP_AGAIN_CHAINS_BACK = 6
 };
 extern int cmp_compile_again_flattened;
+// The carry and compare chains the netlists of text designs hold in this
+// run: as the extractor builds them, a carry or compare result buffered
+// every few terms (the first run); cut at every bit, weighed against
+// those; or as built once more after the cut chains did no better (no
+// further weighing).  The runs follow in this order only.
+enum cmp_chain_attempt : int {
+  CMP_CHAINS_AS_BUILT = 0,
+  CMP_CHAINS_CUT = 1,
+  CMP_CHAINS_AS_BUILT_AGAIN = 2
+};
+extern int cmp_chain_attempt;
+// Set by the database builder in a run whose netlists include one with a
+// carry or compare chain that the cuts of cmp_chain_attempt change: only
+// then does the partitioner weigh the two forms.
+extern int cmp_netlist_holds_chains;
 extern int cmp_write_old_db_at_end;
 extern int cmp_rpt_file_written;
 extern int cmp_hierarchy_changed;

@@ -79,6 +79,14 @@ int dbb_is_this_port_used(const char* port_name);
 int dbb_add_include_file(const char* path);
 // 1 when USE_LPM_FOR_OHDL_OPERATORS is "on" for the design being extracted.
 int dbb_is_ohdl_use_lpm_on();
+// 1 when the netlist of the design being extracted buffers the carry
+// chains of its sums and differences, and the chains of its comparisons,
+// at every bit: in the compile's run that weighs them cut
+// (cmp_chain_attempt).
+int dbb_cuts_carries_at_every_bit();
+// The extractor wrote a netlist holding a carry or compare chain that
+// cutting at every bit changes: the compile may weigh the two forms.
+void dbb_note_netlist_chains();
 // Declares a parameter the design being extracted expects and binds its
 // value in the hierarchy; the hierarchy's result, 0 on failure.
 int dbb_add_expected_parameter(const char* name, const char* default_value);

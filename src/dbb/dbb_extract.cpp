@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <set>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,6 +57,24 @@ std::array<Extractor, DBB_SRC_ACF + 1> extractors = {{
 
 // Extractors put in place by tests, by source type.
 std::array<dbb_extractor_fn, DBB_SRC_ACF + 1> installed{};
+
+// The forms of the text designs' netlists this program wrote, by netlist
+// path: which it wrote, which of those hold a carry or compare chain, and
+// which were written with those chains cut at every bit.  The netlist file
+// keeps no such mark, so a netlist an earlier program wrote is of unknown
+// form: reused as built, it may hold chains (the run with them cut writes
+// it again, and then knows).
+struct ChainForms {
+  std::set<std::string> written;
+  std::set<std::string> holding;
+  std::set<std::string> cut;
+  std::string writing;  // the netlist the text design compiler is writing
+};
+
+ChainForms& chain_forms() {
+  static ChainForms forms;
+  return forms;
+}
 
 std::string base_name(const std::string& path) {
   char base[GE_BASE_SIZE] = "", ext[GE_EXT_SIZE] = "";
@@ -235,7 +254,20 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     dbb_forget_checked_cnf();
     if (table_action) hrw_begin_extract(hid);
     const dbb_extract_request request{source.c_str(), cnf_path.c_str(), action, top, hid};
+    ChainForms& forms = chain_forms();
+    if (type == DBB_SRC_TDF) {
+      forms.holding.erase(cnf_path);
+      forms.writing = cnf_path;
+    }
     const bool ran = run_extractor(type, request);
+    if (type == DBB_SRC_TDF) {
+      forms.writing.clear();
+      forms.written.insert(cnf_path);
+      if (cmp_chain_attempt == CMP_CHAINS_CUT)
+        forms.cut.insert(cnf_path);
+      else
+        forms.cut.erase(cnf_path);
+    }
     cmp_log_cnf_file_time(dbb_get_file_time(cnf_path.c_str()));
     if (table_action) hrw_end_extract(hid);
     if (!ran) return 0;
@@ -254,6 +286,11 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
   return 1;
 }
 
+void dbb_note_chains_of_netlist_being_written() {
+  ChainForms& forms = chain_forms();
+  if (!forms.writing.empty()) forms.holding.insert(forms.writing);
+}
+
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action) {
   const std::int64_t cnf_time = cmp_log_cnf_file_time(dbb_netlist_file_time(cnf_path));
@@ -267,6 +304,18 @@ int dbb_need_to_compile(const std::string& source, int cnf_known, const std::str
     if (read_only()) dbb_fatal(kDbbReadOnlyBad, cnf_path.c_str());
     dbb_trace("Incopatible CNF");
     return 1;
+  }
+  // A text design's netlist written for the other form of carry and
+  // compare chains than the run's is written again (a read-only one
+  // computes the same and is kept).
+  if (type == DBB_SRC_TDF) {
+    const ChainForms& forms = chain_forms();
+    const bool cut = forms.cut.count(cnf_path) != 0;
+    if (cut != (cmp_chain_attempt == CMP_CHAINS_CUT) && !read_only()) {
+      dbb_trace("CNF written for other carry chains");
+      return 1;
+    }
+    if (forms.holding.count(cnf_path) != 0 || forms.written.count(cnf_path) == 0) cmp_netlist_holds_chains = 1;
   }
   const int extract = extract_by_type(source, cnf_time, hid, type, action);
   if (extract && read_only()) dbb_fatal(kDbbReadOnlyOld, cnf_path.c_str());

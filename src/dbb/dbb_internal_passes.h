@@ -85,6 +85,9 @@ std::int64_t dbb_netlist_file_time(const std::string& path);
 // whole up to 64 KB; the file is kept open past them, and they are kept, for
 // the dbb_read_cnf_file of the same path that follows, unless forgotten first.
 int dbb_compatible_cnf(const std::string& path);
+// Notes that the text design's netlist being written holds a carry or
+// compare chain whose cuts the compile's weighing changes.
+void dbb_note_chains_of_netlist_being_written();
 // Closes the netlist file kept open: before an extractor writes it anew,
 // and at the end of a build.
 void dbb_forget_checked_cnf();

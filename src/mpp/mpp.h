@@ -56,7 +56,13 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // one Basalt part with the usual buffers and is to be synthesised with
 // buffers for every XOR tree (nothing reported), which answers 2 where it
 // does not fit either, and 4 where it fits with buffers (the flattened
-// synthesis is weighed against it).
+// synthesis is weighed against it); 6 when the design, its netlists'
+// carry and compare chains as the extractor builds them, is refused or
+// fits near its one product-term part's size, and is to be synthesised
+// again with the chains cut at every bit to weigh the two (nothing
+// reported); 7 when those cut chains did no better (neither fit where the
+// first did, nor took fewer cells), and the compile goes back to the
+// chains as built.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

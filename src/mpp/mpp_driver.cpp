@@ -332,8 +332,16 @@ bool flattened_takes_no_fewer_cells() {
 // Whether the synthesis of `attempt`, run now on one fixed chip, fails the
 // partition's first checks, which the first synthesis passed; what they
 // said is held, not shown.
+bool first_checks_fail_held();
+
 bool fails_first_checks(int attempt) {
   if (parity_attempt != attempt || !mpp_one_fixed_chip()) return false;
+  return first_checks_fail_held();
+}
+
+// Whether the design fails the partition's first checks, what they said
+// held, not shown.
+bool first_checks_fail_held() {
   mpp_hold_messages(true);
   const bool passes = mpp_cliques_fit_a_part() && mpp_partition_precheck();
   mpp_hold_messages(false);
@@ -347,6 +355,76 @@ bool fails_first_checks(int attempt) {
 // partition's first checks: the flattened synthesis is tried next, as
 // after the first (nothing reported).
 bool wider_design_refused() { return fails_first_checks(MPP_PARITY_WIDER); }
+
+// The design with its netlists' chains as built, at the end of its runs
+// of parity operands: whether it fit, and its cells (the design's
+// macrocells where it fit, else the logic cells placement counts).
+struct chains_outcome {
+  bool fits = false;
+  int cells = 0;
+};
+chains_outcome chains_as_built;
+
+// Whether the one part is a product-term part (no look-up tables).
+bool part_of_product_terms() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return false;
+  const bool product_terms = device.hdr.LUTInputs <= 0;
+  ge_close_ddf(&device);
+  return product_terms;
+}
+
+// A design that fits is weighed against its chains cut only where it
+// fills this share of its part's macrocells, in quarters: below that the
+// cells the cuts might save are of no use, and the second synthesis and
+// fit would cost compile time for nothing.
+constexpr int kNearPartSizeQuarters = 3;
+
+}  // namespace
+
+// The design fits its one part (fits) or is refused by placement, at the
+// end of the runs of parity operands with its netlists' carry and compare
+// chains as built: 6 where the design is refused or near the part's size
+// and a netlist holds chains that cutting at every bit changes, to weigh
+// the chains cut.  With the chains cut: 7 where they did no better, to go
+// back to the chains as built; a cut design that fits is better where the
+// design as built did not, or where it needs fewer macrocells, and a cut
+// design refused too is better where it needs fewer logic cells (its
+// refusal then gives the smaller figures).  0: the run goes on.
+int mpp_weigh_chains(bool fits, int cells, int part_cells) {
+  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT) {
+    if (fits && cells * 4 < part_cells * kNearPartSizeQuarters) return 0;
+    chains_as_built = {fits, cells};
+    return 6;
+  }
+  if (cmp_chain_attempt != CMP_CHAINS_CUT) return 0;
+  const bool better = fits ? !chains_as_built.fits || cells < chains_as_built.cells
+                           : !chains_as_built.fits && cells < chains_as_built.cells;
+  return better ? 0 : 7;
+}
+
+namespace {
+
+// The weighing of chains for the design of this run, placed (fits) or
+// refused by placement: what mpp answers, 0 to go on.  Only one fixed
+// product-term part whose netlists hold such chains weighs them.
+int weigh_chains(bool fits) {
+  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !cmp_netlist_holds_chains || !mpp_one_fixed_chip() ||
+      !part_of_product_terms())
+    return 0;
+  const int cells = fits ? mpp_macrocell_count : design_logic_cells();
+  return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells);
+}
+
+// Before the partition's first checks report a refusal: where the design
+// fails them and its chains are weighed, what mpp answers (nothing shown);
+// 0 to go on, the checks then saying why the design is refused.
+int weigh_chains_before_first_checks() {
+  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !cmp_netlist_holds_chains || !mpp_one_fixed_chip() ||
+      !part_of_product_terms() || !first_checks_fail_held())
+    return 0;
+  return weigh_chains(false);
+}
 
 }  // namespace
 
@@ -407,6 +485,7 @@ int mpp() {
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
   if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
   if (!mpp_error_set) {
+    if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       const bool fits = mpp_assign_all_cells();
@@ -415,6 +494,12 @@ int mpp() {
         // the one of fewer cells is compiled (nothing reported).
         weighed_synthesis_cells = mpp_macrocell_count;
         return 4;
+      }
+      if (fits) {
+        // The design's form for this part is settled: where its chains may
+        // take fewer cells cut (or cut, they did no better), it is
+        // synthesised again before it is fitted (nothing reported).
+        if (const int again = weigh_chains(true); again != 0) return again;
       }
       if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
         // Flattened, the design that fit does not: back to the first.
@@ -447,6 +532,12 @@ int mpp() {
           return 2;
         }
         if (mpp_flattened_design_larger()) return 3;
+        // Refused in every form of its parity operands: the chains cut at
+        // every bit may fit, or their refusal give smaller figures.
+        if (const int again = weigh_chains(false); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {

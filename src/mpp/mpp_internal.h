@@ -934,6 +934,14 @@ bool mpp_flattened_design_refused();
 // needs more logic cells than the first synthesis did (shown as MPP 193
 // with both counts); else false, silent.
 bool mpp_flattened_design_larger();
+// The weighing of a design's netlists' carry and compare chains, as built
+// against cut at every bit (cmp_chain_attempt), once the design's form of
+// parity operands is settled: placed within its one part (fits) or
+// refused, with `cells` (its macrocells where it fits, else its logic
+// cells) of the part's `part_cells`.  Returns what mpp answers: 6 to
+// synthesise it again with the chains cut, 7 to go back to them as built,
+// 0 to go on with this run.
+int mpp_weigh_chains(bool fits, int cells, int part_cells);
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();
 // Reports that the design cannot be partitioned (E 35/17), after the text of

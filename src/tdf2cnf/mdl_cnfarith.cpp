@@ -15,7 +15,29 @@
 namespace {
 
 constexpr int kDontCare = 9;
+// A carry or compare result is buffered once it holds this many terms.
 constexpr int kChainTerms = 4;
+
+// The terms a carry or compare result holds before it is buffered: 2 in
+// the compile's run that cuts the chains (mdl_cut_carries_every_bit), so
+// that each carry is one narrow sum over the bit's generate and propagate
+// buffers and the carry below, which synthesis opens into its readers where
+// they take it and keeps as a cell where they do not; else kChainTerms.
+// Cut every fourth term, the carries between cuts are wide sums that every
+// sum bit above copies, flattened into cells of their own (a 4-bit adder
+// with its carry out once took 19 cells of a 16-macrocell Barrow part,
+// where 14 do cut); but cut at every bit, the carry buffers that some
+// reader cannot take stay cells of their own (a design filling a
+// 48-macrocell part took 51, and a parity under a 4-bit comparison 27
+// cells where 23 do uncut).  Neither form is the smaller for every design,
+// so the compile weighs them.
+int chain_terms() { return mdl_cut_carries_every_bit ? 2 : kChainTerms; }
+
+// A chain holding `terms` terms at a bit: the cut form buffers it here and
+// the long one does not, so the netlist depends on the form (noted in both).
+void note_chain(int terms) {
+  if (terms >= 2 && terms < kChainTerms) mdl_wrote_carry_chain = 1;
+}
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
 bool is_fixed(int id) { return id == DB_VCC_ID || id == DB_GND_ID; }
@@ -117,7 +139,8 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
     if (is_fixed(carry)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, carry, g) == 0) ++terms;
     carry = or2(carry, g, at);
-    if (terms >= kChainTerms) {
+    if (use) note_chain(terms);
+    if (terms >= chain_terms()) {
       carry = buffered(carry, use, at);
       terms = 1;
     }
@@ -154,7 +177,8 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
     if (is_fixed(r)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, r, decides) == 0) ++terms;
     r = or2(r, decides, at);
-    if (terms >= kChainTerms) {
+    note_chain(terms);
+    if (terms >= chain_terms()) {
       r = mdl_write_cnf_buffer(r, at);
       terms = 1;
     }

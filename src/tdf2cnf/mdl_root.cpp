@@ -29,6 +29,8 @@ int mdl_semantic_mode = MDL_MODE_COMPILE;
 int mdl_do_semantic_analysis = 0;
 int mdl_supress_clk = 0;
 int mdl_use_lpm = 0;
+int mdl_cut_carries_every_bit = 0;
+int mdl_wrote_carry_chain = 0;
 int mdl_number_of_errors_reported = 0;
 int mdl_number_of_internal_errors = 0;
 std::uint8_t mdl_clock_count = 0;
@@ -138,6 +140,8 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
   ge_splitpath(source_path, nullptr, nullptr, base, nullptr);
   ge_strncpy(mdl_design_name, base, sizeof mdl_design_name);
   mdl_use_lpm = dbb_is_ohdl_use_lpm_on() ? 1 : 0;
+  mdl_cut_carries_every_bit = dbb_cuts_carries_at_every_bit() ? 1 : 0;
+  mdl_wrote_carry_chain = 0;
   mdl_phase_switches on;
   if (!set_action(action, on)) {
     mdl_supress_clk = 0;
@@ -150,6 +154,11 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
     report_start();
     run_first_pass(source_path, output_path, on);
   });
+  // Where the netlist holds a carry or compare chain, its cuts follow the
+  // compile's run (dbb_cuts_carries_at_every_bit), which may weigh the two
+  // forms; the builder notes which netlists hold one, so that one written
+  // for the other form is written again.
+  if (completed && mdl_wrote_carry_chain) dbb_note_netlist_chains();
   if (completed && (on.symbol_output || on.include_file_output)) {
     completed = under_catch_point([&] { run_second_pass(source_path, on); });
   }

@@ -270,6 +270,55 @@ TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlat
   }
 }
 
+// A design whose netlists' chains as built leave it refused or near its
+// part's size is compiled again with the chains cut at every bit, its
+// runs of parity operands from the first again; where the cut chains do
+// no better, the compile goes back to the chains as built, taking at once
+// the synthesis their runs ended on.  Nothing says so.
+TEST_F(StageLoop, ChainsAreWeighedCutAndTheRunBackTakesTheLastSynthesisAsBuilt) {
+  const Calls cut_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:1"};
+  const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
+  const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
+                             {"sn_entry", "as_asm:100"}, kEndUnlock});
+  struct Row {
+    const char* name;
+    int first_answer;
+    std::vector<int> answers;  // the partitioner's, run after run from the second
+    Calls calls;
+    std::vector<int> chains;  // cmp_chain_attempt at each partitioner call
+  };
+  const std::vector<Row> rows = {
+      {"the cut chains stand", 6, {1}, join({first, cut_run, fitted, restored, {"db_end"}}), {0, 1}},
+      {"the cut chains do no better: back to them as built", 6, {7, 1},
+       join({first, cut_run, first, cut_run, fitted, restored, restored, {"db_end"}}), {0, 1, 2}},
+      {"as built, the flattened synthesis ended the runs: the run back takes it at once", 4, {6, 7, 1},
+       join({first, flattened_run, first, cut_run, first, flattened_run, fitted, restored, restored, restored,
+             {"db_end"}}),
+       {0, 0, 1, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    start_afresh();
+    fakes_.mpp_result = row.first_answer;
+    auto answers = std::make_shared<std::vector<int>>(row.answers);
+    fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {
+      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
+    };
+    auto chains = std::make_shared<std::vector<int>>();
+    fakes_.on["mpp"] = [chains] { chains->push_back(cmp_chain_attempt); };
+    const std::string out = compile(CMP_MODE_COMPILE);
+    EXPECT_EQ(fakes_.calls, row.calls);
+    EXPECT_EQ(*chains, row.chains);
+    EXPECT_EQ(cmp_chain_attempt, CMP_CHAINS_AS_BUILT);
+    EXPECT_NE(out.find("Project compilation was successful"), std::string::npos) << out;
+    EXPECT_EQ(out.find("compiled again"), std::string::npos) << out;
+    EXPECT_EQ(cmp_compile_state, 2);
+  }
+}
+
 TEST_F(StageLoop, ADebugRunWithoutSwitchesBuildsNoDatabase) {
   record_services();
   ge_put_cfg("CMP_FORCE_DEBUG_MODE", "on");

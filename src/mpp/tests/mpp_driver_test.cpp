@@ -363,6 +363,72 @@ TEST_F(MppDriver, AFlattenedDesignTooLargeAsWellGoesBackOnlyWhereItIsLarger) {
   }
 }
 
+// The weighing of a design's carry and compare chains, as built against
+// cut at every bit, on a 32-macrocell part: shift registers of the
+// registers given stand for the design in each form.  As built, a design
+// refused or filling three quarters of its part asks for the cut form (6);
+// cut, a design that fits where the first did not or that takes fewer
+// cells stands (1), as does a refusal of fewer cells than the first's, and
+// any other sends the compile back to the chains as built (7).  A design
+// whose netlists hold no such chain, and the run back, weigh nothing.
+TEST_F(MppDriver, ChainsAreWeighedCutWhereTheDesignIsRefusedOrNearItsPartsSize) {
+  const std::string acf = std::string("CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") + kTail;
+  struct Row {
+    int as_built;  // registers with the chains as built
+    int answer;    // what mpp answers then
+    int cut;       // registers with them cut (0: no cut run)
+    int cut_answer;
+  };
+  const Row rows[] = {
+      {40, 6, 30, 1},  // refused as built, fits cut
+      {40, 6, 44, 7},  // refused both ways, more cut
+      {40, 6, 36, 1},  // refused both ways, fewer cut: the cut refusal's figures
+      {40, 6, 40, 7},  // refused both ways, as many
+      {30, 6, 40, 7},  // fits as built only
+      {30, 6, 30, 7},  // no fewer cells cut
+      {30, 6, 26, 1},  // fewer cells cut
+      {20, 1, 0, 0},   // fits, far from the part's size
+  };
+  bool offered = false;
+  auto run = [&](int registers, int chains) {
+    compile_project(dir_.path(), shift_register(registers), acf);
+    if (!offered) auto_devices_of_family();
+    offered = true;
+    cmp_chain_attempt = chains;
+    cmp_netlist_holds_chains = 1;
+    const int answer = mpp();
+    // Going back or on to another form asks for no report of this run.
+    if (answer != 1) EXPECT_EQ(mpp_gen_report, 0);
+    mpp_cleanup();
+    return answer;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.as_built) + " then " + std::to_string(row.cut));
+    EXPECT_EQ(run(row.as_built, CMP_CHAINS_AS_BUILT), row.answer);
+    if (row.cut > 0) EXPECT_EQ(run(row.cut, CMP_CHAINS_CUT), row.cut_answer);
+  }
+  // No chain in the netlists, or the run back to them as built: the
+  // refusal stands.
+  EXPECT_EQ(run(40, CMP_CHAINS_AS_BUILT_AGAIN), 1);
+  compile_project(dir_.path(), shift_register(40), acf);
+  cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+  cmp_netlist_holds_chains = 0;
+  EXPECT_EQ(mpp(), 1);
+  mpp_cleanup();
+  cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+}
+
+// The share of the part a design that fits must fill to be weighed cut:
+// three quarters of its macrocells.
+TEST(ChainWeighing, AFittingDesignIsWeighedFromThreeQuartersOfItsPart) {
+  cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+  EXPECT_EQ(mpp_weigh_chains(true, 23, 32), 0);
+  EXPECT_EQ(mpp_weigh_chains(true, 24, 32), 6);
+  EXPECT_EQ(mpp_weigh_chains(true, 11, 16), 0);
+  EXPECT_EQ(mpp_weigh_chains(true, 12, 16), 6);
+  EXPECT_EQ(mpp_weigh_chains(false, 1, 16), 6);
+}
+
 // The runs of a compile for the operands of parities, on one part of a
 // family: mpp's answer to a shift register compiled for it, with the
 // attempt and the buffers synthesis made given.

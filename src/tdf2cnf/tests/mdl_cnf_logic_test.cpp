@@ -7,11 +7,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "database/db.h"
 #include "database/db_types.h"
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "mdl_testsupport.h"
 #include "qls_cnf_eval.h"
@@ -61,7 +67,10 @@ class NetlistMeaning : public ::testing::Test {
     use_lpm = 0;
     ge_set_src_path(dir.file("t.tdf").c_str());
   }
-  void TearDown() override { use_lpm = 0; }
+  void TearDown() override {
+    use_lpm = 0;
+    mdl_test::hierarchy.clear();
+  }
 
   // Compiles text as <name>.tdf; the netlist read back with the compiler
   // database's reader.
@@ -189,6 +198,82 @@ TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
         const std::pair<const char*, bool> comparisons[] = {{"eq", a == b}, {"ne", a != b}, {"lt", a < b},
                                                             {"le", a <= b}, {"gt", a > b},  {"ge", a >= b}};
         for (const auto& [pin, truth] : comparisons) EXPECT_EQ(sim.output(pin), truth ? V1 : V0) << pin << " " << at;
+      }
+    }
+  }
+}
+
+// The buffers and input pins that the logic of one source reads, through
+// the gates between them.
+void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* out) {
+  const std::int32_t m = std::abs(id);
+  const auto it = netlist.nodes().find(m);
+  if (m < DB_FIRST_ID || it == netlist.nodes().end()) return;
+  if (it->second.type == DBRT_SOFT || it->second.type == DBRT_INPUT) {
+    out->insert(m);
+    return;
+  }
+  for (const std::int32_t s : it->second.sources) cut_points(netlist, s, out);
+}
+
+// In the compile's run that cuts them, the carry chains of sums and
+// differences and the chains of comparisons are cut by a buffer at every
+// bit: between buffers, no carry or borrow reads more than the bit's
+// generate and propagate buffers and the carry below, and a comparison no
+// more than the result so far, the bit's kept buffer and its two pins (the
+// first bit's two pins at the second bit of a strict one).  A product-term
+// macrocell takes each carry as one narrow sum; carries cut every few bits
+// are wide sums that the sum bits above them copy, flattened (a 4-bit
+// adder with its carry out took 19 cells of a 16-macrocell part).  As
+// built, the chains are longer and read more.  Either way the extractor
+// notes a netlist holding such a chain (the builder writes a netlist of
+// the other form again); a netlist of no chain is noted as none.  The results match integer
+// arithmetic either way.
+
+TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBitInTheCutRun) {
+  struct Case {
+    const char* what;
+    const char* equation;
+    int width;         // of the result y[]
+    bool chain;        // a chain the cuts change
+    std::size_t most;  // buffers and pins one cut's logic may read
+    long (*expected)(int a, int b);
+  };
+  const Case cases[] = {
+      {"sum", "y[] = a[] + b[];", 8, true, 3, [](int a, int b) -> long { return (a + b) & 255; }},
+      {"difference", "y[] = a[] - b[];", 8, true, 3, [](int a, int b) -> long { return (a - b) & 255; }},
+      {"sum of 4 bits", "y[] = a[3..0] + b[3..0];", 4, true, 3, [](int a, int b) -> long { return (a + b) & 15; }},
+      {"less", "y[] = a[] < b[];", 1, true, 5, [](int a, int b) -> long { return a < b; }},
+      {"at least", "y[] = a[] >= b[];", 1, true, 5, [](int a, int b) -> long { return a >= b; }},
+      {"no chain", "y[] = a[] $ b[];", 8, false, 2, [](int a, int b) -> long { return a ^ b; }},
+  };
+  for (const Case& c : cases) {
+    for (const int cut : {1, 0}) {
+      SCOPED_TRACE(std::string(c.what) + (cut ? ", cut" : ", as built"));
+      mdl_test::hierarchy.clear();
+      mdl_test::hierarchy.cut_chains = cut != 0;
+      const Design netlist =
+          compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
+                  "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
+      EXPECT_EQ(mdl_test::hierarchy.holds_chains, c.chain);
+      std::size_t widest = 0;
+      for (const auto& [id, node] : netlist.nodes()) {
+        if (node.type != DBRT_SOFT && node.type != DBRT_OUTPUT) continue;
+        std::set<std::int32_t> read;
+        for (const std::int32_t s : node.sources) cut_points(netlist, s, &read);
+        widest = std::max(widest, read.size());
+      }
+      if (cut || !c.chain)
+        EXPECT_LE(widest, c.most);
+      else
+        EXPECT_GT(widest, c.most);
+      Simulator sim(netlist);
+      for (int a = 0; a < 256; a += 7) {
+        for (int b = 0; b < 256; b += 5) {
+          set_bus(sim, "a", 8, static_cast<unsigned>(a));
+          set_bus(sim, "b", 8, static_cast<unsigned>(b));
+          EXPECT_EQ(get_bus(sim, "y", c.width), c.expected(a, b)) << a << ", " << b;
+        }
       }
     }
   }

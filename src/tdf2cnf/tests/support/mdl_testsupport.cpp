@@ -35,6 +35,10 @@ int dbb_add_expected_parameter(const char* name, const char* default_value) {
 
 int dbb_is_this_port_used(const char* name) { return mdl_test::hierarchy.unused_ports.count(name) == 0 ? 1 : 0; }
 
+int dbb_cuts_carries_at_every_bit() { return mdl_test::hierarchy.cut_chains ? 1 : 0; }
+
+void dbb_note_netlist_chains() { mdl_test::hierarchy.holds_chains = true; }
+
 namespace mdl_test {
 
 namespace {

@@ -41,9 +41,12 @@ struct Message {
 // What the database builder answers about the design instance being
 // compiled, while it is not built: the parameter values the instantiating
 // level gives, the parameters the design registered (with their defaults,
-// "<none>" for none), and the ports its parent leaves unconnected.  The
-// test support defines dbb_get_parameter_value, dbb_add_expected_parameter
-// and dbb_is_this_port_used over it.
+// "<none>" for none), the ports its parent leaves unconnected, and whether
+// the run cuts carry and compare chains at every bit (cut_chains), and
+// whether the extractor noted a netlist of such chains (holds_chains).
+// The test support defines dbb_get_parameter_value,
+// dbb_add_expected_parameter, dbb_is_this_port_used,
+// dbb_cuts_carries_at_every_bit and dbb_note_netlist_chains over it.
 struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };
@@ -51,10 +54,14 @@ struct Hierarchy {
   std::map<std::string, std::string, NoCase> values;
   std::map<std::string, std::string, NoCase> expected;
   std::set<std::string, NoCase> unused_ports;
+  bool cut_chains = false;
+  bool holds_chains = false;
   void clear() {
     values.clear();
     expected.clear();
     unused_ports.clear();
+    cut_chains = false;
+    holds_chains = false;
   }
 };
 extern Hierarchy hierarchy;

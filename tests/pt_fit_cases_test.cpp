@@ -2015,6 +2015,10 @@ const Case kCases[] = {
     // Multi-level synthesis: a latch always enabled becomes a macrocell of
     // its data, which it alone reads.
     {"a latch always enabled reading its data alone", "latchdata2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
+    // Multi-level synthesis: an XOR on a macrocell of its own, read through
+    // a buffer by one half of another XOR, is one product term there.
+    {"an XOR half reading a macrocell through a buffer", "xorbufhalf10", nullptr, {}, {kRG1116J28}, "", 10,
+     kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

@@ -251,7 +251,12 @@ void mls_get_use_resource_for_trivial_fanin(mls_node* node, mls_fit_record* fit)
   mls_use_resource* use = nullptr;
   const bool expander_module =
       (t->flags & MLS_NF_EXPANDER) && (t->flags & (MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_BOUNDARY));
-  if ((fit->result_flags & MLS_FF_BY_FANIN) || expander_module) {
+  // A fit through the fanin holds the fanin's logic, unless the fanin's fit
+  // is a macrocell of its own: its use describes that macrocell, and the
+  // node reads the macrocell's output, one product term of one input.
+  const bool own_cell = !expander_module && t->fit_record != nullptr &&
+                        (t->fit_record->result_flags & MLS_FF_OWN_MC) != 0;
+  if (((fit->result_flags & MLS_FF_BY_FANIN) || expander_module) && !own_cell) {
     if (t->fit_record == nullptr || t->fit_record->use_resource == nullptr) mls_internal_error(kUnit, __LINE__);
     use = mls_duplicate_use_resource(t->fit_record->use_resource);
   } else {

@@ -304,6 +304,29 @@ BEGIN
 END;
 )";
 
+// A random design: an XOR fitted as a macrocell of its own clocks a
+// register, and a soft buffer of it is one half of a second XOR (the
+// register's output beside a pin on the other half).  The half reads that
+// macrocell through the buffer, one product term, not the first XOR's own
+// product terms, which the second XOR input could never hold.
+constexpr const char* kXorReadThroughBuffer = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i6 : INPUT;
+  o0 : OUTPUT;
+)
+VARIABLE
+  n1 : NODE;
+  s0x[1..0] : NODE;
+  r1 : DFF;
+BEGIN
+  n1 = i0 $ i2 $ i6 $ i3;
+  r1.d = i1;
+  r1.clk = n1;
+  s0x[] = (r1.q, n1) + (i2, n1);
+  o0 = s0x[1];
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -329,7 +352,8 @@ const std::vector<Design>& designs() {
       {"xor_with_constant_half", "top", kXorWithConstantHalf},
       {"xor_half_on_own_cell", "top", kXorHalfOnOwnCell},
       {"converted_cells_copied", "top", kConvertedCellsCopied},
-      {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false}};
+      {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false},
+      {"xor_read_through_buffer", "top", kXorReadThroughBuffer}};
   return kDesigns;
 }
 
@@ -516,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
                       Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"},
                       Setting{18, mls_test::kSlate, "SL2064J68"}, Setting{19, mls_test::kSlate, "SL2128J84"},
-                      Setting{20, mls_test::kRidge, "RG1116J28"}),
+                      Setting{20, mls_test::kRidge, "RG1116J28"}, Setting{21, mls_test::kRidge, "RG1116J28"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -558,6 +558,21 @@ TEST(Refusal, CountsTheLogicCellsTheFitterInsertedOnce) {
   EXPECT_EQ(random_check::fitter_inserted_cells("Total logic cells required: 70\n"), 0);
 }
 
+// Compiles the top.tdf written in `dir` for BS1064J44 and reads its netlist
+// back: empty when read, else why not, with the compile's output.
+std::string compile_for_basalt(const qls_test::TempDir& dir, qls_cnf::Design* design) {
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
+  std::string out, err;
+  qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
+                            "/quellis' -c top </dev/null",
+                        &out, &err);
+  std::string error;
+  if (db_begin() != 1) return "the database did not open";
+  const bool read = design->read_cnf(dir.file("top.cnf"), &error);
+  db_end();
+  return read ? "" : error + out + err;
+}
+
 // The relay cells a Basalt part needs for output enables from input pins,
 // counted from the design's netlist: the global output-enable pin takes one
 // such pin, and a pin that also clocks or clears registers takes its own
@@ -591,17 +606,8 @@ TEST(Refusal, CountsTheBasaltRelaysOfEnablesFromInputPins) {
                                                           "  q, t, u, v : OUTPUT;\n)\nVARIABLE\n  r : DFF;\nBEGIN\n"
                                                           "  r.d = d;\n  q = r.q;\n  ") +
                                               row.logic + "\nEND;\n");
-    qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
-    std::string out, err;
-    qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
-                              "/quellis' -c top </dev/null",
-                          &out, &err);
     qls_cnf::Design design;
-    std::string error;
-    ASSERT_EQ(db_begin(), 1);
-    const bool read = design.read_cnf(dir.file("top.cnf"), &error);
-    db_end();
-    ASSERT_TRUE(read) << row.what << ": " << error << out << err;
+    ASSERT_EQ(compile_for_basalt(dir, &design), "") << row.what;
     EXPECT_EQ(random_check::basalt_relays_needed(part, design, ""), row.relays) << row.what;
   }
 }
@@ -689,17 +695,8 @@ TEST(BasaltEnableLines, CostTheColumnLinesOfTheDesignsDistinctEnablesFromLogic) 
                                      "VARIABLE\n  x0, x1, x2, x3 : NODE;\nBEGIN\n  t0 = TRI(d, x0);\n"
                                      "  t1 = TRI(!d, x1);\n  t2 = TRI(d & c, x2);\n  ") +
                              row.logic + "\nEND;\n");
-    qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
-    std::string out, err;
-    qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" + qls_test::bin_dir() +
-                              "/quellis' -c top </dev/null",
-                          &out, &err);
     qls_cnf::Design design;
-    std::string error;
-    ASSERT_EQ(db_begin(), 1);
-    const bool read = design.read_cnf(dir.file("top.cnf"), &error);
-    db_end();
-    ASSERT_TRUE(read) << row.what << ": " << error << out << err;
+    ASSERT_EQ(compile_for_basalt(dir, &design), "") << row.what;
     EXPECT_EQ(random_check::basalt_usable_column_lines(part, design, {}), row.usable) << row.what;
   }
   // Another family has no such lines.

@@ -551,12 +551,33 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
 
 namespace {
 
+// Random stimuli for the inputs of a netlist whose output is y, to 400 ns:
+// mostly 0 and 1, now X and now Z one pick in `odds` each, pulses from
+// 0.1 ns up; and y's output channel.
+template <typename Next>
+std::vector<channel> random_inputs(const std::vector<std::string>& inputs, std::uint32_t odds, Next& next) {
+  std::vector<channel> channels;
+  for (const std::string& i : inputs) {
+    wave w;
+    for (sim_time t = 0; t < 4000;) {
+      const sim_time length = std::min<sim_time>(1 + next() % 80, 4000 - t);
+      const std::uint32_t pick = next() % odds;
+      w.push_back({length, pick == 0 ? 2 : pick == 1 ? 3 : static_cast<int>(pick & 1)});
+      t += length;
+    }
+    channels.push_back({i, SCA_INPUT, w});
+  }
+  channels.push_back({"y", SCA_OUTPUT, {}});
+  return channels;
+}
+
 // The event loop evaluates the gates, delays, pulse filters, tristate
 // buffers, rise/fall delays and wired ANDs itself, from its own table of
 // the devices; sim_models_only hands every device to its model instead.  On
 // random stimuli (unknown and high-impedance levels, pulses shorter than
 // the delays) both ways give the same outputs and the same messages, for
 // each kind alone, in chains and in loops through their own outputs.
+
 TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughTheirModels) {
   const struct {
     const char* what;
@@ -676,19 +697,7 @@ TEST_F(TimingTest, DevicesGiveTheSameOutputsAndMessagesThroughTheLoopAndThroughT
       std::string header = "input";
       for (const std::string& i : c.inputs) header += " " + i;
       netlist(header + "\noutput y\n" + c.description);
-      std::vector<channel> channels;
-      for (const std::string& i : c.inputs) {
-        // Mostly 0 and 1, now and then X or Z, pulses from 0.1 ns up.
-        wave w;
-        for (sim_time t = 0; t < 4000;) {
-          const sim_time length = std::min<sim_time>(1 + next() % 80, 4000 - t);
-          const std::uint32_t pick = next() % 20;
-          w.push_back({length, pick == 0 ? 2 : pick == 1 ? 3 : static_cast<int>(pick & 1)});
-          t += length;
-        }
-        channels.push_back({i, SCA_INPUT, w});
-      }
-      channels.push_back({"y", SCA_OUTPUT, {}});
+      const std::vector<channel> channels = random_inputs(c.inputs, 20, next);
       std::string y[2];
       std::vector<std::string> said[2];
       for (int models = 0; models < 2; ++models) {
@@ -797,19 +806,7 @@ TEST_F(TimingTest, CountedGatesGiveTheSameOutputsAndMessagesAsTheirModels) {
       std::string header = "input";
       for (const std::string& i : c.inputs) header += " " + i;
       netlist(header + "\noutput y\n" + c.description);
-      std::vector<channel> channels;
-      for (const std::string& i : c.inputs) {
-        // Mostly 0 and 1, now and then X or Z, pulses from 0.1 ns up.
-        wave w;
-        for (sim_time t = 0; t < 4000;) {
-          const sim_time length = std::min<sim_time>(1 + next() % 80, 4000 - t);
-          const std::uint32_t pick = next() % 16;
-          w.push_back({length, pick == 0 ? 2 : pick == 1 ? 3 : static_cast<int>(pick & 1)});
-          t += length;
-        }
-        channels.push_back({i, SCA_INPUT, w});
-      }
-      channels.push_back({"y", SCA_OUTPUT, {}});
+      const std::vector<channel> channels = random_inputs(c.inputs, 16, next);
       std::string y[2];
       std::vector<std::string> said[2];
       for (int models = 0; models < 2; ++models) {

@@ -2019,6 +2019,11 @@ const Case kCases[] = {
     // a buffer by one half of another XOR, is one product term there.
     {"an XOR half reading a macrocell through a buffer", "xorbufhalf10", nullptr, {}, {kRG1116J28}, "", 10,
      kMultiLevel},
+    // Multi-level synthesis: an open-drain output's enable is the complement
+    // of another output's cell, read through a buffer whose fit delivers
+    // its complement.
+    {"an enable read inverted through a complemented buffer", "inverted_enable3", nullptr, {},
+     {kRG1032J44, kRG2016D24, kRG1164J68}, "", 3, kMultiLevel},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

@@ -271,6 +271,11 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
   if (m == nullptr) mls_internal_error(kUnit, __LINE__);
   const bool had_mark = (m->flags & MLS_NF_MARK1) != 0;
   m->flags |= MLS_NF_MARK1;
+  // A buffer's own term as the network gives it: mapping the buffer by a
+  // fit that delivers its complement inverts that term in place (the buffer
+  // is then marked delivered complemented), and a reader going past the
+  // buffer to its source takes the buffer's value, not its mapped term's.
+  const mls_term buffer_term = mls_is_buffer_node(m) ? m->terms[0] : mls_term{0, nullptr};
   mls_map_node(m);
   if (!had_mark) m->flags &= ~MLS_NF_MARK1;
   n->flags |= MLS_NF_CARRY;
@@ -284,11 +289,15 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
     // for the buffer's value (the buffer's own term counted in it).
     bool through_buffer = false;
     const int k = m->fanout;
+    // The inversion between the term's node and m: the node's own term, or
+    // through a buffer the buffer's term from before the buffer was mapped.
+    std::uint32_t inner_invert = t0->term_flags & MLS_TF_INVERT;
     if (mls_is_buffer_node(m)) {
       term->term_flags = t0->term_flags & MLS_TF_INVERT;
       t0 = &m->terms[0];
       b = m;
       m = t0->node;
+      inner_invert = (m == buffer_term.node ? buffer_term : *t0).term_flags & MLS_TF_INVERT;
       if (k <= 1 || (b->flags & MLS_NF_HARD)) {
         r = m;
       } else if ((b->flags & MLS_NF_ODC) && !(b->flags & MLS_NF_CARRY)) {
@@ -332,7 +341,7 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
       // delivers: the term takes the inversions on the way to m (through a
       // buffer as well), both fits' polarities and the replacement's own.
       const bool way = through_buffer ? mls_is_inverted(*term)
-                                      : ((term->term_flags ^ t0->term_flags) & MLS_TF_INVERT) != 0;
+                                      : ((term->term_flags ^ inner_invert) & MLS_TF_INVERT) != 0;
       mls_term via{0, nullptr};
       r = mls_get_map_node(m, &via, k);
       if (r != m) {
@@ -348,7 +357,7 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
       // the inversion twice and read the product itself).
       if (f & MLS_FF_COMPL) mls_invert(term);
     } else if (r == m || (own_copy != nullptr && r == own_copy)) {
-      term->term_flags ^= t0->term_flags & MLS_TF_INVERT;
+      term->term_flags ^= inner_invert;
       if (f & MLS_FF_COMPL) mls_invert(term);
     } else if (r == b && (f & MLS_FF_COMPL)) {
       // The buffer stays the macrocell this node reads, and its readers

@@ -327,6 +327,32 @@ BEGIN
 END;
 )";
 
+// A random design: the open-drain pin's enable is the complement of o0's
+// cell, read through a SOFT buffer of that cell (the comparison reduces to
+// n3).  The buffer's fit delivers its complement, and its one reader, the
+// enable's OR, goes past the buffer to the cell: it must take the buffer's
+// term as written, not as the complemented fit inverted it, or the pin is
+// driven low on the wrong half.
+constexpr const char* kEnableThroughBuffer = R"(SUBDESIGN top
+(
+  clk0, i0, i1, i2 : INPUT;
+  o0, od0 : OUTPUT;
+)
+VARIABLE
+  n1, n2, n3, n4 : NODE;
+  r0 : DFF;
+BEGIN
+  n1 = !(i1 # i2);
+  r0.d = i0;
+  r0.clk = clk0;
+  n2 = n1 # r0.q;
+  n3 = !n2;
+  n4 = (n3, r0.q, i0) >= (n2, i1, n1);
+  od0 = OPNDRN(n4);
+  o0 = n3;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -353,7 +379,8 @@ const std::vector<Design>& designs() {
       {"xor_half_on_own_cell", "top", kXorHalfOnOwnCell},
       {"converted_cells_copied", "top", kConvertedCellsCopied},
       {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false},
-      {"xor_read_through_buffer", "top", kXorReadThroughBuffer}};
+      {"xor_read_through_buffer", "top", kXorReadThroughBuffer},
+      {"enable_through_buffer", "top", kEnableThroughBuffer}};
   return kDesigns;
 }
 
@@ -540,7 +567,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{15, mls_test::kSlate, "SL2064J68"}, Setting{16, mls_test::kRidge, "RG1032J44"},
                       Setting{16, mls_test::kSlate, "SL2064J68"}, Setting{17, mls_test::kRidge, "RG1116J28"},
                       Setting{18, mls_test::kSlate, "SL2064J68"}, Setting{19, mls_test::kSlate, "SL2128J84"},
-                      Setting{20, mls_test::kRidge, "RG1116J28"}, Setting{21, mls_test::kRidge, "RG1116J28"}),
+                      Setting{20, mls_test::kRidge, "RG1116J28"}, Setting{21, mls_test::kRidge, "RG1116J28"},
+                      Setting{22, mls_test::kRidge, "RG1032J44"},
+                      Setting{22, mls_test::kRidge, "RG2016D24"}, Setting{22, mls_test::kRidge, "RG1164J68"},
+                      Setting{22, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

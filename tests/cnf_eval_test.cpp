@@ -177,6 +177,36 @@ END;
   }
 }
 
+// An expander delivers the complement of its product term, as the
+// database's own evaluation takes it; read again through a NOT it is the
+// term itself.
+TEST(Expander, DeliversTheComplementOfItsProductTerm) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  a, b : INPUT;
+  y, z : OUTPUT;
+)
+VARIABLE
+  e : NODE;
+BEGIN
+  e = EXP(a & b);
+  y = e;
+  z = !e;
+END;
+)");
+  qls_cnf::Simulator s(design);
+  const struct {
+    const char* inputs;
+    const char* y;
+  } rows[] = {{"a=0 b=0", "1"}, {"a=1 b=0", "1"}, {"a=0 b=1", "1"}, {"a=1 b=1", "0"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.inputs);
+    EXPECT_EQ(step(&s, row.inputs, "y"), row.y);
+    EXPECT_EQ(text(s.output("z")), row.y[0] == '1' ? "0" : "1");
+  }
+}
+
 TEST(UndefinedByTheDesign, ARegisterClearedAndPresetAtOnceIsUnknown) {
   qls_test::TempDir dir;
   const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top

@@ -513,6 +513,8 @@ Value Simulator::eval_node(std::int32_t id, const Node& n) {
     }
     case DBRT_OUTPUT: case DBRT_PIN: return n.sources.empty() ? VX : value(n.sources[0]);
     case DBRT_NOT: return invert(source(n, 0, VX));
+    // An expander delivers the complement of its product term.
+    case DBRT_EXP: return invert(source(n, 0, VX));
     case DBRT_XOR: case DBRT_XNOR: return gate(4, n.type == DBRT_XNOR, {source(n, 0, VX), source(n, 1, VX)});
     case DBRT_TRI: {
       const Value oe = source(n, 2, V1);
@@ -550,7 +552,7 @@ Value Simulator::eval_node(std::int32_t id, const Node& n) {
       if (n.sources[k] != 0) in.push_back(source(n, k, VX));
     return gate(info.logic_class, (info.flags & DB_INVERTED_OUTPUT) != 0, in);
   }
-  // Buffers: MCELL, SOFT, EXP, SCLK, GLOBAL, WIRE, LCELL, CARRY, CASCADE.
+  // Buffers: MCELL, SOFT, SCLK, GLOBAL, WIRE, LCELL, CARRY, CASCADE.
   return n.sources.empty() ? VX : value(n.sources[0]);
 }
 

@@ -405,13 +405,17 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells) {
 
 namespace {
 
+// Only one fixed product-term part whose netlists hold carry or compare
+// chains weighs them, and not in the run back to them as built.
+bool chains_are_weighed() {
+  return cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN && cmp_netlist_holds_chains && mpp_one_fixed_chip() &&
+         part_of_product_terms();
+}
+
 // The weighing of chains for the design of this run, placed (fits) or
-// refused by placement: what mpp answers, 0 to go on.  Only one fixed
-// product-term part whose netlists hold such chains weighs them.
+// refused by placement: what mpp answers, 0 to go on.
 int weigh_chains(bool fits) {
-  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !cmp_netlist_holds_chains || !mpp_one_fixed_chip() ||
-      !part_of_product_terms())
-    return 0;
+  if (!chains_are_weighed()) return 0;
   const int cells = fits ? mpp_macrocell_count : design_logic_cells();
   return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells);
 }
@@ -420,9 +424,8 @@ int weigh_chains(bool fits) {
 // fails them and its chains are weighed, what mpp answers (nothing shown);
 // 0 to go on, the checks then saying why the design is refused.
 int weigh_chains_before_first_checks() {
-  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !cmp_netlist_holds_chains || !mpp_one_fixed_chip() ||
-      !part_of_product_terms() || !first_checks_fail_held())
-    return 0;
+  // The checks run (their messages held) only where the chains are weighed.
+  if (!chains_are_weighed() || !first_checks_fail_held()) return 0;
   return weigh_chains(false);
 }
 

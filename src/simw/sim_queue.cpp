@@ -1899,10 +1899,35 @@ template <bool moved, bool one_delay>
   copies_moved_at = now;
   if (any_counted && counts_synced != node_writes) recount_gates();
   const std::vector<const fast_device*>& readers = fast_functional_groups[node->reader_note - 1u];
+  using namespace sim_model;
+  using sim_dff::kClk, sim_dff::kClrn, sim_dff::kD, sim_dff::kEna, sim_dff::kPrn;
   int r = SIM_OK;
   for (const fast_device* f : readers) {
-    r = f->kind == fast_kind::dffef ? functional_flip_flop<true>(f->device, f->device->record, f->in, f->out)
-                                    : functional_flip_flop<false>(f->device, f->device->record, f->in, f->out);
+    // With clear and preset inactive, the two cases most evaluations are,
+    // taken as functional_level takes them: no edge at a known clock, where
+    // Q holds (nothing to schedule unless it is Z), and an edge, enabled,
+    // where Q takes D.  Anything else through the flip-flop's own path,
+    // which finds the clock's state as it was.
+    sim_node_data* const* const in = f->in;
+    sim_edge_state& state = *static_cast<sim_edge_state*>(f->device->model_data);
+    const logic_level clock = in[kClk]->level;
+    const bool enabled = f->kind == fast_kind::dffef;
+    if (in[kPrn]->level == L1 && in[kClrn]->level == L1) {
+      if (clock != L1 || state.previous_level != L0) {
+        if (known(clock) && f->out->projected_level != LZ) {
+          state.previous_level = clock;
+          continue;
+        }
+      } else if (!enabled || in[kEna]->level == L1) {
+        state.edge_time = now;
+        state.previous_level = clock;
+        r = schedule_if_new(z_to_x(in[kD]->level), f->output_node, now, f->out);
+        if (r != SIM_OK) break;
+        continue;
+      }
+    }
+    r = enabled ? functional_flip_flop<true>(f->device, f->device->record, in, f->out)
+                : functional_flip_flop<false>(f->device, f->device->record, in, f->out);
     if (r != SIM_OK) break;
   }
   sim_first_active_device = -1;

@@ -508,7 +508,7 @@ void sim_free_event_pools();
 struct sim_input_channel {
   std::uint16_t channel;
   std::uint32_t node;
-  sca_trans_ref cursor;  // the last transition scheduled; null when none remain
+  sca_trans_walk cursor;  // the last transition scheduled; null when none remain
   std::uint32_t pending;
 };
 

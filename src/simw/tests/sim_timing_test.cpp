@@ -422,7 +422,8 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
        {"d", "e", "clk", "clrn", "prn"}},
       // A node on two pins of one flip-flop is one reader.
       {"DFFEF enabled by its own clock beside a DFF_F",
-       "netlist functional\ndffef q1 = d clk clrn prn clk\ndff_f q2 = q1 clk clrn prn\nxor q = q1 q2 delay 0\n",
+       "netlist functional\ndffef q1 = d clk clrn prn clk\ndff_f q2 = q1 clk clrn prn\n"
+       "xor q = q1 q2 delay 0\n",
        {"d", "clk", "clrn", "prn"}},
   };
   std::uint32_t seed = 148;

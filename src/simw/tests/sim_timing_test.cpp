@@ -420,6 +420,10 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
       {"DFF_Fs of one clock driving one node",
        "netlist functional\ndff_f q = d clk clrn prn\ndff_f q = e clk clrn prn\ndffef q = d clk clrn prn e\n",
        {"d", "e", "clk", "clrn", "prn"}},
+      // Flip-flops of one clock whose clears differ.
+      {"DFF_Fs of one clock with clears of their own",
+       "netlist functional\ndff_f q1 = d clk clrn prn\ndff_f q2 = d clk clrn2 prn\nxor q = q1 q2 delay 0\n",
+       {"d", "clk", "clrn", "clrn2", "prn"}},
       // A node on two pins of one flip-flop is one reader.
       {"DFFEF enabled by its own clock beside a DFF_F",
        "netlist functional\ndffef q1 = d clk clrn prn clk\ndff_f q2 = q1 clk clrn prn\n"

@@ -75,7 +75,7 @@ bool map_input(std::uint16_t channel, std::uint16_t* next_entry) {
     sim_warning(SIM_W_DUPLICATE_CHANNEL, name.c_str(), other.c_str());
     return false;
   }
-  sim_input_nodes[*next_entry] = sim_input_channel{channel, node, sca_trans_ref{}, 0};
+  sim_input_nodes[*next_entry] = sim_input_channel{channel, node, sca_trans_walk{}, 0};
   data->channel_index = static_cast<std::int16_t>(-*next_entry);
   ++*next_entry;
   return true;
@@ -310,20 +310,19 @@ int sim_initialize_inputs() {
         SCA_OK)
       return internal("sim_initialize_inputs");
     input.pending = 0;
-    input.cursor = sca_trans_ref{};
+    input.cursor = sca_trans_walk{};
     if (!ref) continue;
-    const scf_transition& first = sca_trans_at(ref);
+    sca_trans_walk walk(ref);
+    const scf_transition& first = *walk;
     if (int r = sim_schedule_input_at(input.node, channel_level(first.level), sim_start_time); r != SIM_OK)
       return r;
     input.pending = 1;
-    input.cursor = ref;
-    const sca_trans_ref next = sca_next_transition(ref);
-    if (next) {
-      const sim_time at = begin + first.duration();
-      if (int r = sim_schedule_input_at(input.node, channel_level(sca_trans_at(next).level), at); r != SIM_OK)
-        return r;
+    input.cursor = walk;
+    const sim_time at = begin + first.duration();
+    if (walk.next()) {
+      if (int r = sim_schedule_input_at(input.node, channel_level(walk->level), at); r != SIM_OK) return r;
       input.pending = 2;
-      input.cursor = next;
+      input.cursor = walk;
     }
   }
   const std::size_t entries = sim_input_nodes.empty() ? 0 : sim_input_nodes.size() - 1;
@@ -335,19 +334,21 @@ void sim_inject_inputs(int entry) {
   if (sim_debug_messages) sim_debug(SIM_D_INJECT, entry);
   sim_input_channel& input = sim_input_nodes[static_cast<std::size_t>(entry)];
   if (input.pending != 0 || !input.cursor) return;
-  sim_time at = sim_current_time + sca_trans_at(input.cursor).duration();
-  sca_trans_ref ref = sca_next_transition(input.cursor);
-  sca_trans_ref last;
+  // The transitions after the last one scheduled, stepped through inline.
+  sca_trans_walk walk = input.cursor;
+  sim_time at = sim_current_time + walk->duration();
+  sca_trans_walk last;
+  bool more = walk.next();
   std::uint32_t scheduled = 0;
-  for (; scheduled < sim_inputs_per_channel && ref; ++scheduled) {
-    const scf_transition& t = sca_trans_at(ref);
+  for (; scheduled < sim_inputs_per_channel && more; ++scheduled) {
+    const scf_transition& t = *walk;
     if (sim_schedule_input_at(input.node, channel_level(t.level), at) != SIM_OK) break;
     at += t.duration();
-    last = ref;
-    ref = sca_next_transition(ref);
+    last = walk;
+    more = walk.next();
   }
   input.pending = scheduled;
-  input.cursor = ref ? last : sca_trans_ref{};
+  input.cursor = more ? last : sca_trans_walk{};
 }
 
 int sim_initialize_channel() {

@@ -243,15 +243,16 @@ struct sim_node_data {
   // The kind of the node's one reader when the event loop evaluates it
   // itself and takes a pass of such nodes apart (set with the loop's
   // table of the devices): SIM_SOLE_FILTER, SIM_SOLE_FLIP_FLOP,
-  // SIM_SOLE_FLIP_FLOPS; SIM_COUNTED_READERS on an input of a gate whose
-  // inputs the loop counts; else 0.
+  // SIM_SOLE_FLIP_FLOPS, SIM_SOLE_FUNCTIONAL_FLIP_FLOPS; SIM_COUNTED_READERS
+  // on an input of a gate whose inputs the loop counts; else 0.
   std::uint8_t sole_reader;
   // What else the loop knows of the readers (set with the table): on a
   // SIM_SOLE_FLIP_FLOP node, nonzero when it is a delayed copy of its DFF's
   // input stage whose nodes only the event loop and the writes
   // sim_note_node_writes counts change, so that at the copy's landing the
   // loop may run the DFF's core without its stage; on a SIM_SOLE_FLIP_FLOPS
-  // node, its readers' group in the loop's table, plus one.
+  // or SIM_SOLE_FUNCTIONAL_FLIP_FLOPS node, its readers' group in the loop's
+  // table, plus one.
   std::uint8_t reader_note;
   sim_fanlist_cell* fanout;
 };
@@ -262,6 +263,9 @@ inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOP = 2;  // a timing DFF, on one o
 inline constexpr std::uint8_t SIM_SOLE_FLIP_FLOPS = 3;
 // Read by a gate whose inputs the loop counts (among any other readers).
 inline constexpr std::uint8_t SIM_COUNTED_READERS = 4;
+// Functional DFF_Fs and DFFEFs alone, at least two fan-out cells (a clock
+// of a functional netlist); reader_note is their group plus one.
+inline constexpr std::uint8_t SIM_SOLE_FUNCTIONAL_FLIP_FLOPS = 5;
 
 // The simulator's record of one device (private per-device space).
 struct sim_device_data {
@@ -504,7 +508,7 @@ void sim_free_event_pools();
 struct sim_input_channel {
   std::uint16_t channel;
   std::uint32_t node;
-  sca_trans_ref cursor;  // the last transition scheduled; null when none remain
+  sca_trans_walk cursor;  // the last transition scheduled; null when none remain
   std::uint32_t pending;
 };
 

@@ -733,13 +733,38 @@ struct fast_fanout_group {
 constexpr std::size_t kFanoutGroups = 255;
 std::vector<fast_fanout_group> fast_fanout_groups;
 
+// Whether every reader of a node of fan-out c, two cells or more, is a
+// functional DFF_F or DFFEF of the table (SIM_SOLE_FUNCTIONAL_FLIP_FLOPS).
+bool read_by_functional_flip_flops_alone(const sim_fanlist_cell* c) {
+  if (c == nullptr || c->next == nullptr) return false;
+  for (const sim_fanlist_cell* e = c; e != nullptr; e = e->next)
+    if (e->device >= fast_table.size() ||
+        (fast_table[e->device].kind != fast_kind::dff_f && fast_table[e->device].kind != fast_kind::dffef))
+      return false;
+  return true;
+}
+
+// The readers of a node read by functional flip-flops alone, each once, in
+// the order the active list would hold them after the node's change: by
+// their first cell in the fan-out, the last first.  clocked: the node is
+// every reader's clock; clear and preset: the nodes of every reader's CLRN
+// and PRN when all readers share them, else null.
+struct fast_functional_group {
+  std::vector<const fast_device*> readers;
+  bool clocked = false;
+  const sim_node_data* clear = nullptr;
+  const sim_node_data* preset = nullptr;
+};
+std::vector<fast_functional_group> fast_functional_groups;
+
 // Marks the nodes whose one reader is a pulse filter of the table, as its
 // input, or a timing DFF of the table, on one pin, and the nodes read by
-// timing DFFs alone (sole_reader), up to kFanoutGroups of them, each given
-// its readers' group; every other node's marks are cleared.  A record
-// several ids share is marked once.
+// timing DFFs alone, or by functional ones alone (sole_reader), up to
+// kFanoutGroups of each, each given its readers' group; every other node's
+// marks are cleared.  A record several ids share is marked once.
 void mark_sole_readers() {
   fast_fanout_groups.clear();
+  fast_functional_groups.clear();
   for (std::uint32_t n = 0; n < sim_node_count; ++n)
     if (sim_node_data* node = sim_get_node_data(n)) node->sole_reader = node->reader_note = 0;
   for (std::uint32_t n = 0; n < sim_node_count; ++n) {
@@ -764,6 +789,27 @@ void mark_sole_readers() {
       fast_fanout_groups.push_back(std::move(group));
       node->sole_reader = SIM_SOLE_FLIP_FLOPS;
       node->reader_note = static_cast<std::uint8_t>(fast_fanout_groups.size());
+    } else if (fast_functional_groups.size() < kFanoutGroups && read_by_functional_flip_flops_alone(c)) {
+      fast_functional_group group;
+      std::vector<const fast_device*>& readers = group.readers;
+      for (const sim_fanlist_cell* e = c; e != nullptr; e = e->next) {
+        const fast_device* g = &fast_table[e->device];
+        if (std::find(readers.begin(), readers.end(), g) == readers.end()) readers.insert(readers.begin(), g);
+      }
+      group.clocked = std::all_of(readers.begin(), readers.end(),
+                                  [node](const fast_device* g) { return g->in[sim_dff::kClk] == node; });
+      const auto shared = [&readers](int pin) {
+        const sim_node_data* n = readers.front()->in[pin];
+        for (const fast_device* g : readers)
+          if (g->in[pin] != n) return static_cast<const sim_node_data*>(nullptr);
+        return n;
+      };
+      group.clear = shared(sim_dff::kClrn);
+      group.preset = shared(sim_dff::kPrn);
+      if (group.clear == nullptr || group.preset == nullptr) group.clear = group.preset = nullptr;
+      fast_functional_groups.push_back(std::move(group));
+      node->sole_reader = SIM_SOLE_FUNCTIONAL_FLIP_FLOPS;
+      node->reader_note = static_cast<std::uint8_t>(fast_functional_groups.size());
     }
   }
   // Each clock copy read by its own flip-flop alone.
@@ -1857,6 +1903,68 @@ template <bool moved, bool one_delay>
   return r;
 }
 
+// One functional flip-flop of a clock's pass, f, taken as functional_level
+// takes it.  With clear and preset inactive, the two cases most evaluations
+// are: no edge at a known clock, where Q holds (nothing to schedule unless
+// it is Z), and an edge, enabled, where Q takes D.  Anything else through
+// the flip-flop's own path, which finds the clock's state as it was.  With
+// hoisted, the pass has found the clear and the preset inactive and the
+// clock known, at level clock, for every reader.
+template <bool hoisted>
+[[gnu::always_inline]] inline int functional_reader(const fast_device* f, logic_level clock, sim_time now) {
+  using namespace sim_model;
+  using sim_dff::kClk, sim_dff::kClrn, sim_dff::kD, sim_dff::kEna, sim_dff::kPrn;
+  sim_node_data* const* const in = f->in;
+  sim_edge_state& state = *static_cast<sim_edge_state*>(f->device->model_data);
+  if (!hoisted) clock = in[kClk]->level;
+  const bool enabled = f->kind == fast_kind::dffef;
+  if (hoisted || (in[kPrn]->level == L1 && in[kClrn]->level == L1)) {
+    if (clock != L1 || state.previous_level != L0) {
+      if ((hoisted || known(clock)) && f->out->projected_level != LZ) {
+        state.previous_level = clock;
+        return SIM_OK;
+      }
+    } else if (!enabled || in[kEna]->level == L1) {
+      state.edge_time = now;
+      state.previous_level = clock;
+      return schedule_if_new(z_to_x(in[kD]->level), f->output_node, now, f->out);
+    }
+  }
+  return enabled ? functional_flip_flop<true>(f->device, f->device->record, in, f->out)
+                 : functional_flip_flop<false>(f->device, f->device->record, in, f->out);
+}
+
+// A pass of one event on a node read by functional flip-flops alone (a
+// clock's change): applied, it would list them, each once, and the loop
+// would evaluate them in that order, stopping at a failure.  They are
+// evaluated so, straight from their group; most only note the clock's level
+// and schedule nothing.  Their results are for the next pass: no level
+// changes while they are evaluated.
+[[gnu::noinline]] int apply_to_functional_flip_flops(const sim_event_header* header) {
+  const sim_event_cell& c = *header->first;
+  sim_node_data* const node = c.data;
+  const sim_time now = sim_current_time;
+  apply_level(node, c.level, now);
+  node->last_change = now;
+  ++sim_event_count;
+  sim_model_data.mode = 0;
+  copies_moved_at = now;
+  if (any_counted && counts_synced != node_writes) recount_gates();
+  const fast_functional_group& group = fast_functional_groups[node->reader_note - 1u];
+  const logic_level clock = node->level;
+  int r = SIM_OK;
+  if (group.clocked && group.clear != nullptr && group.clear->level == SIM_LEVEL_1 &&
+      group.preset->level == SIM_LEVEL_1 && sim_model::known(clock)) {
+    for (const fast_device* f : group.readers)
+      if ((r = functional_reader<true>(f, clock, now)) != SIM_OK) break;
+  } else {
+    for (const fast_device* f : group.readers)
+      if ((r = functional_reader<false>(f, clock, now)) != SIM_OK) break;
+  }
+  sim_first_active_device = -1;
+  return r;
+}
+
 // A pass of one event on a node of one reader (mostly a delay's or a
 // pin's device's output): the active list would hold that device alone.
 // counted: the node is an input of a counted gate, that reader, whose
@@ -1935,6 +2043,8 @@ template <bool counted>
     if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
     if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
+    if (sole == SIM_SOLE_FUNCTIONAL_FLIP_FLOPS && header->first + 1 == end)
+      return apply_to_functional_flip_flops(header);
   }
   return apply_to_any(header);
 }

@@ -410,6 +410,25 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
       {"DFFEF toggling through a gate",
        "netlist functional\nnot n = q delay 0\ndffef q = n clk clrn prn ena\n",
        {"clk", "clrn", "prn", "ena"}},
+      // Functional flip-flops of one clock, clear and preset, which a pass of
+      // one of those nodes evaluates in the active list's order.
+      {"DFF_Fs and DFFEFs of one clock in a chain",
+       "netlist functional\ndff_f q1 = d clk clrn prn\ndffef q2 = q1 clk clrn prn ena\n"
+       "dff_f q3 = q2 clk clrn prn\nxor q = q1 q3 delay 0\n",
+       {"d", "clk", "clrn", "prn", "ena"}},
+      // The one evaluated last in the pass gives the node its level.
+      {"DFF_Fs of one clock driving one node",
+       "netlist functional\ndff_f q = d clk clrn prn\ndff_f q = e clk clrn prn\ndffef q = d clk clrn prn e\n",
+       {"d", "e", "clk", "clrn", "prn"}},
+      // Flip-flops of one clock whose clears differ.
+      {"DFF_Fs of one clock with clears of their own",
+       "netlist functional\ndff_f q1 = d clk clrn prn\ndff_f q2 = d clk clrn2 prn\nxor q = q1 q2 delay 0\n",
+       {"d", "clk", "clrn", "clrn2", "prn"}},
+      // A node on two pins of one flip-flop is one reader.
+      {"DFFEF enabled by its own clock beside a DFF_F",
+       "netlist functional\ndffef q1 = d clk clrn prn clk\ndff_f q2 = q1 clk clrn prn\n"
+       "xor q = q1 q2 delay 0\n",
+       {"d", "clk", "clrn", "prn"}},
   };
   std::uint32_t seed = 148;
   const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };

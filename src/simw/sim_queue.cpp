@@ -587,6 +587,10 @@ struct fast_flip_flop {
   sim_node_data* copy[5];
   sim_time delay[5];
   std::uint32_t copy_node[5];
+  // The device's record and model block, read here by the core without
+  // going through the device.
+  const snf_device* record;
+  void* model;
   sim_time q_delay;
   // node_writes when the stage of a DFF marked apart last ran in full in a
   // pass of flip-flops alone: from then on every copy is projected at its
@@ -698,6 +702,8 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
     f.delay[i] = sim_param(record, sim_dff::input_delay_parameter(static_cast<int>(i)));
     f.copy_node[i] = record->pins()[buried_first + i];
   }
+  f.record = record;
+  f.model = device->model_data;
   f.q_delay = sim_param(record, 5);
   return f;
 }
@@ -725,10 +731,16 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 // copies_alone: each reader's clock copy is a node of that reader alone
 // (SIM_SOLE_FLIP_FLOP), so that a header of these copies is a pass of
 // apply_to_flip_flops.
+//
+// in_turn: copies_alone, and no clock copy is the node of a stimulus, whose
+// change may inject inputs: landing one copy then touches nothing another
+// reader reads and queues nothing, so that their landing may apply each
+// copy and evaluate its reader in turn (land_clock_copies).
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
   sim_time clock_delay = 0;
   bool copies_alone = false;
+  bool in_turn = false;
 };
 constexpr std::size_t kFanoutGroups = 255;
 std::vector<fast_fanout_group> fast_fanout_groups;
@@ -769,11 +781,14 @@ void mark_sole_readers() {
   // Each clock copy read by its own flip-flop alone.
   for (fast_fanout_group& group : fast_fanout_groups) {
     group.copies_alone = true;
+    bool stimulus = false;
     for (const fast_fanout_reader& reader : group.readers) {
       const sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
       if (copy->sole_reader != SIM_SOLE_FLIP_FLOP || &fast_table[copy->fanout->device] != reader.device)
         group.copies_alone = false;
+      if (copy->channel_index < 0) stimulus = true;
     }
+    group.in_turn = group.copies_alone && !stimulus;
   }
 }
 
@@ -1044,8 +1059,7 @@ template <bool enabled>
   }
   int result = SIM_OK;
   if (run) {
-    const logic_level q = sim_dff::timing_core(f.device->record, f.device->model_data, ff.copy,
-                                               f.out->projected_level, enabled);
+    const logic_level q = sim_dff::timing_core(ff.record, ff.model, ff.copy, f.out->projected_level, enabled);
     result = schedule_if_new(q, f.output_node, now + ff.q_delay, f.out);
   }
   // The waiting copies lowest pin first, straight from one to the next.
@@ -1061,8 +1075,16 @@ template <bool enabled>
 // is (each projected at its input's level, fast_flip_flop::synced): the
 // core runs, as the landed copy changed now, and Q follows.
 [[gnu::always_inline]] inline int fast_flip_flop_core(const fast_device& f, const fast_flip_flop& ff) {
+  const logic_level q = sim_dff::timing_core(ff.record, ff.model, ff.copy, f.out->projected_level, false);
+  return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);
+}
+
+// The same at the landing of the clock's copy at level clock, known to the
+// caller.
+template <logic_level clock>
+[[gnu::always_inline]] inline int fast_flip_flop_core_clocked(const fast_device& f, const fast_flip_flop& ff) {
   const logic_level q =
-      sim_dff::timing_core(f.device->record, f.device->model_data, ff.copy, f.out->projected_level, false);
+      sim_dff::timing_core_clocked(ff.record, ff.model, ff.copy, f.out->projected_level, false, clock);
   return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);
 }
 
@@ -1679,6 +1701,62 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// Any clock level, for land_one_reader: the core reads the copy's level.
+constexpr int kAnyClock = -1;
+
+// One reader of a clock-copies pass (land_clock_copies) once its copy is
+// applied: its core alone when its stage is known to leave the other copies
+// as they are, the core told the copy's level when it is clock (else the
+// core reads it), or else its whole stage.
+template <int clock>
+[[gnu::always_inline]] inline int land_one_reader(const fast_fanout_reader& reader, logic_level level,
+                                                  std::uint64_t writes) {
+  const fast_device& f = *reader.device;
+  fast_flip_flop& ff = *reader.flip_flop;
+  // A clock copy is marked (reader_note) when its flip-flop is apart.
+  if (ff.apart && ff.synced == writes) {
+    if (clock != kAnyClock && level == clock)
+      return fast_flip_flop_core_clocked<static_cast<logic_level>(clock)>(f, ff);
+    return fast_flip_flop_core(f, ff);
+  }
+  const int r = fast_timing_flip_flop<false>(f, ff, false);
+  if (ff.apart) ff.synced = writes;
+  return r;
+}
+
+// The landing of a group whose readers may take their copies in turn
+// (fast_fanout_group::in_turn): each copy applied and its reader evaluated,
+// the last first, as the whole pass would leave them (each reader reads its
+// own copies alone, and applying a copy queues nothing), clock being the
+// level the first cell brings (the copies of one pass follow one clock).
+// After a failure the copies not yet applied are applied, as the pass
+// applies every copy before it evaluates a reader.
+template <logic_level clock>
+[[gnu::noinline]] int land_clock_copies_in_turn(const sim_event_cell* cells, const fast_fanout_group& group) {
+  const std::size_t n = group.readers.size();
+  const sim_time now = sim_current_time;
+  const fast_fanout_reader* const readers = group.readers.data();
+  sim_event_count += n;
+  sim_model_data.mode = 0;
+  const std::uint64_t writes = node_writes;
+  sim_first_active_device = -1;
+  for (std::size_t i = n; i-- > 0;) {
+    sim_node_data* const node = cells[i].data;
+    const logic_level level = cells[i].level;
+    apply_level(node, level, now);
+    node->last_change = now;
+    const int r = land_one_reader<clock>(readers[i], level, writes);
+    if (r != SIM_OK) [[unlikely]] {
+      for (std::size_t j = 0; j < i; ++j) {
+        apply_level(cells[j].data, cells[j].level, now);
+        cells[j].data->last_change = now;
+      }
+      return r;
+    }
+  }
+  return SIM_OK;
+}
+
 // A pass of the clock copies of a fan-out group's readers, exactly those
 // the fan-out pass scheduled, one a reader in the readers' order
 // (sim_event_header::clock_copies): applied, then each reader evaluated,
@@ -1686,6 +1764,10 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // looking each one up from its node.
 [[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
   const sim_event_cell* const cells = header->first;
+  if (group.in_turn) {
+    if (cells[0].level == SIM_LEVEL_0) return land_clock_copies_in_turn<SIM_LEVEL_0>(cells, group);
+    if (cells[0].level == SIM_LEVEL_1) return land_clock_copies_in_turn<SIM_LEVEL_1>(cells, group);
+  }
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
   for (std::size_t i = 0; i < n; ++i) {
@@ -1697,18 +1779,9 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   sim_model_data.mode = 0;
   const std::uint64_t writes = node_writes;
   sim_first_active_device = -1;
-  // A clock copy is marked (reader_note) when its flip-flop is apart.
   for (const fast_fanout_reader* reader = group.readers.data() + n; reader != group.readers.data();) {
     --reader;
-    const fast_device& f = *reader->device;
-    fast_flip_flop& ff = *reader->flip_flop;
-    int r;
-    if (ff.apart && ff.synced == writes) {
-      r = fast_flip_flop_core(f, ff);
-    } else {
-      r = fast_timing_flip_flop<false>(f, ff, false);
-      if (ff.apart) ff.synced = writes;
-    }
+    const int r = land_one_reader<kAnyClock>(*reader, 0, writes);
     if (r != SIM_OK) return r;
   }
   return SIM_OK;

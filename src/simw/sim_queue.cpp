@@ -1905,6 +1905,66 @@ template <bool moved, bool one_delay>
   return SIM_OK;
 }
 
+// fanout_flip_flops<false, true>: no copy changed in an earlier pass of
+// this step, and every clock copy has the group's one delay.  A reader
+// following its clock alone then runs no core and queues its clock copy
+// alone, so that the copies of such readers are appended to the header the
+// first one joined from an end kept here, stored back before a reader's
+// whole stage (which may queue into that header too) and at the end.
+[[gnu::always_inline]] inline int fanout_clock_copies(const fast_fanout_group& group, std::uint32_t index,
+                                                      const sim_node_data* node) {
+  const std::uint64_t writes = node_writes;
+  const sim_time at = sim_current_time + group.clock_delay;
+  logic_level level = node->level;
+  // Every reader so far followed its clock alone, and the header its copy
+  // joined first was empty.
+  bool alone = group.copies_alone;
+  std::size_t pushed = 0;  // the copies queued
+  sim_event_header* header = nullptr;
+  sim_event_cell* end = nullptr;
+  sim_event_cell* limit = nullptr;
+  for (const fast_fanout_reader& reader : group.readers) {
+    fast_flip_flop& ff = *reader.flip_flop;
+    if (ff.synced == writes) {
+      sim_node_data& clock = *ff.copy[sim_dff::kClk];
+      if (level == clock.projected_level) continue;
+      const std::uint32_t copy_node = ff.copy_node[sim_dff::kClk];
+      if (header == nullptr) {
+        const int r = queue_event(level, copy_node, at, &clock, false);
+        if (r != SIM_OK) return r;
+        header = sim_queue_hint;
+        end = header->end;
+        limit = header->limit;
+        alone = alone && end - header->first == 1;
+      } else {
+        if (end == limit) {
+          header->end = end;
+          if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
+          end = header->end;
+          limit = header->limit;
+        }
+        *end++ = sim_event_cell{level, copy_node, &clock};
+      }
+      clock.projected_level = level;
+      ++pushed;
+    } else {
+      if (header != nullptr) header->end = end;
+      const int r = fast_timing_flip_flop<false>(*reader.device, ff, false);
+      if (ff.apart) ff.synced = writes;
+      alone = false;
+      level = node->level;
+      if (header != nullptr) end = header->end, limit = header->limit;
+      if (r != SIM_OK) return r;
+    }
+  }
+  if (header == nullptr) return SIM_OK;
+  header->end = end;
+  // One copy a reader, and nothing else in their header (no Q due then).
+  if (alone && pushed == group.readers.size() && static_cast<std::size_t>(end - header->first) == pushed)
+    header->clock_copies = index + 1;
+  return SIM_OK;
+}
+
 // A pass of one event, on a node read by timing DFFs alone (a clock's
 // change reaching its flip-flops): applied, it would list them all, the
 // fan-out's last first, and the loop would take them in a run.  They are
@@ -1924,7 +1984,7 @@ template <bool moved, bool one_delay>
   const bool one_delay = group.clock_delay != 0;
   const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group, index, node)
                                    : fanout_flip_flops<true, false>(group, index, node))
-                      : (one_delay ? fanout_flip_flops<false, true>(group, index, node)
+                      : (one_delay ? fanout_clock_copies(group, index, node)
                                    : fanout_flip_flops<false, false>(group, index, node));
   sim_first_active_device = -1;
   return r;

@@ -108,17 +108,22 @@ sim_time copies_moved_at = ~sim_time{0};
   return h;
 }
 
-inline sim_event_header* new_header(sim_time time) {
-  sim_event_header* h = sim_next_free_eheader;
-  if (h == nullptr) [[unlikely]]
-    return new_header_of_new_block(time);
+// Takes h, the pool's first free header, for time, before next.
+inline sim_event_header* take_free_header(sim_event_header* h, sim_time time, sim_event_header* next) {
   sim_next_free_eheader = h->next;
   h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
   h->clock_copies = 0;
-  h->next = nullptr;
+  h->next = next;
   h->time = time;
   return h;
+}
+
+inline sim_event_header* new_header(sim_time time) {
+  sim_event_header* h = sim_next_free_eheader;
+  if (h == nullptr) [[unlikely]]
+    return new_header_of_new_block(time);
+  return take_free_header(h, time, nullptr);
 }
 
 // The header of a later pass of the first header's time t, made after it
@@ -129,19 +134,8 @@ inline sim_event_header* new_header(sim_time time) {
   return h;
 }
 
-// The header an event at time t joins, made when needed (ordering rules).
-sim_event_header* header_for(sim_time t) {
-  // Mostly a new time just after the hint's (a device's result after its
-  // delay): a header of the list before t whose next one is later, so that
-  // t is after the first header's time too.
-  if (sim_event_header* const hint = sim_queue_hint; hint != nullptr && hint->time < t) {
-    sim_event_header* const after = hint->next;
-    if (after == nullptr || after->time > t) {
-      sim_event_header* h = new_header(t);
-      if (h != nullptr) h->next = after, hint->next = h;
-      return h;
-    }
-  }
+// header_for where the hint's neighbour does not take the event.
+[[gnu::noinline]] sim_event_header* header_for_elsewhere(sim_time t) {
   sim_event_header* first = sim_event_list;
   if (first == nullptr) return sim_event_list = new_header(t);
   if (t < first->time) {
@@ -165,6 +159,22 @@ sim_event_header* header_for(sim_time t) {
   sim_event_header* h = new_header(t);
   if (h != nullptr) h->next = current, previous->next = h;
   return h;
+}
+
+// The header an event at time t joins, made when needed (ordering rules).
+// Mostly a new time just after the hint's (a device's result after its
+// delay): a header of the list before t whose next one is later, so that t
+// is after the first header's time too.  That case, with a header in the
+// pool, is kept small and calls nothing, so that it saves no registers; the
+// rest (and a new block of headers) is apart.
+[[gnu::noinline]] sim_event_header* header_for(sim_time t) {
+  sim_event_header* const hint = sim_queue_hint;
+  sim_event_header* const h = sim_next_free_eheader;
+  if (hint != nullptr && hint->time < t && h != nullptr) {
+    sim_event_header* const after = hint->next;
+    if (after == nullptr || after->time > t) return hint->next = take_free_header(h, t, after);
+  }
+  return header_for_elsewhere(t);
 }
 
 // Doubles a full header's array of events; false when there is no memory.

@@ -161,7 +161,10 @@ inline logic_level timing_core(const snf_device* device, void* model, sim_node_d
 inline logic_level timing_core_clocked(const snf_device* device, void* model, sim_node_data* const* copies,
                                        logic_level q, bool enabled_type, logic_level clock) {
   const bool edge = clock_edge(*static_cast<sim_edge_state*>(model), clock);
-  if (!edge && known(clock) && copies[kPrn]->level == L1 && copies[kClrn]->level == L1) return z_to_x(q);
+  const bool inactive = copies[kPrn]->level == L1 && copies[kClrn]->level == L1;
+  if (!edge && known(clock) && inactive) return z_to_x(q);
+  // An edge with clear and preset inactive takes D (normal_operation).
+  if (edge && inactive && !enabled_type) return z_to_x(copies[kD]->level);
   const DInputs in = d_inputs(copies, enabled_type);
   return d_core_level(device, q, in, enabled_type, edge, true);
 }

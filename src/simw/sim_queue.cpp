@@ -1724,7 +1724,7 @@ template <int clock>
   const fast_device& f = *reader.device;
   fast_flip_flop& ff = *reader.flip_flop;
   // A clock copy is marked (reader_note) when its flip-flop is apart.
-  if (ff.apart && ff.synced == writes) {
+  if (ff.apart && ff.synced == writes) [[likely]] {
     if (clock != kAnyClock && level == clock)
       return fast_flip_flop_core_clocked<static_cast<logic_level>(clock)>(f, ff);
     return fast_flip_flop_core(f, ff);

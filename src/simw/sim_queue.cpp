@@ -1929,45 +1929,58 @@ template <bool moved, bool one_delay>
   // Every reader so far followed its clock alone, and the header its copy
   // joined first was empty.
   bool alone = group.copies_alone;
-  std::size_t pushed = 0;  // the copies queued
+  const fast_fanout_reader* reader = group.readers.data();
+  const fast_fanout_reader* const readers_end = reader + group.readers.size();
+  // A reader's whole stage, as fanout_flip_flops takes it.
+  const auto whole_stage = [&](fast_flip_flop& ff) {
+    const int r = fast_timing_flip_flop<false>(*reader->device, ff, false);
+    if (ff.apart) ff.synced = writes;
+    alone = false;
+    level = node->level;
+    return r;
+  };
+  // Up to the first copy queued, which finds its header.
   sim_event_header* header = nullptr;
-  sim_event_cell* end = nullptr;
-  sim_event_cell* limit = nullptr;
-  for (const fast_fanout_reader& reader : group.readers) {
-    fast_flip_flop& ff = *reader.flip_flop;
+  for (; reader != readers_end && header == nullptr; ++reader) {
+    fast_flip_flop& ff = *reader->flip_flop;
     if (ff.synced == writes) {
       sim_node_data& clock = *ff.copy[sim_dff::kClk];
       if (level == clock.projected_level) continue;
-      const std::uint32_t copy_node = ff.copy_node[sim_dff::kClk];
-      if (header == nullptr) {
-        const int r = queue_event(level, copy_node, at, &clock, false);
-        if (r != SIM_OK) return r;
-        header = sim_queue_hint;
-        end = header->end;
-        limit = header->limit;
-        alone = alone && end - header->first == 1;
-      } else {
-        if (end == limit) {
-          header->end = end;
-          if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
-          end = header->end;
-          limit = header->limit;
-        }
-        *end++ = sim_event_cell{level, copy_node, &clock};
-      }
-      clock.projected_level = level;
-      ++pushed;
-    } else {
-      if (header != nullptr) header->end = end;
-      const int r = fast_timing_flip_flop<false>(*reader.device, ff, false);
-      if (ff.apart) ff.synced = writes;
-      alone = false;
-      level = node->level;
-      if (header != nullptr) end = header->end, limit = header->limit;
+      const int r = queue_event(level, ff.copy_node[sim_dff::kClk], at, &clock, false);
       if (r != SIM_OK) return r;
+      header = sim_queue_hint;
+      alone = alone && header->end - header->first == 1;
+      clock.projected_level = level;
+    } else if (const int r = whole_stage(ff); r != SIM_OK) {
+      return r;
     }
   }
   if (header == nullptr) return SIM_OK;
+  std::size_t pushed = 1;  // the copies queued
+  sim_event_cell* end = header->end;
+  sim_event_cell* limit = header->limit;
+  for (; reader != readers_end; ++reader) {
+    fast_flip_flop& ff = *reader->flip_flop;
+    if (ff.synced == writes) {
+      sim_node_data& clock = *ff.copy[sim_dff::kClk];
+      if (level == clock.projected_level) continue;
+      if (end == limit) {
+        header->end = end;
+        if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
+        end = header->end;
+        limit = header->limit;
+      }
+      *end++ = sim_event_cell{level, ff.copy_node[sim_dff::kClk], &clock};
+      clock.projected_level = level;
+      ++pushed;
+    } else {
+      header->end = end;
+      const int r = whole_stage(ff);
+      end = header->end;
+      limit = header->limit;
+      if (r != SIM_OK) return r;
+    }
+  }
   header->end = end;
   // One copy a reader, and nothing else in their header (no Q due then).
   if (alone && pushed == group.readers.size() && static_cast<std::size_t>(end - header->first) == pushed)

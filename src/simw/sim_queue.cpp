@@ -1092,7 +1092,8 @@ template <bool enabled>
 // The same at the landing of the clock's copy at level clock, known to the
 // caller.
 template <logic_level clock>
-[[gnu::always_inline]] inline int fast_flip_flop_core_clocked(const fast_device& f, const fast_flip_flop& ff) {
+[[gnu::always_inline]] inline int fast_flip_flop_core_clocked(const fast_device& f,
+                                                              const fast_flip_flop& ff) {
   const logic_level q =
       sim_dff::timing_core_clocked(ff.record, ff.model, ff.copy, f.out->projected_level, false, clock);
   return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);

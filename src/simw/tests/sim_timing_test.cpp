@@ -404,6 +404,17 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
        "dff q2 = x2 clk clrn prn | a2~ b2~ c2~ e2~ delay 10 0 0 9 2 10\n"
        "dff q3 = x3 clk clrn vcc | a3~ b3~ c3~ e3~ delay 10 0 0 4 6 20\nxor q = q2 q3 delay 2\n",
        {"clk", "clrn", "prn"}},
+      // One clock and one clock delay, two of the flip-flops reading
+      // another's copy (their stages never left apart): in the clock's
+      // fan-out, flip-flops following their clock alone and flip-flops
+      // taking their whole stage come in turn.
+      {"DFFs of one clock and one clock delay, two reading a copy",
+       "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 10 0 0 9 2 20\n"
+       "dff q3 = c1~ clk prn vcc | a3~ b3~ c3~ e3~ delay 10 0 0 4 6 10\n"
+       "dff q4 = q3 clk clrn prn | a4~ b4~ c4~ e4~ delay 10 0 0 4 6 25\n"
+       "xor x = q2 q4 delay 2\nxor q = x q3 delay 1\n",
+       {"d", "clk", "clrn", "prn"}},
       // A node read by flip-flops alone on another pin than their clock.
       {"DFFs of one data and one clear on clocks of their own",
        "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"

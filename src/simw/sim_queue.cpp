@@ -2104,25 +2104,39 @@ int sim_evaluate_active_devices(int init) { return evaluate_active_list(sim_firs
 
 namespace {
 
+// Whether the next step of sim_simulate is plain at its start (no output
+// check, dump, hardware or check of glitches or oscillations), tested at
+// once.
+inline bool next_step_plain() {
+  return (sim_options & (SIM_OPT_CHECK_OUTPUTS | SIM_OPT_HARDWARE | SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) ==
+             0 &&
+         !(sim_debug_mode == 1 && sim_debug_options != 0);
+}
+
 // One step; kept inline in sim_simulate's loop, which runs it at every time
 // point with init 0.
+//
+// With plain_at_start the caller has found the step plain (next_step_plain):
+// outside the initialisation, with no output check, dump, hardware or
+// check of glitches or oscillations at its start.
+template <bool plain_at_start = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
   sim_current_time = sim_model_data.time = sim_event_list->time;
-  if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
+  if (!plain_at_start && (sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
   sim_first_eheader = 1;
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
-  const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
+  const bool dumps = !plain_at_start && sim_debug_mode == 1 && sim_debug_options != 0;
   // The dumps show every member's event and device.
   if (dumps && sim_devices_shared() && sim_unshare_devices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   // The passes go through apply_and_evaluate.
-  const bool in_one = !init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0;
+  const bool in_one = plain_at_start || (!init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0);
   if (in_one) check_fast_table();
   // Most steps: no check, no dump, no hardware; each pass applies and
   // evaluates in one.
   const auto plain_step = [in_one] { return in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0; };
-  bool plain = plain_step();
+  bool plain = plain_at_start || plain_step();
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
     if (plain) {
@@ -2192,7 +2206,7 @@ int sim_simulate() {
   if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
   int r = SIM_OK;
   while (sim_state == SIM_STATE_RUNNING) {
-    r = step_simulation(0);
+    r = next_step_plain() ? step_simulation<true>(0) : step_simulation(0);
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);
       r = sim_write_outputs(0);

@@ -833,6 +833,11 @@ node_writers count_node_writers() {
   return w;
 }
 
+// The marks (reader_note) of a SIM_SOLE_FLIP_FLOP node of a DFF marked
+// apart: one of its delayed copies, or its input of pin kStageInput + pin.
+constexpr std::uint8_t kStageCopy = 1;
+constexpr std::uint8_t kStageInput = 2;
+
 void mark_stage_copies(const node_writers& writers) {
   const std::vector<std::uint8_t>& written = writers.written;
   const std::vector<std::uint8_t>& buried = writers.buried;
@@ -850,7 +855,16 @@ void mark_stage_copies(const node_writers& writers) {
               written[copy] == 1 && readers != nullptr && readers->device == d && readers->next == nullptr;
     }
     f.flip_flop->apart = apart;
-    for (std::uint32_t i = 0; i < 4 && apart; ++i) f.flip_flop->copy[i]->reader_note = 1;
+    for (std::uint32_t i = 0; i < 4 && apart; ++i) f.flip_flop->copy[i]->reader_note = kStageCopy;
+    // Its inputs read by it alone, each on one pin.
+    for (std::uint32_t i = 0; i < 4 && apart; ++i) {
+      sim_node_data* const in = f.flip_flop->in[i];
+      bool one_pin = true;
+      for (std::uint32_t j = 0; j < 4; ++j)
+        if (j != i && f.flip_flop->in[j] == in) one_pin = false;
+      if (one_pin && in->sole_reader == SIM_SOLE_FLIP_FLOP && in->fanout->device == d)
+        in->reader_note = static_cast<std::uint8_t>(kStageInput + i);
+    }
   }
 }
 
@@ -1097,6 +1111,40 @@ template <logic_level clock>
   const logic_level q =
       sim_dff::timing_core_clocked(ff.record, ff.model, ff.copy, f.out->projected_level, false, clock);
   return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);
+}
+
+// A timing DFF whose stage would leave every copy as it is (each projected
+// at its input's level, fast_flip_flop::synced) but the copy of pin i, the
+// pin of the node that changed: that copy alone follows, as the whole
+// stage (fast_timing_flip_flop) would have it, the core running when it
+// follows at once or, when moved (a copy may have changed in an earlier
+// pass of this step, copies_moved_at), when a copy changed now; then Q
+// and the copy are scheduled.  A DFF marked apart has no copy on node 0.
+[[gnu::always_inline]] inline int fast_input_stage(const fast_device& f, const fast_flip_flop& ff, unsigned i,
+                                                   bool moved) {
+  using namespace sim_model;
+  const sim_time now = sim_current_time;
+  const logic_level level = ff.in[i]->level;
+  sim_node_data& copy = *ff.copy[i];
+  bool run = false, waiting = false;
+  if (level != copy.projected_level) {
+    const bool released = (i == sim_dff::kClrn || i == sim_dff::kPrn) && level == L1 && copy.level == L0 &&
+                          copy.projected_level == L0;
+    if (ff.delay[i] != 0 && !released) {
+      waiting = true;
+    } else {
+      copy.level = copy.projected_level = level;
+      copy.last_change = now;
+      run = true;
+    }
+  }
+  if (moved && !run)
+    run = ff.copy[0]->last_change == now || ff.copy[1]->last_change == now ||
+          ff.copy[2]->last_change == now || ff.copy[3]->last_change == now;
+  int result = SIM_OK;
+  if (run) result = fast_flip_flop_core(f, ff);
+  if (waiting && result == SIM_OK) result = schedule_if_new(level, ff.copy_node[i], now + ff.delay[i], &copy);
+  return result;
 }
 
 // The header of a later time the last delayed copy of a pass joined: the
@@ -1808,6 +1856,7 @@ template <logic_level clock>
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
+  const bool moved = copies_moved_at == now;
   copies_moved_at = now;
   if (header->clock_copies != 0) {
     const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
@@ -1824,9 +1873,13 @@ template <logic_level clock>
     sim_model_data.mode = 0;
     sim_first_active_device = -1;
     const std::uint64_t writes = node_writes;
-    if (node->reader_note != 0 && ff.synced == writes) return fast_flip_flop_core(f, ff);
+    if (ff.synced == writes) {
+      if (node->reader_note == kStageCopy) return fast_flip_flop_core(f, ff);
+      if (node->reader_note >= kStageInput)
+        return fast_input_stage(f, ff, node->reader_note - kStageInput, moved);
+    }
     const int r = fast_timing_flip_flop<false>(f, ff, false);
-    if (node->reader_note != 0) ff.synced = writes;
+    if (node->reader_note == kStageCopy) ff.synced = writes;
     return r;
   }
   const fast_device* const table = fast_table.data();
@@ -1852,16 +1905,20 @@ template <logic_level clock>
   int r = SIM_OK;
   // After a failure the rest are not evaluated, as from the list.  A copy
   // landing on a flip-flop whose stage ran in full at a landing since the
-  // last write from outside runs its core alone.
+  // last write from outside runs its core alone; a change of one of its
+  // inputs, that input's copy's stage.  Each evaluation changes its own
+  // DFF's copies alone, none another event's.
   for (const sim_event_cell* e = end; n > 0 && r == SIM_OK;) {
     const sim_node_data* const node = (--e)->data;
     const fast_device& f = *readers[--n];
     fast_flip_flop& ff = *f.flip_flop;
-    if (node->reader_note != 0 && ff.synced == writes) {
+    if (ff.synced == writes && node->reader_note == kStageCopy) {
       r = fast_flip_flop_core(f, ff);
+    } else if (ff.synced == writes && node->reader_note >= kStageInput) {
+      r = fast_input_stage(f, ff, node->reader_note - kStageInput, moved);
     } else {
       r = fast_timing_flip_flop<false>(f, ff, false);
-      if (node->reader_note != 0) ff.synced = writes;
+      if (node->reader_note == kStageCopy) ff.synced = writes;
     }
   }
   sim_first_active_device = -1;

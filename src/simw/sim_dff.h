@@ -155,6 +155,20 @@ inline logic_level timing_core(const snf_device* device, void* model, sim_node_d
   return d_core_level(device, q, in, enabled_type, edge, true);
 }
 
+// The same for a caller that knows the clock copy's level, clock (the loop
+// landing a clock's copies, all at one level): with clock a constant the
+// edge and hold tests fold.
+inline logic_level timing_core_clocked(const snf_device* device, void* model, sim_node_data* const* copies,
+                                       logic_level q, bool enabled_type, logic_level clock) {
+  const bool edge = clock_edge(*static_cast<sim_edge_state*>(model), clock);
+  const bool inactive = copies[kPrn]->level == L1 && copies[kClrn]->level == L1;
+  if (!edge && known(clock) && inactive) return z_to_x(q);
+  // An edge with clear and preset inactive takes D (normal_operation).
+  if (edge && inactive && !enabled_type) return z_to_x(copies[kD]->level);
+  const DInputs in = d_inputs(copies, enabled_type);
+  return d_core_level(device, q, in, enabled_type, edge, true);
+}
+
 // The level Q of a functional DFF_F or DFFEF takes now.
 inline logic_level functional_level(const snf_device* device, void* model, sim_node_data* const* inputs,
                                     logic_level q, bool enabled_type) {

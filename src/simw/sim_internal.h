@@ -247,11 +247,13 @@ struct sim_node_data {
   // on an input of a gate whose inputs the loop counts; else 0.
   std::uint8_t sole_reader;
   // What else the loop knows of the readers (set with the table): on a
-  // SIM_SOLE_FLIP_FLOP node, nonzero when it is a delayed copy of its DFF's
+  // SIM_SOLE_FLIP_FLOP node, 1 when it is a delayed copy of its DFF's
   // input stage whose nodes only the event loop and the writes
   // sim_note_node_writes counts change, so that at the copy's landing the
-  // loop may run the DFF's core without its stage; on a SIM_SOLE_FLIP_FLOPS
-  // or SIM_SOLE_FUNCTIONAL_FLIP_FLOPS node, its readers' group in the loop's
+  // loop may run the DFF's core without its stage, and 2 plus the pin when
+  // it is that DFF's input on that pin alone, so that at its change the
+  // loop may follow that pin's copy alone; on a SIM_SOLE_FLIP_FLOPS or
+  // SIM_SOLE_FUNCTIONAL_FLIP_FLOPS node, its readers' group in the loop's
   // table, plus one.
   std::uint8_t reader_note;
   sim_fanlist_cell* fanout;

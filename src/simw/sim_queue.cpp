@@ -108,17 +108,22 @@ sim_time copies_moved_at = ~sim_time{0};
   return h;
 }
 
-inline sim_event_header* new_header(sim_time time) {
-  sim_event_header* h = sim_next_free_eheader;
-  if (h == nullptr) [[unlikely]]
-    return new_header_of_new_block(time);
+// Takes h, the pool's first free header, for time, before next.
+inline sim_event_header* take_free_header(sim_event_header* h, sim_time time, sim_event_header* next) {
   sim_next_free_eheader = h->next;
   h->end = h->first;  // the array stays for the header's next events
   h->input = 0;
   h->clock_copies = 0;
-  h->next = nullptr;
+  h->next = next;
   h->time = time;
   return h;
+}
+
+inline sim_event_header* new_header(sim_time time) {
+  sim_event_header* h = sim_next_free_eheader;
+  if (h == nullptr) [[unlikely]]
+    return new_header_of_new_block(time);
+  return take_free_header(h, time, nullptr);
 }
 
 // The header of a later pass of the first header's time t, made after it
@@ -129,19 +134,8 @@ inline sim_event_header* new_header(sim_time time) {
   return h;
 }
 
-// The header an event at time t joins, made when needed (ordering rules).
-sim_event_header* header_for(sim_time t) {
-  // Mostly a new time just after the hint's (a device's result after its
-  // delay): a header of the list before t whose next one is later, so that
-  // t is after the first header's time too.
-  if (sim_event_header* const hint = sim_queue_hint; hint != nullptr && hint->time < t) {
-    sim_event_header* const after = hint->next;
-    if (after == nullptr || after->time > t) {
-      sim_event_header* h = new_header(t);
-      if (h != nullptr) h->next = after, hint->next = h;
-      return h;
-    }
-  }
+// header_for where the hint's neighbour does not take the event.
+[[gnu::noinline]] sim_event_header* header_for_elsewhere(sim_time t) {
   sim_event_header* first = sim_event_list;
   if (first == nullptr) return sim_event_list = new_header(t);
   if (t < first->time) {
@@ -165,6 +159,22 @@ sim_event_header* header_for(sim_time t) {
   sim_event_header* h = new_header(t);
   if (h != nullptr) h->next = current, previous->next = h;
   return h;
+}
+
+// The header an event at time t joins, made when needed (ordering rules).
+// Mostly a new time just after the hint's (a device's result after its
+// delay): a header of the list before t whose next one is later, so that t
+// is after the first header's time too.  That case, with a header in the
+// pool, is kept small and calls nothing, so that it saves no registers; the
+// rest (and a new block of headers) is apart.
+[[gnu::noinline]] sim_event_header* header_for(sim_time t) {
+  sim_event_header* const hint = sim_queue_hint;
+  sim_event_header* const h = sim_next_free_eheader;
+  if (hint != nullptr && hint->time < t && h != nullptr) {
+    sim_event_header* const after = hint->next;
+    if (after == nullptr || after->time > t) return hint->next = take_free_header(h, t, after);
+  }
+  return header_for_elsewhere(t);
 }
 
 // Doubles a full header's array of events; false when there is no memory.
@@ -587,6 +597,10 @@ struct fast_flip_flop {
   sim_node_data* copy[5];
   sim_time delay[5];
   std::uint32_t copy_node[5];
+  // The device's record and model block, read here by the core without
+  // going through the device.
+  const snf_device* record;
+  void* model;
   sim_time q_delay;
   // node_writes when the stage of a DFF marked apart last ran in full in a
   // pass of flip-flops alone: from then on every copy is projected at its
@@ -698,6 +712,8 @@ fast_flip_flop flip_flop_of(const sim_device_data* device, std::uint32_t count) 
     f.delay[i] = sim_param(record, sim_dff::input_delay_parameter(static_cast<int>(i)));
     f.copy_node[i] = record->pins()[buried_first + i];
   }
+  f.record = record;
+  f.model = device->model_data;
   f.q_delay = sim_param(record, 5);
   return f;
 }
@@ -725,10 +741,16 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 // copies_alone: each reader's clock copy is a node of that reader alone
 // (SIM_SOLE_FLIP_FLOP), so that a header of these copies is a pass of
 // apply_to_flip_flops.
+//
+// in_turn: copies_alone, and no clock copy is the node of a stimulus, whose
+// change may inject inputs: landing one copy then touches nothing another
+// reader reads and queues nothing, so that their landing may apply each
+// copy and evaluate its reader in turn (land_clock_copies).
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
   sim_time clock_delay = 0;
   bool copies_alone = false;
+  bool in_turn = false;
 };
 constexpr std::size_t kFanoutGroups = 255;
 std::vector<fast_fanout_group> fast_fanout_groups;
@@ -815,11 +837,14 @@ void mark_sole_readers() {
   // Each clock copy read by its own flip-flop alone.
   for (fast_fanout_group& group : fast_fanout_groups) {
     group.copies_alone = true;
+    bool stimulus = false;
     for (const fast_fanout_reader& reader : group.readers) {
       const sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
       if (copy->sole_reader != SIM_SOLE_FLIP_FLOP || &fast_table[copy->fanout->device] != reader.device)
         group.copies_alone = false;
+      if (copy->channel_index < 0) stimulus = true;
     }
+    group.in_turn = group.copies_alone && !stimulus;
   }
 }
 
@@ -854,6 +879,11 @@ node_writers count_node_writers() {
   return w;
 }
 
+// The marks (reader_note) of a SIM_SOLE_FLIP_FLOP node of a DFF marked
+// apart: one of its delayed copies, or its input of pin kStageInput + pin.
+constexpr std::uint8_t kStageCopy = 1;
+constexpr std::uint8_t kStageInput = 2;
+
 void mark_stage_copies(const node_writers& writers) {
   const std::vector<std::uint8_t>& written = writers.written;
   const std::vector<std::uint8_t>& buried = writers.buried;
@@ -871,7 +901,16 @@ void mark_stage_copies(const node_writers& writers) {
               written[copy] == 1 && readers != nullptr && readers->device == d && readers->next == nullptr;
     }
     f.flip_flop->apart = apart;
-    for (std::uint32_t i = 0; i < 4 && apart; ++i) f.flip_flop->copy[i]->reader_note = 1;
+    for (std::uint32_t i = 0; i < 4 && apart; ++i) f.flip_flop->copy[i]->reader_note = kStageCopy;
+    // Its inputs read by it alone, each on one pin.
+    for (std::uint32_t i = 0; i < 4 && apart; ++i) {
+      sim_node_data* const in = f.flip_flop->in[i];
+      bool one_pin = true;
+      for (std::uint32_t j = 0; j < 4; ++j)
+        if (j != i && f.flip_flop->in[j] == in) one_pin = false;
+      if (one_pin && in->sole_reader == SIM_SOLE_FLIP_FLOP && in->fanout->device == d)
+        in->reader_note = static_cast<std::uint8_t>(kStageInput + i);
+    }
   }
 }
 
@@ -1090,8 +1129,7 @@ template <bool enabled>
   }
   int result = SIM_OK;
   if (run) {
-    const logic_level q = sim_dff::timing_core(f.device->record, f.device->model_data, ff.copy,
-                                               f.out->projected_level, enabled);
+    const logic_level q = sim_dff::timing_core(ff.record, ff.model, ff.copy, f.out->projected_level, enabled);
     result = schedule_if_new(q, f.output_node, now + ff.q_delay, f.out);
   }
   // The waiting copies lowest pin first, straight from one to the next.
@@ -1107,9 +1145,52 @@ template <bool enabled>
 // is (each projected at its input's level, fast_flip_flop::synced): the
 // core runs, as the landed copy changed now, and Q follows.
 [[gnu::always_inline]] inline int fast_flip_flop_core(const fast_device& f, const fast_flip_flop& ff) {
-  const logic_level q =
-      sim_dff::timing_core(f.device->record, f.device->model_data, ff.copy, f.out->projected_level, false);
+  const logic_level q = sim_dff::timing_core(ff.record, ff.model, ff.copy, f.out->projected_level, false);
   return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);
+}
+
+// The same at the landing of the clock's copy at level clock, known to the
+// caller.
+template <logic_level clock>
+[[gnu::always_inline]] inline int fast_flip_flop_core_clocked(const fast_device& f,
+                                                              const fast_flip_flop& ff) {
+  const logic_level q =
+      sim_dff::timing_core_clocked(ff.record, ff.model, ff.copy, f.out->projected_level, false, clock);
+  return schedule_if_new(q, f.output_node, sim_current_time + ff.q_delay, f.out);
+}
+
+// A timing DFF whose stage would leave every copy as it is (each projected
+// at its input's level, fast_flip_flop::synced) but the copy of pin i, the
+// pin of the node that changed: that copy alone follows, as the whole
+// stage (fast_timing_flip_flop) would have it, the core running when it
+// follows at once or, when moved (a copy may have changed in an earlier
+// pass of this step, copies_moved_at), when a copy changed now; then Q
+// and the copy are scheduled.  A DFF marked apart has no copy on node 0.
+[[gnu::always_inline]] inline int fast_input_stage(const fast_device& f, const fast_flip_flop& ff, unsigned i,
+                                                   bool moved) {
+  using namespace sim_model;
+  const sim_time now = sim_current_time;
+  const logic_level level = ff.in[i]->level;
+  sim_node_data& copy = *ff.copy[i];
+  bool run = false, waiting = false;
+  if (level != copy.projected_level) {
+    const bool released = (i == sim_dff::kClrn || i == sim_dff::kPrn) && level == L1 && copy.level == L0 &&
+                          copy.projected_level == L0;
+    if (ff.delay[i] != 0 && !released) {
+      waiting = true;
+    } else {
+      copy.level = copy.projected_level = level;
+      copy.last_change = now;
+      run = true;
+    }
+  }
+  if (moved && !run)
+    run = ff.copy[0]->last_change == now || ff.copy[1]->last_change == now ||
+          ff.copy[2]->last_change == now || ff.copy[3]->last_change == now;
+  int result = SIM_OK;
+  if (run) result = fast_flip_flop_core(f, ff);
+  if (waiting && result == SIM_OK) result = schedule_if_new(level, ff.copy_node[i], now + ff.delay[i], &copy);
+  return result;
 }
 
 // The header of a later time the last delayed copy of a pass joined: the
@@ -1725,6 +1806,62 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return r;
 }
 
+// Any clock level, for land_one_reader: the core reads the copy's level.
+constexpr int kAnyClock = -1;
+
+// One reader of a clock-copies pass (land_clock_copies) once its copy is
+// applied: its core alone when its stage is known to leave the other copies
+// as they are, the core told the copy's level when it is clock (else the
+// core reads it), or else its whole stage.
+template <int clock>
+[[gnu::always_inline]] inline int land_one_reader(const fast_fanout_reader& reader, logic_level level,
+                                                  std::uint64_t writes) {
+  const fast_device& f = *reader.device;
+  fast_flip_flop& ff = *reader.flip_flop;
+  // A clock copy is marked (reader_note) when its flip-flop is apart.
+  if (ff.apart && ff.synced == writes) [[likely]] {
+    if (clock != kAnyClock && level == clock)
+      return fast_flip_flop_core_clocked<static_cast<logic_level>(clock)>(f, ff);
+    return fast_flip_flop_core(f, ff);
+  }
+  const int r = fast_timing_flip_flop<false>(f, ff, false);
+  if (ff.apart) ff.synced = writes;
+  return r;
+}
+
+// The landing of a group whose readers may take their copies in turn
+// (fast_fanout_group::in_turn): each copy applied and its reader evaluated,
+// the last first, as the whole pass would leave them (each reader reads its
+// own copies alone, and applying a copy queues nothing), clock being the
+// level the first cell brings (the copies of one pass follow one clock).
+// After a failure the copies not yet applied are applied, as the pass
+// applies every copy before it evaluates a reader.
+template <logic_level clock>
+[[gnu::noinline]] int land_clock_copies_in_turn(const sim_event_cell* cells, const fast_fanout_group& group) {
+  const std::size_t n = group.readers.size();
+  const sim_time now = sim_current_time;
+  const fast_fanout_reader* const readers = group.readers.data();
+  sim_event_count += n;
+  sim_model_data.mode = 0;
+  const std::uint64_t writes = node_writes;
+  sim_first_active_device = -1;
+  for (std::size_t i = n; i-- > 0;) {
+    sim_node_data* const node = cells[i].data;
+    const logic_level level = cells[i].level;
+    apply_level(node, level, now);
+    node->last_change = now;
+    const int r = land_one_reader<clock>(readers[i], level, writes);
+    if (r != SIM_OK) [[unlikely]] {
+      for (std::size_t j = 0; j < i; ++j) {
+        apply_level(cells[j].data, cells[j].level, now);
+        cells[j].data->last_change = now;
+      }
+      return r;
+    }
+  }
+  return SIM_OK;
+}
+
 // A pass of the clock copies of a fan-out group's readers, exactly those
 // the fan-out pass scheduled, one a reader in the readers' order
 // (sim_event_header::clock_copies): applied, then each reader evaluated,
@@ -1732,6 +1869,10 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // looking each one up from its node.
 [[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
   const sim_event_cell* const cells = header->first;
+  if (group.in_turn) {
+    if (cells[0].level == SIM_LEVEL_0) return land_clock_copies_in_turn<SIM_LEVEL_0>(cells, group);
+    if (cells[0].level == SIM_LEVEL_1) return land_clock_copies_in_turn<SIM_LEVEL_1>(cells, group);
+  }
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
   for (std::size_t i = 0; i < n; ++i) {
@@ -1743,18 +1884,9 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   sim_model_data.mode = 0;
   const std::uint64_t writes = node_writes;
   sim_first_active_device = -1;
-  // A clock copy is marked (reader_note) when its flip-flop is apart.
   for (const fast_fanout_reader* reader = group.readers.data() + n; reader != group.readers.data();) {
     --reader;
-    const fast_device& f = *reader->device;
-    fast_flip_flop& ff = *reader->flip_flop;
-    int r;
-    if (ff.apart && ff.synced == writes) {
-      r = fast_flip_flop_core(f, ff);
-    } else {
-      r = fast_timing_flip_flop<false>(f, ff, false);
-      if (ff.apart) ff.synced = writes;
-    }
+    const int r = land_one_reader<kAnyClock>(*reader, 0, writes);
     if (r != SIM_OK) return r;
   }
   return SIM_OK;
@@ -1770,6 +1902,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
+  const bool moved = copies_moved_at == now;
   copies_moved_at = now;
   if (header->clock_copies != 0) {
     const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
@@ -1786,9 +1919,13 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
     sim_model_data.mode = 0;
     sim_first_active_device = -1;
     const std::uint64_t writes = node_writes;
-    if (node->reader_note != 0 && ff.synced == writes) return fast_flip_flop_core(f, ff);
+    if (ff.synced == writes) {
+      if (node->reader_note == kStageCopy) return fast_flip_flop_core(f, ff);
+      if (node->reader_note >= kStageInput)
+        return fast_input_stage(f, ff, node->reader_note - kStageInput, moved);
+    }
     const int r = fast_timing_flip_flop<false>(f, ff, false);
-    if (node->reader_note != 0) ff.synced = writes;
+    if (node->reader_note == kStageCopy) ff.synced = writes;
     return r;
   }
   const fast_device* const table = fast_table.data();
@@ -1814,16 +1951,20 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   int r = SIM_OK;
   // After a failure the rest are not evaluated, as from the list.  A copy
   // landing on a flip-flop whose stage ran in full at a landing since the
-  // last write from outside runs its core alone.
+  // last write from outside runs its core alone; a change of one of its
+  // inputs, that input's copy's stage.  Each evaluation changes its own
+  // DFF's copies alone, none another event's.
   for (const sim_event_cell* e = end; n > 0 && r == SIM_OK;) {
     const sim_node_data* const node = (--e)->data;
     const fast_device& f = *readers[--n];
     fast_flip_flop& ff = *f.flip_flop;
-    if (node->reader_note != 0 && ff.synced == writes) {
+    if (ff.synced == writes && node->reader_note == kStageCopy) {
       r = fast_flip_flop_core(f, ff);
+    } else if (ff.synced == writes && node->reader_note >= kStageInput) {
+      r = fast_input_stage(f, ff, node->reader_note - kStageInput, moved);
     } else {
       r = fast_timing_flip_flop<false>(f, ff, false);
-      if (node->reader_note != 0) ff.synced = writes;
+      if (node->reader_note == kStageCopy) ff.synced = writes;
     }
   }
   sim_first_active_device = -1;
@@ -1878,6 +2019,79 @@ template <bool moved, bool one_delay>
   return SIM_OK;
 }
 
+// fanout_flip_flops<false, true>: no copy changed in an earlier pass of
+// this step, and every clock copy has the group's one delay.  A reader
+// following its clock alone then runs no core and queues its clock copy
+// alone, so that the copies of such readers are appended to the header the
+// first one joined from an end kept here, stored back before a reader's
+// whole stage (which may queue into that header too) and at the end.
+[[gnu::always_inline]] inline int fanout_clock_copies(const fast_fanout_group& group, std::uint32_t index,
+                                                      const sim_node_data* node) {
+  const std::uint64_t writes = node_writes;
+  const sim_time at = sim_current_time + group.clock_delay;
+  logic_level level = node->level;
+  // Every reader so far followed its clock alone, and the header its copy
+  // joined first was empty.
+  bool alone = group.copies_alone;
+  const fast_fanout_reader* reader = group.readers.data();
+  const fast_fanout_reader* const readers_end = reader + group.readers.size();
+  // A reader's whole stage, as fanout_flip_flops takes it.
+  const auto whole_stage = [&](fast_flip_flop& ff) {
+    const int r = fast_timing_flip_flop<false>(*reader->device, ff, false);
+    if (ff.apart) ff.synced = writes;
+    alone = false;
+    level = node->level;
+    return r;
+  };
+  // Up to the first copy queued, which finds its header.
+  sim_event_header* header = nullptr;
+  for (; reader != readers_end && header == nullptr; ++reader) {
+    fast_flip_flop& ff = *reader->flip_flop;
+    if (ff.synced == writes) {
+      sim_node_data& clock = *ff.copy[sim_dff::kClk];
+      if (level == clock.projected_level) continue;
+      const int r = queue_event(level, ff.copy_node[sim_dff::kClk], at, &clock, false);
+      if (r != SIM_OK) return r;
+      header = sim_queue_hint;
+      alone = alone && header->end - header->first == 1;
+      clock.projected_level = level;
+    } else if (const int r = whole_stage(ff); r != SIM_OK) {
+      return r;
+    }
+  }
+  if (header == nullptr) return SIM_OK;
+  std::size_t pushed = 1;  // the copies queued
+  sim_event_cell* end = header->end;
+  sim_event_cell* limit = header->limit;
+  for (; reader != readers_end; ++reader) {
+    fast_flip_flop& ff = *reader->flip_flop;
+    if (ff.synced == writes) {
+      sim_node_data& clock = *ff.copy[sim_dff::kClk];
+      if (level == clock.projected_level) continue;
+      if (end == limit) {
+        header->end = end;
+        if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
+        end = header->end;
+        limit = header->limit;
+      }
+      *end++ = sim_event_cell{level, ff.copy_node[sim_dff::kClk], &clock};
+      clock.projected_level = level;
+      ++pushed;
+    } else {
+      header->end = end;
+      const int r = whole_stage(ff);
+      end = header->end;
+      limit = header->limit;
+      if (r != SIM_OK) return r;
+    }
+  }
+  header->end = end;
+  // One copy a reader, and nothing else in their header (no Q due then).
+  if (alone && pushed == group.readers.size() && static_cast<std::size_t>(end - header->first) == pushed)
+    header->clock_copies = index + 1;
+  return SIM_OK;
+}
+
 // A pass of one event, on a node read by timing DFFs alone (a clock's
 // change reaching its flip-flops): applied, it would list them all, the
 // fan-out's last first, and the loop would take them in a run.  They are
@@ -1897,7 +2111,7 @@ template <bool moved, bool one_delay>
   const bool one_delay = group.clock_delay != 0;
   const int r = moved ? (one_delay ? fanout_flip_flops<true, true>(group, index, node)
                                    : fanout_flip_flops<true, false>(group, index, node))
-                      : (one_delay ? fanout_flip_flops<false, true>(group, index, node)
+                      : (one_delay ? fanout_clock_copies(group, index, node)
                                    : fanout_flip_flops<false, false>(group, index, node));
   sim_first_active_device = -1;
   return r;
@@ -2057,25 +2271,39 @@ int sim_evaluate_active_devices(int init) { return evaluate_active_list(sim_firs
 
 namespace {
 
+// Whether the next step of sim_simulate is plain at its start (no output
+// check, dump, hardware or check of glitches or oscillations), tested at
+// once.
+inline bool next_step_plain() {
+  return (sim_options & (SIM_OPT_CHECK_OUTPUTS | SIM_OPT_HARDWARE | SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) ==
+             0 &&
+         !(sim_debug_mode == 1 && sim_debug_options != 0);
+}
+
 // One step; kept inline in sim_simulate's loop, which runs it at every time
 // point with init 0.
+//
+// With plain_at_start the caller has found the step plain (next_step_plain):
+// outside the initialisation, with no output check, dump, hardware or
+// check of glitches or oscillations at its start.
+template <bool plain_at_start = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
   sim_current_time = sim_model_data.time = sim_event_list->time;
-  if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
+  if (!plain_at_start && (sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
   sim_first_eheader = 1;
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
-  const bool dumps = sim_debug_mode == 1 && sim_debug_options != 0;
+  const bool dumps = !plain_at_start && sim_debug_mode == 1 && sim_debug_options != 0;
   // The dumps show every member's event and device.
   if (dumps && sim_devices_shared() && sim_unshare_devices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   // The passes go through apply_and_evaluate.
-  const bool in_one = !init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0;
+  const bool in_one = plain_at_start || (!init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0);
   if (in_one) check_fast_table();
   // Most steps: no check, no dump, no hardware; each pass applies and
   // evaluates in one.
   const auto plain_step = [in_one] { return in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0; };
-  bool plain = plain_step();
+  bool plain = plain_at_start || plain_step();
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
     if (plain) {
@@ -2145,7 +2373,7 @@ int sim_simulate() {
   if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
   int r = SIM_OK;
   while (sim_state == SIM_STATE_RUNNING) {
-    r = step_simulation(0);
+    r = next_step_plain() ? step_simulation<true>(0) : step_simulation(0);
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);
       r = sim_write_outputs(0);

@@ -394,6 +394,27 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
        "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 10 12 0 9 2 20\n"
        "dff q3 = q2 clk clrn prn | a3~ b3~ c3~ e3~ delay 10 0 0 4 6 10\nxor q = q1 q3 delay 2\n",
        {"d", "clk", "clrn", "prn"}},
+      // A counter's bits of one clock and one clock delay, each clock's
+      // copies landing together: Q changes at rising edges, clears and
+      // presets now and then active or unknown at an edge; the second
+      // bit's Q is due at the copies' time.
+      {"DFFs of one clock and one clock delay counting",
+       "not n1 = q1 delay 3\nxor x2 = q1 q2 delay 3\nand k2 = q1 q2 delay 2\nxor x3 = k2 q3 delay 3\n"
+       "dff q1 = n1 clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = x2 clk clrn prn | a2~ b2~ c2~ e2~ delay 10 0 0 9 2 10\n"
+       "dff q3 = x3 clk clrn vcc | a3~ b3~ c3~ e3~ delay 10 0 0 4 6 20\nxor q = q2 q3 delay 2\n",
+       {"clk", "clrn", "prn"}},
+      // One clock and one clock delay, two of the flip-flops reading
+      // another's copy (their stages never left apart): in the clock's
+      // fan-out, flip-flops following their clock alone and flip-flops
+      // taking their whole stage come in turn.
+      {"DFFs of one clock and one clock delay, two reading a copy",
+       "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"
+       "dff q2 = q1 clk clrn prn | a2~ b2~ c2~ e2~ delay 10 0 0 9 2 20\n"
+       "dff q3 = c1~ clk prn vcc | a3~ b3~ c3~ e3~ delay 10 0 0 4 6 10\n"
+       "dff q4 = q3 clk clrn prn | a4~ b4~ c4~ e4~ delay 10 0 0 4 6 25\n"
+       "xor x = q2 q4 delay 2\nxor q = x q3 delay 1\n",
+       {"d", "clk", "clrn", "prn"}},
       // A node read by flip-flops alone on another pin than their clock.
       {"DFFs of one data and one clear on clocks of their own",
        "dff q1 = d clk clrn prn | a1~ b1~ c1~ e1~ delay 10 0 0 4 6 30\n"

@@ -139,6 +139,9 @@ int try_sources(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates
   int length_bound = kMaxLength;
   if (cell->cell_type == MUX_CELL_INPUT || mux_allow_reassignment)
     candidates->sort(MUX_ROUTING_ELEMENT_CLASS::compare);
+  // On Basalt a position that would leave a column line idle for good
+  // comes last.
+  mux_order_positions_by_column_line(cell, candidates);
   for (int i = 0; i < candidates->size(); ++i) {
     MUX_ROUTING_ELEMENT_CLASS* source = candidates->array[i];
     const int depth = mux_undo_stack->get_depth();

@@ -16,8 +16,6 @@
 // positions whose line it would leave idle beside such a cell, or where it
 // is such a cell itself, beside one no other row reads.
 
-#include <algorithm>
-#include <vector>
 
 #include "mux/mux_route.h"
 
@@ -63,8 +61,7 @@ bool bound_to_place(const MUX_CELL_CLASS* cell) {
 }  // namespace
 
 int mux_position_leaves_line_idle(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* position) {
-  if ((mux_part_mask() & kSharedColumnLines) == 0 || cell->cell_type != MUX_CELL_MCELL) return 0;
-  if (read_across(cell) || !position->is_mcell()) return 0;
+  if (mux_positions_tried_by_column_line(cell) == 0 || !position->is_mcell()) return 0;
   const MUX_ROUTING_ELEMENT_CLASS* line = column_line(position);
   // A line something holds, or one a pin may take, is not lost here.
   if (line == nullptr || line->is_used() || meets_pin(line)) return 0;
@@ -77,13 +74,8 @@ int mux_position_leaves_line_idle(const MUX_CELL_CLASS* cell, const MUX_ROUTING_
   return 0;
 }
 
-void mux_order_positions_by_column_line(const MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
-  if ((mux_part_mask() & kSharedColumnLines) == 0 || cell->cell_type != MUX_CELL_MCELL || read_across(cell)) return;
+int mux_positions_tried_by_column_line(const MUX_CELL_CLASS* cell) {
+  if ((mux_part_mask() & kSharedColumnLines) == 0 || cell->cell_type != MUX_CELL_MCELL || read_across(cell)) return 0;
   // A chain's positions follow from its head's; the chain checks choose them.
-  if (cell->lender != nullptr || cell->borrower != nullptr) return;
-  std::vector<MUX_ROUTING_ELEMENT_CLASS*> order(candidates->array, candidates->array + candidates->size());
-  std::stable_partition(order.begin(), order.end(), [cell](const MUX_ROUTING_ELEMENT_CLASS* e) {
-    return mux_position_leaves_line_idle(cell, e) == 0;
-  });
-  for (std::size_t i = 0; i < order.size(); ++i) candidates->array[i] = order[i];
+  return cell->lender == nullptr && cell->borrower == nullptr ? 1 : 0;
 }

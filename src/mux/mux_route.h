@@ -95,9 +95,10 @@ void mux_increment_reassignment_successes(MUX_CELL_CLASS* cell);
 // two keeps its position (fixed, or feeding a peripheral or single-pin
 // signal).
 int mux_position_leaves_line_idle(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* position);
-// Moves those positions behind the others, in their order; elsewhere, or
-// for a cell read across or in a chain, the candidates stay as they are.
-void mux_order_positions_by_column_line(const MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates);
+// Whether the cell's positions are tried in two tiers, those that leave no
+// line idle first (mux_try_each_source): on such a part, a macrocell that
+// no other row reads, outside a chain.
+int mux_positions_tried_by_column_line(const MUX_CELL_CLASS* cell);
 
 // ---- Path and destination metrics (mux_metric.cpp) ----
 int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates);

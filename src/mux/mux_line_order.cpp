@@ -1,5 +1,5 @@
-// The order of a macrocell's candidate positions on a part whose column
-// lines are shared (Basalt).  Position j of both rows' LABs in a column
+// Which of a macrocell's candidate positions come last on a part whose
+// column lines are shared (Basalt).  Position j of both rows' LABs in a column
 // drives column line j; a cell that another row reads takes the line of
 // its position, a column pin takes the line of its slot, and a line that
 // no pin meets serves the cells read across alone.  Where both positions
@@ -12,10 +12,10 @@
 // all needed is then one short for good.  On Basalt the output-enable
 // positions are the same few indices of a column's LABs, so two enable
 // drivers of one column taking the same index lose that line although
-// each had another.  A cell no other row reads therefore tries last the
-// positions whose line it would leave idle beside such a cell, or where it
-// is such a cell itself, beside one no other row reads.
-
+// each had another.  A cell no other row reads therefore tries the
+// positions whose line it would leave idle beside such a cell (or, where
+// it is such a cell itself, beside any cell no other row reads) only where
+// none of its other positions routes (mux_try_each_source).
 
 #include "mux/mux_route.h"
 

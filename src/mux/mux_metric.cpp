@@ -113,6 +113,7 @@ MUX_ROUTING_ELEMENT_LIST_CLASS* paid_pins(const MUX_CELL_CLASS* cell, const MUX_
 }
 
 int try_sources(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates);
+int try_in_tiers(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates);
 
 }  // namespace
 
@@ -124,11 +125,39 @@ int try_sources(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates
 // another placement.
 int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
   MUX_ROUTING_ELEMENT_LIST_CLASS* kept = paid_pins(cell, candidates);
-  if (kept == nullptr) return try_sources(cell, candidates);
-  const int routed = try_sources(cell, kept);
+  if (kept == nullptr) return try_in_tiers(cell, candidates);
+  const int routed = try_in_tiers(cell, kept);
   mux_routing_element_list_bank->put_free_item(kept);
   return routed;
 }
+
+namespace {
+
+// On a part whose column lines are shared, the positions that would leave
+// a column line idle for good are tried only where none of the others
+// routes (mux_line_order.cpp); the best metric of all would otherwise
+// take one of them wherever it scores highest.
+int try_in_tiers(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates) {
+  if (mux_positions_tried_by_column_line(cell) == 0) return try_sources(cell, candidates);
+  MUX_ROUTING_ELEMENT_LIST_CLASS* first = mux_routing_element_list_bank->get_free_item_with_size(candidates->size());
+  MUX_ROUTING_ELEMENT_LIST_CLASS* last = mux_routing_element_list_bank->get_free_item_with_size(candidates->size());
+  for (int i = 0; i < candidates->size(); ++i) {
+    MUX_ROUTING_ELEMENT_CLASS* e = candidates->array[i];
+    (mux_position_leaves_line_idle(cell, e) != 0 ? last : first)->append(e);
+  }
+  int routed = 0;
+  if (last->size() == 0) {
+    routed = try_sources(cell, candidates);
+  } else {
+    routed = first->size() > 0 ? try_sources(cell, first) : 0;
+    if (!routed) routed = try_sources(cell, last);
+  }
+  mux_routing_element_list_bank->put_free_item(first);
+  mux_routing_element_list_bank->put_free_item(last);
+  return routed;
+}
+
+}  // namespace
 
 namespace {
 

@@ -88,6 +88,18 @@ void mux_decrement_level(int raised);
 void mux_increment_reassignment_totals(MUX_CELL_CLASS* cell);
 void mux_increment_reassignment_successes(MUX_CELL_CLASS* cell);
 
+// ---- Macrocell positions by column line (mux_line_order.cpp) ----
+// On a part whose column lines are shared (Basalt): whether a cell that no
+// other row reads would, at `position`, leave a line no pin meets carrying
+// nothing beside a cell that no other row reads either, where one of the
+// two keeps its position (fixed, or feeding a peripheral or single-pin
+// signal).
+int mux_position_leaves_line_idle(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* position);
+// Whether the cell's positions are tried in two tiers, those that leave no
+// line idle first (mux_try_each_source): on such a part, a macrocell that
+// no other row reads, outside a chain.
+int mux_positions_tried_by_column_line(const MUX_CELL_CLASS* cell);
+
 // ---- Path and destination metrics (mux_metric.cpp) ----
 int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates);
 int mux_routing_element_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source,

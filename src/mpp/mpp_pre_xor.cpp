@@ -767,13 +767,88 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   return true;
 }
 
+// By cell or expander: the cells and expanders whose slots read it.
+using Readers = std::map<std::int32_t, std::set<std::int32_t>>;
+
+Readers readers_of(const std::map<std::int32_t, Buried>& buried) {
+  Readers readers;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+      const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
+      if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+        if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+        for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f) readers[DB_ABS(*f)].insert(r);
+      }
+    }
+  for (const auto& [id, b] : buried)
+    if (!mpp_is_record(id, DBRT_RDF))
+      for (const Cube& c : b.sum)
+        for (std::int32_t f : c) readers[DB_ABS(f)].insert(id);
+  return readers;
+}
+
+// The signals the sums of cell r read through the buried cells that only
+// r reads (directly or through others only r reads), every other buried
+// cell a signal of its own; empty where they are more than a table takes.
+// A parity synthesis spread over cells of a macrocell's product terms is
+// read by its own cell alone, while the cells its operands come from (a
+// sum bit, an OR, a parity of their own read elsewhere too) stay whatever
+// the rebuild makes: read through, their signals and the parities they
+// hold leave the spread parity no class of its own, or too many signals
+// for a table; kept as signals, the spread cells read as the parity of
+// its operands, which the rebuild builds as a cascade.
+std::set<std::int32_t> private_signals(std::int32_t r, std::initializer_list<const Sum*> sums,
+                                       const std::map<std::int32_t, Buried>& buried, const Readers& readers) {
+  std::set<std::int32_t> inside;
+  std::vector<std::int32_t> work;
+  auto visit = [&](const Sum& s) {
+    for (const Cube& c : s)
+      for (std::int32_t f : c)
+        if (buried.count(DB_ABS(f)) != 0 && inside.insert(DB_ABS(f)).second) work.push_back(DB_ABS(f));
+  };
+  for (const Sum* sum : sums)
+    if (sum != nullptr) visit(*sum);
+  while (!work.empty() && inside.size() <= kMostCutCells) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    visit(buried.at(id).sum);
+    visit(buried.at(id).second);
+  }
+  if (inside.size() > kMostCutCells) return {};
+  // Cells read from outside r and the cells read through are dropped until
+  // none is left.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (auto it = inside.begin(); it != inside.end();) {
+      bool own = true;
+      if (auto at = readers.find(*it); at != readers.end())
+        for (std::int32_t reader : at->second) own = own && (reader == r || inside.count(reader) != 0);
+      if (own) {
+        ++it;
+      } else {
+        it = inside.erase(it);
+        changed = true;
+      }
+    }
+  }
+  if (inside.empty()) return {};
+  std::set<std::int32_t> opaque;
+  for (const auto& [id, b] : buried)
+    if (inside.count(id) == 0) opaque.insert(id);
+  Signals within(buried, std::move(opaque));
+  std::set<std::int32_t> out;
+  if (!read_signals(sums, &within, &out)) out.clear();
+  return out;
+}
+
 // The rebuilt sum of one slot, or false when rebuild_over finds none for
 // either reading of its signals.  Of the two
 // readings of its signals the one leaving the rebuilt function fewer
 // variables is taken (the plain one where they tie).
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
              Signals* signals, bool cut, const Budget& budget, Planned* planned, Rebuilt* out,
-             const Sum* second = nullptr) {
+             const Sum* second = nullptr, const Readers* readers = nullptr) {
   bool reads_buried = false;
   for (const Sum* s : {&sum, second})
     for (const Cube& c : s != nullptr ? *s : Sum{})
@@ -788,6 +863,18 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   const bool by_cut = cut && (!by_plain || a_vars > 1) &&
                       rebuild_over(r, slot, sum, buried, cut_signals({&sum, second}, buried, signals), budget,
                                    planned, &b, second, &b_vars);
+  // With `readers`, also the reading through the cells only this one
+  // reads, where the others leave more than a lone parity.
+  Rebuilt c;
+  int c_vars = 0;
+  const bool by_private =
+      readers != nullptr && (!by_plain || a_vars > 1) && (!by_cut || b_vars > 1) &&
+      rebuild_over(r, slot, sum, buried, private_signals(r, {&sum, second}, buried, *readers), budget, planned, &c,
+                   second, &c_vars);
+  if (by_private && (!by_plain || c_vars < a_vars) && (!by_cut || c_vars < b_vars)) {
+    *out = c;
+    return true;
+  }
   if (!by_plain && !by_cut) return false;
   *out = by_plain && (!by_cut || a_vars <= b_vars) ? a : b;
   return true;
@@ -975,7 +1062,9 @@ int mpp_rebuild_parities() {
     std::vector<bool> kept;
     int saved = 0;
   };
-  auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out) {
+  const Readers readers = readers_of(buried);
+  auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out, bool private_reading = false) {
+    const Readers* by_readers = private_reading ? &readers : nullptr;
     Planned& planned = out->planned;
     std::vector<Rebuilt>& plans = out->plans;
     planned.xor_input = macrocell_xor;
@@ -1013,8 +1102,8 @@ int mpp_rebuild_parities() {
           for (const Cube& c : second)
             for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
         }
-        if ((joint && rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, &second)) ||
-            rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p) ||
+        if ((joint && rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, &second, by_readers)) ||
+            rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, nullptr, by_readers) ||
             rebuild_products(r, slot, sum, buried, &signals, cut, b, &planned, &p))
           plans.push_back(p);
       }
@@ -1061,9 +1150,15 @@ int mpp_rebuild_parities() {
   if (!buried_always)
     for (int way = 0; way < (pairs ? 4 : 2); ++way)
       plan((way & 1) != 0, way >= 2, true, &plans_by_way[4 + way]);
+  // The way with cells kept as signals once more, where neither reading
+  // leaves a lone parity also reading through the cells only one cell
+  // reads: taken only where it saves more than every way before.
+  Plan private_plan;
+  plan(true, false, buried_always, &private_plan, true);
   Plan* best = &plans_by_way[0];
   for (Plan& p : plans_by_way)
     if (p.saved > best->saved) best = &p;
+  if (private_plan.saved > best->saved) best = &private_plan;
   Plan& chosen = *best;
   Planned& planned = chosen.planned;
   std::vector<Rebuilt>& plans = chosen.plans;

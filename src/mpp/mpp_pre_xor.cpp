@@ -46,6 +46,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
@@ -762,7 +763,6 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   }
   Sum read = rebuilt;
   if (second_literal != 0) read.push_back({second_literal});
-  if (!within_lab(r, slot, read, budget.lab_inputs, second != nullptr || second_literal != 0)) return false;
   *out = Rebuilt{r, slot, rebuilt, second != nullptr, second_literal};
   return true;
 }
@@ -798,27 +798,35 @@ Readers readers_of(const std::map<std::int32_t, Buried>& buried) {
 // hold leave the spread parity no class of its own, or too many signals
 // for a table; kept as signals, the spread cells read as the parity of
 // its operands, which the rebuild builds as a cascade.
+// With `shallow`, the cells read through are those the sums read directly
+// instead (and the expanders those read): readers copy a spread parity's
+// cells into their own sums as the product of their complements, so that
+// no cell is only one cell's, and a reader of the cells alone reads them
+// as the parity of what they read.
 std::set<std::int32_t> private_signals(std::int32_t r, std::initializer_list<const Sum*> sums,
-                                       const std::map<std::int32_t, Buried>& buried, const Readers& readers) {
+                                       const std::map<std::int32_t, Buried>& buried, const Readers& readers,
+                                       bool shallow) {
   std::set<std::int32_t> inside;
   std::vector<std::int32_t> work;
-  auto visit = [&](const Sum& s) {
+  auto visit = [&](const Sum& s, bool cells) {
     for (const Cube& c : s)
       for (std::int32_t f : c)
-        if (buried.count(DB_ABS(f)) != 0 && inside.insert(DB_ABS(f)).second) work.push_back(DB_ABS(f));
+        if (buried.count(DB_ABS(f)) != 0 && (cells || !mpp_is_record(DB_ABS(f), DBRT_RDF)) &&
+            inside.insert(DB_ABS(f)).second)
+          work.push_back(DB_ABS(f));
   };
   for (const Sum* sum : sums)
-    if (sum != nullptr) visit(*sum);
+    if (sum != nullptr) visit(*sum, true);
   while (!work.empty() && inside.size() <= kMostCutCells) {
     const std::int32_t id = work.back();
     work.pop_back();
-    visit(buried.at(id).sum);
-    visit(buried.at(id).second);
+    visit(buried.at(id).sum, !shallow);
+    visit(buried.at(id).second, !shallow);
   }
   if (inside.size() > kMostCutCells) return {};
   // Cells read from outside r and the cells read through are dropped until
   // none is left.
-  for (bool changed = true; changed;) {
+  for (bool changed = !shallow; changed;) {
     changed = false;
     for (auto it = inside.begin(); it != inside.end();) {
       bool own = true;
@@ -867,10 +875,20 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   // reads, where the others leave more than a lone parity.
   Rebuilt c;
   int c_vars = 0;
-  const bool by_private =
-      readers != nullptr && (!by_plain || a_vars > 1) && (!by_cut || b_vars > 1) &&
-      rebuild_over(r, slot, sum, buried, private_signals(r, {&sum, second}, buried, *readers), budget, planned, &c,
-                   second, &c_vars);
+  bool by_private = false;
+  for (bool shallow : {false, true}) {
+    Rebuilt d;
+    int d_vars = 0;
+    if (readers != nullptr && (!by_plain || a_vars > 1) && (!by_cut || b_vars > 1) &&
+        (!by_private || c_vars > 1) &&
+        rebuild_over(r, slot, sum, buried, private_signals(r, {&sum, second}, buried, *readers, shallow), budget,
+                     planned, &d, second, &d_vars) &&
+        (!by_private || d_vars < c_vars)) {
+      by_private = true;
+      c = d;
+      c_vars = d_vars;
+    }
+  }
   if (by_private && (!by_plain || c_vars < a_vars) && (!by_cut || c_vars < b_vars)) {
     *out = c;
     return true;
@@ -1022,6 +1040,51 @@ void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set
 constexpr int kSlots[] = {0, 10, 3, 2};
 constexpr int kExpanderSlots[] = {0, 10, 3, 2, 4, 5};
 
+// Each product term of a cell's slot that holds every literal of a
+// combinational cell's single product term (a cell whose value is that
+// product) reads the cell in their place, the largest such products first;
+// `folded` the slots changed and their old equations.  True where any
+// changed.
+bool fold_products_into_cells(bool macrocell_xor,
+                              std::vector<std::pair<std::pair<std::int32_t, int>, std::int32_t>>* folded) {
+  const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
+  std::vector<std::pair<std::int32_t, Cube>> products;  // cell, its product
+  for (const auto& [id, b] : buried)
+    if (mpp_is_record(id, DBRT_RDF) && b.sum.size() == 1 && b.sum[0].size() >= 2 && !b.inverted &&
+        b.second.empty() && constant_of(mpp_rdf(id)->input_eqs[1]) == 0)
+      products.emplace_back(id, b.sum[0]);
+  if (products.empty()) return false;
+  std::stable_sort(products.begin(), products.end(),
+                   [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    for (int k : kExpanderSlots) {
+      Sum sum;
+      const std::int32_t eq = mpp_rdf(r)->input_eqs[k];
+      if (!read_sum(eq, &sum)) continue;
+      bool changed = false;
+      for (Cube& c : sum)
+        for (const auto& [id, product] : products) {
+          if (id == r || c.size() <= product.size() ||
+              std::find(product.begin(), product.end(), r) != product.end() || product.end() != std::find(product.begin(), product.end(), -r))
+            continue;
+          if (!std::includes(c.begin(), c.end(), product.begin(), product.end())) continue;
+          Cube rest;
+          std::set_difference(c.begin(), c.end(), product.begin(), product.end(), std::back_inserter(rest));
+          rest.push_back(id);
+          std::sort(rest.begin(), rest.end());
+          rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
+          c = rest;
+          changed = true;
+        }
+      if (!changed) continue;
+      const std::int32_t made = mpp_new_equation(normal(sum), eq);
+      if (made == 0) continue;
+      folded->push_back({{r, k}, eq});
+      mpp_rdf(r)->input_eqs[k] = made;
+    }
+  return !folded->empty();
+}
+
 }  // namespace
 
 int mpp_rebuild_parities() {
@@ -1051,9 +1114,6 @@ int mpp_rebuild_parities() {
   } closer{&device};
   if (!applies) return 0;
   while ((std::size_t{1} << budget.stage) <= static_cast<std::size_t>(budget.cell_terms)) ++budget.stage;
-  const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
-  if (buried.empty()) return 0;
-  Signals signals(buried);
   // The rebuilt sums and the cells they need, read plainly or also with
   // cells kept as signals (`cut`); the cells they save.
   struct Plan {
@@ -1062,6 +1122,9 @@ int mpp_rebuild_parities() {
     std::vector<bool> kept;
     int saved = 0;
   };
+  // The plan that saves the most cells over these buried cells.
+  auto best_plan = [&](const std::map<std::int32_t, Buried>& buried) {
+  Signals signals(buried);
   const Readers readers = readers_of(buried);
   auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out, bool private_reading = false) {
     const Readers* by_readers = private_reading ? &readers : nullptr;
@@ -1159,7 +1222,31 @@ int mpp_rebuild_parities() {
   for (Plan& p : plans_by_way)
     if (p.saved > best->saved) best = &p;
   if (private_plan.saved > best->saved) best = &private_plan;
-  Plan& chosen = *best;
+  return std::move(*best);
+  };
+  Plan chosen;
+  {
+    const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
+    if (buried.empty()) return 0;
+    chosen = best_plan(buried);
+  }
+  // Where readers copy the product a buried cell holds into their own sums
+  // (the complements of the cells a parity is spread over, as synthesis
+  // takes a buffer into its readers), the cells of that product stay for
+  // every reader the rebuild does not take: with each such product read
+  // as the cell instead, rebuilding the cell frees them.  Kept only where
+  // the plans save more cells so.
+  std::vector<std::pair<std::pair<std::int32_t, int>, std::int32_t>> folded;  // cell and slot, the old equation
+  if (fold_products_into_cells(macrocell_xor, &folded)) {
+    const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
+    Plan with = best_plan(buried);
+    if (with.saved > std::max(0, chosen.saved)) {
+      chosen = std::move(with);
+    } else {
+      for (const auto& [at, old_eq] : folded) mpp_rdf(at.first)->input_eqs[at.second] = old_eq;
+      folded.clear();
+    }
+  }
   Planned& planned = chosen.planned;
   std::vector<Rebuilt>& plans = chosen.plans;
   std::vector<bool>& kept = chosen.kept;
@@ -1200,6 +1287,7 @@ int mpp_rebuild_parities() {
   auto undo = [&] {
     for (const auto& [k, old] : replaced) mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = old;
     for (const auto& [cell, old] : seconds) mpp_rdf(cell)->input_eqs[1] = old;
+    for (const auto& [at, old_eq] : folded) mpp_rdf(at.first)->input_eqs[at.second] = old_eq;
     for (std::int32_t x : made_cells) db_free_record(x);
     return 0;
   };

@@ -1948,6 +1948,13 @@ const Case kCases[] = {
     // the run back to the buffers builds them as cascades of cells of
     // three operands, 64.
     {"parities kept as cascades on Basalt", "paritystages64", nullptr, {}, {kBS1064J44}, "", 64},
+    // A parity of 5 over a parity of 9, spread over 13 cells of five
+    // product terms whose product its readers copied into their own sums:
+    // the cells stayed for every reader, 64 logic cells (80 in the first
+    // run); with the readers reading the parity's own cell, that cell is
+    // rebuilt as a cascade and the 13 go, 44; the run with the parities as
+    // cascades of buffers, weighed against that first one, takes 42.
+    {"parity cells copied into readers on Basalt", "paritycopied42", nullptr, {}, {kBS1064J44}, "", 42},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

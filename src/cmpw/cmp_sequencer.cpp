@@ -333,6 +333,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                       : again == CMP_AGAIN_CHAINS_BACK ? as_built_attempt
                       : again == CMP_AGAIN_FIRST       ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER       ? CMP_PARITY_WIDER
+                      : again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER ? CMP_PARITY_CASCADES
                                                        : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK ? CMP_CHAINS_AS_BUILT_AGAIN
@@ -340,7 +341,11 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.
   auto order = [](int a) {
-    return a == CMP_PARITY_WIDER ? 1 : a == CMP_PARITY_FLATTENED ? 2 : a == CMP_PARITY_FIRST_AGAIN ? 3 : 0;
+    return a == CMP_PARITY_CASCADES      ? 1
+           : a == CMP_PARITY_WIDER       ? 2
+           : a == CMP_PARITY_FLATTENED   ? 3
+           : a == CMP_PARITY_FIRST_AGAIN ? 4
+                                         : 0;
   };
   if (chains ? chain_attempt <= cmp_chain_attempt : order(attempt) <= order(running)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
@@ -351,6 +356,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     weighed_level = 0;
   }
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
+  // The cascades are weighed against a first run that fit: the run back
+  // takes the usual buffers.
+  if (again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER) weighed_level = 1;
   for (const cleanup_entry& c : kCleanups) {
     if (!*c.flag) continue;
     *c.flag = 0;
@@ -383,6 +391,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                     : again == CMP_AGAIN_CHAINS_BACK                        ? as_built_level
                     : attempt == CMP_PARITY_FLATTENED                         ? 0
                     : attempt == CMP_PARITY_WIDER                           ? 2
+                    : again == CMP_AGAIN_WEIGHED_WIDER                      ? 2
+                    : attempt == CMP_PARITY_CASCADES                        ? 3
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
                                                                              : 3;
   running_level = level;

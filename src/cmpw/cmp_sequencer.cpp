@@ -304,7 +304,10 @@ void write_debug_database() {
 // first synthesis's; or, where a Basalt design does not fit with the usual
 // buffers, with buffers for every XOR tree before any flattened run (which,
 // where those fit, is weighed against them as the first run is on Barrow,
-// the run back taking them again).
+// the run back taking them again); or, where a Basalt design fits with the
+// usual buffers, with its parities as cascades (or with buffers for every
+// XOR tree, where it fits only thanks to the partitioner's rebuild of
+// parities), weighed against them, the run back taking the usual buffers.
 // Or, with the netlists' carry and compare chains cut at every bit, where
 // the design with the chains as built is refused or near its part's size;
 // or with the chains as built once more, where the cut ones did no better.

@@ -33,12 +33,13 @@
 // synthesises it once more with the trees of every primitive input
 // weighed (level 2), before it flattens them.  Basalt's macrocells take
 // expanders but have no XOR: where every synthesis was refused and the
-// compile goes back to the usual buffers (level 3), a parity kept as a
-// buffer that reads more signals than the rebuild takes is built as a
-// cascade of buffers of at most a macrocell's product terms each, as the
-// rebuild would build it from a narrower function (in the first run the
-// rebuild's own cascades were seen to take fewer cells about as often as
-// more, so a design that fits any other way compiles as it did).
+// compile goes back to the usual buffers, or where the first run fits and
+// is weighed against them (level 3), a parity kept as a buffer that reads
+// more signals than the rebuild takes is built as a cascade of buffers of
+// at most a macrocell's product terms each, as the rebuild would build it
+// from a narrower function (in the first run the cascades were seen to
+// take fewer cells about as often as more, so the first run counts them
+// only, and the compile keeps the run of fewer cells).
 // Look-up-table parts take another synthesis, so the pass leaves them.
 
 #include <algorithm>

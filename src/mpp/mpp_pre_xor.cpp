@@ -41,6 +41,15 @@
 // parity's own cell takes its last operand there where its second input is
 // free (GND, or taken into the rebuilt function): a parity of 13 takes 4
 // cells where stages of three took 6.
+// Where the cells a parity's operands come from hold parities themselves
+// (a parity over a sum bit and another parity), read through they leave
+// the parity no class of its own: a sum is also read through the cells
+// only it reads, or through the cells it reads directly, every other cell
+// a signal of its own.  And where readers copy the product of a parity's
+// spread cells into their own sums (as synthesis takes a buffer into its
+// readers), those cells stay for every reader the pass does not rebuild:
+// the plans are made again with each such product read as the cell that
+// holds it, and kept where they save more.
 
 #include <algorithm>
 #include <bit>

@@ -1073,9 +1073,8 @@ bool fold_products_into_cells(bool macrocell_xor,
       bool changed = false;
       for (Cube& c : sum)
         for (const auto& [id, product] : products) {
-          if (id == r || c.size() <= product.size() ||
-              std::find(product.begin(), product.end(), r) != product.end() || product.end() != std::find(product.begin(), product.end(), -r))
-            continue;
+          const auto reads_r = [&](std::int32_t l) { return DB_ABS(l) == r; };
+          if (id == r || c.size() <= product.size() || std::any_of(product.begin(), product.end(), reads_r)) continue;
           if (!std::includes(c.begin(), c.end(), product.begin(), product.end())) continue;
           Cube rest;
           std::set_difference(c.begin(), c.end(), product.begin(), product.end(), std::back_inserter(rest));

@@ -473,7 +473,8 @@ INSTANTIATE_TEST_SUITE_P(
         // instead, whose sum is rebuilt over a cascade of two XOR cells,
         // and the 13 cells go (15 cells before, 4 after).
         Case{"a parity's cells copied into a reader beside 8 more on Basalt", ls_test::kBasalt, "BS1064J44", 15,
-             {{kParityXorAnd, nullptr, 7}, {kParityXorAnd, nullptr, 0, {}, {}, {}, {7, 8, 9, 10, 11, 12, 13, 14}, nullptr, {}, 0}},
+             {{kParityXorAnd, nullptr, 7},
+              {kParityXorAnd, nullptr, 0, {}, {}, {}, {7, 8, 9, 10, 11, 12, 13, 14}, nullptr, {}, 0}},
              4, 5, true},
         Case{"a majority of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
              {{[](const std::vector<bool>& a) {

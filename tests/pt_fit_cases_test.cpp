@@ -1648,11 +1648,10 @@ const Case kCases[] = {
     // relay of an enable pin) no cell reads: the part's six enable
     // macrocells lie two on each of three column lines no pin meets, so
     // one of those lines holds two of them and carries no signal, and the
-    // rows, which need all 32 lines however they are filled, have 31.
-    {"column lines the enables of a full part leave", "oe_lines64", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row pins a "
-     "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving "
-     "the output enables of 'od0', 'od1', 't0' and 1 more"},
+    // rows, which need all 32 lines however they are filled, had 31.  With
+    // the parities its readers copied rebuilt, it leaves cells free and
+    // compiles.
+    {"column lines the enables of a full part leave", "oe_lines64", nullptr, {}, {kBS1064J44}},
     // A full part whose every column line is needed, with two output
     // enables from logic cells no cell reads in the two LABs of column 2:
     // each takes one of its LAB's three enable macrocells, on different
@@ -1694,9 +1693,9 @@ const Case kCases[] = {
     // its size, with both figures (its first synthesis's 19 logic cells,
     // not the 37 flattened; 21 while the parity that clocks r0 stayed
     // flattened in the clock's product term, 20 while readers that cancel a
-    // flattened parity kept its cells).
-    {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 19 logic cells, but the part has 16"},
+    // flattened parity kept its cells); with the parity's cells that its
+    // readers copied read as its own cell and rebuilt, it fits.
+    {"input pins a LAB takes on the dedicated inputs", "parity_pins21", nullptr, {}, {kBW0610J28}},
     {"parity of a difference", "top", kParityOfDifference, {}, kBarrow},
     {"toggles read in both polarities", "toggles9", nullptr, kClocked, kBarrow},
     // An enabled register two pins read in opposite polarities, its toggle
@@ -1784,9 +1783,10 @@ const Case kCases[] = {
     {"array clock of 25 pins", "top", kArrayClockOf25Pins, {}, {kBW0948J68}},
     // A cell of 25 inputs in a design of 72 logic cells (85 flattened):
     // refused for its size, not for the cell's interconnect inputs, with
-    // the figure of its carry chains cut at every bit, the smaller.
+    // the figure of its carry chains cut at every bit, the smaller (54
+    // before the parities its readers copied were rebuilt).
     {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
-     "Error: The design needs 54 logic cells, but the part has 48"},
+     "Error: The design needs 49 logic cells, but the part has 48"},
     // Near-full parts whose inputs on pins and buried cells beside them are
     // both read in other LABs: a position gives the interconnect two
     // sources, its pin's input and its macrocell's output, each within the
@@ -1834,10 +1834,8 @@ const Case kCases[] = {
     // different kinds, which no LAB holds together: two LABs count those
     // expanders, 67 of the part's 64 however the cells are placed, refused
     // before placement, where the placer once refused one LAB's figure.
-    {"shared expanders of both clock kinds", "clockexp67", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 67 shareable expanders however its cells are placed, but the part has 64: 'l2' and 'r1' "
-     "share 8 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs "
-     "counts those expanders"},
+    // With the parities its readers copied rebuilt, the expanders fit.
+    {"shared expanders of both clock kinds", "clockexp67", nullptr, {}, {kSL2064J68}},
     // 22 cells joined by the expanders they share fill more than one LAB:
     // the fewest counts of those expanders over every split were 66 of 64
     // with the carry and compare chains as built; cut at every bit, 51.
@@ -1953,6 +1951,13 @@ const Case kCases[] = {
     // the run back to the buffers builds them as cascades of cells of
     // three operands, 64.
     {"parities kept as cascades on Basalt", "paritystages64", nullptr, {}, {kBS1064J44}, "", 64},
+    // A parity of 5 over a parity of 9, spread over 13 cells of five
+    // product terms whose product its readers copied into their own sums:
+    // the cells stayed for every reader, 64 logic cells (80 in the first
+    // run); with the readers reading the parity's own cell, that cell is
+    // rebuilt as a cascade and the 13 go, 44; the run with the parities as
+    // cascades of buffers, weighed against that first one, takes 42.
+    {"parity cells copied into readers on Basalt", "paritycopied42", nullptr, {}, {kBS1064J44}, "", 42},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

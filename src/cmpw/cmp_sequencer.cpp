@@ -304,7 +304,10 @@ void write_debug_database() {
 // first synthesis's; or, where a Basalt design does not fit with the usual
 // buffers, with buffers for every XOR tree before any flattened run (which,
 // where those fit, is weighed against them as the first run is on Barrow,
-// the run back taking them again).
+// the run back taking them again); or, where a Basalt design fits with the
+// usual buffers, with its parities as cascades (or with buffers for every
+// XOR tree, where it fits only thanks to the partitioner's rebuild of
+// parities), weighed against them, the run back taking the usual buffers.
 // Or, with the netlists' carry and compare chains cut at every bit, where
 // the design with the chains as built is refused or near its part's size;
 // or with the chains as built once more, where the cut ones did no better.
@@ -333,6 +336,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                       : again == CMP_AGAIN_CHAINS_BACK ? as_built_attempt
                       : again == CMP_AGAIN_FIRST       ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER       ? CMP_PARITY_WIDER
+                      : again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER ? CMP_PARITY_CASCADES
                                                        : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK ? CMP_CHAINS_AS_BUILT_AGAIN
@@ -340,7 +344,11 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.
   auto order = [](int a) {
-    return a == CMP_PARITY_WIDER ? 1 : a == CMP_PARITY_FLATTENED ? 2 : a == CMP_PARITY_FIRST_AGAIN ? 3 : 0;
+    return a == CMP_PARITY_CASCADES      ? 1
+           : a == CMP_PARITY_WIDER       ? 2
+           : a == CMP_PARITY_FLATTENED   ? 3
+           : a == CMP_PARITY_FIRST_AGAIN ? 4
+                                         : 0;
   };
   if (chains ? chain_attempt <= cmp_chain_attempt : order(attempt) <= order(running)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
@@ -351,6 +359,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     weighed_level = 0;
   }
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
+  // The cascades are weighed against a first run that fit: the run back
+  // takes the usual buffers.
+  if (again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER) weighed_level = 1;
   for (const cleanup_entry& c : kCleanups) {
     if (!*c.flag) continue;
     *c.flag = 0;
@@ -383,6 +394,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                     : again == CMP_AGAIN_CHAINS_BACK                        ? as_built_level
                     : attempt == CMP_PARITY_FLATTENED                         ? 0
                     : attempt == CMP_PARITY_WIDER                           ? 2
+                    : again == CMP_AGAIN_WEIGHED_WIDER                      ? 2
+                    : attempt == CMP_PARITY_CASCADES                        ? 3
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
                                                                              : 3;
   running_level = level;

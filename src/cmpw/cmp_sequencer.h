@@ -41,7 +41,13 @@ extern int stop_after_simnet;
 // near its part's size: the compile runs again with the chains cut at
 // every bit to weigh the two, silently (CMP_AGAIN_CHAINS_CUT); or when
 // those cut chains did no better: the compile runs once more with the
-// chains as built, and its result stands (CMP_AGAIN_CHAINS_BACK).
+// chains as built, and its result stands (CMP_AGAIN_CHAINS_BACK); or when
+// a Basalt design fits with the usual buffers and its parities built as
+// cascades would add buffers: the compile runs again with them to weigh
+// the two, silently (CMP_AGAIN_CASCADES), and goes back to the usual
+// buffers (CMP_AGAIN_FIRST) where they take no fewer cells; or the same
+// with the buffers for every XOR tree where the design fits only thanks
+// to the partitioner's rebuild of parities (CMP_AGAIN_WEIGHED_WIDER).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -49,7 +55,9 @@ enum cmp_again : int {
   CMP_AGAIN_WEIGHED = 3,
   CMP_AGAIN_WIDER = 4,
   CMP_AGAIN_CHAINS_CUT = 5,
-  CMP_AGAIN_CHAINS_BACK = 6
+  CMP_AGAIN_CHAINS_BACK = 6,
+  CMP_AGAIN_CASCADES = 7,
+  CMP_AGAIN_WEIGHED_WIDER = 8
 };
 extern int cmp_compile_again_flattened;
 // The carry and compare chains the netlists of text designs hold in this

@@ -40,7 +40,10 @@ enum cmp_parity_attempt : int {
   CMP_PARITY_FIRST = 0,
   CMP_PARITY_FLATTENED = 1,
   CMP_PARITY_FIRST_AGAIN = 2,
-  CMP_PARITY_WIDER = 3
+  CMP_PARITY_WIDER = 3,
+  // On Basalt, after a first run that fit, with its parities built as
+  // cascades (weighed against it, before any other).
+  CMP_PARITY_CASCADES = 4
 };
 
 struct cmp_service_table {

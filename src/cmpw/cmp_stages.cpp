@@ -316,7 +316,7 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if (done >= 2 && done <= 7) {
+    if (done >= 2 && done <= 9) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -328,11 +328,14 @@ int stage_partitioner(int proceed) {
       // tree first.  Or the design with its netlists' carry and compare
       // chains as built is refused or near its part's size, and the chains
       // cut at every bit are tried to weigh the two; or those did no better,
-      // and the compile goes back to the chains as built.
+      // and the compile goes back to the chains as built.  Or a Basalt
+      // design that fits is synthesised with its parities as cascades, or
+      // with the buffers for every XOR tree, to weigh the two.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       static constexpr int kAgain[] = {CMP_AGAIN_FLATTENED, CMP_AGAIN_FIRST,      CMP_AGAIN_WEIGHED,
-                                       CMP_AGAIN_WIDER,     CMP_AGAIN_CHAINS_CUT, CMP_AGAIN_CHAINS_BACK};
+                                       CMP_AGAIN_WIDER,     CMP_AGAIN_CHAINS_CUT, CMP_AGAIN_CHAINS_BACK,
+                                       CMP_AGAIN_CASCADES,  CMP_AGAIN_WEIGHED_WIDER};
       cmp_compile_again_flattened = kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;

@@ -227,6 +227,10 @@ int ls_keep_xor_operands();
 // cascades of buffers (3: the run back to the buffers after every other
 // synthesis was refused).
 extern int ls_xor_operand_buffers_made;
+// The buffers Basalt's cascades of parities (level 3) would add to those
+// of level 1, counted in a run at level 1 (0 elsewhere): where there are
+// any, a first run that fits is weighed against a run with them.
+extern int ls_xor_cascade_buffers_possible;
 void ls_allow_xor_operand_buffers(int level);
 
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------

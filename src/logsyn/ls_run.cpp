@@ -92,6 +92,7 @@ void reset_run_state() {
   ls_ps_tab_may_grow = ls_ps_tab_ran_full = false;
   ls_eliminate_softs = ls_no_soft_bias = ls_softs_found = 0;
   ls_xor_operand_buffers_made = 0;
+  ls_xor_cascade_buffers_possible = 0;
   ls_report_errors = 1;
   ls_ps_tab = nullptr;
   ls_adv_clock_counter = 0;

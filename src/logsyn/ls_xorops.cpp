@@ -33,12 +33,13 @@
 // synthesises it once more with the trees of every primitive input
 // weighed (level 2), before it flattens them.  Basalt's macrocells take
 // expanders but have no XOR: where every synthesis was refused and the
-// compile goes back to the usual buffers (level 3), a parity kept as a
-// buffer that reads more signals than the rebuild takes is built as a
-// cascade of buffers of at most a macrocell's product terms each, as the
-// rebuild would build it from a narrower function (in the first run the
-// rebuild's own cascades were seen to take fewer cells about as often as
-// more, so a design that fits any other way compiles as it did).
+// compile goes back to the usual buffers, or where the first run fits and
+// is weighed against them (level 3), a parity kept as a buffer that reads
+// more signals than the rebuild takes is built as a cascade of buffers of
+// at most a macrocell's product terms each, as the rebuild would build it
+// from a narrower function (in the first run the cascades were seen to
+// take fewer cells about as often as more, so the first run counts them
+// only, and the compile keeps the run of fewer cells).
 // Look-up-table parts take another synthesis, so the pass leaves them.
 
 #include <algorithm>
@@ -597,10 +598,12 @@ class Stages {
 }  // namespace
 
 int ls_xor_operand_buffers_made = 0;
+int ls_xor_cascade_buffers_possible = 0;
 
 void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
 int ls_keep_xor_operands() {
+  ls_xor_cascade_buffers_possible = 0;
   if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
@@ -661,13 +664,19 @@ int ls_keep_xor_operands() {
   // parity over sum bits and other parities reads more), and where it does,
   // it builds the cascade from the function itself, in which repeated
   // operands cancel.
-  if (buffers_level == 3 && ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
+  // At level 1 the stages are only counted (ls_xor_cascade_buffers_possible):
+  // where there are any, the partitioner weighs a run with them against
+  // the first one that fits.
+  if ((buffers_level == 1 || buffers_level == 3) && ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) == 0) {
     Stages stages(&sizes, cell, kept);
     for (std::int32_t r : kept) {
       bool inverted = false;
       if (is_gate(r) && op_of(r, &inverted) == LS_TOK_XOR && support.beyond_rebuild(r)) stages.of_tree(r);
     }
-    kept.insert(stages.buffered().begin(), stages.buffered().end());
+    int added = 0;
+    for (std::int32_t r : stages.buffered()) added += kept.count(r) == 0 ? 1 : 0;
+    ls_xor_cascade_buffers_possible = added;
+    if (buffers_level == 3) kept.insert(stages.buffered().begin(), stages.buffered().end());
   }
   // Each gate becomes a SOFT buffer (the gate moved into a copy it reads),
   // read by every reader of the gate; the buffer is not marked synthesized,

@@ -62,17 +62,25 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // again with the chains cut at every bit to weigh the two (nothing
 // reported); 7 when those cut chains did no better (neither fit where the
 // first did, nor took fewer cells), and the compile goes back to the
-// chains as built.
+// chains as built; 8 when the first synthesis fits its one Basalt part
+// and building its parities as cascades would add buffers
+// (ls_xor_cascade_buffers_possible), 9 when it fits only thanks to the
+// rebuild of parities: the design is synthesised again with the cascades
+// (8) or the buffers for every XOR tree (9) to weigh the two (nothing
+// reported), and that run answers 3 where it takes no fewer cells or does
+// not fit, the first synthesis then compiled once more.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
-// the wider buffers), the wider one (2), the flattened one (3 asks for the
+// the wider buffers, 8 for the cascades), the cascades weighed against a
+// first that fit (3), the wider one (2), the flattened one (3 asks for the
 // first again), the first again (none).
 enum mpp_parity_attempt : int {
   MPP_PARITY_FIRST = 0,
   MPP_PARITY_FLATTENED = 1,
   MPP_PARITY_FIRST_AGAIN = 2,
-  MPP_PARITY_WIDER = 3
+  MPP_PARITY_WIDER = 3,
+  MPP_PARITY_CASCADES = 4
 };
 void mpp_set_parity_attempt(int attempt);
 // Stage 4 after a failed fit: reduces the chip and partitions again; 1.

@@ -322,6 +322,30 @@ bool weighs_flattened_synthesis() {
          (parity_attempt == MPP_PARITY_WIDER && part_is_basalt());
 }
 
+// What a first synthesis that fit its one Basalt part is weighed against
+// (with the chains as built or cut, once each): 9, the buffers for every
+// XOR tree, where the design fits only thanks to the rebuild of parities
+// (before it, its cells were more than the part's, and the compile would
+// have gone on to those buffers); else 8, its parities built as cascades
+// of buffers (Basalt's macrocells have no XOR, and a parity the rebuild
+// does not take is spread over cells of five product terms), where those
+// would add buffers; 0 for neither.
+int weighed_against_first() {
+  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN ||
+      ls_xor_operand_buffers_made <= 0 || !mpp_one_fixed_chip() || !part_is_basalt())
+    return 0;
+  if (mpp_macrocell_count + mpp_parity_rebuild_saved > mpp_chip_of(1)->cap.mcells) return 9;
+  return ls_xor_cascade_buffers_possible > 0 ? 8 : 0;
+}
+
+// Whether the cascades, run to be weighed against a first synthesis that
+// fit, take no fewer cells (`fits` false: or do not fit): the first is
+// then the one compiled.
+bool cascades_take_no_fewer_cells(bool fits) {
+  return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN &&
+         weighed_synthesis_cells > 0 && (!fits || mpp_macrocell_count >= weighed_synthesis_cells);
+}
+
 // Whether the flattened synthesis, run to be weighed against a first one
 // that fit, takes no fewer cells: the first is then the one compiled.
 bool flattened_takes_no_fewer_cells() {
@@ -391,9 +415,10 @@ constexpr int kNearPartSizeQuarters = 3;
 // design as built did not, or where it needs fewer macrocells, and a cut
 // design refused too is better where it needs fewer logic cells (its
 // refusal then gives the smaller figures).  0: the run goes on.
-int mpp_weigh_chains(bool fits, int cells, int part_cells) {
+int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
   if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT) {
-    if (fits && cells * 4 < part_cells * kNearPartSizeQuarters) return 0;
+    if (near_cells < 0) near_cells = cells;
+    if (fits && near_cells * 4 < part_cells * kNearPartSizeQuarters) return 0;
     chains_as_built = {fits, cells};
     return 6;
   }
@@ -417,7 +442,7 @@ bool chains_are_weighed() {
 int weigh_chains(bool fits) {
   if (!chains_are_weighed()) return 0;
   const int cells = fits ? mpp_macrocell_count : design_logic_cells();
-  return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells);
+  return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, fits ? cells + mpp_parity_rebuild_saved : cells);
 }
 
 // Before the partition's first checks report a refusal: where the design
@@ -486,12 +511,26 @@ int mpp() {
   bool refused = false;
   if (!mpp_error_set && mpp_flattened_design_refused()) return 3;
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
+  if (!mpp_error_set && (fails_first_checks(MPP_PARITY_CASCADES) || cascades_take_no_fewer_cells(true))) return 3;
   if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
   if (!mpp_error_set) {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       const bool fits = mpp_assign_all_cells();
+      if (cascades_take_no_fewer_cells(fits)) {
+        // With cascades the design that fit takes no fewer cells, or does
+        // not fit: back to the first synthesis (nothing reported).
+        mpp_forget_declined_reason();
+        return 3;
+      }
+      if (const int weighed = fits ? weighed_against_first() : 0; weighed != 0) {
+        // The first synthesis fits: the cascades or the wider buffers are
+        // tried too, and the one of fewer cells is compiled (nothing
+        // reported).
+        weighed_synthesis_cells = mpp_macrocell_count;
+        return weighed;
+      }
       if (fits && weighs_flattened_synthesis()) {
         // The first synthesis fits: the flattened one is tried too, and
         // the one of fewer cells is compiled (nothing reported).

@@ -940,8 +940,11 @@ bool mpp_flattened_design_larger();
 // refused, with `cells` (its macrocells where it fits, else its logic
 // cells) of the part's `part_cells`.  Returns what mpp answers: 6 to
 // synthesise it again with the chains cut, 7 to go back to them as built,
-// 0 to go on with this run.
-int mpp_weigh_chains(bool fits, int cells, int part_cells);
+// 0 to go on with this run.  A design that fits is weighed where it
+// fills three quarters of its part, judged by `near_cells` (-1: `cells`):
+// the cells it had before the rebuild of parities, whose savings in this
+// form say nothing of what the chains cut would save.
+int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells = -1);
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();
 // Reports that the design cannot be partitioned (E 35/17), after the text of
@@ -1288,6 +1291,8 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
 // fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// The cells mpp_rebuild_parities saved in this run's preprocessing.
+extern int mpp_parity_rebuild_saved;
 // An equation read as the function it computes, through the buried
 // combinational cells and the expanders it reads (mpp_pre_xor.cpp): the
 // signals it depends on, in increasing id, and its table over them (bit

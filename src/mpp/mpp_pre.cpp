@@ -6,6 +6,7 @@
 // every family, and the driver that runs the passes of the compile's
 // family in their order.
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -17,6 +18,7 @@
 std::int32_t mpp_vcc_eq = 0, mpp_gnd_eq = 0;
 int mpp_first_auto_pin_num = 1;
 int mpp_missing_pass = 0;
+int mpp_parity_rebuild_saved = 0;
 
 namespace {
 
@@ -284,7 +286,7 @@ void mpp_preprocess_database() {
     for (pass_fn pass : f.passes)
       if (pass != nullptr && !mpp_missing_pass) pass();
   }
-  mpp_rebuild_parities();
+  mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

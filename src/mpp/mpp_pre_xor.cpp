@@ -41,11 +41,21 @@
 // parity's own cell takes its last operand there where its second input is
 // free (GND, or taken into the rebuilt function): a parity of 13 takes 4
 // cells where stages of three took 6.
+// Where the cells a parity's operands come from hold parities themselves
+// (a parity over a sum bit and another parity), read through they leave
+// the parity no class of its own: a sum is also read through the cells
+// only it reads, or through the cells it reads directly, every other cell
+// a signal of its own.  And where readers copy the product of a parity's
+// spread cells into their own sums (as synthesis takes a buffer into its
+// readers), those cells stay for every reader the pass does not rebuild:
+// the plans are made again with each such product read as the cell that
+// holds it, and kept where they save more.
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <numeric>
 #include <set>
@@ -762,9 +772,91 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
   }
   Sum read = rebuilt;
   if (second_literal != 0) read.push_back({second_literal});
-  if (!within_lab(r, slot, read, budget.lab_inputs, second != nullptr || second_literal != 0)) return false;
   *out = Rebuilt{r, slot, rebuilt, second != nullptr, second_literal};
   return true;
+}
+
+// By cell or expander: the cells and expanders whose slots read it.
+using Readers = std::map<std::int32_t, std::set<std::int32_t>>;
+
+Readers readers_of(const std::map<std::int32_t, Buried>& buried) {
+  Readers readers;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+      const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
+      if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+        if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+        for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f) readers[DB_ABS(*f)].insert(r);
+      }
+    }
+  for (const auto& [id, b] : buried)
+    if (!mpp_is_record(id, DBRT_RDF))
+      for (const Cube& c : b.sum)
+        for (std::int32_t f : c) readers[DB_ABS(f)].insert(id);
+  return readers;
+}
+
+// The signals the sums of cell r read through the buried cells that only
+// r reads (directly or through others only r reads), every other buried
+// cell a signal of its own; empty where they are more than a table takes.
+// A parity synthesis spread over cells of a macrocell's product terms is
+// read by its own cell alone, while the cells its operands come from (a
+// sum bit, an OR, a parity of their own read elsewhere too) stay whatever
+// the rebuild makes: read through, their signals and the parities they
+// hold leave the spread parity no class of its own, or too many signals
+// for a table; kept as signals, the spread cells read as the parity of
+// its operands, which the rebuild builds as a cascade.
+// With `shallow`, the cells read through are those the sums read directly
+// instead (and the expanders those read): readers copy a spread parity's
+// cells into their own sums as the product of their complements, so that
+// no cell is only one cell's, and a reader of the cells alone reads them
+// as the parity of what they read.
+std::set<std::int32_t> private_signals(std::int32_t r, std::initializer_list<const Sum*> sums,
+                                       const std::map<std::int32_t, Buried>& buried, const Readers& readers,
+                                       bool shallow) {
+  std::set<std::int32_t> inside;
+  std::vector<std::int32_t> work;
+  auto visit = [&](const Sum& s, bool cells) {
+    for (const Cube& c : s)
+      for (std::int32_t f : c)
+        if (buried.count(DB_ABS(f)) != 0 && (cells || !mpp_is_record(DB_ABS(f), DBRT_RDF)) &&
+            inside.insert(DB_ABS(f)).second)
+          work.push_back(DB_ABS(f));
+  };
+  for (const Sum* sum : sums)
+    if (sum != nullptr) visit(*sum, true);
+  while (!work.empty() && inside.size() <= kMostCutCells) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    visit(buried.at(id).sum, !shallow);
+    visit(buried.at(id).second, !shallow);
+  }
+  if (inside.size() > kMostCutCells) return {};
+  // Cells read from outside r and the cells read through are dropped until
+  // none is left.
+  for (bool changed = !shallow; changed;) {
+    changed = false;
+    for (auto it = inside.begin(); it != inside.end();) {
+      bool own = true;
+      if (auto at = readers.find(*it); at != readers.end())
+        for (std::int32_t reader : at->second) own = own && (reader == r || inside.count(reader) != 0);
+      if (own) {
+        ++it;
+      } else {
+        it = inside.erase(it);
+        changed = true;
+      }
+    }
+  }
+  if (inside.empty()) return {};
+  std::set<std::int32_t> opaque;
+  for (const auto& [id, b] : buried)
+    if (inside.count(id) == 0) opaque.insert(id);
+  Signals within(buried, std::move(opaque));
+  std::set<std::int32_t> out;
+  if (!read_signals(sums, &within, &out)) out.clear();
+  return out;
 }
 
 // The rebuilt sum of one slot, or false when rebuild_over finds none for
@@ -773,7 +865,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
 // variables is taken (the plain one where they tie).
 bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
              Signals* signals, bool cut, const Budget& budget, Planned* planned, Rebuilt* out,
-             const Sum* second = nullptr) {
+             const Sum* second = nullptr, const Readers* readers = nullptr) {
   bool reads_buried = false;
   for (const Sum* s : {&sum, second})
     for (const Cube& c : s != nullptr ? *s : Sum{})
@@ -788,6 +880,28 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   const bool by_cut = cut && (!by_plain || a_vars > 1) &&
                       rebuild_over(r, slot, sum, buried, cut_signals({&sum, second}, buried, signals), budget,
                                    planned, &b, second, &b_vars);
+  // With `readers`, also the reading through the cells only this one
+  // reads, where the others leave more than a lone parity.
+  Rebuilt c;
+  int c_vars = 0;
+  bool by_private = false;
+  for (bool shallow : {false, true}) {
+    Rebuilt d;
+    int d_vars = 0;
+    if (readers != nullptr && (!by_plain || a_vars > 1) && (!by_cut || b_vars > 1) &&
+        (!by_private || c_vars > 1) &&
+        rebuild_over(r, slot, sum, buried, private_signals(r, {&sum, second}, buried, *readers, shallow), budget,
+                     planned, &d, second, &d_vars) &&
+        (!by_private || d_vars < c_vars)) {
+      by_private = true;
+      c = d;
+      c_vars = d_vars;
+    }
+  }
+  if (by_private && (!by_plain || c_vars < a_vars) && (!by_cut || c_vars < b_vars)) {
+    *out = c;
+    return true;
+  }
   if (!by_plain && !by_cut) return false;
   *out = by_plain && (!by_cut || a_vars <= b_vars) ? a : b;
   return true;
@@ -935,6 +1049,50 @@ void free_cells_left_unread(const std::set<std::int32_t>& before, const std::set
 constexpr int kSlots[] = {0, 10, 3, 2};
 constexpr int kExpanderSlots[] = {0, 10, 3, 2, 4, 5};
 
+// Each product term of a cell's slot that holds every literal of a
+// combinational cell's single product term (a cell whose value is that
+// product) reads the cell in their place, the largest such products first;
+// `folded` the slots changed and their old equations.  True where any
+// changed.
+bool fold_products_into_cells(bool macrocell_xor,
+                              std::vector<std::pair<std::pair<std::int32_t, int>, std::int32_t>>* folded) {
+  const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
+  std::vector<std::pair<std::int32_t, Cube>> products;  // cell, its product
+  for (const auto& [id, b] : buried)
+    if (mpp_is_record(id, DBRT_RDF) && b.sum.size() == 1 && b.sum[0].size() >= 2 && !b.inverted &&
+        b.second.empty() && constant_of(mpp_rdf(id)->input_eqs[1]) == 0)
+      products.emplace_back(id, b.sum[0]);
+  if (products.empty()) return false;
+  std::stable_sort(products.begin(), products.end(),
+                   [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    for (int k : kExpanderSlots) {
+      Sum sum;
+      const std::int32_t eq = mpp_rdf(r)->input_eqs[k];
+      if (!read_sum(eq, &sum)) continue;
+      bool changed = false;
+      for (Cube& c : sum)
+        for (const auto& [id, product] : products) {
+          const auto reads_r = [&](std::int32_t l) { return DB_ABS(l) == r; };
+          if (id == r || c.size() <= product.size() || std::any_of(product.begin(), product.end(), reads_r)) continue;
+          if (!std::includes(c.begin(), c.end(), product.begin(), product.end())) continue;
+          Cube rest;
+          std::set_difference(c.begin(), c.end(), product.begin(), product.end(), std::back_inserter(rest));
+          rest.push_back(id);
+          std::sort(rest.begin(), rest.end());
+          rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
+          c = rest;
+          changed = true;
+        }
+      if (!changed) continue;
+      const std::int32_t made = mpp_new_equation(normal(sum), eq);
+      if (made == 0) continue;
+      folded->push_back({{r, k}, eq});
+      mpp_rdf(r)->input_eqs[k] = made;
+    }
+  return !folded->empty();
+}
+
 }  // namespace
 
 int mpp_rebuild_parities() {
@@ -964,9 +1122,6 @@ int mpp_rebuild_parities() {
   } closer{&device};
   if (!applies) return 0;
   while ((std::size_t{1} << budget.stage) <= static_cast<std::size_t>(budget.cell_terms)) ++budget.stage;
-  const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
-  if (buried.empty()) return 0;
-  Signals signals(buried);
   // The rebuilt sums and the cells they need, read plainly or also with
   // cells kept as signals (`cut`); the cells they save.
   struct Plan {
@@ -975,7 +1130,12 @@ int mpp_rebuild_parities() {
     std::vector<bool> kept;
     int saved = 0;
   };
-  auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out) {
+  // The plan that saves the most cells over these buried cells.
+  auto best_plan = [&](const std::map<std::int32_t, Buried>& buried) {
+  Signals signals(buried);
+  const Readers readers = readers_of(buried);
+  auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out, bool private_reading = false) {
+    const Readers* by_readers = private_reading ? &readers : nullptr;
     Planned& planned = out->planned;
     std::vector<Rebuilt>& plans = out->plans;
     planned.xor_input = macrocell_xor;
@@ -1013,8 +1173,8 @@ int mpp_rebuild_parities() {
           for (const Cube& c : second)
             for (std::int32_t f : c) joint = joint || buried.count(DB_ABS(f)) != 0;
         }
-        if ((joint && rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, &second)) ||
-            rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p) ||
+        if ((joint && rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, &second, by_readers)) ||
+            rebuild(r, slot, sum, buried, &signals, cut, b, &planned, &p, nullptr, by_readers) ||
             rebuild_products(r, slot, sum, buried, &signals, cut, b, &planned, &p))
           plans.push_back(p);
       }
@@ -1061,10 +1221,40 @@ int mpp_rebuild_parities() {
   if (!buried_always)
     for (int way = 0; way < (pairs ? 4 : 2); ++way)
       plan((way & 1) != 0, way >= 2, true, &plans_by_way[4 + way]);
+  // The way with cells kept as signals once more, where neither reading
+  // leaves a lone parity also reading through the cells only one cell
+  // reads: taken only where it saves more than every way before.
+  Plan private_plan;
+  plan(true, false, buried_always, &private_plan, true);
   Plan* best = &plans_by_way[0];
   for (Plan& p : plans_by_way)
     if (p.saved > best->saved) best = &p;
-  Plan& chosen = *best;
+  if (private_plan.saved > best->saved) best = &private_plan;
+  return std::move(*best);
+  };
+  Plan chosen;
+  {
+    const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
+    if (buried.empty()) return 0;
+    chosen = best_plan(buried);
+  }
+  // Where readers copy the product a buried cell holds into their own sums
+  // (the complements of the cells a parity is spread over, as synthesis
+  // takes a buffer into its readers), the cells of that product stay for
+  // every reader the rebuild does not take: with each such product read
+  // as the cell instead, rebuilding the cell frees them.  Kept only where
+  // the plans save more cells so.
+  std::vector<std::pair<std::pair<std::int32_t, int>, std::int32_t>> folded;  // cell and slot, the old equation
+  if (fold_products_into_cells(macrocell_xor, &folded)) {
+    const std::map<std::int32_t, Buried> buried = buried_cells(macrocell_xor);
+    Plan with = best_plan(buried);
+    if (with.saved > std::max(0, chosen.saved)) {
+      chosen = std::move(with);
+    } else {
+      for (const auto& [at, old_eq] : folded) mpp_rdf(at.first)->input_eqs[at.second] = old_eq;
+      folded.clear();
+    }
+  }
   Planned& planned = chosen.planned;
   std::vector<Rebuilt>& plans = chosen.plans;
   std::vector<bool>& kept = chosen.kept;
@@ -1105,6 +1295,7 @@ int mpp_rebuild_parities() {
   auto undo = [&] {
     for (const auto& [k, old] : replaced) mpp_rdf(plans[k].cell)->input_eqs[plans[k].slot] = old;
     for (const auto& [cell, old] : seconds) mpp_rdf(cell)->input_eqs[1] = old;
+    for (const auto& [at, old_eq] : folded) mpp_rdf(at.first)->input_eqs[at.second] = old_eq;
     for (std::int32_t x : made_cells) db_free_record(x);
     return 0;
   };

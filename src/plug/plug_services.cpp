@@ -76,7 +76,8 @@ void plug_stage_services() {
   static_assert(int{CMP_PARITY_FIRST} == int{MPP_PARITY_FIRST} &&
                 int{CMP_PARITY_FLATTENED} == int{MPP_PARITY_FLATTENED} &&
                 int{CMP_PARITY_FIRST_AGAIN} == int{MPP_PARITY_FIRST_AGAIN} &&
-                int{CMP_PARITY_WIDER} == int{MPP_PARITY_WIDER});
+                int{CMP_PARITY_WIDER} == int{MPP_PARITY_WIDER} &&
+                int{CMP_PARITY_CASCADES} == int{MPP_PARITY_CASCADES});
   s.mpp_set_parity_attempt = mpp_set_parity_attempt;
   s.mpp_write_fit_file = [](int success) -> void* { return mpp_write_fit_file(success), nullptr; };
   s.mpp_cleanup_fit_file = [](void*) { mpp_cleanup_fit_file(); };

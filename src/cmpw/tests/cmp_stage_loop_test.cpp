@@ -270,6 +270,51 @@ TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlat
   }
 }
 
+// A Basalt design that fits with the usual buffers is compiled again with
+// its parities as cascades of buffers (mpp answers 8), or with the
+// buffers for every XOR tree where it fits only thanks to the
+// partitioner's rebuild (9), to weigh the two, silently: that run stands
+// where the partitioner keeps it, else the compile goes back to the usual
+// buffers.
+TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBuffers) {
+  const Calls cascades_run = {"db_end", "ls_allow_xor_operand_buffers:3", "mpp_set_parity_attempt:4"};
+  const Calls wider_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:4"};
+  const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
+  const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
+  const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
+                             {"sn_entry", "as_asm:100"}, kEndUnlock});
+  struct Row {
+    const char* name;
+    int weighed;               // the partitioner's answer to the first run
+    std::vector<int> answers;  // its answers, run after run from the second
+    Calls calls;
+  };
+  const std::vector<Row> rows = {
+      {"the cascades take fewer cells", 8, {1}, join({first, cascades_run, fitted, restored, {"db_end"}})},
+      {"the cascades take no fewer: the usual buffers again", 8, {3, 1},
+       join({first, cascades_run, first, back_run, fitted, restored, restored, {"db_end"}})},
+      {"every tree's buffers take fewer cells", 9, {1}, join({first, wider_run, fitted, restored, {"db_end"}})},
+      {"every tree's buffers take no fewer: the usual buffers again", 9, {3, 1},
+       join({first, wider_run, first, back_run, fitted, restored, restored, {"db_end"}})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    start_afresh();
+    fakes_.mpp_result = row.weighed;
+    auto answers = std::make_shared<std::vector<int>>(row.answers);
+    fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {
+      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
+    };
+    const std::string out = compile(CMP_MODE_COMPILE);
+    EXPECT_EQ(fakes_.calls, row.calls);
+    EXPECT_NE(out.find("Project compilation was successful"), std::string::npos) << out;
+    EXPECT_EQ(out.find("compiled again"), std::string::npos) << out;
+    EXPECT_EQ(cmp_compile_state, 2);
+  }
+}
+
 // A design whose netlists' chains as built leave it refused or near its
 // part's size is compiled again with the chains cut at every bit, its
 // runs of parity operands from the first again; where the cut chains do

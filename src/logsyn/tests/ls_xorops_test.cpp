@@ -318,4 +318,45 @@ TEST_P(XorOperandsCounted, TheCalculationCountsItsBuffersAndMakesNoneWhenTurnedO
 
 INSTANTIATE_TEST_SUITE_P(AllowedOrNot, XorOperandsCounted, ::testing::Bool());
 
+// The usual buffers' run counts the buffers Basalt's cascades would add,
+// for the partitioner to weigh a run with them against a first that fits;
+// where the macrocells have the XOR (Slate), or the parity reads few
+// enough signals for the partitioner's rebuild, there are none.
+struct CascadeCount {
+  const char* name;
+  int family;
+  std::size_t inputs;  // of the parity beside a wide AND
+  int level;
+  int possible;  // ls_xor_cascade_buffers_possible
+  int made;      // buffers the pass makes
+};
+
+class XorCascadesCounted : public ls_test::Run, public ::testing::WithParamInterface<CascadeCount> {
+ protected:
+  XorCascadesCounted() : Run(GetParam().family) {}
+};
+
+TEST_P(XorCascadesCounted, TheUsualBuffersCountTheCascadesTheyLeave) {
+  const CascadeCount& c = GetParam();
+  Design d;
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
+  parity_of_many_beside_wide_and(&d, {}, c.inputs);
+  d.out = make_gate(DBRT_OUTPUT, {d.data});
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  ls_allow_xor_operand_buffers(c.level);
+  EXPECT_EQ(ls_keep_xor_operands(), c.made);
+  EXPECT_EQ(ls_xor_cascade_buffers_possible, c.possible);
+  ls_allow_xor_operand_buffers(1);
+  ls_can_do_auto_soft_insert = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XorCascadesCounted,
+    ::testing::Values(CascadeCount{"basalt_sixteen_usual", ls_test::kBasalt, 16, 1, 7, 1},
+                      CascadeCount{"basalt_sixteen_cascades", ls_test::kBasalt, 16, 3, 7, 8},
+                      CascadeCount{"basalt_six_usual", ls_test::kBasalt, 6, 1, 0, 1},
+                      CascadeCount{"slate_sixteen_usual", ls_test::kSlate, 16, 1, 0, 1}),
+    [](const ::testing::TestParamInfo<CascadeCount>& i) { return std::string(i.param.name); });
+
 }  // namespace

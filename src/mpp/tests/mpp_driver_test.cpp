@@ -427,6 +427,11 @@ TEST(ChainWeighing, AFittingDesignIsWeighedFromThreeQuartersOfItsPart) {
   EXPECT_EQ(mpp_weigh_chains(true, 11, 16), 0);
   EXPECT_EQ(mpp_weigh_chains(true, 12, 16), 6);
   EXPECT_EQ(mpp_weigh_chains(false, 1, 16), 6);
+  // Judged by the cells before the rebuild of parities where given: a
+  // design of 20 that had 24 before it is weighed, one of 24 that had 23
+  // is not.
+  EXPECT_EQ(mpp_weigh_chains(true, 20, 32, 24), 6);
+  EXPECT_EQ(mpp_weigh_chains(true, 24, 32, 23), 0);
 }
 
 // The runs of a compile for the operands of parities, on one part of a

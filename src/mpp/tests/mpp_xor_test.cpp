@@ -65,6 +65,10 @@ struct Output {
   // with that product ANDed with each cell.  The output is then the
   // product alone, though its sum reads every cell.
   std::vector<int> cancelled = {};
+  // The output reads the flattened cells of output `copies` (its data) in
+  // one product term with the inputs of `beside`, as synthesis copies the
+  // product of a buffer's cells into a reader (-1: none).
+  int copies = -1;
 };
 
 struct Case {
@@ -186,6 +190,17 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
       R(y)->input_eqs[1] = mpp_gnd_eq;
       R(y)->input_eqs[10] = mpp_vcc_eq;
       y = cell;
+    }
+    if (c.outputs[k].copies >= 0) {
+      std::vector<std::int32_t> factors;
+      const std::int32_t* t = mpp_eq_terms(R(outs[static_cast<std::size_t>(c.outputs[k].copies)])->input_eqs[0]);
+      for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) factors.push_back(*f);
+      for (int b : c.outputs[k].beside) factors.push_back(inputs_[static_cast<std::size_t>(b)]);
+      R(y)->input_eqs[0] = eq_of({pterm(factors)});
+      R(y)->input_eqs[1] = mpp_gnd_eq;
+      R(y)->input_eqs[10] = mpp_vcc_eq;
+      outs.push_back(y);
+      continue;
     }
     const std::vector<int>& second = c.outputs[k].second;
     const auto product_of = [](const std::vector<bool>& a, const std::vector<int>& vars) {
@@ -322,6 +337,9 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
 
 const Fn kParity7 = [](const std::vector<bool>& a) { return parity(a, 0, 7); };
 const Fn kParity5 = [](const std::vector<bool>& a) { return parity(a, 0, 5); };
+// The parity of a0..a4 XOR the AND of a5 and a6: no lone parity, and its
+// flattened cells' product holds two classes besides the parity's.
+const Fn kParityXorAnd = [](const std::vector<bool>& a) { return parity(a, 0, 5) != (a[5] && a[6]); };
 
 INSTANTIATE_TEST_SUITE_P(
     Designs, MppXor,
@@ -448,6 +466,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7, {{kParity7, nullptr}}, 3, 5, true},
         Case{"parities of 5 and 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
              {{kParity5, nullptr}, {kParity7, nullptr}}, 4, 5, true},
+        // The 13 flattened cells of the parity of a0..a4 XOR a5 AND a6,
+        // read by the first pin's cell and copied into the second's with
+        // a7..a14 beside (15 signals, more than a table takes, and the
+        // product alone is no parity): the second reads the first's cell
+        // instead, whose sum is rebuilt over a cascade of two XOR cells,
+        // and the 13 cells go (15 cells before, 4 after).
+        Case{"a parity's cells copied into a reader beside 8 more on Basalt", ls_test::kBasalt, "BS1064J44", 15,
+             {{kParityXorAnd, nullptr, 7},
+              {kParityXorAnd, nullptr, 0, {}, {}, {}, {7, 8, 9, 10, 11, 12, 13, 14}, nullptr, {}, 0}},
+             4, 5, true},
         Case{"a majority of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
              {{[](const std::vector<bool>& a) {
                  int n = 0;

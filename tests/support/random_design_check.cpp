@@ -320,15 +320,23 @@ Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expecte
       result.first = "the design's pin " + name + " is on no package pin";
       return result;
     }
-  chip_model::Simulator programmed(chip);
+  // The chip is run twice: as the design's model runs, a race leaving a
+  // register unknown, and with races left to the order of the rounds.  An
+  // unknown value that only the race rule gives matches anything, as an
+  // unknown one of the design does; any other unknown is compared.
+  chip_model::Simulator programmed(chip), ordered(chip);
+  ordered.races_unknown(false);
   for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
     for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
       const std::string& in = vectors.inputs[i];
       const Value v = vectors.steps[k][i];
-      if (const auto p = pins.find(in); p != pins.end()) programmed.set(p->second, v);
-      for (auto [at, end] = more_pins.equal_range(in); at != end; ++at) programmed.set(at->second, v);
+      for (chip_model::Simulator* sim : {&programmed, &ordered}) {
+        if (const auto p = pins.find(in); p != pins.end()) sim->set(p->second, v);
+        for (auto [at, end] = more_pins.equal_range(in); at != end; ++at) sim->set(at->second, v);
+      }
     }
     programmed.step();
+    ordered.step();
     ++result.steps;
     bool differs = false;
     for (std::size_t j = 0; j < outputs.size(); ++j) {
@@ -337,7 +345,7 @@ Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expecte
       if (want == VX) continue;
       const int p = pins.at(out);
       const Value got = programmed.pin(p);
-      if (got == want) continue;
+      if (got == want || (got == VX && ordered.pin(p) != VX)) continue;
       differs = true;
       if (!result.first.empty()) continue;
       result.first = "at " + std::to_string(vectors.times[k]) + " (step " + std::to_string(k) + "): " + out + " (pin " +
@@ -363,7 +371,10 @@ Comparison compare_snf(const std::string& snf_path, const Expected& expected, co
     result.first = error;
     return result;
   }
-  qls_snf::Simulator snf(netlist);
+  // Run twice, as the chip is: an unknown value that only the race rule
+  // gives matches anything.
+  qls_snf::Simulator snf(netlist), ordered(netlist);
+  ordered.races_unknown(false);
   const std::vector<std::string>& outputs = expected.outputs;
   // The output node of each pin (a bidirectional pin has an input node of
   // the same name too).
@@ -372,8 +383,12 @@ Comparison compare_snf(const std::string& snf_path, const Expected& expected, co
     if (netlist.is_output_pin(n) && !netlist.nodes()[n].names.empty())
       output_node.emplace(upper(netlist.nodes()[n].names.front()), n);
   for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
-    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) snf.set(vectors.inputs[i], vectors.steps[k][i]);
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
+      snf.set(vectors.inputs[i], vectors.steps[k][i]);
+      ordered.set(vectors.inputs[i], vectors.steps[k][i]);
+    }
     snf.step();
+    ordered.step();
     ++result.steps;
     bool differs = false;
     for (std::size_t j = 0; j < outputs.size(); ++j) {
@@ -383,6 +398,7 @@ Comparison compare_snf(const std::string& snf_path, const Expected& expected, co
       const auto node = output_node.find(out);
       const Value got = node != output_node.end() ? snf.value(node->second) : VX;
       if (got == want || (want == VZ && got == VX)) continue;
+      if (got == VX && node != output_node.end() && ordered.value(node->second) != VX) continue;
       differs = true;
       if (result.first.empty())
         result.first = "at " + std::to_string(vectors.times[k]) + " (step " + std::to_string(k) + "): " + out + " is " +

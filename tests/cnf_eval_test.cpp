@@ -6,7 +6,10 @@
 // leaves to the part is unknown too: a register cleared and preset at once;
 // and a latch's value never depends on the order in which the models visit
 // the latches; a clock that the first step's presets set to 1 has not
-// risen at the second.
+// risen at the second.  Clears and presets act within the step an edge
+// brings them into action; a race through them (a pulse that another
+// register ends, a clock that changes and changes back) leaves the
+// register unknown, in the design's model and the chip's alike.
 
 #include <gtest/gtest.h>
 
@@ -326,6 +329,169 @@ TEST(LatchOrder, AChipLatchEnabledByALaterLatchStaysClosed) {
   };
   EXPECT_EQ(step(V1, V0, V0), std::string("0"));
   EXPECT_EQ(step(V0, V1, V1), std::string("0"));
+}
+
+// --- Clears and presets within the step, and races through them ---------------------------------------------------
+
+// A run of steps: the inputs of each and the output after it.
+struct Run {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> steps;
+};
+
+void expect_runs(const qls_cnf::Design& design, const char* output, const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    qls_cnf::Simulator s(design);
+    std::string seen, want;
+    for (const auto& [inputs, q] : run.steps) seen += step(&s, inputs, output), want += q;
+    EXPECT_EQ(seen, want);
+  }
+}
+
+// A register that its own edge brings under its clear is 0 within that
+// step, as the chip clears it at once (the Slate enable pass reads such a
+// register as 0 wherever its clear acts); the pulse it makes is no race.
+TEST(WithinTheStep, ARegisterItsOwnEdgeClearsIsZeroAtOnce) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, h : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;  r.d = d;  r.clrn = !(r.q & !h);  q = r.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"cleared at its edge", {{"clk=0 d=1 h=0", "0"}, {"clk=1", "0"}, {"clk=0", "0"}, {"clk=1", "0"}}},
+               {"held, then cleared", {{"clk=0 d=1 h=1", "0"}, {"clk=1", "1"}, {"clk=0 h=0", "0"}}},
+               {"loads 0 under its clear", {{"clk=0 d=0 h=0", "0"}, {"clk=1", "0"}}}});
+}
+
+// A register clocked by one that clears itself: the clock pulses within a
+// step, which may or may not clock it; it is unknown where the pulse
+// would change it, keeps its value where it would not, and a clear or a
+// clean edge settles it.
+TEST(Races, ARegisterClockedByASelfClearingRegisterIsUnknownWhereThePulseWouldChangeIt) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, h, c : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s, r : DFF;
+BEGIN
+  s.clk = clk;  s.d = VCC;  s.clrn = !(s.q & !h);
+  r.clk = s.q;  r.d = d;  r.clrn = c;  q = r.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"a pulse that would load 1", {{"clk=0 d=1 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "X"}}},
+               {"settled by a clear", {{"clk=0 d=1 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "X"}, {"c=0", "0"}}},
+               {"a pulse that would load what it holds", {{"clk=0 d=0 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "0"}}},
+               {"settled by a clean edge",
+                {{"clk=0 d=1 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "X"}, {"h=1", "X"}, {"clk=1", "X"},
+                 {"clk=0", "1"}}}});
+}
+
+// A register preset by another's pulse: the other clears itself as the
+// preset sets this one, so the pulse may end before the preset took: a
+// race, unknown until its clear settles it.  Held by a register that
+// stays set, the preset is no race.  Left to the order of the rounds, the
+// preset wins.
+constexpr const char* kPresetByAPulse = R"(SUBDESIGN top
+(
+  clk, h, c : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s, r : DFF;
+BEGIN
+  s.clk = clk;  s.d = VCC;  s.clrn = !(s.q & !h);
+  r.clk = clk;  r.d = r.q;  r.clrn = c;  r.prn = !s.q;  q = r.q;
+END;
+)";
+
+TEST(Races, APresetThatAnotherRegistersPulseGivesIsUnknown) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, kPresetByAPulse);
+  expect_runs(design, "q",
+              {{"a pulse", {{"clk=0 h=0 c=1", "0"}, {"clk=1", "X"}, {"clk=0", "X"}, {"c=0", "0"}}},
+               {"a held preset", {{"clk=0 h=1 c=1", "0"}, {"clk=1", "1"}, {"clk=0", "1"}}}});
+  qls_cnf::Simulator ordered(design);
+  ordered.races_unknown(false);
+  EXPECT_EQ(step(&ordered, "clk=0 h=0 c=1", "q"), "0");
+  EXPECT_EQ(step(&ordered, "clk=1", "q"), "1");
+}
+
+// The chip's model likewise, on the same two designs built as cells: a
+// register `s` on pin 1's clock that its own clear (s & !pin 2) resets,
+// and a register beside it that takes the pulse on its clock (d on pin 3)
+// or on its preset, its clear on pin 4.
+chip_model::Netlist pulsed_chip(bool on_clock) {
+  using chip_model::Ref;
+  chip_model::Netlist chip;
+  chip_model::Cell s, clear, r;
+  s.kind = r.kind = chip_model::Cell::Kind::Register;
+  s.d = Ref::constant(true);
+  s.clock = Ref::pin(1);
+  s.clear = Ref::cell(1);
+  clear.products = {{Ref::cell(0), !Ref::pin(2)}};
+  r.clear = Ref::pin(4);
+  if (on_clock) {
+    r.clock = Ref::cell(0);
+    r.d = Ref::pin(3);
+  } else {
+    r.clock = Ref::pin(1);
+    r.d = Ref::cell(2);
+    r.preset = Ref::cell(0);
+  }
+  chip.add(s);
+  chip.add(clear);
+  chip.add(r);
+  chip.drivers[10].data = Ref::cell(2);
+  return chip;
+}
+
+TEST(Races, TheChipModelGivesTheSameRaces) {
+  struct Row {
+    const char* name;
+    bool on_clock;
+    bool races_unknown;
+    Value d;
+    const char* q;  // after each of: clk 0, clk 1, clk 0, clear
+  } rows[] = {
+      {"a clock pulse that would load 1", true, true, V1, "00X0"},
+      {"a clock pulse that would load what it holds", true, true, V0, "0000"},
+      {"a preset pulse", false, true, V0, "0XX0"},
+      {"a preset pulse left to the rounds", false, false, V0, "0110"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const chip_model::Netlist chip = pulsed_chip(row.on_clock);
+    chip_model::Simulator s(chip);
+    s.races_unknown(row.races_unknown);
+    std::string seen;
+    const Value clocks[] = {V0, V1, V0, V0}, clears[] = {V0, V0, V0, V1};
+    for (int k = 0; k < 4; ++k) {
+      s.set(1, clocks[k]), s.set(2, V0), s.set(3, row.d), s.set(4, clears[k]);
+      s.step();
+      seen += text(s.pin(10));
+    }
+    EXPECT_EQ(seen, row.q);
+  }
+  // A register that its own edge clears is 0 within the step.
+  const chip_model::Netlist chip = pulsed_chip(true);
+  chip_model::Simulator s(chip);
+  for (const Value clock : {V0, V1}) {
+    s.set(1, clock), s.set(2, V0), s.set(3, V0), s.set(4, V0);
+    s.step();
+  }
+  EXPECT_EQ(text(s.value(chip_model::Ref::cell(0))), std::string("0"));
 }
 
 }  // namespace

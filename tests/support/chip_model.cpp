@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace chip_model {
 
@@ -194,7 +195,10 @@ void Simulator::settle() {
     for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
       const Cell& c = chip_.cells[k];
       if (c.kind != Cell::Kind::Latch) continue;
-      const Value next = value(c.clock) == V1 ? value(c.d) : held[k];
+      // An unknown enable leaves the latch unknown where d differs from it,
+      // as in the design's model.
+      const Value enable = value(c.clock), d = value(c.d);
+      const Value next = enable == V1 ? d : enable == V0 || d == held[k] ? held[k] : VX;
       if (state_[k] != next) state_[k] = next, changed = true;
     }
     if (!loops_known_) {
@@ -267,17 +271,21 @@ bool Simulator::controlled(const Cell& c) {
 // - a clear, preset or load that a round ended while the register took it,
 //   where the register's own change was not needed to end it;
 // - a clock that changed and changed back within the step: the register
-//   takes that pulse at the next step, unknown where it would change it.
-void Simulator::act_asynchronously() {
+//   takes that pulse at the next step, unknown where it would change it;
+// - a latch whose enable opened and closed again within the step, where
+//   what it took in that time changed it.
+void Simulator::act_asynchronously(std::vector<LatchTrace> latches) {
   const std::size_t n = chip_.cells.size();
   std::vector<std::vector<Value>> clocks(n);  // each register's clock: before the edge, then each round
   std::fill(memo_.begin(), memo_.end(), kUnknown);
   for (std::size_t k = 0; k < n; ++k)
     if (chip_.cells[k].kind == Cell::Kind::Register) clocks[k] = {last_clock_[k], value(chip_.cells[k].clock)};
+  trace_latches(&latches);
   for (int round = 0; round < 64; ++round) {
+    // The memo holds the present values: nothing changed since the last
+    // settling or reading.
     const std::vector<Value> was = state_;
     std::vector<Value> next = state_;
-    std::fill(memo_.begin(), memo_.end(), kUnknown);
     for (std::size_t k = 0; k < n; ++k)
       if (chip_.cells[k].kind == Cell::Kind::Register) next[k] = asynchronous_value(chip_.cells[k], state_[k]);
     if (next == state_) break;
@@ -286,7 +294,10 @@ void Simulator::act_asynchronously() {
     const std::vector<std::size_t> races = races_unknown_ ? raced(was) : std::vector<std::size_t>{};
     for (const std::size_t k : races) state_[k] = VX;
     if (!races.empty()) settle();
-    std::fill(memo_.begin(), memo_.end(), kUnknown);
+    trace_latches(&latches);
+    const std::vector<std::size_t> opened = races_unknown_ ? pulsed(latches) : std::vector<std::size_t>{};
+    for (const std::size_t k : opened) state_[k] = VX;
+    if (!opened.empty()) settle();
     for (std::size_t k = 0; k < n; ++k)
       if (!clocks[k].empty()) clocks[k].push_back(value(chip_.cells[k].clock));
   }
@@ -298,27 +309,54 @@ void Simulator::act_asynchronously() {
   }
 }
 
+// Appends each latch's enable and value to its trace (the memo holds the
+// present values).
+void Simulator::trace_latches(std::vector<LatchTrace>* latches) {
+  for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+    if (chip_.cells[k].kind == Cell::Kind::Latch) {
+      (*latches)[k].enable.push_back(value(chip_.cells[k].clock));
+      (*latches)[k].value.push_back(state_[k]);
+    }
+}
+
+// The latches that a pulse of their enable opened and closed within the
+// step and that took another value in it.
+std::vector<std::size_t> Simulator::pulsed(const std::vector<LatchTrace>& latches) {
+  std::vector<std::size_t> out;
+  for (std::size_t k = 0; k < latches.size(); ++k) {
+    const LatchTrace& t = latches[k];
+    if (t.enable.empty()) continue;
+    int changes = 0;
+    for (std::size_t i = 1; i < t.enable.size(); ++i) changes += t.enable[i] != t.enable[i - 1] ? 1 : 0;
+    const bool moved = std::any_of(t.value.begin(), t.value.end(), [&](Value v) { return v != t.value.front(); });
+    if (changes >= 2 && t.enable.back() != V1 && moved && state_[k] != VX) out.push_back(k);
+  }
+  return out;
+}
+
 // The registers that a round changed (from `was`) and whose clear, preset
 // or load the round ended without them: it no longer acts, and would not
 // act either with the register's own change undone.
 std::vector<std::size_t> Simulator::raced(const std::vector<Value>& was) {
-  std::vector<std::size_t> races;
-  for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
-    if (chip_.cells[k].kind != Cell::Kind::Register || was[k] == state_[k]) continue;
-    std::fill(memo_.begin(), memo_.end(), kUnknown);
-    if (controlled(chip_.cells[k])) continue;
+  std::vector<std::size_t> ended, races;
+  for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+    if (chip_.cells[k].kind == Cell::Kind::Register && was[k] != state_[k] && !controlled(chip_.cells[k]))
+      ended.push_back(k);
+  for (const std::size_t k : ended) {
     const Value q = state_[k];
     state_[k] = was[k];
     std::fill(memo_.begin(), memo_.end(), kUnknown);
     if (!controlled(chip_.cells[k])) races.push_back(k);
     state_[k] = q;
+    std::fill(memo_.begin(), memo_.end(), kUnknown);
   }
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
   return races;
 }
 
 void Simulator::step() {
   settle();
+  std::vector<LatchTrace> latches_before(chip_.cells.size());
+  trace_latches(&latches_before);
   std::vector<Value> next = state_;
   for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
     const Cell& c = chip_.cells[k];
@@ -346,7 +384,7 @@ void Simulator::step() {
   }
   state_ = next;
   settle();
-  act_asynchronously();
+  act_asynchronously(std::move(latches_before));
   // The first step clocks nothing, but a clock that its clears and presets
   // set to 1 is 1 from power-up, as in the design's model: the levels after
   // it are the ones the next step compares with.

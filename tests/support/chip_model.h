@@ -137,7 +137,13 @@ class Simulator {
   Value asynchronous_value(const Cell& c, Value q);
   // Clears and presets that the edges brought into action act at once;
   // a race leaves the register unknown.
-  void act_asynchronously();
+  // A latch's enable and value at each settling of a step, before the edge first.
+  struct LatchTrace {
+    std::vector<Value> enable, value;
+  };
+  void act_asynchronously(std::vector<LatchTrace> latches);
+  void trace_latches(std::vector<LatchTrace>* latches);
+  std::vector<std::size_t> pulsed(const std::vector<LatchTrace>& latches);
   bool controlled(const Cell& c);
   // What register k takes at a clock edge.
   Value taken(std::size_t k);

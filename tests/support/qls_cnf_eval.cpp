@@ -723,14 +723,18 @@ bool Simulator::controlled(const Node& n) {
 //   register that its own clear resets ends the pulse itself and is settled;
 // - a clock that changed and changed back within the step: the register
 //   takes that pulse at the next step, as it takes any clock a register
-//   drives, unknown where the pulse would change it.
-void Simulator::act_asynchronously() {
+//   drives, unknown where the pulse would change it;
+// - a latch whose enable opened and closed again within the step, where
+//   what it took in that time changed it.
+void Simulator::act_asynchronously(std::map<std::int32_t, LatchTrace> latches) {
   std::map<std::int32_t, std::vector<Value>> clocks;  // each register's clock: before the edge, then each round
   clear_memo();
   for (const auto& [id, n] : design_.nodes())
     if (is_register(n.type)) clocks[id] = {last_clock_[id], source(n, 2, VX)};
+  trace_latches(&latches);
   for (int round = 0; round < 64; ++round) {
-    clear_memo();
+    // The memo holds the present values: nothing changed since the last
+    // settling or reading.
     std::map<std::int32_t, Value> next, was;
     for (const auto& [id, n] : design_.nodes()) {
       if (!is_register(n.type)) continue;
@@ -743,7 +747,10 @@ void Simulator::act_asynchronously() {
     const std::vector<std::int32_t> races = races_unknown_ ? raced(next, was) : std::vector<std::int32_t>{};
     for (const std::int32_t id : races) state_[id] = VX;
     if (!races.empty()) settle();
-    clear_memo();
+    trace_latches(&latches);
+    const std::vector<std::int32_t> opened = races_unknown_ ? pulsed(latches) : std::vector<std::int32_t>{};
+    for (const std::int32_t id : opened) state_[id] = VX;
+    if (!opened.empty()) settle();
     for (auto& [id, levels] : clocks) levels.push_back(source(design_.nodes().at(id), 2, VX));
   }
   clear_memo();
@@ -754,22 +761,46 @@ void Simulator::act_asynchronously() {
   }
 }
 
+// Appends each latch's enable and value to its trace (the memo holds the
+// present values).
+void Simulator::trace_latches(std::map<std::int32_t, LatchTrace>* latches) {
+  for (const auto& [id, n] : design_.nodes())
+    if (n.type == DBRT_LATCH) {
+      LatchTrace& t = (*latches)[id];
+      t.enable.push_back(source(n, 2, V1));
+      t.value.push_back(state_[id]);
+    }
+}
+
+// The latches that a pulse of their enable opened and closed within the
+// step and that took another value in it: what they hold is what their
+// data was at a moment the chip's structure may place elsewhere.
+std::vector<std::int32_t> Simulator::pulsed(const std::map<std::int32_t, LatchTrace>& latches) {
+  std::vector<std::int32_t> out;
+  for (const auto& [id, t] : latches) {
+    int changes = 0;
+    for (std::size_t k = 1; k < t.enable.size(); ++k) changes += t.enable[k] != t.enable[k - 1] ? 1 : 0;
+    const bool moved = std::any_of(t.value.begin(), t.value.end(), [&](Value v) { return v != t.value.front(); });
+    if (changes >= 2 && t.enable.back() != V1 && moved && state_.at(id) != VX) out.push_back(id);
+  }
+  return out;
+}
+
 // The registers of a round's changes (`next`, from `was`) whose clear or
 // preset the round ended without them: it no longer acts, and would not
 // act either with the register's own change undone.
 std::vector<std::int32_t> Simulator::raced(const std::map<std::int32_t, Value>& next,
                                            const std::map<std::int32_t, Value>& was) {
-  std::vector<std::int32_t> races;
-  for (const auto& [id, q] : next) {
-    const Node& n = design_.nodes().at(id);
-    clear_memo();
-    if (controlled(n)) continue;
+  std::vector<std::int32_t> ended, races;
+  for (const auto& [id, q] : next)
+    if (!controlled(design_.nodes().at(id))) ended.push_back(id);
+  for (const std::int32_t id : ended) {
     state_[id] = was.at(id);
     clear_memo();
-    if (!controlled(n)) races.push_back(id);
-    state_[id] = q;
+    if (!controlled(design_.nodes().at(id))) races.push_back(id);
+    state_[id] = next.at(id);
+    clear_memo();
   }
-  clear_memo();
   return races;
 }
 
@@ -870,13 +901,15 @@ std::string Simulator::state_of(const std::string& machine) {
 
 void Simulator::step() {
   settle();
+  std::map<std::int32_t, LatchTrace> latches_before;
+  trace_latches(&latches_before);
   const std::map<std::int32_t, Value> registers = clock_registers();
   const std::map<std::int32_t, std::int32_t> machines = clock_machines();
   clock_slices();
   for (const auto& [id, q] : registers) state_[id] = q;
   for (const auto& [id, s] : machines) machines_[id] = s;
   settle();
-  act_asynchronously();
+  act_asynchronously(latches_before);
   if (!started_) first_clock_levels();
   started_ = true;
 }

@@ -131,8 +131,15 @@ class Simulator {
   // A register's value under its clear and preset, `q` where neither acts.
   Value asynchronous_value(const Node& n, Value q);
   // Clears and presets that the edges brought into action act at once;
-  // a race leaves the register unknown.
-  void act_asynchronously();
+  // a race leaves the register unknown, and a pulse through a latch the
+  // latch.
+  // A latch's enable and value at each settling of a step, before the edge first.
+  struct LatchTrace {
+    std::vector<Value> enable, value;
+  };
+  void act_asynchronously(std::map<std::int32_t, LatchTrace> latches);
+  void trace_latches(std::map<std::int32_t, LatchTrace>* latches);
+  std::vector<std::int32_t> pulsed(const std::map<std::int32_t, LatchTrace>& latches);
   bool controlled(const Node& n);
   std::vector<std::int32_t> raced(const std::map<std::int32_t, Value>& next, const std::map<std::int32_t, Value>& was);
   std::map<std::int32_t, std::int32_t> clock_machines();

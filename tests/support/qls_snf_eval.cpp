@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "snfaccss/sna.h"
 
@@ -325,7 +326,10 @@ bool Simulator::settle_round() {
   for (std::uint32_t id = 1; id < devices_.size(); ++id) {
     Device& d = devices_[id];
     if (d.type == SNF_LATCH) {
-      const Value q = level(pin(d, 2, V1)) == V1 ? level(pin(d, 1, VX)) : latch_held_[id];
+      // An unknown enable leaves the latch unknown where its data differs
+      // from it, as in the design's model.
+      const Value enable = level(pin(d, 2, V1)), data = level(pin(d, 1, VX)), held = latch_held_[id];
+      const Value q = enable == V1 ? data : enable == V0 || data == held ? held : VX;
       if (state_[id] != q) state_[id] = q, changed = true;
     }
     if (d.type == SNF_RAM && level(pin(d, kRamWrite, V0)) != V0) {
@@ -421,8 +425,10 @@ Value Simulator::taken(std::uint32_t id, Value q) {
 // - a clear or preset that a round ended while the register took it, where
 //   the register's own change was not needed to end it;
 // - a clock that changed and changed back within the step: the register
-//   takes that pulse at the next step, unknown where it would change it.
-void Simulator::act_asynchronously() {
+//   takes that pulse at the next step, unknown where it would change it;
+// - a latch whose enable opened and closed again within the step, where
+//   what it took in that time changed it.
+void Simulator::act_asynchronously(std::map<std::uint32_t, LatchTrace> latches) {
   auto clock_of = [&](const Device& d) {
     return level(pin(d, d.type == SNF_JKFF || d.type == SNF_JKFFE ? 3 : 2, VX));
   };
@@ -433,9 +439,11 @@ void Simulator::act_asynchronously() {
     if (!is_register(d.type) || d.type == SNF_LATCH) continue;
     clocks[id] = {last_clock_[id], clock_of(d)};
   }
+  trace_latches(&latches);
   for (int round = 0; round < 64; ++round) {
+    // The memo holds the present values: nothing changed since the last
+    // settling or reading.
     std::map<std::uint32_t, Value> next, was;
-    memo_.clear();
     for (std::uint32_t id = 1; id < devices_.size(); ++id) {
       const Device& d = devices_[id];
       if (!is_register(d.type) || d.type == SNF_LATCH) continue;
@@ -448,7 +456,10 @@ void Simulator::act_asynchronously() {
     const std::vector<std::uint32_t> races = races_unknown_ ? raced(next, was) : std::vector<std::uint32_t>{};
     for (const std::uint32_t id : races) state_[id] = VX;
     if (!races.empty()) settle();
-    memo_.clear();
+    trace_latches(&latches);
+    const std::vector<std::uint32_t> opened = races_unknown_ ? pulsed(latches) : std::vector<std::uint32_t>{};
+    for (const std::uint32_t id : opened) state_[id] = VX;
+    if (!opened.empty()) settle();
     for (auto& [id, levels] : clocks) levels.push_back(clock_of(devices_[id]));
   }
   memo_.clear();
@@ -459,27 +470,52 @@ void Simulator::act_asynchronously() {
   }
 }
 
+// Appends each latch's enable and value to its trace (the memo holds the
+// present values).
+void Simulator::trace_latches(std::map<std::uint32_t, LatchTrace>* latches) {
+  for (std::uint32_t id = 1; id < devices_.size(); ++id)
+    if (devices_[id].type == SNF_LATCH) {
+      LatchTrace& t = (*latches)[id];
+      t.enable.push_back(level(pin(devices_[id], 2, V1)));
+      t.value.push_back(state_[id]);
+    }
+}
+
+// The latches that a pulse of their enable opened and closed within the
+// step and that took another value in it.
+std::vector<std::uint32_t> Simulator::pulsed(const std::map<std::uint32_t, LatchTrace>& latches) {
+  std::vector<std::uint32_t> out;
+  for (const auto& [id, t] : latches) {
+    int changes = 0;
+    for (std::size_t k = 1; k < t.enable.size(); ++k) changes += t.enable[k] != t.enable[k - 1] ? 1 : 0;
+    const bool moved = std::any_of(t.value.begin(), t.value.end(), [&](Value v) { return v != t.value.front(); });
+    if (changes >= 2 && t.enable.back() != V1 && moved && state_[id] != VX) out.push_back(id);
+  }
+  return out;
+}
+
 // The registers of a round's changes (`next`, from `was`) whose clear or
 // preset the round ended without them: it no longer acts, and would not
 // act either with the register's own change undone.
 std::vector<std::uint32_t> Simulator::raced(const std::map<std::uint32_t, Value>& next,
                                             const std::map<std::uint32_t, Value>& was) {
-  std::vector<std::uint32_t> races;
-  for (const auto& [id, q] : next) {
-    const Device& d = devices_[id];
-    memo_.clear();
-    if (controlled(d)) continue;
+  std::vector<std::uint32_t> ended, races;
+  for (const auto& [id, q] : next)
+    if (!controlled(devices_[id])) ended.push_back(id);
+  for (const std::uint32_t id : ended) {
     state_[id] = was.at(id);
     memo_.clear();
-    if (!controlled(d)) races.push_back(id);
-    state_[id] = q;
+    if (!controlled(devices_[id])) races.push_back(id);
+    state_[id] = next.at(id);
+    memo_.clear();
   }
-  memo_.clear();
   return races;
 }
 
 void Simulator::step() {
   settle();
+  std::map<std::uint32_t, LatchTrace> latches_before;
+  trace_latches(&latches_before);
   std::map<std::uint32_t, Value> next;
   for (std::uint32_t id = 1; id < devices_.size(); ++id) {
     const Device& d = devices_[id];
@@ -503,7 +539,7 @@ void Simulator::step() {
   }
   for (const auto& [id, q] : next) state_[id] = q;
   settle();
-  act_asynchronously();
+  act_asynchronously(std::move(latches_before));
   // The first step clocks nothing, but a clock that its clears and presets
   // set to 1 is 1 from power-up, as in the design's model: the levels after
   // it are the ones the next step compares with.

@@ -100,7 +100,13 @@ class Simulator {
   Value asynchronous_value(const Device& d, Value q);
   // Clears and presets that the edges brought into action act at once;
   // a race leaves the register unknown.
-  void act_asynchronously();
+  // A latch's enable and value at each settling of a step, before the edge first.
+  struct LatchTrace {
+    std::vector<Value> enable, value;
+  };
+  void act_asynchronously(std::map<std::uint32_t, LatchTrace> latches);
+  void trace_latches(std::map<std::uint32_t, LatchTrace>* latches);
+  std::vector<std::uint32_t> pulsed(const std::map<std::uint32_t, LatchTrace>& latches);
   bool controlled(const Device& d);
   Value clocked(const Device& d, Value q);
   Value taken(std::uint32_t id, Value q);

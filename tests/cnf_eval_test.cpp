@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "database/db.h"
 #include "support/chip_model.h"
@@ -428,27 +430,57 @@ TEST(Races, APresetThatAnotherRegistersPulseGivesIsUnknown) {
   EXPECT_EQ(step(&ordered, "clk=1", "q"), "1");
 }
 
+// A latch opened by another register's pulse: what it took while open is
+// its data at a moment the chip's structure may place elsewhere, so it is
+// unknown where that changed it, until it is opened again.
+TEST(Races, ALatchThatAPulseOpensIsUnknownWhereItTookAnotherValue) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, h, d : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s : DFF;
+  l : LATCH;
+BEGIN
+  s.clk = clk;  s.d = VCC;  s.clrn = !(s.q & !h);
+  l.d = d;  l.ena = s.q;  q = l.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"a pulse that takes 1", {{"clk=0 h=0 d=1", "0"}, {"clk=1", "X"}, {"clk=0 h=1", "X"}, {"clk=1", "1"}}},
+               {"a pulse that takes what it holds", {{"clk=0 h=0 d=0", "0"}, {"clk=1", "0"}}}});
+  qls_cnf::Simulator ordered(design);
+  ordered.races_unknown(false);
+  EXPECT_EQ(step(&ordered, "clk=0 h=0 d=1", "q"), "0");
+  EXPECT_EQ(step(&ordered, "clk=1", "q"), "1");
+}
+
 // The chip's model likewise, on the same two designs built as cells: a
 // register `s` on pin 1's clock that its own clear (s & !pin 2) resets,
-// and a register beside it that takes the pulse on its clock (d on pin 3)
-// or on its preset, its clear on pin 4.
-chip_model::Netlist pulsed_chip(bool on_clock) {
+// and a register or latch beside it that takes the pulse on its clock or
+// enable (d on pin 3) or on its preset, its clear on pin 4.
+enum class Through { Clock, Preset, LatchEnable };
+
+chip_model::Netlist pulsed_chip(Through through) {
   using chip_model::Ref;
   chip_model::Netlist chip;
   chip_model::Cell s, clear, r;
-  s.kind = r.kind = chip_model::Cell::Kind::Register;
+  s.kind = chip_model::Cell::Kind::Register;
+  r.kind = through == Through::LatchEnable ? chip_model::Cell::Kind::Latch : chip_model::Cell::Kind::Register;
   s.d = Ref::constant(true);
   s.clock = Ref::pin(1);
   s.clear = Ref::cell(1);
   clear.products = {{Ref::cell(0), !Ref::pin(2)}};
   r.clear = Ref::pin(4);
-  if (on_clock) {
-    r.clock = Ref::cell(0);
-    r.d = Ref::pin(3);
-  } else {
+  if (through == Through::Preset) {
     r.clock = Ref::pin(1);
     r.d = Ref::cell(2);
     r.preset = Ref::cell(0);
+  } else {
+    r.clock = Ref::cell(0);
+    r.d = Ref::pin(3);
   }
   chip.add(s);
   chip.add(clear);
@@ -460,19 +492,22 @@ chip_model::Netlist pulsed_chip(bool on_clock) {
 TEST(Races, TheChipModelGivesTheSameRaces) {
   struct Row {
     const char* name;
-    bool on_clock;
+    Through through;
     bool races_unknown;
     Value d;
     const char* q;  // after each of: clk 0, clk 1, clk 0, clear
   } rows[] = {
-      {"a clock pulse that would load 1", true, true, V1, "00X0"},
-      {"a clock pulse that would load what it holds", true, true, V0, "0000"},
-      {"a preset pulse", false, true, V0, "0XX0"},
-      {"a preset pulse left to the rounds", false, false, V0, "0110"},
+      {"a clock pulse that would load 1", Through::Clock, true, V1, "00X0"},
+      {"a clock pulse that would load what it holds", Through::Clock, true, V0, "0000"},
+      {"a preset pulse", Through::Preset, true, V0, "0XX0"},
+      {"a preset pulse left to the rounds", Through::Preset, false, V0, "0110"},
+      {"a latch opened by a pulse", Through::LatchEnable, true, V1, "0XX0"},
+      {"a latch opened by a pulse, left to the rounds", Through::LatchEnable, false, V1, "0110"},
+      {"a latch opened by a pulse that takes what it holds", Through::LatchEnable, true, V0, "0000"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const chip_model::Netlist chip = pulsed_chip(row.on_clock);
+    const chip_model::Netlist chip = pulsed_chip(row.through);
     chip_model::Simulator s(chip);
     s.races_unknown(row.races_unknown);
     std::string seen;
@@ -485,13 +520,31 @@ TEST(Races, TheChipModelGivesTheSameRaces) {
     EXPECT_EQ(seen, row.q);
   }
   // A register that its own edge clears is 0 within the step.
-  const chip_model::Netlist chip = pulsed_chip(true);
+  const chip_model::Netlist chip = pulsed_chip(Through::Clock);
   chip_model::Simulator s(chip);
   for (const Value clock : {V0, V1}) {
     s.set(1, clock), s.set(2, V0), s.set(3, V0), s.set(4, V0);
     s.step();
   }
   EXPECT_EQ(text(s.value(chip_model::Ref::cell(0))), std::string("0"));
+}
+
+// An unknown latch enable leaves the chip's latch unknown where its data
+// differs from it, as in the design's model (the chip's model once kept it).
+TEST(UnknownEnable, AChipLatchUnderAnUnknownEnableIsUnknownWhereItsDataDiffers) {
+  chip_model::Netlist chip;
+  chip_model::Cell latch;
+  latch.kind = chip_model::Cell::Kind::Latch;
+  latch.d = chip_model::Ref::pin(1);
+  latch.clock = chip_model::Ref::pin(2);
+  chip.add(latch);
+  chip.drivers[10].data = chip_model::Ref::cell(0);
+  for (const auto& [d, q] : {std::pair{V1, "X"}, std::pair{V0, "0"}}) {
+    chip_model::Simulator s(chip);
+    s.set(1, d), s.set(2, VX);
+    s.step();
+    EXPECT_EQ(text(s.pin(10)), std::string(q));
+  }
 }
 
 }  // namespace

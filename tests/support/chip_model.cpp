@@ -369,14 +369,18 @@ void Simulator::step() {
       // A clock that changed and changed back within the last step may or
       // may not have clocked the register: where that would change it, it
       // is unknown.
-      const Value d = taken(k);
-      if (glitched_[k] != 0 && value(c.enable) != V0 && d != q) q = VX;
+      const Value d = taken(k), enable = value(c.enable);
+      if (glitched_[k] != 0 && enable != V0 && d != q) q = VX;
       glitched_[k] = 0;
+      // An unknown clock may or may not have risen, as in the design's model:
+      // where the register would take another value, it is unknown.
+      const Value before = last_clock_[k] == VZ ? clock : last_clock_[k];
       const bool edge = last_clock_[k] == V0 && clock == V1;
+      const bool maybe_edge = !edge && before != V1 && clock != V0 && (before == VX || clock == VX);
       last_clock_[k] = clock;
-      if (edge && value(c.enable) == V1) {
+      if (edge && enable == V1) {
         q = d;
-      } else if (edge && value(c.enable) == VX && d != q) {
+      } else if ((edge || maybe_edge) && enable != V0 && d != q) {
         q = VX;
       }
     }

@@ -528,13 +528,19 @@ void Simulator::step() {
     last_clock_[id] = clk;
     const std::size_t ena_pin = jk ? 6 : 5;
     const bool has_ena = d.type == SNF_DFFEF || d.type == SNF_JKFFE || d.type == SNF_DFFE;
-    const bool enabled = !has_ena || level(pin(d, ena_pin, V1)) == V1;
+    const Value enable = has_ena ? level(pin(d, ena_pin, V1)) : V1;
     Value q = state_[id];
     // A clock that changed and changed back within the last step may or
     // may not have clocked the register: where that would change it, it is
-    // unknown.
-    if (glitched_.erase(id) != 0 && enabled && taken(id, q) != q) q = VX;
-    if (before == V0 && clk == V1 && enabled) q = taken(id, q);
+    // unknown.  So may an unknown clock or enable, as in the design's model.
+    if (glitched_.erase(id) != 0 && enable != V0 && taken(id, q) != q) q = VX;
+    const bool edge = before == V0 && clk == V1;
+    const bool maybe_edge = !edge && before != V1 && clk != V0 && (before == VX || clk == VX);
+    if (edge && enable == V1) {
+      q = taken(id, q);
+    } else if ((edge || maybe_edge) && enable != V0 && taken(id, q) != q) {
+      q = VX;
+    }
     next[id] = asynchronous_value(d, q);
   }
   for (const auto& [id, q] : next) state_[id] = q;

@@ -547,4 +547,25 @@ TEST(UnknownEnable, AChipLatchUnderAnUnknownEnableIsUnknownWhereItsDataDiffers) 
   }
 }
 
+// An unknown clock may or may not have risen: the chip's register is
+// unknown where it would take another value (the chip's model once took no
+// edge from it and kept a settled value the design's model did not have).
+TEST(UnknownEnable, AChipRegisterOnAnUnknownClockIsUnknownWhereItsDataDiffers) {
+  chip_model::Netlist chip;
+  chip_model::Cell r;
+  r.kind = chip_model::Cell::Kind::Register;
+  r.d = chip_model::Ref::pin(1);
+  r.clock = chip_model::Ref::pin(2);
+  chip.add(r);
+  chip.drivers[10].data = chip_model::Ref::cell(0);
+  for (const auto& [d, q] : {std::pair{V1, "X"}, std::pair{V0, "0"}}) {
+    chip_model::Simulator s(chip);
+    s.set(1, d), s.set(2, V0);
+    s.step();
+    s.set(2, VX);
+    s.step();
+    EXPECT_EQ(text(s.pin(10)), std::string(q));
+  }
+}
+
 }  // namespace

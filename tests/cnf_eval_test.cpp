@@ -6,13 +6,18 @@
 // leaves to the part is unknown too: a register cleared and preset at once;
 // and a latch's value never depends on the order in which the models visit
 // the latches; a clock that the first step's presets set to 1 has not
-// risen at the second.
+// risen at the second.  Clears and presets act within the step an edge
+// brings them into action; a race through them (a pulse that another
+// register ends, a clock that changes and changes back) leaves the
+// register unknown, in the design's model and the chip's alike.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "database/db.h"
 #include "support/chip_model.h"
@@ -326,6 +331,241 @@ TEST(LatchOrder, AChipLatchEnabledByALaterLatchStaysClosed) {
   };
   EXPECT_EQ(step(V1, V0, V0), std::string("0"));
   EXPECT_EQ(step(V0, V1, V1), std::string("0"));
+}
+
+// --- Clears and presets within the step, and races through them ---------------------------------------------------
+
+// A run of steps: the inputs of each and the output after it.
+struct Run {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> steps;
+};
+
+void expect_runs(const qls_cnf::Design& design, const char* output, const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    qls_cnf::Simulator s(design);
+    std::string seen, want;
+    for (const auto& [inputs, q] : run.steps) seen += step(&s, inputs, output), want += q;
+    EXPECT_EQ(seen, want);
+  }
+}
+
+// A register that its own edge brings under its clear is 0 within that
+// step, as the chip clears it at once (the Slate enable pass reads such a
+// register as 0 wherever its clear acts); the pulse it makes is no race.
+TEST(WithinTheStep, ARegisterItsOwnEdgeClearsIsZeroAtOnce) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, h : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;  r.d = d;  r.clrn = !(r.q & !h);  q = r.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"cleared at its edge", {{"clk=0 d=1 h=0", "0"}, {"clk=1", "0"}, {"clk=0", "0"}, {"clk=1", "0"}}},
+               {"held, then cleared", {{"clk=0 d=1 h=1", "0"}, {"clk=1", "1"}, {"clk=0 h=0", "0"}}},
+               {"loads 0 under its clear", {{"clk=0 d=0 h=0", "0"}, {"clk=1", "0"}}}});
+}
+
+// A register clocked by one that clears itself: the clock pulses within a
+// step, which may or may not clock it; it is unknown where the pulse
+// would change it, keeps its value where it would not, and a clear or a
+// clean edge settles it.
+TEST(Races, ARegisterClockedByASelfClearingRegisterIsUnknownWhereThePulseWouldChangeIt) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, h, c : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s, r : DFF;
+BEGIN
+  s.clk = clk;  s.d = VCC;  s.clrn = !(s.q & !h);
+  r.clk = s.q;  r.d = d;  r.clrn = c;  q = r.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"a pulse that would load 1", {{"clk=0 d=1 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "X"}}},
+               {"settled by a clear", {{"clk=0 d=1 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "X"}, {"c=0", "0"}}},
+               {"a pulse that would load what it holds", {{"clk=0 d=0 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "0"}}},
+               {"settled by a clean edge",
+                {{"clk=0 d=1 h=0 c=1", "0"}, {"clk=1", "0"}, {"clk=0", "X"}, {"h=1", "X"}, {"clk=1", "X"},
+                 {"clk=0", "1"}}}});
+}
+
+// A register preset by another's pulse: the other clears itself as the
+// preset sets this one, so the pulse may end before the preset took: a
+// race, unknown until its clear settles it.  Held by a register that
+// stays set, the preset is no race.  Left to the order of the rounds, the
+// preset wins.
+constexpr const char* kPresetByAPulse = R"(SUBDESIGN top
+(
+  clk, h, c : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s, r : DFF;
+BEGIN
+  s.clk = clk;  s.d = VCC;  s.clrn = !(s.q & !h);
+  r.clk = clk;  r.d = r.q;  r.clrn = c;  r.prn = !s.q;  q = r.q;
+END;
+)";
+
+TEST(Races, APresetThatAnotherRegistersPulseGivesIsUnknown) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, kPresetByAPulse);
+  expect_runs(design, "q",
+              {{"a pulse", {{"clk=0 h=0 c=1", "0"}, {"clk=1", "X"}, {"clk=0", "X"}, {"c=0", "0"}}},
+               {"a held preset", {{"clk=0 h=1 c=1", "0"}, {"clk=1", "1"}, {"clk=0", "1"}}}});
+  qls_cnf::Simulator ordered(design);
+  ordered.races_unknown(false);
+  EXPECT_EQ(step(&ordered, "clk=0 h=0 c=1", "q"), "0");
+  EXPECT_EQ(step(&ordered, "clk=1", "q"), "1");
+}
+
+// A latch opened by another register's pulse: what it took while open is
+// its data at a moment the chip's structure may place elsewhere, so it is
+// unknown where that changed it, until it is opened again.
+TEST(Races, ALatchThatAPulseOpensIsUnknownWhereItTookAnotherValue) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, h, d : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s : DFF;
+  l : LATCH;
+BEGIN
+  s.clk = clk;  s.d = VCC;  s.clrn = !(s.q & !h);
+  l.d = d;  l.ena = s.q;  q = l.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"a pulse that takes 1", {{"clk=0 h=0 d=1", "0"}, {"clk=1", "X"}, {"clk=0 h=1", "X"}, {"clk=1", "1"}}},
+               {"a pulse that takes what it holds", {{"clk=0 h=0 d=0", "0"}, {"clk=1", "0"}}}});
+  qls_cnf::Simulator ordered(design);
+  ordered.races_unknown(false);
+  EXPECT_EQ(step(&ordered, "clk=0 h=0 d=1", "q"), "0");
+  EXPECT_EQ(step(&ordered, "clk=1", "q"), "1");
+}
+
+// The chip's model likewise, on the same two designs built as cells: a
+// register `s` on pin 1's clock that its own clear (s & !pin 2) resets,
+// and a register or latch beside it that takes the pulse on its clock or
+// enable (d on pin 3) or on its preset, its clear on pin 4.
+enum class Through { Clock, Preset, LatchEnable };
+
+chip_model::Netlist pulsed_chip(Through through) {
+  using chip_model::Ref;
+  chip_model::Netlist chip;
+  chip_model::Cell s, clear, r;
+  s.kind = chip_model::Cell::Kind::Register;
+  r.kind = through == Through::LatchEnable ? chip_model::Cell::Kind::Latch : chip_model::Cell::Kind::Register;
+  s.d = Ref::constant(true);
+  s.clock = Ref::pin(1);
+  s.clear = Ref::cell(1);
+  clear.products = {{Ref::cell(0), !Ref::pin(2)}};
+  r.clear = Ref::pin(4);
+  if (through == Through::Preset) {
+    r.clock = Ref::pin(1);
+    r.d = Ref::cell(2);
+    r.preset = Ref::cell(0);
+  } else {
+    r.clock = Ref::cell(0);
+    r.d = Ref::pin(3);
+  }
+  chip.add(s);
+  chip.add(clear);
+  chip.add(r);
+  chip.drivers[10].data = Ref::cell(2);
+  return chip;
+}
+
+TEST(Races, TheChipModelGivesTheSameRaces) {
+  struct Row {
+    const char* name;
+    Through through;
+    bool races_unknown;
+    Value d;
+    const char* q;  // after each of: clk 0, clk 1, clk 0, clear
+  } rows[] = {
+      {"a clock pulse that would load 1", Through::Clock, true, V1, "00X0"},
+      {"a clock pulse that would load what it holds", Through::Clock, true, V0, "0000"},
+      {"a preset pulse", Through::Preset, true, V0, "0XX0"},
+      {"a preset pulse left to the rounds", Through::Preset, false, V0, "0110"},
+      {"a latch opened by a pulse", Through::LatchEnable, true, V1, "0XX0"},
+      {"a latch opened by a pulse, left to the rounds", Through::LatchEnable, false, V1, "0110"},
+      {"a latch opened by a pulse that takes what it holds", Through::LatchEnable, true, V0, "0000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const chip_model::Netlist chip = pulsed_chip(row.through);
+    chip_model::Simulator s(chip);
+    s.races_unknown(row.races_unknown);
+    std::string seen;
+    const Value clocks[] = {V0, V1, V0, V0}, clears[] = {V0, V0, V0, V1};
+    for (int k = 0; k < 4; ++k) {
+      s.set(1, clocks[k]), s.set(2, V0), s.set(3, row.d), s.set(4, clears[k]);
+      s.step();
+      seen += text(s.pin(10));
+    }
+    EXPECT_EQ(seen, row.q);
+  }
+  // A register that its own edge clears is 0 within the step.
+  const chip_model::Netlist chip = pulsed_chip(Through::Clock);
+  chip_model::Simulator s(chip);
+  for (const Value clock : {V0, V1}) {
+    s.set(1, clock), s.set(2, V0), s.set(3, V0), s.set(4, V0);
+    s.step();
+  }
+  EXPECT_EQ(text(s.value(chip_model::Ref::cell(0))), std::string("0"));
+}
+
+// An unknown latch enable leaves the chip's latch unknown where its data
+// differs from it, as in the design's model (the chip's model once kept it).
+TEST(UnknownEnable, AChipLatchUnderAnUnknownEnableIsUnknownWhereItsDataDiffers) {
+  chip_model::Netlist chip;
+  chip_model::Cell latch;
+  latch.kind = chip_model::Cell::Kind::Latch;
+  latch.d = chip_model::Ref::pin(1);
+  latch.clock = chip_model::Ref::pin(2);
+  chip.add(latch);
+  chip.drivers[10].data = chip_model::Ref::cell(0);
+  for (const auto& [d, q] : {std::pair{V1, "X"}, std::pair{V0, "0"}}) {
+    chip_model::Simulator s(chip);
+    s.set(1, d), s.set(2, VX);
+    s.step();
+    EXPECT_EQ(text(s.pin(10)), std::string(q));
+  }
+}
+
+// An unknown clock may or may not have risen: the chip's register is
+// unknown where it would take another value (the chip's model once took no
+// edge from it and kept a settled value the design's model did not have).
+TEST(UnknownEnable, AChipRegisterOnAnUnknownClockIsUnknownWhereItsDataDiffers) {
+  chip_model::Netlist chip;
+  chip_model::Cell r;
+  r.kind = chip_model::Cell::Kind::Register;
+  r.d = chip_model::Ref::pin(1);
+  r.clock = chip_model::Ref::pin(2);
+  chip.add(r);
+  chip.drivers[10].data = chip_model::Ref::cell(0);
+  for (const auto& [d, q] : {std::pair{V1, "X"}, std::pair{V0, "0"}}) {
+    chip_model::Simulator s(chip);
+    s.set(1, d), s.set(2, V0);
+    s.step();
+    s.set(2, VX);
+    s.step();
+    EXPECT_EQ(text(s.pin(10)), std::string(q));
+  }
 }
 
 }  // namespace

@@ -2034,6 +2034,12 @@ const Case kCases[] = {
     // its complement.
     {"an enable read inverted through a complemented buffer", "inverted_enable3", nullptr, {},
      {kRG1032J44, kRG2016D24, kRG1164J68}, "", 3, kMultiLevel},
+    // A register that its own edge brings under its clear: the chip clears
+    // it at once, and the Slate enable pass reads it as 0 wherever its
+    // clear acts, so its enable with i4 is i4 alone.  The check's models
+    // clear it within the step too (they once held it at 1 for the step and
+    // called the chip wrong).
+    {"a register cleared within the step its edge sets it", "selfclear_enable4", nullptr, {}, {kSL2064J68}},
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},

@@ -6,6 +6,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <utility>
 
 namespace chip_model {
 
@@ -66,6 +67,7 @@ Simulator::Simulator(const Netlist& chip)
     : chip_(chip),
       state_(chip.cells.size(), V0),
       last_clock_(chip.cells.size(), VZ),
+      glitched_(chip.cells.size(), 0),
       memo_(chip.cells.size(), kUnknown),
       busy_(chip.cells.size(), 0),
       held_(chip.cells.size(), V0),
@@ -193,7 +195,10 @@ void Simulator::settle() {
     for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
       const Cell& c = chip_.cells[k];
       if (c.kind != Cell::Kind::Latch) continue;
-      const Value next = value(c.clock) == V1 ? value(c.d) : held[k];
+      // An unknown enable leaves the latch unknown where d differs from it,
+      // as in the design's model.
+      const Value enable = value(c.clock), d = value(c.d);
+      const Value next = enable == V1 ? d : enable == V0 || d == held[k] ? held[k] : VX;
       if (state_[k] != next) state_[k] = next, changed = true;
     }
     if (!loops_known_) {
@@ -217,8 +222,141 @@ void Simulator::settle() {
   std::fill(memo_.begin(), memo_.end(), kUnknown);
 }
 
+// A register's value under its clear, preset and load, `q` where none acts.
+// An unknown one leaves the register unknown unless what it would give is
+// what the register takes without it.
+Value Simulator::asynchronous_value(const Cell& c, Value q) {
+  const Value clear = value(c.clear);
+  if (clear == V1) return V0;
+  const Value preset = value(c.preset);
+  if (preset == V1 && clear == V0) return V1;
+  const Value load = value(c.load);
+  Value rest = q;
+  if (load == V1) rest = value(c.load_data);
+  else if (load != V0) rest = value(c.load_data) == q ? q : VX;
+  if (preset != V0) rest = rest == V1 ? V1 : VX;
+  if (clear != V0) rest = rest == V0 ? V0 : VX;
+  return rest;
+}
+
+// What a register takes at a clock edge.  A register that is unknown and
+// feeds its own data (a toggling one) takes the one value both its values
+// give, else it stays unknown.
+Value Simulator::taken(std::size_t k) {
+  const Cell& c = chip_.cells[k];
+  const Value d = value(c.d);
+  if (d != VX || state_[k] != VX) return d;
+  Value both[2];
+  for (const Value q : {V0, V1}) {
+    state_[k] = q;
+    std::fill(memo_.begin(), memo_.end(), kUnknown);
+    both[q] = value(c.d);
+  }
+  state_[k] = VX;
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  return both[0] == both[1] ? both[0] : VX;
+}
+
+// Whether a register's clear, preset or load acts (an unknown one counts).
+bool Simulator::controlled(const Cell& c) {
+  return value(c.clear) != V0 || value(c.preset) != V0 || value(c.load) != V0;
+}
+
+// Clears and presets act at once, not at the next edge: a register whose
+// clock edge brings its own clear or preset (or another's) into action
+// takes that level within the same step.  Every round updates all
+// registers from the same values.
+//
+// A race leaves a register unknown, as in the design's model:
+// - a clear, preset or load that a round ended while the register took it,
+//   where the register's own change was not needed to end it;
+// - a clock that changed and changed back within the step: the register
+//   takes that pulse at the next step, unknown where it would change it;
+// - a latch whose enable opened and closed again within the step, where
+//   what it took in that time changed it.
+void Simulator::act_asynchronously(std::vector<LatchTrace> latches) {
+  const std::size_t n = chip_.cells.size();
+  std::vector<std::vector<Value>> clocks(n);  // each register's clock: before the edge, then each round
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  for (std::size_t k = 0; k < n; ++k)
+    if (chip_.cells[k].kind == Cell::Kind::Register) clocks[k] = {last_clock_[k], value(chip_.cells[k].clock)};
+  trace_latches(&latches);
+  for (int round = 0; round < 64; ++round) {
+    // The memo holds the present values: nothing changed since the last
+    // settling or reading.
+    const std::vector<Value> was = state_;
+    std::vector<Value> next = state_;
+    for (std::size_t k = 0; k < n; ++k)
+      if (chip_.cells[k].kind == Cell::Kind::Register) next[k] = asynchronous_value(chip_.cells[k], state_[k]);
+    if (next == state_) break;
+    state_ = next;
+    settle();
+    const std::vector<std::size_t> races = races_unknown_ ? raced(was) : std::vector<std::size_t>{};
+    for (const std::size_t k : races) state_[k] = VX;
+    if (!races.empty()) settle();
+    trace_latches(&latches);
+    const std::vector<std::size_t> opened = races_unknown_ ? pulsed(latches) : std::vector<std::size_t>{};
+    for (const std::size_t k : opened) state_[k] = VX;
+    if (!opened.empty()) settle();
+    for (std::size_t k = 0; k < n; ++k)
+      if (!clocks[k].empty()) clocks[k].push_back(value(chip_.cells[k].clock));
+  }
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  for (std::size_t k = 0; k < n; ++k) {
+    int changes = 0;
+    for (std::size_t i = 1; i < clocks[k].size(); ++i) changes += clocks[k][i] != clocks[k][i - 1] ? 1 : 0;
+    if (changes >= 2 && races_unknown_) glitched_[k] = 1;
+  }
+}
+
+// Appends each latch's enable and value to its trace (the memo holds the
+// present values).
+void Simulator::trace_latches(std::vector<LatchTrace>* latches) {
+  for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+    if (chip_.cells[k].kind == Cell::Kind::Latch) {
+      (*latches)[k].enable.push_back(value(chip_.cells[k].clock));
+      (*latches)[k].value.push_back(state_[k]);
+    }
+}
+
+// The latches that a pulse of their enable opened and closed within the
+// step and that took another value in it.
+std::vector<std::size_t> Simulator::pulsed(const std::vector<LatchTrace>& latches) {
+  std::vector<std::size_t> out;
+  for (std::size_t k = 0; k < latches.size(); ++k) {
+    const LatchTrace& t = latches[k];
+    if (t.enable.empty()) continue;
+    int changes = 0;
+    for (std::size_t i = 1; i < t.enable.size(); ++i) changes += t.enable[i] != t.enable[i - 1] ? 1 : 0;
+    const bool moved = std::any_of(t.value.begin(), t.value.end(), [&](Value v) { return v != t.value.front(); });
+    if (changes >= 2 && t.enable.back() != V1 && moved && state_[k] != VX) out.push_back(k);
+  }
+  return out;
+}
+
+// The registers that a round changed (from `was`) and whose clear, preset
+// or load the round ended without them: it no longer acts, and would not
+// act either with the register's own change undone.
+std::vector<std::size_t> Simulator::raced(const std::vector<Value>& was) {
+  std::vector<std::size_t> ended, races;
+  for (std::size_t k = 0; k < chip_.cells.size(); ++k)
+    if (chip_.cells[k].kind == Cell::Kind::Register && was[k] != state_[k] && !controlled(chip_.cells[k]))
+      ended.push_back(k);
+  for (const std::size_t k : ended) {
+    const Value q = state_[k];
+    state_[k] = was[k];
+    std::fill(memo_.begin(), memo_.end(), kUnknown);
+    if (!controlled(chip_.cells[k])) races.push_back(k);
+    state_[k] = q;
+    std::fill(memo_.begin(), memo_.end(), kUnknown);
+  }
+  return races;
+}
+
 void Simulator::step() {
   settle();
+  std::vector<LatchTrace> latches_before(chip_.cells.size());
+  trace_latches(&latches_before);
   std::vector<Value> next = state_;
   for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
     const Cell& c = chip_.cells[k];
@@ -228,24 +366,29 @@ void Simulator::step() {
       const Value clock = value(c.clock);
       // At the first step there is no earlier level (Z): a clock already 1
       // has not risen.
+      // A clock that changed and changed back within the last step may or
+      // may not have clocked the register: where that would change it, it
+      // is unknown.
+      const Value d = taken(k), enable = value(c.enable);
+      if (glitched_[k] != 0 && enable != V0 && d != q) q = VX;
+      glitched_[k] = 0;
+      // An unknown clock may or may not have risen, as in the design's model:
+      // where the register would take another value, it is unknown.
+      const Value before = last_clock_[k] == VZ ? clock : last_clock_[k];
       const bool edge = last_clock_[k] == V0 && clock == V1;
+      const bool maybe_edge = !edge && before != V1 && clock != V0 && (before == VX || clock == VX);
       last_clock_[k] = clock;
-      if (edge && value(c.enable) == V1) {
-        q = value(c.d);
-      } else if (edge && value(c.enable) == VX && value(c.d) != q) {
+      if (edge && enable == V1) {
+        q = d;
+      } else if ((edge || maybe_edge) && enable != V0 && d != q) {
         q = VX;
       }
     }
-    if (const Value clear = value(c.clear); clear != V0)
-      q = clear == V1 ? V0 : VX;
-    else if (const Value preset = value(c.preset); preset != V0)
-      q = preset == V1 ? V1 : VX;
-    else if (const Value load = value(c.load); load != V0)
-      q = load == V1 ? value(c.load_data) : VX;
-    next[k] = q;
+    next[k] = asynchronous_value(c, q);
   }
   state_ = next;
   settle();
+  act_asynchronously(std::move(latches_before));
   // The first step clocks nothing, but a clock that its clears and presets
   // set to 1 is 1 from power-up, as in the design's model: the levels after
   // it are the ones the next step compares with.

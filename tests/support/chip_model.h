@@ -12,7 +12,9 @@
 // last step (from the values before the edge; a clock already 1 at the
 // first step has not risen, nor one the first step's clears and presets
 // set to 1), applies the asynchronous clears, presets and
-// loads, and settles again, as the design's model does.  A combinational
+// loads, and settles again; clears, presets and loads that this brings into
+// action act within the step, round after round until nothing changes, as
+// the design's model does, and a race through them leaves a register unknown.  A combinational
 // loop (a latch built from a cell that feeds its output back) holds the
 // value it settled to, 0 at power-up.  A latch follows its data while its
 // enable, once the logic has settled, is 1, and otherwise keeps what it
@@ -109,7 +111,13 @@ class Simulator {
   // Drives a pin from outside (seen by the logic while the chip does not
   // drive it itself).
   void set(int pin, Value v);
+  // Clocks the registers whose clock rose since the last step; clears,
+  // presets and loads then act until nothing changes.  A race (a control
+  // that another register's change ended as the register took it, a clock
+  // that changed and changed back) leaves the register unknown, unless
+  // races_unknown(false): then the race goes as the rounds happen to order it.
   void step();
+  void races_unknown(bool on) { races_unknown_ = on; }
   // What a pin shows: what the chip drives on it or on a pin tied to it,
   // else what drives it from outside, else Z.
   Value pin(int number);
@@ -125,12 +133,29 @@ class Simulator {
   Value sum(const Cell& c);
   Value lut(const Cell& c);
   void settle();
+  // A register's value under its clear, preset and load, `q` where none acts.
+  Value asynchronous_value(const Cell& c, Value q);
+  // Clears and presets that the edges brought into action act at once;
+  // a race leaves the register unknown.
+  // A latch's enable and value at each settling of a step, before the edge first.
+  struct LatchTrace {
+    std::vector<Value> enable, value;
+  };
+  void act_asynchronously(std::vector<LatchTrace> latches);
+  void trace_latches(std::vector<LatchTrace>* latches);
+  std::vector<std::size_t> pulsed(const std::vector<LatchTrace>& latches);
+  bool controlled(const Cell& c);
+  // What register k takes at a clock edge.
+  Value taken(std::size_t k);
+  std::vector<std::size_t> raced(const std::vector<Value>& was);
 
   const Netlist& chip_;
   std::map<int, Value> outside_;
   std::vector<Value> state_;       // registers and latches
   std::vector<Value> last_clock_;  // registers: the clock at the last step (Z before the first)
+  std::vector<char> glitched_;     // registers: the clock changed and changed back within the last step
   bool started_ = false;           // a step has been taken
+  bool races_unknown_ = true;      // a race leaves the register unknown
   static constexpr signed char kUnknown = -1;
   std::vector<signed char> memo_;  // combinational cells: their value this settling, kUnknown before
   std::vector<char> busy_;

@@ -670,6 +670,13 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
     // An unknown clock or enable may or may not take the new value: where
     // it differs from the old one, the register becomes unknown.
     const Value enable = n.sources.size() < 6 ? V1 : source(n, 5, V1);
+    // A clock that changed and changed back within the last step (a pulse
+    // from a register that its own edge cleared at once) may or may not have
+    // clocked the register: where that would change it, it is unknown.
+    if (glitched_.erase(id) != 0 && enable != V0) {
+      const Value taken = clocked_value(n.type, source(n, 0, VX), source(n, 1, VX), q);
+      q = taken == q ? q : VX;
+    }
     const bool edge = before == V0 && clk == V1;
     const bool maybe_edge = !edge && before != V1 && clk != V0;
     if ((edge || maybe_edge) && enable != V0) {
@@ -680,14 +687,121 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
     // unknown unless it already holds what the input would give it.  Both
     // active at once is left to the part (synthesis may build the register
     // inverted, its clear and preset exchanged): the register is unknown.
-    const Value clear = source(n, 3, V1), preset = source(n, 4, V1);
-    if (clear == V0) q = preset == V1 ? V0 : VX;
-    else if (clear == VX) q = q == V0 && preset == V1 ? V0 : VX;
-    else if (preset == V0) q = V1;
-    else if (preset == VX) q = q == V1 ? V1 : VX;
-    next[id] = q;
+    next[id] = asynchronous_value(n, q);
   }
   return next;
+}
+
+// Clears and presets are active low; an unknown one leaves the register
+// unknown unless it already holds what the input would give it.  Both
+// active at once is left to the part (synthesis may build the register
+// inverted, its clear and preset exchanged): the register is unknown.
+Value Simulator::asynchronous_value(const Node& n, Value q) {
+  const Value clear = source(n, 3, V1), preset = source(n, 4, V1);
+  if (clear == V0) return preset == V1 ? V0 : VX;
+  if (clear == VX) return q == V0 && preset == V1 ? V0 : VX;
+  if (preset == V0) return V1;
+  if (preset == VX) return q == V1 ? V1 : VX;
+  return q;
+}
+
+// Whether a register's clear or preset acts (either unknown counts).
+bool Simulator::controlled(const Node& n) {
+  return source(n, 3, V1) != V1 || source(n, 4, V1) != V1;
+}
+
+// Clears and presets act at once, not at the next edge: a register whose
+// clock edge brings its own clear or preset (or another's) into action
+// takes that level within the same step, as the chip does.  Every round
+// updates all registers from the same values.
+//
+// A race leaves a register unknown, as the chip's structure (a register
+// built inverted, its clear and preset exchanged) may settle it either way:
+// - a clear or preset that a round ended while the register took it, where
+//   the register's own change was not needed to end it (a pulse from
+//   another register: it may be over before the register took it).  A
+//   register that its own clear resets ends the pulse itself and is settled;
+// - a clock that changed and changed back within the step: the register
+//   takes that pulse at the next step, as it takes any clock a register
+//   drives, unknown where the pulse would change it;
+// - a latch whose enable opened and closed again within the step, where
+//   what it took in that time changed it.
+void Simulator::act_asynchronously(std::map<std::int32_t, LatchTrace> latches) {
+  std::map<std::int32_t, std::vector<Value>> clocks;  // each register's clock: before the edge, then each round
+  clear_memo();
+  for (const auto& [id, n] : design_.nodes())
+    if (is_register(n.type)) clocks[id] = {last_clock_[id], source(n, 2, VX)};
+  trace_latches(&latches);
+  for (int round = 0; round < 64; ++round) {
+    // The memo holds the present values: nothing changed since the last
+    // settling or reading.
+    std::map<std::int32_t, Value> next, was;
+    for (const auto& [id, n] : design_.nodes()) {
+      if (!is_register(n.type)) continue;
+      const Value q = asynchronous_value(n, state_[id]);
+      if (q != state_[id]) next[id] = q, was[id] = state_[id];
+    }
+    if (next.empty()) break;
+    for (const auto& [id, q] : next) state_[id] = q;
+    settle();
+    const std::vector<std::int32_t> races = races_unknown_ ? raced(next, was) : std::vector<std::int32_t>{};
+    for (const std::int32_t id : races) state_[id] = VX;
+    if (!races.empty()) settle();
+    trace_latches(&latches);
+    const std::vector<std::int32_t> opened = races_unknown_ ? pulsed(latches) : std::vector<std::int32_t>{};
+    for (const std::int32_t id : opened) state_[id] = VX;
+    if (!opened.empty()) settle();
+    for (auto& [id, levels] : clocks) levels.push_back(source(design_.nodes().at(id), 2, VX));
+  }
+  clear_memo();
+  for (const auto& [id, levels] : clocks) {
+    int changes = 0;
+    for (std::size_t k = 1; k < levels.size(); ++k) changes += levels[k] != levels[k - 1] ? 1 : 0;
+    if (changes >= 2 && races_unknown_) glitched_.insert(id);
+  }
+}
+
+// Appends each latch's enable and value to its trace (the memo holds the
+// present values).
+void Simulator::trace_latches(std::map<std::int32_t, LatchTrace>* latches) {
+  for (const auto& [id, n] : design_.nodes())
+    if (n.type == DBRT_LATCH) {
+      LatchTrace& t = (*latches)[id];
+      t.enable.push_back(source(n, 2, V1));
+      t.value.push_back(state_[id]);
+    }
+}
+
+// The latches that a pulse of their enable opened and closed within the
+// step and that took another value in it: what they hold is what their
+// data was at a moment the chip's structure may place elsewhere.
+std::vector<std::int32_t> Simulator::pulsed(const std::map<std::int32_t, LatchTrace>& latches) {
+  std::vector<std::int32_t> out;
+  for (const auto& [id, t] : latches) {
+    int changes = 0;
+    for (std::size_t k = 1; k < t.enable.size(); ++k) changes += t.enable[k] != t.enable[k - 1] ? 1 : 0;
+    const bool moved = std::any_of(t.value.begin(), t.value.end(), [&](Value v) { return v != t.value.front(); });
+    if (changes >= 2 && t.enable.back() != V1 && moved && state_.at(id) != VX) out.push_back(id);
+  }
+  return out;
+}
+
+// The registers of a round's changes (`next`, from `was`) whose clear or
+// preset the round ended without them: it no longer acts, and would not
+// act either with the register's own change undone.
+std::vector<std::int32_t> Simulator::raced(const std::map<std::int32_t, Value>& next,
+                                           const std::map<std::int32_t, Value>& was) {
+  std::vector<std::int32_t> ended, races;
+  for (const auto& [id, q] : next)
+    if (!controlled(design_.nodes().at(id))) ended.push_back(id);
+  for (const std::int32_t id : ended) {
+    state_[id] = was.at(id);
+    clear_memo();
+    if (!controlled(design_.nodes().at(id))) races.push_back(id);
+    state_[id] = next.at(id);
+    clear_memo();
+  }
+  return races;
 }
 
 // A library module's output from the values at its input ports: DATAAi,
@@ -787,12 +901,15 @@ std::string Simulator::state_of(const std::string& machine) {
 
 void Simulator::step() {
   settle();
+  std::map<std::int32_t, LatchTrace> latches_before;
+  trace_latches(&latches_before);
   const std::map<std::int32_t, Value> registers = clock_registers();
   const std::map<std::int32_t, std::int32_t> machines = clock_machines();
   clock_slices();
   for (const auto& [id, q] : registers) state_[id] = q;
   for (const auto& [id, s] : machines) machines_[id] = s;
   settle();
+  act_asynchronously(latches_before);
   if (!started_) first_clock_levels();
   started_ = true;
 }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,12 @@ class Simulator {
   // the first step's clears and presets set to 1), and settles again.  A
   // register cleared and preset at once is unknown (which wins is the
   // part's, and synthesis may exchange them).
+  // Clears and presets then act until nothing changes.  A race (a control
+  // that another register's change ended as the register took it, a clock
+  // that changed and changed back) leaves the register unknown, unless
+  // races_unknown(false): then the race goes as the rounds happen to order it.
   void step();
+  void races_unknown(bool on) { races_unknown_ = on; }
   // The value an output or bidirectional pin shows.
   Value output(const std::string& pin);
   // The value of a record's output (negative ids complemented).
@@ -122,6 +128,20 @@ class Simulator {
   // What a register of a type takes at a clock edge from its data inputs
   // and value, any of them unknown.
   static Value clocked_value(std::int32_t type, Value a, Value b, Value q);
+  // A register's value under its clear and preset, `q` where neither acts.
+  Value asynchronous_value(const Node& n, Value q);
+  // Clears and presets that the edges brought into action act at once;
+  // a race leaves the register unknown, and a pulse through a latch the
+  // latch.
+  // A latch's enable and value at each settling of a step, before the edge first.
+  struct LatchTrace {
+    std::vector<Value> enable, value;
+  };
+  void act_asynchronously(std::map<std::int32_t, LatchTrace> latches);
+  void trace_latches(std::map<std::int32_t, LatchTrace>* latches);
+  std::vector<std::int32_t> pulsed(const std::map<std::int32_t, LatchTrace>& latches);
+  bool controlled(const Node& n);
+  std::vector<std::int32_t> raced(const std::map<std::int32_t, Value>& next, const std::map<std::int32_t, Value>& was);
   std::map<std::int32_t, std::int32_t> clock_machines();
   // Pins tied together: the join group of a pin (-1 for none) and its net.
   int join_of(std::int32_t pin) const;
@@ -144,7 +164,9 @@ class Simulator {
   std::map<std::int32_t, Value> state_;      // registers and latches
   std::map<std::int32_t, std::int32_t> machines_;  // each machine's present state
   std::map<std::int32_t, Value> last_clock_;
+  std::set<std::int32_t> glitched_;  // registers whose clock changed and changed back within the last step
   bool started_ = false;  // a step has been taken
+  bool races_unknown_ = true;  // a race leaves the register unknown
   // The values settled since the memo was last cleared, by record id: a
   // value counts when its stamp is the memo's present one, so clearing is a
   // new stamp (the memo is cleared for every pin read).

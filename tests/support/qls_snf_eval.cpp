@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "snfaccss/sna.h"
 
@@ -325,7 +326,10 @@ bool Simulator::settle_round() {
   for (std::uint32_t id = 1; id < devices_.size(); ++id) {
     Device& d = devices_[id];
     if (d.type == SNF_LATCH) {
-      const Value q = level(pin(d, 2, V1)) == V1 ? level(pin(d, 1, VX)) : latch_held_[id];
+      // An unknown enable leaves the latch unknown where its data differs
+      // from it, as in the design's model.
+      const Value enable = level(pin(d, 2, V1)), data = level(pin(d, 1, VX)), held = latch_held_[id];
+      const Value q = enable == V1 ? data : enable == V0 || data == held ? held : VX;
       if (state_[id] != q) state_[id] = q, changed = true;
     }
     if (d.type == SNF_RAM && level(pin(d, kRamWrite, V0)) != V0) {
@@ -368,37 +372,180 @@ void Simulator::settle() {
   memo_.clear();
 }
 
+// A register's value under its clear and preset (active low), `q` where
+// neither acts.  An unknown one leaves the register unknown unless what it
+// would give is what the register holds.
+Value Simulator::asynchronous_value(const Device& d, Value q) {
+  const std::size_t clk_pin = d.type == SNF_JKFF || d.type == SNF_JKFFE ? 3 : 2;
+  const Value clear = level(pin(d, clk_pin + 1, V1)), preset = level(pin(d, clk_pin + 2, V1));
+  if (clear == V0) return V0;
+  if (preset == V0 && clear == V1) return V1;
+  if (preset != V1) q = q == V1 ? V1 : VX;
+  if (clear != V1) q = q == V0 ? V0 : VX;
+  return q;
+}
+
+// Whether a register's clear or preset acts (either unknown counts).
+bool Simulator::controlled(const Device& d) {
+  const std::size_t clk_pin = d.type == SNF_JKFF || d.type == SNF_JKFFE ? 3 : 2;
+  return level(pin(d, clk_pin + 1, V1)) != V1 || level(pin(d, clk_pin + 2, V1)) != V1;
+}
+
+// What a register takes at a clock edge from its data inputs and value.
+Value Simulator::clocked(const Device& d, Value q) {
+  if (d.type != SNF_JKFF && d.type != SNF_JKFFE) return level(pin(d, 1, VX));
+  const Value j = level(pin(d, 1, VX)), k = level(pin(d, 2, VX));
+  return (j == V1 && k == V1) ? invert(q) : j == V1 ? V1 : k == V1 ? V0 : (j == V0 && k == V0) ? q : VX;
+}
+
+// The same for register `id` holding `q`.  An unknown register that feeds
+// its own data (a toggling one) takes the one value both its values give,
+// else it stays unknown.
+Value Simulator::taken(std::uint32_t id, Value q) {
+  const Device& d = devices_[id];
+  const Value v = clocked(d, q);
+  if (v != VX || q != VX || state_[id] != VX) return v;
+  Value both[2];
+  for (const Value b : {V0, V1}) {
+    state_[id] = b;
+    memo_.clear();
+    both[b] = clocked(d, b);
+  }
+  state_[id] = VX;
+  memo_.clear();
+  return both[0] == both[1] ? both[0] : VX;
+}
+
+// Clears and presets act at once, not at the next edge: a register whose
+// clock edge brings its own clear or preset (or another's) into action
+// takes that level within the same step.  Every round updates all
+// registers from the same values.
+//
+// A race leaves a register unknown, as in the design's model:
+// - a clear or preset that a round ended while the register took it, where
+//   the register's own change was not needed to end it;
+// - a clock that changed and changed back within the step: the register
+//   takes that pulse at the next step, unknown where it would change it;
+// - a latch whose enable opened and closed again within the step, where
+//   what it took in that time changed it.
+void Simulator::act_asynchronously(std::map<std::uint32_t, LatchTrace> latches) {
+  auto clock_of = [&](const Device& d) {
+    return level(pin(d, d.type == SNF_JKFF || d.type == SNF_JKFFE ? 3 : 2, VX));
+  };
+  std::map<std::uint32_t, std::vector<Value>> clocks;  // each register's clock: before the edge, then each round
+  memo_.clear();
+  for (std::uint32_t id = 1; id < devices_.size(); ++id) {
+    const Device& d = devices_[id];
+    if (!is_register(d.type) || d.type == SNF_LATCH) continue;
+    clocks[id] = {last_clock_[id], clock_of(d)};
+  }
+  trace_latches(&latches);
+  for (int round = 0; round < 64; ++round) {
+    // The memo holds the present values: nothing changed since the last
+    // settling or reading.
+    std::map<std::uint32_t, Value> next, was;
+    for (std::uint32_t id = 1; id < devices_.size(); ++id) {
+      const Device& d = devices_[id];
+      if (!is_register(d.type) || d.type == SNF_LATCH) continue;
+      const Value q = asynchronous_value(d, state_[id]);
+      if (q != state_[id]) next[id] = q, was[id] = state_[id];
+    }
+    if (next.empty()) break;
+    for (const auto& [id, q] : next) state_[id] = q;
+    settle();
+    const std::vector<std::uint32_t> races = races_unknown_ ? raced(next, was) : std::vector<std::uint32_t>{};
+    for (const std::uint32_t id : races) state_[id] = VX;
+    if (!races.empty()) settle();
+    trace_latches(&latches);
+    const std::vector<std::uint32_t> opened = races_unknown_ ? pulsed(latches) : std::vector<std::uint32_t>{};
+    for (const std::uint32_t id : opened) state_[id] = VX;
+    if (!opened.empty()) settle();
+    for (auto& [id, levels] : clocks) levels.push_back(clock_of(devices_[id]));
+  }
+  memo_.clear();
+  for (const auto& [id, levels] : clocks) {
+    int changes = 0;
+    for (std::size_t k = 1; k < levels.size(); ++k) changes += levels[k] != levels[k - 1] ? 1 : 0;
+    if (changes >= 2 && races_unknown_) glitched_.insert(id);
+  }
+}
+
+// Appends each latch's enable and value to its trace (the memo holds the
+// present values).
+void Simulator::trace_latches(std::map<std::uint32_t, LatchTrace>* latches) {
+  for (std::uint32_t id = 1; id < devices_.size(); ++id)
+    if (devices_[id].type == SNF_LATCH) {
+      LatchTrace& t = (*latches)[id];
+      t.enable.push_back(level(pin(devices_[id], 2, V1)));
+      t.value.push_back(state_[id]);
+    }
+}
+
+// The latches that a pulse of their enable opened and closed within the
+// step and that took another value in it.
+std::vector<std::uint32_t> Simulator::pulsed(const std::map<std::uint32_t, LatchTrace>& latches) {
+  std::vector<std::uint32_t> out;
+  for (const auto& [id, t] : latches) {
+    int changes = 0;
+    for (std::size_t k = 1; k < t.enable.size(); ++k) changes += t.enable[k] != t.enable[k - 1] ? 1 : 0;
+    const bool moved = std::any_of(t.value.begin(), t.value.end(), [&](Value v) { return v != t.value.front(); });
+    if (changes >= 2 && t.enable.back() != V1 && moved && state_[id] != VX) out.push_back(id);
+  }
+  return out;
+}
+
+// The registers of a round's changes (`next`, from `was`) whose clear or
+// preset the round ended without them: it no longer acts, and would not
+// act either with the register's own change undone.
+std::vector<std::uint32_t> Simulator::raced(const std::map<std::uint32_t, Value>& next,
+                                            const std::map<std::uint32_t, Value>& was) {
+  std::vector<std::uint32_t> ended, races;
+  for (const auto& [id, q] : next)
+    if (!controlled(devices_[id])) ended.push_back(id);
+  for (const std::uint32_t id : ended) {
+    state_[id] = was.at(id);
+    memo_.clear();
+    if (!controlled(devices_[id])) races.push_back(id);
+    state_[id] = next.at(id);
+    memo_.clear();
+  }
+  return races;
+}
+
 void Simulator::step() {
   settle();
+  std::map<std::uint32_t, LatchTrace> latches_before;
+  trace_latches(&latches_before);
   std::map<std::uint32_t, Value> next;
   for (std::uint32_t id = 1; id < devices_.size(); ++id) {
     const Device& d = devices_[id];
     if (!is_register(d.type) || d.type == SNF_LATCH) continue;
     const bool jk = d.type == SNF_JKFF || d.type == SNF_JKFFE;
-    const std::size_t clk_pin = jk ? 3 : 2;
-    const Value clk = level(pin(d, clk_pin, VX));
+    const Value clk = level(pin(d, jk ? 3 : 2, VX));
     // At the first step there is no earlier level: a clock already 1 has
     // not risen.
     const Value before = last_clock_.count(id) ? last_clock_[id] : clk;
     last_clock_[id] = clk;
     const std::size_t ena_pin = jk ? 6 : 5;
     const bool has_ena = d.type == SNF_DFFEF || d.type == SNF_JKFFE || d.type == SNF_DFFE;
-    const bool enabled = !has_ena || level(pin(d, ena_pin, V1)) == V1;
+    const Value enable = has_ena ? level(pin(d, ena_pin, V1)) : V1;
     Value q = state_[id];
-    if (before == V0 && clk == V1 && enabled) {
-      if (jk) {
-        const Value j = level(pin(d, 1, VX)), k = level(pin(d, 2, VX));
-        q = (j == V1 && k == V1) ? invert(q) : j == V1 ? V1 : k == V1 ? V0 : (j == V0 && k == V0) ? q : VX;
-      } else {
-        q = level(pin(d, 1, VX));
-      }
+    // A clock that changed and changed back within the last step may or
+    // may not have clocked the register: where that would change it, it is
+    // unknown.  So may an unknown clock or enable, as in the design's model.
+    if (glitched_.erase(id) != 0 && enable != V0 && taken(id, q) != q) q = VX;
+    const bool edge = before == V0 && clk == V1;
+    const bool maybe_edge = !edge && before != V1 && clk != V0 && (before == VX || clk == VX);
+    if (edge && enable == V1) {
+      q = taken(id, q);
+    } else if ((edge || maybe_edge) && enable != V0 && taken(id, q) != q) {
+      q = VX;
     }
-    if (level(pin(d, clk_pin + 1, V1)) == V0) q = V0;
-    else if (level(pin(d, clk_pin + 2, V1)) == V0) q = V1;
-    next[id] = q;
+    next[id] = asynchronous_value(d, q);
   }
   for (const auto& [id, q] : next) state_[id] = q;
   settle();
+  act_asynchronously(std::move(latches_before));
   // The first step clocks nothing, but a clock that its clears and presets
   // set to 1 is 1 from power-up, as in the design's model: the levels after
   // it are the ones the next step compares with.

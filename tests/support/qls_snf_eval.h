@@ -79,8 +79,13 @@ class Simulator {
   void force(std::uint32_t node, Value value);
   // Settles the logic, clocks the registers whose clock rose (not at the
   // first step, whose clears and presets may set a clock to 1 from power-up),
-  // settles again.
+  // settles again; clears and presets then act until nothing changes.  A
+  // race (a control that another register's change ended as the register
+  // took it, a clock that changed and changed back) leaves the register
+  // unknown, unless races_unknown(false): then the race goes as the rounds
+  // happen to order it.
   void step();
+  void races_unknown(bool on) { races_unknown_ = on; }
   // The value an output pin shows (unknown for a name that is none).
   Value output(const std::string& name);
   Value value(std::uint32_t node);
@@ -91,6 +96,22 @@ class Simulator {
   long address(const Device& d);
   bool settle_round();
   void settle();
+  // A register's value under its clear and preset, `q` where neither acts.
+  Value asynchronous_value(const Device& d, Value q);
+  // Clears and presets that the edges brought into action act at once;
+  // a race leaves the register unknown.
+  // A latch's enable and value at each settling of a step, before the edge first.
+  struct LatchTrace {
+    std::vector<Value> enable, value;
+  };
+  void act_asynchronously(std::map<std::uint32_t, LatchTrace> latches);
+  void trace_latches(std::map<std::uint32_t, LatchTrace>* latches);
+  std::vector<std::uint32_t> pulsed(const std::map<std::uint32_t, LatchTrace>& latches);
+  bool controlled(const Device& d);
+  Value clocked(const Device& d, Value q);
+  Value taken(std::uint32_t id, Value q);
+  std::vector<std::uint32_t> raced(const std::map<std::uint32_t, Value>& next,
+                                   const std::map<std::uint32_t, Value>& was);
 
   const Netlist& netlist_;
   std::vector<Device> devices_;  // own copy: memories change
@@ -98,7 +119,9 @@ class Simulator {
   std::map<std::uint32_t, Value> state_;
   std::map<std::uint32_t, Value> latch_held_;  // latches at the start of the settling
   std::map<std::uint32_t, Value> last_clock_;
+  std::set<std::uint32_t> glitched_;  // registers whose clock changed and changed back within the last step
   bool started_ = false;  // a step has been taken
+  bool races_unknown_ = true;  // a race leaves the register unknown
   std::map<std::uint32_t, Value> memo_;
   std::set<std::uint32_t> busy_;
   std::map<std::uint32_t, Value> held_;  // nodes' values at the last settling (0 before)

@@ -310,6 +310,19 @@ Comparison compare_chip(const chip_model::Netlist& chip, const qls_cnf::Design& 
   return compare_chip(chip, expected_outputs(design, vectors, unknown_power_up), pins, vectors, more_pins);
 }
 
+namespace {
+
+// Whether a run's outputs are unknown at some step where the design's are
+// settled.
+bool unknown_where_settled(const std::vector<std::vector<Value>>& got, const Expected& expected) {
+  for (std::size_t k = 0; k < got.size(); ++k)
+    for (std::size_t j = 0; j < got[k].size(); ++j)
+      if (got[k][j] == VX && expected.steps[k][j] != VX) return true;
+  return false;
+}
+
+}  // namespace
+
 Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expected,
                         const std::map<std::string, int>& pins, const Vectors& vectors,
                         const std::multimap<std::string, int>& more_pins) {
@@ -320,15 +333,30 @@ Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expecte
       result.first = "the design's pin " + name + " is on no package pin";
       return result;
     }
-  chip_model::Simulator programmed(chip);
-  for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
-    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
-      const std::string& in = vectors.inputs[i];
-      const Value v = vectors.steps[k][i];
-      if (const auto p = pins.find(in); p != pins.end()) programmed.set(p->second, v);
-      for (auto [at, end] = more_pins.equal_range(in); at != end; ++at) programmed.set(at->second, v);
+  // The chip runs as the design's model does, a race leaving a register
+  // unknown.  Where that gives an unknown and the design a settled value,
+  // it runs again with races left to the order of the rounds: an unknown
+  // that only the race rule gives matches anything, as an unknown of the
+  // design does; any other unknown is compared.
+  auto run = [&](bool races_unknown) {
+    chip_model::Simulator sim(chip);
+    sim.races_unknown(races_unknown);
+    std::vector<std::vector<Value>> seen(vectors.steps.size());
+    for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
+      for (std::size_t i = 0; i < vectors.inputs.size(); ++i) {
+        const std::string& in = vectors.inputs[i];
+        const Value v = vectors.steps[k][i];
+        if (const auto p = pins.find(in); p != pins.end()) sim.set(p->second, v);
+        for (auto [at, end] = more_pins.equal_range(in); at != end; ++at) sim.set(at->second, v);
+      }
+      sim.step();
+      for (const std::string& out : outputs) seen[k].push_back(sim.pin(pins.at(out)));
     }
-    programmed.step();
+    return seen;
+  };
+  const std::vector<std::vector<Value>> got = run(true);
+  const std::vector<std::vector<Value>> ordered = unknown_where_settled(got, expected) ? run(false) : got;
+  for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
     ++result.steps;
     bool differs = false;
     for (std::size_t j = 0; j < outputs.size(); ++j) {
@@ -336,12 +364,11 @@ Comparison compare_chip(const chip_model::Netlist& chip, const Expected& expecte
       const Value want = expected.steps[k][j];
       if (want == VX) continue;
       const int p = pins.at(out);
-      const Value got = programmed.pin(p);
-      if (got == want) continue;
+      if (got[k][j] == want || (got[k][j] == VX && ordered[k][j] != VX)) continue;
       differs = true;
       if (!result.first.empty()) continue;
       result.first = "at " + std::to_string(vectors.times[k]) + " (step " + std::to_string(k) + "): " + out + " (pin " +
-                     std::to_string(p) + ") is " + text(got) + " on the chip and " + text(want) +
+                     std::to_string(p) + ") is " + text(got[k][j]) + " on the chip and " + text(want) +
                      " in the design, after" + changes(vectors, k);
       for (const std::string& n : chip.notes_behind(p)) result.first += "\n  " + n;
     }
@@ -363,7 +390,6 @@ Comparison compare_snf(const std::string& snf_path, const Expected& expected, co
     result.first = error;
     return result;
   }
-  qls_snf::Simulator snf(netlist);
   const std::vector<std::string>& outputs = expected.outputs;
   // The output node of each pin (a bidirectional pin has an input node of
   // the same name too).
@@ -371,22 +397,38 @@ Comparison compare_snf(const std::string& snf_path, const Expected& expected, co
   for (std::uint32_t n = 1; n < netlist.nodes().size(); ++n)
     if (netlist.is_output_pin(n) && !netlist.nodes()[n].names.empty())
       output_node.emplace(upper(netlist.nodes()[n].names.front()), n);
+  // Run as the chip is: again with races left to the order of the rounds
+  // where the race rule gives an unknown and the design a settled value.
+  auto run = [&](bool races_unknown) {
+    qls_snf::Simulator snf(netlist);
+    snf.races_unknown(races_unknown);
+    std::vector<std::vector<Value>> seen(vectors.steps.size());
+    for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
+      for (std::size_t i = 0; i < vectors.inputs.size(); ++i) snf.set(vectors.inputs[i], vectors.steps[k][i]);
+      snf.step();
+      for (const std::string& out : outputs) {
+        const auto node = output_node.find(out);
+        seen[k].push_back(node != output_node.end() ? snf.value(node->second) : VX);
+      }
+    }
+    return seen;
+  };
+  const std::vector<std::vector<Value>> got = run(true);
+  const std::vector<std::vector<Value>> ordered = unknown_where_settled(got, expected) ? run(false) : got;
   for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
-    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) snf.set(vectors.inputs[i], vectors.steps[k][i]);
-    snf.step();
     ++result.steps;
     bool differs = false;
     for (std::size_t j = 0; j < outputs.size(); ++j) {
       const std::string& out = outputs[j];
       const Value want = expected.steps[k][j];
       if (want == VX) continue;
-      const auto node = output_node.find(out);
-      const Value got = node != output_node.end() ? snf.value(node->second) : VX;
-      if (got == want || (want == VZ && got == VX)) continue;
+      const Value v = got[k][j];
+      if (v == want || (want == VZ && v == VX)) continue;
+      if (v == VX && ordered[k][j] != VX && output_node.count(out) != 0) continue;
       differs = true;
       if (result.first.empty())
         result.first = "at " + std::to_string(vectors.times[k]) + " (step " + std::to_string(k) + "): " + out + " is " +
-                       text(got) + " in the timing netlist and " + text(want) + " in the design, after" +
+                       text(v) + " in the timing netlist and " + text(want) + " in the design, after" +
                        changes(vectors, k);
     }
     if (differs) ++result.differing;

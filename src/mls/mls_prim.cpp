@@ -285,12 +285,30 @@ mls_node* follow_globals(mls_term* t) {
   return candidate && is_type(t->node, {DBRT_INPUT}) ? t->node : nullptr;
 }
 
+// An input pin that synthesis promoted to a global line by itself (its
+// copy under the GLOBAL names the promoted record), not one the design
+// routes through a GLOBAL primitive.
+bool promoted_by_synthesis(const mls_node* s) {
+  const std::int32_t id = s->src_id;
+  return id >= DB_FIRST_ID && db_is_valid_record(id) && db_ptr(id)->type == DBRT_INPUT &&
+         db_rec<db_node>(id)->machine != 0;
+}
+
+// Whether the input takes logic: product terms of its own, or any form.
+bool takes_logic(const ddf_port* e) { return e->w[GE_PORT_TERMS] > 0 || (e->w[4] & 0x1) != 0; }
+
 void check_dedicated_input(mls_node* r, int i, mls_node* s) {
   const ddf_port* e = dedicated_entry(r, i);
   const int flags = e != nullptr ? e->w[5] : 0;
   if (flags & 0x60) {
     const int p = (mls_is_inverted(r->terms[i]) ? 1 : 0) ^ (e->w[3] != 0 ? 1 : 0);
     if ((p == 0 && !(flags & 0x20)) || (p == 1 && !(flags & 0x40))) {
+      // The line delivers the pin's level in the other polarity only.  A
+      // pin synthesis promoted for other uses (the promotion counted the
+      // inputs as written; this one came to name the pin only after
+      // simplification, !(a & a) for !a) is read here as any pin is, as
+      // logic, where the input takes logic: the term keeps naming the pin.
+      if (promoted_by_synthesis(s) && takes_logic(e)) return;
       Names names;
       name_all(names, {s, r});
       mls_msg(mls_is_inverted(r->terms[i]) ? MLS_E_GLOBAL_POLARITY_INV : MLS_E_GLOBAL_POLARITY, names.text[0],

@@ -353,6 +353,51 @@ BEGIN
 END;
 )";
 
+// A random design: the clock pin also clears the register, inverted once
+// the XOR tree cancels out (n1 is i1).  Synthesis promotes i1 to a global
+// clock for the clock alone; the clear reads it as logic, as the dedicated
+// line delivers the pin's level only.
+constexpr const char* kPromotedClockClearsInverted = R"(SUBDESIGN top
+(
+  i0, i1 : INPUT;
+  o0 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  r0 : DFF;
+BEGIN
+  n0 = i0;
+  n1 = i1 $ n0 $ n0 $ i0 $ i0;
+  r0.d = n0;
+  r0.clk = i1;
+  r0.clrn = !(i1 & n1);
+  o0 = r0.q;
+END;
+)";
+
+// The clock pin clears a second register in the polarity the line takes,
+// once its equation simplifies: one pin drives one kind of line, so the
+// clear reads it as logic.
+constexpr const char* kPromotedClockClears = R"(SUBDESIGN top
+(
+  clk, d : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r, s : DFF;
+BEGIN
+  n = clk;
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  s.clk = d;
+  s.d = r.q;
+  s.clrn = clk # n;
+  p = s.q;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -380,7 +425,9 @@ const std::vector<Design>& designs() {
       {"converted_cells_copied", "top", kConvertedCellsCopied},
       {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false},
       {"xor_read_through_buffer", "top", kXorReadThroughBuffer},
-      {"enable_through_buffer", "top", kEnableThroughBuffer}};
+      {"enable_through_buffer", "top", kEnableThroughBuffer},
+      {"promoted_clock_clears_inverted", "top", kPromotedClockClearsInverted},
+      {"promoted_clock_clears", "top", kPromotedClockClears}};
   return kDesigns;
 }
 
@@ -570,7 +617,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{20, mls_test::kRidge, "RG1116J28"}, Setting{21, mls_test::kRidge, "RG1116J28"},
                       Setting{22, mls_test::kRidge, "RG1032J44"},
                       Setting{22, mls_test::kRidge, "RG2016D24"}, Setting{22, mls_test::kRidge, "RG1164J68"},
-                      Setting{22, mls_test::kSlate, "SL2064J68"}),
+                      Setting{22, mls_test::kSlate, "SL2064J68"}, Setting{23, mls_test::kRidge, "RG1116J28"},
+                      Setting{23, mls_test::kRidge, "RG2016D24"}, Setting{23, mls_test::kRidge, "RG1032J44"},
+                      Setting{23, mls_test::kRidge, "RG1164J68"}, Setting{24, mls_test::kRidge, "RG1116J28"},
+                      Setting{24, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

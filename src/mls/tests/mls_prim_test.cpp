@@ -199,13 +199,15 @@ TEST_F(Prim, APromotedPinInThePolarityItsLineRefusesIsReadAsLogicWhereTheInputTa
   struct Case {
     const char* what;
     bool promoted;
-    std::int16_t clear_terms;  // product terms of the clear: 0, it takes no logic
+    std::int16_t clear_terms;  // product terms of the clear
+    std::int16_t clear_forms;  // 0x1: any form; with no terms, no logic at all
     bool refused;
   };
   const Case cases[] = {
-      {"promoted, the clear takes a term", true, 1, false},
-      {"written by the design", false, 1, true},
-      {"promoted, the clear takes no logic", true, 0, true},
+      {"promoted, the clear takes a term", true, 1, 0, false},
+      {"promoted, the clear takes any form", true, 0, 1, false},
+      {"written by the design", false, 1, 1, true},
+      {"promoted, the clear takes no logic", true, 0, 0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -222,6 +224,7 @@ TEST_F(Prim, APromotedPinInThePolarityItsLineRefusesIsReadAsLogicWhereTheInputTa
     ports.row(MLS_CLK).w[5] = 0x20;
     ports.row(MLS_CLR).w[5] = 0x20;  // the signal itself, where the clear reads its complement
     ports.row(MLS_CLR).w[0] = c.clear_terms;
+    ports.row(MLS_CLR).w[4] = c.clear_forms;
     mls_mark_secondary_inputs();
     const mls_node* q = node_of(r);
     EXPECT_EQ(count(MLS_E_GLOBAL_POLARITY_INV), c.refused ? 1 : 0);

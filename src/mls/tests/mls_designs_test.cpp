@@ -32,6 +32,10 @@ struct Design {
   // the oracle's free registers do not know (the cells are not compared
   // with the network read)
   bool oracle = true;
+  // The stage promotes pins to global lines by itself, as a compile with
+  // the project's default options does (the process's own options leave
+  // the promotion off).
+  bool auto_globals = false;
 };
 
 std::string read_source(const std::string& relative) {
@@ -426,8 +430,8 @@ const std::vector<Design>& designs() {
       {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false},
       {"xor_read_through_buffer", "top", kXorReadThroughBuffer},
       {"enable_through_buffer", "top", kEnableThroughBuffer},
-      {"promoted_clock_clears_inverted", "top", kPromotedClockClearsInverted},
-      {"promoted_clock_clears", "top", kPromotedClockClears}};
+      {"promoted_clock_clears_inverted", "top", kPromotedClockClearsInverted, false, true, true},
+      {"promoted_clock_clears", "top", kPromotedClockClears, false, true, true}};
   return kDesigns;
 }
 
@@ -453,6 +457,7 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
  protected:
   Designs() : mls_test::Run(GetParam().family) {}
   void TearDown() override {
+    *cmp_get_options() = saved_options_;
     ge_put_cfg("MLS_EQN_FILE", nullptr);
     mls_test::stop_watching();
     mls_test::Run::TearDown();
@@ -490,6 +495,10 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     fresh_database();
     ASSERT_EQ(db_read_database(file(".dbf").c_str()), 1);
     ge_set_src_path(file(".tdf").c_str());
+    if (designs()[static_cast<std::size_t>(GetParam().design)].auto_globals) {
+      cmp_options* o = cmp_get_options();
+      o->auto_global_clock = o->auto_global_clear = o->auto_global_preset = o->auto_global_oe = 1;
+    }
     // The stage reads the fitter settings from the project in this process.
     if (GetParam().fan_in != 100) {
       cmp_write_fitter_setting_str(kFitterMode, "CUSTOM", 1);
@@ -499,6 +508,7 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
 
   std::string file(const char* extension) const { return dir_.file(project_name_ + extension); }
   std::string project_name_ = "top";
+  const cmp_options saved_options_ = *cmp_get_options();
 
   // The SOFT buffers of the storage design's database, which closes a loop
   // through one (elsewhere a SOFT buffer is logic like any other).
@@ -539,6 +549,15 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
     auto cells = mls_eval::cell_model(free);
     EXPECT_EQ(mls_eval::compare(*database, *cells), "");
     EXPECT_TRUE(cells->errors().empty()) << cells->errors().front();
+  }
+  if (designs()[static_cast<std::size_t>(GetParam().design)].auto_globals) {
+    // A pin the stage promoted drives one kind of global line.
+    for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;) {
+      const std::uint32_t bits = db_rec<db_rdf>(id)->rdf_bits;
+      int kinds = 0;
+      for (std::uint32_t k : {RDFCLK, RDFGLCLR_SOURCE, RDFGLPRE_SOURCE, RDFGLOE_SOURCE}) kinds += (bits & k) != 0;
+      EXPECT_LE(kinds, 1) << "cell " << id;
+    }
   }
   const std::string first = qls_test::read_file(file(".eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);

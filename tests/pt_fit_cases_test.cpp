@@ -39,7 +39,8 @@
 // Basalt or a Ridge part have; a global clock or clear that also enables
 // an output or clears a register, which one dedicated pin cannot carry
 // for both, or that reaches a clear, a clock or an enable in the polarity
-// its global line refuses once synthesis simplifies them; and an output
+// its global line refuses once synthesis simplifies them (by the default
+// and by the multi-level synthesis); and an output
 // tri-stated by logic, a register or a latch that more cells read than
 // its LAB takes on the 48-macrocell Barrow part, a register's sum
 // whose expander the balancer read through on Basalt, a cell built on
@@ -1477,8 +1478,8 @@ struct Case {
   const char* refusal = "";
   // The most logic cells the compiled design may take (0: any).
   int most_cells = 0;
-  // Assignments added to a kept design's assignment file (a design with
-  // its vector file only), a synthesis option, say.
+  // Assignments added to the design's assignment file, a synthesis
+  // option, say.
   const char* assignments = "";
 };
 
@@ -1968,6 +1969,22 @@ const Case kCases[] = {
     {"clear that enables an output", "top", kClearAsEnable, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
     {"clock inverted after simplifying", "top", kClockInvertedAfterSimplifying, kClocked,
      {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24}},
+    // The same through multi-level synthesis, which promotes the pins to
+    // global lines by itself as well.
+    {"clock that enables an output, multi-level", "top", kClockAsEnable, kClocked,
+     {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
+    {"clock that clears a register, multi-level", "top", kClockAsClear, kClocked,
+     {kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
+    {"clear that enables an output, multi-level", "top", kClearAsEnable, kClocked,
+     {kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
+    {"clock inverted after simplifying, multi-level", "top", kClockInvertedAfterSimplifying, kClocked,
+     {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24}, "", 0, kMultiLevel},
+    // A register clocked by a pin and cleared by its complement once an
+    // XOR tree cancels out, on the Ridge parts with dedicated inputs.
+    {"clock pin that clears inverted", "promoted_clear1", nullptr, {},
+     {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68}, "", 1},
+    {"clock pin that clears inverted, multi-level", "promoted_clear1", nullptr, {},
+     {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68}, "", 1, kMultiLevel},
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
@@ -2234,7 +2251,7 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
     return;
   }
   qls_test::write_file(dir.file(project + ".acf"),
-                       "CHIP " + project + "\nBEGIN\n\tDEVICE = " + p.name + ";\nEND;\n");
+                       "CHIP " + project + "\nBEGIN\n\tDEVICE = " + p.name + ";\nEND;\n\n" + c.assignments);
   pt_known::expect_unless_known(p.name, std::string("fit case ") + c.name, [&] {
     const qls_test::Outcome r = qls_test::run_quellis(dir, "-c " + project);
     if (c.refusal[0] != '\0') {

@@ -6,6 +6,7 @@
 // own (a copy of a shared driver, or a buffer cell), and every module's
 // cone is made private.  Also the messages' locations and names.
 
+#include <algorithm>
 #include <vector>
 
 #include "database/db.h"
@@ -285,18 +286,59 @@ mls_node* follow_globals(mls_term* t) {
   return candidate && is_type(t->node, {DBRT_INPUT}) ? t->node : nullptr;
 }
 
+// An input pin that synthesis promoted to a global line by itself (its
+// copy under the GLOBAL names the promoted record), not one the design
+// routes through a GLOBAL primitive.
+bool promoted_by_synthesis(const mls_node* s) {
+  const std::int32_t id = s->src_id;
+  return id >= DB_FIRST_ID && db_is_valid_record(id) && db_ptr(id)->type == DBRT_INPUT &&
+         db_rec<db_node>(id)->machine != 0;
+}
+
+// The pin's marks of the global lines it drives: clock, output enable,
+// clear and preset.
+constexpr std::uint32_t kLineClock = 0x8, kLineOe = 0x2000000, kLineClear = 0x4000000, kLinePreset = 0x8000000;
+constexpr std::uint32_t kLineKinds = kLineClock | kLineOe | kLineClear | kLinePreset;
+
+// The order in which uses of a pin take its line: a clock first, then a
+// clear, a preset and an output enable; other inputs after them.
+int line_order(std::uint32_t on_pin) {
+  switch (on_pin & kLineKinds) {
+    case kLineClock: return 0;
+    case kLineClear: return 1;
+    case kLinePreset: return 2;
+    case kLineOe: return 3;
+    default: return 4;
+  }
+}
+
+// Whether the input takes logic: product terms of its own, or any form.
+bool takes_logic(const ddf_port* e) { return e->w[GE_PORT_TERMS] > 0 || (e->w[4] & 0x1) != 0; }
+
 void check_dedicated_input(mls_node* r, int i, mls_node* s) {
   const ddf_port* e = dedicated_entry(r, i);
   const int flags = e != nullptr ? e->w[5] : 0;
   if (flags & 0x60) {
     const int p = (mls_is_inverted(r->terms[i]) ? 1 : 0) ^ (e->w[3] != 0 ? 1 : 0);
     if ((p == 0 && !(flags & 0x20)) || (p == 1 && !(flags & 0x40))) {
+      // The line delivers the pin's level in the other polarity only.  A
+      // pin synthesis promoted for other uses (the promotion counted the
+      // inputs as written; this one came to name the pin only after
+      // simplification, !(a & a) for !a) is read here as any pin is, as
+      // logic, where the input takes logic: the term keeps naming the pin.
+      if (promoted_by_synthesis(s) && takes_logic(e)) return;
       Names names;
       name_all(names, {s, r});
       mls_msg(mls_is_inverted(r->terms[i]) ? MLS_E_GLOBAL_POLARITY_INV : MLS_E_GLOBAL_POLARITY, names.text[0],
               names.text[1]);
     } else {
       const SecondaryBits bits = secondary_bits(r, i);
+      // One dedicated pin drives one kind of line.  A promoted pin already
+      // on another kind's line (the uses come in the order clock, clear,
+      // preset, output enable) is read here as logic, as above.
+      if ((s->rdf_flags & kLineKinds & ~bits.on_pin) != 0 && (bits.on_pin & kLineKinds) != 0 &&
+          promoted_by_synthesis(s) && takes_logic(e))
+        return;
       r->rdf_flags |= bits.on_register;
       s->rdf_flags |= bits.on_pin;
     }
@@ -484,14 +526,24 @@ void mls_push_back_not_on_tri() {
 }
 
 void mls_mark_secondary_inputs() {
+  struct Use {
+    mls_node* r;
+    int i;
+    mls_node* s;
+  };
   mls_clear_all_node_flags(MLS_NF_MARK);
+  std::vector<Use> uses;
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
     if (!has_secondary_inputs(r)) continue;
     for (int i = 1; i < r->term_count; ++i) {
       mls_charge(2);
-      if (mls_node* s = follow_globals(&r->terms[i])) check_dedicated_input(r, i, s);
+      if (mls_node* s = follow_globals(&r->terms[i])) uses.push_back({r, i, s});
     }
   }
+  std::stable_sort(uses.begin(), uses.end(), [](const Use& a, const Use& b) {
+    return line_order(secondary_bits(a.r, a.i).on_pin) < line_order(secondary_bits(b.r, b.i).on_pin);
+  });
+  for (const Use& u : uses) check_dedicated_input(u.r, u.i, u.s);
 }
 
 // --- Pin drivers ------------------------------------------------------------------------------------------

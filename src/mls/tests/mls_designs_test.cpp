@@ -32,6 +32,10 @@ struct Design {
   // the oracle's free registers do not know (the cells are not compared
   // with the network read)
   bool oracle = true;
+  // The stage promotes pins to global lines by itself, as a compile with
+  // the project's default options does (the process's own options leave
+  // the promotion off).
+  bool auto_globals = false;
 };
 
 std::string read_source(const std::string& relative) {
@@ -353,6 +357,51 @@ BEGIN
 END;
 )";
 
+// A random design: the clock pin also clears the register, inverted once
+// the XOR tree cancels out (n1 is i1).  Synthesis promotes i1 to a global
+// clock for the clock alone; the clear reads it as logic, as the dedicated
+// line delivers the pin's level only.
+constexpr const char* kPromotedClockClearsInverted = R"(SUBDESIGN top
+(
+  i0, i1 : INPUT;
+  o0 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  r0 : DFF;
+BEGIN
+  n0 = i0;
+  n1 = i1 $ n0 $ n0 $ i0 $ i0;
+  r0.d = n0;
+  r0.clk = i1;
+  r0.clrn = !(i1 & n1);
+  o0 = r0.q;
+END;
+)";
+
+// The clock pin clears a second register in the polarity the line takes,
+// once its equation simplifies: one pin drives one kind of line, so the
+// clear reads it as logic.
+constexpr const char* kPromotedClockClears = R"(SUBDESIGN top
+(
+  clk, d : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  n : NODE;
+  r, s : DFF;
+BEGIN
+  n = clk;
+  r.clk = clk;
+  r.d = d;
+  q = r.q;
+  s.clk = d;
+  s.d = r.q;
+  s.clrn = clk # n;
+  p = s.q;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -380,7 +429,9 @@ const std::vector<Design>& designs() {
       {"converted_cells_copied", "top", kConvertedCellsCopied},
       {"latch_always_enabled", "top", kLatchAlwaysEnabled, false, false},
       {"xor_read_through_buffer", "top", kXorReadThroughBuffer},
-      {"enable_through_buffer", "top", kEnableThroughBuffer}};
+      {"enable_through_buffer", "top", kEnableThroughBuffer},
+      {"promoted_clock_clears_inverted", "top", kPromotedClockClearsInverted, false, true, true},
+      {"promoted_clock_clears", "top", kPromotedClockClears, false, true, true}};
   return kDesigns;
 }
 
@@ -406,6 +457,7 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
  protected:
   Designs() : mls_test::Run(GetParam().family) {}
   void TearDown() override {
+    *cmp_get_options() = saved_options_;
     ge_put_cfg("MLS_EQN_FILE", nullptr);
     mls_test::stop_watching();
     mls_test::Run::TearDown();
@@ -443,6 +495,10 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     fresh_database();
     ASSERT_EQ(db_read_database(file(".dbf").c_str()), 1);
     ge_set_src_path(file(".tdf").c_str());
+    if (designs()[static_cast<std::size_t>(GetParam().design)].auto_globals) {
+      cmp_options* o = cmp_get_options();
+      o->auto_global_clock = o->auto_global_clear = o->auto_global_preset = o->auto_global_oe = 1;
+    }
     // The stage reads the fitter settings from the project in this process.
     if (GetParam().fan_in != 100) {
       cmp_write_fitter_setting_str(kFitterMode, "CUSTOM", 1);
@@ -452,6 +508,7 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
 
   std::string file(const char* extension) const { return dir_.file(project_name_ + extension); }
   std::string project_name_ = "top";
+  const cmp_options saved_options_ = *cmp_get_options();
 
   // The SOFT buffers of the storage design's database, which closes a loop
   // through one (elsewhere a SOFT buffer is logic like any other).
@@ -492,6 +549,15 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
     auto cells = mls_eval::cell_model(free);
     EXPECT_EQ(mls_eval::compare(*database, *cells), "");
     EXPECT_TRUE(cells->errors().empty()) << cells->errors().front();
+  }
+  if (designs()[static_cast<std::size_t>(GetParam().design)].auto_globals) {
+    // A pin the stage promoted drives one kind of global line.
+    for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;) {
+      const std::uint32_t bits = db_rec<db_rdf>(id)->rdf_bits;
+      int kinds = 0;
+      for (std::uint32_t k : {RDFCLK, RDFGLCLR_SOURCE, RDFGLPRE_SOURCE, RDFGLOE_SOURCE}) kinds += (bits & k) != 0;
+      EXPECT_LE(kinds, 1) << "cell " << id;
+    }
   }
   const std::string first = qls_test::read_file(file(".eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);
@@ -570,7 +636,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{20, mls_test::kRidge, "RG1116J28"}, Setting{21, mls_test::kRidge, "RG1116J28"},
                       Setting{22, mls_test::kRidge, "RG1032J44"},
                       Setting{22, mls_test::kRidge, "RG2016D24"}, Setting{22, mls_test::kRidge, "RG1164J68"},
-                      Setting{22, mls_test::kSlate, "SL2064J68"}),
+                      Setting{22, mls_test::kSlate, "SL2064J68"}, Setting{23, mls_test::kRidge, "RG1116J28"},
+                      Setting{23, mls_test::kRidge, "RG2016D24"}, Setting{23, mls_test::kRidge, "RG1032J44"},
+                      Setting{23, mls_test::kRidge, "RG1164J68"}, Setting{24, mls_test::kRidge, "RG1116J28"},
+                      Setting{24, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -186,6 +186,95 @@ TEST_F(Prim, ADedicatedSignalOfAPolarityTheDeviceRefusesIsAnError) {
   EXPECT_NE(node_of(r2)->rdf_flags & 0x800000, 0u);
 }
 
+// A pin synthesis promoted to a global line by itself: its copy under the
+// GLOBAL names the promoted record, as the automatic promotion makes it.
+std::int32_t promoted_global(const char* name) {
+  const std::int32_t pin = make_input(name);
+  const std::int32_t g = make_gate(DBRT_GLOBAL, {pin});
+  db_rec<db_node>(pin)->machine = g;
+  return g;
+}
+
+TEST_F(Prim, APromotedPinInThePolarityItsLineRefusesIsReadAsLogicWhereTheInputTakesLogic) {
+  struct Case {
+    const char* what;
+    bool promoted;
+    std::int16_t clear_terms;  // product terms of the clear
+    std::int16_t clear_forms;  // 0x1: any form; with no terms, no logic at all
+    bool refused;
+  };
+  const Case cases[] = {
+      {"promoted, the clear takes a term", true, 1, 0, false},
+      {"promoted, the clear takes any form", true, 0, 1, false},
+      {"written by the design", false, 1, 1, true},
+      {"promoted, the clear takes no logic", true, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    messages().clear();
+    const std::int32_t d = make_input("d");
+    const std::int32_t g = c.promoted ? promoted_global("clk") : make_gate(DBRT_GLOBAL, {make_input("clk")});
+    const std::int32_t clk = db_source(db_ptr(g), 0)[0];
+    const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, g, -g});
+    make_output(r, "q");
+    marked();
+    mls_test::ScopedPorts ports;
+    ports.row(MLS_CLK).w[5] = 0x20;
+    ports.row(MLS_CLR).w[5] = 0x20;  // the signal itself, where the clear reads its complement
+    ports.row(MLS_CLR).w[0] = c.clear_terms;
+    ports.row(MLS_CLR).w[4] = c.clear_forms;
+    mls_mark_secondary_inputs();
+    const mls_node* q = node_of(r);
+    EXPECT_EQ(count(MLS_E_GLOBAL_POLARITY_INV), c.refused ? 1 : 0);
+    // The clock takes the line; the clear names the pin inverted, as logic.
+    EXPECT_NE(q->rdf_flags & 0x100, 0u);
+    EXPECT_EQ(q->rdf_flags & 0x800000, 0u);
+    EXPECT_EQ(node_of(clk)->rdf_flags & 0x4000000, 0u);
+    EXPECT_EQ(q->terms[MLS_CLR].node, node_of(clk));
+    EXPECT_TRUE(mls_is_inverted(q->terms[MLS_CLR]));
+  }
+}
+
+TEST_F(Prim, APromotedPinDrivesTheLineOfOneKindClockFirst) {
+  struct Case {
+    const char* what;
+    bool promoted;
+    bool clear_on_line;
+  };
+  const Case cases[] = {
+      {"promoted: the clear reads the pin as logic", true, false},
+      {"written by the design: both lines, as written", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    messages().clear();
+    const std::int32_t d = make_input("d");
+    const std::int32_t g = c.promoted ? promoted_global("clk") : make_gate(DBRT_GLOBAL, {make_input("clk")});
+    const std::int32_t clk = db_source(db_ptr(g), 0)[0];
+    // The cleared register comes first in the network.
+    const std::int32_t cleared = mls_test::make_register(DBRT_DFFE, {d, 0, d, g});
+    const std::int32_t clocked = mls_test::make_register(DBRT_DFFE, {d, 0, g});
+    make_output(cleared, "p");
+    make_output(clocked, "q");
+    marked();
+    mls_test::ScopedPorts ports;
+    ports.row(MLS_CLK).w[5] = 0x20;
+    ports.row(MLS_CLR).w[5] = 0x20;
+    ports.row(MLS_CLR).w[0] = 1;
+    mls_mark_secondary_inputs();
+    EXPECT_TRUE(messages().empty());
+    EXPECT_NE(node_of(clocked)->rdf_flags & 0x100, 0u);
+    EXPECT_NE(node_of(clk)->rdf_flags & 0x8, 0u);
+    EXPECT_EQ((node_of(cleared)->rdf_flags & 0x800000) != 0, c.clear_on_line);
+    EXPECT_EQ((node_of(clk)->rdf_flags & 0x4000000) != 0, c.clear_on_line);
+    EXPECT_EQ(node_of(cleared)->terms[MLS_CLR].node, node_of(clk));
+  }
+}
+
 TEST_F(Prim, AGlobalFedByLogicIsReportedOnce) {
   const std::int32_t d = make_input("d"), a = make_input("a"), b = make_input("b");
   const std::int32_t g = make_gate(DBRT_GLOBAL, {make_gate(DBRT_AND2, {a, b})});

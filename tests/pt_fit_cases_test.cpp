@@ -1554,6 +1554,17 @@ const Case kCases[] = {
     {"read-back relayed", "readback20", nullptr, {}, {kBS1064J44}},
     {"read-back in one row", "readback_full", nullptr, {}, {kBS1064J44}},
     {"multi-level pin cell named after a latch", "mls_latch_named_cell", nullptr, {}, {kBS1064J44}, "", 0, kMultiLevel},
+    // A register inverted by NOT-gate push-back late in multi-level
+    // synthesis: its clear off a dedicated input becomes its preset, and
+    // the register no longer has a dedicated clear (it kept the mark, and
+    // the assembler stopped with an internal error).
+    {"multi-level push-back of a dedicated clear", "mls_pushed_clear", nullptr, {},
+     {kRG1116J28, kRG1032J44, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
+    // The same push-back through a register with a preset too: the preset's
+    // signal, now the clear, was taken for the dedicated clear (a chip
+    // that differs, and on SL2064J68 an unfounded refusal).
+    {"multi-level push-back of a dedicated clear beside a preset", "mls_pushed_clear_preset", nullptr, {},
+     {kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},

@@ -220,6 +220,11 @@ void mls_check_tri_buffers();
 void mls_read_back_bidir_pins();
 void mls_push_back_not_on_tri();
 void mls_mark_secondary_inputs();
+// After a NOT is pushed through register r (its clear and preset terms
+// swapped), moves the marks of a clear or preset taken from a dedicated
+// input with the signal: kept where the other input takes that dedicated
+// input in its polarity, dropped where it is read as logic.
+void mls_move_dedicated_clear_and_preset(mls_node* r);
 int mls_buffer_io_pins(int value);
 void mls_buffer_io_pin(mls_node* pin);
 void mls_duplicate_io_fanin();

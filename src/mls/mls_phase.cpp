@@ -296,6 +296,10 @@ int mls_invertible(const mls_node* node) {
 void mls_push_not_through_dff(mls_node* node) {
   mls_invert(&node->terms[MLS_IN1]);
   std::swap(node->terms[MLS_CLR], node->terms[MLS_PRE]);
+  // A clear from a dedicated input, now the preset, is no longer the
+  // register's dedicated clear: a cell marked so would be built with the
+  // constant that took its place as the clear.
+  mls_move_dedicated_clear_and_preset(node);
 }
 
 // --- Polarity fix-up -------------------------------------------------------------------------------------

@@ -315,12 +315,19 @@ int line_order(std::uint32_t on_pin) {
 // Whether the input takes logic: product terms of its own, or any form.
 bool takes_logic(const ddf_port* e) { return e->w[GE_PORT_TERMS] > 0 || (e->w[4] & 0x1) != 0; }
 
+// Whether the device takes a dedicated input at input i of r in the
+// polarity r's term gives it.
+bool takes_dedicated_polarity(const mls_node* r, int i, const ddf_port* e) {
+  const int flags = e->w[5];
+  const int p = (mls_is_inverted(r->terms[i]) ? 1 : 0) ^ (e->w[3] != 0 ? 1 : 0);
+  return (p == 0 && (flags & 0x20)) || (p == 1 && (flags & 0x40));
+}
+
 void check_dedicated_input(mls_node* r, int i, mls_node* s) {
   const ddf_port* e = dedicated_entry(r, i);
   const int flags = e != nullptr ? e->w[5] : 0;
   if (flags & 0x60) {
-    const int p = (mls_is_inverted(r->terms[i]) ? 1 : 0) ^ (e->w[3] != 0 ? 1 : 0);
-    if ((p == 0 && !(flags & 0x20)) || (p == 1 && !(flags & 0x40))) {
+    if (!takes_dedicated_polarity(r, i, e)) {
       // The line delivers the pin's level in the other polarity only.  A
       // pin synthesis promoted for other uses (the promotion counted the
       // inputs as written; this one came to name the pin only after
@@ -411,6 +418,28 @@ mls_node* insert_pin_buffer(mls_node* pin, mls_node* m) {
 }
 
 }  // namespace
+
+void mls_move_dedicated_clear_and_preset(mls_node* r) {
+  if (r->db_type != DBRT_DFFE) return;
+  const SecondaryBits clr = secondary_bits(r, MLS_CLR), pre = secondary_bits(r, MLS_PRE);
+  const bool clear_was_dedicated = (r->rdf_flags & clr.on_register) != 0;
+  const bool preset_was_dedicated = (r->rdf_flags & pre.on_register) != 0;
+  r->rdf_flags &= ~(clr.on_register | pre.on_register);
+  // The dedicated signal now at input i stays dedicated where the device
+  // takes one there in its polarity; elsewhere it is an ordinary input
+  // (the push was allowed only where that input takes logic).
+  auto mark = [r](int i, const SecondaryBits& bits) {
+    mls_node* s = r->terms[i].node;
+    const ddf_port* e = dedicated_entry(r, i);
+    if (s == nullptr || s->db_type != DBRT_INPUT || e == nullptr || !(e->w[5] & 0x60) ||
+        !takes_dedicated_polarity(r, i, e))
+      return;
+    r->rdf_flags |= bits.on_register;
+    s->rdf_flags |= bits.on_pin;
+  };
+  if (clear_was_dedicated) mark(MLS_PRE, pre);
+  if (preset_was_dedicated) mark(MLS_CLR, clr);
+}
 
 // --- Locations and names -------------------------------------------------------------------------------
 

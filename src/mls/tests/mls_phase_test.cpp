@@ -85,6 +85,52 @@ TEST_F(PhaseProductTerm, PushingANotThroughARegisterExchangesItsClearAndPreset) 
   mls_test::expect_same_logic(*reference);
 }
 
+// A control taken from a dedicated input moves with its signal when the
+// NOT goes through the register: the register keeps the mark where the
+// other input takes the dedicated input in its polarity, and loses it
+// where that input reads the signal as logic (a register left marked with
+// the constant that took the signal's place cannot be built).
+TEST_F(PhaseProductTerm, PushingANotMovesTheDedicatedMarkOfAClearOrPresetWithItsSignal) {
+  constexpr std::uint32_t kClear = RDFGLCLR_CELL, kPreset = RDFGLPRE_CELL;
+  constexpr std::uint32_t kClearSource = RDFGLCLR_SOURCE, kPresetSource = RDFGLPRE_SOURCE;
+  struct Case {
+    const char* what;
+    int from;              // the input the dedicated signal starts on
+    int dedicated, polarity;  // the other input's dedicated-source and polarity words
+    std::uint32_t marks;   // the register's dedicated marks after the push
+    std::uint32_t source;  // the source mark the pin takes
+  } cases[] = {
+      {"clear to a preset of logic", MLS_CLR, 0, 0, 0, 0},
+      {"clear to a dedicated preset", MLS_CLR, 0x20, 0, kPreset, kPresetSource},
+      {"clear to a dedicated preset of the other polarity", MLS_CLR, 0x40, 0, 0, 0},
+      {"clear to a dedicated preset through its polarity word", MLS_CLR, 0x40, 1, kPreset, kPresetSource},
+      {"preset to a clear of logic", MLS_PRE, 0, 0, 0, 0},
+      {"preset to a dedicated clear", MLS_PRE, 0x60, 0, kClear, kClearSource},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    const std::int32_t d = make_input("d"), clk = make_input("clk"), g = make_input("g");
+    const std::int32_t r = c.from == MLS_CLR ? mls_test::make_register(DBRT_DFFE, {d, 0, clk, g, 1})
+                                             : mls_test::make_register(DBRT_DFFE, {d, 0, clk, 1, g});
+    make_output(-r, "q");
+    auto reference = prepare();
+    mls_test::ScopedPorts ports;
+    const int to = c.from == MLS_CLR ? MLS_PRE : MLS_CLR;
+    ports.row(to).w[5] = c.dedicated;
+    ports.row(to).w[3] = c.polarity;
+    node_of(r)->rdf_flags |= c.from == MLS_CLR ? kClear : kPreset;
+    node_of(g)->rdf_flags |= c.from == MLS_CLR ? kClearSource : kPresetSource;
+    node_of(r)->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
+    mls_resolve_active_low_nodes();
+    EXPECT_EQ(node_of(r)->terms[to].node, node_of(g));
+    EXPECT_EQ(node_of(r)->rdf_flags & (kClear | kPreset), c.marks);
+    EXPECT_EQ(node_of(g)->rdf_flags & (c.from == MLS_CLR ? kPresetSource : kClearSource), c.source);
+    mls_test::expect_same_logic(*reference);
+  }
+}
+
 TEST_F(Phase, OnALookUpTableDeviceOnlyTheRegistersDataIsInverted) {
   const std::int32_t d = make_input("d"), clk = make_input("clk"), c = make_input("c");
   const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, clk, c, 1});

@@ -331,10 +331,11 @@ constexpr logic_level kCountedLevels[4][3] = {
 }
 
 // What a gate's counts hold, as an index of counted_gate::levels: 2 for a
-// controlling input, else 1 for an unknown input, else 0; two comparisons
-// and no branch.
+// controlling input, else 1 for an unknown input, else 0.  Written as tests
+// in turn: the compiler's branches take fewer instructions here than the
+// sum of two comparisons.
 [[gnu::always_inline]] inline unsigned held_of(std::uint32_t counts) {
-  return static_cast<unsigned>(counts != 0) + static_cast<unsigned>(counts >= 0x10000u);
+  return counts >= 0x10000u ? 2u : counts != 0 ? 1u : 0u;
 }
 
 [[gnu::always_inline]] inline logic_level counted_level(const counted_gate& g) {

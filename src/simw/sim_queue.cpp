@@ -301,7 +301,9 @@ struct counted_gate {
   std::uint32_t left_off = 0;          // the last pass (counting_pass) that did not list it
   const sim_node_data* out = nullptr;  // its output; null for every other device
   std::uint8_t high_controls = 0;      // an OR or a NOR
-  std::uint8_t row = 0;                // its row of kCountedLevels
+  // Its level by held_of(counts): its row of kCountedLevels, reversed, kept
+  // beside the counts so that reading it takes no look-up of the row.
+  logic_level levels[3] = {};
 };
 std::vector<counted_gate> counted_gates;
 // The records of the counted gates' inputs, each once.
@@ -328,9 +330,16 @@ constexpr logic_level kCountedLevels[4][3] = {
   return l == controlling ? 0x10000u : l == other ? 0u : 1u;
 }
 
+// What a gate's counts hold, as an index of counted_gate::levels: 2 for a
+// controlling input, else 1 for an unknown input, else 0.  Written as tests
+// in turn: the compiler's branches take fewer instructions here than the
+// sum of two comparisons.
+[[gnu::always_inline]] inline unsigned held_of(std::uint32_t counts) {
+  return counts >= 0x10000u ? 2u : counts != 0 ? 1u : 0u;
+}
+
 [[gnu::always_inline]] inline logic_level counted_level(const counted_gate& g) {
-  const unsigned held = g.counts >= 0x10000u ? 0u : g.counts != 0 ? 1u : 2u;
-  return kCountedLevels[g.row][held];
+  return g.levels[held_of(g.counts)];
 }
 
 // The change of a counted gate's counts when an input goes from old to
@@ -986,8 +995,11 @@ void mark_counted_gates(const node_writers& writers) {
     if (candidate[d] == 0) continue;
     fast_device& f = fast_table[d];
     const int row = counted_row(f.kind);
-    counted_gates[d] =
-        counted_gate{0, 0, f.out, static_cast<std::uint8_t>(row >= 2), static_cast<std::uint8_t>(row)};
+    counted_gates[d] = counted_gate{0,
+                                    0,
+                                    f.out,
+                                    static_cast<std::uint8_t>(row >= 2),
+                                    {kCountedLevels[row][2], kCountedLevels[row][1], kCountedLevels[row][0]}};
     f.kind = fast_kind::counted_gate;
     for (std::uint32_t i = 0; i < f.inputs; ++i) {
       if (f.in[i]->sole_reader == SIM_COUNTED_READERS) continue;

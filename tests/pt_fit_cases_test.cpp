@@ -1664,6 +1664,14 @@ const Case kCases[] = {
     // the parities its readers copied rebuilt, it leaves cells free and
     // compiles.
     {"column lines the enables of a full part leave", "oe_lines64", nullptr, {}, {kBS1064J44}},
+    // The same design with two buried registers more, which fill the part
+    // again: the rows need all 32 lines however they are filled, and the
+    // enable drivers leave 31.
+    {"column lines the enables of a full part leave, the part filled again", "oe_lines_rows64", nullptr, {},
+     {kBS1064J44},
+     "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row pins a "
+     "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving "
+     "the output enables of 'od0', 'od1', 't0' and 1 more"},
     // A full part whose every column line is needed, with two output
     // enables from logic cells no cell reads in the two LABs of column 2:
     // each takes one of its LAB's three enable macrocells, on different
@@ -1848,6 +1856,14 @@ const Case kCases[] = {
     // before placement, where the placer once refused one LAB's figure.
     // With the parities its readers copied rebuilt, the expanders fit.
     {"shared expanders of both clock kinds", "clockexp67", nullptr, {}, {kSL2064J68}},
+    // The same design with a latch and a register more over one
+    // comparison and three inputs more on I/O cells, an expander each:
+    // refused by the count of the expanders l2 and r1 share in each of
+    // their LABs.
+    {"shared expanders of both clock kinds, three inputs more", "clockexp_inputs67", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 67 shareable expanders however its cells are placed, but the part has 64: 'l2' and 'r1' "
+     "share 8 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs "
+     "counts those expanders"},
     // 22 cells joined by the expanders they share fill more than one LAB:
     // the fewest counts of those expanders over every split were 66 of 64
     // with the carry and compare chains as built; cut at every bit, 51.

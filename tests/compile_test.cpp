@@ -459,6 +459,74 @@ TEST(CompileProgram, ANetlistWrittenForAnotherFamilyIsWrittenAgain) {
   }
 }
 
+// A design whose carry or compare chains cut at every bit are kept (as
+// built they are refused, or fill three quarters of the part) compiles the
+// same three times in one folder: each compile finds the netlist the one
+// before left, written with the chains cut, and must count the chains as
+// built again rather than take that netlist for them.  With smart
+// recompiling on, the saved databases are removed before each compile, so
+// that it runs from the netlists left in place.
+TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFolder) {
+  struct Row {
+    const char* design;
+    const char* part;
+  };
+  const Row rows[] = {
+      {"carries14", "BW0610D24"},    // a sum: 19 macrocells of 16 as built, 14 cut
+      {"cmpchains31", "RG1164Q100"},  // comparisons: 69 of 64 as built, 31 cut
+  };
+  // The text design compiler's own warnings show only where it runs, and
+  // a netlist that is up to date is reused: the other lines must match.
+  const auto lines_of = [](const std::string& out) {
+    std::vector<std::string> lines = compile_lines(out);
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [](const std::string& line) { return line.rfind("Warning: Line ", 0) == 0; }),
+                lines.end());
+    return lines;
+  };
+  const auto cells_required = [](const std::string& report) {
+    const std::size_t at = report.find("Total logic cells required:");
+    return at == std::string::npos ? -1 : std::atoi(report.c_str() + report.find_first_of("0123456789", at));
+  };
+  for (const Row& row : rows) {
+    for (const char* smart : {"OFF", "ON"}) {
+      SCOPED_TRACE(std::string(row.design) + " SMART_RECOMPILE " + smart);
+      const std::string name = row.design;
+      qls_test::TempDir dir;
+      qls_test::write_file(dir.file(name + ".tdf"),
+                           qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + name + ".tdf"));
+      qls_test::write_file(dir.file(name + ".acf"), "CHIP " + name + "\nBEGIN\n\tDEVICE = " + row.part +
+                                                        ";\nEND;\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                        "\tSMART_RECOMPILE = " + smart + ";\nEND;\n");
+      std::vector<std::string> first_lines;
+      std::string first_pof;
+      int first_cells = 0;
+      for (int compile = 1; compile <= 3; ++compile) {
+        SCOPED_TRACE(compile);
+        for (const char* saved : {".db0", ".db1", ".db2", ".ndb", ".pof"}) std::remove(dir.file(name + saved).c_str());
+        const Outcome r = quellis(dir, "-c " + name);
+        EXPECT_EQ(r.status, 0) << r.out;
+        if (!qls_test::file_exists(dir.file(name + ".pof"))) {
+          ADD_FAILURE() << "no programming file\n" << r.out;
+          continue;
+        }
+        const std::string pof = qls_test::read_file(dir.file(name + ".pof"));
+        const int cells = cells_required(qls_test::read_file(dir.file(name + ".rpt")));
+        if (compile == 1) {
+          first_lines = lines_of(r.out);
+          first_pof = pof;
+          first_cells = cells;
+          EXPECT_GT(cells, 0);
+          continue;
+        }
+        EXPECT_EQ(lines_of(r.out), first_lines);
+        EXPECT_EQ(cells, first_cells);
+        EXPECT_TRUE(pof == first_pof) << "the programming file differs from the first compile's";
+      }
+    }
+  }
+}
+
 // A design too large for its part with the parities' operands as cells of
 // their own, and larger still flattened, is refused with the first
 // synthesis's figures: the messages say why the compile ran three times,

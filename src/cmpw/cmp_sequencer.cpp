@@ -4,9 +4,11 @@
 // stages left, reports the outcome and hands control back to the Compiler
 // window or the command-line driver.
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 #include "cmpw/cmp_internal.h"
@@ -437,6 +439,16 @@ void cmp_unexpected_case(const char* unit, int line) { eh_msg(kCmpUnexpectedCase
 
 // --- The request --------------------------------------------------------------------------------
 
+namespace {
+
+// The calls lower modules registered for the end of a compile request.
+std::vector<void (*)()>& compile_end_calls() {
+  static std::vector<void (*)()> calls;
+  return calls;
+}
+
+}  // namespace
+
 HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node) {
   request_refused = false;
   const bool batch = ge_in_command_line_mode() != 0;
@@ -460,10 +472,16 @@ HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node) {
   cmp_stop_compile = 0;
   if (cmp_rpt_file_written) write_report_options();
   cmp_cleanup();
+  for (void (*call)() : compile_end_calls()) call();
   cmp_stop_compile = 0;
   cmp_report_end_compile(compile_mode);
   finish_request(window);
   return window;
+}
+
+void cmp_at_compile_end(void (*call)()) {
+  std::vector<void (*)()>& calls = compile_end_calls();
+  if (std::find(calls.begin(), calls.end(), call) == calls.end()) calls.push_back(call);
 }
 
 void cmp_do_compile(HWND window, int compile_mode, hrw_hnode_id node) {

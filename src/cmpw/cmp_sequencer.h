@@ -75,6 +75,10 @@ extern int cmp_chain_attempt;
 // carry or compare chain that the cuts of cmp_chain_attempt change: only
 // then does the partitioner weigh the two forms.
 extern int cmp_netlist_holds_chains;
+// Registers a call made once a compile request has ended: every run of it
+// done and its services released (a module below the compiler leaves its
+// files as a later compile must find them).  Each call is kept once.
+void cmp_at_compile_end(void (*call)());
 extern int cmp_write_old_db_at_end;
 extern int cmp_rpt_file_written;
 extern int cmp_hierarchy_changed;

@@ -5,9 +5,13 @@
 
 #include <strings.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <cerrno>
 #include <cstdio>
@@ -64,16 +68,66 @@ std::array<dbb_extractor_fn, DBB_SRC_ACF + 1> installed{};
 // keeps no such mark, so a netlist an earlier program wrote is of unknown
 // form: reused as built, it may hold chains (the run with them cut writes
 // it again, and then knows).
+//
+// So that a later program finds every netlist as built, the run with the
+// chains cut keeps the bytes and time of the netlist it writes over, and
+// where the compile ends with the chains cut, that netlist is put back:
+// else the next program would take the cut netlist for the chains as
+// built, weigh the cut form against itself and go back to a form it never
+// counted (compiles in one folder then alternate between two outcomes).
+struct SavedNetlist {
+  std::string bytes;
+  timespec time{};
+};
+
 struct ChainForms {
   std::set<std::string> written;
   std::set<std::string> holding;
   std::set<std::string> cut;
+  std::map<std::string, SavedNetlist> as_built;  // written over by the run with the chains cut
   std::string writing;  // the netlist the text design compiler is writing
 };
 
 ChainForms& chain_forms() {
   static ChainForms forms;
   return forms;
+}
+
+// Before the run with the chains cut writes a netlist the chains as built
+// are in: its bytes and time, once a compile.
+void keep_netlist_as_built(const std::string& path) {
+  ChainForms& forms = chain_forms();
+  if (forms.cut.count(path) != 0 || forms.as_built.count(path) != 0) return;
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  SavedNetlist saved;
+  saved.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) return;
+  saved.time = st.st_mtim;
+  forms.as_built.emplace(path, std::move(saved));
+}
+
+// At the end of a compile: each netlist left with its chains cut gets its
+// bytes and time as built back; one that cannot be written is removed, so
+// that the next compile extracts it again.
+void put_back_netlists_as_built() {
+  ChainForms& forms = chain_forms();
+  for (const auto& [path, saved] : forms.as_built) {
+    if (forms.cut.count(path) == 0) continue;
+    bool ok = false;
+    {
+      std::ofstream out(path, std::ios::binary | std::ios::trunc);
+      out.write(saved.bytes.data(), static_cast<std::streamsize>(saved.bytes.size()));
+      out.close();
+      ok = !out.fail();
+    }
+    const timespec times[2] = {saved.time, saved.time};
+    if (!ok || utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::remove(path.c_str());
+    forms.cut.erase(path);
+  }
+  forms.as_built.clear();
 }
 
 std::string base_name(const std::string& path) {
@@ -256,6 +310,10 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     const dbb_extract_request request{source.c_str(), cnf_path.c_str(), action, top, hid};
     ChainForms& forms = chain_forms();
     if (type == DBB_SRC_TDF) {
+      if (cmp_chain_attempt == CMP_CHAINS_CUT) {
+        keep_netlist_as_built(cnf_path);
+        cmp_at_compile_end(put_back_netlists_as_built);
+      }
       forms.holding.erase(cnf_path);
       forms.writing = cnf_path;
     }

@@ -595,6 +595,31 @@ class Stages {
   std::set<std::int32_t> buffered_;
 };
 
+// The XOR trees that an output enable of one product term reads (through
+// buffer and inverter gates).  The walk flattens the tree into the
+// enable, which then takes the complement of its sum as one product term
+// over the complements of buried cells and expanders: an XOR of an AND of
+// three, an OR of two and a NOR of three is a sum of 22 product terms or
+// of 26 for its complement, spread over 5 buried cells and 8 expanders,
+// where the tree as a cell of its own takes one macrocell (with its XOR)
+// and the enable reads that cell.  A tree whose sum and complement both
+// take more product terms than a macrocell becomes a buffer; a smaller
+// one stays flattened, its expanders costing no macrocell.
+std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
+  std::set<std::int32_t> out;
+  // The enable input of a TRI (its slot 10) takes one product term.
+  if (ls_slot_value(10, 0) != 1) return out;
+  for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_TRI)) != 0;) {
+    std::int32_t g = DB_ABS(ls_source(t, 2));
+    bool inverted = false;
+    for (int steps = 0; is_gate(g) && op_of(g, &inverted) == kPassThrough && steps < 64; ++steps)
+      g = DB_ABS(ls_source(g, 0));
+    if (!is_gate(g) || op_of(g, &inverted) != LS_TOK_XOR || !may_take_soft(g, true, sizes)) continue;
+    if (smaller(sizes->of(g)) > cell) out.insert(g);
+  }
+  return out;
+}
+
 }  // namespace
 
 int ls_xor_operand_buffers_made = 0;
@@ -655,6 +680,8 @@ int ls_keep_xor_operands() {
         kept.insert(g);
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);
+  kept.insert(enables.begin(), enables.end());
   // Where the macrocell's XOR takes no product term but the macrocells
   // take expanders (Basalt), in the run back to the usual buffers after
   // every other synthesis was refused (level 3), a parity kept as a

@@ -597,25 +597,42 @@ class Stages {
 
 // The XOR trees that an output enable of one product term reads (through
 // buffer and inverter gates).  The walk flattens the tree into the
-// enable, which then takes the complement of its sum as one product term
-// over the complements of buried cells and expanders: an XOR of an AND of
-// three, an OR of two and a NOR of three is a sum of 22 product terms or
-// of 26 for its complement, spread over 5 buried cells and 8 expanders,
-// where the tree as a cell of its own takes one macrocell (with its XOR)
-// and the enable reads that cell.  A tree whose sum and complement both
-// take more product terms than a macrocell becomes a buffer; a smaller
-// one stays flattened, its expanders costing no macrocell.
+// enable, which then takes the complement of its sum as one product term,
+// one shareable expander for each of the sum's terms; beyond the
+// expanders of a LAB (or, on a part without them, beyond a macrocell's
+// product terms) the terms go to buried cells whose complements the term
+// reads: an XOR of an AND of three, an OR of two and a NOR of three is a
+// sum of 22 product terms (26 for its complement), which took 5 buried
+// cells and 8 expanders on a LAB of 8, where the tree as a cell of its
+// own takes one macrocell (with its XOR) and the enable reads that cell.
+// Such a tree becomes a buffer; one whose sum and complement both fit the
+// LAB's expanders (a parity of four, 8 terms) stays flattened, as its
+// expanders take no macrocell.  Operands the tree names twice cancel.
 std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
   std::set<std::int32_t> out;
   // The enable input of a TRI (its slot 10) takes one product term.
   if (ls_slot_value(10, 0) != 1) return out;
+  const double room = std::max(cell, static_cast<double>(ls_ddf.hdr.MaxExp));
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_TRI)) != 0;) {
     std::int32_t g = DB_ABS(ls_source(t, 2));
     bool inverted = false;
     for (int steps = 0; is_gate(g) && op_of(g, &inverted) == kPassThrough && steps < 64; ++steps)
       g = DB_ABS(ls_source(g, 0));
-    if (!is_gate(g) || op_of(g, &inverted) != LS_TOK_XOR || !may_take_soft(g, true, sizes)) continue;
-    if (smaller(sizes->of(g)) > cell) out.insert(g);
+    if (out.count(g) != 0 || !is_gate(g) || op_of(g, &inverted) != LS_TOK_XOR || !may_take_soft(g, true, sizes))
+      continue;
+    std::vector<std::int32_t> ops;
+    std::set<std::int32_t> path;
+    if (!xor_operands(g, &path, &ops)) continue;
+    std::map<std::int32_t, int> named;
+    for (std::int32_t o : ops) ++named[DB_ABS(o)];
+    Size size;
+    bool first = true;
+    for (const auto& [o, count] : named) {
+      if (count % 2 == 0) continue;
+      size = first ? sizes->of(o) : xor_of(size, sizes->of(o));
+      first = false;
+    }
+    if (!first && smaller(size) > room) out.insert(g);
   }
   return out;
 }

@@ -254,6 +254,14 @@ const Case kCases[] = {
      [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
     {"a parity of gates enabling an open-drain output, Barrow", ls_test::kBarrow,
      [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
+    // !i1 ^ !i0 ^ i2 ^ i3 ^ i0 ^ i0: a parity of four once i0 cancels, 8
+    // product terms, the expanders a LAB has: it stays flattened.
+    {"a parity of four enabling an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 4);
+       d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {p, d->in[5]}), d->in[5]})});
+       d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+     }},
     // An XOR of two signals is two expanders in the enable's term, which
     // take no macrocell.
     {"a parity of two enabling an output, Ridge", ls_test::kRidge,

@@ -605,14 +605,17 @@ class Stages {
 // sum of 22 product terms (26 for its complement), which took 5 buried
 // cells and 8 expanders on a LAB of 8, where the tree as a cell of its
 // own takes one macrocell (with its XOR) and the enable reads that cell.
-// Such a tree becomes a buffer; one whose sum and complement both fit the
-// LAB's expanders (a parity of four, 8 terms) stays flattened, as its
-// expanders take no macrocell.  Operands the tree names twice cancel.
+// Such a tree becomes a buffer where it fits one cell (on a part without
+// expanders, Barrow, it spreads over cells either way, fewer as a
+// buffer); one whose sum and complement both fit the LAB's expanders (a
+// parity of four, 8 terms) stays flattened, as its expanders take no
+// macrocell.  Operands the tree names twice cancel.
 std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
   std::set<std::int32_t> out;
   // The enable input of a TRI (its slot 10) takes one product term.
   if (ls_slot_value(10, 0) != 1) return out;
   const double room = std::max(cell, static_cast<double>(ls_ddf.hdr.MaxExp));
+  const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_TRI)) != 0;) {
     std::int32_t g = DB_ABS(ls_source(t, 2));
     bool inverted = false;
@@ -625,14 +628,19 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
     if (!xor_operands(g, &path, &ops)) continue;
     std::map<std::int32_t, int> named;
     for (std::int32_t o : ops) ++named[DB_ABS(o)];
-    Size size;
-    bool first = true;
-    for (const auto& [o, count] : named) {
-      if (count % 2 == 0) continue;
-      size = first ? sizes->of(o) : xor_of(size, sizes->of(o));
-      first = false;
-    }
-    if (!first && smaller(size) > room) out.insert(g);
+    std::vector<Size> odd;
+    for (const auto& [o, count] : named)
+      if (count % 2 == 1) odd.push_back(sizes->of(o));
+    if (odd.empty()) continue;
+    Size size = odd[0];
+    for (std::size_t k = 1; k < odd.size(); ++k) size = xor_of(size, odd[k]);
+    if (smaller(size) <= room) continue;
+    // Where the macrocell has the XOR, the buffer is taken only where the
+    // tree fits one cell with it; a larger one is left to the partitioner,
+    // which rebuilds the parities it finds in the enable's function over
+    // the signals and cells beyond it.
+    if (macrocell_xor && tree_terms(odd, true) > room) continue;
+    out.insert(g);
   }
   return out;
 }

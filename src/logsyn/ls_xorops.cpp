@@ -609,7 +609,8 @@ class Stages {
 // expanders, Barrow, it spreads over cells either way, fewer as a
 // buffer); one whose sum and complement both fit the LAB's expanders (a
 // parity of four, 8 terms) stays flattened, as its expanders take no
-// macrocell.  Operands the tree names twice cancel.
+// macrocell.  Operands the tree names twice cancel; operands that read
+// signals in common leave the tree flattened.
 std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
   std::set<std::int32_t> out;
   // The enable input of a TRI (its slot 10) takes one product term.
@@ -629,9 +630,19 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
     std::map<std::int32_t, int> named;
     for (std::int32_t o : ops) ++named[DB_ABS(o)];
     std::vector<Size> odd;
-    for (const auto& [o, count] : named)
-      if (count % 2 == 1) odd.push_back(sizes->of(o));
-    if (odd.empty()) continue;
+    std::set<std::int32_t> read;
+    bool apart = true;
+    for (const auto& [o, count] : named) {
+      if (count % 2 == 0) continue;
+      odd.push_back(sizes->of(o));
+      std::set<std::int32_t> seen, leaves;
+      leaves_of(o, 0, &seen, &leaves);
+      for (std::int32_t l : leaves) apart = read.insert(l).second && apart;
+    }
+    // Operands that read signals in common may leave a sum much smaller
+    // than the estimate once minimised (x ^ (x & y) is x & !y), which the
+    // enable's expanders may take: such a tree stays flattened.
+    if (odd.empty() || !apart) continue;
     Size size = odd[0];
     for (std::size_t k = 1; k < odd.size(); ++k) size = xor_of(size, odd[k]);
     if (smaller(size) <= room) continue;

@@ -262,6 +262,18 @@ const Case kCases[] = {
        d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {p, d->in[5]}), d->in[5]})});
        d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
      }},
+    // The same form with the AND over i0, i1 and i5, which the OR reads
+    // too: operands that read signals in common may leave a sum far
+    // smaller once minimised, which the enable's expanders may take, so
+    // the tree stays flattened.
+    {"a parity of gates over common signals enabling an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
+       const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
+       const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
+       d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1})});
+       d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+     }},
     // An XOR of two signals is two expanders in the enable's term, which
     // take no macrocell.
     {"a parity of two enabling an output, Ridge", ls_test::kRidge,

@@ -2222,6 +2222,15 @@ const Case kCases[] = {
     {"a buffer the balancer leaves unread", "latchbuffer92", nullptr, {}, {kSL2128J84},
      "Error: The design needs 8 global output enables, but the part has 2 pins for global output enables: 'oe1', the "
      "enable of 't1', the enable of 't2' and 5 more"},
+    // An open-drain output enabled by an XOR of three gates: flattened into
+    // the enable's one product term it took 5 buried cells and 8 expanders
+    // (10 logic cells on RG2016D24, 8 on the other Ridge parts, 9 on Slate
+    // and Barrow); the XOR as a cell of its own, which the enable reads,
+    // takes 6, 7 on Slate and 8 on Barrow.
+    {"an XOR of gates enabling an open-drain output", "oe_xor_gates9", nullptr, {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kRG1164J68}, "", 6},
+    {"an XOR of gates enabling an open-drain output, Slate and Barrow", "oe_xor_gates9", nullptr, {},
+     {kSL2064J68, kBW0948J68, kBW0610D24}, "", 8},
 };
 
 struct Run {

@@ -595,6 +595,67 @@ class Stages {
   std::set<std::int32_t> buffered_;
 };
 
+// The XOR trees that an output enable of one product term reads (through
+// buffer and inverter gates).  The walk flattens the tree into the
+// enable, which then takes the complement of its sum as one product term,
+// one shareable expander for each of the sum's terms; beyond the
+// expanders of a LAB (or, on a part without them, beyond a macrocell's
+// product terms) the terms go to buried cells whose complements the term
+// reads: an XOR of an AND of three, an OR of two and a NOR of three is a
+// sum of 22 product terms (26 for its complement), which took 5 buried
+// cells and 8 expanders on a LAB of 8, where the tree as a cell of its
+// own takes one macrocell (with its XOR) and the enable reads that cell.
+// Such a tree becomes a buffer where it fits one cell (on a part without
+// expanders, Barrow, it spreads over cells either way, fewer as a
+// buffer); one whose sum and complement both fit the LAB's expanders (a
+// parity of four, 8 terms) stays flattened, as its expanders take no
+// macrocell.  Operands the tree names twice cancel; operands that read
+// signals in common leave the tree flattened.
+std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
+  std::set<std::int32_t> out;
+  // The enable input of a TRI (its slot 10) takes one product term.
+  if (ls_slot_value(10, 0) != 1) return out;
+  const double room = std::max(cell, static_cast<double>(ls_ddf.hdr.MaxExp));
+  const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
+  for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_TRI)) != 0;) {
+    std::int32_t g = DB_ABS(ls_source(t, 2));
+    bool inverted = false;
+    for (int steps = 0; is_gate(g) && op_of(g, &inverted) == kPassThrough && steps < 64; ++steps)
+      g = DB_ABS(ls_source(g, 0));
+    if (out.count(g) != 0 || !is_gate(g) || op_of(g, &inverted) != LS_TOK_XOR || !may_take_soft(g, true, sizes))
+      continue;
+    std::vector<std::int32_t> ops;
+    std::set<std::int32_t> path;
+    if (!xor_operands(g, &path, &ops)) continue;
+    std::map<std::int32_t, int> named;
+    for (std::int32_t o : ops) ++named[DB_ABS(o)];
+    std::vector<Size> odd;
+    std::set<std::int32_t> read;
+    bool apart = true;
+    for (const auto& [o, count] : named) {
+      if (count % 2 == 0) continue;
+      odd.push_back(sizes->of(o));
+      std::set<std::int32_t> seen, leaves;
+      leaves_of(o, 0, &seen, &leaves);
+      for (std::int32_t l : leaves) apart = read.insert(l).second && apart;
+    }
+    // Operands that read signals in common may leave a sum much smaller
+    // than the estimate once minimised (x ^ (x & y) is x & !y), which the
+    // enable's expanders may take: such a tree stays flattened.
+    if (odd.empty() || !apart) continue;
+    Size size = odd[0];
+    for (std::size_t k = 1; k < odd.size(); ++k) size = xor_of(size, odd[k]);
+    if (smaller(size) <= room) continue;
+    // Where the macrocell has the XOR, the buffer is taken only where the
+    // tree fits one cell with it; a larger one is left to the partitioner,
+    // which rebuilds the parities it finds in the enable's function over
+    // the signals and cells beyond it.
+    if (macrocell_xor && tree_terms(odd, true) > room) continue;
+    out.insert(g);
+  }
+  return out;
+}
+
 }  // namespace
 
 int ls_xor_operand_buffers_made = 0;
@@ -655,6 +716,8 @@ int ls_keep_xor_operands() {
         kept.insert(g);
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);
+  kept.insert(enables.begin(), enables.end());
   // Where the macrocell's XOR takes no product term but the macrocells
   // take expanders (Basalt), in the run back to the usual buffers after
   // every other synthesis was refused (level 3), a parity kept as a

@@ -1,6 +1,6 @@
 // The operands of parities kept as buffers on product-term parts: which
 // gates become SOFT buffers (a table of small designs on
-// Slate, Basalt and Barrow), and that a design's outputs keep their
+// Ridge, Slate, Basalt and Barrow, among them output enables), and that a design's outputs keep their
 // logic through the whole calculation when they do.
 
 #include <functional>
@@ -21,6 +21,8 @@ using ls_test::make_gate;
 struct Design {
   std::vector<std::int32_t> in;
   std::int32_t out = 0, data = 0;
+  // The enable of a tri-state output `data` (0 for none).
+  std::int32_t enable = 0;
   std::vector<std::int32_t> kept;
 };
 
@@ -120,6 +122,19 @@ std::vector<std::int32_t> parity_beside_own_signal(Design* d) {
   const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6, &gates);
   d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {p, d->in[6]}), make_gate(DBRT_AND2, {d->in[0], d->in[7]})});
   return gates;
+}
+
+// An XOR of an AND of three, an OR of two and a NOR of three (22 product
+// terms, 26 for its complement) enabling a tri-state output of i20,
+// complemented as an open-drain output's enable is; returns the XOR.
+std::int32_t parity_of_gates_enabling(Design* d, bool complemented) {
+  const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
+  const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
+  const std::int32_t n2 = chain(DBRT_AND2, d->in, 5, 3);
+  const std::int32_t p = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1});
+  d->enable = complemented ? make_gate(DBRT_NOT, {p}) : p;
+  d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+  return p;
 }
 
 const Case kCases[] = {
@@ -228,6 +243,44 @@ const Case kCases[] = {
      [](Design* d) { d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)}); }},
     // A parity of fifteen read by the output alone is a cell already.
     {"a parity of fifteen alone", ls_test::kSlate, [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }},
+    // An output enable takes one product term: flattened into it, the
+    // parity's complement spreads over buried cells and expanders, where
+    // the parity as a buffer is one macrocell with its XOR.
+    {"a parity of gates enabling an open-drain output, Ridge", ls_test::kRidge,
+     [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
+    {"a parity of gates enabling a tri-state output, Ridge", ls_test::kRidge,
+     [](Design* d) { d->kept = {parity_of_gates_enabling(d, false)}; }},
+    {"a parity of gates enabling an open-drain output, Slate", ls_test::kSlate,
+     [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
+    {"a parity of gates enabling an open-drain output, Barrow", ls_test::kBarrow,
+     [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
+    // !i1 ^ !i0 ^ i2 ^ i3 ^ i0 ^ i0: a parity of four once i0 cancels, 8
+    // product terms, the expanders a LAB has: it stays flattened.
+    {"a parity of four enabling an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 4);
+       d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {p, d->in[5]}), d->in[5]})});
+       d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+     }},
+    // The same form with the AND over i0, i1 and i5, which the OR reads
+    // too: operands that read signals in common may leave a sum far
+    // smaller once minimised, which the enable's expanders may take, so
+    // the tree stays flattened.
+    {"a parity of gates over common signals enabling an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
+       const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
+       const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
+       d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1})});
+       d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+     }},
+    // An XOR of two signals is two expanders in the enable's term, which
+    // take no macrocell.
+    {"a parity of two enabling an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       d->enable = make_gate(DBRT_XOR, {d->in[0], d->in[1]});
+       d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+     }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -247,10 +300,11 @@ class XorOperands : public ls_test::Run, public ::testing::WithParamInterface<Ca
 
 TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
   Design done = build(GetParam());
-  // The same design again, its output a wire: no primitive input reads it,
-  // so the pass and the calculation leave it.
+  // The same design again, its output (and tri-state buffer) a wire: no
+  // primitive input reads it, so the pass and the calculation leave it.
   Design source = build(GetParam());
   db_change_type(source.out, DBRT_WIRE);
+  if (source.enable != 0) db_change_type(source.data, DBRT_WIRE);
   begin();
   ls_can_do_auto_soft_insert = 1;
   ls_allow_xor_operand_buffers(GetParam().level);
@@ -270,6 +324,15 @@ TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
         ls_oracle::Evaluator src(source.in);
         for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
         return src.value(source.data);
+      });
+  // A tri-state output's enable keeps its function too.
+  if (done.enable == 0) return;
+  ls_test::expect_equal(
+      done.in, "enable", [&](ls_oracle::Evaluator& ev) { return ev.value(ls_source(done.data, 2)); },
+      [&](ls_oracle::Evaluator& ev) {
+        ls_oracle::Evaluator src(source.in);
+        for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
+        return src.value(source.enable);
       });
 }
 

@@ -1565,6 +1565,11 @@ const Case kCases[] = {
     // that differs, and on SL2064J68 an unfounded refusal).
     {"multi-level push-back of a dedicated clear beside a preset", "mls_pushed_clear_preset", nullptr, {},
      {kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
+    // An XOR left one input once its other half is found constant, whose
+    // sum is fitted as two expressions on the XOR inputs: the mapping
+    // stopped with an internal error.
+    {"multi-level XOR of one input over two expressions", "mls_xor_of_one", nullptr, {},
+     {kRG1032J44, kRG1064J84, kRG1256Q208, kSL2128J84, kBS1064J44}, "", 0, kMultiLevel},
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},

@@ -403,7 +403,10 @@ mls_node* mls_map_node(mls_node* node) {
       if (!(node->flags & MLS_NF_HARD) && node->fanout > 1 && !is_wire(f)) m = mls_copy_node(node);
       if (m->op == MLS_OP_XOR) {
         if (m->term_count == 1) {
-          if (!(f & MLS_FF_SINGLE)) mls_internal_error(kUnit, __LINE__);
+          // An XOR of one input (one whose constant half was dropped) is a
+          // sum of that input, and its sum fit maps as a sum's: the single
+          // fanin, or the fanin's sum rebuilt as two expressions on the
+          // XOR inputs.
           m->op = MLS_OP_OR;
         } else if (!(f & MLS_FF_TWO_EXP)) {
           mls_internal_error(kUnit, __LINE__);

@@ -402,6 +402,39 @@ BEGIN
 END;
 )";
 
+// A random design, shrunk: the adder's top bits s[3] and s[4] over d and
+// its complement are never both 1 (the network reads their AND cy as a
+// constant half through two soft buffers of d in opposite polarity), so
+// the XOR w is left one input, the parity q, whose sum is fitted as two
+// expressions on the XOR inputs.  The mapping takes it as any sum of one
+// input (it stopped on an XOR of one input fitted other than by its fanin).
+constexpr const char* kXorOfOneOverTwoExpressions = R"(SUBDESIGN top
+(
+  a, b, c, d, e, f, g, h : INPUT;
+  o, t : OUTPUT;
+)
+VARIABLE
+  p, q, r, nr, nd, dd, zero, one, d2, cy, w, wo : NODE;
+  s[4..0] : NODE;
+BEGIN
+  p = a $ b $ c $ d;
+  q = h $ p $ e $ f;
+  r = q $ p;
+  nr = !(r);
+  nd = !d;
+  dd = nd;
+  zero = GND;
+  one = !(GND);
+  d2 = !(dd);
+  s[] = (GND, dd, g, d2, GND) + (GND, VCC, zero, one, GND);
+  cy = s[3] & s[4];
+  w = !(cy $ q);
+  wo = w;
+  t = TRI(nr, GND # GND);
+  o = wo;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -431,7 +464,8 @@ const std::vector<Design>& designs() {
       {"xor_read_through_buffer", "top", kXorReadThroughBuffer},
       {"enable_through_buffer", "top", kEnableThroughBuffer},
       {"promoted_clock_clears_inverted", "top", kPromotedClockClearsInverted, false, true, true},
-      {"promoted_clock_clears", "top", kPromotedClockClears, false, true, true}};
+      {"promoted_clock_clears", "top", kPromotedClockClears, false, true, true},
+      {"xor_of_one_over_two_expressions", "top", kXorOfOneOverTwoExpressions}};
   return kDesigns;
 }
 
@@ -639,7 +673,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{22, mls_test::kSlate, "SL2064J68"}, Setting{23, mls_test::kRidge, "RG1116J28"},
                       Setting{23, mls_test::kRidge, "RG2016D24"}, Setting{23, mls_test::kRidge, "RG1032J44"},
                       Setting{23, mls_test::kRidge, "RG1164J68"}, Setting{24, mls_test::kRidge, "RG1116J28"},
-                      Setting{24, mls_test::kSlate, "SL2064J68"}),
+                      Setting{24, mls_test::kSlate, "SL2064J68"}, Setting{25, mls_test::kRidge, "RG1032J44"},
+                      Setting{25, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

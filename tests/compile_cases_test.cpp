@@ -351,6 +351,34 @@ TEST(CompileCases, TriStateOutputsEnabledFromInputPinsFit) {
   }
 }
 
+// A tri-state buffer written inside an equation has no name of its own:
+// primitive synthesis's messages name it by the pin it drives (it gave the
+// database's internal number, ':31'), and a buffer the design names keeps
+// its name.
+TEST(CompileCases, MessagesNameATriStateBufferAsTheDesignWritesIt) {
+  struct Case {
+    const char* design;
+    std::vector<std::string> warnings;
+  };
+  const Case cases[] = {
+      {"SUBDESIGN top ( a, b : INPUT; y : OUTPUT; io : BIDIR; )\nBEGIN\n  io = TRI(a, GND);\n  y = TRI(b, GND);\nEND;\n",
+       {"Warning: Tri-state buffer 'io' is never enabled", "Warning: Tri-state buffer 'y' is never enabled"}},
+      {"SUBDESIGN top ( a : INPUT; y : OUTPUT; )\nVARIABLE n : TRI;\nBEGIN\n  n.in = a; n.oe = GND;\n  y = n.out;\nEND;\n",
+       {"Warning: Tri-state buffer 'n' is never enabled"}},
+  };
+  for (const char* part : {"BW0610J28", "RG1032J44"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(part) + "\n" + c.design);
+      qls_test::TempDir dir;
+      project(dir, c.design, chip(part));
+      const Outcome r = quellis(dir, "-c top");
+      ASSERT_EQ(r.status, 0) << r.out;
+      for (const std::string& w : c.warnings) EXPECT_EQ(lines_starting(r.out, w), 1) << r.out;
+      EXPECT_EQ(r.out.find("':"), std::string::npos) << r.out;
+    }
+  }
+}
+
 // Runs the program with an ini file of its own holding the [system] keys.
 Outcome quellis_with_ini(const qls_test::TempDir& dir, const std::string& keys, const std::string& args) {
   qls_test::write_file(dir.file("ini/quellis.ini"), "[system]\n" + keys);

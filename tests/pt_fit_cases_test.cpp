@@ -2017,6 +2017,16 @@ const Case kCases[] = {
      {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68}, "", 1},
     {"clock pin that clears inverted, multi-level", "promoted_clear1", nullptr, {},
      {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68}, "", 1, kMultiLevel},
+    // A register built inverted for its preset drives a bidirectional pin,
+    // and its clear, two product terms, takes a cell of its own that reads
+    // a register loaded from that pin: the clear's cell, separated while
+    // the pin's cell was still grouped, reached the pin before its input
+    // half was made, and the design was refused as using a tri-state
+    // buffer as logic.
+    {"inverted register's wide clear reading its own bidirectional pin", "inverted_clear_bidir2", nullptr, {},
+     kBarrow},
+    {"inverted register's wide clear reading its own bidirectional pin, multi-level", "inverted_clear_bidir2",
+     nullptr, {}, kBarrow, "", 0, kMultiLevel},
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},

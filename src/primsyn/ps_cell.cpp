@@ -31,6 +31,14 @@ void toggle_inverted(std::int32_t cell) { ps_rdf(cell)->rdf_bits ^= RDFWLINV; }
 // complement push-back must apply, not for what the cell holds.
 std::set<std::int32_t> folded_complements;
 
+// The cells of sums made while a pin's cell is grouped, waiting to be
+// separated until that cell is complete.  Separating such a cell groups what
+// its terms read, and that may be the pin's own tri-state buffer (a
+// register's wide clear reading a register whose data is the pin), which
+// stands for the pin's input half only once the pin has made it.
+bool holding_sum_cells = false;
+std::vector<std::int32_t> held_sum_cells;
+
 // The product-term allowance of an equation (low 8 bits of its type).
 int allowance(std::int32_t eq) {
   return ps_is_type(eq, DBRT_DB_EQUATION) ? db_rec<db_db_equation>(DB_ABS(eq))->eq_type & 0xFF : 0;
@@ -190,7 +198,10 @@ std::int32_t sum_from_cells(std::int32_t cell, std::int32_t eq) {
   r->reg_id = ps_rdf(cell)->reg_id;
   ps_set_rdf_reg_id_suffix(x, r->reg_id);
   db_find_matching_assignment(x);
-  ps_separate_rdf(x, 1);
+  if (holding_sum_cells)
+    held_sum_cells.push_back(x);
+  else
+    ps_separate_rdf(x, 1);
   return ps_create_simple_equation(x, 0);
 }
 
@@ -285,6 +296,21 @@ void ps_settle_complement(std::int32_t cell) {
 }
 
 void ps_forget_folded_complements() { folded_complements.clear(); }
+
+bool ps_hold_sum_cells(bool hold) { return std::exchange(holding_sum_cells, hold); }
+
+void ps_separate_held_sum_cells() {
+  // Separating one may make and hold no further cells (nothing is held
+  // now), but it may make records: the list is taken out first.
+  std::vector<std::int32_t> cells;
+  cells.swap(held_sum_cells);
+  for (std::int32_t x : cells) ps_separate_rdf(x, 1);
+}
+
+void ps_forget_held_sum_cells() {
+  holding_sum_cells = false;
+  held_sum_cells.clear();
+}
 
 std::int32_t ps_get_real_equation(std::int32_t prim, int slot, std::int32_t previous) {
   std::int32_t eq = source_of(prim, slot);

@@ -335,13 +335,19 @@ std::int32_t ps_group_rdf(std::int32_t id, int separate) {
   std::int32_t f = ps_new_rdf();
   ps_rdf(f)->rdf_bits |= RDFMC;
   if (pin) {
+    // A sum cell made for the pin's cell (the wide clear of a register
+    // built inverted) is separated once the pin is complete, its input half
+    // made: what the sum reads may read the pin.
+    const bool held = ps_hold_sum_cells(true);
     ps_check_connections(id, f, separate);
+    if (type == DBRT_BIDIR) add_input_half(id, f);
+    ps_hold_sum_cells(held);
+    if (!held) ps_separate_held_sum_cells();
   } else {
     ps_add_rdf_resource(f, id, type, ps_preset_as_clear(id));
     ps_rdf(f)->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_GND_ID, ps_rdf(f)->rdf_bits);
     if (separate) ps_separate_rdf(f, separate);
   }
-  if (type == DBRT_BIDIR) add_input_half(id, f);
   // Its readers take the complement of a cell that holds the inverted register.
   return !pin && ps_holds_complement(f) ? -f : f;
 }

@@ -104,6 +104,13 @@ bool ps_holds_complement(std::int32_t cell);
 void ps_settle_complement(std::int32_t cell);
 // Forgets the cells of the last run whose soft buffers came through NOT gates.
 void ps_forget_folded_complements();
+// Holds back (true) or resumes (false) the separation of the cells made for
+// sums wider than a cell's input takes; returns the previous setting.
+bool ps_hold_sum_cells(bool hold);
+// Separates the cells held back, in the order they were made.
+void ps_separate_held_sum_cells();
+// Drops the cells held back and resumes separation (a run's start).
+void ps_forget_held_sum_cells();
 int ps_invertible(std::int32_t prim);
 // 1 when the register has a preset and no clear on a part whose macrocells
 // have a clear and no preset: its cell holds the inverted register, whose

@@ -17,13 +17,71 @@ ps_report_observer report_observer = nullptr;
 
 constexpr int kNameSize = 1025;
 
-// The name a message shows for a signed id: a record's hierarchical name
-// (its location goes with the message), VCC, GND or nothing.
-void name_of(std::int32_t id, char* name) {
+bool has_own_name(std::int32_t id) {
+  char name[kNameSize];
+  name[0] = '\0';
+  db_get_name_and_netid_l_c(id, name, nullptr, nullptr);
+  return name[0] != '\0';
+}
+
+bool is_buffer_to_pin(std::int32_t id) { return ps_is_type(id, DBRT_TRI) || ps_is_type(id, DBRT_OPNDRN); }
+
+// The pin a tri-state or open-drain buffer drives (through soft buffers),
+// one other than `other` where it drives several; 0 for none found.
+std::int32_t pin_driven_by(std::int32_t buffer, std::int32_t other) {
+  constexpr int kMostSteps = 64;
+  std::int32_t found = 0;
+  for (int type : {DBRT_BIDIR, DBRT_OUTPUT}) {
+    for (std::int32_t pin = 0; (pin = db_find_next_record(pin, type)) != 0;) {
+      std::int32_t s = ps_get_source(pin);
+      for (int step = 0; s != 0 && step < kMostSteps; ++step) {
+        const std::int32_t a = DB_ABS(s);
+        if (a == buffer) {
+          if (pin != other) return pin;
+          found = pin;
+          break;
+        }
+        if (!ps_is_type(a, DBRT_SOFT)) break;
+        s = ps_get_source(a);
+      }
+    }
+  }
+  return found;
+}
+
+// The record whose name the design wrote for `id`: a node logic synthesis
+// made names the node it was made from, and a tri-state or open-drain
+// buffer of no name of its own (TRI(...) written in an equation) names the
+// pin it drives (one other than `other`, the message's second record, where
+// it drives several).  Others name themselves.
+std::int32_t design_record(std::int32_t id, std::int32_t other) {
+  constexpr int kMostSteps = 16;
+  for (int step = 0; step < kMostSteps; ++step) {
+    const int type = db_ptr(id)->type;
+    const db_node* node = db_rec<db_node>(id);
+    if ((type == DBRT_SOFT || type == DBRT_MCELL) && (node->h.flags & PS_SYNTHESIZED) &&
+        node->synthesized_from >= DB_FIRST_ID && node->synthesized_from != id &&
+        db_is_valid_record(node->synthesized_from)) {
+      id = node->synthesized_from;
+      continue;
+    }
+    if (is_buffer_to_pin(id) && !has_own_name(id)) {
+      const std::int32_t pin = pin_driven_by(id, other);
+      if (pin != 0) return pin;
+    }
+    break;
+  }
+  return id;
+}
+
+// The name a message shows for a signed id: the hierarchical name of the
+// design's signal it stands for (its location goes with the message), VCC,
+// GND or nothing.  `other` is the record the message names beside it.
+void name_of(std::int32_t id, char* name, std::int32_t other = 0) {
   name[0] = '\0';
   if (id >= DB_FIRST_ID && db_is_valid_record(id)) {
     db_locate(id);
-    db_get_hpath_of_primitive(name, id);
+    db_get_hpath_of_primitive(name, design_record(id, DB_ABS(other)));
   } else if (id == DB_VCC_ID) {
     std::strcpy(name, "VCC");
   } else if (id == DB_GND_ID) {
@@ -57,8 +115,8 @@ void ps_set_report_observer(ps_report_observer observer) { report_observer = obs
 void ps_locate_error(msg_id id, std::int32_t a, std::int32_t b) {
   char first[kNameSize];
   char second[kNameSize];
-  name_of(a, first);
-  name_of(b, second);
+  name_of(a, first, b);
+  name_of(b, second, a);
   if (is_error_kind(id)) ++ps_number_of_errors;
   if (report_observer != nullptr) report_observer(id);
   eh_msg(id, first, second);

@@ -397,6 +397,7 @@ int ps_prim_synthesize(int value) {
   ps_ddf = *ls_get_ddf_ptr(&device);
   db_clear_all_flags(kStartFlags);
   ps_forget_folded_complements();
+  ps_forget_held_sum_cells();
   ps_leave_out_implied_clears_and_presets();
   warn_constant_pins(DBRT_OUTPUT);
   warn_constant_pins(DBRT_BIDIR);

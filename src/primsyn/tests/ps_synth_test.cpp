@@ -714,6 +714,49 @@ TEST_F(PsSynth, AClearWiderThanACellComesFromATreeOfCells) {
   EXPECT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1);
 }
 
+// A register built inverted for its preset on Barrow drives a
+// bidirectional pin, and its clear, wider than the macrocell's clear term,
+// takes a cell of its own that reads a register loaded from that pin: the
+// pin's input half stands for the tri-state buffer there, as anywhere logic
+// reads the pin, however soon the clear's cell is separated.
+TEST_F(PsSynth, AWideClearOfAnInvertedRegisterReadsItsOwnPinThroughTheInputHalf) {
+  ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+  ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+  ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+  ls_ddf.vp[1].mask |= RDFDUAL;
+  const std::int32_t oe = make_input(), a = make_input();
+  // r3 loads the pin; r0's preset port, !((x # y) & r3), is the clear
+  // (x & r3) # (y & r3) of the inverted register: two terms.
+  const std::int32_t r3 = reg(lit(DB_GND_ID), lit(DB_GND_ID));
+  const std::int32_t r0 = make_gate(DBRT_DFFE, {lit(a), lit(DB_GND_ID), lit(clk), lit(DB_GND_ID),
+                                                ls_test::make_db_equation({{-x, -y}, {-r3}}), 0});
+  db_ptr(r0)->flags |= LS_FLAG_CALCULATED;
+  const std::int32_t tri = make_gate(DBRT_TRI, {lit(-r0), lit(DB_GND_ID), lit(oe)});
+  const std::int32_t pin = make_gate(DBRT_BIDIR, {lit(tri), lit(DB_GND_ID)});
+  db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
+  ls_source(r3, 0) = lit(tri);
+  ps_prim_synthesize(0);
+  EXPECT_EQ(ps_test::count(PS_E_TRI_IN_LOGIC), 0);
+  const std::int32_t out_cell = ps_node(pin)->rdf_id;
+  ASSERT_GT(out_cell, 0);
+  EXPECT_EQ(cell(out_cell)->tri_id, tri);
+  EXPECT_EQ(cell(out_cell)->reg_id, r0) << "the pin's cell holds the inverted register";
+  // r3 reads the pin: its input half, or the pin's own cell where the half
+  // merged into it.
+  const std::int32_t read = DB_ABS(ps_simple_eq(DB_ABS(ps_node(r3)->rdf_id), PS_IN1));
+  ASSERT_TRUE(ps_is_type(read, DBRT_RDF)) << read;
+  EXPECT_NE(cell(read)->rdf_bits & (RDFINP | RDFIO), 0u);
+  EXPECT_EQ(cell(read)->pin_id, pin);
+  // The clear reads one cell, whose terms read cells, not primitives.
+  const std::int32_t clear = DB_ABS(ps_simple_eq(out_cell, PS_CLR));
+  ASSERT_TRUE(ps_is_type(clear, DBRT_RDF)) << clear;
+  const std::int32_t sum = DB_ABS(cell(clear)->input_eqs[PS_IN1]);
+  ASSERT_EQ(ps_eq_pterms(sum), 2);
+  for (int k = 0; k < 2; ++k)
+    for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(sum)[k])); *f != 0; ++f)
+      EXPECT_TRUE(ps_is_type(DB_ABS(*f), DBRT_RDF)) << "term " << k << " factor " << *f;
+}
+
 // A preset port that synthesis left as one product term of complemented
 // expanders (the complement of a sum of wide terms: the odd minterms of a
 // parity of six pins ANDed with a seventh pin, and three XORs ANDed with

@@ -398,19 +398,21 @@ TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
 // for its part is compiled again flattened: the second run starts from the
 // netlist, never from the database a smart recompilation saved of the
 // first, shows the first run's warnings once, and a compile after it finds
-// the project up to date.
+// the project up to date.  (flattened39b: one macrocell too many with the
+// parities' operands as cells of their own on RG1064J84, 39 logic cells
+// flattened.)
 TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
   const std::string design =
-      qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/flattened39.tdf");
+      qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/flattened39b.tdf");
   for (const char* smart : {"OFF", "ON"}) {
     SCOPED_TRACE(smart);
     qls_test::TempDir dir;
-    qls_test::write_file(dir.file("flattened39.tdf"), design);
-    qls_test::write_file(dir.file("flattened39.acf"),
-                         std::string("CHIP flattened39\nBEGIN\n\tDEVICE = RG1064J84;\nEND;\n"
+    qls_test::write_file(dir.file("flattened39b.tdf"), design);
+    qls_test::write_file(dir.file("flattened39b.acf"),
+                         std::string("CHIP flattened39b\nBEGIN\n\tDEVICE = RG1064J84;\nEND;\n"
                                      "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tSMART_RECOMPILE = ") +
                              smart + ";\nEND;\n");
-    const Outcome r = quellis(dir, "-c flattened39");
+    const Outcome r = quellis(dir, "-c flattened39b");
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("it is compiled again with them flattened"), std::string::npos) << r.out;
@@ -424,7 +426,7 @@ TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
     EXPECT_NE(r.out.find("was successful: 0 errors, " + std::to_string(warnings) + " warnings"), std::string::npos)
         << r.out;
     if (std::string(smart) == "ON") {
-      const Outcome again = quellis(dir, "-c flattened39");
+      const Outcome again = quellis(dir, "-c flattened39b");
       EXPECT_EQ(again.status, 0) << again.out;
       EXPECT_NE(again.out.find("up to date"), std::string::npos) << again.out;
     }
@@ -534,6 +536,7 @@ TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFol
 // Where the design's carry and compare chains cut at every bit fit, the
 // compile weighs them after that refusal and the design compiles (flatlarge65:
 // 65 macrocells of 64 as built, 37 logic cells cut), without the refusal.
+// flatlarge17 has no chains whose cutting saves it: 17 logic cells of 16.
 TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigures) {
   struct Row {
     const char* design;
@@ -543,10 +546,10 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
     const char* flattened;
   };
   const Row rows[] = {
-      {"flatlarge65", "RG1064J84", "needs 71 logic cells, more than the 40 with them kept", nullptr,
-       "71 logic cells, but"},
-      {"parity_pins21", "BW0610J28", "needs 20 logic cells, more than the 19 with them kept",
-       "Error: The design needs 19 logic cells, but the part has 16", "20 logic cells, but"},
+      {"flatlarge65", "RG1064J84", "needs 60 logic cells, more than the 40 with them kept", nullptr,
+       "60 logic cells, but"},
+      {"flatlarge17", "BW0610J28", "needs 21 logic cells, more than the 17 with them kept",
+       "Error: The design needs 17 logic cells, but the part has 16", "21 logic cells, but"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.design);

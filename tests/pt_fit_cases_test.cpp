@@ -1902,10 +1902,15 @@ const Case kCases[] = {
      "Error: The design needs 17 macrocells, for its 10 logic cells and the 7 inputs that the dedicated inputs do not "
      "take, but the part has 16"},
     // Too large with the parities' operands as cells of their own, and
-    // larger still flattened (71 logic cells of 64, 40 of 16), with the
-    // carry and compare chains as built: the design the compile then
-    // weighs, its chains cut at every bit, fits in 37 logic cells.
+    // larger still flattened (71 logic cells of 64, 60 since the parities
+    // whose cells readers copied are rebuilt; 40 of 16), with the carry and
+    // compare chains as built: the design the compile then weighs, its
+    // chains cut at every bit, fits in 37 logic cells.
     {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 37},
+    // Too large with the parity's operands as cells of their own (17 logic
+    // cells of 16) and larger flattened (21): the refusal is the first's.
+    {"too large both ways", "flatlarge17", nullptr, {}, {kBW0610J28},
+     "Error: The design needs 17 logic cells, but the part has 16"},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.
@@ -1954,6 +1959,7 @@ const Case kCases[] = {
     {"parity beside its own signals", "xorbeside7", nullptr, {}, {kRG1116J28}},
     {"parity beside its own signals", "cmpparity45", nullptr, {}, {kBS1064J44}},
     {"parity operands flattened again", "flattened39", nullptr, {}, {kRG1064J84}},
+    {"parity operands flattened again, two outputs more", "flattened39b", nullptr, {}, {kRG1064J84}},
     {"parity operands flattened again", "flattened58", nullptr, {}, {kBS1064J44}},
     // Parities whose operands include cells that hide more signals behind
     // them (a NOR of 3 inputs, the bits of a sum): read through those cells

@@ -1099,27 +1099,6 @@ BEGIN
 END;
 )";
 
-// The global clock also clears another register.
-constexpr const char* kClockAsClear = R"(SUBDESIGN top
-(
-  clk, d : INPUT;
-  q, p : OUTPUT;
-)
-VARIABLE
-  n : NODE;
-  r, s : DFF;
-BEGIN
-  n = clk;
-  r.clk = clk;
-  r.d = d;
-  q = r.q;
-  s.clk = d;
-  s.d = r.q;
-  s.clrn = clk # n;
-  p = s.q;
-END;
-)";
-
 // A global clock that reaches a clear, a second clock and an enable in the
 // polarity their global lines refuse, through equations that name it only
 // after synthesis simplifies them (seed 405243): each takes the pin as
@@ -2003,7 +1982,7 @@ const Case kCases[] = {
     // on Basalt through a relay cell.
     {"clock that enables an output", "top", kClockAsEnable, kClocked,
      {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}},
-    {"clock that clears a register", "top", kClockAsClear, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
+    {"clock that clears a register", "clock_as_clear", nullptr, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
     {"clear that enables an output", "top", kClearAsEnable, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
     {"clock inverted after simplifying", "top", kClockInvertedAfterSimplifying, kClocked,
      {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24}},
@@ -2011,7 +1990,7 @@ const Case kCases[] = {
     // global lines by itself as well.
     {"clock that enables an output, multi-level", "top", kClockAsEnable, kClocked,
      {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
-    {"clock that clears a register, multi-level", "top", kClockAsClear, kClocked,
+    {"clock that clears a register, multi-level", "clock_as_clear", nullptr, kClocked,
      {kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
     {"clear that enables an output, multi-level", "top", kClearAsEnable, kClocked,
      {kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},

@@ -379,29 +379,6 @@ BEGIN
 END;
 )";
 
-// The clock pin clears a second register in the polarity the line takes,
-// once its equation simplifies: one pin drives one kind of line, so the
-// clear reads it as logic.
-constexpr const char* kPromotedClockClears = R"(SUBDESIGN top
-(
-  clk, d : INPUT;
-  q, p : OUTPUT;
-)
-VARIABLE
-  n : NODE;
-  r, s : DFF;
-BEGIN
-  n = clk;
-  r.clk = clk;
-  r.d = d;
-  q = r.q;
-  s.clk = d;
-  s.d = r.q;
-  s.clrn = clk # n;
-  p = s.q;
-END;
-)";
-
 // A random design, shrunk: the adder's top bits s[3] and s[4] over d and
 // its complement are never both 1 (the network reads their AND cy as a
 // constant half through two soft buffers of d in opposite polarity), so
@@ -464,7 +441,11 @@ const std::vector<Design>& designs() {
       {"xor_read_through_buffer", "top", kXorReadThroughBuffer},
       {"enable_through_buffer", "top", kEnableThroughBuffer},
       {"promoted_clock_clears_inverted", "top", kPromotedClockClearsInverted, false, true, true},
-      {"promoted_clock_clears", "top", kPromotedClockClears, false, true, true},
+      // The clock pin clears a second register in the polarity the line
+      // takes, once its equation simplifies: one pin drives one kind of
+      // line, so the clear reads it as logic.
+      {"promoted_clock_clears", "clock_as_clear", read_source("tests/pt_fit_cases/clock_as_clear.tdf"), false, true,
+       true},
       {"xor_of_one_over_two_expressions", "top", kXorOfOneOverTwoExpressions}};
   return kDesigns;
 }

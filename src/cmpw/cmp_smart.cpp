@@ -195,20 +195,20 @@ std::string design_file(const char* ext) {
 
 // True when the list of the last compile's outputs is there and each of
 // them is present and no older than the saved database it was built from.
+// A project compiled before the list was kept has none: it is compiled
+// again once, which writes it.
 bool outputs_present() {
   std::ifstream list(design_file(kOutputListExt));
   if (!list) return false;
-  bool any = false;
   for (std::string ext; std::getline(list, ext);) {
     if (ext.empty()) continue;
-    any = true;
     const std::int64_t time = cmp_file_time(design_file(ext.c_str()).c_str());
     if (time == 0 || time < cmp_db0_file_time) {
       cmp_debugf("Output file .%s missing or older than DB0", ext.c_str());
       return false;
     }
   }
-  return any;
+  return true;
 }
 
 // Level 4 at the database builder: nothing needs compiling.

@@ -448,12 +448,14 @@ TEST(CompileProgram, SmartRecompileWritesADeletedOutputAgain) {
   // The programming file, the JEDEC file this part has, the report, the
   // fit file and the timing netlist.
   const char* outputs[] = {".pof", ".jed", ".rpt", ".fit", ".snf"};
-  // The report and the fit file name the time they were compiled.
+  // The report and the fit file name the time they were compiled, and the
+  // report how long each stage took and the memory it used.
   const auto content = [&](const char* ext) {
+    static const std::regex clock(R"(\d\d:\d\d:\d\d\s*$)");
     std::istringstream in(qls_test::read_file(dir.file(name + ext)));
     std::string kept;
     for (std::string line; std::getline(in, line);)
-      if (line.find("Compiled: ") == std::string::npos) kept += line + "\n";
+      if (!std::regex_search(line, clock) && line.find("Peak memory") == std::string::npos) kept += line + "\n";
     return kept;
   };
   std::map<std::string, std::string> written;

@@ -194,7 +194,9 @@ std::string design_file(const char* ext) {
 }
 
 // True when the list of the last compile's outputs is there and each of
-// them is present and no older than the saved database it was built from.
+// them is present and no older than the netlists it was compiled from.
+// (The saved .db0 is no measure: it is written again by a compile that
+// finds only assignments changed that need nothing compiled.)
 // A project compiled before the list was kept has none: it is compiled
 // again once, which writes it.
 bool outputs_present() {
@@ -203,8 +205,8 @@ bool outputs_present() {
   for (std::string ext; std::getline(list, ext);) {
     if (ext.empty()) continue;
     const std::int64_t time = cmp_file_time(design_file(ext.c_str()).c_str());
-    if (time == 0 || time < cmp_db0_file_time) {
-      cmp_debugf("Output file .%s missing or older than DB0", ext.c_str());
+    if (time == 0 || time < cmp_latest_cnf_file_time) {
+      cmp_debugf("Output file .%s missing or older than the netlists", ext.c_str());
       return false;
     }
   }

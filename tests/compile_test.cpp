@@ -433,6 +433,58 @@ TEST(CompileProgram, ADesignCompiledAgainFlattenedIgnoresTheSavedDatabase) {
   }
 }
 
+// With smart recompiling on, a compile's output deleted after it is
+// written again by the next compile, the same as before, and that compile
+// never says the project is up to date; with nothing deleted the next
+// compile is up to date and writes nothing.
+TEST(CompileProgram, SmartRecompileWritesADeletedOutputAgain) {
+  const std::string name = "carries14";
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file(name + ".tdf"),
+                       qls_test::read_file(qls_test::source_dir() + "/tests/pt_fit_cases/" + name + ".tdf"));
+  qls_test::write_file(dir.file(name + ".acf"),
+                       "CHIP " + name + "\nBEGIN\n\tDEVICE = BW0610D24;\nEND;\n"
+                       "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tSMART_RECOMPILE = ON;\nEND;\n");
+  const Outcome first = quellis(dir, "-c " + name);
+  ASSERT_EQ(first.status, 0) << first.out;
+  // The programming file, the JEDEC file this part has, the report, the
+  // fit file and the timing netlist.
+  const char* outputs[] = {".pof", ".jed", ".rpt", ".fit", ".snf"};
+  // The report and the fit file name the time they were compiled, and the
+  // report how long each stage took and the memory it used.
+  const auto content = [&](const char* ext) {
+    static const std::regex clock(R"(\d\d:\d\d:\d\d\s*$)");
+    std::istringstream in(qls_test::read_file(dir.file(name + ext)));
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+      if (!std::regex_search(line, clock) && line.find("Peak memory") == std::string::npos) kept += line + "\n";
+    return kept;
+  };
+  std::map<std::string, std::string> written;
+  for (const char* ext : outputs) {
+    ASSERT_TRUE(qls_test::file_exists(dir.file(name + ext))) << ext;
+    written[ext] = content(ext);
+  }
+  for (const char* ext : outputs) {
+    SCOPED_TRACE(ext);
+    std::remove(dir.file(name + ext).c_str());
+    const Outcome again = quellis(dir, "-c " + name);
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.out.find("up to date"), std::string::npos) << again.out;
+    EXPECT_NE(again.out.find("was successful"), std::string::npos) << again.out;
+    for (const char* other : outputs) {
+      if (!qls_test::file_exists(dir.file(name + other))) {
+        ADD_FAILURE() << other << " not written\n" << again.out;
+        continue;
+      }
+      EXPECT_TRUE(content(other) == written[other]) << other << " differs";
+    }
+  }
+  const Outcome up_to_date = quellis(dir, "-c " + name);
+  EXPECT_EQ(up_to_date.status, 0) << up_to_date.out;
+  EXPECT_NE(up_to_date.out.find("up to date"), std::string::npos) << up_to_date.out;
+}
+
 // The netlist of a text design follows the family: on Barrow the carries
 // of a sum are buffered at every bit, elsewhere every fourth term.  A
 // netlist written for a Ridge part is written again when the project moves

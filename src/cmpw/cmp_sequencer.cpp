@@ -509,6 +509,8 @@ void cmp_do_compile(HWND window, int compile_mode, hrw_hnode_id node) {
     compile_again_flattened(window, compile_mode, node);
     return;
   }
+  if (compile_mode == CMP_MODE_COMPILE || compile_mode == CMP_MODE_COMPILE_FOR_SIM)
+    cmp_smart_record_outputs(cmp_num_errors == 0 && !cmp_aborted_by_user && cmp_box_active >= CMP_BOX_ASM ? 1 : 0);
   write_debug_database();
   const cmp_service_table& s = cmp_services();
   if (s.eci_present(cmp_mdi_frame_window)) s.eci_event(1, cmp_num_errors == 0 ? 1 : 0, 0);

@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <strings.h>
 
 #include "acf/acf.h"
@@ -176,6 +178,41 @@ void debug_manually_set_start_box() {
   debug_write_start_box("After,");
 }
 
+// The files a compile may write for the user: the report, the fit file, the
+// timing netlist and the programming files.  The extensions of those a
+// successful compile wrote are kept, one a line, in the design's .dbo file;
+// the project is up to date only while every one of them is still there.
+constexpr int kOutputTypes[] = {GE_FT_RPT, GE_FT_FIT, GE_FT_SNF, GE_FT_POF,
+                                GE_FT_JED, GE_FT_SOF, GE_FT_HEX, GE_FT_TTF};
+constexpr const char* kOutputListExt = "dbo";
+
+std::string design_file(const char* ext) {
+  const char* design = ge_get_design_name();
+  char path[CMP_OPT_TEXT_SIZE];
+  ge_get_src_path(path, design != nullptr ? design : "", ext);
+  return path;
+}
+
+// True when the list of the last compile's outputs is there and each of
+// them is present and no older than the netlists it was compiled from.
+// (The saved .db0 is no measure: it is written again by a compile that
+// finds only assignments changed that need nothing compiled.)
+// A project compiled before the list was kept has none: it is compiled
+// again once, which writes it.
+bool outputs_present() {
+  std::ifstream list(design_file(kOutputListExt));
+  if (!list) return false;
+  for (std::string ext; std::getline(list, ext);) {
+    if (ext.empty()) continue;
+    const std::int64_t time = cmp_file_time(design_file(ext.c_str()).c_str());
+    if (time == 0 || time < cmp_latest_cnf_file_time) {
+      cmp_debugf("Output file .%s missing or older than the netlists", ext.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 // Level 4 at the database builder: nothing needs compiling.
 void nothing_to_compile(int assignments_differ) {
   if (!assignments_differ) cmp_smart_write_db = 0;
@@ -210,6 +247,11 @@ int at_database_builder(int answer) {
   cmp_smart_can_do_timing_synthesis = cmp_smart_can_do_timing_compile;
   cmp_smart_can_do_timing_fitting = cmp_smart_can_do_timing_synthesis && cmp_opt.has_timing_requirements ? 1 : 0;
   const int differ = cmp_compute_start_box();
+  // A compile's output deleted since (or never listed) is written again:
+  // the whole compile runs again (a restart at the partitioner would take
+  // the design from a database whose netlist may hold chains cut since).
+  if (cmp_smart_action == CMP_START_UNKNOWN && !outputs_present())
+    lower(CMP_START_NORMAL, "Missing output file caused: ");
   if (cmp_smart_action >= CMP_START_FITTER && cmp_smart_action <= CMP_START_SNF2EDF) {
     eh_msg(kCmpSmartReload);
     answer = 0;
@@ -460,6 +502,27 @@ const char* cmp_handle_device_difference(const char* part, const char* other_par
     debug_write_start_box(reason);
   }
   return part;
+}
+
+// After a compile that ran to its end without errors: the outputs present
+// are listed for the next compile's check; otherwise the list is removed.
+void cmp_smart_record_outputs(int succeeded) {
+  const std::string list_path = design_file(kOutputListExt);
+  if (!cmp_opt.smart_recompile || !succeeded) {
+    std::remove(list_path.c_str());
+    return;
+  }
+  std::string list;
+  for (const int type : kOutputTypes) {
+    const char* ext = ge_get_file_ext(type);
+    if (ext != nullptr && cmp_file_time(design_file(ext).c_str()) != 0) list += std::string(ext) + "\n";
+  }
+  std::ofstream out(list_path, std::ios::trunc);
+  out << list;
+  if (!out.flush()) {
+    out.close();
+    std::remove(list_path.c_str());
+  }
 }
 
 // --- Notices of other stages -------------------------------------------------------------------------

@@ -64,6 +64,7 @@ std::int64_t cmp_log_ram_content_file_time(std::int64_t time);
 int cmp_smart_mpp_name_merge_done(int value);
 void cmp_smart_dont_write_db2();
 void cmp_smart_cleanup();
+void cmp_smart_record_outputs(int succeeded);
 int cmp_does_acf_have_timing(int file_kind);
 // Deletes one saved database file, or (null) .db1, .db2 and .db0 with the
 // compiler's copy of the .db0 assignments.

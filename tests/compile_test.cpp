@@ -483,6 +483,18 @@ TEST(CompileProgram, SmartRecompileWritesADeletedOutputAgain) {
   const Outcome up_to_date = quellis(dir, "-c " + name);
   EXPECT_EQ(up_to_date.status, 0) << up_to_date.out;
   EXPECT_NE(up_to_date.out.find("up to date"), std::string::npos) << up_to_date.out;
+  // The list of outputs is a file in the user's folder: a line that names
+  // no output (a path, a source's extension) lists nothing the compile
+  // wrote, so the project compiles again and the list is written anew.
+  for (const char* line : {"../../tdf", "tdf", "pof/../../x"}) {
+    SCOPED_TRACE(line);
+    qls_test::write_file(dir.file(name + ".dbo"), std::string("pof\n") + line + "\n");
+    const Outcome again = quellis(dir, "-c " + name);
+    EXPECT_EQ(again.status, 0) << again.out;
+    EXPECT_EQ(again.out.find("up to date"), std::string::npos) << again.out;
+    const Outcome after = quellis(dir, "-c " + name);
+    EXPECT_NE(after.out.find("up to date"), std::string::npos) << after.out;
+  }
 }
 
 // The netlist of a text design follows the family: on Barrow the carries

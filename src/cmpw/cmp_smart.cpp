@@ -186,6 +186,14 @@ constexpr int kOutputTypes[] = {GE_FT_RPT, GE_FT_FIT, GE_FT_SNF, GE_FT_POF,
                                 GE_FT_JED, GE_FT_SOF, GE_FT_HEX, GE_FT_TTF};
 constexpr const char* kOutputListExt = "dbo";
 
+bool is_output_ext(const std::string& ext) {
+  for (const int type : kOutputTypes) {
+    const char* known = ge_get_file_ext(type);
+    if (known != nullptr && ext == known) return true;
+  }
+  return false;
+}
+
 std::string design_file(const char* ext) {
   const char* design = ge_get_design_name();
   char path[CMP_OPT_TEXT_SIZE];
@@ -204,6 +212,9 @@ bool outputs_present() {
   if (!list) return false;
   for (std::string ext; std::getline(list, ext);) {
     if (ext.empty()) continue;
+    // The list is a file in the user's folder: a line that is not one of
+    // the outputs' extensions makes no path, the project compiles again.
+    if (!is_output_ext(ext)) return false;
     const std::int64_t time = cmp_file_time(design_file(ext.c_str()).c_str());
     if (time == 0 || time < cmp_latest_cnf_file_time) {
       cmp_debugf("Output file .%s missing or older than the netlists", ext.c_str());

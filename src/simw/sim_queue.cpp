@@ -93,6 +93,9 @@ sim_event_header* sim_queue_hint = nullptr;
 
 std::uint32_t sim_step_count = 0;
 
+// The steps of a command-line run between its yields (sim_set_batch_steps_per_yield).
+int batch_steps_per_yield = 1;
+
 // The time of the last pass that may have changed a delayed copy of a
 // flip-flop's input stage: every pass but one of pulse filters alone.  A
 // copy whose last change is the current time changed in an earlier pass of
@@ -2379,11 +2382,17 @@ int sim_step_simulation(int init) { return step_simulation(init); }
 
 int sim_init_step() { return sim_step_simulation(1); }
 
+void sim_set_batch_steps_per_yield(int steps) { batch_steps_per_yield = std::max(steps, 1); }
+
 int sim_simulate() {
   sim_trace("sim_simulate");
   sim_forget_device_table();
   if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
   int r = SIM_OK;
+  // A window's run yields at every step; a command-line run once per
+  // batch_steps_per_yield steps.
+  const int steps_per_yield = sim_batch_run ? batch_steps_per_yield : 1;
+  int steps_to_yield = steps_per_yield;
   while (sim_state == SIM_STATE_RUNNING) {
     r = next_step_plain() ? step_simulation<true>(0) : step_simulation(0);
     if (r == SIM_OK && sim_update_channel) {
@@ -2402,7 +2411,10 @@ int sim_simulate() {
       sim_state = SIM_STATE_STOPPED;
       sim_success = 1;
     }
-    sim_yield();
+    if (--steps_to_yield == 0) {
+      steps_to_yield = steps_per_yield;
+      sim_yield();
+    }
   }
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && sim_state == SIM_STATE_STOPPED && !sim_user_stopped &&
       r == SIM_OK)

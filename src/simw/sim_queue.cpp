@@ -1844,6 +1844,32 @@ template <int clock>
   return r;
 }
 
+// The core of a flip-flop following its clock alone (land_one_reader's
+// likely case) whose clock copy landed at level clock, with clear and
+// preset inactive, as timing_core_clocked takes it: without an edge Q
+// holds (nothing to schedule unless it is projected Z), at a rising edge
+// it takes D.  With clear or preset active, the whole core.  The edge is
+// told before anything is written, so that the core finds the state as
+// it was.
+template <logic_level clock>
+[[gnu::always_inline]] inline int land_synced_reader(const fast_device& f, const fast_flip_flop& ff,
+                                                     sim_time now) {
+  using namespace sim_model;
+  if (ff.copy[sim_dff::kPrn]->level != L1 || ff.copy[sim_dff::kClrn]->level != L1) [[unlikely]]
+    return fast_flip_flop_core_clocked<clock>(f, ff);
+  sim_edge_state& state = *static_cast<sim_edge_state*>(ff.model);
+  sim_node_data* const out = f.out;
+  logic_level q;
+  if (clock == L1 && state.previous_level == L0) {
+    state.edge_time = now;
+    q = z_to_x(ff.copy[sim_dff::kD]->level);
+  } else {
+    q = z_to_x(out->projected_level);
+  }
+  state.previous_level = clock;
+  return schedule_if_new(q, f.output_node, now + ff.q_delay, out);
+}
+
 // The landing of a group whose readers may take their copies in turn
 // (fast_fanout_group::in_turn): each copy applied and its reader evaluated,
 // the last first, as the whole pass would leave them (each reader reads its
@@ -1865,7 +1891,12 @@ template <logic_level clock>
     const logic_level level = cells[i].level;
     apply_level(node, level, now);
     node->last_change = now;
-    const int r = land_one_reader<clock>(readers[i], level, writes);
+    const fast_fanout_reader& reader = readers[i];
+    const fast_flip_flop& ff = *reader.flip_flop;
+    // A clock copy is marked (reader_note) when its flip-flop is apart.
+    const int r = ff.apart && ff.synced == writes && level == clock
+                      ? land_synced_reader<clock>(*reader.device, ff, now)
+                      : land_one_reader<clock>(reader, level, writes);
     if (r != SIM_OK) [[unlikely]] {
       for (std::size_t j = 0; j < i; ++j) {
         apply_level(cells[j].data, cells[j].level, now);

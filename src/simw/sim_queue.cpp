@@ -2331,7 +2331,8 @@ inline bool next_step_plain() {
 //
 // With plain_at_start the caller has found the step plain (next_step_plain):
 // outside the initialisation, with no output check, dump, hardware or
-// check of glitches or oscillations at its start.
+// check of glitches or oscillations at its start, and has checked the
+// loop's table since anything could change it.
 template <bool plain_at_start = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
@@ -2345,7 +2346,7 @@ template <bool plain_at_start = false>
   if (dumps && sim_devices_shared() && sim_unshare_devices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   // The passes go through apply_and_evaluate.
   const bool in_one = plain_at_start || (!init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0);
-  if (in_one) check_fast_table();
+  if (in_one && !plain_at_start) check_fast_table();
   // Most steps: no check, no dump, no hardware; each pass applies and
   // evaluates in one.
   const auto plain_step = [in_one] { return in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0; };
@@ -2403,7 +2404,8 @@ template <bool plain_at_start = false>
   }
   if (r != SIM_OK) return r;
   if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
-  if (!init && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
+  // A command-line run's meter moves at its write-backs and at its end.
+  if (!init && !sim_batch_run && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
   return SIM_OK;
 }
 
@@ -2424,18 +2426,32 @@ int sim_simulate() {
   // batch_steps_per_yield steps.
   const int steps_per_yield = sim_batch_run ? batch_steps_per_yield : 1;
   int steps_to_yield = steps_per_yield;
+  // Whether the loop's table has been checked since the last yield,
+  // write-back, breakpoint test or step of another kind: the netlist and
+  // the options change between steps only when the user has a turn.
+  bool table_checked = false;
   while (sim_state == SIM_STATE_RUNNING) {
-    r = next_step_plain() ? step_simulation<true>(0) : step_simulation(0);
+    if (next_step_plain()) {
+      if (!table_checked) check_fast_table(), table_checked = true;
+      r = step_simulation<true>(0);
+    } else {
+      r = step_simulation(0);
+      table_checked = false;
+    }
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);
       r = sim_write_outputs(0);
+      table_checked = false;
       // A write-back refused for the lock keeps its results and is tried again.
       if (r == SIM_EDIT_LOCK_TIMEOUT) r = SIM_OK;
     }
     int fired = 0;
-    if (r == SIM_OK && sim_breakpoints != nullptr && sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
-      if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
-      sim_state = SIM_STATE_PAUSED;
+    if (r == SIM_OK && sim_breakpoints != nullptr) {
+      table_checked = false;
+      if (sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
+        if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
+        sim_state = SIM_STATE_PAUSED;
+      }
     }
     if (r != SIM_OK) sim_state = SIM_STATE_STOPPED;
     if (sim_end_time <= sim_current_time || sim_event_list == nullptr) {
@@ -2445,6 +2461,7 @@ int sim_simulate() {
     if (--steps_to_yield == 0) {
       steps_to_yield = steps_per_yield;
       sim_yield();
+      table_checked = false;
     }
   }
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && sim_state == SIM_STATE_STOPPED && !sim_user_stopped &&

@@ -1786,6 +1786,11 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return evaluate_active_list<true>(first, 0);
 }
 
+int fan_out_to_flip_flops(sim_node_data* node, logic_level level);
+
+// What apply_to_filters adds to its result when it took the next pass too.
+constexpr int kFusedPass = 0x100;
+
 // A pass whose every event changes a node read by a pulse filter alone,
 // none twice or at a time it changed already (mostly a clock's delays into
 // the pulse filters of their flip-flops), lists no device: its filters are
@@ -1795,7 +1800,14 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // pass goes on as any other, the filters of the events applied so far
 // listed first, in their order.  The header's first event is on such a
 // node.
-[[gnu::noinline]] int apply_to_filters(const sim_event_header* header) {
+//
+// With may_fuse (the step may take one more pass before its oscillation
+// check), one filter whose result is a change of a node read by timing
+// DFFs alone, with no later pass of this time queued yet, takes that next
+// pass at once: its result would be the one event of a header of its own,
+// the next one, taken by fan_out_to_flip_flops.  The result is then that
+// pass's plus kFusedPass, for the step to count both passes.
+[[gnu::noinline]] int apply_to_filters(const sim_event_header* header, bool may_fuse) {
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
@@ -1810,6 +1822,20 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   sim_model_data.mode = 0;
   const fast_device* const table = fast_table.data();
   sim_event_header* joined = nullptr;
+  if (may_fuse && header->first + 1 == end) {
+    // The filter is evaluated once (it reports a pulse it stops).
+    const fast_device& g = table[header->first->data->fanout->device];
+    sim_node_data* const o = g.out;
+    const logic_level level = sim_model::filter_level_within(g.high, g.low, g.output_node, *g.in[0], *o);
+    const sim_event_header* const next = header->next;
+    if (level != o->projected_level && o->sole_reader == SIM_SOLE_FLIP_FLOPS &&
+        (next == nullptr || next->time != now)) {
+      o->projected_level = level;
+      return kFusedPass + fan_out_to_flip_flops(o, level);
+    }
+    sim_first_active_device = -1;
+    return schedule_in_run_if_new(level, g.output_node, now, o, &joined);
+  }
   int r = SIM_OK;
   for (const sim_event_cell* e = end; e != header->first && r == SIM_OK;) {
     const fast_device& g = table[(--e)->data->fanout->device];
@@ -2138,15 +2164,13 @@ template <bool moved, bool one_delay>
   return SIM_OK;
 }
 
-// A pass of one event, on a node read by timing DFFs alone (a clock's
-// change reaching its flip-flops): applied, it would list them all, the
-// fan-out's last first, and the loop would take them in a run.  They are
-// evaluated so, straight from the fan-out.
-[[gnu::noinline]] int apply_to_fanout_flip_flops(const sim_event_header* header) {
-  const sim_event_cell* const c = header->first;
-  sim_node_data* const node = c->data;
+// A pass of one event, a change of node to level, where node is read by
+// timing DFFs alone (a clock's change reaching its flip-flops): applied, it
+// would list them all, the fan-out's last first, and the loop would take
+// them in a run.  They are evaluated so, straight from the fan-out.
+[[gnu::noinline]] int fan_out_to_flip_flops(sim_node_data* node, logic_level level) {
   const sim_time now = sim_current_time;
-  apply_level(node, c->level, now);
+  apply_level(node, level, now);
   node->last_change = now;
   ++sim_event_count;
   sim_model_data.mode = 0;
@@ -2294,15 +2318,25 @@ template <bool counted>
 // has checked the loop's table.  Kept inline in the step, so that a pass
 // that a shortcut takes saves none of the registers the evaluation loop
 // needs.
-[[gnu::always_inline]] inline int apply_and_evaluate(const sim_event_header* header) {
+//
+// *passes: the step's passes before this one, one more when the pass of
+// pulse filters takes the next pass too (apply_to_filters), which it may
+// while the step's oscillation check would not come between.
+[[gnu::always_inline]] inline int apply_and_evaluate(const sim_event_header* header, int* passes) {
   const sim_event_cell* const end = sim_events_end(header);
   // One test for the passes whose first node has no mark (every pass of a
   // functional netlist).
   if (header->first != end && header->first->data->sole_reader != 0) {
     const std::uint8_t sole = header->first->data->sole_reader;
-    if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
+    if (sole == SIM_SOLE_FILTER) {
+      const int r = apply_to_filters(header, *passes < SIM_OSCILLATION_PASSES);
+      if (r < kFusedPass) return r;
+      ++*passes;
+      return r - kFusedPass;
+    }
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
-    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end)
+      return fan_out_to_flip_flops(header->first->data, header->first->level);
     if (sole == SIM_SOLE_FUNCTIONAL_FLIP_FLOPS && header->first + 1 == end)
       return apply_to_functional_flip_flops(header);
   }
@@ -2354,7 +2388,7 @@ template <bool plain_at_start = false>
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
     if (plain) {
-      r = apply_and_evaluate(header);
+      r = apply_and_evaluate(header, &passes);
       if (header->input) sim_last_injection = sim_current_time;
     } else {
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
@@ -2364,7 +2398,9 @@ template <bool plain_at_start = false>
       if (sim_options & SIM_OPT_HARDWARE) {
         sim_generate_active_list(header);
       } else if (in_one) {
-        r = apply_and_evaluate(header);
+        // A check between passes sees each (no pass takes the next).
+        int one = SIM_OSCILLATION_PASSES;
+        r = apply_and_evaluate(header, &one);
       } else {
         if (init)
           sim_gen_init_active_list(header);

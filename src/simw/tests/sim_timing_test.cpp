@@ -507,16 +507,21 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
   // Each flip-flop behind a delay and a filter of its own, or all three
   // behind one (the filter's pass then takes the flip-flops' at once).
   const auto netlist_text = [](bool one_filter) {
-    const std::string c1 = one_filter ? "c0" : "c1", c2 = one_filter ? "c0" : "c2";
-    return std::string("input clk clrn\noutput q0 q1 q2\n"
-                       "delay k0 = clk delay 200\nfilter c0 = k0 delay 0 30 20\n") +
-           (one_filter ? ""
-                       : "delay k1 = clk delay 200\nfilter c1 = k1 delay 0 30 20\n"
-                         "delay k2 = clk delay 200\nfilter c2 = k2 delay 0 30 20\n") +
-           "not n0 = q0 delay 25\nxor x1 = q0 q1 delay 25\nand a1 = q0 q1 delay 10\nxor x2 = a1 q2 delay 25\n"
-           "dff q0 = n0 c0 clrn vcc | q0~d q0~clk q0~clrn q0~prn delay 15 40 20 4 6 60\n"
-           "dff q1 = x1 " + c1 + " clrn vcc | q1~d q1~clk q1~clrn q1~prn delay 15 40 20 4 6 60\n"
-           "dff q2 = x2 " + c2 + " clrn vcc | q2~d q2~clk q2~clrn q2~prn delay 15 40 20 4 6 60\n";
+    std::string text =
+        "input clk clrn\noutput q0 q1 q2\ndelay k0 = clk delay 200\nfilter c0 = k0 delay 0 30 20\n";
+    if (!one_filter)
+      text +=
+          "delay k1 = clk delay 200\nfilter c1 = k1 delay 0 30 20\n"
+          "delay k2 = clk delay 200\nfilter c2 = k2 delay 0 30 20\n";
+    text +=
+        "not n0 = q0 delay 25\nxor x1 = q0 q1 delay 25\nand a1 = q0 q1 delay 10\nxor x2 = a1 q2 delay 25\n";
+    for (const char* flip_flop :
+         {"q0 = n0 c0", one_filter ? "q1 = x1 c0" : "q1 = x1 c1", one_filter ? "q2 = x2 c0" : "q2 = x2 c2"}) {
+      const std::string q(flip_flop, 2);
+      text += std::string("dff ") + flip_flop + " clrn vcc | " + q + "~d " + q + "~clk " + q + "~clrn " + q +
+              "~prn delay 15 40 20 4 6 60\n";
+    }
+    return text;
   };
   const struct {
     const char* what;

@@ -758,9 +758,16 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 // change may inject inputs: landing one copy then touches nothing another
 // reader reads and queues nothing, so that their landing may apply each
 // copy and evaluate its reader in turn (land_clock_copies).
+//
+// copies_synced: node_writes when a fan-out pass last marked a header of
+// the group's copies (sim_event_header::clock_copies), which it does only
+// when every reader's stage was known to leave its other copies as they
+// are (fast_flip_flop::synced): while node_writes stays so, every reader's
+// still is.
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
   sim_time clock_delay = 0;
+  std::uint64_t copies_synced = 0;
   bool copies_alone = false;
   bool in_turn = false;
 };
@@ -1903,7 +1910,9 @@ template <logic_level clock>
 // level the first cell brings (the copies of one pass follow one clock).
 // After a failure the copies not yet applied are applied, as the pass
 // applies every copy before it evaluates a reader.
-template <logic_level clock>
+//
+// With all_synced every reader's stage is known synced (copies_synced).
+template <logic_level clock, bool all_synced>
 [[gnu::noinline]] int land_clock_copies_in_turn(const sim_event_cell* cells, const fast_fanout_group& group) {
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
@@ -1920,7 +1929,7 @@ template <logic_level clock>
     const fast_fanout_reader& reader = readers[i];
     const fast_flip_flop& ff = *reader.flip_flop;
     // A clock copy is marked (reader_note) when its flip-flop is apart.
-    const int r = ff.apart && ff.synced == writes && level == clock
+    const int r = (all_synced || (ff.apart && ff.synced == writes)) && level == clock
                       ? land_synced_reader<clock>(*reader.device, ff, now)
                       : land_one_reader<clock>(reader, level, writes);
     if (r != SIM_OK) [[unlikely]] {
@@ -1942,8 +1951,13 @@ template <logic_level clock>
 [[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
   const sim_event_cell* const cells = header->first;
   if (group.in_turn) {
-    if (cells[0].level == SIM_LEVEL_0) return land_clock_copies_in_turn<SIM_LEVEL_0>(cells, group);
-    if (cells[0].level == SIM_LEVEL_1) return land_clock_copies_in_turn<SIM_LEVEL_1>(cells, group);
+    const bool synced = group.copies_synced == node_writes;
+    if (cells[0].level == SIM_LEVEL_0)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_0, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_0, false>(cells, group);
+    if (cells[0].level == SIM_LEVEL_1)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_1, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_1, false>(cells, group);
   }
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
@@ -2086,8 +2100,10 @@ template <bool moved, bool one_delay>
   }
   // One copy a reader, and nothing else in their header (no Q due then).
   if (one_delay && alone && pushed == group.readers.size() &&
-      static_cast<std::size_t>(joined.header->end - joined.header->first) == pushed)
+      static_cast<std::size_t>(joined.header->end - joined.header->first) == pushed) {
     joined.header->clock_copies = index + 1;
+    fast_fanout_groups[index].copies_synced = writes;
+  }
   return SIM_OK;
 }
 
@@ -2159,8 +2175,10 @@ template <bool moved, bool one_delay>
   }
   header->end = end;
   // One copy a reader, and nothing else in their header (no Q due then).
-  if (alone && pushed == group.readers.size() && static_cast<std::size_t>(end - header->first) == pushed)
+  if (alone && pushed == group.readers.size() && static_cast<std::size_t>(end - header->first) == pushed) {
     header->clock_copies = index + 1;
+    fast_fanout_groups[index].copies_synced = writes;
+  }
   return SIM_OK;
 }
 

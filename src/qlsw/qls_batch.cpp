@@ -27,6 +27,10 @@ int (*compiler_stop)() = nullptr;
 int (*simulator_stop)() = nullptr;
 int (*analyzer_stop)() = nullptr;
 
+// The steps a simulation takes between its turns: an interrupt is then
+// seen within microseconds of a small design's run.
+constexpr int kSimStepsPerYield = 64;
+
 struct batch_option {
   const char* word;
   int kind;
@@ -325,6 +329,8 @@ int qls_command_line_compile() {
 
 int qls_command_line_sim(const command_line_rec& r) {
   simulator_stop = sim_stop_simulation;
+  // A run's turns only look for an interrupt here (qls_command_line_message_handler).
+  sim_set_batch_steps_per_yield(kSimStepsPerYield);
   std::printf("Simulating project %s ....\n", qls_get_project_name());
   std::fflush(stdout);
   auto name = [](const std::optional<std::string>& n) { return n ? n->c_str() : nullptr; };

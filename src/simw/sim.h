@@ -75,6 +75,11 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
 // Starts up the simulator for owner (null: no window): options, netlist and
 // the default input file.
 void sim_init(void* owner);
+// How many steps a command-line run takes between its turns given to the
+// shell (at least 1; 1, every step, until set): a caller whose turn only
+// looks for an interrupt sets more, since a turn costs about as much as a
+// step of a small design.
+void sim_set_batch_steps_per_yield(int steps);
 
 // --- Run control (sim_run.cpp) -----------------------------------------------------------
 

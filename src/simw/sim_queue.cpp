@@ -93,6 +93,9 @@ sim_event_header* sim_queue_hint = nullptr;
 
 std::uint32_t sim_step_count = 0;
 
+// The steps of a command-line run between its yields (sim_set_batch_steps_per_yield).
+int batch_steps_per_yield = 1;
+
 // The time of the last pass that may have changed a delayed copy of a
 // flip-flop's input stage: every pass but one of pulse filters alone.  A
 // copy whose last change is the current time changed in an earlier pass of
@@ -755,9 +758,16 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 // change may inject inputs: landing one copy then touches nothing another
 // reader reads and queues nothing, so that their landing may apply each
 // copy and evaluate its reader in turn (land_clock_copies).
+//
+// copies_synced: node_writes when a fan-out pass last marked a header of
+// the group's copies (sim_event_header::clock_copies), which it does only
+// when every reader's stage was known to leave its other copies as they
+// are (fast_flip_flop::synced): while node_writes stays so, every reader's
+// still is.
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
   sim_time clock_delay = 0;
+  std::uint64_t copies_synced = 0;
   bool copies_alone = false;
   bool in_turn = false;
 };
@@ -1783,6 +1793,11 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   return evaluate_active_list<true>(first, 0);
 }
 
+int fan_out_to_flip_flops(sim_node_data* node, logic_level level);
+
+// What apply_to_filters adds to its result when it took the next pass too.
+constexpr int kFusedPass = 0x100;
+
 // A pass whose every event changes a node read by a pulse filter alone,
 // none twice or at a time it changed already (mostly a clock's delays into
 // the pulse filters of their flip-flops), lists no device: its filters are
@@ -1792,7 +1807,14 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
 // pass goes on as any other, the filters of the events applied so far
 // listed first, in their order.  The header's first event is on such a
 // node.
-[[gnu::noinline]] int apply_to_filters(const sim_event_header* header) {
+//
+// With may_fuse (the step may take one more pass before its oscillation
+// check), one filter whose result is a change of a node read by timing
+// DFFs alone, with no later pass of this time queued yet, takes that next
+// pass at once: its result would be the one event of a header of its own,
+// the next one, taken by fan_out_to_flip_flops.  The result is then that
+// pass's plus kFusedPass, for the step to count both passes.
+[[gnu::noinline]] int apply_to_filters(const sim_event_header* header, bool may_fuse) {
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
@@ -1807,6 +1829,20 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   sim_model_data.mode = 0;
   const fast_device* const table = fast_table.data();
   sim_event_header* joined = nullptr;
+  if (may_fuse && header->first + 1 == end) {
+    // The filter is evaluated once (it reports a pulse it stops).
+    const fast_device& g = table[header->first->data->fanout->device];
+    sim_node_data* const o = g.out;
+    const logic_level level = sim_model::filter_level_within(g.high, g.low, g.output_node, *g.in[0], *o);
+    const sim_event_header* const next = header->next;
+    if (level != o->projected_level && o->sole_reader == SIM_SOLE_FLIP_FLOPS &&
+        (next == nullptr || next->time != now)) {
+      o->projected_level = level;
+      return kFusedPass + fan_out_to_flip_flops(o, level);
+    }
+    sim_first_active_device = -1;
+    return schedule_in_run_if_new(level, g.output_node, now, o, &joined);
+  }
   int r = SIM_OK;
   for (const sim_event_cell* e = end; e != header->first && r == SIM_OK;) {
     const fast_device& g = table[(--e)->data->fanout->device];
@@ -1841,6 +1877,32 @@ template <int clock>
   return r;
 }
 
+// The core of a flip-flop following its clock alone (land_one_reader's
+// likely case) whose clock copy landed at level clock, with clear and
+// preset inactive, as timing_core_clocked takes it: without an edge Q
+// holds (nothing to schedule unless it is projected Z), at a rising edge
+// it takes D.  With clear or preset active, the whole core.  The edge is
+// told before anything is written, so that the core finds the state as
+// it was.
+template <logic_level clock>
+[[gnu::always_inline]] inline int land_synced_reader(const fast_device& f, const fast_flip_flop& ff,
+                                                     sim_time now) {
+  using namespace sim_model;
+  if (ff.copy[sim_dff::kPrn]->level != L1 || ff.copy[sim_dff::kClrn]->level != L1) [[unlikely]]
+    return fast_flip_flop_core_clocked<clock>(f, ff);
+  sim_edge_state& state = *static_cast<sim_edge_state*>(ff.model);
+  sim_node_data* const out = f.out;
+  logic_level q;
+  if (clock == L1 && state.previous_level == L0) {
+    state.edge_time = now;
+    q = z_to_x(ff.copy[sim_dff::kD]->level);
+  } else {
+    q = z_to_x(out->projected_level);
+  }
+  state.previous_level = clock;
+  return schedule_if_new(q, f.output_node, now + ff.q_delay, out);
+}
+
 // The landing of a group whose readers may take their copies in turn
 // (fast_fanout_group::in_turn): each copy applied and its reader evaluated,
 // the last first, as the whole pass would leave them (each reader reads its
@@ -1848,7 +1910,9 @@ template <int clock>
 // level the first cell brings (the copies of one pass follow one clock).
 // After a failure the copies not yet applied are applied, as the pass
 // applies every copy before it evaluates a reader.
-template <logic_level clock>
+//
+// With all_synced every reader's stage is known synced (copies_synced).
+template <logic_level clock, bool all_synced>
 [[gnu::noinline]] int land_clock_copies_in_turn(const sim_event_cell* cells, const fast_fanout_group& group) {
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
@@ -1862,7 +1926,12 @@ template <logic_level clock>
     const logic_level level = cells[i].level;
     apply_level(node, level, now);
     node->last_change = now;
-    const int r = land_one_reader<clock>(readers[i], level, writes);
+    const fast_fanout_reader& reader = readers[i];
+    const fast_flip_flop& ff = *reader.flip_flop;
+    // A clock copy is marked (reader_note) when its flip-flop is apart.
+    const int r = (all_synced || (ff.apart && ff.synced == writes)) && level == clock
+                      ? land_synced_reader<clock>(*reader.device, ff, now)
+                      : land_one_reader<clock>(reader, level, writes);
     if (r != SIM_OK) [[unlikely]] {
       for (std::size_t j = 0; j < i; ++j) {
         apply_level(cells[j].data, cells[j].level, now);
@@ -1882,8 +1951,13 @@ template <logic_level clock>
 [[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
   const sim_event_cell* const cells = header->first;
   if (group.in_turn) {
-    if (cells[0].level == SIM_LEVEL_0) return land_clock_copies_in_turn<SIM_LEVEL_0>(cells, group);
-    if (cells[0].level == SIM_LEVEL_1) return land_clock_copies_in_turn<SIM_LEVEL_1>(cells, group);
+    const bool synced = group.copies_synced == node_writes;
+    if (cells[0].level == SIM_LEVEL_0)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_0, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_0, false>(cells, group);
+    if (cells[0].level == SIM_LEVEL_1)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_1, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_1, false>(cells, group);
   }
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
@@ -2026,8 +2100,10 @@ template <bool moved, bool one_delay>
   }
   // One copy a reader, and nothing else in their header (no Q due then).
   if (one_delay && alone && pushed == group.readers.size() &&
-      static_cast<std::size_t>(joined.header->end - joined.header->first) == pushed)
+      static_cast<std::size_t>(joined.header->end - joined.header->first) == pushed) {
     joined.header->clock_copies = index + 1;
+    fast_fanout_groups[index].copies_synced = writes;
+  }
   return SIM_OK;
 }
 
@@ -2099,20 +2175,20 @@ template <bool moved, bool one_delay>
   }
   header->end = end;
   // One copy a reader, and nothing else in their header (no Q due then).
-  if (alone && pushed == group.readers.size() && static_cast<std::size_t>(end - header->first) == pushed)
+  if (alone && pushed == group.readers.size() && static_cast<std::size_t>(end - header->first) == pushed) {
     header->clock_copies = index + 1;
+    fast_fanout_groups[index].copies_synced = writes;
+  }
   return SIM_OK;
 }
 
-// A pass of one event, on a node read by timing DFFs alone (a clock's
-// change reaching its flip-flops): applied, it would list them all, the
-// fan-out's last first, and the loop would take them in a run.  They are
-// evaluated so, straight from the fan-out.
-[[gnu::noinline]] int apply_to_fanout_flip_flops(const sim_event_header* header) {
-  const sim_event_cell* const c = header->first;
-  sim_node_data* const node = c->data;
+// A pass of one event, a change of node to level, where node is read by
+// timing DFFs alone (a clock's change reaching its flip-flops): applied, it
+// would list them all, the fan-out's last first, and the loop would take
+// them in a run.  They are evaluated so, straight from the fan-out.
+[[gnu::noinline]] int fan_out_to_flip_flops(sim_node_data* node, logic_level level) {
   const sim_time now = sim_current_time;
-  apply_level(node, c->level, now);
+  apply_level(node, level, now);
   node->last_change = now;
   ++sim_event_count;
   sim_model_data.mode = 0;
@@ -2260,15 +2336,25 @@ template <bool counted>
 // has checked the loop's table.  Kept inline in the step, so that a pass
 // that a shortcut takes saves none of the registers the evaluation loop
 // needs.
-[[gnu::always_inline]] inline int apply_and_evaluate(const sim_event_header* header) {
+//
+// *passes: the step's passes before this one, one more when the pass of
+// pulse filters takes the next pass too (apply_to_filters), which it may
+// while the step's oscillation check would not come between.
+[[gnu::always_inline]] inline int apply_and_evaluate(const sim_event_header* header, int* passes) {
   const sim_event_cell* const end = sim_events_end(header);
   // One test for the passes whose first node has no mark (every pass of a
   // functional netlist).
   if (header->first != end && header->first->data->sole_reader != 0) {
     const std::uint8_t sole = header->first->data->sole_reader;
-    if (sole == SIM_SOLE_FILTER) return apply_to_filters(header);
+    if (sole == SIM_SOLE_FILTER) {
+      const int r = apply_to_filters(header, *passes < SIM_OSCILLATION_PASSES);
+      if (r < kFusedPass) return r;
+      ++*passes;
+      return r - kFusedPass;
+    }
     if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
-    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end) return apply_to_fanout_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end)
+      return fan_out_to_flip_flops(header->first->data, header->first->level);
     if (sole == SIM_SOLE_FUNCTIONAL_FLIP_FLOPS && header->first + 1 == end)
       return apply_to_functional_flip_flops(header);
   }
@@ -2297,7 +2383,8 @@ inline bool next_step_plain() {
 //
 // With plain_at_start the caller has found the step plain (next_step_plain):
 // outside the initialisation, with no output check, dump, hardware or
-// check of glitches or oscillations at its start.
+// check of glitches or oscillations at its start, and has checked the
+// loop's table since anything could change it.
 template <bool plain_at_start = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
@@ -2311,7 +2398,7 @@ template <bool plain_at_start = false>
   if (dumps && sim_devices_shared() && sim_unshare_devices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   // The passes go through apply_and_evaluate.
   const bool in_one = plain_at_start || (!init && !dumps && (sim_options & SIM_OPT_HARDWARE) == 0);
-  if (in_one) check_fast_table();
+  if (in_one && !plain_at_start) check_fast_table();
   // Most steps: no check, no dump, no hardware; each pass applies and
   // evaluates in one.
   const auto plain_step = [in_one] { return in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0; };
@@ -2319,7 +2406,7 @@ template <bool plain_at_start = false>
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
     if (plain) {
-      r = apply_and_evaluate(header);
+      r = apply_and_evaluate(header, &passes);
       if (header->input) sim_last_injection = sim_current_time;
     } else {
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
@@ -2329,7 +2416,9 @@ template <bool plain_at_start = false>
       if (sim_options & SIM_OPT_HARDWARE) {
         sim_generate_active_list(header);
       } else if (in_one) {
-        r = apply_and_evaluate(header);
+        // A check between passes sees each (no pass takes the next).
+        int one = SIM_OSCILLATION_PASSES;
+        r = apply_and_evaluate(header, &one);
       } else {
         if (init)
           sim_gen_init_active_list(header);
@@ -2369,7 +2458,8 @@ template <bool plain_at_start = false>
   }
   if (r != SIM_OK) return r;
   if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
-  if (!init && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
+  // A command-line run's meter moves at its write-backs and at its end.
+  if (!init && !sim_batch_run && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
   return SIM_OK;
 }
 
@@ -2379,30 +2469,54 @@ int sim_step_simulation(int init) { return step_simulation(init); }
 
 int sim_init_step() { return sim_step_simulation(1); }
 
+void sim_set_batch_steps_per_yield(int steps) { batch_steps_per_yield = std::max(steps, 1); }
+
 int sim_simulate() {
   sim_trace("sim_simulate");
   sim_forget_device_table();
   if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
   int r = SIM_OK;
+  // A window's run yields at every step; a command-line run once per
+  // batch_steps_per_yield steps.
+  const int steps_per_yield = sim_batch_run ? batch_steps_per_yield : 1;
+  int steps_to_yield = steps_per_yield;
+  // Whether the loop's table has been checked since the last yield,
+  // write-back, breakpoint test or step of another kind: the netlist and
+  // the options change between steps only when the user has a turn.
+  bool table_checked = false;
   while (sim_state == SIM_STATE_RUNNING) {
-    r = next_step_plain() ? step_simulation<true>(0) : step_simulation(0);
+    if (next_step_plain()) {
+      if (!table_checked) check_fast_table(), table_checked = true;
+      r = step_simulation<true>(0);
+    } else {
+      r = step_simulation(0);
+      table_checked = false;
+    }
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);
       r = sim_write_outputs(0);
+      table_checked = false;
       // A write-back refused for the lock keeps its results and is tried again.
       if (r == SIM_EDIT_LOCK_TIMEOUT) r = SIM_OK;
     }
     int fired = 0;
-    if (r == SIM_OK && sim_breakpoints != nullptr && sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
-      if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
-      sim_state = SIM_STATE_PAUSED;
+    if (r == SIM_OK && sim_breakpoints != nullptr) {
+      table_checked = false;
+      if (sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
+        if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
+        sim_state = SIM_STATE_PAUSED;
+      }
     }
     if (r != SIM_OK) sim_state = SIM_STATE_STOPPED;
     if (sim_end_time <= sim_current_time || sim_event_list == nullptr) {
       sim_state = SIM_STATE_STOPPED;
       sim_success = 1;
     }
-    sim_yield();
+    if (--steps_to_yield == 0) {
+      steps_to_yield = steps_per_yield;
+      sim_yield();
+      table_checked = false;
+    }
   }
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && sim_state == SIM_STATE_STOPPED && !sim_user_stopped &&
       r == SIM_OK)

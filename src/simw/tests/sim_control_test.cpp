@@ -298,6 +298,40 @@ TEST_F(ControlTest, ABatchRunFailsOnErrorsAndInterruptions) {
             1);
 }
 
+// A command-line run gives the shell its turn once per the steps it is told
+// (every step until told), and a stop asked at a turn still ends it unfinished.
+TEST_F(ControlTest, ACommandLineRunYieldsOncePerTheStepsItIsGiven) {
+  clocked();
+  const auto running_turns = [this](int steps) {
+    sim_set_batch_steps_per_yield(steps);
+    int turns = 0;
+    OnYield count([&turns] { turns += sim_state == SIM_STATE_RUNNING ? 1 : 0; });
+    EXPECT_EQ(sim_start_command_line_simulation(nullptr, nullptr, file("top.scf").c_str(), nullptr, nullptr),
+              0);
+    return turns;
+  };
+  const int every_step = running_turns(1);
+  const int every_fourth = running_turns(4);
+  EXPECT_GE(every_step, 16) << every_step << " " << every_fourth;
+  EXPECT_LE(every_fourth, every_step / 4 + 2);
+  EXPECT_GE(every_fourth, every_step / 4 - 2);
+  EXPECT_EQ(running_turns(0), every_step);  // fewer than one is one
+  sim_set_batch_steps_per_yield(4);
+  {
+    sim_time stopped_at = 0;
+    OnYield interrupt([&stopped_at] {
+      if (sim_state != SIM_STATE_RUNNING || sim_current_time <= 300) return;
+      stopped_at = sim_current_time;
+      sim_stop_simulation();
+    });
+    EXPECT_EQ(sim_start_command_line_simulation(nullptr, nullptr, file("top.scf").c_str(), nullptr, nullptr),
+              1);
+    EXPECT_GT(stopped_at, 300u);
+    EXPECT_LT(stopped_at, 700u);
+  }
+  sim_set_batch_steps_per_yield(1);
+}
+
 // A batch run from a vector file starts from the design's channel file of
 // an earlier run (read there without its waveforms) and converts the vector
 // file over it: the waveform editor's display settings that file holds are

@@ -504,23 +504,36 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
 // the set-up and hold checks on, both ways give the same outputs and the
 // same messages, and each case does what it says.
 TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoopAndTheirModels) {
-  const std::string netlist_text =
-      "input clk clrn\noutput q0 q1 q2\n"
-      "delay k0 = clk delay 200\nfilter c0 = k0 delay 0 30 20\n"
-      "delay k1 = clk delay 200\nfilter c1 = k1 delay 0 30 20\n"
-      "delay k2 = clk delay 200\nfilter c2 = k2 delay 0 30 20\n"
-      "not n0 = q0 delay 25\nxor x1 = q0 q1 delay 25\nand a1 = q0 q1 delay 10\nxor x2 = a1 q2 delay 25\n"
-      "dff q0 = n0 c0 clrn vcc | q0~d q0~clk q0~clrn q0~prn delay 15 40 20 4 6 60\n"
-      "dff q1 = x1 c1 clrn vcc | q1~d q1~clk q1~clrn q1~prn delay 15 40 20 4 6 60\n"
-      "dff q2 = x2 c2 clrn vcc | q2~d q2~clk q2~clrn q2~prn delay 15 40 20 4 6 60\n";
+  // Each flip-flop behind a delay and a filter of its own, or all three
+  // behind one (the filter's pass then takes the flip-flops' at once).
+  const auto netlist_text = [](bool one_filter) {
+    std::string text =
+        "input clk clrn\noutput q0 q1 q2\ndelay k0 = clk delay 200\nfilter c0 = k0 delay 0 30 20\n";
+    if (!one_filter)
+      text +=
+          "delay k1 = clk delay 200\nfilter c1 = k1 delay 0 30 20\n"
+          "delay k2 = clk delay 200\nfilter c2 = k2 delay 0 30 20\n";
+    text +=
+        "not n0 = q0 delay 25\nxor x1 = q0 q1 delay 25\nand a1 = q0 q1 delay 10\nxor x2 = a1 q2 delay 25\n";
+    for (const char* flip_flop :
+         {"q0 = n0 c0", one_filter ? "q1 = x1 c0" : "q1 = x1 c1", one_filter ? "q2 = x2 c0" : "q2 = x2 c2"}) {
+      const std::string q(flip_flop, 2);
+      text += std::string("dff ") + flip_flop + " clrn vcc | " + q + "~d " + q + "~clk " + q + "~clrn " + q +
+              "~prn delay 15 40 20 4 6 60\n";
+    }
+    return text;
+  };
   const struct {
     const char* what;
     bool forced;
     bool checks;
+    bool one_filter;
   } cases[] = {
-      {"clocks with short pulses", false, false},
-      {"a value forced on Q and on a gate of its feedback", true, false},
-      {"the set-up and hold checks on", false, true},
+      {"clocks with short pulses", false, false, false},
+      {"a value forced on Q and on a gate of its feedback", true, false, false},
+      {"the set-up and hold checks on", false, true, false},
+      {"one filtered clock for all", false, false, true},
+      {"one filtered clock for all, a value forced", true, false, true},
   };
   std::uint32_t seed = 3148;
   const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
@@ -529,7 +542,7 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
     int transitions = 0, pulses = 0, setup_hold = 0;
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
-      netlist(netlist_text);
+      netlist(netlist_text(c.one_filter));
       // Clock levels mostly of 8 to 20 ns; now and then a pulse under the
       // filters' limits (0.5 to 2.4 ns) or an unknown level.  The clear is
       // low now and then, from 30 ns on.
@@ -566,7 +579,7 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
         sim_models_only = 0;
         // The loop shares the clocks' delays, then their filters (two of
         // each out of fan-outs); each device alone shares nothing.
-        EXPECT_EQ(sim_shared_device_count(), models ? 0u : 4u);
+        EXPECT_EQ(sim_shared_device_count(), models || c.one_filter ? 0u : 4u);
         q1[models] = text(output("q1"));
         q[models] = text(output("q0")) + " | " + q1[models] + " | " + text(output("q2"));
         said[models] = texts_since(before);
@@ -580,10 +593,10 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
         if (contains(m, "Set-up time violation") || contains(m, "Hold time violation")) ++setup_hold;
       }
       // The forced value holds Q at 1 until the first clock edge; without it
-      // the flip-flops start at 0.
-      EXPECT_EQ(q1[0].rfind(c.forced ? "1@0" : "0@0", 0), 0u) << q1[0];
+      // the flip-flops of their own clocks start at 0.
+      if (c.forced || !c.one_filter) EXPECT_EQ(q1[0].rfind(c.forced ? "1@0" : "0@0", 0), 0u) << q1[0];
     }
-    EXPECT_GT(transitions, 60);
+    EXPECT_GT(transitions, c.one_filter ? 30 : 60);
     EXPECT_GT(pulses, 0);
     if (c.checks) EXPECT_GT(setup_hold, 0);
   }

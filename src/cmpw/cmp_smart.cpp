@@ -319,7 +319,7 @@ int at_database_builder(int answer) {
   if (cmp_smart_action == CMP_START_UNKNOWN && !outputs_present())
     lower(CMP_START_NORMAL, "Missing output file caused: ");
   if (cmp_smart_action == CMP_START_FITTER && !take_up_first_run())
-    lower(CMP_START_NORMAL, "Synthesis of a later run caused: ");
+    lower(CMP_START_NORMAL, "Saved synthesis no first run's caused: ");
   if (cmp_smart_action >= CMP_START_FITTER && cmp_smart_action <= CMP_START_SNF2EDF) {
     eh_msg(kCmpSmartReload);
     answer = 0;

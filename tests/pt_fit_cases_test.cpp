@@ -2330,8 +2330,8 @@ INSTANTIATE_TEST_SUITE_P(ProductTermParts, FitCase, ::testing::ValuesIn(runs()),
 // whole, since the weighing may end otherwise with the new assignment.
 // Once that restart weighed the saved cut chains as if they were built so,
 // and went back to the chains as built, refused (carries14: 19 logic cells
-// of 16), or kept another synthesis than the whole compile
-// (paritycopied42, mixed_clocks58).
+// of 16; oe_lines64: a column line short), or built another chip than the
+// whole compile (labinputs14, xorregs53, mixed_clocks58).
 struct RestartRow {
   const char* project;
   const char* part;
@@ -2343,8 +2343,10 @@ const RestartRow kRestartRows[] = {
     {"carries14", "BW0610D24", false},       // Barrow, the carry chain kept cut
     {"carrytri14", "BW0610J28", false},      // Barrow, the same beside tri-state outputs
     {"toggles9", "BW0948J68", true},         // Barrow, no chain or parity weighed
+    {"labinputs14", "BW0610J28", false},     // Barrow, a LAB's inputs full
     {"parities34", "BS1064J44", true},       // Basalt, parity operands kept as buffers
-    {"paritycopied42", "BS1064J44", false},  // Basalt, parities weighed as cascades
+    {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
+    {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
     {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell
     {"mixed_clocks58", "SL2128J84", false},  // Slate, a synthesis of a later run
 };

@@ -2322,4 +2322,87 @@ INSTANTIATE_TEST_SUITE_P(ProductTermParts, FitCase, ::testing::ValuesIn(runs()),
                            return n;
                          });
 
+// A compile restarted at the partitioner after an assignment that only the
+// fitter reads (smart recompiling) builds the chip the whole compile
+// built.  The restart takes up the saved synthesis only where it is the
+// compile's first run; a synthesis kept by weighing it against the runs
+// before (the chains cut, the parities as cascades) is compiled again
+// whole, since the weighing may end otherwise with the new assignment.
+// Once that restart weighed the saved cut chains as if they were built so,
+// and went back to the chains as built, refused (carries14: 19 logic cells
+// of 16; oe_lines64: a column line short), or built another chip than the
+// whole compile (labinputs14, xorregs53, mixed_clocks58).
+struct RestartRow {
+  const char* project;
+  const char* part;
+  bool takes_up_saved_synthesis;  // the first run's: the restart reads it
+};
+void PrintTo(const RestartRow& r, std::ostream* os) { *os << r.project << " on " << r.part; }
+
+const RestartRow kRestartRows[] = {
+    {"carries14", "BW0610D24", false},       // Barrow, the carry chain kept cut
+    {"carrytri14", "BW0610J28", false},      // Barrow, the same beside tri-state outputs
+    {"toggles9", "BW0948J68", true},         // Barrow, no chain or parity weighed
+    {"labinputs14", "BW0610J28", false},     // Barrow, a LAB's inputs full
+    {"parities34", "BS1064J44", true},       // Basalt, parity operands kept as buffers
+    {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
+    {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
+    {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell
+    {"mixed_clocks58", "SL2128J84", false},  // Slate, a synthesis of a later run
+};
+
+class FitCaseRestart : public ::testing::TestWithParam<RestartRow> {};
+
+TEST_P(FitCaseRestart, BuildsTheChipOfTheWholeCompile) {
+  const RestartRow& row = GetParam();
+  const Case* found = nullptr;
+  for (const Case& c : kCases)
+    for (const Part& p : c.parts)
+      if (found == nullptr && std::strcmp(c.project, row.project) == 0 && std::strcmp(p.name, row.part) == 0)
+        found = &c;
+  ASSERT_NE(found, nullptr) << "no fit case of " << row.project << " on " << row.part;
+  ASSERT_EQ(found->refusal[0], '\0');
+  const std::string project = row.project;
+  qls_test::TempDir dir;
+  std::string text;
+  for (const char* folder : {"/tests/pt_fit_cases/", "/tests/designs/"}) {
+    const std::string path = qls_test::source_dir() + folder + project + ".tdf";
+    if (text.empty() && qls_test::file_exists(path)) text = qls_test::read_file(path);
+  }
+  ASSERT_FALSE(text.empty());
+  qls_test::write_file(dir.file(project + ".tdf"), text);
+  const auto write_assignments = [&](const char* processing) {
+    qls_test::write_file(dir.file(project + ".acf"),
+                         "CHIP " + project + "\nBEGIN\n\tDEVICE = " + row.part +
+                             ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tSMART_RECOMPILE = ON;\n" +
+                             processing + "END;\n\n" + found->assignments);
+  };
+  write_assignments("");
+  const qls_test::Outcome whole = qls_test::run_quellis(dir, "-c " + project);
+  ASSERT_EQ(whole.status, 0) << first_error(whole.out);
+  std::vector<std::pair<std::string, std::string>> programming;
+  for (const char* ext : {".pof", ".jed"})
+    if (qls_test::file_exists(dir.file(project + ext)))
+      programming.emplace_back(ext, qls_test::read_file(dir.file(project + ext)));
+  ASSERT_FALSE(programming.empty());
+  // The report's equations only: the restart point is the partitioner.
+  write_assignments("\tRPT_FILE_EQUATIONS = OFF;\n");
+  const qls_test::Outcome again = qls_test::run_quellis(dir, "-c " + project);
+  ASSERT_EQ(again.status, 0) << first_error(again.out) << "\n" << again.out;
+  EXPECT_EQ(again.out.find("Internal Error"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("up to date"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("logic synthesis results of the previous compilation are used") != std::string::npos,
+            row.takes_up_saved_synthesis)
+      << again.out;
+  for (const auto& [ext, bytes] : programming) {
+    ASSERT_TRUE(qls_test::file_exists(dir.file(project + ext))) << ext;
+    EXPECT_TRUE(qls_test::read_file(dir.file(project + ext)) == bytes) << ext << " differs from the whole compile's";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProductTermParts, FitCaseRestart, ::testing::ValuesIn(kRestartRows),
+                         [](const ::testing::TestParamInfo<RestartRow>& i) {
+                           return std::string(i.param.project) + "_" + i.param.part;
+                         });
+
 }  // namespace

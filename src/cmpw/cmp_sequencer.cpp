@@ -34,6 +34,7 @@ int cmp_skip_most_yields = 0;
 int need_database = 0;
 int first_mpp_call = 1;
 int cmp_compile_again_flattened = 0;
+int cmp_later_run = 0;
 int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
 int cmp_netlist_holds_chains = 0;
 int stop_after_simnet = 0;
@@ -383,8 +384,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       weighed_level = 0;
       running_level = 1;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+      cmp_later_run = 0;
     }
   } restore;
+  cmp_later_run = 1;
   running = attempt;
   cmp_chain_attempt = chain_attempt;
   // The run back after every synthesis was refused takes the usual

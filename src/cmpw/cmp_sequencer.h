@@ -60,6 +60,9 @@ enum cmp_again : int {
   CMP_AGAIN_WEIGHED_WIDER = 8
 };
 extern int cmp_compile_again_flattened;
+// 1 while a compile request runs again after its first run (one of the
+// runs above), 0 in its first run.
+extern int cmp_later_run;
 // The carry and compare chains the netlists of text designs hold in this
 // run: as the extractor builds them, a carry or compare result buffered
 // every few terms (the first run); cut at every bit, weighed against

@@ -60,6 +60,12 @@ const cmp_service_table kDefaultServices = {
     .ls_setup_vcc_gnd_equ_pt = [](int v) { return unavailable(kLogicSynthesis, "ls_setup_vcc_gnd_equ_pt", v); },
     .ls_calc_all_equations = [](int) { unavailable(kLogicSynthesis, "ls_calc_all_equations"); },
     .ls_allow_xor_operand_buffers = [](int) {},
+    .ls_parity_buffer_counts =
+        [](int* made, int* cascades_possible) {
+          *made = 0;
+          *cascades_possible = 0;
+        },
+    .ls_set_parity_buffer_counts = [](int, int) {},
     .ls_process = [] { unavailable(kLogicSynthesis, "ls_process"); },
     .ls_end = [](int v) { return v; },
     .ps_prim_synthesize = [](int) { unavailable(kLogicSynthesis, "ps_prim_synthesize"); },

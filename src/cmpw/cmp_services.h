@@ -73,6 +73,12 @@ struct cmp_service_table {
   // while a compile synthesises its design again without them), its usual
   // ones (1), or also every tree's (2).
   void (*ls_allow_xor_operand_buffers)(int level);
+  // What synthesis counted of parity operands for the partitioner's
+  // weighing (the buffers it made, and those Basalt's cascades would add):
+  // read when the database is saved for a restart at the partitioner, and
+  // set again when a restart loads it, since synthesis does not run then.
+  void (*ls_parity_buffer_counts)(int* made, int* cascades_possible);
+  void (*ls_set_parity_buffer_counts)(int made, int cascades_possible);
   void (*ls_process)();
   int (*ls_end)(int value);
   void (*ps_prim_synthesize)(int value);

@@ -201,6 +201,61 @@ std::string design_file(const char* ext) {
   return path;
 }
 
+// The .db1 a restart at the partitioner loads holds the synthesis of the
+// run that wrote it.  The compile's first run is the one a restart can
+// take up: its partitioner weighs that synthesis against the others (the
+// chains cut, the parities flattened or as cascades) as a whole compile's
+// first run does, and asks for those runs where they are needed.  A later
+// run's synthesis (the chains cut, say) was kept only by weighing it
+// against the runs before, whose outcome a changed fitter assignment may
+// change: a restart from it would weigh it as if it were the first and may
+// keep what a whole compile would not.  So beside the .db1 of a first run
+// the design's .dbr file keeps what synthesis counted for that weighing and
+// the partitioner reads (synthesis does not run in a restart); a .db1 of a
+// later run has none, and the restart is a whole compile instead.
+constexpr const char* kFirstRunExt = "dbr";
+constexpr const char* kFirstRunWord = "first-run-synthesis";
+
+void write_first_run_mark() {
+  const std::string path = design_file(kFirstRunExt);
+  std::remove(path.c_str());
+  if (cmp_later_run) return;
+  int made = 0, cascades = 0;
+  cmp_services().ls_parity_buffer_counts(&made, &cascades);
+  std::ofstream out(path, std::ios::trunc);
+  out << kFirstRunWord << ' ' << made << ' ' << cascades << '\n';
+  if (!out.flush()) {
+    out.close();
+    std::remove(path.c_str());
+  }
+}
+
+// The saved synthesis's times move together: a mark older than its .db1
+// belongs to an earlier one.
+void touch_saved_synthesis() {
+  cmp_touch_file(cmp_db1_file_path);
+  const std::string mark = design_file(kFirstRunExt);
+  if (cmp_file_time(mark.c_str()) != 0) utimensat(AT_FDCWD, mark.c_str(), nullptr, 0);
+}
+
+// Where the saved .db1 is a first run's: what its synthesis counted is set
+// again for the partitioner, true.  False where it is a later run's, or
+// the mark is missing, older than the .db1 or not one this program wrote.
+bool take_up_first_run() {
+  const std::string path = design_file(kFirstRunExt);
+  const std::int64_t time = cmp_file_time(path.c_str());
+  if (time == 0 || time < cmp_db1_file_time) return false;
+  std::ifstream in(path);
+  std::string word;
+  long made = -1, cascades = -1;
+  std::string rest;
+  if (!(in >> word >> made >> cascades) || word != kFirstRunWord || made < 0 || cascades < 0 ||
+      made > 1000000 || cascades > 1000000 || (in >> rest))
+    return false;
+  cmp_services().ls_set_parity_buffer_counts(static_cast<int>(made), static_cast<int>(cascades));
+  return true;
+}
+
 // True when the list of the last compile's outputs is there and each of
 // them is present and no older than the netlists it was compiled from.
 // (The saved .db0 is no measure: it is written again by a compile that
@@ -263,6 +318,8 @@ int at_database_builder(int answer) {
   // the design from a database whose netlist may hold chains cut since).
   if (cmp_smart_action == CMP_START_UNKNOWN && !outputs_present())
     lower(CMP_START_NORMAL, "Missing output file caused: ");
+  if (cmp_smart_action == CMP_START_FITTER && !take_up_first_run())
+    lower(CMP_START_NORMAL, "Saved synthesis no first run's caused: ");
   if (cmp_smart_action >= CMP_START_FITTER && cmp_smart_action <= CMP_START_SNF2EDF) {
     eh_msg(kCmpSmartReload);
     answer = 0;
@@ -277,7 +334,7 @@ int at_database_builder(int answer) {
     }
     cmp_debug("End hrw_acf_copy_file ACF->DB0");
     if (cmp_smart_action == CMP_START_UNKNOWN) {
-      cmp_touch_file(cmp_db1_file_path);
+      touch_saved_synthesis();
       cmp_touch_file(cmp_db2_file_path);
     }
   }
@@ -291,10 +348,11 @@ void at_partitioner(int answer) {
   if (!smart_db1_written && cmp_smart_write_db && cmp_opt.smart_recompile) {
     smart_db1_written = 1;
     if (cmp_smart_action != CMP_START_NORMAL) {
-      cmp_touch_file(cmp_db1_file_path);
+      touch_saved_synthesis();
     } else {
       cmp_smart_delete_db1 = 1;
       write_saved_database(cmp_db1_file_path, "DB1");
+      if (cmp_smart_write_db) write_first_run_mark();
     }
   }
   if (answer) {
@@ -350,6 +408,9 @@ void cmp_delete_db_files(const char* path) {
     delete_file(cmp_db1_file_path);
     delete_file(cmp_db2_file_path);
   }
+  // The mark of the synthesis a .db1 holds goes with it.
+  if (path == nullptr || std::strcmp(path, cmp_db1_file_path) == 0)
+    std::remove(design_file(kFirstRunExt).c_str());
   if (path == nullptr || std::strcmp(path, cmp_db0_file_path) == 0)
     hrw_acf_clear_and_remove_db0(hrw_get_compiler_hnode_id(), ACF_FILE_DB0, 0);
 }

@@ -48,6 +48,14 @@ void plug_stage_services() {
   s.ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt;
   s.ls_calc_all_equations = [](int) { ls_calc_all_equations(); };
   s.ls_allow_xor_operand_buffers = [](int level) { ls_allow_xor_operand_buffers(level); };
+  s.ls_parity_buffer_counts = [](int* made, int* cascades_possible) {
+    *made = ls_xor_operand_buffers_made;
+    *cascades_possible = ls_xor_cascade_buffers_possible;
+  };
+  s.ls_set_parity_buffer_counts = [](int made, int cascades_possible) {
+    ls_xor_operand_buffers_made = made;
+    ls_xor_cascade_buffers_possible = cascades_possible;
+  };
   s.ls_process = ls_process;
   s.ls_end = ls_end;
   s.ps_prim_synthesize = [](int v) { ps_prim_synthesize(v); };

@@ -281,6 +281,75 @@ TEST_F(SmartCompiles, SaveFindNothingToDoRestartAtTheFitterAndFallBack) {
   EXPECT_NE(out.find("Project compilation was successful"), std::string::npos) << out;
 }
 
+// A restart at the partitioner takes up the saved synthesis of a compile's
+// first run, with the parity buffers that synthesis counted (the
+// partitioner weighs them; synthesis does not run in the restart).  A .db1
+// that a later run of the compile wrote (here the chains cut), or one whose
+// mark is missing, older than it or not this program's, is compiled again
+// whole: the weighing that kept it may end otherwise.
+TEST_F(SmartCompiles, ARestartAtThePartitionerTakesUpOnlyAFirstRunsSynthesis) {
+  cmp_service_table services = cmp_test::recording_services();
+  services.ls_parity_buffer_counts = [](int* made, int* cascades_possible) {
+    *made = 3;
+    *cascades_possible = 1;
+  };
+  services.ls_set_parity_buffer_counts = [](int made, int cascades_possible) {
+    cmp_test::call("ls_set_parity_buffer_counts:" + std::to_string(made) + ":" + std::to_string(cascades_possible));
+  };
+  cmp_set_services(services);
+  int pin = 7;
+  // A pin changed: the compile restarts at the partitioner where it can.
+  const auto compile_after_a_pin_change = [&] {
+    hrw_asg_add_chip_spec(hrw_get_project_hnode_id(), 1, 0, "a", "top", 45, std::to_string(pin++).c_str());
+    return compile_again();
+  };
+  const auto called = [&](const char* service) {
+    return std::find(fakes_.calls.begin(), fakes_.calls.end(), service) != fakes_.calls.end();
+  };
+  compile();
+  EXPECT_EQ(qls_test::read_file(saved("dbr")), "first-run-synthesis 3 1\n");
+  compile_after_a_pin_change();
+  EXPECT_TRUE(called("db_read_database:db1"));
+  EXPECT_TRUE(called("ls_set_parity_buffer_counts:3:1"));
+  EXPECT_FALSE(called("ls_begin"));
+
+  const struct {
+    const char* mark;  // nullptr: none
+    bool older;        // than the .db1
+  } unusable[] = {
+      {nullptr, false},
+      {"first-run-synthesis 3 1\n", true},
+      {"first-run-synthesis 3\n", false},
+      {"first-run-synthesis 3 1 2\n", false},
+      {"first-run-synthesis -1 0\n", false},
+      {"later-run-synthesis 3 1\n", false},
+  };
+  for (const auto& u : unusable) {
+    SCOPED_TRACE(u.mark != nullptr ? u.mark : "no mark");
+    std::remove(saved("dbr").c_str());
+    if (u.mark != nullptr) qls_test::write_file(saved("dbr"), u.mark);
+    if (u.older) set_time(saved("dbr"), std::time(nullptr) - 100);
+    compile_after_a_pin_change();
+    EXPECT_FALSE(called("db_read_database:db1"));
+    EXPECT_FALSE(called("ls_set_parity_buffer_counts:3:1"));
+    EXPECT_TRUE(called("ls_begin"));
+    // The whole compile's first run marks its synthesis again.
+    EXPECT_EQ(qls_test::read_file(saved("dbr")), "first-run-synthesis 3 1\n");
+  }
+
+  // The first run asks for the chains cut: the .db1 the second run writes
+  // has no mark, and the next restart is a whole compile.
+  fakes_.mpp_result = 6;
+  fakes_.on["ls_allow_xor_operand_buffers"] = [this] { fakes_.mpp_result = 1; };
+  compile_after_a_pin_change();
+  EXPECT_TRUE(qls_test::file_exists(saved("db1")));
+  EXPECT_FALSE(qls_test::file_exists(saved("dbr")));
+  fakes_.on.erase("ls_allow_xor_operand_buffers");
+  compile_after_a_pin_change();
+  EXPECT_FALSE(called("db_read_database:db1"));
+  EXPECT_TRUE(called("ls_begin"));
+}
+
 TEST_F(SmartCompiles, AnErrorKeepsOnlyTheSavedFilesOfTheStagesItDidNotReach) {
   // An error in the logic synthesizer: nothing saved is consistent any more.
   compile();

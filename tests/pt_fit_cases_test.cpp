@@ -1551,14 +1551,17 @@ const Case kCases[] = {
      {kRG1032J44, kRG1064J84, kRG1256Q208, kSL2128J84, kBS1064J44}, "", 0, kMultiLevel},
     // A register that its own logic holds at its power-up 0, which the
     // mapping alone finds: a product of the held register's complement and
-    // a pin (o1's low bit) was taken for the constant 1, and o1 built as 1;
-    // the parity left unmapped under o0, which is 0, then stopped the
-    // mapping with an internal error.  Multi-level synthesis builds o1 as
-    // i0 # i1 in one cell and o0 as 0.
-    {"multi-level register held by its own logic under a product and a parity", "mls_held_register", nullptr, {},
-     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 2, kMultiLevel},
-    {"register held by its own logic under a product and a parity", "mls_held_register", nullptr, {},
+    // a pin (o0's low bit, !r0.q & i1) was taken for the constant 1, and o0
+    // built as 1.  Multi-level synthesis builds o0 as i0 # i1 in one cell.
+    {"multi-level register held by its own logic under a product", "mls_held_register", nullptr, {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 1, kMultiLevel},
+    {"register held by its own logic under a product", "mls_held_register", nullptr, {},
      {kRG2016D24, kSL2064J68, kBS1064J44, kBW0610D24}},
+    // With an output more, o0 = n0 & r0.q, always 0: the parity n0 under
+    // it, never mapped, read the held register, and substituting that
+    // stopped the mapping with an internal error.
+    {"multi-level register held by its own logic under a parity", "mls_held_register_parity", nullptr, {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 2, kMultiLevel},
     // An open-drain enable that a register's clear holds off beside three
     // enables of logic and a pin: on Slate, whose enables come from the two
     // global pins alone, the design is refused for the three, by either

@@ -1549,6 +1549,32 @@ const Case kCases[] = {
     // stopped with an internal error.
     {"multi-level XOR of one input over two expressions", "mls_xor_of_one", nullptr, {},
      {kRG1032J44, kRG1064J84, kRG1256Q208, kSL2128J84, kBS1064J44}, "", 0, kMultiLevel},
+    // A register that its own logic holds at its power-up 0, which the
+    // mapping alone finds: a product of the held register's complement and
+    // a pin (o0's low bit, !r0.q & i1) was taken for the constant 1, and o0
+    // built as 1.  Multi-level synthesis builds o0 as i0 # i1 in one cell.
+    {"multi-level register held by its own logic under a product", "mls_held_register", nullptr, {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 1, kMultiLevel},
+    {"register held by its own logic under a product", "mls_held_register", nullptr, {},
+     {kRG2016D24, kSL2064J68, kBS1064J44, kBW0610D24}},
+    // With an output more, o0 = n0 & r0.q, always 0: the parity n0 under
+    // it, never mapped, read the held register, and substituting that
+    // stopped the mapping with an internal error.
+    {"multi-level register held by its own logic under a parity", "mls_held_register_parity", nullptr, {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 2, kMultiLevel},
+    // An open-drain enable that a register's clear holds off beside three
+    // enables of logic and a pin: on Slate, whose enables come from the two
+    // global pins alone, the design is refused for the three, by either
+    // synthesis (which names them in its own order).
+    {"open-drain enable held off by a clear beside three enables", "opendrain_cleared_enables", nullptr, {},
+     {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't0' and the enable of 't1'"},
+    {"open-drain enable held off by a clear beside three enables, multi-level", "opendrain_cleared_enables", nullptr,
+     {}, {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "enable of 't1' and the enable of 't0'",
+     0, kMultiLevel},
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},

@@ -370,8 +370,13 @@ int mls_substitute_reduced_node(mls_node* n) {
     reduced = 1;
   } else if (n->op == MLS_OP_AND || n->op == MLS_OP_OR) {
     reduced = mls_node_reduced_to_vcc_or_gnd(n);
+  } else if (n->op == MLS_OP_XOR && n->term_count != 2) {
+    // An XOR of other than two inputs is no macrocell's: only a node that
+    // reduced to a constant while it was fitted still reads it (its cone
+    // was never mapped), and it goes when that node goes.  Until then it
+    // takes its constants as a gate does.
+    reduced = mls_node_reduced_to_vcc_or_gnd(n);
   } else if (n->op == MLS_OP_XOR) {
-    check(n->term_count == 2, 2043);
     if (n->terms[0].node == nullptr && n->terms[1].node == nullptr) {
       const bool equal = mls_is_inverted(n->terms[0]) == mls_is_inverted(n->terms[1]);
       n->new_term = {equal ? MLS_TF_INVERT : 0u, nullptr};

@@ -84,6 +84,20 @@ void mark_spt_node_recurse(mls_node* node, std::uint32_t mask, std::vector<mls_t
   }
 }
 
+// A flattened sum whose terms read replacements that are constants: the
+// constants that do not decide it are dropped, and one that decides it (or
+// no live term left) makes it a node of that one constant term, the form
+// every caller takes for a constant.  A constant left beside live terms
+// was taken for the whole node: a product VCC * x read as VCC.
+mls_node* settle_constant_terms(mls_node* n) {
+  bool constant = false;
+  for (int i = 0; i < n->term_count && !constant; ++i) constant = n->terms[i].node == nullptr;
+  if (!constant || !mls_node_reduced_to_vcc_or_gnd(n)) return n;
+  mls_node* c = mls_create_node(&n->new_term, 1, n);
+  mls_dlt_node(&n);
+  return c;
+}
+
 // The node to fit over the chosen spt list: the node flattened over it.
 mls_node* flatten_over(mls_node* node, mls_term** spt) {
   mls_set_lut_input_flags_recurse(node);
@@ -143,14 +157,18 @@ mls_node* mls_flatten_node_into_sop(mls_node* node, int mode) {
     // replacement first: the minimiser takes the reduced mark for its own
     // (a fanin that is a constant) and clears it on every other fanin,
     // which left such a node a root with no fit.
+    bool replaced = false;
     for (int i = 0; i < n->term_count; ++i) {
       mls_term* t = &n->terms[i];
       for (int steps = mls_number_of_nodes_created; steps > 0 && t->node != nullptr &&
                                                     (t->node->flags & MLS_NF_CARRY_REDUCED) &&
                                                     t->node->new_term.node != t->node;
-           --steps)
+           --steps) {
         mls_update_term_with_new_term(t);
+        replaced = true;
+      }
     }
+    if (replaced) n = settle_constant_terms(n);
     // The fanin nodes stay fixed variables; a smaller cover replaces the
     // flattened sum, which is deleted with the products only it used.
     // Flattened into one product term, the node is that product over the

@@ -412,6 +412,26 @@ BEGIN
 END;
 )";
 
+// Bidirectional pins read back into logic: one never driven, one always,
+// one enabled by a pin.  The chip's logic reads the pin, which is the
+// buffer's data while it is enabled and what drives the pin from outside
+// otherwise (the cells were once compared with a network that read the
+// data alone, and the never-driven pin as GND).
+constexpr const char* kBidirectionalPinsRead = R"(SUBDESIGN top
+(
+  a, b, d, e : INPUT;
+  o, p : OUTPUT;
+  z0, z1, z2 : BIDIR;
+)
+BEGIN
+  z0 = TRI(GND, GND);
+  z1 = TRI(d, VCC);
+  z2 = TRI(d $ a, e);
+  o = a $ b $ z0;
+  p = (z1 & b) # (z2 & !a);
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -446,7 +466,8 @@ const std::vector<Design>& designs() {
       // line, so the clear reads it as logic.
       {"promoted_clock_clears", "clock_as_clear", read_source("tests/pt_fit_cases/clock_as_clear.tdf"), false, true,
        true},
-      {"xor_of_one_over_two_expressions", "top", kXorOfOneOverTwoExpressions}};
+      {"xor_of_one_over_two_expressions", "top", kXorOfOneOverTwoExpressions},
+      {"bidirectional_pins_read", "top", kBidirectionalPinsRead}};
   return kDesigns;
 }
 
@@ -655,7 +676,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{23, mls_test::kRidge, "RG2016D24"}, Setting{23, mls_test::kRidge, "RG1032J44"},
                       Setting{23, mls_test::kRidge, "RG1164J68"}, Setting{24, mls_test::kRidge, "RG1116J28"},
                       Setting{24, mls_test::kSlate, "SL2064J68"}, Setting{25, mls_test::kRidge, "RG1032J44"},
-                      Setting{25, mls_test::kSlate, "SL2064J68"}),
+                      Setting{25, mls_test::kSlate, "SL2064J68"}, Setting{26, mls_test::kRidge, "RG1032J44"},
+                      Setting{26, mls_test::kSlate, "SL2064J68"}, Setting{26, mls_test::kBasalt, "BS1064J44"},
+                      Setting{26, mls_test::kLoom, "LM0896J84"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -529,6 +529,55 @@ TEST_F(SptMetric, FlatteningOverTheChosenInputsMinimisesTheSumUnlessTheNodeForbi
   }
 }
 
+// A chosen input that mapping reduced to a constant (a register held at 0,
+// read in a product of the node's cone): flattened, the node reads the
+// constant, which decides it or drops out.  A product !r * a with r at 0
+// is a (it was taken for the constant 1, its first term, and the output
+// it fed was built as 1).
+TEST_F(SptMetric, FlatteningOverAnInputReducedToAConstantKeepsTheLiveTerms) {
+  mls_node* const a = pins_[4];
+  mls_node* const r = pins_[5];
+  a->flags |= MLS_NF_MARK;
+  a->rank = a->aux_rank = 11;
+  r->flags |= MLS_NF_MARK;
+  r->rank = r->aux_rank = 10;
+  struct Case {
+    std::int32_t op;
+    bool r_inverted;
+    bool r_vcc;  // the constant r reduced to
+    int value;   // the node: 0 or 1, or -1 for a
+  };
+  const Case cases[] = {
+      {MLS_OP_AND, true, false, -1}, {MLS_OP_AND, false, true, -1}, {MLS_OP_AND, false, false, 0},
+      {MLS_OP_AND, true, true, 0},   {MLS_OP_OR, false, false, -1}, {MLS_OP_OR, true, true, -1},
+      {MLS_OP_OR, false, true, 1},   {MLS_OP_OR, true, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.op << c.r_inverted << c.r_vcc);
+    r->flags |= MLS_NF_CARRY_REDUCED;
+    r->new_term = {c.r_vcc ? 0u : MLS_TF_INVERT, nullptr};
+    const mls_term t[2] = {{c.r_inverted ? MLS_TF_INVERT : 0u, r}, {0, a}};
+    mls_node* top = mls_create_node(t, 2, nullptr);
+    top->op = c.op;
+    top->rank = top->aux_rank = 30;
+    mls_init_all_node_aux_rank();
+    mls_set_option(top, GE_AT_MINIMIZATION, MLS_OPTION_ON);
+    mls_node* sop = mls_flatten_node_into_sop(top, 0);
+    ASSERT_NE(sop, nullptr);
+    EXPECT_EQ(mls_term_array_busy, 0);
+    // A constant is a node of that one constant term; otherwise the sum
+    // computes the node, r (left a variable inside a product) at its
+    // constant.
+    const bool constant = sop->terms[0].node == nullptr;
+    if (constant) EXPECT_EQ(sop->term_count, 1);
+    for (const bool va : {false, true}) {
+      const bool v = constant ? mls_is_vcc(sop->terms[0]) : sop_value(sop, {{a, va}, {r, c.r_vcc}});
+      EXPECT_EQ(v, c.value < 0 ? va : c.value == 1) << "a = " << va;
+    }
+    mls_dlt_node(&sop);
+  }
+}
+
 // Flattened into one product term over chosen inputs that are sums (gates
 // that are no macrocell yet: two XNORs of pin pairs and an OR of the
 // product's literal e with a pin), the node is that product of the chosen

@@ -684,6 +684,55 @@ TEST_F(PtMap, AWireReadingASumReducedToAConstantStandsForTheConstant) {
   }
 }
 
+// A sum that mapping reduced to a constant (an AND with a register held at
+// 0) still reads the cone it was built over, never mapped: there an XOR
+// of three inputs reads the held register too.  Substituting the register,
+// the XOR drops the constant as a gate does (it stopped with an internal
+// error, taking every XOR for a macrocell's two inputs), or becomes the
+// constant when all its inputs are; the pin reads the sum's constant.
+TEST_F(PtMap, AnUnmappedXorOfThreeUnderAReducedSumTakesItsConstants) {
+  struct Case {
+    bool held_vcc;     // the register's constant
+    int held_inputs;   // how many of the XOR's three inputs read it
+  };
+  for (const Case c : {Case{false, 1}, Case{true, 1}, Case{false, 3}, Case{true, 3}}) {
+    SCOPED_TRACE(testing::Message() << c.held_vcc << c.held_inputs);
+    fresh_database();
+    make_output(make_input("keep"), "keep");
+    read_network();
+    mark_network();
+    mls_node* held = gate(MLS_OP_OR, {{MLS_TF_INVERT, nullptr}}, MLS_NF_MARK2);
+    held->flags |= MLS_NF_CARRY_REDUCED;
+    held->new_term = {c.held_vcc ? 0u : MLS_TF_INVERT, nullptr};
+    std::vector<mls_term> inputs;
+    for (int k = 0; k < 3; ++k) inputs.push_back(mls_test::use(k < c.held_inputs ? held : mls_test::new_input()));
+    mls_node* x = gate(MLS_OP_XOR, inputs);
+    mls_node* product = gate(MLS_OP_AND, {mls_test::use(x), mls_test::use(held)});
+    mls_node* sum = gate(MLS_OP_OR, {mls_test::use(product)}, MLS_NF_MARK2);
+    sum->flags |= MLS_NF_CARRY_REDUCED;
+    sum->new_term = {MLS_TF_INVERT, nullptr};
+    mls_node* pin = mls_test::new_output(sum);
+    int reduced = -1;
+    ASSERT_TRUE(ends_normally([&] { reduced = mls_substitute_reduced_node(x); }));
+    const bool parity = c.held_vcc && c.held_inputs % 2 == 1;
+    if (c.held_inputs == 3) {
+      EXPECT_EQ(reduced, 1);
+      EXPECT_EQ(x->new_term.node, nullptr);
+      EXPECT_EQ(mls_is_inverted(x->new_term), !parity);
+    } else {
+      EXPECT_EQ(reduced, 0);
+      ASSERT_EQ(x->term_count, 2);
+      for (int k = 0; k < 2; ++k) EXPECT_NE(x->terms[k].node, nullptr);
+      // x = a ^ b ^ constant: the constant's 1 inverts one input.
+      EXPECT_EQ(mls_is_inverted(x->terms[0]) != mls_is_inverted(x->terms[1]), parity);
+    }
+    ASSERT_TRUE(ends_normally([] { mls_substitute_reduced_nodes(); }));
+    ASSERT_EQ(pin->term_count, 1);
+    EXPECT_TRUE(mls_is_gnd(pin->terms[0]));
+    mls_clean_up();
+  }
+}
+
 // A register reads complemented a GLOBAL (a root delivered complemented)
 // over a sum delivered complemented too: the register takes the sum in
 // place of the GLOBAL, reading the sum's cell as it is (not the GLOBAL,

@@ -2,6 +2,7 @@
 
 #include "mls_eval.h"
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <stdexcept>
@@ -60,6 +61,12 @@ struct SNode {
   int cascade;  // the node whose output the cascade gate ANDs in, -1 none
   bool cut_point = false;  // its record is a cut point: it reads as the assignment gives it
   bool named = false;      // the test names its record as a cut point
+  // A bidirectional pin and its tri-state buffer, the one's index on the
+  // other (-1 for none): a reader of either reads the pin, the buffer's
+  // data while it is enabled, else what drives the pin from outside (the
+  // pin's cut point).
+  int bidir = -1;
+  int tri = -1;
   std::vector<STerm> terms;
 };
 
@@ -93,6 +100,14 @@ class NetworkModel : public Model {
     for (SNode& s : nodes_) {
       s.cut_point = cuts_.count(s.src) != 0;
       s.named = options_.extra_cuts.count(s.src) != 0;
+    }
+    for (std::size_t i = 0; i < nodes_.size(); ++i) {
+      const SNode& pin = nodes_[i];
+      if (pin.type != DBRT_BIDIR || pin.terms.empty() || pin.terms[0].node < 0 || pin.terms[0].invert) continue;
+      SNode& tri = nodes_[static_cast<std::size_t>(pin.terms[0].node)];
+      if (tri.type != DBRT_TRI || tri.terms.size() <= 2) continue;
+      tri.bidir = static_cast<int>(i);
+      nodes_[i].tri = pin.terms[0].node;
     }
     for (std::size_t i = 0; i < nodes_.size(); ++i) add_keys(static_cast<int>(i));
     for (const auto& [key, list] : owners_) owner_index_[packed(key)] = &list;
@@ -156,6 +171,8 @@ class NetworkModel : public Model {
       put(n.machine);
       put(n.active_low | n.boundary << 1 | n.cut_point << 2 | named_cut(n) << 3);
       put(n.cascade);
+      put(n.bidir);
+      put(n.tri);
       put(static_cast<std::int64_t>(n.terms.size()));
       for (const STerm& t : n.terms) put(std::int64_t{t.node} << 1 | t.invert);
     }
@@ -270,12 +287,14 @@ class NetworkModel : public Model {
       default:
         break;
     }
+    if (n.tri >= 0) return j == 0 ? 0 : -1;
     if (is_pad_type(n.type)) return -1;
     if (is_register_type(n.type)) {
       static constexpr int kStorage[] = {3, 4, MLS_ADATA, MLS_ALOAD};
       return options_.storage_semantics && j < std::size(kStorage) ? kStorage[j] : -1;
     }
     if (n.type == DBRT_LATCH) return options_.storage_semantics && j < 2 ? static_cast<int>(2 * j) : -1;
+    if (n.bidir >= 0) return j < 2 ? static_cast<int>(2 * j) : -1;
     return j == 0 ? 0 : -1;
   }
 
@@ -317,6 +336,7 @@ class NetworkModel : public Model {
       default:
         break;
     }
+    if (n.tri >= 0) return tv(0);
     if (is_pad_type(n.type)) return cut(n);
     if (is_register_type(n.type)) {
       const bool q = cut(n) != n.active_low;
@@ -327,6 +347,7 @@ class NetworkModel : public Model {
       return q;
     }
     if (n.type == DBRT_LATCH) return options_.storage_semantics && tv(2) ? tv(0) : cut(n);
+    if (n.bidir >= 0) return tv(2) ? tv(0) : cut(nodes_[static_cast<std::size_t>(n.bidir)]);
     return tv(0);
   }
 
@@ -438,14 +459,36 @@ class RecordModel : public Model {
   }
   int count(const Key& key) const override { return owners_.count(key) ? 1 : 0; }
   void assign(const Assignment& values) override {
-    for (std::size_t k = 0; k < order_.size(); ++k) {
-      auto at = values.find(order_[k]);
-      ev_->set_input(k, at != values.end() && at->second);
+    auto given = [&](std::int32_t src) {
+      auto at = values.find(src);
+      return at != values.end() && at->second;
+    };
+    for (std::size_t k = 0; k < order_.size(); ++k) ev_->set_input(k, given(order_[k]));
+    // A bidirectional pin's readers read the pin: its buffer's data while
+    // the buffer is enabled, else the value from outside.  The data and
+    // enable may read pins too, so the values settle over a few rounds.
+    for (std::size_t round = 0; round <= feedback_.size(); ++round) {
+      bool changed = false;
+      for (const Feedback& f : feedback_) {
+        const bool v = value({Kind::kPinEnable, f.pin}, 0) ? value({Kind::kPinData, f.pin}, 0) : given(f.pin);
+        if (v != ev_->value(f.record)) {
+          ev_->set_input(f.input, v);
+          changed = true;
+        }
+      }
+      if (!changed) break;
     }
   }
   const std::vector<std::string>& errors() const override { return ev_->errors(); }
 
  protected:
+  // The record a bidirectional pin's readers read (the database's tri-state
+  // buffer, the pin's cell), and its input of the evaluator.
+  struct Feedback {
+    std::int32_t pin, record;
+    std::size_t input;
+  };
+
   void finish(const Options& options) {
     for (std::int32_t c : options.extra_cuts)
       if (!cut_record_.count(c)) cut_record_[c] = c;
@@ -453,6 +496,11 @@ class RecordModel : public Model {
     for (const auto& [src, record] : cut_record_) {
       order_.push_back(src);
       inputs.push_back(record);
+    }
+    for (Feedback& f : feedback_) {
+      const auto at = std::find(inputs.begin(), inputs.end(), f.record);
+      f.input = static_cast<std::size_t>(at - inputs.begin());
+      if (at == inputs.end()) inputs.push_back(f.record);
     }
     ev_ = std::make_unique<ls_oracle::Evaluator>(inputs);
   }
@@ -464,6 +512,7 @@ class RecordModel : public Model {
   }
 
   std::map<std::int32_t, std::int32_t> cut_record_;  // record id -> the record evaluated
+  std::vector<Feedback> feedback_;
   std::vector<std::int32_t> order_;
   std::map<Key, std::int32_t> owners_;
   std::unique_ptr<ls_oracle::Evaluator> ev_;
@@ -485,6 +534,13 @@ class DatabaseModel : public RecordModel {
       } else if (t == DBRT_LATCH) {
         add(Kind::kNext);
         add(Kind::kClock);
+      }
+      // The readers of a bidirectional pin read the pin or its tri-state
+      // buffer.
+      const std::int32_t d = t == DBRT_BIDIR ? *db_source(db_ptr(id), 0) : 0;
+      if (d >= DB_FIRST_ID && db_ptr(d)->type == DBRT_TRI) {
+        feedback_.push_back({id, id, 0});
+        feedback_.push_back({id, d, 0});
       }
     }
     finish(options);
@@ -543,6 +599,10 @@ class CellModel : public RecordModel {
       }
       if (reg != 0 && is_register_type(r->resource))
         for (Kind k : {Kind::kNext, Kind::kClock, Kind::kClear, Kind::kPreset}) owners_[{k, reg}] = c;
+      // The readers of a bidirectional pin read its cell; a register in
+      // the cell is the cell's own value.
+      const bool storage = reg != 0 && (is_register_type(r->resource) || r->resource == DBRT_LATCH);
+      if (pin != 0 && db_ptr(pin)->type == DBRT_BIDIR && !storage) feedback_.push_back({pin, c, 0});
     }
     // A record cut in the design (a loop closed through a buffer) is cut at
     // the cell written for it.

@@ -13,7 +13,9 @@
 // every observable of the second has the first's value on every assignment
 // of the cut points (all of them up to 16 points, seeded random ones
 // beyond).  A register whose output polarity NOT push-back flipped is
-// compared through the inversion.
+// compared through the inversion.  Logic that reads a bidirectional pin
+// (the pin, its tri-state buffer or its cell) reads the buffer's data while
+// the buffer is enabled and the pin's cut point otherwise, as the chip does.
 #pragma once
 
 #include <cstdint>

@@ -1601,28 +1601,27 @@ struct ConeLists {
 };
 ConeLists cone_lists;
 
-// The list of the node's cone: replayed when its key was kept, else walked
-// (and kept).
-mls_node* walk_or_replay(mls_node* node, int invert) {
+// The prime list of a cone whose key was kept, made again as the
+// flattening made it; none when the key was not kept.
+mls_node* replay_cone_list() {
   const std::vector<std::int64_t>* key = mls_flatten_cone_key();
-  if (key != nullptr) {
-    const auto found = cone_lists.lists.find(*key);
-    if (found != cone_lists.lists.end()) {
-      ++mls_flatten_recalled;
-      new_stamp();
-      return replay_list(cone_lists.stores, found->second);
-    }
-  }
-  const std::int32_t first_serial = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
-  mls_node* list = mls_flatten_node_recurse(node, invert);
-  if (key == nullptr || list == nullptr) return list;
+  if (key == nullptr) return nullptr;
+  const auto found = cone_lists.lists.find(*key);
+  if (found == cone_lists.lists.end()) return nullptr;
+  ++mls_flatten_recalled;
+  new_stamp();
+  return replay_list(cone_lists.stores, found->second);
+}
+
+// Keeps the prime list of the cone whose key recall just read.
+void keep_cone_list(mls_node* list, std::int32_t first_serial, std::int32_t first_rank) {
+  const std::vector<std::int64_t>* key = mls_flatten_cone_key();
+  if (key == nullptr) return;
   if (cone_lists.terms > kRecordedTermLimit) mls_flatten_forget_lists();
   Recorded r;
-  if (record_list(cone_lists.stores, first_serial, first_rank, list, &r)) {
-    cone_lists.terms += r.term_count + 1;
-    cone_lists.lists.emplace(*key, r);
-  }
-  return list;
+  if (!record_list(cone_lists.stores, first_serial, first_rank, list, &r)) return;
+  cone_lists.terms += r.term_count + 1;
+  cone_lists.lists.emplace(*key, r);
 }
 
 }  // namespace
@@ -1635,21 +1634,21 @@ void mls_flatten_forget_lists() {
 
 mls_node* mls_flatten_node(mls_node* node, int invert) {
   if (mls_flatten_recall_failure(node, invert)) return nullptr;
-  const std::int32_t first_serial = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
-  mls_node* list = walk_or_replay(node, invert);
+  mls_node* list = replay_cone_list();
   if (list == nullptr) {
-    mls_flatten_note_failure(first_serial, first_rank);
-    return nullptr;
-  }
-  list = mls_expand_into_primes(list);
-  int count = 0;
-  for (mls_node* p = list; p != nullptr; p = p->chain_next) {
-    mls_charge(1);
-    if (count == mls_max_terms_in_flatten_node) {
+    const std::int32_t first_serial = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    list = mls_flatten_node_recurse(node, invert);
+    if (list != nullptr) list = mls_expand_into_primes(list);
+    if (list == nullptr || list_length(list) > mls_max_terms_in_flatten_node) {
       mls_delete_aux1_node_list(&list);
       mls_flatten_note_failure(first_serial, first_rank);
       return nullptr;
     }
+    keep_cone_list(list, first_serial, first_rank);
+  }
+  int count = 0;
+  for (mls_node* p = list; p != nullptr; p = p->chain_next) {
+    mls_charge(1);
     mls_set_term(&mls_term_array[count++], p, 0);
   }
   if (count == 0) return nullptr;

@@ -13,7 +13,6 @@
 // succeeded, which the flattening keeps and replays (mls_flat1.cpp).
 
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -162,7 +161,8 @@ void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank
   m.key_valid = false;
   if (m.words + m.key.size() > kStoreWordLimit) m.clear();
   m.words += m.key.size();
-  m.failures.emplace(m.key, Failure{mls_number_of_nodes_created - first_serial, first_rank - mls_maximum_rank});
+  m.failures.emplace(m.key,
+                     Failure{mls_number_of_nodes_created - first_serial, first_rank - mls_maximum_rank});
 }
 
 void mls_flatten_forget_failures() {

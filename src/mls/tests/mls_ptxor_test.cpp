@@ -159,8 +159,8 @@ class PtXorRemembered : public PtXor {
  protected:
   struct Outcome {
     Result result;
-    std::string network;      // every node: serial number, rank, operator, terms
-    std::int64_t beats = 0;   // heartbeats of the fit, about a thousand work units each
+    std::string network;     // every node: serial number, rank, operator, terms
+    std::int64_t beats = 0;  // heartbeats of the fit, about a thousand work units each
     std::int64_t recalled = 0;
   };
 
@@ -212,7 +212,8 @@ TEST_F(PtXorRemembered, AFitWithRememberedFlatteningsEndsAsTheWalksEndAtAFractio
     EXPECT_EQ(kept.network, walked.network);
     EXPECT_EQ(walked.recalled, 0);
     EXPECT_GT(kept.recalled, 0);
-    EXPECT_GE(walked.beats, c.least_saving * kept.beats) << walked.beats << " beats walked, " << kept.beats << " kept";
+    EXPECT_GE(walked.beats, c.least_saving * kept.beats)
+        << walked.beats << " beats walked, " << kept.beats << " kept";
   }
 }
 

@@ -35,9 +35,7 @@ bool is_constant_list(const mls_node* list, bool one) {
 bool is_one(const mls_node* list) { return is_constant_list(list, true); }
 bool is_zero(const mls_node* list) { return is_constant_list(list, false); }
 
-bool is_stop(const mls_term& t) {
-  return (t.term_flags & MLS_TF_LUT_INPUT) || (t.node->flags & (MLS_NF_FIXED | MLS_NF_MARK));
-}
+bool is_stop(const mls_term& t) { return mls_flatten_stops_at(t); }
 
 // --- Literal sets ---------------------------------------------------------------------------------
 //
@@ -323,6 +321,7 @@ struct Recorded {
   std::int32_t made = 0;  // nodes the walk made (kept or deleted)
   std::size_t first_product = 0, product_count = 0;  // in list order
   std::size_t first_creation = 0;  // product_count indices (from first_product) by offset
+  std::size_t term_count = 0;      // literals of its products
 };
 
 // The stores of a flattening's recordings, kept from one flattening to the
@@ -359,6 +358,68 @@ struct WalkKeyHash {
            static_cast<std::size_t>(k.invert);
   }
 };
+
+// Records a list made since the serial number and rank were first_id and
+// first_rank into the stores; false (nothing kept) when the list does not
+// read as made by that walk alone.
+bool record_list(RecordStores& stores, std::int32_t first_id, std::int32_t first_rank, mls_node* list, Recorded* out) {
+  Recorded r;
+  r.none = list == nullptr;
+  r.made = mls_number_of_nodes_created - first_id;
+  if (r.made < 0 || mls_maximum_rank != first_rank - r.made) return false;
+  std::vector<RecordedProduct>& products = stores.products;
+  std::vector<mls_term>& store = stores.terms;
+  r.first_product = products.size();
+  const std::size_t first_term = store.size();
+  for (mls_node* p = list; p != nullptr; p = p->chain_next) {
+    const std::int32_t offset = p->id - first_id;
+    if (offset < 0 || offset >= r.made || p->rank != first_rank - offset - 1 || p->flags != 0 || p->fanout != 0 ||
+        p->op != MLS_OP_AND) {
+      products.resize(r.first_product);
+      store.resize(first_term);
+      return false;
+    }
+    const auto count = static_cast<std::size_t>(p->term_count);
+    products.push_back({offset, p->src_id, p->op, p->db_type, p->options, store.size(), count});
+    store.insert(store.end(), p->terms, p->terms + count);
+  }
+  r.product_count = products.size() - r.first_product;
+  r.term_count = store.size() - first_term;
+  std::vector<std::size_t>& creation = stores.creation;
+  r.first_creation = creation.size();
+  for (std::size_t k = 0; k < r.product_count; ++k) creation.push_back(k);
+  const RecordedProduct* mine = products.data() + r.first_product;
+  std::sort(creation.begin() + static_cast<std::ptrdiff_t>(r.first_creation), creation.end(),
+            [mine](std::size_t x, std::size_t y) { return mine[x].offset < mine[y].offset; });
+  *out = r;
+  return true;
+}
+
+// The recorded list made again, each product with the serial number and
+// rank the walk gave it; the counters end past what the walk made.
+mls_node* replay_list(RecordStores& stores, const Recorded& r) {
+  const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+  std::vector<mls_node*>& made = stores.made;
+  made.assign(r.product_count, nullptr);
+  const RecordedProduct* mine = stores.products.data() + r.first_product;
+  for (std::size_t c = 0; c < r.product_count; ++c) {
+    const std::size_t k = stores.creation[r.first_creation + c];
+    const RecordedProduct& rp = mine[k];
+    mls_number_of_nodes_created = first_id + rp.offset;
+    mls_maximum_rank = first_rank - rp.offset;
+    mls_node* p = mls_create_node(stores.terms.data() + rp.first_term, static_cast<int>(rp.term_count), nullptr);
+    p->src_id = rp.src_id;
+    p->op = rp.op;
+    p->db_type = rp.db_type;
+    p->options = rp.options;
+    sign_product(p);
+    made[k] = p;
+  }
+  for (std::size_t k = 0; k + 1 < made.size(); ++k) made[k]->chain_next = made[k + 1];
+  mls_number_of_nodes_created = first_id + r.made;
+  mls_maximum_rank = first_rank - r.made;
+  return r.none || made.empty() ? nullptr : made.front();
+}
 
 // Recorded terms are bounded; past the bound the walks simply run again.
 constexpr std::size_t kRecordedTermLimit = 8u << 20;
@@ -435,62 +496,12 @@ class Flattener {
     const WalkKey key{f.node, f.index, f.invert};
     if (recorded_.count(key) != 0) return;
     Recorded r;
-    r.none = list == nullptr;
-    r.made = mls_number_of_nodes_created - f.first_id;
-    if (r.made < 0 || mls_maximum_rank != f.first_rank - r.made) return;
-    std::vector<RecordedProduct>& products = stores_.products;
-    std::vector<mls_term>& store = stores_.terms;
-    r.first_product = products.size();
-    const std::size_t first_term = store.size();
-    for (mls_node* p = list; p != nullptr; p = p->chain_next) {
-      const std::int32_t offset = p->id - f.first_id;
-      if (offset < 0 || offset >= r.made || p->rank != f.first_rank - offset - 1 || p->flags != 0 ||
-          p->fanout != 0 || p->op != MLS_OP_AND) {
-        products.resize(r.first_product);
-        store.resize(first_term);
-        return;
-      }
-      const auto count = static_cast<std::size_t>(p->term_count);
-      products.push_back({offset, p->src_id, p->op, p->db_type, p->options, store.size(), count});
-      store.insert(store.end(), p->terms, p->terms + count);
-    }
-    r.product_count = products.size() - r.first_product;
-    const std::size_t terms = store.size() - first_term;
-    std::vector<std::size_t>& creation = stores_.creation;
-    r.first_creation = creation.size();
-    for (std::size_t k = 0; k < r.product_count; ++k) creation.push_back(k);
-    const RecordedProduct* mine = products.data() + r.first_product;
-    std::sort(creation.begin() + static_cast<std::ptrdiff_t>(r.first_creation), creation.end(),
-              [mine](std::size_t x, std::size_t y) { return mine[x].offset < mine[y].offset; });
-    recorded_terms_ += terms + 1;
+    if (!record_list(stores_, f.first_id, f.first_rank, list, &r)) return;
+    recorded_terms_ += r.term_count + 1;
     recorded_.emplace(key, std::move(r));
   }
 
-  // The recorded list made again, each product with the serial number and
-  // rank the walk gave it; the counters end past what the walk made.
-  mls_node* replay(const Recorded& r) {
-    const std::int32_t first_id = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
-    std::vector<mls_node*>& made = stores_.made;
-    made.assign(r.product_count, nullptr);
-    const RecordedProduct* mine = stores_.products.data() + r.first_product;
-    for (std::size_t c = 0; c < r.product_count; ++c) {
-      const std::size_t k = stores_.creation[r.first_creation + c];
-      const RecordedProduct& rp = mine[k];
-      mls_number_of_nodes_created = first_id + rp.offset;
-      mls_maximum_rank = first_rank - rp.offset;
-      mls_node* p = mls_create_node(stores_.terms.data() + rp.first_term, static_cast<int>(rp.term_count), nullptr);
-      p->src_id = rp.src_id;
-      p->op = rp.op;
-      p->db_type = rp.db_type;
-      p->options = rp.options;
-      sign_product(p);
-      made[k] = p;
-    }
-    for (std::size_t k = 0; k + 1 < made.size(); ++k) made[k]->chain_next = made[k + 1];
-    mls_number_of_nodes_created = first_id + r.made;
-    mls_maximum_rank = first_rank - r.made;
-    return r.none || made.empty() ? nullptr : made.front();
-  }
+  mls_node* replay(const Recorded& r) { return replay_list(stores_, r); }
 
   // The list of a term: at once (true) for a leaf, else a frame is pushed
   // whose result comes back in `value`.
@@ -1575,17 +1586,69 @@ mls_node* mls_flatten_node_recurse(mls_node* node, int invert) {
   return walk.run(node, invert);
 }
 
+namespace {
+
+// The lists of whole flattenings, kept by cone key from one flattening to
+// the next: a cone that reads as one flattened before gives its list again,
+// as the walk would make it, and the walk is not run.
+struct KeyHash {
+  std::size_t operator()(const std::vector<std::int64_t>& k) const { return mls_flatten_key_hash(k); }
+};
+struct ConeLists {
+  RecordStores stores;
+  std::unordered_map<std::vector<std::int64_t>, Recorded, KeyHash> lists;
+  std::size_t terms = 0;
+};
+ConeLists cone_lists;
+
+// The prime list of a cone whose key was kept, made again as the
+// flattening made it; none when the key was not kept.
+mls_node* replay_cone_list() {
+  const std::vector<std::int64_t>* key = mls_flatten_cone_key();
+  if (key == nullptr) return nullptr;
+  const auto found = cone_lists.lists.find(*key);
+  if (found == cone_lists.lists.end()) return nullptr;
+  ++mls_flatten_recalled;
+  new_stamp();
+  return replay_list(cone_lists.stores, found->second);
+}
+
+// Keeps the prime list of the cone whose key recall just read.
+void keep_cone_list(mls_node* list, std::int32_t first_serial, std::int32_t first_rank) {
+  const std::vector<std::int64_t>* key = mls_flatten_cone_key();
+  if (key == nullptr) return;
+  if (cone_lists.terms > kRecordedTermLimit) mls_flatten_forget_lists();
+  Recorded r;
+  if (!record_list(cone_lists.stores, first_serial, first_rank, list, &r)) return;
+  cone_lists.terms += r.term_count + 1;
+  cone_lists.lists.emplace(*key, r);
+}
+
+}  // namespace
+
+void mls_flatten_forget_lists() {
+  cone_lists.lists.clear();
+  cone_lists.stores.clear();
+  cone_lists.terms = 0;
+}
+
 mls_node* mls_flatten_node(mls_node* node, int invert) {
-  mls_node* list = mls_flatten_node_recurse(node, invert);
-  if (list == nullptr) return nullptr;
-  list = mls_expand_into_primes(list);
+  if (mls_flatten_recall_failure(node, invert)) return nullptr;
+  mls_node* list = replay_cone_list();
+  if (list == nullptr) {
+    const std::int32_t first_serial = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+    list = mls_flatten_node_recurse(node, invert);
+    if (list != nullptr) list = mls_expand_into_primes(list);
+    if (list == nullptr || list_length(list) > mls_max_terms_in_flatten_node) {
+      mls_delete_aux1_node_list(&list);
+      mls_flatten_note_failure(first_serial, first_rank);
+      return nullptr;
+    }
+    keep_cone_list(list, first_serial, first_rank);
+  }
   int count = 0;
   for (mls_node* p = list; p != nullptr; p = p->chain_next) {
     mls_charge(1);
-    if (count == mls_max_terms_in_flatten_node) {
-      mls_delete_aux1_node_list(&list);
-      return nullptr;
-    }
     mls_set_term(&mls_term_array[count++], p, 0);
   }
   if (count == 0) return nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "database/db_types.h"
 #include "genlib/ge_ddf.h"
@@ -50,6 +51,9 @@ inline bool mls_is_tri_or_opndrn(const mls_node* n) {
 }
 
 // Subtracts work units from the budget; the heartbeat runs when it is spent.
+// mls_clock_beats counts the heartbeats since the process started: a
+// measure of the work done, one beat about every thousand units.
+extern std::int64_t mls_clock_beats;
 void mls_advance_clock();
 inline void mls_charge(int units) {
   mls_clock_timer -= units;
@@ -284,8 +288,35 @@ void mls_consensus_pairs(mls_node* list);
 extern bool mls_primes_packed_pairs;
 int mls_absorbed(const mls_node* x, const mls_node* y);
 // The cone of the node (its complement when invert is 1) as a new OR of
-// prime products, a single product, or none when too large or empty.
+// prime products, a single product, or none when too large or empty.  A
+// cone that reads as one whose flattening gave up before gives up at once.
 mls_node* mls_flatten_node(mls_node* node, int invert);
+// True when flattening ends at the term: a look-up-table input term, or a
+// fixed or marked node; its node is then a variable of the sum.
+inline bool mls_flatten_stops_at(const mls_term& t) {
+  return (t.term_flags & MLS_TF_LUT_INPUT) || (t.node->flags & (MLS_NF_FIXED | MLS_NF_MARK));
+}
+// Flattenings remembered by the cone they read (mls_flatmemo.cpp).
+// Recall reads the cone of the node under the polarity: true when a
+// flattening of a cone that reads the same gave up, the node serial number
+// and rank then moved on as that walk moved them.  Note remembers the cone
+// recall just read as given up, with how far the walk moved the counters
+// from the values given.  The cone key recall just read (none when it was
+// too long, recalled, or noted), and the hash of such keys.  Forget empties
+// the memory, the kept lists of mls_flat1.cpp too (at every renumbering of
+// the nodes).
+bool mls_flatten_recall_failure(mls_node* node, int invert);
+void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank);
+const std::vector<std::int64_t>* mls_flatten_cone_key();
+std::size_t mls_flatten_key_hash(const std::vector<std::int64_t>& key);
+void mls_flatten_forget_failures();
+// Empties the lists of successful flattenings kept by cone (mls_flat1.cpp).
+void mls_flatten_forget_lists();
+// On: flattenings are remembered and recalled (off: every cone is walked;
+// the tests compare the two).  The count of flattenings recalled, failed
+// or replayed.
+extern bool mls_flatten_remembers;
+extern std::int64_t mls_flatten_recalled;
 mls_node* mls_flatten_node_recurse(mls_node* node, int invert);
 mls_node* mls_or_nodes(mls_node* a, mls_node* b);
 mls_node* mls_and_nodes(mls_node* a, mls_node* b);

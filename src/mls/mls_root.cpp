@@ -26,6 +26,7 @@
 #include "primsyn/ps.h"
 
 std::int32_t mls_clock_timer = 0;
+std::int64_t mls_clock_beats = 0;
 mls_node* mls_node_list = nullptr;
 mls_machine* mls_machine_list = nullptr;
 std::int32_t mls_number_of_nodes_created = 0;
@@ -385,6 +386,7 @@ void mls_clean_up() {
   mls_close_debug_file();
   mls_maximum_rank = 0;
   mls_number_of_nodes_created = 0;
+  mls_flatten_forget_failures();  // their keys name nodes by serial number
   mls_top_of_stack = nullptr;
   mls_forget_records();
   ge_close_ddf(&mls_ddf);
@@ -408,6 +410,7 @@ void mls_reset_run_state() {
   mls_xor_split_steps = mls_xor_split_peak = 0;
   mls_maximum_rank = 0;
   mls_number_of_nodes_created = 0;
+  mls_flatten_forget_failures();  // their keys name nodes by serial number
   mls_top_of_stack = nullptr;
   mls_machine_list = nullptr;
   mls_node_list = nullptr;
@@ -427,6 +430,7 @@ void mls_reset_run_state() {
 // --- Services -------------------------------------------------------------------------------------
 
 void mls_advance_clock() {
+  ++mls_clock_beats;
   mls_clock_timer = 1000;
   mdp_AdvanceClock();
 }

@@ -40,6 +40,12 @@ struct fill {
   }
 };
 
+// The lines of column c that its enable drivers no cell reads leave
+// carrying nothing.
+int lines_left_empty(const fit_basalt_pin_counts& k, int c) {
+  return std::max(0, std::min(k.enable_drivers[c], k.enable_positions[c]) - k.enable_room[c]);
+}
+
 // The shortfall and spare room with b[r][c] outputs of LAB (r, c) on
 // column pins.
 fill fill_of(const fit_basalt_pin_counts& k, const std::array<std::array<int, 2>, 2>& b) {
@@ -57,8 +63,9 @@ fill fill_of(const fit_basalt_pin_counts& k, const std::array<std::array<int, 2>
       // those take; the others take a line of their own.
       lines += std::max(0, b[r][c] - k.crossing_outputs[r][c]);
     }
-    shortfall += std::max(0, pins - k.column_pins) + std::max(0, lines - k.column_lines);
-    cap[c] = std::max(0, std::min(k.column_pins - pins, k.column_lines - lines));
+    const int column_lines = k.column_lines - lines_left_empty(k, c);
+    shortfall += std::max(0, pins - k.column_pins) + std::max(0, lines - column_lines);
+    cap[c] = std::max(0, std::min(k.column_pins - pins, column_lines - lines));
   }
   // The dedicated inputs take the inputs read in both rows first: a row
   // pin serves only one row.
@@ -106,6 +113,7 @@ struct cell_share {
   int row = 0, col = 0;  // 0-based
   bool crosses = false;
   int outputs = 0;
+  bool unread_enable = false;  // drives an output enable, and no cell reads it
 };
 
 struct chip_counts {
@@ -115,6 +123,7 @@ struct chip_counts {
 
 void add_share(fit_basalt_pin_counts& k, const cell_share& s, int sign) {
   k.outputs[s.row][s.col] += sign * s.outputs;
+  if (s.unread_enable) k.enable_drivers[s.col] += sign;
   if (s.crosses) {
     k.crossers[s.col] += sign;
     k.crossing_outputs[s.row][s.col] += sign * s.outputs;
@@ -135,6 +144,11 @@ bool count_places(const fit_basalt_line_model& m, const std::vector<int>& rows, 
   k.column_pins = m.column_pins / 2;
   k.column_lines = fit_mux_hdr.gv_per_col;
   k.dedicated_inputs = m.dedicated_inputs;
+  for (const fit_basalt_enable_line& l : m.enable_lines) {
+    if (l.column < 0 || l.column > 1) continue;
+    k.enable_positions[l.column] += l.enable_positions;
+    k.enable_room[l.column] += l.pin ? l.enable_positions : std::min(l.enable_positions, l.positions - 1);
+  }
   const int n = static_cast<int>(m.cells.size());
   std::uint64_t in_row[2] = {0, 0};
   for (int i = 0; i < n; ++i) in_row[rows[static_cast<std::size_t>(i)]] |= std::uint64_t{1} << i;
@@ -146,6 +160,7 @@ bool count_places(const fit_basalt_line_model& m, const std::vector<int>& rows, 
     s.col = cols[static_cast<std::size_t>(i)];
     s.crosses = (m.readers[static_cast<std::size_t>(i)] & in_row[1 - s.row]) != 0;
     s.outputs = 0;
+    s.unread_enable = std::find(m.enable_drivers.begin(), m.enable_drivers.end(), s.cell) != m.enable_drivers.end();
   }
   for (int d : m.output_drivers) ++out->cells[static_cast<std::size_t>(d)].outputs;
   for (int d : m.bidir_drivers) ++out->cells[static_cast<std::size_t>(d)].outputs;
@@ -224,7 +239,7 @@ std::vector<candidate> candidates(const chip_counts& k, int now, int spare_wante
   const int n = static_cast<int>(k.cells.size());
   auto key = [&](int i) {
     const cell_share& s = k.cells[static_cast<std::size_t>(i)];
-    return std::array<int, 3>{s.row * 2 + s.col, s.crosses ? 1 : 0, s.outputs};
+    return std::array<int, 3>{s.row * 2 + s.col, (s.crosses ? 1 : 0) + (s.unread_enable ? 2 : 0), s.outputs};
   };
   for (int x = 0; x < n; ++x) {
     const cell_share& sx = k.cells[static_cast<std::size_t>(x)];
@@ -264,7 +279,8 @@ std::vector<candidate> candidates(const chip_counts& k, int now, int spare_wante
 bool make_move(const chip_counts& k, const candidate& c) {
   auto alike = [&](int a, int b) {
     const cell_share &p = k.cells[static_cast<std::size_t>(a)], &q = k.cells[static_cast<std::size_t>(b)];
-    return p.row == q.row && p.col == q.col && p.crosses == q.crosses && p.outputs == q.outputs;
+    return p.row == q.row && p.col == q.col && p.crosses == q.crosses && p.outputs == q.outputs &&
+           p.unread_enable == q.unread_enable;
   };
   const int n = static_cast<int>(k.cells.size());
   for (int x = 0; x < n; ++x) {

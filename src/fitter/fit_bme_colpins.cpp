@@ -373,6 +373,80 @@ std::vector<row_move> row_moves(const fit_basalt_line_model& m, const std::vecto
   return out;
 }
 
+// ---- A walk over the LAB placements ---------------------------------------------------------------
+// Where single moves that lower the score are used up, the counts often
+// sit on a plateau: a filling that holds the pins is reached only over
+// moves that leave the score as it is (a cell that reads the inputs of
+// the other row's cells moves there one at a time, say).  The walk tries
+// moves and swaps between any two LABs in a fixed pseudo-random order,
+// keeps those that do not raise the score and leave both LABs legal, and
+// stops once the pins have their room or after its tries.
+struct walk_rng {
+  std::uint64_t state = 0x9e3779b97f4a7c15ull;
+  int below(int n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int>(state % static_cast<std::uint64_t>(n));
+  }
+};
+
+// One try: cell x to a LAB other than its own, alone where that LAB has
+// room, else swapped with one of its cells; true where it was made.
+bool walk_step(const fit_basalt_line_model& m, const std::vector<bool>& can, std::vector<int>& rows,
+               std::vector<int>& cols, int* now, int spare_wanted, walk_rng& rng) {
+  const int n = static_cast<int>(m.cells.size());
+  const int x = rng.below(n);
+  if (!can[static_cast<std::size_t>(x)]) return false;
+  const int lab = (rows[static_cast<std::size_t>(x)] * 2 + cols[static_cast<std::size_t>(x)] + 1 + rng.below(3)) % 4;
+  const int to_row = lab / 2, to_col = lab % 2;
+  const bool other_row = to_row != rows[static_cast<std::size_t>(x)];
+  int y = -1;
+  if (fit_bme_col_rec(to_row + 1, to_col + 1)->mcell_count >= fit_bme_max_mc() ||
+      (other_row && fit_bme_row_rec(to_row + 1)->mcell_count >= fit_bme_cells_per_row)) {
+    std::vector<int> there;
+    for (int i = 0; i < n; ++i)
+      if (can[static_cast<std::size_t>(i)] && rows[static_cast<std::size_t>(i)] == to_row &&
+          cols[static_cast<std::size_t>(i)] == to_col)
+        there.push_back(i);
+    if (there.empty()) return false;
+    y = there[static_cast<std::size_t>(rng.below(static_cast<int>(there.size())))];
+  }
+  std::vector<int> r2 = rows, c2 = cols;
+  r2[static_cast<std::size_t>(x)] = to_row;
+  c2[static_cast<std::size_t>(x)] = to_col;
+  if (y >= 0) {
+    r2[static_cast<std::size_t>(y)] = rows[static_cast<std::size_t>(x)];
+    c2[static_cast<std::size_t>(y)] = cols[static_cast<std::size_t>(x)];
+  }
+  chip_counts k;
+  count_places(m, r2, c2, &k);
+  const int s = score(k.counts, spare_wanted);
+  if (s > *now) return false;
+  fit_cell* cy = y >= 0 ? m.cells[static_cast<std::size_t>(y)] : nullptr;
+  fit_cell* cx = m.cells[static_cast<std::size_t>(x)];
+  if (!(other_row ? try_move_between_rows(cx, cy, to_row + 1, to_col + 1) : try_swap(cx, cy))) return false;
+  rows = r2;
+  cols = c2;
+  *now = s;
+  return true;
+}
+
+// The walk; the moves it made.
+int walk_placements(const fit_basalt_line_model& m, int spare_wanted) {
+  std::vector<int> rows, cols;
+  chip_counts k;
+  if (!places_of_chip(m, &rows, &cols) || !count_places(m, rows, cols, &k)) return 0;
+  int now = score(k.counts, spare_wanted);
+  const int n = static_cast<int>(m.cells.size());
+  std::vector<bool> can(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) can[static_cast<std::size_t>(i)] = movable_between_rows(m, i);
+  walk_rng rng;
+  int moves = 0;
+  for (int t = 0; t < 4000 && now > -spare_wanted; ++t) moves += walk_step(m, can, rows, cols, &now, spare_wanted, rng);
+  return moves;
+}
+
 // Where no swap within the rows gives the pins their room (the rows hold
 // more pins than their pins and the columns' reach), moves between the
 // rows while that lowers the shortfall, or raises the spare room up to
@@ -430,6 +504,11 @@ int fit_bme_balance_column_pins(int spare_wanted) {
     const int between = balance_rows(m, spare_wanted);
     if (between > 0) fit_vdebug("Column pins: %d cells moved between the rows", between);
     moves += between;
+  }
+  if (count_chip(m, &k) && best_fill(k.counts).shortfall > 0) {
+    const int walked = walk_placements(m, spare_wanted);
+    if (walked > 0) fit_vdebug("Column pins: %d cells moved on a walk over the LABs", walked);
+    moves += walked;
   }
   return moves;
 }

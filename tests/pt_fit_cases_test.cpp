@@ -1661,6 +1661,9 @@ const Case kCases[] = {
     // each takes one of its LAB's three enable macrocells, on different
     // column lines, so that neither line is left carrying nothing.
     {"enables of a full part on lines of their own", "oe_spread64", nullptr, {}, {kBS1064J44}},
+    // A random design whose first build filled the part and left an
+    // output of row B and column 2 without a pin the part had free.
+    {"pins of row B and column 2 in a nearly full part", "colpins58", nullptr, {}, {kBS1064J44}},
     // A full part whose enables come from a global pin and from three
     // cells: the global pin takes the peripheral line of one of row A's
     // three enable macrocells.

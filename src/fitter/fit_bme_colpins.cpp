@@ -17,7 +17,12 @@
 // placement they refuse never routes, and until a routing has failed the
 // repair changes no placement that can.  Counts that come out exactly
 // full leave the router no room for the slots: after a failed routing
-// the repair also goes on until column pins are left to spare.
+// the repair also goes on until column pins are left to spare.  A column
+// line whose every position holds an enable driver that no cell reads,
+// and that no pin meets, carries nothing: the counts take the lines that
+// a column's enable drivers leave so (fit_bme_oelines.cpp) from its own.
+// Where moves that lower the score are used up with the pins still short,
+// a walk over moves that keep the score looks further.
 
 #include <algorithm>
 #include <array>

@@ -1032,8 +1032,9 @@ int fit_basalt_pin_spare(const fit_basalt_pin_counts& k);
 // Where the LAB placement's counts cannot hold its pins, or leave fewer
 // than `spare_wanted` column pins free, swaps cells between the two LABs
 // of a row (or moves one where a LAB has room) while that lowers the
-// shortfall or raises the spare room and the LABs stay legal; the moves
-// made.
+// shortfall or raises the spare room and the LABs stay legal, then where
+// the pins are still short walks over moves between any LABs that keep
+// the score; the moves made.
 int fit_bme_balance_column_pins(int spare_wanted);
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();

@@ -510,7 +510,9 @@ void unread_enable_drivers(const fit_basalt_line_model& m, std::vector<const fit
 // reads leave carrying nothing in every placement: no signal of the
 // design can use them, so they come off the part's lines.  Proving a
 // figure against the fewer lines takes the search longer (the fillings
-// come closer to the lines), so it may take more steps.
+// come closer to the lines), so it may take more steps: twenty times as
+// many, as a full part's rows with four such drivers and pins beyond the
+// row pins on both rows take some 41 million to prove 32 lines of 31.
 void take_enable_lines(fit_basalt_line_model& m) {
   std::vector<const fit_cell*> drivers, pins;
   unread_enable_drivers(m, &drivers, &pins);
@@ -520,7 +522,7 @@ void take_enable_lines(fit_basalt_line_model& m) {
   m.enable_lines_lost = lost;
   m.enable_drivers = drivers;
   m.enabled_pins = pins;
-  m.most_steps *= 10;
+  m.most_steps *= 20;
 }
 
 // The model of the chip's cells; with `inserted` the cells the fitter

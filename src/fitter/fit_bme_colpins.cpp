@@ -380,12 +380,14 @@ std::vector<row_move> row_moves(const fit_basalt_line_model& m, const std::vecto
 
 // ---- A walk over the LAB placements ---------------------------------------------------------------
 // Where single moves that lower the score are used up, the counts often
-// sit on a plateau: a filling that holds the pins is reached only over
-// moves that leave the score as it is (a cell that reads the inputs of
-// the other row's cells moves there one at a time, say).  The walk tries
-// moves and swaps between any two LABs in a fixed pseudo-random order,
-// keeps those that do not raise the score and leave both LABs legal, and
-// stops once the pins have their room or after its tries.
+// sit in a hollow: a filling that holds the pins is reached only over
+// moves that leave the score as it is or raise it for a while (a cell
+// that reads the inputs of the other row's cells moves there one at a
+// time, say).  The walk tries moves and swaps between any two LABs in a
+// fixed pseudo-random order and keeps those that leave both LABs legal and
+// raise the score by no more than a bound that starts at two pins short
+// and falls to nothing; it stops once the pins have their room or after
+// its tries, and goes back to the best placement it passed.
 struct walk_rng {
   std::uint64_t state = 0x9e3779b97f4a7c15ull;
   int below(int n) {
@@ -399,7 +401,7 @@ struct walk_rng {
 // One try: cell x to a LAB other than its own, alone where that LAB has
 // room, else swapped with one of its cells; true where it was made.
 bool walk_step(const fit_basalt_line_model& m, const std::vector<bool>& can, std::vector<int>& rows,
-               std::vector<int>& cols, int* now, int spare_wanted, walk_rng& rng) {
+               std::vector<int>& cols, int* now, int rise, int spare_wanted, walk_rng& rng) {
   const int n = static_cast<int>(m.cells.size());
   const int x = rng.below(n);
   if (!can[static_cast<std::size_t>(x)]) return false;
@@ -427,7 +429,7 @@ bool walk_step(const fit_basalt_line_model& m, const std::vector<bool>& can, std
   chip_counts k;
   count_places(m, r2, c2, &k);
   const int s = score(k.counts, spare_wanted);
-  if (s > *now) return false;
+  if (s > *now + rise) return false;
   fit_cell* cy = y >= 0 ? m.cells[static_cast<std::size_t>(y)] : nullptr;
   fit_cell* cx = m.cells[static_cast<std::size_t>(x)];
   if (!(other_row ? try_move_between_rows(cx, cy, to_row + 1, to_col + 1) : try_swap(cx, cy))) return false;
@@ -435,6 +437,19 @@ bool walk_step(const fit_basalt_line_model& m, const std::vector<bool>& can, std
   cols = c2;
   *now = s;
   return true;
+}
+
+// Puts the cells placed at (rows, cols) back where (to_rows, to_cols), a
+// placement the walk passed with every LAB legal, had them: all that move
+// leave before any enters.
+void place_again(const fit_basalt_line_model& m, const std::vector<int>& rows, const std::vector<int>& cols,
+                 const std::vector<int>& to_rows, const std::vector<int>& to_cols) {
+  const std::size_t n = m.cells.size();
+  auto moves = [&](std::size_t i) { return rows[i] != to_rows[i] || cols[i] != to_cols[i]; };
+  for (std::size_t i = 0; i < n; ++i)
+    if (moves(i)) fit_bme_unplace_cell(m.cells[i], 1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (moves(i)) fit_bme_place_cell(m.cells[i], to_rows[i] + 1, to_cols[i] + 1);
 }
 
 // The walk; the moves it made.
@@ -448,7 +463,23 @@ int walk_placements(const fit_basalt_line_model& m, int spare_wanted) {
   for (int i = 0; i < n; ++i) can[static_cast<std::size_t>(i)] = movable_between_rows(m, i);
   walk_rng rng;
   int moves = 0;
-  for (int t = 0; t < 4000 && now > -spare_wanted; ++t) moves += walk_step(m, can, rows, cols, &now, spare_wanted, rng);
+  std::vector<int> best_rows = rows, best_cols = cols;
+  int best = now;
+  const int tries = 8000;
+  for (int t = 0; t < tries && best > -spare_wanted; ++t) {
+    // Early on a move may raise the score by up to two pins short; the
+    // room shrinks to nothing over the first three quarters.
+    const int room = std::max(0, 128 - 128 * t / (tries * 3 / 4));
+    const int rise = room > 0 ? rng.below(room + 1) : 0;
+    if (!walk_step(m, can, rows, cols, &now, rise, spare_wanted, rng)) continue;
+    ++moves;
+    if (now < best) {
+      best = now;
+      best_rows = rows;
+      best_cols = cols;
+    }
+  }
+  if (best < now) place_again(m, rows, cols, best_rows, best_cols);
   return moves;
 }
 

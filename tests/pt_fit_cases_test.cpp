@@ -1664,6 +1664,12 @@ const Case kCases[] = {
      "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row pins a "
      "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving "
      "the output enables of 'od0', 'od1', 't0' and 1 more"},
+    // The same design filled again with registers read in the other
+    // row: the row and column partition left row A short of pins, and
+    // only moves that raise the shortfall for a while reach a placement
+    // that routes.
+    {"column lines the enables of a full part leave, the part filled with registers", "oe_lines_regs64", nullptr, {},
+     {kBS1064J44}},
     // A full part whose every column line is needed, with two output
     // enables from logic cells no cell reads in the two LABs of column 2:
     // each takes one of its LAB's three enable macrocells, on different

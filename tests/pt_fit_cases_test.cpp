@@ -1682,11 +1682,28 @@ const Case kCases[] = {
      "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row pins a "
      "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving "
      "the output enables of 'od0', 'od1', 't0' and 1 more"},
+    // The same design filled again with registers and inputs read in
+    // both rows: the search proves the same figure only after some 41
+    // million steps.
+    {"column lines the enables of a full part leave, the part filled with inputs", "oe_lines_inputs64", nullptr, {},
+     {kBS1064J44},
+     "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row pins a "
+     "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving "
+     "the output enables of 'od0', 'od1', 't0' and 1 more"},
+    // The same design filled again with registers read in the other
+    // row: the row and column partition left row A short of pins, and
+    // only moves that raise the shortfall for a while reach a placement
+    // that routes.
+    {"column lines the enables of a full part leave, the part filled with registers", "oe_lines_regs64", nullptr, {},
+     {kBS1064J44}},
     // A full part whose every column line is needed, with two output
     // enables from logic cells no cell reads in the two LABs of column 2:
     // each takes one of its LAB's three enable macrocells, on different
     // column lines, so that neither line is left carrying nothing.
     {"enables of a full part on lines of their own", "oe_spread64", nullptr, {}, {kBS1064J44}},
+    // A random design whose first build filled the part and left an
+    // output of row B and column 2 without a pin the part had free.
+    {"pins of row B and column 2 in a nearly full part", "colpins58", nullptr, {}, {kBS1064J44}},
     // A full part whose enables come from a global pin and from three
     // cells: the global pin takes the peripheral line of one of row A's
     // three enable macrocells.

@@ -17,7 +17,12 @@
 // placement they refuse never routes, and until a routing has failed the
 // repair changes no placement that can.  Counts that come out exactly
 // full leave the router no room for the slots: after a failed routing
-// the repair also goes on until column pins are left to spare.
+// the repair also goes on until column pins are left to spare.  A column
+// line whose every position holds an enable driver that no cell reads,
+// and that no pin meets, carries nothing: the counts take the lines that
+// a column's enable drivers leave so (fit_bme_oelines.cpp) from its own.
+// Where moves that lower the score are used up with the pins still short,
+// a walk over moves that keep the score looks further.
 
 #include <algorithm>
 #include <array>
@@ -40,6 +45,12 @@ struct fill {
   }
 };
 
+// The lines of column c that its enable drivers no cell reads leave
+// carrying nothing.
+int lines_left_empty(const fit_basalt_pin_counts& k, int c) {
+  return std::max(0, std::min(k.enable_drivers[c], k.enable_positions[c]) - k.enable_room[c]);
+}
+
 // The shortfall and spare room with b[r][c] outputs of LAB (r, c) on
 // column pins.
 fill fill_of(const fit_basalt_pin_counts& k, const std::array<std::array<int, 2>, 2>& b) {
@@ -57,8 +68,9 @@ fill fill_of(const fit_basalt_pin_counts& k, const std::array<std::array<int, 2>
       // those take; the others take a line of their own.
       lines += std::max(0, b[r][c] - k.crossing_outputs[r][c]);
     }
-    shortfall += std::max(0, pins - k.column_pins) + std::max(0, lines - k.column_lines);
-    cap[c] = std::max(0, std::min(k.column_pins - pins, k.column_lines - lines));
+    const int column_lines = k.column_lines - lines_left_empty(k, c);
+    shortfall += std::max(0, pins - k.column_pins) + std::max(0, lines - column_lines);
+    cap[c] = std::max(0, std::min(k.column_pins - pins, column_lines - lines));
   }
   // The dedicated inputs take the inputs read in both rows first: a row
   // pin serves only one row.
@@ -106,6 +118,7 @@ struct cell_share {
   int row = 0, col = 0;  // 0-based
   bool crosses = false;
   int outputs = 0;
+  bool unread_enable = false;  // drives an output enable, and no cell reads it
 };
 
 struct chip_counts {
@@ -115,6 +128,7 @@ struct chip_counts {
 
 void add_share(fit_basalt_pin_counts& k, const cell_share& s, int sign) {
   k.outputs[s.row][s.col] += sign * s.outputs;
+  if (s.unread_enable) k.enable_drivers[s.col] += sign;
   if (s.crosses) {
     k.crossers[s.col] += sign;
     k.crossing_outputs[s.row][s.col] += sign * s.outputs;
@@ -135,6 +149,11 @@ bool count_places(const fit_basalt_line_model& m, const std::vector<int>& rows, 
   k.column_pins = m.column_pins / 2;
   k.column_lines = fit_mux_hdr.gv_per_col;
   k.dedicated_inputs = m.dedicated_inputs;
+  for (const fit_basalt_enable_line& l : m.enable_lines) {
+    if (l.column < 0 || l.column > 1) continue;
+    k.enable_positions[l.column] += l.enable_positions;
+    k.enable_room[l.column] += l.pin ? l.enable_positions : std::min(l.enable_positions, l.positions - 1);
+  }
   const int n = static_cast<int>(m.cells.size());
   std::uint64_t in_row[2] = {0, 0};
   for (int i = 0; i < n; ++i) in_row[rows[static_cast<std::size_t>(i)]] |= std::uint64_t{1} << i;
@@ -146,6 +165,7 @@ bool count_places(const fit_basalt_line_model& m, const std::vector<int>& rows, 
     s.col = cols[static_cast<std::size_t>(i)];
     s.crosses = (m.readers[static_cast<std::size_t>(i)] & in_row[1 - s.row]) != 0;
     s.outputs = 0;
+    s.unread_enable = std::find(m.enable_drivers.begin(), m.enable_drivers.end(), s.cell) != m.enable_drivers.end();
   }
   for (int d : m.output_drivers) ++out->cells[static_cast<std::size_t>(d)].outputs;
   for (int d : m.bidir_drivers) ++out->cells[static_cast<std::size_t>(d)].outputs;
@@ -224,7 +244,7 @@ std::vector<candidate> candidates(const chip_counts& k, int now, int spare_wante
   const int n = static_cast<int>(k.cells.size());
   auto key = [&](int i) {
     const cell_share& s = k.cells[static_cast<std::size_t>(i)];
-    return std::array<int, 3>{s.row * 2 + s.col, s.crosses ? 1 : 0, s.outputs};
+    return std::array<int, 3>{s.row * 2 + s.col, (s.crosses ? 1 : 0) + (s.unread_enable ? 2 : 0), s.outputs};
   };
   for (int x = 0; x < n; ++x) {
     const cell_share& sx = k.cells[static_cast<std::size_t>(x)];
@@ -264,7 +284,8 @@ std::vector<candidate> candidates(const chip_counts& k, int now, int spare_wante
 bool make_move(const chip_counts& k, const candidate& c) {
   auto alike = [&](int a, int b) {
     const cell_share &p = k.cells[static_cast<std::size_t>(a)], &q = k.cells[static_cast<std::size_t>(b)];
-    return p.row == q.row && p.col == q.col && p.crosses == q.crosses && p.outputs == q.outputs;
+    return p.row == q.row && p.col == q.col && p.crosses == q.crosses && p.outputs == q.outputs &&
+           p.unread_enable == q.unread_enable;
   };
   const int n = static_cast<int>(k.cells.size());
   for (int x = 0; x < n; ++x) {
@@ -357,6 +378,111 @@ std::vector<row_move> row_moves(const fit_basalt_line_model& m, const std::vecto
   return out;
 }
 
+// ---- A walk over the LAB placements ---------------------------------------------------------------
+// Where single moves that lower the score are used up, the counts often
+// sit in a hollow: a filling that holds the pins is reached only over
+// moves that leave the score as it is or raise it for a while (a cell
+// that reads the inputs of the other row's cells moves there one at a
+// time, say).  The walk tries moves and swaps between any two LABs in a
+// fixed pseudo-random order and keeps those that leave both LABs legal and
+// raise the score by no more than a bound that starts at two pins short
+// and falls to nothing; it stops once the pins have their room or after
+// its tries, and goes back to the best placement it passed.
+struct walk_rng {
+  std::uint64_t state = 0x9e3779b97f4a7c15ull;
+  int below(int n) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<int>(state % static_cast<std::uint64_t>(n));
+  }
+};
+
+// One try: cell x to a LAB other than its own, alone where that LAB has
+// room, else swapped with one of its cells; true where it was made.
+bool walk_step(const fit_basalt_line_model& m, const std::vector<bool>& can, std::vector<int>& rows,
+               std::vector<int>& cols, int* now, int rise, int spare_wanted, walk_rng& rng) {
+  const int n = static_cast<int>(m.cells.size());
+  const int x = rng.below(n);
+  if (!can[static_cast<std::size_t>(x)]) return false;
+  const int lab = (rows[static_cast<std::size_t>(x)] * 2 + cols[static_cast<std::size_t>(x)] + 1 + rng.below(3)) % 4;
+  const int to_row = lab / 2, to_col = lab % 2;
+  const bool other_row = to_row != rows[static_cast<std::size_t>(x)];
+  int y = -1;
+  if (fit_bme_col_rec(to_row + 1, to_col + 1)->mcell_count >= fit_bme_max_mc() ||
+      (other_row && fit_bme_row_rec(to_row + 1)->mcell_count >= fit_bme_cells_per_row)) {
+    std::vector<int> there;
+    for (int i = 0; i < n; ++i)
+      if (can[static_cast<std::size_t>(i)] && rows[static_cast<std::size_t>(i)] == to_row &&
+          cols[static_cast<std::size_t>(i)] == to_col)
+        there.push_back(i);
+    if (there.empty()) return false;
+    y = there[static_cast<std::size_t>(rng.below(static_cast<int>(there.size())))];
+  }
+  std::vector<int> r2 = rows, c2 = cols;
+  r2[static_cast<std::size_t>(x)] = to_row;
+  c2[static_cast<std::size_t>(x)] = to_col;
+  if (y >= 0) {
+    r2[static_cast<std::size_t>(y)] = rows[static_cast<std::size_t>(x)];
+    c2[static_cast<std::size_t>(y)] = cols[static_cast<std::size_t>(x)];
+  }
+  chip_counts k;
+  count_places(m, r2, c2, &k);
+  const int s = score(k.counts, spare_wanted);
+  if (s > *now + rise) return false;
+  fit_cell* cy = y >= 0 ? m.cells[static_cast<std::size_t>(y)] : nullptr;
+  fit_cell* cx = m.cells[static_cast<std::size_t>(x)];
+  if (!(other_row ? try_move_between_rows(cx, cy, to_row + 1, to_col + 1) : try_swap(cx, cy))) return false;
+  rows = r2;
+  cols = c2;
+  *now = s;
+  return true;
+}
+
+// Puts the cells placed at (rows, cols) back where (to_rows, to_cols), a
+// placement the walk passed with every LAB legal, had them: all that move
+// leave before any enters.
+void place_again(const fit_basalt_line_model& m, const std::vector<int>& rows, const std::vector<int>& cols,
+                 const std::vector<int>& to_rows, const std::vector<int>& to_cols) {
+  const std::size_t n = m.cells.size();
+  auto moves = [&](std::size_t i) { return rows[i] != to_rows[i] || cols[i] != to_cols[i]; };
+  for (std::size_t i = 0; i < n; ++i)
+    if (moves(i)) fit_bme_unplace_cell(m.cells[i], 1);
+  for (std::size_t i = 0; i < n; ++i)
+    if (moves(i)) fit_bme_place_cell(m.cells[i], to_rows[i] + 1, to_cols[i] + 1);
+}
+
+// The walk; the moves it made.
+int walk_placements(const fit_basalt_line_model& m, int spare_wanted) {
+  std::vector<int> rows, cols;
+  chip_counts k;
+  if (!places_of_chip(m, &rows, &cols) || !count_places(m, rows, cols, &k)) return 0;
+  int now = score(k.counts, spare_wanted);
+  const int n = static_cast<int>(m.cells.size());
+  std::vector<bool> can(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) can[static_cast<std::size_t>(i)] = movable_between_rows(m, i);
+  walk_rng rng;
+  int moves = 0;
+  std::vector<int> best_rows = rows, best_cols = cols;
+  int best = now;
+  const int tries = 8000;
+  for (int t = 0; t < tries && best > -spare_wanted; ++t) {
+    // Early on a move may raise the score by up to two pins short; the
+    // room shrinks to nothing over the first three quarters.
+    const int room = std::max(0, 128 - 128 * t / (tries * 3 / 4));
+    const int rise = room > 0 ? rng.below(room + 1) : 0;
+    if (!walk_step(m, can, rows, cols, &now, rise, spare_wanted, rng)) continue;
+    ++moves;
+    if (now < best) {
+      best = now;
+      best_rows = rows;
+      best_cols = cols;
+    }
+  }
+  if (best < now) place_again(m, rows, cols, best_rows, best_cols);
+  return moves;
+}
+
 // Where no swap within the rows gives the pins their room (the rows hold
 // more pins than their pins and the columns' reach), moves between the
 // rows while that lowers the shortfall, or raises the spare room up to
@@ -414,6 +540,11 @@ int fit_bme_balance_column_pins(int spare_wanted) {
     const int between = balance_rows(m, spare_wanted);
     if (between > 0) fit_vdebug("Column pins: %d cells moved between the rows", between);
     moves += between;
+  }
+  if (count_chip(m, &k) && best_fill(k.counts).shortfall > 0) {
+    const int walked = walk_placements(m, spare_wanted);
+    if (walked > 0) fit_vdebug("Column pins: %d cells moved on a walk over the LABs", walked);
+    moves += walked;
   }
   return moves;
 }

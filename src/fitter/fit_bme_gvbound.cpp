@@ -495,26 +495,34 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
 
 namespace {
 
+// The model's enable drivers that no cell reads, and the pins they enable.
+void unread_enable_drivers(const fit_basalt_line_model& m, std::vector<const fit_cell*>* drivers,
+                           std::vector<const fit_cell*>* pins) {
+  for (const fit_basalt_logic_enable& e : fit_basalt_logic_enables()) {
+    const auto at = std::find(m.cells.begin(), m.cells.end(), e.driver);
+    if (at == m.cells.end() || m.readers[static_cast<std::size_t>(at - m.cells.begin())] != 0) continue;
+    drivers->push_back(e.driver);
+    pins->insert(pins->end(), e.pins.begin(), e.pins.end());
+  }
+}
+
 // The column lines that the design's enables from logic cells no cell
 // reads leave carrying nothing in every placement: no signal of the
 // design can use them, so they come off the part's lines.  Proving a
 // figure against the fewer lines takes the search longer (the fillings
-// come closer to the lines), so it may take more steps.
+// come closer to the lines), so it may take more steps: twenty times as
+// many, as a full part's rows with four such drivers and pins beyond the
+// row pins on both rows take some 41 million to prove 32 lines of 31.
 void take_enable_lines(fit_basalt_line_model& m) {
   std::vector<const fit_cell*> drivers, pins;
-  for (const fit_basalt_logic_enable& e : fit_basalt_logic_enables()) {
-    const auto at = std::find(m.cells.begin(), m.cells.end(), e.driver);
-    if (at == m.cells.end() || m.readers[static_cast<std::size_t>(at - m.cells.begin())] != 0) continue;
-    drivers.push_back(e.driver);
-    pins.insert(pins.end(), e.pins.begin(), e.pins.end());
-  }
+  unread_enable_drivers(m, &drivers, &pins);
   const int lost = fit_basalt_enable_lines_lost(fit_basalt_enable_lines(), static_cast<int>(drivers.size()));
   if (lost <= 0) return;
   m.lines -= lost;
   m.enable_lines_lost = lost;
   m.enable_drivers = drivers;
   m.enabled_pins = pins;
-  m.most_steps *= 10;
+  m.most_steps *= 20;
 }
 
 // The model of the chip's cells; with `inserted` the cells the fitter
@@ -597,8 +605,16 @@ fit_basalt_line_model line_model_of(bool inserted_cells) {
   m.dedicated_inputs = std::max(0, m.dedicated_inputs - globals);
   m.row_pins = fit_mux_hdr.io_per_row;
   m.column_pins = fit_bme_columns() * fit_mux_hdr.io_per_col;
-  if (inserted_cells) m.columns = fit_bme_columns();
-  else take_enable_lines(m);
+  if (inserted_cells) {
+    // A placement's counts take the lines its enable drivers leave empty
+    // from the drivers' own columns (fit_bme_colpins.cpp).
+    m.columns = fit_bme_columns();
+    std::vector<const fit_cell*> pins;
+    unread_enable_drivers(m, &m.enable_drivers, &pins);
+    m.enable_lines = fit_basalt_enable_lines();
+  } else {
+    take_enable_lines(m);
+  }
   return m;
 }
 

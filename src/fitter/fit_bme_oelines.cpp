@@ -99,6 +99,9 @@ std::vector<fit_basalt_enable_line> fit_basalt_enable_lines() {
   for (auto& [gv, l] : by_line) {
     if (l.enable_positions == 0) continue;
     l.pin = d->vios != nullptr ? pin_meets(*d, gv, fit_bme_columns()) : true;
+    for (int c = 0; c < fit_bme_columns(); ++c)
+      for (int i = 0; i < d->header->gv_per_column; ++i)
+        if (d->gvs[c][i] == gv) l.column = c;
     lines.push_back(l);
   }
   return lines;

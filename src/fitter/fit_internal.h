@@ -925,6 +925,15 @@ struct fit_basalt_readback {
   std::vector<const fit_cell*> chained;
 };
 std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays();
+// A Basalt column line on which macrocell positions that reach an
+// output-enable line sit (fit_bme_oelines.cpp): the macrocell positions
+// that share the line, those of them that reach an output-enable line, and
+// whether a pin meets the line, and the column it belongs to (0-based).
+struct fit_basalt_enable_line {
+  int positions = 0, enable_positions = 0;
+  bool pin = false;
+  int column = 0;
+};
 // The fewest column lines a full Basalt part of two rows needs between its
 // rows over every placement (fit_bme_gvbound.cpp): the model of the design
 // it searches (cells as bits of a mask) and the figure, needs 0 where none
@@ -953,6 +962,10 @@ struct fit_basalt_line_model {
   // enable.
   int enable_lines_lost = 0;
   std::vector<const fit_cell*> enable_drivers, enabled_pins;
+  // The part's lines that enable positions sit on (the chip's model: its
+  // enable drivers no cell reads are in `enable_drivers`, and no line is
+  // taken from `lines`, as the drivers' columns tell which column loses it).
+  std::vector<fit_basalt_enable_line> enable_lines;
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
   std::vector<fit_cell*> cells;              // the cells the bits stand for (none in a table's model)
   long long most_steps = 4000000;            // the search's bound: cells or groups placed
@@ -976,14 +989,6 @@ fit_basalt_line_bound fit_basalt_column_line_bound(const fit_basalt_line_model& 
 // that the same search reaches, where one fits the part's lines and column
 // pins; else none.  The design may leave macrocells free here.
 std::vector<int> fit_basalt_fewest_line_rows(const fit_basalt_line_model& m);
-// A Basalt column line on which macrocell positions that reach an
-// output-enable line sit (fit_bme_oelines.cpp): the macrocell positions
-// that share the line, those of them that reach an output-enable line, and
-// whether a pin meets the line.
-struct fit_basalt_enable_line {
-  int positions = 0, enable_positions = 0;
-  bool pin = false;
-};
 // The fewest of those lines that `drivers` enable drivers no cell reads
 // leave carrying nothing, over every placement of the drivers on distinct
 // enable positions: a line whose every position holds such a driver and
@@ -1009,6 +1014,12 @@ struct fit_basalt_pin_counts {
   int outputs[2][2] = {};             // by row and column: the output pins the LAB's cells drive
   int crossing_outputs[2][2] = {};    // of them, those driven by cells the other row reads
   int crossers[2] = {};               // by column: its cells the other row reads
+  // By column: the enable drivers no cell reads placed there, and of the
+  // column's lines that enable positions sit on, the positions that reach
+  // an enable and the drivers the lines take while each keeps a line for
+  // a signal (fit_bme_oelines.cpp): beyond those each driver leaves a line
+  // carrying nothing.
+  int enable_drivers[2] = {}, enable_positions[2] = {}, enable_room[2] = {};
   int row_inputs[2] = {};             // by row: the input pins that row alone reads
   int both_inputs = 0;                // the input pins both rows read
 };
@@ -1021,8 +1032,9 @@ int fit_basalt_pin_spare(const fit_basalt_pin_counts& k);
 // Where the LAB placement's counts cannot hold its pins, or leave fewer
 // than `spare_wanted` column pins free, swaps cells between the two LABs
 // of a row (or moves one where a LAB has room) while that lowers the
-// shortfall or raises the spare room and the LABs stay legal; the moves
-// made.
+// shortfall or raises the spare room and the LABs stay legal, then where
+// the pins are still short walks over moves between any LABs that keep
+// the score; the moves made.
 int fit_bme_balance_column_pins(int spare_wanted);
 // The chip's logic cells, those the fitter inserted included.
 int fit_logic_cells_in_use();

@@ -15,6 +15,9 @@ namespace {
 struct Counts {
   int row_pins, column_pins, column_lines, dedicated;
   int outputs[2][2], crossing[2][2], crossers[2], row_inputs[2], both;
+  // By column: enable drivers no cell reads, the enable positions of its
+  // lines and the drivers those lines take before one is left empty.
+  int enable_drivers[2], enable_positions[2], enable_room[2];
 };
 
 fit_basalt_pin_counts counts_of(const Counts& c) {
@@ -31,6 +34,9 @@ fit_basalt_pin_counts counts_of(const Counts& c) {
   for (int i = 0; i < 2; ++i) {
     k.crossers[i] = c.crossers[i];
     k.row_inputs[i] = c.row_inputs[i];
+    k.enable_drivers[i] = c.enable_drivers[i];
+    k.enable_positions[i] = c.enable_positions[i];
+    k.enable_room[i] = c.enable_room[i];
   }
   k.both_inputs = c.both;
   return k;
@@ -68,6 +74,19 @@ TEST(FitBasaltPins, WhatAPlacementsRowsAndColumnsCannotHold) {
        {6, 6, 16, 2, {}, {}, {15, 15}, {6, 6}, 5}, 1, 0},
       // Outputs of one LAB beyond its row's pins and its column's pins.
       {"a LAB's outputs beyond its row and column pins", {6, 6, 16, 4, {{13, 0}, {0, 0}}, {}, {0, 0}, {0, 0}, 0}, 1,
+       0},
+      // Column 2's three enable lines (two positions each, no pin) take
+      // three enable drivers no cell reads, one a line; a fourth leaves a
+      // line with a driver at both positions, carrying nothing.  Row B's
+      // seventh input then finds no line in either column.
+      {"three enable drivers beside a column exactly full",
+       {6, 6, 16, 0, {}, {}, {16, 15}, {6, 7}, 0, {0, 3}, {0, 6}, {0, 3}}, 0, 0},
+      {"a fourth enable driver leaves one of its lines empty",
+       {6, 6, 16, 0, {}, {}, {16, 15}, {6, 7}, 0, {0, 4}, {0, 6}, {0, 3}}, 1, 0},
+      {"the same with a line free in column 1", {6, 6, 16, 0, {}, {}, {15, 15}, {6, 7}, 0, {0, 4}, {0, 6}, {0, 3}}, 0,
+       0},
+      // Lines a pin meets take a driver at every enable position.
+      {"enable drivers on lines a pin meets", {6, 6, 16, 0, {}, {}, {16, 15}, {6, 7}, 0, {0, 4}, {0, 6}, {0, 6}}, 0,
        0},
   };
   for (const Row& r : rows) {

@@ -130,8 +130,8 @@ namespace {
 using FitBmeColumnLines = fit_test::Env;
 
 // BS1064J44's six output-enable lines are fed by six macrocells, two on
-// each of three column lines that no pin meets; a part of another family
-// gives none.
+// each of three column lines of column 2 that no pin meets; a part of
+// another family gives none.
 TEST_F(FitBmeColumnLines, TheBasaltEnableMacrocellsShareLinesNoPinMeets) {
   {
     const qls_fit::RowColumnPart loaded("BS1064J44", part_);
@@ -142,6 +142,7 @@ TEST_F(FitBmeColumnLines, TheBasaltEnableMacrocellsShareLinesNoPinMeets) {
       EXPECT_EQ(l.positions, 2);
       EXPECT_EQ(l.enable_positions, 2);
       EXPECT_FALSE(l.pin);
+      EXPECT_EQ(l.column, 1);
     }
   }
   const qls_fit::RowColumnPart loom("LM0896J84", part_);

@@ -1858,6 +1858,8 @@ const Case kCases[] = {
     // every other input took an I/O cell's expander, and it refused a LAB's
     // figure; it puts plain inputs on those the global sources leave.
     {"shared expanders of both clock kinds, one input more", "clockexp_dedicated63", nullptr, {}, {kSL2064J68}},
+    // Two inputs more: the part's 64 exactly.
+    {"shared expanders of both clock kinds, two inputs more", "clockexp_dedicated64", nullptr, {}, {kSL2064J68}},
     // 22 cells joined by the expanders they share fill more than one LAB:
     // the fewest counts of those expanders over every split were 66 of 64
     // with the carry and compare chains as built; cut at every bit, 51.

@@ -153,13 +153,10 @@ int fit_check_slate(int* result, int attempt, int no_2x2_muxing) {
   // them: an input on an I/O pin costs its LAB an expander) until every LAB
   // holds within its figures, as on Ridge parts; a dense design whose cells
   // share their expanders has placements the repair's single moves miss.
-  // Plain inputs on the dedicated inputs exchange with inputs on the LABs'
-  // pins: which of them the dedicated inputs take decides where an
-  // expander and an interconnect input are spared.
   // Where the annealing freezes over the figures, the exhaustive search
   // tries the placements in turn, as on Ridge parts.
   if (!s.legal && s.last)
-    s.legal = fit_lab_anneal(fit_lab_placement_cost, fit_anneal_inputs::exchange_dedicated,
+    s.legal = fit_lab_anneal(fit_lab_placement_cost, fit_anneal_inputs::keep_dedicated,
                              FIT_SLATE_LAST_SEARCH_COOLINGS) == FIT_GOOD ||
               fit_lab_exact_search() == FIT_GOOD;
   const bool first_legal = s.legal;

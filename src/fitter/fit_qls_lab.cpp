@@ -226,40 +226,19 @@ bool may_take_free_dedicated_input(const fit_cell* u) {
   return !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK | kGlobalSources)) && fit_unit_mcells(u) == 0;
 }
 
-// The logic LABs an input's fan-outs are in: the interconnect inputs it
-// spares them on a dedicated input that feeds the LABs directly.
-int logic_labs_fed(const fit_cell* u) {
-  int n = 0;
-  for (int lab = fit_hdr().LABNum; lab >= 2; --lab) n += fit_unit_feeds_lab(u, lab) ? 1 : 0;
-  return n;
-}
-
 // Where the attempt gave the dedicated inputs to the global sources alone
-// (Slate), the inputs still unplaced take the ones left over: an input there
-// spends no LAB's pin or expander, where on an I/O pin it costs its LAB one
-// of each.  Those feeding the most LABs go first (on a part whose dedicated
-// inputs feed the LABs directly they spare the most interconnect inputs),
-// then those of more fan-outs, first in the list on equal counts.
+// (Slate), the inputs still unplaced take the ones left over, first in the
+// list first: an input there spends no LAB's pin or expander, where on an
+// I/O pin it costs its LAB one of each.  Each still takes an interconnect
+// input in every LAB it feeds, as on an I/O pin, so any of them spares the
+// LABs alike.
 void place_inputs_on_free_dedicated_inputs() {
-  const ddf_hdr& h = fit_hdr();
-  for (int left = h.TotalDINum - LABInfo[1].pins; left > 0; --left) {
-    fit_cell* best = nullptr;
-    int best_labs = -1, best_fanouts = -1;
-    for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
-      fit_cell* u = *p;
-      if (!may_take_free_dedicated_input(u)) continue;
-      const int labs = fit_mask_any(0x100) ? logic_labs_fed(u) : 0;
-      int fanouts = 0;
-      fit_each_fanout(u, [&](fit_cell*) { ++fanouts; });
-      if (labs > best_labs || (labs == best_labs && fanouts > best_fanouts)) {
-        best = u;
-        best_labs = labs;
-        best_fanouts = fanouts;
-      }
+  int left = fit_hdr().TotalDINum - LABInfo[1].pins;
+  for (fit_cell** p = Cell_List; *p != nullptr && left > 0; ++p)
+    if (may_take_free_dedicated_input(*p)) {
+      Fit_Place_Cell(*p, 1);
+      --left;
     }
-    if (best == nullptr) return;
-    Fit_Place_Cell(best, 1);
-  }
 }
 
 }  // namespace

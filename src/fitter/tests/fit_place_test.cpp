@@ -345,10 +345,10 @@ TEST_F(FitPlace, AnInputGoesToTheFirstLabThatPaysItsExpander) {
 
 // On a Slate part the attempt gives the dedicated inputs to the global
 // sources alone; the inputs left after the LABs are filled take those the
-// global sources leave, where they cost no LAB a pin or an expander: first
-// the inputs feeding the most LABs (they spare the most interconnect
-// inputs).  Elsewhere the attempt chose the dedicated inputs at its start,
-// and the inputs left take logic LABs' pins.
+// global sources leave, first in the list first, where they cost no LAB a
+// pin or an expander; each still takes an interconnect input in every LAB
+// it feeds, as on an I/O pin.  Elsewhere the attempt chose the dedicated
+// inputs at its start, and the inputs left take logic LABs' pins.
 TEST_F(FitPlace, TheInputsLeftTakeTheDedicatedInputsTheGlobalSourcesLeave) {
   struct Case {
     const char* name;
@@ -385,17 +385,21 @@ TEST_F(FitPlace, TheInputsLeftTakeTheDedicatedInputsTheGlobalSourcesLeave) {
     int expanders = 0;
     for (int n = 2; n <= 3; ++n) expanders += LABInfo[n].exp_count + LABInfo[n].shared_exps;
     EXPECT_EQ(expanders, 4 - static_cast<int>(c.dedicated.size())) << "one an input on an I/O pin";
+    EXPECT_EQ(Fit_Count_PIA(&LABInfo[2]), 2) << "a and b";
+    EXPECT_EQ(Fit_Count_PIA(&LABInfo[3]), 2) << "a and d";
     next_chip();
   }
 }
 
 // The search after failed attempts exchanges plain inputs on the dedicated
-// pins with inputs on the LABs' pins, never a global source: moved to a
-// logic LAB's pin it would leave its global line without a pin.  Three
-// inputs read in both LABs are one more than each LAB's 2 interconnect
-// inputs until one of them takes the plain input's dedicated pin.
+// pins with inputs on the LABs' pins (on a part whose dedicated inputs
+// feed the LABs directly, as the small Barrow parts' do), never a global
+// source: moved to a logic LAB's pin it would leave its global line
+// without a pin.  Three inputs read in both LABs are one more than each
+// LAB's 2 interconnect inputs until one of them takes the plain input's
+// dedicated pin.
 TEST_F(FitPlace, TheSearchKeepsGlobalSourcesOnTheDedicatedPins) {
-  device_.part_mask = 0x140;
+  device_.part_mask = 0x100;
   device_.dedicated = 3;
   device_.install();
   fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large

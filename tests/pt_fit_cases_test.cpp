@@ -1870,12 +1870,14 @@ const Case kCases[] = {
     // greedy attempts and the repair, which leaves Slate's inputs, miss
     // every such placement; the search after the last attempt finds one.
     {"expanders beside few inputs", "slate51", nullptr, {}, {kSL2064J68}},
-    // Only global sources take a Slate part's dedicated inputs: every other
-    // input costs the part an expander, 27 of them here.  Built with its
-    // parities flattened, the cells' own and shared expanders made 66 of the
-    // part's 64, refused before placement; with the parities rebuilt on
-    // cells of their own beside the buried cells they read, it fits.  The
-    // bound itself is FitCheck.TheDedicatedInputsSpareOnlyTheInputsTheyCanTake.
+    // Every input beyond the part's dedicated inputs costs the part an
+    // expander, 25 of its 29 here (the dedicated inputs take plain inputs
+    // too, not only its two global enables).  Built with its parities
+    // flattened, the cells' own and shared expanders made 66 of the part's
+    // 64 with only the global sources spared, refused before placement;
+    // with the parities rebuilt on cells of their own beside the buried
+    // cells they read, it fits.  The bound itself is
+    // FitCheck.TheDedicatedInputsSpareOnlyTheInputsTheyCanTake.
     {"inputs beyond the expanders", "ioexp66", nullptr, {}, {kSL2064J68}},
     // A latch and a register that share 8 expanders take clocks of
     // different kinds, which no LAB holds together: two LABs count those
@@ -1886,20 +1888,32 @@ const Case kCases[] = {
     // The same design with a latch and a register more over one
     // comparison and three inputs more on I/O cells, an expander each:
     // refused by the count of the expanders l2 and r1 share in each of
-    // their LABs.
+    // their LABs, 65 with every dedicated input spared (the figure was 67
+    // where only global sources were).
     {"shared expanders of both clock kinds, three inputs more", "clockexp_inputs67", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 67 shareable expanders however its cells are placed, but the part has 64: 'l2' and 'r1' "
+     "Error: The design needs 65 shareable expanders however its cells are placed, but the part has 64: 'l2' and 'r1' "
      "share 8 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs "
      "counts those expanders"},
+    // With one input more, not three, the same count is 63 of the part's
+    // 64 where plain inputs take the dedicated inputs beside the global
+    // sources (refused at 65 while only global sources were spared).  The
+    // LAB placer gave the dedicated inputs to the global sources alone, so
+    // every other input took an I/O cell's expander, and it refused a LAB's
+    // figure; it puts plain inputs on those the global sources leave.
+    {"shared expanders of both clock kinds, one input more", "clockexp_dedicated63", nullptr, {}, {kSL2064J68}},
+    // Two inputs more: the part's 64 exactly.
+    {"shared expanders of both clock kinds, two inputs more", "clockexp_dedicated64", nullptr, {}, {kSL2064J68}},
     // 22 cells joined by the expanders they share fill more than one LAB:
     // the fewest counts of those expanders over every split were 66 of 64
     // with the carry and compare chains as built; cut at every bit, 51.
     {"sharing cells beyond one LAB", "groupexp66", nullptr, {}, {kSL2064J68}, "", 51},
     // 14 cells joined by the expanders they share need more expanders than
-    // one LAB has: every split counts some in two LABs, 66 of 64.
-    {"sharing cells beyond one LAB's expanders", "labexp66", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 66 shareable expanders however its cells are placed, but the part has 64: the 14 cells "
-     "sharing expanders with 's1x1' need 23 expanders, more than a LAB's 16, so some count in two LABs"},
+    // one LAB has: every split counts some in two LABs.  With those and the
+    // inputs beyond the dedicated inputs it needs at most the part's 64
+    // (66 while two plain inputs were counted on I/O cells), and it fills
+    // them once plain inputs take the dedicated inputs the global sources
+    // leave.
+    {"sharing cells beyond one LAB's expanders", "labexp66", nullptr, {}, {kSL2064J68}},
     // Flattened, 70 expanders of 64 as built; with the chains cut, 45.
     {"sharing cells beyond one LAB's expanders, flattened", "labexp70", nullptr, {}, {kSL2064J68}, "", 45},
     // A register whose equations name more symbols than synthesis's usual

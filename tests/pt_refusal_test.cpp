@@ -120,7 +120,10 @@ const std::vector<Refusal>& refusals() {
       {"macrocells with inputs on I/O pins", "RG2016D24", inputs_and_cells_design(14),
        "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
        "not take, but the part has 16"},
-      {"LAB inputs", "SL2064J68", wide_and_design(37), "Error: LAB A needs 37 interconnect inputs, but it has 36"},
+      // Each of the 37 inputs takes a LAB-input multiplexer of the cell's
+      // LAB, those on the dedicated inputs too; the LAB is the one the
+      // repair left the cell in.
+      {"LAB inputs", "SL2064J68", wide_and_design(37), "Error: LAB D needs 37 interconnect inputs, but it has 36"},
       {"clocks", "SL2064J68", global_clocks_design(3),
        "Error: The design needs 3 sources, but the part has 2 pins for global Clock signals"},
       {"clocks", "BS1064J44", global_clocks_design(2),

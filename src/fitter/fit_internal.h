@@ -538,8 +538,16 @@ inline bool fit_feeds_own_lab_locally(const fit_cell* c) {
   if (c->rdfbits & (RDFIO | RDFINP)) return false;
   return fit_local_feedback() || (fit_mask_any(0x8000) && (c->rdfbits & RDFMC));
 }
-// A feeder in LAB 1 on a part whose dedicated inputs need no interconnect input.
-inline bool fit_skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
+// A feeder in LAB 1 on a part whose dedicated inputs need no interconnect
+// input.  On Slate (0x40) only the global sources do (clock, clear, preset,
+// output enable: they reach the LABs over the peripheral lines); a plain
+// input on a dedicated input reaches them over its row line and a LAB-input
+// multiplexer, as an I/O pin's does.
+inline bool fit_skips_lab1(const fit_cell* c) {
+  if (c->lab != 1 || !fit_mask_any(0x100)) return false;
+  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE | RDFCLK;
+  return !fit_mask_any(0x40) || (c->rdfbits & kGlobalSources) != 0;
+}
 
 // ---- Pins (fit_pins.cpp) -------------------------------------------------------------------------------------
 int Fit_Check_Pin(const fit_cell* cell, int vpin);

@@ -42,7 +42,7 @@ bool feeds_outside(const fit_cell* f, int own) {
 charge charge_of(const fit_cell* f, int lab) {
   const bool io = (f->rdfbits & RDFIO) != 0;
   if (local_feedback() && !io && f->lab == 0) return charge::external;
-  if (f->lab == 1 && fit_mask_any(0x100)) return charge::none;
+  if (fit_skips_lab1(f)) return charge::none;
   // Without bit 0x80 a macrocell read in other LABs reaches them through
   // its pin (the Barrow global cell), and its own LAB's array takes the
   // pin's signal too, on an interconnect input.

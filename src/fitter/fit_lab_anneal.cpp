@@ -39,11 +39,14 @@ constexpr int kMixedClockWeight = 3;
 
 // An input the search may put on a dedicated pin or a logic LAB's pin: one
 // of no macrocell, no register or clock, no dual cell and no I/O, as the
-// greedy passes place on the dedicated pins.
+// greedy passes place on the dedicated pins.  A global source (clear,
+// preset or output enable) stays on its dedicated pin: moved to a logic
+// LAB's pin it would leave its global line without a pin.
 bool is_plain_input(const fit_cell* u) {
+  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE;
   const std::uint32_t bits = fit_unit_bits(u);
-  return (bits & RDFINP) && !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK)) && u->dual == nullptr &&
-         fit_unit_mcells(u) == 0;
+  return (bits & RDFINP) && !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK | kGlobalSources)) &&
+         u->dual == nullptr && fit_unit_mcells(u) == 0;
 }
 
 // A plain input of the other side of the dedicated pins from `a` (a on

@@ -443,16 +443,16 @@ int fit_adjust_expander_count(int x) {
 namespace {
 
 // Whether an input may sit on a dedicated input, where it costs no
-// expander.  Any may, but on the parts whose LAB placer gives the
-// dedicated inputs to the global sources alone (part-mask bit 0x40): there
-// only a global source, or an input the user placed (its pin may be a
-// dedicated input), ever does, and every other input takes an I/O cell.
+// expander.  The placer puts plain inputs there as well as global sources
+// (on every part, those whose LAB placer serves the global sources first
+// too), so any input may, but one the user bound to an I/O pin: it takes
+// that pin's I/O cell however the rest is placed.  All inputs save the
+// same (the part's expanders per input), so the bound takes as many of
+// them as the part has dedicated inputs, the least any placement spends.
 bool may_take_dedicated_input(const fit_cell* c) {
-  if (!fit_mask_any(0x40)) return true;
-  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE | RDFCLK;
-  return (c->rdfbits & kGlobalSources) != 0 || c->userpin != 0 || c->user_location != 0;
+  constexpr std::uint32_t kIoPin = 0x80;
+  return c->userpin == 0 || (fit_vp_mask(c->userpin) & kIoPin) == 0;
 }
-
 
 // The fewest LAB counts the shared expanders of the cells `cells` (all the
 // users of the expanders they share) can have: each LAB that holds a user of

@@ -3,7 +3,9 @@
 // every placement unit, the LAB for the most difficult unit, and, around
 // that unit, the local cells that join its LAB, the worst local cell taken
 // out again and the stragglers that fill the LAB; after the swap step the
-// input cells still unplaced.  Every candidate is scored by placing it,
+// input cells still unplaced (on Slate, where the attempt's start gives
+// the dedicated inputs to the global sources alone, first on the dedicated
+// inputs they leave).  Every candidate is scored by placing it,
 // reading the LAB record and unplacing it again.
 
 #include <algorithm>
@@ -211,7 +213,38 @@ int Fit_Choose_Best_LAB(fit_cell* u, int relaxed) {
 
 // --- Remaining inputs ---------------------------------------------------------------------------------------
 
-// An input goes to the first LAB with a free pin and, where an input pin
+namespace {
+
+// An input the dedicated inputs may take once the LABs are filled: one
+// unplaced input of no bidirectional partner, no pin or LAB of the user's
+// and no register or I/O of its own.
+bool may_take_free_dedicated_input(const fit_cell* u) {
+  if (u->lab != 0 || !fit_unit_is_input(u) || u->dual != nullptr) return false;
+  if (u->userpin != 0 || u->userlab != 0 || fit_unit_has_pin(u)) return false;
+  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE;
+  const std::uint32_t bits = fit_unit_bits(u);
+  return !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK | kGlobalSources)) && fit_unit_mcells(u) == 0;
+}
+
+// Where the attempt gave the dedicated inputs to the global sources alone
+// (Slate), the inputs still unplaced take the ones left over, first in the
+// list first: an input there spends no LAB's pin or expander, where on an
+// I/O pin it costs its LAB one of each.  Each still takes an interconnect
+// input in every LAB it feeds, as on an I/O pin, so any of them spares the
+// LABs alike.
+void place_inputs_on_free_dedicated_inputs() {
+  int left = fit_hdr().TotalDINum - LABInfo[1].pins;
+  for (fit_cell** p = Cell_List; *p != nullptr && left > 0; ++p)
+    if (may_take_free_dedicated_input(*p)) {
+      Fit_Place_Cell(*p, 1);
+      --left;
+    }
+}
+
+}  // namespace
+
+// On Slate the free dedicated inputs are taken first (above).  Then an
+// input goes to the first LAB with a free pin and, where an input pin
 // holds its macrocell (part-mask 0x10), a free place; when no LAB has both,
 // to the first with a free pin, and the repair moves a cell out of that LAB.
 // An input on an I/O pin costs its LAB expanders: where the first such LAB
@@ -222,6 +255,7 @@ void Fit_Place_Inputs() {
   auto has_pin = [](const fit_lab_info& L) { return L.pins < L.pin_capacity && L.min_opins < L.pin_capacity; };
   auto has_place = [&h](int n) { return n == 1 || !fit_mask_any(0x10) || fit_lab_mcells(LABInfo[n]) < h.MaxMC; };
   auto pays = [](const fit_cell* u, int n) { return u->exp_count == 0 || u->exp_count <= fit_lab_spare_expanders(n); };
+  if (fit_mask_any(0x40)) place_inputs_on_free_dedicated_inputs();
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     fit_cell* u = *p;
     if (u->lab != 0 || !fit_unit_is_input(u)) continue;

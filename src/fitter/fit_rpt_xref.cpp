@@ -164,7 +164,7 @@ bool Fit_Wrt_Map_Ln(fit_cell* cell, int j) {
   if (cell->feeds_itself) cell->report_mark = cell->rdf_id;
   for (fit_cell** o = cell->olist; o != nullptr && *o != nullptr; ++o) (*o)->report_mark = cell->rdf_id;
   const bool direct_local = !(cell->rdfbits & (RDFINP | RDFIO)) && fit_mask_any(0x80);
-  const bool direct_input = cell->lab == 1 && fit_mask_any(0x100);
+  const bool direct_input = fit_skips_lab1(cell);
   const char symbol = (cell->lab == j && direct_local) || direct_input ? '@' : '*';
   std::string left;
   std::vector<fit_cell*> own;

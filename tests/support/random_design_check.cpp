@@ -1102,9 +1102,11 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
         *std::max_element(figures.begin(), figures.end()) > design_pins + 2 * r.enable_pins;
     if (shows("cell", r.cells) || (shows("pin", r.pins) && !pins_beyond_design)) return "";
     // The shareable expanders of the whole part, which the design's logic
-    // cells and its inputs on I/O pins (one each) draw on: no placement
-    // changes their sum.  A LAB's figure is no such limit (the cells may
-    // spread over the LABs), and the part's figure must be the part's own.
+    // cells and its inputs beyond the part's dedicated inputs (one each, on
+    // an I/O cell; any input may take a dedicated input, plain ones too)
+    // draw on: no placement changes their sum.  A LAB's figure is no such
+    // limit (the cells may spread over the LABs), and the part's figure
+    // must be the part's own.
     if (shows("shareable expanders", r.expanders) && lower.find("lab") == std::string::npos) return "";
     // The same sum where cells that share expanders cannot all be in one
     // LAB (clocks of both kinds, or more macrocells than a LAB holds): each

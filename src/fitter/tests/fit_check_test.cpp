@@ -341,23 +341,30 @@ TEST_F(FitCheck, SlatePinsOfEnablesBeyondTheirPinsAreNoPartOfThePinsFigure) {
 }
 
 // Every input beyond the dedicated inputs takes an I/O cell and one of the
-// part's shareable expanders.  On a part whose placer gives the dedicated
-// inputs to global sources alone (bit 0x40), a plain input never sits on
-// one: the bound counts it, and a design over the part's expanders only
-// through its inputs is refused with both figures.
+// part's shareable expanders.  The placer puts plain inputs on the
+// dedicated inputs as well as global sources, also on a part whose placer
+// serves the global sources first (bit 0x40), so the bound spares as many
+// inputs as the part has dedicated inputs; only an input the user bound to
+// an I/O pin never sits on one.  A design over the part's expanders through
+// its inputs alone is refused with both figures.
 TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
   const struct {
     const char* name;
     std::uint32_t mask;       // added to the part's bits
     std::uint32_t first_bits; // added to the first input's bits
-    bool first_user_pin;
+    bool first_user_pin;      // the first input bound to a dedicated input
+    int on_io;                // the last `on_io` inputs bound to I/O pins
     const char* refusal;      // nullptr: the bound holds
   } cases[] = {
-      {"any input may take a dedicated input", 0, 0, false, nullptr},
-      {"plain inputs where only global sources take them", 0x40, 0, false,
+      {"any input may take a dedicated input", 0, 0, false, 0, nullptr},
+      {"plain inputs where global sources are served first", 0x40, 0, false, 0, nullptr},
+      {"a global enable source among the inputs", 0x40, RDFGLOE_SOURCE, false, 0, nullptr},
+      {"an input the user placed on a dedicated input", 0x40, 0, true, 0, nullptr},
+      {"three inputs bound to I/O pins, the fourth on a dedicated input", 0x40, 0, false, 3, nullptr},
+      {"every input bound to an I/O pin", 0x40, 0, false, 4,
        "The design needs 9 shareable expanders, but the part has 8"},
-      {"a global enable source among the inputs", 0x40, RDFGLOE_SOURCE, false, nullptr},
-      {"an input the user placed", 0x40, 0, true, nullptr},
+      {"every input bound to an I/O pin, any part", 0, 0, false, 4,
+       "The design needs 9 shareable expanders, but the part has 8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -365,13 +372,18 @@ TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
     install_test_part(c.mask);
     fit_ddf.hdr.ExpPerInput = 1;
     std::vector<std::int32_t> inputs;
-    for (int k = 0; k < 4; ++k)
-      inputs.push_back(add(("i" + std::to_string(k)).c_str(), RDFPIN | RDFINP,
-                           k == 0 && c.first_user_pin ? device_.first_dedicated() : 0));
+    for (int k = 0; k < 4; ++k) {
+      int pin = 0;
+      if (k == 0 && c.first_user_pin) pin = device_.first_dedicated();
+      if (k >= 4 - c.on_io) pin = device_.vpin_of_cell(2, k);  // the I/O pins of the first LAB
+      inputs.push_back(add(("i" + std::to_string(k)).c_str(), RDFPIN | RDFINP, pin));
+    }
     const std::int32_t y = add("y", kOut);
     build();
     cell(inputs[0])->rdfbits |= c.first_bits;  // as the global-signal pass marks a source
-    cell(y)->exp_count = 5;  // 5 of its own, 4 inputs: 2 of them, or 3, beyond the 2 dedicated inputs
+    // 5 of its own and 4 inputs: 2 of them beyond the 2 dedicated inputs,
+    // or those bound to I/O pins where more are.
+    cell(y)->exp_count = 5;
     fit_print_flag = 2;
     EXPECT_EQ(Fit_Precheck_Expanders(), c.refusal == nullptr ? FIT_GOOD : FIT_BAD);
     const std::vector<std::string> said = texts(FIT_E_EXPANDERS);

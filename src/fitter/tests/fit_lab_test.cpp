@@ -154,20 +154,33 @@ TEST_F(FitLab, OutputPatternsStayInNonIncreasingOrder) {
   EXPECT_EQ(LABInfo[2].output_patterns, (std::vector<std::int32_t>{5}));
 }
 
+// On Slate (0x40 with 0x100) only the global sources on the dedicated
+// inputs reach the LABs without an interconnect input; a plain input there
+// takes one in each LAB it feeds, as on an I/O pin.
 TEST_F(FitLab, SignalsFromLabOneCostInterconnectOnlyWithoutDirectInputs) {
-  for (std::uint32_t mask : {0x0u, 0x100u}) {
-    device_.part_mask = mask;
+  const struct {
+    std::uint32_t mask, source_bits;
+    int expected;
+  } cases[] = {
+      {0x0u, 0, 1},
+      {0x100u, 0, 0},
+      {0x1C0u, 0, 1},
+      {0x1C0u, RDFGLCLR_SOURCE, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mask " << c.mask << ", bits " << c.source_bits);
+    device_.part_mask = c.mask;
     device_.install();
     const std::int32_t in = rdf("in", RDFPIN | RDFINP), x = rdf("x", RDFMC | RDFCOM), y = rdf("y", RDFMC | RDFCOM);
     R(x)->input_eqs[0] = eq({{in}});
     R(y)->input_eqs[0] = eq({{in}});
     build();
+    cell(in)->rdfbits |= c.source_bits;  // as the global-signal pass marks a source
     Fit_Place_Cell(cell(in), 1);
     Fit_Place_Cell(cell(x), 2);
     Fit_Place_Cell(cell(y), 3);
-    const int expected = mask == 0x100 ? 0 : 1;
-    EXPECT_EQ(LABInfo[2].pia_inputs, expected) << mask;
-    EXPECT_EQ(LABInfo[3].pia_inputs, expected) << mask;
+    EXPECT_EQ(LABInfo[2].pia_inputs, c.expected);
+    EXPECT_EQ(LABInfo[3].pia_inputs, c.expected);
     Fit_Clean_Up();
     for (std::int32_t r : {in, x, y}) R(r)->part = 0;
   }

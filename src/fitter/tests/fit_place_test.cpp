@@ -343,6 +343,91 @@ TEST_F(FitPlace, AnInputGoesToTheFirstLabThatPaysItsExpander) {
   }
 }
 
+// On a Slate part the attempt gives the dedicated inputs to the global
+// sources alone; the inputs left after the LABs are filled take those the
+// global sources leave, first in the list first, where they cost no LAB a
+// pin or an expander; each still takes an interconnect input in every LAB
+// it feeds, as on an I/O pin.  Elsewhere the attempt chose the dedicated
+// inputs at its start, and the inputs left take logic LABs' pins.
+TEST_F(FitPlace, TheInputsLeftTakeTheDedicatedInputsTheGlobalSourcesLeave) {
+  struct Case {
+    const char* name;
+    bool slate, global_source;
+    std::set<std::string> dedicated;  // the inputs in LAB 1 afterwards
+  };
+  const Case cases[] = {
+      {"Slate, a global enable on one", true, true, {"g", "a"}},
+      {"Slate, no global source", true, false, {"a", "b"}},
+      {"Ridge", false, true, {"g"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_.part_mask = 0x100 | (c.slate ? 0x40u : 0u);
+    device_.install();
+    fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+    const std::int32_t g = input("g"), a = input("a"), b = input("b"), d = input("d");
+    const std::int32_t x = logic("x", {a, b}), y = logic("y", {a, d});
+    build();
+    if (c.global_source) {
+      cell(g)->rdfbits |= RDFGLOE_SOURCE;  // as the global-signal pass marks a source
+      fit_place_global_sources(cell(g));
+    }
+    for (std::int32_t id : {g, a, b, d}) cell(id)->exp_count = 1;
+    Fit_Place_Cell(cell(x), 2);
+    Fit_Place_Cell(cell(y), 3);
+    Fit_Place_Inputs();
+    std::set<std::string> on_dedicated;
+    for (std::int32_t id : {g, a, b, d}) {
+      EXPECT_NE(cell(id)->lab, 0) << cell(id)->name << " placed";
+      if (cell(id)->lab == 1) on_dedicated.insert(cell(id)->name);
+    }
+    EXPECT_EQ(on_dedicated, c.dedicated);
+    int expanders = 0;
+    for (int n = 2; n <= 3; ++n) expanders += LABInfo[n].exp_count + LABInfo[n].shared_exps;
+    EXPECT_EQ(expanders, 4 - static_cast<int>(c.dedicated.size())) << "one an input on an I/O pin";
+    EXPECT_EQ(Fit_Count_PIA(&LABInfo[2]), 2) << "a and b";
+    EXPECT_EQ(Fit_Count_PIA(&LABInfo[3]), 2) << "a and d";
+    next_chip();
+  }
+}
+
+// The search after failed attempts exchanges plain inputs on the dedicated
+// pins with inputs on the LABs' pins (on a part whose dedicated inputs
+// feed the LABs directly, as the small Barrow parts' do), never a global
+// source: moved to a logic LAB's pin it would leave its global line
+// without a pin.  Three inputs read in both LABs are one more than each
+// LAB's 2 interconnect inputs until one of them takes the plain input's
+// dedicated pin.
+TEST_F(FitPlace, TheSearchKeepsGlobalSourcesOnTheDedicatedPins) {
+  device_.part_mask = 0x100;
+  device_.dedicated = 3;
+  device_.install();
+  fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+  fit_ddf.hdr.MaxLABIn = 2;
+  const std::int32_t oe = input("oe"), clr = input("clr"), d = input("d");
+  const std::int32_t a = input("a"), b = input("b"), c = input("c");
+  const std::int32_t p = logic("p", {a, b, c}), q = logic("q", {a, b, c});
+  build();
+  cell(oe)->rdfbits |= RDFGLOE_SOURCE;  // as the global-signal pass marks the sources
+  cell(clr)->rdfbits |= RDFGLCLR_SOURCE;
+  for (std::int32_t id : {oe, clr}) fit_place_global_sources(cell(id));
+  Fit_Place_Cell(cell(d), 1);
+  Fit_Place_Cell(cell(a), 2);
+  Fit_Place_Cell(cell(b), 2);
+  Fit_Place_Cell(cell(c), 3);
+  cell(p)->userlab = 2;
+  cell(q)->userlab = 3;
+  Fit_Place_Cell(cell(p), 2);
+  Fit_Place_Cell(cell(q), 3);
+  EXPECT_EQ(fit_lab_placement_cost(), 2);
+  EXPECT_EQ(fit_lab_anneal(fit_lab_placement_cost, fit_anneal_inputs::exchange_dedicated), FIT_GOOD);
+  EXPECT_EQ(cell(oe)->lab, 1);
+  EXPECT_EQ(cell(clr)->lab, 1);
+  EXPECT_GE(cell(d)->lab, 2) << "the plain input gave up its dedicated pin";
+  EXPECT_EQ(LABInfo[1].inputs, 3);
+  for (int n = 2; n <= 3; ++n) EXPECT_LE(Fit_Count_PIA(&LABInfo[n]), 2) << "LAB " << n;
+}
+
 // The repair moves an input out of a LAB over its expanders where the
 // fitter assigns the pins itself; on Slate parts the router gives inputs
 // their pins, and the repair leaves them.

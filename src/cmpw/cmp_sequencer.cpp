@@ -330,40 +330,62 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static int running_level = 1;
   static int as_built_attempt = CMP_PARITY_FIRST;
   static int as_built_level = 1;
+  // Whether the runs with the chains as built weighed the forms of parity
+  // operands against a first run that fit.
+  static bool forms_weighed = false;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
   }
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK ? as_built_attempt
-                      : again == CMP_AGAIN_FIRST       ? CMP_PARITY_FIRST_AGAIN
-                      : again == CMP_AGAIN_WIDER       ? CMP_PARITY_WIDER
-                      : again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER ? CMP_PARITY_CASCADES
-                                                       : CMP_PARITY_FLATTENED;
+  const int weighed_form = again == CMP_AGAIN_CASCADES        ? 3
+                          : again == CMP_AGAIN_WEIGHED_WIDER   ? 2
+                          : again == CMP_AGAIN_WEIGHED_FLATTENED ? 0
+                                                                 : -1;
+  const int back_form = again == CMP_AGAIN_BACK_CASCADES   ? 3
+                        : again == CMP_AGAIN_BACK_WIDER    ? 2
+                        : again == CMP_AGAIN_BACK_FLATTENED ? 0
+                                                            : -1;
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT                    ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK                 ? as_built_attempt
+                      : again == CMP_AGAIN_FIRST || back_form >= 0     ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER                       ? CMP_PARITY_WIDER
+                      : weighed_form >= 0                              ? CMP_PARITY_CASCADES
+                                                                       : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK ? CMP_CHAINS_AS_BUILT_AGAIN
                                                              : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
-  // The runs follow in this order only: the last asks for no other.
-  auto order = [](int a) {
-    return a == CMP_PARITY_CASCADES      ? 1
-           : a == CMP_PARITY_WIDER       ? 2
-           : a == CMP_PARITY_FLATTENED   ? 3
-           : a == CMP_PARITY_FIRST_AGAIN ? 4
+  // The runs follow in this order only: the last asks for no other.  The
+  // forms weighed against a first run that fit follow in the order
+  // every tree's buffers (level 2), flattened (0), cascades (3).
+  auto order = [](int a, int level) {
+    return a == CMP_PARITY_CASCADES      ? (level == 2 ? 1 : level == 0 ? 2 : 3)
+           : a == CMP_PARITY_WIDER       ? 4
+           : a == CMP_PARITY_FLATTENED   ? 5
+           : a == CMP_PARITY_FIRST_AGAIN ? 6
                                          : 0;
   };
-  if (chains ? chain_attempt <= cmp_chain_attempt : order(attempt) <= order(running)) {
+  if (chains ? chain_attempt <= cmp_chain_attempt
+             : order(attempt, weighed_form) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
+  // The run with the chains cut takes the form the runs with them as
+  // built settled on where that form was weighed against a first run that
+  // fit (weighing the chains, not the forms, once more).
+  const bool cut_in_weighed_form = again == CMP_AGAIN_CHAINS_CUT && forms_weighed;
   if (chains) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
+    forms_weighed = false;
   }
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
-  // The cascades are weighed against a first run that fit: the run back
-  // takes the usual buffers.
-  if (again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER) weighed_level = 1;
+  // The other forms are weighed against a first run that fit: the run back
+  // to it takes the usual buffers.
+  if (weighed_form >= 0) {
+    weighed_level = 1;
+    forms_weighed = true;
+  }
   for (const cleanup_entry& c : kCleanups) {
     if (!*c.flag) continue;
     *c.flag = 0;
@@ -382,6 +404,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       running = CMP_PARITY_FIRST;
       weighed_level = 0;
       running_level = 1;
+      forms_weighed = false;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
     }
   } restore;
@@ -392,12 +415,14 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run with the chains cut starts from the usual buffers (1), as the
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
-  const int level = again == CMP_AGAIN_CHAINS_CUT                           ? 1
+  // A weighed form, or the run back to one, takes its level.
+  const int level = cut_in_weighed_form                                     ? as_built_level
+                    : again == CMP_AGAIN_CHAINS_CUT                           ? 1
                     : again == CMP_AGAIN_CHAINS_BACK                        ? as_built_level
+                    : weighed_form >= 0                                     ? weighed_form
+                    : back_form >= 0                                        ? back_form
                     : attempt == CMP_PARITY_FLATTENED                         ? 0
                     : attempt == CMP_PARITY_WIDER                           ? 2
-                    : again == CMP_AGAIN_WEIGHED_WIDER                      ? 2
-                    : attempt == CMP_PARITY_CASCADES                        ? 3
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
                                                                              : 3;
   running_level = level;

@@ -57,7 +57,11 @@ enum cmp_again : int {
   CMP_AGAIN_CHAINS_CUT = 5,
   CMP_AGAIN_CHAINS_BACK = 6,
   CMP_AGAIN_CASCADES = 7,
-  CMP_AGAIN_WEIGHED_WIDER = 8
+  CMP_AGAIN_WEIGHED_WIDER = 8,
+  CMP_AGAIN_WEIGHED_FLATTENED = 9,
+  CMP_AGAIN_BACK_CASCADES = 10,
+  CMP_AGAIN_BACK_WIDER = 11,
+  CMP_AGAIN_BACK_FLATTENED = 12
 };
 extern int cmp_compile_again_flattened;
 // The carry and compare chains the netlists of text designs hold in this

@@ -307,13 +307,16 @@ void write_debug_database() {
 // buffers, with buffers for every XOR tree before any flattened run (which,
 // where those fit, is weighed against them as the first run is on Barrow,
 // the run back taking them again); or, where a Basalt design fits with the
-// usual buffers, with its parities as cascades (or with buffers for every
-// XOR tree, where it fits only thanks to the partitioner's rebuild of
-// parities), weighed against them, the run back taking the usual buffers.
+// usual buffers near its part's size (or only thanks to the partitioner's
+// rebuild of parities), with buffers for every XOR tree, flattened and
+// with its parities as cascades in turn, weighed against them, and the run
+// back taking the form of fewest cells at its level.
 // Or, with the netlists' carry and compare chains cut at every bit, where
 // the design with the chains as built is refused or near its part's size;
 // or with the chains as built once more, where the cut ones did no better.
-// A chain run starts the runs of parity operands from the first again.
+// A chain run starts the runs of parity operands from the first again, in
+// the form weighed that stood where the runs with the chains as built
+// weighed forms.
 // What the run before still holds is released first, and its saved
 // databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {

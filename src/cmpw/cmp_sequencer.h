@@ -42,12 +42,16 @@ extern int stop_after_simnet;
 // every bit to weigh the two, silently (CMP_AGAIN_CHAINS_CUT); or when
 // those cut chains did no better: the compile runs once more with the
 // chains as built, and its result stands (CMP_AGAIN_CHAINS_BACK); or when
-// a Basalt design fits with the usual buffers and its parities built as
-// cascades would add buffers: the compile runs again with them to weigh
-// the two, silently (CMP_AGAIN_CASCADES), and goes back to the usual
-// buffers (CMP_AGAIN_FIRST) where they take no fewer cells; or the same
-// with the buffers for every XOR tree where the design fits only thanks
-// to the partitioner's rebuild of parities (CMP_AGAIN_WEIGHED_WIDER).
+// a Basalt design fits with the usual buffers near its part's size, or
+// only thanks to the partitioner's rebuild of parities: the compile runs
+// again, silently, with the buffers for every XOR tree
+// (CMP_AGAIN_WEIGHED_WIDER), flattened (CMP_AGAIN_WEIGHED_FLATTENED) and
+// with its parities built as cascades (CMP_AGAIN_CASCADES), those the
+// partitioner asks for in that order, to weigh them; then goes back to the
+// one of fewest cells: the usual buffers (CMP_AGAIN_FIRST), the cascades
+// (CMP_AGAIN_BACK_CASCADES), every tree's buffers (CMP_AGAIN_BACK_WIDER)
+// or flattened (CMP_AGAIN_BACK_FLATTENED).  The chains are then weighed
+// cut in that form.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,

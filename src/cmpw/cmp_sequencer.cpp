@@ -314,9 +314,7 @@ void write_debug_database() {
 // Or, with the netlists' carry and compare chains cut at every bit, where
 // the design with the chains as built is refused or near its part's size;
 // or with the chains as built once more, where the cut ones did no better.
-// A chain run starts the runs of parity operands from the first again, in
-// the form weighed that stood where the runs with the chains as built
-// weighed forms.
+// A chain run starts the runs of parity operands from the first again.
 // What the run before still holds is released first, and its saved
 // databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
@@ -333,9 +331,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static int running_level = 1;
   static int as_built_attempt = CMP_PARITY_FIRST;
   static int as_built_level = 1;
-  // Whether the runs with the chains as built weighed the forms of parity
-  // operands against a first run that fit.
-  static bool forms_weighed = false;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
@@ -373,22 +368,14 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  // The run with the chains cut takes the form the runs with them as
-  // built settled on where that form was weighed against a first run that
-  // fit (weighing the chains, not the forms, once more).
-  const bool cut_in_weighed_form = again == CMP_AGAIN_CHAINS_CUT && forms_weighed;
   if (chains) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
-    forms_weighed = false;
   }
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
   // The other forms are weighed against a first run that fit: the run back
   // to it takes the usual buffers.
-  if (weighed_form >= 0) {
-    weighed_level = 1;
-    forms_weighed = true;
-  }
+  if (weighed_form >= 0) weighed_level = 1;
   for (const cleanup_entry& c : kCleanups) {
     if (!*c.flag) continue;
     *c.flag = 0;
@@ -407,7 +394,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       running = CMP_PARITY_FIRST;
       weighed_level = 0;
       running_level = 1;
-      forms_weighed = false;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
     }
   } restore;
@@ -419,8 +405,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = cut_in_weighed_form                                     ? as_built_level
-                    : again == CMP_AGAIN_CHAINS_CUT                           ? 1
+  const int level = again == CMP_AGAIN_CHAINS_CUT                           ? 1
                     : again == CMP_AGAIN_CHAINS_BACK                        ? as_built_level
                     : weighed_form >= 0                                     ? weighed_form
                     : back_form >= 0                                        ? back_form

@@ -50,8 +50,8 @@ extern int stop_after_simnet;
 // partitioner asks for in that order, to weigh them; then goes back to the
 // one of fewest cells: the usual buffers (CMP_AGAIN_FIRST), the cascades
 // (CMP_AGAIN_BACK_CASCADES), every tree's buffers (CMP_AGAIN_BACK_WIDER)
-// or flattened (CMP_AGAIN_BACK_FLATTENED).  The chains are then weighed
-// cut in that form.
+// or flattened (CMP_AGAIN_BACK_FLATTENED).  With the chains cut the forms
+// are weighed again.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,

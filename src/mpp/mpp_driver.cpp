@@ -332,20 +332,21 @@ mpp_form_weighing forms;
 int first_near_cells = 0;
 
 // Whether this run is one of the forms weighed against a first synthesis
-// that fit (the chains as built).
+// that fit (the chains as built, or cut).
 bool weighs_a_form() {
-  return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt == CMP_CHAINS_AS_BUILT && forms.now != 0;
+  return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN && forms.now != 0;
 }
 
 // A first synthesis that fit its one Basalt part, with the chains as
-// built: the form to weigh it against (what mpp answers), 0 for none.
-// Basalt's macrocells have no XOR, and which form of a parity's operands
-// takes fewest cells depends on the design; the forms are weighed only
-// near the part's size, where main would have tried them after a
-// refusal and where the cells they save matter.
+// built or cut: the form to weigh it against (what mpp answers), 0 for
+// none.  Basalt's macrocells have no XOR, and which form of a parity's
+// operands takes fewest cells depends on the design; every form is
+// weighed only near the part's size, or where the design fits only thanks
+// to the rebuild of parities (a compile without the rebuild would have
+// gone on to them after a refusal), below that the cascades alone.
 int weigh_forms_of_first() {
   forms = {};
-  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt != CMP_CHAINS_AS_BUILT || !mpp_one_fixed_chip() ||
+  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip() ||
       !part_is_basalt())
     return 0;
   const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved;
@@ -441,11 +442,12 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers) {
   *w = {};
-  if (cells_now * 4 < part_cells * kNearPartSizeQuarters && near_cells <= part_cells) return 0;
-  // The cascades, which take fewest cells most often, come last, so that
-  // where they do no run goes back to another form.
-  if (wider > 0) w->pending.push_back(9);
-  if (buffers > 0) w->pending.push_back(10);
+  // Below that only the cascades are weighed, the form that saves cells
+  // most often; they come last, so that where they take fewest cells no
+  // run goes back to another form.
+  const bool near = cells_now * 4 >= part_cells * kNearPartSizeQuarters || near_cells > part_cells;
+  if (near && wider > 0) w->pending.push_back(9);
+  if (near && buffers > 0) w->pending.push_back(10);
   if (cascades > 0) w->pending.push_back(8);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;

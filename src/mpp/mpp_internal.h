@@ -957,14 +957,15 @@ struct mpp_form_weighing {
   int best_cells = 0;
 };
 // Starts the weighing after the first synthesis fit with `cells` logic
-// cells and `cells_now` macrocells: only where it can pay, where those
-// fill three quarters of the part's `part_cells`, or where the design fits
-// only thanks to the rebuild of parities (`near_cells`, its macrocells
-// before the rebuild, more than the part's: a compile without the
-// rebuild would have gone on to these forms); each form only where it
-// changes the synthesis (`cascades` and `wider`, what the cascades and
-// every tree's buffers would add; `buffers` the first made, which the
-// flattened form drops).  Returns the first form's answer, 0 for none.
+// cells and `cells_now` macrocells: every form where those fill three
+// quarters of the part's `part_cells`, or where the design fits only
+// thanks to the rebuild of parities (`near_cells`, its macrocells before
+// the rebuild, more than the part's: a compile without the rebuild would
+// have gone on to these forms), else the cascades alone; each form only
+// where it changes the synthesis (`cascades` and `wider`, what the
+// cascades and every tree's buffers would add; `buffers` the first made,
+// which the flattened form drops).  Returns the first form's answer, 0 for
+// none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers);
 // After the run of form `w->now`, placed (fits) with `cells` logic cells

@@ -284,7 +284,7 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   auto back_to = [](int level) {
     return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
   };
-  const Calls cut_in_cascades = {"db_end", "ls_allow_xor_operand_buffers:3", "mpp_set_parity_attempt:0"};
+  const Calls cut_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
   const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
@@ -316,9 +316,11 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"flattened, then back to the cascades", 10, {8, 11, 1},
        join({first, flattened_run, first, cascades_run, first, back_to(3), fitted, restored, restored, restored,
              {"db_end"}})},
-      // The chains are then weighed cut in the form that stood.
-      {"the cascades stand, the chains cut in their form", 8, {6, 1},
-       join({first, cascades_run, first, cut_in_cascades, fitted, restored, restored, {"db_end"}})},
+      // The chains cut start from the first form, and the forms are weighed
+      // again.
+      {"the cascades stand, the chains cut weigh them again", 8, {6, 8, 1},
+       join({first, cascades_run, first, cut_run, first, cascades_run, fitted, restored, restored, restored,
+             {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

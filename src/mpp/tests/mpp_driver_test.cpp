@@ -434,12 +434,13 @@ TEST(ChainWeighing, AFittingDesignIsWeighedFromThreeQuartersOfItsPart) {
   EXPECT_EQ(mpp_weigh_chains(true, 24, 32, 23), 0);
 }
 
-// The forms a Basalt first synthesis that fit is weighed against: only
-// where it can pay (three quarters of the part's 64 macrocells filled, or
-// more than the part before the rebuild of parities), each where it
-// changes the synthesis, in the order every tree's buffers (9), flattened
-// (10), cascades (8); then back to the form of fewest logic cells (3 the
-// first, 11 to 13 the others), or 0 where the last run is that form.
+// The forms a Basalt first synthesis that fit is weighed against: every
+// form where three quarters of the part's 64 macrocells are filled, or
+// more than the part before the rebuild of parities, else the cascades
+// alone; each where it changes the synthesis, in the order every tree's
+// buffers (9), flattened (10), cascades (8); then back to the form of
+// fewest logic cells (3 the first, 11 to 13 the others), or 0 where the
+// last run is that form.
 TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
   struct Row {
     const char* name;
@@ -449,7 +450,8 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     std::vector<int> answers;                // mpp's answer after each
   };
   const std::vector<Row> rows = {
-      {"small, few cells saved: none", 47, 60, 3, 5, 4, 0, {}, {}},
+      {"small, few cells saved: the cascades alone, which stand", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
+      {"small without cascades: none", 47, 60, 0, 5, 4, 0, {}, {}},
       {"near the part: every form in turn, the cascades stand", 48, 48, 3, 5, 4, 9,
        {{true, 50}, {true, 44}, {true, 40}}, {10, 8, 0}},
       {"fits only thanks to the rebuild: the flattened form wins", 40, 70, 3, 5, 4, 9,

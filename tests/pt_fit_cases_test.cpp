@@ -2033,6 +2033,13 @@ const Case kCases[] = {
     // rebuilt as a cascade and the 13 go, 44; the run with the parities as
     // cascades of buffers, weighed against that first one, takes 42.
     {"parity cells copied into readers on Basalt", "paritycopied42", nullptr, {}, {kBS1064J44}, "", 42},
+    // A Basalt design that fits its part near its size, or only thanks to
+    // the rebuild of parities, is weighed in the other forms of its parity
+    // operands, and the one of fewest logic cells is compiled: flattened
+    // (55 in the first form), every tree's buffers (52), the cascades (62).
+    {"first form weighed against the flattened one on Basalt", "formsflat49", nullptr, {}, {kBS1064J44}, "", 49},
+    {"first form weighed against every tree's buffers on Basalt", "formswider36", nullptr, {}, {kBS1064J44}, "", 36},
+    {"first form weighed against the cascades on Basalt", "formscascades51", nullptr, {}, {kBS1064J44}, "", 51},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -308,9 +308,10 @@ void write_debug_database() {
 // buffers, with buffers for every XOR tree before any flattened run (which,
 // where those fit, is weighed against them as the first run is on Barrow,
 // the run back taking them again); or, where a Basalt design fits with the
-// usual buffers, with its parities as cascades (or with buffers for every
-// XOR tree, where it fits only thanks to the partitioner's rebuild of
-// parities), weighed against them, the run back taking the usual buffers.
+// usual buffers near its part's size (or only thanks to the partitioner's
+// rebuild of parities), with buffers for every XOR tree, flattened and
+// with its parities as cascades in turn, weighed against them, and the run
+// back taking the form of fewest cells at its level.
 // Or, with the netlists' carry and compare chains cut at every bit, where
 // the design with the chains as built is refused or near its part's size;
 // or with the chains as built once more, where the cut ones did no better.
@@ -335,25 +336,36 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     as_built_attempt = running;
     as_built_level = running_level;
   }
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK ? as_built_attempt
-                      : again == CMP_AGAIN_FIRST       ? CMP_PARITY_FIRST_AGAIN
-                      : again == CMP_AGAIN_WIDER       ? CMP_PARITY_WIDER
-                      : again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER ? CMP_PARITY_CASCADES
-                                                       : CMP_PARITY_FLATTENED;
+  const int weighed_form = again == CMP_AGAIN_CASCADES        ? 3
+                          : again == CMP_AGAIN_WEIGHED_WIDER   ? 2
+                          : again == CMP_AGAIN_WEIGHED_FLATTENED ? 0
+                                                                 : -1;
+  const int back_form = again == CMP_AGAIN_BACK_CASCADES   ? 3
+                        : again == CMP_AGAIN_BACK_WIDER    ? 2
+                        : again == CMP_AGAIN_BACK_FLATTENED ? 0
+                                                            : -1;
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT                    ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK                 ? as_built_attempt
+                      : again == CMP_AGAIN_FIRST || back_form >= 0     ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER                       ? CMP_PARITY_WIDER
+                      : weighed_form >= 0                              ? CMP_PARITY_CASCADES
+                                                                       : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK ? CMP_CHAINS_AS_BUILT_AGAIN
                                                              : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
-  // The runs follow in this order only: the last asks for no other.
-  auto order = [](int a) {
-    return a == CMP_PARITY_CASCADES      ? 1
-           : a == CMP_PARITY_WIDER       ? 2
-           : a == CMP_PARITY_FLATTENED   ? 3
-           : a == CMP_PARITY_FIRST_AGAIN ? 4
+  // The runs follow in this order only: the last asks for no other.  The
+  // forms weighed against a first run that fit follow in the order
+  // every tree's buffers (level 2), flattened (0), cascades (3).
+  auto order = [](int a, int level) {
+    return a == CMP_PARITY_CASCADES      ? (level == 2 ? 1 : level == 0 ? 2 : 3)
+           : a == CMP_PARITY_WIDER       ? 4
+           : a == CMP_PARITY_FLATTENED   ? 5
+           : a == CMP_PARITY_FIRST_AGAIN ? 6
                                          : 0;
   };
-  if (chains ? chain_attempt <= cmp_chain_attempt : order(attempt) <= order(running)) {
+  if (chains ? chain_attempt <= cmp_chain_attempt
+             : order(attempt, weighed_form) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
@@ -362,9 +374,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     weighed_level = 0;
   }
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
-  // The cascades are weighed against a first run that fit: the run back
-  // takes the usual buffers.
-  if (again == CMP_AGAIN_CASCADES || again == CMP_AGAIN_WEIGHED_WIDER) weighed_level = 1;
+  // The other forms are weighed against a first run that fit: the run back
+  // to it takes the usual buffers.
+  if (weighed_form >= 0) weighed_level = 1;
   for (const cleanup_entry& c : kCleanups) {
     if (!*c.flag) continue;
     *c.flag = 0;
@@ -395,12 +407,13 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run with the chains cut starts from the usual buffers (1), as the
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
+  // A weighed form, or the run back to one, takes its level.
   const int level = again == CMP_AGAIN_CHAINS_CUT                           ? 1
                     : again == CMP_AGAIN_CHAINS_BACK                        ? as_built_level
+                    : weighed_form >= 0                                     ? weighed_form
+                    : back_form >= 0                                        ? back_form
                     : attempt == CMP_PARITY_FLATTENED                         ? 0
                     : attempt == CMP_PARITY_WIDER                           ? 2
-                    : again == CMP_AGAIN_WEIGHED_WIDER                      ? 2
-                    : attempt == CMP_PARITY_CASCADES                        ? 3
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
                                                                              : 3;
   running_level = level;

@@ -42,12 +42,16 @@ extern int stop_after_simnet;
 // every bit to weigh the two, silently (CMP_AGAIN_CHAINS_CUT); or when
 // those cut chains did no better: the compile runs once more with the
 // chains as built, and its result stands (CMP_AGAIN_CHAINS_BACK); or when
-// a Basalt design fits with the usual buffers and its parities built as
-// cascades would add buffers: the compile runs again with them to weigh
-// the two, silently (CMP_AGAIN_CASCADES), and goes back to the usual
-// buffers (CMP_AGAIN_FIRST) where they take no fewer cells; or the same
-// with the buffers for every XOR tree where the design fits only thanks
-// to the partitioner's rebuild of parities (CMP_AGAIN_WEIGHED_WIDER).
+// a Basalt design fits with the usual buffers near its part's size, or
+// only thanks to the partitioner's rebuild of parities: the compile runs
+// again, silently, with the buffers for every XOR tree
+// (CMP_AGAIN_WEIGHED_WIDER), flattened (CMP_AGAIN_WEIGHED_FLATTENED) and
+// with its parities built as cascades (CMP_AGAIN_CASCADES), those the
+// partitioner asks for in that order, to weigh them; then goes back to the
+// one of fewest cells: the usual buffers (CMP_AGAIN_FIRST), the cascades
+// (CMP_AGAIN_BACK_CASCADES), every tree's buffers (CMP_AGAIN_BACK_WIDER)
+// or flattened (CMP_AGAIN_BACK_FLATTENED).  With the chains cut the forms
+// are weighed again.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -57,7 +61,11 @@ enum cmp_again : int {
   CMP_AGAIN_CHAINS_CUT = 5,
   CMP_AGAIN_CHAINS_BACK = 6,
   CMP_AGAIN_CASCADES = 7,
-  CMP_AGAIN_WEIGHED_WIDER = 8
+  CMP_AGAIN_WEIGHED_WIDER = 8,
+  CMP_AGAIN_WEIGHED_FLATTENED = 9,
+  CMP_AGAIN_BACK_CASCADES = 10,
+  CMP_AGAIN_BACK_WIDER = 11,
+  CMP_AGAIN_BACK_FLATTENED = 12
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

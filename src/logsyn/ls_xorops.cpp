@@ -660,11 +660,13 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
 
 int ls_xor_operand_buffers_made = 0;
 int ls_xor_cascade_buffers_possible = 0;
+int ls_xor_wider_buffers_possible = 0;
 
 void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
 int ls_keep_xor_operands() {
   ls_xor_cascade_buffers_possible = 0;
+  ls_xor_wider_buffers_possible = 0;
   if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
@@ -681,6 +683,12 @@ int ls_keep_xor_operands() {
   // AND or OR operand read beside other logic (an OR of four XOR a
   // comparison) may stay copied into the parity's product terms.
   const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level == 2);
+  // At level 1 the records level 2 would weigh beside these are counted
+  // (ls_xor_wider_buffers_possible): where there are none, the two levels
+  // synthesise the same design.
+  if (buffers_level == 1) {
+    for (std::int32_t r : in_wide_slots(&support, true)) ls_xor_wider_buffers_possible += wide.count(r) == 0 ? 1 : 0;
+  }
   std::set<std::int32_t> kept;
   for (int type : {DBRT_XOR, DBRT_XNOR})
     for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {

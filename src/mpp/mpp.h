@@ -62,19 +62,24 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // again with the chains cut at every bit to weigh the two (nothing
 // reported); 7 when those cut chains did no better (neither fit where the
 // first did, nor took fewer cells), and the compile goes back to the
-// chains as built; 8 when the first synthesis fits its one Basalt part
-// and building its parities as cascades would add buffers
-// (ls_xor_cascade_buffers_possible), 9 when it fits only thanks to the
-// rebuild of parities: the design is synthesised again with the cascades
-// (8) or the buffers for every XOR tree (9) to weigh the two (nothing
-// reported), and that run answers 3 where it takes no fewer cells or does
-// not fit, the first synthesis then compiled once more.
+// chains as built; 9, 10 or 8 when the first synthesis fits its one
+// Basalt part near its size (three quarters of its macrocells), or only
+// thanks to the rebuild of parities (else 8 alone): the design is
+// synthesised again with the buffers for every XOR tree (9), flattened
+// (10) or with its parities as cascades (8), each form where it changes
+// the synthesis
+// (ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
+// ls_xor_cascade_buffers_possible) and in that order, to weigh them
+// (nothing reported); after the last, the compile goes back to the form
+// of fewest logic cells: 3 the first, 11 the cascades, 12 every tree's
+// buffers, 13 flattened (or that last form stands).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
-// the wider buffers, 8 for the cascades), the cascades weighed against a
-// first that fit (3), the wider one (2), the flattened one (3 asks for the
-// first again), the first again (none).
+// the wider buffers, 8 to 10 for the forms weighed against it), a form
+// weighed against a first that fit (the next form's 8 to 10, or back: 3,
+// 11 to 13), the wider one (2), the flattened one (3 asks for the first
+// again), the first again (none).
 enum mpp_parity_attempt : int {
   MPP_PARITY_FIRST = 0,
   MPP_PARITY_FLATTENED = 1,

@@ -7,6 +7,7 @@
 // writes the warnings, the project report and the fit file and ends the
 // partitioner (mpp_cleanup).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -322,28 +323,38 @@ bool weighs_flattened_synthesis() {
          (parity_attempt == MPP_PARITY_WIDER && part_is_basalt());
 }
 
-// What a first synthesis that fit its one Basalt part is weighed against
-// (with the chains as built or cut, once each): 9, the buffers for every
-// XOR tree, where the design fits only thanks to the rebuild of parities
-// (before it, its cells were more than the part's, and the compile would
-// have gone on to those buffers); else 8, its parities built as cascades
-// of buffers (Basalt's macrocells have no XOR, and a parity the rebuild
-// does not take is spread over cells of five product terms), where those
-// would add buffers; 0 for neither.
-int weighed_against_first() {
-  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN ||
-      ls_xor_operand_buffers_made <= 0 || !mpp_one_fixed_chip() || !part_is_basalt())
-    return 0;
-  if (mpp_macrocell_count + mpp_parity_rebuild_saved > mpp_chip_of(1)->cap.mcells) return 9;
-  return ls_xor_cascade_buffers_possible > 0 ? 8 : 0;
+// The forms of parity operands a first synthesis that fit its one Basalt
+// part is weighed against, in this run of the chains as built.
+mpp_form_weighing forms;
+// The cells the first synthesis that fit had before the rebuild of
+// parities (0: none fit): whether the design is near its part's size is
+// judged by them also where a weighed form stands.
+int first_near_cells = 0;
+
+// Whether this run is one of the forms weighed against a first synthesis
+// that fit (the chains as built, or cut).
+bool weighs_a_form() {
+  return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN && forms.now != 0;
 }
 
-// Whether the cascades, run to be weighed against a first synthesis that
-// fit, take no fewer cells (`fits` false: or do not fit): the first is
-// then the one compiled.
-bool cascades_take_no_fewer_cells(bool fits) {
-  return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN &&
-         weighed_synthesis_cells > 0 && (!fits || mpp_macrocell_count >= weighed_synthesis_cells);
+// A first synthesis that fit its one Basalt part, with the chains as
+// built or cut: the form to weigh it against (what mpp answers), 0 for
+// none.  Basalt's macrocells have no XOR, and which form of a parity's
+// operands takes fewest cells depends on the design; every form is
+// weighed only near the part's size, or where the design fits only thanks
+// to the rebuild of parities (a compile without the rebuild would have
+// gone on to them after a refusal), below that the cascades alone.
+int weigh_forms_of_first() {
+  forms = {};
+  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip() ||
+      !part_is_basalt())
+    return 0;
+  const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved;
+  const int again = mpp_form_weighing_start(&forms, design_logic_cells(), mpp_macrocell_count, near_cells, mpp_chip_of(1)->cap.mcells,
+                                            ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible,
+                                            ls_xor_operand_buffers_made);
+  if (again != 0) first_near_cells = near_cells;
+  return again;
 }
 
 // Whether the flattened synthesis, run to be weighed against a first one
@@ -428,6 +439,37 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
   return better ? 0 : 7;
 }
 
+int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
+                            int cascades, int wider, int buffers) {
+  *w = {};
+  // Below that only the cascades are weighed, the form that saves cells
+  // most often; they come last, so that where they take fewest cells no
+  // run goes back to another form.
+  const bool near = cells_now * 4 >= part_cells * kNearPartSizeQuarters || near_cells > part_cells;
+  if (near && wider > 0) w->pending.push_back(9);
+  if (near && buffers > 0) w->pending.push_back(10);
+  if (cascades > 0) w->pending.push_back(8);
+  if (w->pending.empty()) return 0;
+  w->best_cells = cells;
+  w->now = w->pending.front();
+  w->pending.erase(w->pending.begin());
+  return w->now;
+}
+
+int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells) {
+  if (fits && cells < w->best_cells) {
+    w->best = w->now;
+    w->best_cells = cells;
+  }
+  if (!w->pending.empty()) {
+    w->now = w->pending.front();
+    w->pending.erase(w->pending.begin());
+    return w->now;
+  }
+  if (w->best == w->now) return 0;
+  return w->best == 0 ? 3 : w->best + 3;
+}
+
 namespace {
 
 // Only one fixed product-term part whose netlists hold carry or compare
@@ -442,7 +484,8 @@ bool chains_are_weighed() {
 int weigh_chains(bool fits) {
   if (!chains_are_weighed()) return 0;
   const int cells = fits ? mpp_macrocell_count : design_logic_cells();
-  return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, fits ? cells + mpp_parity_rebuild_saved : cells);
+  const int near_cells = fits ? std::max(cells + mpp_parity_rebuild_saved, first_near_cells) : cells;
+  return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, near_cells);
 }
 
 // Before the partition's first checks report a refusal: where the design
@@ -511,24 +554,28 @@ int mpp() {
   bool refused = false;
   if (!mpp_error_set && mpp_flattened_design_refused()) return 3;
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
-  if (!mpp_error_set && (fails_first_checks(MPP_PARITY_CASCADES) || cascades_take_no_fewer_cells(true))) return 3;
+  if (!mpp_error_set && weighs_a_form() &&
+      (fails_first_checks(MPP_PARITY_CASCADES) || design_logic_cells() >= forms.best_cells))
+    return mpp_form_weighing_next(&forms, false, 0);
   if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
   if (!mpp_error_set) {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       const bool fits = mpp_assign_all_cells();
-      if (cascades_take_no_fewer_cells(fits)) {
-        // With cascades the design that fit takes no fewer cells, or does
-        // not fit: back to the first synthesis (nothing reported).
-        mpp_forget_declined_reason();
-        return 3;
-      }
-      if (const int weighed = fits ? weighed_against_first() : 0; weighed != 0) {
-        // The first synthesis fits: the cascades or the wider buffers are
-        // tried too, and the one of fewer cells is compiled (nothing
-        // reported).
-        weighed_synthesis_cells = mpp_macrocell_count;
+      if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
+      if (weighs_a_form()) {
+        // A form weighed against a first synthesis that fit: the next
+        // form, or back to the one of fewest cells, or this one stands
+        // (nothing reported).
+        if (const int again = mpp_form_weighing_next(&forms, fits, design_logic_cells()); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
+      } else if (const int weighed = fits ? weigh_forms_of_first() : 0; weighed != 0) {
+        // The first synthesis fits: the other forms of its parity
+        // operands are tried too, and the one of fewest cells is compiled
+        // (nothing reported).
         return weighed;
       }
       if (fits && weighs_flattened_synthesis()) {

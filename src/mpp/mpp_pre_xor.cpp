@@ -231,11 +231,19 @@ class Signals {
                    int most = kMostSignals)
       : buried_(buried), opaque_(std::move(opaque)), most_(most) {}
 
-  // False when the signals are too many or the buried cells loop.
+  // False when the signals are too many or the buried cells loop.  Each
+  // signal is read once, in the order of its first literal: a flattened
+  // sum names the same few signals in each of its many product terms, and
+  // a buried cell's signals are merged into `out` only once.
   bool of_sum(const Sum& s, std::set<std::int32_t>* out) {
+    std::vector<std::int32_t> seen;
     for (const Cube& c : s)
-      for (std::int32_t f : c)
-        if (!of_literal(DB_ABS(f), out)) return false;
+      for (std::int32_t f : c) {
+        const std::int32_t id = DB_ABS(f);
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
+        if (!of_literal(id, out)) return false;
+      }
     return static_cast<int>(out->size()) <= most_;
   }
 
@@ -505,6 +513,61 @@ bool read_signals(std::initializer_list<const Sum*> sums, Signals* signals, std:
   return true;
 }
 
+// How many signals the sums read beyond the buried cells, the cells of
+// `opaque` signals of their own; -1 where they are more than `most` or the
+// buried cells loop.  The same count as read_signals over a Signals of
+// `opaque`, found by one walk without merging the signals of every cell
+// on the way (the search for cells to keep counts each trial once).
+int count_signals(std::initializer_list<const Sum*> sums, const std::map<std::int32_t, Buried>& buried,
+                  const std::set<std::int32_t>& opaque, int most) {
+  std::set<std::int32_t> found, done, on_path;
+  // Each entry: a buried cell and whether its readings were pushed.
+  std::vector<std::pair<std::int32_t, bool>> work;
+  bool ok = true;
+  auto literal = [&](std::int32_t id) {
+    if (buried.count(id) == 0 || opaque.count(id) != 0) {
+      found.insert(id);
+      return static_cast<int>(found.size()) <= most;
+    }
+    if (on_path.count(id) != 0) return false;
+    if (done.count(id) == 0) work.emplace_back(id, false);
+    return true;
+  };
+  auto push = [&](const Sum& s) {
+    for (const Cube& c : s)
+      for (std::int32_t f : c)
+        if (ok && !literal(DB_ABS(f))) ok = false;
+  };
+  for (const Sum* sum : sums) {
+    if (sum == nullptr) continue;
+    push(*sum);
+    while (ok && !work.empty()) {
+      auto& [id, pushed] = work.back();
+      if (pushed) {
+        on_path.erase(id);
+        done.insert(id);
+        work.pop_back();
+        continue;
+      }
+      if (done.count(id) != 0) {
+        work.pop_back();
+        continue;
+      }
+      if (on_path.count(id) != 0) {
+        ok = false;
+        break;
+      }
+      pushed = true;
+      on_path.insert(id);
+      const Buried& b = buried.at(id);
+      push(b.sum);
+      push(b.second);
+    }
+    if (!ok) return -1;
+  }
+  return static_cast<int>(found.size());
+}
+
 // The signals the sums read beyond the buried cells, with some buried
 // cells kept as signals of their own; empty where no cell is worth keeping.
 // A parity synthesis flattened may read a cell that hides many signals
@@ -557,23 +620,17 @@ std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums,
     return ok;
   };
   std::set<std::int32_t> kept;
-  std::size_t count;
-  {
-    Signals wide(buried, kept, kMostCutSignals);
-    std::set<std::int32_t> found;
-    if (!read(wide, &found)) return {};
-    count = found.size();
-  }
+  int count = count_signals(sums, buried, kept, kMostCutSignals);
+  if (count < 0) return {};
   for (int round = 0; round < kMostCutRounds; ++round) {
     std::int32_t best = 0;
     for (std::int32_t c : cells) {
       if (kept.count(c) != 0 || !keepable(c)) continue;
-      std::set<std::int32_t> trial = kept, found;
+      std::set<std::int32_t> trial = kept;
       trial.insert(c);
-      Signals wide(buried, trial, kMostCutSignals);
-      if (read(wide, &found) && found.size() < count) {
+      if (const int found = count_signals(sums, buried, trial, kMostCutSignals); found >= 0 && found < count) {
         best = c;
-        count = found.size();
+        count = found;
       }
     }
     if (best == 0) break;

@@ -280,6 +280,11 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   const Calls cascades_run = {"db_end", "ls_allow_xor_operand_buffers:3", "mpp_set_parity_attempt:4"};
   const Calls wider_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:4"};
   const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
+  const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:4"};
+  auto back_to = [](int level) {
+    return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
+  };
+  const Calls cut_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
   const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
@@ -297,6 +302,25 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"every tree's buffers take fewer cells", 9, {1}, join({first, wider_run, fitted, restored, {"db_end"}})},
       {"every tree's buffers take no fewer: the usual buffers again", 9, {3, 1},
        join({first, wider_run, first, back_run, fitted, restored, restored, {"db_end"}})},
+      // The forms in turn: every tree's buffers, flattened, the cascades;
+      // the last stands where it takes fewest cells, else the compile goes
+      // back to the one that does, at its level.
+      {"every form in turn, the cascades stand", 9, {10, 8, 1},
+       join({first, wider_run, first, flattened_run, first, cascades_run, fitted, restored, restored, restored,
+             {"db_end"}})},
+      {"every form in turn, back to the flattened one", 9, {10, 8, 13, 1},
+       join({first, wider_run, first, flattened_run, first, cascades_run, first, back_to(0), fitted, restored,
+             restored, restored, restored, {"db_end"}})},
+      {"back to every tree's buffers", 9, {12, 1},
+       join({first, wider_run, first, back_to(2), fitted, restored, restored, {"db_end"}})},
+      {"flattened, then back to the cascades", 10, {8, 11, 1},
+       join({first, flattened_run, first, cascades_run, first, back_to(3), fitted, restored, restored, restored,
+             {"db_end"}})},
+      // The chains cut start from the first form, and the forms are weighed
+      // again.
+      {"the cascades stand, the chains cut weigh them again", 8, {6, 8, 1},
+       join({first, cascades_run, first, cut_run, first, cascades_run, fitted, restored, restored, restored,
+             {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -434,6 +434,46 @@ TEST(ChainWeighing, AFittingDesignIsWeighedFromThreeQuartersOfItsPart) {
   EXPECT_EQ(mpp_weigh_chains(true, 24, 32, 23), 0);
 }
 
+// The forms a Basalt first synthesis that fit is weighed against: every
+// form where three quarters of the part's 64 macrocells are filled, or
+// more than the part before the rebuild of parities, else the cascades
+// alone; each where it changes the synthesis, in the order every tree's
+// buffers (9), flattened (10), cascades (8); then back to the form of
+// fewest logic cells (3 the first, 11 to 13 the others), or 0 where the
+// last run is that form.
+TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
+  struct Row {
+    const char* name;
+    int cells_now, near_cells, cascades, wider, buffers;
+    int first_answer;
+    std::vector<std::pair<bool, int>> runs;  // each weighed run: fits, its logic cells
+    std::vector<int> answers;                // mpp's answer after each
+  };
+  const std::vector<Row> rows = {
+      {"small, few cells saved: the cascades alone, which stand", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
+      {"small without cascades: none", 47, 60, 0, 5, 4, 0, {}, {}},
+      {"near the part: every form in turn, the cascades stand", 48, 48, 3, 5, 4, 9,
+       {{true, 50}, {true, 44}, {true, 40}}, {10, 8, 0}},
+      {"fits only thanks to the rebuild: the flattened form wins", 40, 70, 3, 5, 4, 9,
+       {{true, 50}, {true, 44}, {true, 45}}, {10, 8, 13}},
+      {"every tree's buffers win, the others refused", 50, 70, 3, 5, 4, 9,
+       {{true, 44}, {false, 0}, {false, 0}}, {10, 8, 12}},
+      {"the cascades win over the flattened form", 50, 70, 3, 0, 4, 10, {{true, 46}, {true, 45}}, {8, 0}},
+      {"as many cells are no better: back to the first", 50, 70, 3, 5, 0, 9, {{true, 46}, {true, 46}}, {8, 3}},
+      {"no parity buffers: only every tree's buffers", 58, 78, 0, 17, 0, 9, {{true, 36}}, {0}},
+      {"nothing the forms would change: none", 60, 80, 0, 0, 0, 0, {}, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    mpp_form_weighing w;
+    EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers),
+              row.first_answer);
+    std::vector<int> answers;
+    for (const auto& [fits, cells] : row.runs) answers.push_back(mpp_form_weighing_next(&w, fits, cells));
+    EXPECT_EQ(answers, row.answers);
+  }
+}
+
 // The runs of a compile for the operands of parities, on one part of a
 // family: mpp's answer to a shift register compiled for it, with the
 // attempt and the buffers synthesis made given.

@@ -1903,6 +1903,10 @@ const Case kCases[] = {
     {"shared expanders of both clock kinds, one input more", "clockexp_dedicated63", nullptr, {}, {kSL2064J68}},
     // Two inputs more: the part's 64 exactly.
     {"shared expanders of both clock kinds, two inputs more", "clockexp_dedicated64", nullptr, {}, {kSL2064J68}},
+    // A random design that takes every logic cell of the part: with no
+    // plain input on a dedicated input, an output found no pin.
+    {"a random design of every logic cell, plain inputs on the dedicated inputs", "slatefull64", nullptr, {},
+     {kSL2064J68}},
     // 22 cells joined by the expanders they share fill more than one LAB:
     // the fewest counts of those expanders over every split were 66 of 64
     // with the carry and compare chains as built; cut at every bit, 51.

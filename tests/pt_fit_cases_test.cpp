@@ -2299,6 +2299,14 @@ const Case kCases[] = {
      {kRG2016D24, kRG1032J44, kRG1116J28, kRG1164J68}, "", 6},
     {"an XOR of gates enabling an open-drain output, Slate and Barrow", "oe_xor_gates9", nullptr, {},
      {kSL2064J68, kBW0948J68, kBW0610D24}, "", 8},
+    // An XNOR of four whose operands n18 and s1x[0] are always equal: a
+    // split of the XNOR puts the two in a group of their own, nested in a
+    // group of an outer split, and finds that half constant; the group
+    // released the half's fanins, which the XNOR still reads, so they were
+    // deleted under it, and the compile ended in an internal error whose
+    // dumps met the freed nodes and stopped the program without a message.
+    {"a constant half found in a group of an outer XOR split", "xorgroup_half5", nullptr, {},
+     {kSL2128J84, kSL2064J68, kRG1064J84, kRG2016D24, kRG1032J44, kRG1116J28}, "", 5, kMultiLevel},
 };
 
 struct Run {

@@ -184,10 +184,15 @@ mls_fit_record* fit_xor(mls_node* node, mls_node* a, mls_node* b, int required, 
     // constant 1 inverts it.
     mls_node* other = half == a ? b : a;
     std::vector<mls_term> keep(other->terms, other->terms + other->term_count);
-    for (int i = 0; i < half->term_count; ++i) {
-      mls_node* n = half->terms[i].node;
-      if (n != nullptr && --n->fanout == 0) mls_del_node(&n);
-    }
+    // A group of an outer split holds copies of its terms that count no
+    // use: it drops the half's fanins without releasing them, as the node
+    // split outside still reads them (released, they were deleted under
+    // it and its fit met freed nodes).
+    if (!(node->flags & MLS_NF_GLOBAL))
+      for (int i = 0; i < half->term_count; ++i) {
+        mls_node* n = half->terms[i].node;
+        if (n != nullptr && --n->fanout == 0) mls_del_node(&n);
+      }
     for (std::size_t i = 0; i < keep.size(); ++i) node->terms[i] = keep[i];
     mls_truncate_terms(node, static_cast<int>(keep.size()));
     if (mls_is_vcc(c) && node->term_count > 0) mls_invert(&node->terms[0]);

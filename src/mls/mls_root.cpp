@@ -457,6 +457,23 @@ void mls_eh_msg(msg_id id, ...) {
   va_end(args);
 }
 
+namespace {
+
+// Whether the internal error being dumped was counted when reported: a
+// second one met by its dumps or clean-up ends the run on that count.
+bool internal_error_counted = false;
+
+bool report_internal_error(msg_id id, ...) {
+  if (report_observer != nullptr) report_observer(id);
+  va_list args;
+  va_start(args, id);
+  const bool count = eh_report_vmsg(id, args);
+  va_end(args);
+  return count;
+}
+
+}  // namespace
+
 void mls_internal_error(const char* unit, int line) {
   mls_charge(10);
   char text[256];
@@ -464,7 +481,17 @@ void mls_internal_error(const char* unit, int line) {
   ge_debug_output("%s", text);
   ge_debug_flush();
   if (mls_epld_need_clean_up) mls_epld_clean_up();
-  if (!mls_internal_error_reentry) {
+  if (mls_internal_error_reentry) {
+    // Met again by the dumps or the clean-up of the error reported first:
+    // that report stands for both.
+    if (internal_error_counted) mdp_check_errors(MLS_I_INTERNAL);
+    throw eh_compile_stopped{};
+  }
+  // Reported before the dumps, which walk the network the fault left and
+  // may meet it again in any form (a freed node ended the program there,
+  // and the compile stopped without a message).
+  internal_error_counted = report_internal_error(MLS_I_INTERNAL, unit, line);
+  {
     // The dumps may meet the fault again and end in an internal error of
     // their own (thrown): the mark goes with whichever way this leaves.
     mls_internal_error_reentry = 1;
@@ -475,8 +502,8 @@ void mls_internal_error(const char* unit, int line) {
     mls_dump_network("after internal error", ".dmp");
     mls_clean_up();
   }
-  mls_msg(MLS_I_INTERNAL, unit, line);
-  throw eh_compile_stopped{};  // not reached: mls_msg does not return for kind I
+  if (internal_error_counted) mdp_check_errors(MLS_I_INTERNAL);  // jumps back to the compile's catch point
+  throw eh_compile_stopped{};
 }
 
 void* mls_alloc(std::size_t size) {

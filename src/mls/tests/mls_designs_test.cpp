@@ -467,7 +467,12 @@ const std::vector<Design>& designs() {
       {"promoted_clock_clears", "clock_as_clear", read_source("tests/pt_fit_cases/clock_as_clear.tdf"), false, true,
        true},
       {"xor_of_one_over_two_expressions", "top", kXorOfOneOverTwoExpressions},
-      {"bidirectional_pins_read", "top", kBidirectionalPinsRead}};
+      {"bidirectional_pins_read", "top", kBidirectionalPinsRead},
+      // An XNOR of four, two of its operands always equal: a split of the
+      // XNOR finds the equal two a constant half in a group nested in the
+      // group of an outer split, and the operands must outlive the group's
+      // drop of them, as the XNOR still reads them.
+      {"xor_group_with_constant_half", "xorgroup_half5", read_source("tests/pt_fit_cases/xorgroup_half5.tdf")}};
   return kDesigns;
 }
 
@@ -678,7 +683,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{24, mls_test::kSlate, "SL2064J68"}, Setting{25, mls_test::kRidge, "RG1032J44"},
                       Setting{25, mls_test::kSlate, "SL2064J68"}, Setting{26, mls_test::kRidge, "RG1032J44"},
                       Setting{26, mls_test::kSlate, "SL2064J68"}, Setting{26, mls_test::kBasalt, "BS1064J44"},
-                      Setting{26, mls_test::kLoom, "LM0896J84"}),
+                      Setting{26, mls_test::kLoom, "LM0896J84"}, Setting{27, mls_test::kSlate, "SL2128J84"},
+                      Setting{27, mls_test::kRidge, "RG1064J84"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

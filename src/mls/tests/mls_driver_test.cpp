@@ -189,8 +189,8 @@ TEST_F(Driver, TheCleanUpMayRunWithoutARunAndTwice) {
   EXPECT_EQ(mls_total_mem, 0);
 }
 
-// An internal error whose clean-up meets a broken record: the second error
-// is reported, without a second dump or clean-up.
+// An internal error whose clean-up meets a broken record: the first error
+// is reported, once, and the second makes no second dump or clean-up.
 void break_and_fail(int step) {
   if (step != 11) return;
   mls_node* n = mls_create_node(nullptr, 0, nullptr);
@@ -212,6 +212,34 @@ TEST_F(Driver, AnInternalErrorInsideTheCleanUpIsNotDumpedAgain) {
     if (n->support_list != nullptr) n->support_list->flags |= MLS_SUPPORT_LISTED;
   }
   mls_set_step_hook(nullptr);
+}
+
+// The report of an internal error comes before its dumps, which walk the
+// network the fault left and may meet it again in a form no check catches
+// (a freed node ended the program there, and the compile stopped without
+// a message): the report stands however the dumps end.
+std::string dumps_dir;
+bool dumped_before_report = true;
+void note_report(msg_id id) {
+  if (id != MLS_I_INTERNAL) return;
+  dumped_before_report = false;
+  for (const char* f : {"/top.eqn", "/top.eqn.tmp", "/top.dmp", "/top.dmp.tmp"})
+    if (qls_test::file_exists(dumps_dir + f)) dumped_before_report = true;
+}
+void fail(int step) {
+  if (step == 11) mls_internal_error("test", 2);
+}
+
+TEST_F(Driver, AnInternalErrorIsReportedBeforeItsDumps) {
+  make_output(make_gate(DBRT_AND2, {make_input("a"), make_input("b")}), "o");
+  dumps_dir = dir_.path();
+  mls_set_report_observer(note_report);
+  mls_set_step_hook(fail);
+  EXPECT_FALSE(ends_normally([] { mls_begin(); }));
+  mls_set_step_hook(nullptr);
+  EXPECT_FALSE(dumped_before_report);
+  EXPECT_NE(qls_test::read_file(dir_.file("top.eqn")).find("# after internal error"), std::string::npos);
+  EXPECT_TRUE(qls_test::file_exists(dir_.file("top.dmp")));
 }
 
 }  // namespace

@@ -705,6 +705,11 @@ std::uint32_t fit_unit_bits(const fit_cell* unit);     // the rdfbits of its mem
 bool fit_unit_feeds_lab(const fit_cell* unit, int lab);
 int fit_unit_unplaced_fanouts(const fit_cell* unit);
 bool fit_unit_is_input(const fit_cell* unit);
+// An input a dedicated pin or a logic LAB's pin may equally take: of no
+// macrocell, register, clock or I/O of its own and no dual cell, and no
+// global source (clear, preset or output enable: moved off its dedicated
+// pin it would leave its global line without a pin).
+bool fit_unit_is_plain_input(const fit_cell* unit);
 bool fit_unit_has_pin(const fit_cell* unit);           // a member holds a pin: it cannot move
 bool fit_unit_held_by_lab_searches(const fit_cell* unit);  // a user LAB, a pin or a clock: no LAB search moves it
 int fit_unit_mcells(const fit_cell* unit);             // its macrocells and extra macrocells

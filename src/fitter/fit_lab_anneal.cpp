@@ -37,18 +37,6 @@ namespace {
 // without exists.
 constexpr int kMixedClockWeight = 3;
 
-// An input the search may put on a dedicated pin or a logic LAB's pin: one
-// of no macrocell, no register or clock, no dual cell and no I/O, as the
-// greedy passes place on the dedicated pins.  A global source (clear,
-// preset or output enable) stays on its dedicated pin: moved to a logic
-// LAB's pin it would leave its global line without a pin.
-bool is_plain_input(const fit_cell* u) {
-  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE;
-  const std::uint32_t bits = fit_unit_bits(u);
-  return (bits & RDFINP) && !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK | kGlobalSources)) &&
-         u->dual == nullptr && fit_unit_mcells(u) == 0;
-}
-
 // A plain input of the other side of the dedicated pins from `a` (a on
 // them: one on a logic LAB's pin, and the other way round), drawn at
 // random; nullptr where there is none.
@@ -109,7 +97,7 @@ int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs, int coolin
   const bool exchange = inputs == fit_anneal_inputs::exchange_dedicated;
   auto may_move = [exchange](const fit_cell* u) {
     if (fit_unit_held_by_lab_searches(u)) return false;
-    if (fit_unit_is_input(u) && u->lab == 1) return exchange && is_plain_input(u);
+    if (fit_unit_is_input(u) && u->lab == 1) return exchange && fit_unit_is_plain_input(u);
     if (fit_unit_is_input(u)) return u->dual == nullptr;
     return true;
   };
@@ -120,7 +108,7 @@ int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs, int coolin
   // sits on them.
   if (exchange && std::any_of(movable.begin(), movable.end(), [](const fit_cell* u) { return u->lab == 1; }))
     for (fit_cell* u : movable)
-      if (is_plain_input(u)) plain_inputs.push_back(u);
+      if (fit_unit_is_plain_input(u)) plain_inputs.push_back(u);
   if (movable.empty()) return placement_cost() == 0 ? FIT_GOOD : FIT_BAD;
   // A search that ends above 0 leaves the placement as it found it, so that
   // the refusal tells the LABs of the placers' own last attempt.
@@ -159,7 +147,7 @@ int fit_lab_anneal(int (*placement_cost)(), fit_anneal_inputs inputs, int coolin
       // An input on a dedicated pin only exchanges with one on a logic
       // LAB's pin, which keeps the count of dedicated pins taken; a plain
       // input on a LAB's pin does so half the time.
-      if (!plain_inputs.empty() && is_plain_input(a) && (a->lab == 1 || (rng() & 1))) {
+      if (!plain_inputs.empty() && fit_unit_is_plain_input(a) && (a->lab == 1 || (rng() & 1))) {
         if (fit_cell* b = pick_dedicated_partner(a, plain_inputs, rng); b != nullptr)
           fit_anneal_exchange(a, b, b->lab, &cost, temperature, rng, placement_cost);
         continue;

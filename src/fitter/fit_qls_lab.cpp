@@ -40,6 +40,13 @@ int fit_unit_unplaced_fanouts(const fit_cell* u) {
 
 bool fit_unit_is_input(const fit_cell* u) { return (fit_unit_bits(u) & RDFINP) != 0; }
 
+bool fit_unit_is_plain_input(const fit_cell* u) {
+  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE;
+  const std::uint32_t bits = fit_unit_bits(u);
+  return (bits & RDFINP) && !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK | kGlobalSources)) &&
+         u->dual == nullptr && fit_unit_mcells(u) == 0;
+}
+
 bool fit_unit_has_pin(const fit_cell* u) {
   if (u->members == nullptr) return u->pin != 0;
   for (fit_cell** m = u->members; *m != nullptr; ++m)
@@ -215,15 +222,11 @@ int Fit_Choose_Best_LAB(fit_cell* u, int relaxed) {
 
 namespace {
 
-// An input the dedicated inputs may take once the LABs are filled: one
-// unplaced input of no bidirectional partner, no pin or LAB of the user's
-// and no register or I/O of its own.
+// An input the dedicated inputs may take once the LABs are filled: an
+// unplaced plain input with no pin or LAB of the user's.
 bool may_take_free_dedicated_input(const fit_cell* u) {
-  if (u->lab != 0 || !fit_unit_is_input(u) || u->dual != nullptr) return false;
-  if (u->userpin != 0 || u->userlab != 0 || fit_unit_has_pin(u)) return false;
-  constexpr std::uint32_t kGlobalSources = RDFGLPRE_SOURCE | RDFGLCLR_SOURCE | RDFGLOE_SOURCE;
-  const std::uint32_t bits = fit_unit_bits(u);
-  return !(bits & (RDFIO | RDFMC | RDFCOM | RDFSYN | RDFASY | RDFCLK | kGlobalSources)) && fit_unit_mcells(u) == 0;
+  return u->lab == 0 && u->userpin == 0 && u->userlab == 0 && !fit_unit_has_pin(u) &&
+         fit_unit_is_plain_input(u);
 }
 
 // Where the attempt gave the dedicated inputs to the global sources alone

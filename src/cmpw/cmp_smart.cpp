@@ -222,12 +222,11 @@ void write_first_run_mark() {
   if (cmp_later_run) return;
   int made = 0, cascades = 0;
   cmp_services().ls_parity_buffer_counts(&made, &cascades);
-  std::ofstream out(path, std::ios::trunc);
-  out << kFirstRunWord << ' ' << made << ' ' << cascades << '\n';
-  if (!out.flush()) {
-    out.close();
-    std::remove(path.c_str());
-  }
+  // Written whole or not at all: a mark that is not there makes a restart
+  // a whole compile.
+  ge_write_file_whole(path, "w", [&](std::FILE* f) {
+    return std::fprintf(f, "%s %d %d\n", kFirstRunWord, made, cascades) > 0;
+  });
 }
 
 // The saved synthesis's times move together: a mark older than its .db1
@@ -589,12 +588,12 @@ void cmp_smart_record_outputs(int succeeded) {
     const char* ext = ge_get_file_ext(type);
     if (ext != nullptr && cmp_file_time(design_file(ext).c_str()) != 0) list += std::string(ext) + "\n";
   }
-  std::ofstream out(list_path, std::ios::trunc);
-  out << list;
-  if (!out.flush()) {
-    out.close();
+  // A list that cannot be written whole is removed: one left from an
+  // earlier compile may leave out what this one wrote.
+  if (ge_write_file_whole(list_path, "w", [&list](std::FILE* f) {
+        return std::fwrite(list.data(), 1, list.size(), f) == list.size();
+      }) != 0)
     std::remove(list_path.c_str());
-  }
 }
 
 // --- Notices of other stages -------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
 #include "errhand/eh.h"
+#include "genlib/ge_file.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_hpath.h"
@@ -116,13 +117,9 @@ void put_back_netlists_as_built() {
   ChainForms& forms = chain_forms();
   for (const auto& [path, saved] : forms.as_built) {
     if (forms.cut.count(path) == 0) continue;
-    bool ok = false;
-    {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(saved.bytes.data(), static_cast<std::streamsize>(saved.bytes.size()));
-      out.close();
-      ok = !out.fail();
-    }
+    const bool ok = ge_write_file_whole(path, "wb", [&saved](std::FILE* f) {
+                      return std::fwrite(saved.bytes.data(), 1, saved.bytes.size(), f) == saved.bytes.size();
+                    }) == 0;
     const timespec times[2] = {saved.time, saved.time};
     if (!ok || utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::remove(path.c_str());
     forms.cut.erase(path);

@@ -35,6 +35,15 @@ int nodes_count_of_op(std::int32_t op) {
 
 int nodes_count_of_type(std::int32_t type) { return static_cast<int>(mls_test::nodes_of_type(type).size()); }
 
+// Collapses the NOT gate between an output and a tri-state buffer into the
+// output, as optimisation does: the output reads the complement of the
+// buffer directly.
+void reduce_to_complement_of(mls_node* out, mls_node* tri) {
+  ASSERT_NE(out->terms[0].node, tri);
+  mls_replace_term_node(&out->terms[0], tri);
+  out->terms[0].term_flags |= MLS_TF_INVERT;
+}
+
 constexpr std::uint32_t kRegisterMarks = MLS_NF_BOUNDARY | MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_KEEP;
 constexpr std::uint32_t kPinMarks = MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_KEEP | MLS_NF_NO_DUP | MLS_NF_PIN;
 
@@ -345,11 +354,8 @@ TEST_F(Prim, AnOutputReducedToABidirectionalPinsReadBackReadsItThroughACell) {
   const std::int32_t to = make_output(u, "to");
   marked();
   auto reference = mls_eval::network_model();
-  // The NOT gate collapsed into the output.
   mls_node* out = node_of(o);
-  ASSERT_NE(out->terms[0].node, node_of(t));
-  mls_replace_term_node(&out->terms[0], node_of(t));
-  out->terms[0].term_flags |= MLS_TF_INVERT;
+  ASSERT_NO_FATAL_FAILURE(reduce_to_complement_of(out, node_of(t)));
   mls_read_back_bidir_pins();
   const mls_node* cell = out->terms[0].node;
   ASSERT_NE(cell, node_of(t));
@@ -376,10 +382,7 @@ TEST_F(PrimProductTerm, AnOutputReducedToABidirectionalPinsReadBackKeepsThePinsD
   const std::int32_t o = make_output(make_gate(DBRT_NOT, {t}), "o");
   marked();
   auto reference = mls_eval::network_model();
-  mls_node* out = node_of(o);
-  ASSERT_NE(out->terms[0].node, node_of(t));
-  mls_replace_term_node(&out->terms[0], node_of(t));
-  out->terms[0].term_flags |= MLS_TF_INVERT;
+  ASSERT_NO_FATAL_FAILURE(reduce_to_complement_of(node_of(o), node_of(t)));
   mls_run_optimisation_steps(false);
   EXPECT_EQ(mls_number_of_errors_reported, 0);
   const mls_node* driver = node_of(io)->terms[0].node;

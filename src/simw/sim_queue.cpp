@@ -745,6 +745,12 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
   return n >= 2;
 }
 
+// A clock copy of a fan-out group's reader: its record and its node.
+struct fast_clock_copy {
+  sim_node_data* data;  // a reader's clock copy (fast_flip_flop::copy[kClk])
+  std::uint32_t node;   // and its node (copy_node[kClk])
+};
+
 // The readers of a node read by timing DFFs alone (SIM_SOLE_FLIP_FLOPS), the
 // fan-out's last first (the order the active list would hold them), each
 // with whether the node is its clock; and, when the node is every reader's
@@ -766,6 +772,9 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 // still is.
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
+  // The readers' clock copies, in the readers' order, for the fan-out of a
+  // group whose every reader is known synced (fanout_synced_clock_copies).
+  std::vector<fast_clock_copy> clock_copies;
   sim_time clock_delay = 0;
   std::uint64_t copies_synced = 0;
   bool copies_alone = false;
@@ -858,7 +867,8 @@ void mark_sole_readers() {
     group.copies_alone = true;
     bool stimulus = false;
     for (const fast_fanout_reader& reader : group.readers) {
-      const sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
+      sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
+      group.clock_copies.push_back({copy, reader.flip_flop->copy_node[sim_dff::kClk]});
       if (copy->sole_reader != SIM_SOLE_FLIP_FLOP || &fast_table[copy->fanout->device] != reader.device)
         group.copies_alone = false;
       if (copy->channel_index < 0) stimulus = true;
@@ -2107,6 +2117,46 @@ template <bool moved, bool one_delay>
   return SIM_OK;
 }
 
+// fanout_clock_copies for a group whose every reader's stage is known
+// synced (fast_fanout_group::copies_synced is node_writes): every reader
+// follows its clock alone, so that its clock copy is queued unless it is
+// heading for the level already, and no reader's whole stage runs (nor
+// changes the level).  The copies are read from the group's own list.
+[[gnu::always_inline]] inline int fanout_synced_clock_copies(const fast_fanout_group& group, std::uint32_t index,
+                                                             logic_level level) {
+  const sim_time at = sim_current_time + group.clock_delay;
+  const fast_clock_copy* copy = group.clock_copies.data();
+  const fast_clock_copy* const copies_end = copy + group.clock_copies.size();
+  while (copy != copies_end && level == copy->data->projected_level) ++copy;
+  if (copy == copies_end) return SIM_OK;
+  // The first copy queued finds its header.
+  if (const int r = queue_event(level, copy->node, at, copy->data, false); r != SIM_OK) return r;
+  sim_event_header* const header = sim_queue_hint;
+  const bool alone = group.copies_alone && header->end - header->first == 1;
+  copy->data->projected_level = level;
+  std::size_t pushed = 1;  // the copies queued
+  sim_event_cell* end = header->end;
+  sim_event_cell* limit = header->limit;
+  for (++copy; copy != copies_end; ++copy) {
+    sim_node_data& clock = *copy->data;
+    if (level == clock.projected_level) continue;
+    if (end == limit) {
+      header->end = end;
+      if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
+      end = header->end;
+      limit = header->limit;
+    }
+    *end++ = sim_event_cell{level, copy->node, &clock};
+    clock.projected_level = level;
+    ++pushed;
+  }
+  header->end = end;
+  // One copy a reader, and nothing else in their header (no Q due then).
+  if (alone && pushed == group.clock_copies.size() && static_cast<std::size_t>(end - header->first) == pushed)
+    header->clock_copies = index + 1;
+  return SIM_OK;
+}
+
 // fanout_flip_flops<false, true>: no copy changed in an earlier pass of
 // this step, and every clock copy has the group's one delay.  A reader
 // following its clock alone then runs no core and queues its clock copy
@@ -2116,6 +2166,7 @@ template <bool moved, bool one_delay>
 [[gnu::always_inline]] inline int fanout_clock_copies(const fast_fanout_group& group, std::uint32_t index,
                                                       const sim_node_data* node) {
   const std::uint64_t writes = node_writes;
+  if (group.copies_synced == writes) return fanout_synced_clock_copies(group, index, node->level);
   const sim_time at = sim_current_time + group.clock_delay;
   logic_level level = node->level;
   // Every reader so far followed its clock alone, and the header its copy

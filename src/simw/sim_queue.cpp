@@ -1887,6 +1887,13 @@ template <int clock>
   return r;
 }
 
+// land_one_reader out of line, for the landings whose readers mostly take
+// land_synced_reader.
+template <int clock>
+[[gnu::noinline]] int land_reader_apart(const fast_fanout_reader& reader, logic_level level, std::uint64_t writes) {
+  return land_one_reader<clock>(reader, level, writes);
+}
+
 // The core of a flip-flop following its clock alone (land_one_reader's
 // likely case) whose clock copy landed at level clock, with clear and
 // preset inactive, as timing_core_clocked takes it: without an edge Q
@@ -1895,11 +1902,16 @@ template <int clock>
 // told before anything is written, so that the core finds the state as
 // it was.
 template <logic_level clock>
+[[gnu::noinline]] int land_core_clocked(const fast_device& f, const fast_flip_flop& ff) {
+  return fast_flip_flop_core_clocked<clock>(f, ff);
+}
+
+template <logic_level clock>
 [[gnu::always_inline]] inline int land_synced_reader(const fast_device& f, const fast_flip_flop& ff,
                                                      sim_time now) {
   using namespace sim_model;
   if (ff.copy[sim_dff::kPrn]->level != L1 || ff.copy[sim_dff::kClrn]->level != L1) [[unlikely]]
-    return fast_flip_flop_core_clocked<clock>(f, ff);
+    return land_core_clocked<clock>(f, ff);
   sim_edge_state& state = *static_cast<sim_edge_state*>(ff.model);
   sim_node_data* const out = f.out;
   logic_level q;
@@ -1941,7 +1953,8 @@ template <logic_level clock, bool all_synced>
     // A clock copy is marked (reader_note) when its flip-flop is apart.
     const int r = (all_synced || (ff.apart && ff.synced == writes)) && level == clock
                       ? land_synced_reader<clock>(*reader.device, ff, now)
-                      : land_one_reader<clock>(reader, level, writes);
+                  : all_synced ? land_reader_apart<clock>(reader, level, writes)
+                               : land_one_reader<clock>(reader, level, writes);
     if (r != SIM_OK) [[unlikely]] {
       for (std::size_t j = 0; j < i; ++j) {
         apply_level(cells[j].data, cells[j].level, now);

@@ -1922,6 +1922,8 @@ template <logic_level clock>
     q = z_to_x(out->projected_level);
   }
   state.previous_level = clock;
+  // Mostly Q holds: the queueing's operands are read only when it moves.
+  if (q == out->projected_level) return SIM_OK;
   return schedule_if_new(q, f.output_node, now + ff.q_delay, out);
 }
 

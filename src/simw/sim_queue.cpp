@@ -170,12 +170,21 @@ inline sim_event_header* new_header(sim_time time) {
 // is after the first header's time too.  That case, with a header in the
 // pool, is kept small and calls nothing, so that it saves no registers; the
 // rest (and a new block of headers) is apart.
+//
+// The next most common case, an earlier time than the hint's right after
+// the first header's (a result of a shorter delay than the last one's),
+// is taken here too.
 [[gnu::noinline]] sim_event_header* header_for(sim_time t) {
   sim_event_header* const hint = sim_queue_hint;
   sim_event_header* const h = sim_next_free_eheader;
   if (hint != nullptr && hint->time < t && h != nullptr) {
     sim_event_header* const after = hint->next;
     if (after == nullptr || after->time > t) return hint->next = take_free_header(h, t, after);
+  }
+  sim_event_header* const first = sim_event_list;
+  if (first != nullptr && first->time < t && h != nullptr) {
+    sim_event_header* const after = first->next;
+    if (after == nullptr || after->time > t) return first->next = take_free_header(h, t, after);
   }
   return header_for_elsewhere(t);
 }

@@ -1899,7 +1899,8 @@ template <int clock>
 // land_one_reader out of line, for the landings whose readers mostly take
 // land_synced_reader.
 template <int clock>
-[[gnu::noinline]] int land_reader_apart(const fast_fanout_reader& reader, logic_level level, std::uint64_t writes) {
+[[gnu::noinline]] int land_reader_apart(const fast_fanout_reader& reader, logic_level level,
+                                        std::uint64_t writes) {
   return land_one_reader<clock>(reader, level, writes);
 }
 
@@ -2146,8 +2147,8 @@ template <bool moved, bool one_delay>
 // follows its clock alone, so that its clock copy is queued unless it is
 // heading for the level already, and no reader's whole stage runs (nor
 // changes the level).  The copies are read from the group's own list.
-[[gnu::always_inline]] inline int fanout_synced_clock_copies(const fast_fanout_group& group, std::uint32_t index,
-                                                             logic_level level) {
+[[gnu::always_inline]] inline int fanout_synced_clock_copies(const fast_fanout_group& group,
+                                                             std::uint32_t index, logic_level level) {
   const sim_time at = sim_current_time + group.clock_delay;
   const fast_clock_copy* copy = group.clock_copies.data();
   const fast_clock_copy* const copies_end = copy + group.clock_copies.size();

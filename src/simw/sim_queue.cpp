@@ -170,12 +170,21 @@ inline sim_event_header* new_header(sim_time time) {
 // is after the first header's time too.  That case, with a header in the
 // pool, is kept small and calls nothing, so that it saves no registers; the
 // rest (and a new block of headers) is apart.
+//
+// The next most common case, an earlier time than the hint's right after
+// the first header's (a result of a shorter delay than the last one's),
+// is taken here too.
 [[gnu::noinline]] sim_event_header* header_for(sim_time t) {
   sim_event_header* const hint = sim_queue_hint;
   sim_event_header* const h = sim_next_free_eheader;
   if (hint != nullptr && hint->time < t && h != nullptr) {
     sim_event_header* const after = hint->next;
     if (after == nullptr || after->time > t) return hint->next = take_free_header(h, t, after);
+  }
+  sim_event_header* const first = sim_event_list;
+  if (first != nullptr && first->time < t && h != nullptr) {
+    sim_event_header* const after = first->next;
+    if (after == nullptr || after->time > t) return first->next = take_free_header(h, t, after);
   }
   return header_for_elsewhere(t);
 }
@@ -745,6 +754,12 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
   return n >= 2;
 }
 
+// A clock copy of a fan-out group's reader: its record and its node.
+struct fast_clock_copy {
+  sim_node_data* data;  // a reader's clock copy (fast_flip_flop::copy[kClk])
+  std::uint32_t node;   // and its node (copy_node[kClk])
+};
+
 // The readers of a node read by timing DFFs alone (SIM_SOLE_FLIP_FLOPS), the
 // fan-out's last first (the order the active list would hold them), each
 // with whether the node is its clock; and, when the node is every reader's
@@ -766,6 +781,9 @@ bool read_by_flip_flops_alone(const sim_fanlist_cell* c) {
 // still is.
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
+  // The readers' clock copies, in the readers' order, for the fan-out of a
+  // group whose every reader is known synced (fanout_synced_clock_copies).
+  std::vector<fast_clock_copy> clock_copies;
   sim_time clock_delay = 0;
   std::uint64_t copies_synced = 0;
   bool copies_alone = false;
@@ -858,7 +876,8 @@ void mark_sole_readers() {
     group.copies_alone = true;
     bool stimulus = false;
     for (const fast_fanout_reader& reader : group.readers) {
-      const sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
+      sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
+      group.clock_copies.push_back({copy, reader.flip_flop->copy_node[sim_dff::kClk]});
       if (copy->sole_reader != SIM_SOLE_FLIP_FLOP || &fast_table[copy->fanout->device] != reader.device)
         group.copies_alone = false;
       if (copy->channel_index < 0) stimulus = true;
@@ -1877,6 +1896,14 @@ template <int clock>
   return r;
 }
 
+// land_one_reader out of line, for the landings whose readers mostly take
+// land_synced_reader.
+template <int clock>
+[[gnu::noinline]] int land_reader_apart(const fast_fanout_reader& reader, logic_level level,
+                                        std::uint64_t writes) {
+  return land_one_reader<clock>(reader, level, writes);
+}
+
 // The core of a flip-flop following its clock alone (land_one_reader's
 // likely case) whose clock copy landed at level clock, with clear and
 // preset inactive, as timing_core_clocked takes it: without an edge Q
@@ -1885,11 +1912,16 @@ template <int clock>
 // told before anything is written, so that the core finds the state as
 // it was.
 template <logic_level clock>
+[[gnu::noinline]] int land_core_clocked(const fast_device& f, const fast_flip_flop& ff) {
+  return fast_flip_flop_core_clocked<clock>(f, ff);
+}
+
+template <logic_level clock>
 [[gnu::always_inline]] inline int land_synced_reader(const fast_device& f, const fast_flip_flop& ff,
                                                      sim_time now) {
   using namespace sim_model;
   if (ff.copy[sim_dff::kPrn]->level != L1 || ff.copy[sim_dff::kClrn]->level != L1) [[unlikely]]
-    return fast_flip_flop_core_clocked<clock>(f, ff);
+    return land_core_clocked<clock>(f, ff);
   sim_edge_state& state = *static_cast<sim_edge_state*>(ff.model);
   sim_node_data* const out = f.out;
   logic_level q;
@@ -1900,6 +1932,8 @@ template <logic_level clock>
     q = z_to_x(out->projected_level);
   }
   state.previous_level = clock;
+  // Mostly Q holds: the queueing's operands are read only when it moves.
+  if (q == out->projected_level) return SIM_OK;
   return schedule_if_new(q, f.output_node, now + ff.q_delay, out);
 }
 
@@ -1931,7 +1965,8 @@ template <logic_level clock, bool all_synced>
     // A clock copy is marked (reader_note) when its flip-flop is apart.
     const int r = (all_synced || (ff.apart && ff.synced == writes)) && level == clock
                       ? land_synced_reader<clock>(*reader.device, ff, now)
-                      : land_one_reader<clock>(reader, level, writes);
+                  : all_synced ? land_reader_apart<clock>(reader, level, writes)
+                               : land_one_reader<clock>(reader, level, writes);
     if (r != SIM_OK) [[unlikely]] {
       for (std::size_t j = 0; j < i; ++j) {
         apply_level(cells[j].data, cells[j].level, now);
@@ -2107,6 +2142,46 @@ template <bool moved, bool one_delay>
   return SIM_OK;
 }
 
+// fanout_clock_copies for a group whose every reader's stage is known
+// synced (fast_fanout_group::copies_synced is node_writes): every reader
+// follows its clock alone, so that its clock copy is queued unless it is
+// heading for the level already, and no reader's whole stage runs (nor
+// changes the level).  The copies are read from the group's own list.
+[[gnu::always_inline]] inline int fanout_synced_clock_copies(const fast_fanout_group& group,
+                                                             std::uint32_t index, logic_level level) {
+  const sim_time at = sim_current_time + group.clock_delay;
+  const fast_clock_copy* copy = group.clock_copies.data();
+  const fast_clock_copy* const copies_end = copy + group.clock_copies.size();
+  while (copy != copies_end && level == copy->data->projected_level) ++copy;
+  if (copy == copies_end) return SIM_OK;
+  // The first copy queued finds its header.
+  if (const int r = queue_event(level, copy->node, at, copy->data, false); r != SIM_OK) return r;
+  sim_event_header* const header = sim_queue_hint;
+  const bool alone = group.copies_alone && header->end - header->first == 1;
+  copy->data->projected_level = level;
+  std::size_t pushed = 1;  // the copies queued
+  sim_event_cell* end = header->end;
+  sim_event_cell* limit = header->limit;
+  for (++copy; copy != copies_end; ++copy) {
+    sim_node_data& clock = *copy->data;
+    if (level == clock.projected_level) continue;
+    if (end == limit) {
+      header->end = end;
+      if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
+      end = header->end;
+      limit = header->limit;
+    }
+    *end++ = sim_event_cell{level, copy->node, &clock};
+    clock.projected_level = level;
+    ++pushed;
+  }
+  header->end = end;
+  // One copy a reader, and nothing else in their header (no Q due then).
+  if (alone && pushed == group.clock_copies.size() && static_cast<std::size_t>(end - header->first) == pushed)
+    header->clock_copies = index + 1;
+  return SIM_OK;
+}
+
 // fanout_flip_flops<false, true>: no copy changed in an earlier pass of
 // this step, and every clock copy has the group's one delay.  A reader
 // following its clock alone then runs no core and queues its clock copy
@@ -2116,6 +2191,7 @@ template <bool moved, bool one_delay>
 [[gnu::always_inline]] inline int fanout_clock_copies(const fast_fanout_group& group, std::uint32_t index,
                                                       const sim_node_data* node) {
   const std::uint64_t writes = node_writes;
+  if (group.copies_synced == writes) return fanout_synced_clock_copies(group, index, node->level);
   const sim_time at = sim_current_time + group.clock_delay;
   logic_level level = node->level;
   // Every reader so far followed its clock alone, and the header its copy

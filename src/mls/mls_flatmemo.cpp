@@ -167,6 +167,7 @@ void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank
 
 void mls_flatten_forget_failures() {
   mls_flatten_forget_lists();
+  mls_cover_forget();
   Memo& m = memo();
   m.clear();
   m.failures.rehash(0);

@@ -303,8 +303,8 @@ inline bool mls_flatten_stops_at(const mls_term& t) {
 // recall just read as given up, with how far the walk moved the counters
 // from the values given.  The cone key recall just read (none when it was
 // too long, recalled, or noted), and the hash of such keys.  Forget empties
-// the memory, the kept lists of mls_flat1.cpp too (at every renumbering of
-// the nodes).
+// the memory, the kept lists of mls_flat1.cpp and the kept cover searches
+// too (at every renumbering of the nodes).
 bool mls_flatten_recall_failure(mls_node* node, int invert);
 void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank);
 const std::vector<std::int64_t>* mls_flatten_cone_key();
@@ -312,6 +312,9 @@ std::size_t mls_flatten_key_hash(const std::vector<std::int64_t>& key);
 void mls_flatten_forget_failures();
 // Empties the lists of successful flattenings kept by cone (mls_flat1.cpp).
 void mls_flatten_forget_lists();
+// Empties the expander-cover searches kept by the sums they read
+// (mls_ptcover.cpp); mls_flatten_forget_failures empties them too.
+void mls_cover_forget();
 // On: flattenings are remembered and recalled (off: every cone is walked;
 // the tests compare the two).  The count of flattenings recalled, failed
 // or replayed.

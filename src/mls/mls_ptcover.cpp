@@ -7,6 +7,8 @@
 // coset and XOR-construction strategies.
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "mls/mls_pt.h"
@@ -132,12 +134,155 @@ void mls_del_and_mark_pterms(mls_pterm_set* set) {
   }
 }
 
+namespace {
+
+// Pair searches remembered by what they read.  The split search of an XOR
+// fits the same candidate sums again and again (each split fits its halves
+// anew, in both polarities and both orders), and each fit rewrites a fresh
+// copy of the sum into its cover form, so the same search over the same
+// product terms runs many times.  The sets the search leaves depend only on
+// the sum's terms as it reads them: which terms are product terms, each
+// product term's literal keys, each literal's node (the sets' common parts
+// compare by node) and whether that node is a support node.  Those make the
+// key.  The record keeps the sets in the order they were made, each with its
+// members in the order they joined (the first member of a set is the term
+// whose literals, less the differing one, are the set's common part).  A
+// replay makes the owners in the same order, so that serial numbers and
+// ranks run on as the search would have moved them.
+
+using CoverKey = std::vector<std::int64_t>;
+
+struct CoverKeyHash {
+  std::size_t operator()(const CoverKey& k) const { return mls_flatten_key_hash(k); }
+};
+
+// One set of the search: where its members start in `members`, and how
+// many it has.  Members are pairs of words: the term's index in the sum and
+// the member's value (the position of its differing literal).
+struct CoverSet {
+  std::int32_t first;
+  std::int32_t count;
+};
+
+struct CoverRecord {
+  std::vector<CoverSet> sets;
+  std::vector<std::int32_t> members;
+};
+
+// The store is emptied once its keys and records hold this many words.
+constexpr std::size_t kCoverStoreWordLimit = std::size_t{1} << 22;
+
+struct CoverMemo {
+  std::unordered_map<CoverKey, CoverRecord, CoverKeyHash> records;
+  std::size_t words = 0;
+  // The serial number at the last search: a lower one means the run
+  // numbered its nodes from 0 again, and the keys name other nodes.
+  std::int32_t last_serial = 0;
+  CoverKey key;
+
+  void clear() {
+    records.clear();
+    words = 0;
+  }
+};
+
+CoverMemo& cover_memo() {
+  static CoverMemo m;
+  return m;
+}
+
+// The sum's terms as the pair search reads them.
+void write_cover_key(CoverKey& key, const mls_node* sum) {
+  key.clear();
+  const int n = sum->term_count;
+  key.push_back(n);
+  for (int i = 0; i < n; ++i) {
+    const mls_term& t = sum->terms[i];
+    if (!mls_is_sum_pterm(t)) {
+      key.push_back(-1);
+      continue;
+    }
+    const mls_node* p = t.node;
+    key.push_back(p->term_count);
+    for (int l = 0; l < p->term_count; ++l) {
+      mls_charge(1);
+      const mls_term& x = p->terms[l];
+      key.push_back(literal_key(x));
+      key.push_back(
+          x.node != nullptr ? (static_cast<std::int64_t>(x.node->id) << 1 | (is_support(&x) ? 1 : 0)) : -1);
+    }
+  }
+}
+
+// The sets the search left (mls_exp_cover_set_list, newest first, each
+// with its newest member first) as a record.
+CoverRecord record_cover(const mls_term* t) {
+  std::vector<const mls_pterm_set*> made;
+  for (const mls_pterm_set* s = mls_exp_cover_set_list; s != nullptr; s = s->next) made.push_back(s);
+  CoverRecord r;
+  r.sets.reserve(made.size());
+  std::vector<const mls_set_member*> joined;
+  for (auto s = made.rbegin(); s != made.rend(); ++s) {
+    joined.clear();
+    for (const mls_set_member* m = (*s)->head; m != nullptr; m = m->next) joined.push_back(m);
+    r.sets.push_back(
+        {static_cast<std::int32_t>(r.members.size() / 2), static_cast<std::int32_t>(joined.size())});
+    for (auto m = joined.rbegin(); m != joined.rend(); ++m) {
+      r.members.push_back(static_cast<std::int32_t>((*m)->term - t));
+      r.members.push_back((*m)->value);
+    }
+  }
+  return r;
+}
+
+// Makes the recorded sets over the sum's terms, as the search made them.
+void replay_cover(const CoverRecord& r, mls_term* t) {
+  std::vector<mls_term> common;
+  for (const CoverSet& s : r.sets) {
+    const std::int32_t* m = r.members.data() + 2 * static_cast<std::size_t>(s.first);
+    const mls_node* a = t[m[0]].node;
+    common.clear();
+    for (int l = 0; l < a->term_count; ++l)
+      if (l != m[1]) common.push_back(a->terms[l]);
+    common.push_back({MLS_TF_END, nullptr});
+    mls_node* owner = mls_create_node(common.data(), a->term_count - 1, a);
+    owner->db_type = 0;
+    mls_pterm_set* set = mls_create_set(owner, &mls_exp_cover_set_list);
+    for (int k = 0; k < s.count; ++k) mls_add_pterm_into_set(&t[m[2 * k]], m[2 * k + 1], set);
+  }
+}
+
+}  // namespace
+
+bool mls_cover_remembers = true;
+std::int64_t mls_cover_recalled = 0;
+
+void mls_cover_forget() {
+  CoverMemo& m = cover_memo();
+  m.clear();
+  m.records.rehash(0);
+  m.last_serial = 0;
+}
+
 int mls_get_num_exp_in_cover(mls_node* sum) {
   if (mls_exp_cover_set_list != nullptr) mls_internal_error(kUnit, __LINE__);
   const int n = sum->term_count;
   mls_term* t = sum->terms;
   for (int i = 0; i < n; ++i) t[i].term_flags &= ~MLS_TF_DEL;
-  if (n < MLS_COVER_TERM_LIMIT) {
+  CoverMemo& memo = cover_memo();
+  const bool remember = mls_cover_remembers && n < MLS_COVER_TERM_LIMIT;
+  bool searched = false;
+  if (remember) {
+    if (mls_number_of_nodes_created < memo.last_serial) mls_cover_forget();
+    memo.last_serial = mls_number_of_nodes_created;
+    write_cover_key(memo.key, sum);
+    if (const auto found = memo.records.find(memo.key); found != memo.records.end()) {
+      replay_cover(found->second, t);
+      ++mls_cover_recalled;
+      searched = true;
+    }
+  }
+  if (n < MLS_COVER_TERM_LIMIT && !searched) {
     // The sets each term belongs to: sets only grow during the search, so
     // two terms share a set exactly when their lists meet (what
     // mls_pterms_are_not_in_same_set finds by walking every set).
@@ -184,6 +329,13 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
           enter(j, s);
         }
       }
+    }
+    if (remember) {
+      CoverRecord r = record_cover(t);
+      const std::size_t words = memo.key.size() + r.members.size() + 2 * r.sets.size();
+      if (memo.words + words > kCoverStoreWordLimit) memo.clear();
+      memo.words += words;
+      memo.records.emplace(memo.key, std::move(r));
     }
   }
   // Greedy choice: the largest set first (among equal ones the one made

@@ -354,9 +354,11 @@ bool mls_minexp_recall(mls_node* node, mls_node** result);
 void mls_minexp_note(mls_node* result);
 void mls_minexp_forget();
 // On: minimisations are remembered and replayed (off: every sum is
-// minimised; the tests compare the two).  The count of those replayed.
+// minimised; the tests compare the two).  The count of those replayed,
+// and of the cubes the minimisations coded.
 extern bool mls_minexp_remembers;
 extern std::int64_t mls_minexp_recalled;
+extern std::int64_t mls_minexp_coded;
 mls_fac_record* mls_build_fac_list(mls_node* node);
 void mls_insert_nodes_to_fac_list(const mls_term* terms, int count, mls_fac_record* list);
 void mls_build_pterm(const mls_term* terms, std::int32_t* record, int count);

@@ -25,6 +25,7 @@
 
 bool mls_minexp_remembers = true;
 std::int64_t mls_minexp_recalled = 0;
+std::int64_t mls_minexp_coded = 0;
 
 namespace {
 

@@ -117,6 +117,7 @@ int mls_codify(mls_node* node) {
   std::array<std::int32_t, kCubeBuffer> record{};
   for (int i = 0; i < node->term_count; ++i) {
     mls_charge(2);
+    ++mls_minexp_coded;
     int count = 0;
     const mls_term* terms = cube_terms(node->terms[i], &count);
     if (count > kMaxCubeLiterals) return 0;

@@ -297,9 +297,11 @@ void mls_del_and_mark_pterms(mls_pterm_set* set);
 // search's sets without the pair search, made in the same order.
 int mls_get_num_exp_in_cover(mls_node* sum);
 // On: cover searches are remembered and replayed (off: every sum is
-// searched; the tests compare the two).  The count of searches replayed.
+// searched; the tests compare the two).  The count of searches replayed,
+// and of the pairs of product terms the searches compared.
 extern bool mls_cover_remembers;
 extern std::int64_t mls_cover_recalled;
+extern std::int64_t mls_cover_pairs;
 // The cover expanders a cover form carries (0 for any other node).
 int mls_cover_expander_count(const mls_node* form);
 // The product term C·¬E replacing the set's product terms; deletes the set.

@@ -256,6 +256,7 @@ void replay_cover(const CoverRecord& r, mls_term* t) {
 
 bool mls_cover_remembers = true;
 std::int64_t mls_cover_recalled = 0;
+std::int64_t mls_cover_pairs = 0;
 
 void mls_cover_forget() {
   CoverMemo& m = cover_memo();
@@ -323,6 +324,7 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
         // Two product terms that differ in one literal on each side have
         // as many literals: others are no pair (nothing else is touched).
         if (length[static_cast<std::size_t>(j)] != li || share_a_set(i, j)) continue;
+        ++mls_cover_pairs;
         if (const mls_pterm_set* s = check_and_insert(&t[i], &t[j], keys.data() + key_at[static_cast<std::size_t>(i)],
                                                       keys.data() + key_at[static_cast<std::size_t>(j)])) {
           enter(i, s);

@@ -124,12 +124,25 @@ bool write_key(Memo& m, mls_node* node, int invert) {
 }  // namespace
 
 std::size_t mls_flatten_key_hash(const std::vector<std::int64_t>& key) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (std::int64_t w : key) {
-    h ^= static_cast<std::uint64_t>(w);
-    h *= 0x100000001b3ull;
+  // Four lanes over the words in turn, so that the multiplications of one
+  // lane do not wait on the others' (keys run to thousands of words).
+  std::uint64_t h[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
+  const std::size_t n = key.size();
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int l = 0; l < 4; ++l) {
+      h[l] ^= static_cast<std::uint64_t>(key[i + static_cast<std::size_t>(l)]);
+      h[l] *= 0x100000001b3ull;
+    }
+  for (; i < n; ++i) {
+    h[0] ^= static_cast<std::uint64_t>(key[i]);
+    h[0] *= 0x100000001b3ull;
   }
-  return static_cast<std::size_t>(h ^ (h >> 29));
+  std::uint64_t x = h[0] ^ (h[1] * 0x9e3779b97f4a7c15ull) ^ (h[2] * 0xff51afd7ed558ccdull) ^
+                    (h[3] * 0xc4ceb9fe1a85ec53ull) ^ n;
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  return static_cast<std::size_t>(x ^ (x >> 29));
 }
 
 const std::vector<std::int64_t>* mls_flatten_cone_key() {
@@ -167,6 +180,8 @@ void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank
 
 void mls_flatten_forget_failures() {
   mls_flatten_forget_lists();
+  mls_cover_forget();
+  mls_minexp_forget();
   Memo& m = memo();
   m.clear();
   m.failures.rehash(0);

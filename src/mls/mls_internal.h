@@ -303,8 +303,8 @@ inline bool mls_flatten_stops_at(const mls_term& t) {
 // recall just read as given up, with how far the walk moved the counters
 // from the values given.  The cone key recall just read (none when it was
 // too long, recalled, or noted), and the hash of such keys.  Forget empties
-// the memory, the kept lists of mls_flat1.cpp too (at every renumbering of
-// the nodes).
+// the memory, the kept lists of mls_flat1.cpp, the kept cover searches and
+// the kept minimisations too (at every renumbering of the nodes).
 bool mls_flatten_recall_failure(mls_node* node, int invert);
 void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank);
 const std::vector<std::int64_t>* mls_flatten_cone_key();
@@ -312,6 +312,9 @@ std::size_t mls_flatten_key_hash(const std::vector<std::int64_t>& key);
 void mls_flatten_forget_failures();
 // Empties the lists of successful flattenings kept by cone (mls_flat1.cpp).
 void mls_flatten_forget_lists();
+// Empties the expander-cover searches kept by the sums they read
+// (mls_ptcover.cpp); mls_flatten_forget_failures empties them too.
+void mls_cover_forget();
 // On: flattenings are remembered and recalled (off: every cone is walked;
 // the tests compare the two).  The count of flattenings recalled, failed
 // or replayed.
@@ -340,6 +343,22 @@ void mls_minimize_all_nodes();
 mls_node* mls_minexp(mls_node* node, int flag);
 int mls_codify(mls_node* node);
 int mls_set_id_to_variables(mls_node* node);
+// Minimisations remembered by the sum they read (mls_minmemo.cpp), for
+// mls_minexp past its marking steps.  Recall: true when a sum that reads
+// the same was minimised before; the result (none, or the new sum as the
+// minimisation left it) is then made again with the serial numbers and
+// ranks the minimisation gave, the counters moved on as far.  Note keeps
+// what the minimisation of the sum recall just read gave.  Forget empties
+// the memory (mls_flatten_forget_failures empties it too).
+bool mls_minexp_recall(mls_node* node, mls_node** result);
+void mls_minexp_note(mls_node* result);
+void mls_minexp_forget();
+// On: minimisations are remembered and replayed (off: every sum is
+// minimised; the tests compare the two).  The count of those replayed,
+// and of the cubes the minimisations coded.
+extern bool mls_minexp_remembers;
+extern std::int64_t mls_minexp_recalled;
+extern std::int64_t mls_minexp_coded;
 mls_fac_record* mls_build_fac_list(mls_node* node);
 void mls_insert_nodes_to_fac_list(const mls_term* terms, int count, mls_fac_record* list);
 void mls_build_pterm(const mls_term* terms, std::int32_t* record, int count);

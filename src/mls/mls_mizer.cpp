@@ -93,11 +93,16 @@ mls_node* mls_minexp(mls_node* node, int flag) {
     if (is_literal_term(node->terms[i])) ++literals;
   if (literals >= node->term_count - 1) return nullptr;
   mls_src_exp_pterm_op = mls_dual_op(node->op);
+  if (mls_node* kept = nullptr; mls_minexp_recall(node, &kept)) return kept;
   ls_min_clear_workspace();
-  if (!mls_codify(node)) return nullptr;
+  if (!mls_codify(node)) {
+    mls_minexp_note(nullptr);
+    return nullptr;
+  }
   ls_min_reduce_list();
   mls_node* r = mls_recodify(node, mls_get_expression_complexity(node));
   if (r != nullptr) mls_check_fanins_absorption(r);
+  mls_minexp_note(r);
   return r;
 }
 
@@ -112,6 +117,7 @@ int mls_codify(mls_node* node) {
   std::array<std::int32_t, kCubeBuffer> record{};
   for (int i = 0; i < node->term_count; ++i) {
     mls_charge(2);
+    ++mls_minexp_coded;
     int count = 0;
     const mls_term* terms = cube_terms(node->terms[i], &count);
     if (count > kMaxCubeLiterals) return 0;

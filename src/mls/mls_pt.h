@@ -293,7 +293,16 @@ mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b);
 void mls_del_and_mark_pterms(mls_pterm_set* set);
 // Computes the cover of the sum; the chosen sets stay in the list; their
 // number, which the sum (flagged a cover form) keeps as its cover count.
+// A sum whose terms read as those of a sum searched before takes the sets
+// that search chose, without the pair search or the choice, their owners
+// made with the serial numbers and ranks the search gave them.
 int mls_get_num_exp_in_cover(mls_node* sum);
+// On: cover searches are remembered and replayed (off: every sum is
+// searched; the tests compare the two).  The count of searches replayed,
+// and of the pairs of product terms the searches compared.
+extern bool mls_cover_remembers;
+extern std::int64_t mls_cover_recalled;
+extern std::int64_t mls_cover_pairs;
 // The cover expanders a cover form carries (0 for any other node).
 int mls_cover_expander_count(const mls_node* form);
 // The product term C·¬E replacing the set's product terms; deletes the set.

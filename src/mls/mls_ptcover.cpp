@@ -7,6 +7,8 @@
 // coset and XOR-construction strategies.
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "mls/mls_pt.h"
@@ -132,11 +134,212 @@ void mls_del_and_mark_pterms(mls_pterm_set* set) {
   }
 }
 
+namespace {
+
+// Pair searches remembered by what they read.  The split search of an XOR
+// fits the same candidate sums again and again (each split fits its halves
+// anew, in both polarities and both orders), and each fit rewrites a fresh
+// copy of the sum into its cover form, so the same search over the same
+// product terms runs many times.  The sets the search leaves depend only on
+// the sum's terms as it reads them: which terms are product terms, each
+// product term's literal keys, each literal's node (the sets' common parts
+// compare by node) and whether that node is a support node.  Those make the
+// key; the greedy choice after the search reads nothing but the sets.  The
+// record keeps what the choice left: the chosen sets in their order, each
+// with the place in the search's creation order that gave its owner its
+// serial number and rank, the term whose literals less one (the set's
+// first member when made) are its common part, and its members as the
+// choice left them; and how many owners the search made in all (those of
+// sets the choice dropped included).  A replay makes the chosen owners in
+// creation order with those serial numbers and ranks, marks the chosen
+// members, and moves the counters past every owner the search made.
+
+using CoverKey = std::vector<std::int64_t>;
+
+struct CoverKeyHash {
+  std::size_t operator()(const CoverKey& k) const { return mls_flatten_key_hash(k); }
+};
+
+// A chosen set: its owner's place in the creation order, the common part
+// (term `from` of the sum less its literal at `excluded`), and where its
+// members start in `members` and how many it has.  Members are pairs of
+// words: the term's index in the sum and the member's value (the position
+// of its differing literal).
+struct CoverSet {
+  std::int32_t made;
+  std::int32_t from, excluded;
+  std::int32_t first, count;
+};
+
+struct CoverRecord {
+  std::int32_t made = 0;       // owners the search made
+  std::int32_t k = 0;          // sets chosen
+  std::vector<CoverSet> sets;  // in chosen order
+  std::vector<std::int32_t> members;
+};
+
+// The store is emptied once its keys and records hold this many words.
+constexpr std::size_t kCoverStoreWordLimit = std::size_t{1} << 22;
+
+struct CoverMemo {
+  std::unordered_map<CoverKey, CoverRecord, CoverKeyHash> records;
+  std::size_t words = 0;
+  // The serial number at the last search: a lower one means the run
+  // numbered its nodes from 0 again, and the keys name other nodes.
+  std::int32_t last_serial = 0;
+  CoverKey key;
+
+  void clear() {
+    records.clear();
+    words = 0;
+  }
+};
+
+CoverMemo& cover_memo() {
+  static CoverMemo m;
+  return m;
+}
+
+// The sum's terms as the pair search reads them.
+void write_cover_key(CoverKey& key, const mls_node* sum) {
+  key.clear();
+  const int n = sum->term_count;
+  key.push_back(n);
+  for (int i = 0; i < n; ++i) {
+    const mls_term& t = sum->terms[i];
+    if (!mls_is_sum_pterm(t)) {
+      key.push_back(-1);
+      continue;
+    }
+    const mls_node* p = t.node;
+    key.push_back(p->term_count);
+    for (int l = 0; l < p->term_count; ++l) {
+      mls_charge(1);
+      const mls_term& x = p->terms[l];
+      key.push_back(literal_key(x));
+      key.push_back(
+          x.node != nullptr ? (static_cast<std::int64_t>(x.node->id) << 1 | (is_support(&x) ? 1 : 0)) : -1);
+    }
+  }
+}
+
+// What the search made, before the choice: each set (newest first in
+// mls_exp_cover_set_list, each with its newest member first) with its
+// place in the creation order and its first member.
+struct Made {
+  const mls_pterm_set* set;  // compared, never read: the choice frees the sets it drops
+  std::int32_t owner, from, excluded;
+};
+
+std::vector<Made> sets_made(const mls_term* t) {
+  std::vector<Made> made;
+  for (const mls_pterm_set* s = mls_exp_cover_set_list; s != nullptr; s = s->next)
+    made.push_back({s, s->owner->id, static_cast<std::int32_t>(s->tail->term - t), s->tail->value});
+  std::reverse(made.begin(), made.end());
+  return made;
+}
+
+// The chosen sets (`chosen`, in order) as a record, given what the search
+// made from serial number first_serial on; false when the owners do not
+// read as made by the search alone, one after the other.
+bool record_cover(const std::vector<Made>& made, std::int32_t first_serial, std::int32_t first_rank,
+                  const mls_pterm_set* chosen, int k, const mls_term* t, CoverRecord* r) {
+  r->made = static_cast<std::int32_t>(made.size());
+  r->k = k;
+  if (mls_number_of_nodes_created != first_serial + r->made || mls_maximum_rank != first_rank - r->made)
+    return false;
+  std::unordered_map<const mls_pterm_set*, std::int32_t> place;
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    if (made[i].owner != first_serial + static_cast<std::int32_t>(i)) return false;
+    place.emplace(made[i].set, static_cast<std::int32_t>(i));
+  }
+  for (const mls_pterm_set* s = chosen; s != nullptr; s = s->next) {
+    const auto at = place.find(s);
+    if (at == place.end()) return false;
+    const Made& m = made[static_cast<std::size_t>(at->second)];
+    CoverSet c{at->second, m.from, m.excluded, static_cast<std::int32_t>(r->members.size() / 2), s->count};
+    for (const mls_set_member* x = s->head; x != nullptr; x = x->next) {
+      r->members.push_back(static_cast<std::int32_t>(x->term - t));
+      r->members.push_back(x->value);
+    }
+    r->sets.push_back(c);
+  }
+  return true;
+}
+
+// Makes the recorded choice over the sum's terms, as the search and the
+// choice left it; the chosen sets, in order.
+mls_pterm_set* replay_cover(const CoverRecord& r, mls_term* t) {
+  const std::int32_t first_serial = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+  std::vector<std::size_t> by_made(r.sets.size());
+  for (std::size_t i = 0; i < by_made.size(); ++i) by_made[i] = i;
+  std::sort(by_made.begin(), by_made.end(),
+            [&r](std::size_t x, std::size_t y) { return r.sets[x].made < r.sets[y].made; });
+  std::vector<mls_pterm_set*> sets(r.sets.size(), nullptr);
+  std::vector<mls_term> common;
+  for (std::size_t i : by_made) {
+    const CoverSet& c = r.sets[i];
+    const mls_node* a = t[c.from].node;
+    common.clear();
+    for (int l = 0; l < a->term_count; ++l)
+      if (l != c.excluded) common.push_back(a->terms[l]);
+    common.push_back({MLS_TF_END, nullptr});
+    mls_number_of_nodes_created = first_serial + c.made;
+    mls_maximum_rank = first_rank - c.made;
+    mls_node* owner = mls_create_node(common.data(), a->term_count - 1, a);
+    owner->db_type = 0;
+    mls_pterm_set* s = nullptr;
+    sets[i] = mls_create_set(owner, &s);
+  }
+  mls_number_of_nodes_created = first_serial + r.made;
+  mls_maximum_rank = first_rank - r.made;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    const CoverSet& c = r.sets[i];
+    const std::int32_t* m = r.members.data() + 2 * static_cast<std::size_t>(c.first);
+    // Members are put in from the last, each ahead of those after it.
+    for (int k = c.count - 1; k >= 0; --k) {
+      mls_term* term = &t[m[2 * k]];
+      mls_add_pterm_into_set(term, m[2 * k + 1], sets[i]);
+      term->term_flags |= MLS_TF_DEL;
+    }
+    if (i + 1 < sets.size()) sets[i]->next = sets[i + 1];
+  }
+  return sets.empty() ? nullptr : sets.front();
+}
+
+}  // namespace
+
+bool mls_cover_remembers = true;
+std::int64_t mls_cover_recalled = 0;
+std::int64_t mls_cover_pairs = 0;
+
+void mls_cover_forget() {
+  CoverMemo& m = cover_memo();
+  m.clear();
+  m.records.rehash(0);
+  m.last_serial = 0;
+}
+
 int mls_get_num_exp_in_cover(mls_node* sum) {
   if (mls_exp_cover_set_list != nullptr) mls_internal_error(kUnit, __LINE__);
   const int n = sum->term_count;
   mls_term* t = sum->terms;
   for (int i = 0; i < n; ++i) t[i].term_flags &= ~MLS_TF_DEL;
+  CoverMemo& memo = cover_memo();
+  const bool remember = mls_cover_remembers && n < MLS_COVER_TERM_LIMIT;
+  const std::int32_t first_serial = mls_number_of_nodes_created, first_rank = mls_maximum_rank;
+  if (remember) {
+    if (mls_number_of_nodes_created < memo.last_serial) mls_cover_forget();
+    memo.last_serial = mls_number_of_nodes_created;
+    write_cover_key(memo.key, sum);
+    if (const auto found = memo.records.find(memo.key); found != memo.records.end()) {
+      mls_exp_cover_set_list = replay_cover(found->second, t);
+      ++mls_cover_recalled;
+      sum->flags |= MLS_NF_TMP1;
+      sum->merge_count = found->second.k;
+      return found->second.k;
+    }
+  }
   if (n < MLS_COVER_TERM_LIMIT) {
     // The sets each term belongs to: sets only grow during the search, so
     // two terms share a set exactly when their lists meet (what
@@ -178,6 +381,7 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
         // Two product terms that differ in one literal on each side have
         // as many literals: others are no pair (nothing else is touched).
         if (length[static_cast<std::size_t>(j)] != li || share_a_set(i, j)) continue;
+        ++mls_cover_pairs;
         if (const mls_pterm_set* s = check_and_insert(&t[i], &t[j], keys.data() + key_at[static_cast<std::size_t>(i)],
                                                       keys.data() + key_at[static_cast<std::size_t>(j)])) {
           enter(i, s);
@@ -186,6 +390,7 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
       }
     }
   }
+  const std::vector<Made> made = remember ? sets_made(t) : std::vector<Made>{};
   // Greedy choice: the largest set first (among equal ones the one made
   // last, which stands nearer the front); its terms leave every other set.
   mls_pterm_set* chosen = nullptr;
@@ -204,6 +409,15 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
     ++k;
   }
   mls_exp_cover_set_list = chosen;
+  if (remember) {
+    CoverRecord r;
+    if (record_cover(made, first_serial, first_rank, chosen, k, t, &r)) {
+      const std::size_t words = memo.key.size() + r.members.size() + 5 * r.sets.size() + 2;
+      if (memo.words + words > kCoverStoreWordLimit) memo.clear();
+      memo.words += words;
+      memo.records.emplace(memo.key, std::move(r));
+    }
+  }
   sum->flags |= MLS_NF_TMP1;
   sum->merge_count = k;
   return k;

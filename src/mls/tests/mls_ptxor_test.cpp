@@ -3,6 +3,8 @@
 // search grows exponentially with the nesting.  The per-node budget bounds
 // the steps, and a node fitted within the budget gets the full search.
 
+#include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,48 @@ class PtXor : public mls_test::Run {
       below1 = {0, top};
     }
     mls_replace_term_node(&node_of(o)->terms[0], top);
+    mls_sort_by_dag_order();
+    mls_xor_split_budget = budget;
+    mls_xor_split_peak = 0;
+    messages().clear();
+    Result r;
+    EXPECT_TRUE(ends_normally([] { mls_epld_top(); }));
+    r.peak = mls_xor_split_peak;
+    r.errors = mls_number_of_errors_reported;
+    return r;
+  }
+
+  // The XOR of `gates` wide sums and `fresh` new inputs, as the random
+  // designs' decoders and comparators feed their XOR trees: sum g is
+  // a_g·b_g·(x_1 + … + x_products), written out as products over inputs x
+  // that every sum reads.  Each split flattens its halves into sums of a
+  // few times `products` products that pair on common parts (the expander
+  // cover's sets) and that the minimiser cannot shrink.  The XOR drives an
+  // output.
+  Result fit_sums(int gates, int products, int fresh, std::int64_t budget) {
+    const int shared = 2 * gates;
+    const std::vector<std::int32_t> pins = mls_test::make_kept_inputs(shared + products + fresh);
+    const std::int32_t o = make_output(pins[0], "o");
+    read_network();
+    mark_network();
+    auto pin = [&](int k) { return node_of(pins[static_cast<std::size_t>(k)]); };
+    std::vector<mls_term> top;
+    for (int g = 0; g < gates; ++g) {
+      std::vector<mls_term> sum;
+      for (int p = 0; p < products; ++p) {
+        const mls_term literals[3] = {{0, pin(2 * g)}, {0, pin(2 * g + 1)}, {0, pin(shared + p)}};
+        mls_node* q = mls_create_node(literals, 3, nullptr);
+        q->op = MLS_OP_AND;
+        q->db_type = 0;
+        sum.push_back({0, q});
+      }
+      mls_node* n = mls_create_node(sum.data(), static_cast<int>(sum.size()), nullptr);
+      n->op = MLS_OP_OR;
+      n->db_type = 0;
+      top.push_back({0, n});
+    }
+    for (int f = 0; f < fresh; ++f) top.push_back({0, pin(shared + products + f)});
+    mls_replace_term_node(&node_of(o)->terms[0], gate(top));
     mls_sort_by_dag_order();
     mls_xor_split_budget = budget;
     mls_xor_split_peak = 0;
@@ -177,16 +221,41 @@ class PtXorRemembered : public PtXor {
   }
 
   Outcome fit(int levels, int fresh, std::int64_t budget, bool remember) {
+    return fit_with([&] { return fit_chain(levels, fresh, budget); }, remember);
+  }
+
+  Outcome fit_with(const std::function<Result()>& run, bool remember) {
     fresh_database();
     mls_flatten_remembers = remember;
     Outcome o;
     const std::int64_t beats = mls_clock_beats, recalled = mls_flatten_recalled;
-    o.result = fit_chain(levels, fresh, budget);
+    o.result = run();
     o.beats = mls_clock_beats - beats;
     o.recalled = mls_flatten_recalled - recalled;
     o.network = network_text();
     mls_flatten_remembers = true;
     return o;
+  }
+
+  // A fit with the expander-cover searches and the minimisations
+  // remembered or each run anew (the flattenings remembered either way).
+  struct Searches {
+    Outcome outcome;
+    std::int64_t covers = 0, minimisations = 0;  // replayed
+    std::int64_t pairs = 0, coded = 0;           // product-term pairs compared, cubes coded
+  };
+  Searches fit_searches(const std::function<Result()>& run, bool remember) {
+    mls_cover_remembers = mls_minexp_remembers = remember;
+    const std::int64_t covers = mls_cover_recalled, minimisations = mls_minexp_recalled;
+    const std::int64_t pairs = mls_cover_pairs, coded = mls_minexp_coded;
+    Searches s;
+    s.outcome = fit_with(run, true);
+    s.covers = mls_cover_recalled - covers;
+    s.minimisations = mls_minexp_recalled - minimisations;
+    s.pairs = mls_cover_pairs - pairs;
+    s.coded = mls_minexp_coded - coded;
+    mls_cover_remembers = mls_minexp_remembers = true;
+    return s;
   }
 };
 
@@ -214,6 +283,46 @@ TEST_F(PtXorRemembered, AFitWithRememberedFlatteningsEndsAsTheWalksEndAtAFractio
     EXPECT_GT(kept.recalled, 0);
     EXPECT_GE(walked.beats, c.least_saving * kept.beats)
         << walked.beats << " beats walked, " << kept.beats << " kept";
+  }
+}
+
+// The split search fits the same candidate sums again and again, and each
+// fit searches the sum's expander cover and minimises the flattened sum
+// anew.  Remembered, both must leave the run exactly as the searches leave
+// it, at a fraction of the work.
+TEST_F(PtXorRemembered, AFitWithRememberedCoversAndMinimisationsEndsAsTheSearchesEnd) {
+  struct Case {
+    const char* name;
+    int gates, products, fresh;  // the shape of fit_sums
+    std::int64_t budget;
+    int least_saving;  // the searches' work over the remembered fit's, at least
+  };
+  const Case cases[] = {
+      {"two sums of twenty and an input", 2, 20, 1, 400, 2},
+      {"two sums of thirty and two inputs", 2, 30, 2, 400, 5},
+      {"three sums of twenty and two inputs", 3, 20, 2, 400, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto run = [&] { return fit_sums(c.gates, c.products, c.fresh, c.budget); };
+    const Searches searched = fit_searches(run, false);
+    const Searches kept = fit_searches(run, true);
+    EXPECT_EQ(searched.outcome.result.errors, 0);
+    EXPECT_EQ(kept.outcome.result.errors, searched.outcome.result.errors);
+    EXPECT_EQ(kept.outcome.result.peak, searched.outcome.result.peak);
+    EXPECT_EQ(kept.outcome.network, searched.outcome.network);
+    EXPECT_EQ(searched.covers + searched.minimisations, 0);
+    EXPECT_GT(kept.covers, 0);
+    EXPECT_GT(kept.minimisations, 0);
+    // The work of the searches themselves, counted: the heartbeats hardly
+    // see it (a pair compared costs a unit, a node made hundreds), the
+    // processor does (most of a compile's time on the designs that led
+    // here).
+    EXPECT_GE(searched.pairs, c.least_saving * kept.pairs)
+        << searched.pairs << " pairs compared searching, " << kept.pairs << " kept";
+    EXPECT_GE(searched.coded, c.least_saving * kept.coded)
+        << searched.coded << " cubes coded minimising, " << kept.coded << " kept";
+    EXPECT_LE(kept.outcome.beats, searched.outcome.beats);
   }
 }
 
@@ -312,6 +421,171 @@ TEST_F(FlattenMemory, ARecalledFlatteningGivesWhatTheWalkGave) {
   const std::int64_t recalled = mls_flatten_recalled;
   flatten(small);
   EXPECT_EQ(mls_flatten_recalled, recalled);
+}
+
+// The kept searches of a sum: a minimisation or an expander-cover search
+// of a sum that reads as one searched before gives what the search gave,
+// made with the serial numbers and ranks the search gave and the counters
+// moved as far; a sum that reads differently is searched.
+class SearchMemory : public PtXor {
+ protected:
+  struct Made {
+    std::string text;  // what the search gave, nodes it made by creation place
+    std::int32_t made = 0, ranks = 0;
+  };
+
+  void SetUp() override {
+    PtXor::SetUp();
+    const std::vector<std::int32_t> pins = mls_test::make_kept_inputs(7);
+    read_network();
+    mark_network();
+    for (std::int32_t p : pins) {
+      mls_node* v = node_of(p);
+      v->flags |= MLS_NF_MARK;  // support nodes of the cover search
+      vars_.push_back(v);
+    }
+  }
+
+  // A sum of products over the variables; literal k > 0 is variable k-1,
+  // k < 0 its complement.
+  mls_node* sum_of(const std::vector<std::vector<int>>& cubes) const {
+    std::vector<mls_term> terms;
+    for (const std::vector<int>& c : cubes) {
+      std::vector<mls_term> literals;
+      for (int k : c)
+        literals.push_back({k < 0 ? MLS_TF_INVERT : 0u, vars_[static_cast<std::size_t>(std::abs(k) - 1)]});
+      mls_node* p = mls_create_node(literals.data(), static_cast<int>(literals.size()), nullptr);
+      p->op = MLS_OP_AND;
+      p->db_type = 0;
+      mls_set_option(p, GE_AT_MINIMIZATION, MLS_OPTION_ON);
+      mls_sort_terms(p);
+      terms.push_back({0, p});
+    }
+    mls_node* s = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    s->op = MLS_OP_OR;
+    s->db_type = 0;
+    mls_set_option(s, GE_AT_MINIMIZATION, MLS_OPTION_ON);
+    return s;
+  }
+
+  // A node as text: one made since `serial` by its place in the creation
+  // order, rank, operator, flags and terms; any other by its serial number.
+  static std::string text_of(const mls_node* n, std::int32_t serial, std::int32_t rank) {
+    if (n == nullptr) return "c";
+    if (n->id < serial) return std::to_string(n->id);
+    std::string s = "[" + std::to_string(n->id - serial) + "/" + std::to_string(rank - n->rank) + " op" +
+                    std::to_string(n->op) + " f" + std::to_string(n->flags) + ":";
+    for (int i = 0; i < n->term_count; ++i)
+      s += " " + std::to_string(n->terms[i].term_flags) + "." + text_of(n->terms[i].node, serial, rank);
+    return s + "]";
+  }
+
+  Made minimise(const std::vector<std::vector<int>>& cubes, bool remember) {
+    mls_minexp_remembers = remember;
+    mls_node* n = sum_of(cubes);
+    const std::int32_t serial = mls_number_of_nodes_created, rank = mls_maximum_rank;
+    mls_node* m = mls_minexp(n, 1);
+    Made r;
+    r.made = mls_number_of_nodes_created - serial;
+    r.ranks = rank - mls_maximum_rank;
+    r.text = m != nullptr ? text_of(m, serial, rank) : "none";
+    for (int i = 0; i < n->term_count; ++i) r.text += " " + std::to_string(n->terms[i].term_flags);
+    if (m != nullptr) mls_dlt_node(&m);
+    mls_dlt_node(&n);
+    mls_minexp_remembers = true;
+    return r;
+  }
+
+  Made cover(const std::vector<std::vector<int>>& cubes, bool remember) {
+    mls_cover_remembers = remember;
+    mls_node* n = sum_of(cubes);
+    const std::int32_t serial = mls_number_of_nodes_created, rank = mls_maximum_rank;
+    const int k = mls_get_num_exp_in_cover(n);
+    Made r;
+    r.made = mls_number_of_nodes_created - serial;
+    r.ranks = rank - mls_maximum_rank;
+    r.text = std::to_string(k) + ":";
+    for (const mls_pterm_set* s = mls_exp_cover_set_list; s != nullptr; s = s->next) {
+      r.text += " {" + text_of(s->owner, serial, rank);
+      for (const mls_set_member* m = s->head; m != nullptr; m = m->next)
+        r.text += " " + std::to_string(m->term - n->terms) + "@" + std::to_string(m->value);
+      r.text += "}";
+    }
+    for (int i = 0; i < n->term_count; ++i) r.text += " " + std::to_string(n->terms[i].term_flags);
+    mls_delete_all_sets(&mls_exp_cover_set_list);
+    mls_dlt_node(&n);
+    mls_cover_remembers = true;
+    return r;
+  }
+
+  static void expect_same(const Made& got, const Made& want) {
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.made, want.made);
+    EXPECT_EQ(got.ranks, want.ranks);
+  }
+
+  std::vector<mls_node*> vars_;
+};
+
+TEST_F(SearchMemory, AReplayedSearchGivesWhatTheSearchGave) {
+  using Sum = std::vector<std::vector<int>>;
+  struct Case {
+    const char* name;
+    bool minimisation;  // else the expander-cover search
+    Sum sum, changed;   // the sum, and one that reads differently
+    bool gives;         // the search gives a result (a smaller sum, a set)
+  };
+  const Case cases[] = {
+      {"a minimisation that merges two cubes",
+       true,
+       {{1, 2}, {1, -2}, {3, 4}},
+       {{1, 2}, {1, -2}, {3, -4}},
+       true},
+      {"a minimisation that drops an absorbed cube",
+       true,
+       {{1, 2}, {1, 2, 3}, {4, 5}, {-4, 6}},
+       {{1, 2}, {1, -2, 3}, {4, 5}, {-4, 6}},
+       true},
+      {"a minimisation that gives nothing smaller",
+       true,
+       {{1, 2}, {3, 4}, {5, 6}},
+       {{1, 2}, {3, 4}, {5, -6}},
+       false},
+      {"a cover of two sets",
+       false,
+       {{1, 2, 3}, {1, 2, 4}, {1, 5, 6}, {1, 5, 7}},
+       {{1, 2, 3}, {1, 2, 4}, {1, 5, 6}, {1, -5, 7}},
+       true},
+      {"a cover of none", false, {{1, 2}, {-1, -2}, {3, 4}}, {{1, 2}, {-1, -2}, {3, -4}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto search = [&](const Sum& sum, bool remember) {
+      return c.minimisation ? minimise(sum, remember) : cover(sum, remember);
+    };
+    auto recalled = [&] { return c.minimisation ? mls_minexp_recalled : mls_cover_recalled; };
+    const Made searched = search(c.sum, false);
+    EXPECT_EQ(searched.text.rfind(c.minimisation ? "none" : "0:", 0) != 0, c.gives) << searched.text;
+    const Made first = search(c.sum, true);
+    const std::int64_t before = recalled();
+    const Made again = search(c.sum, true);
+    EXPECT_EQ(recalled(), before + 1);
+    expect_same(first, searched);
+    expect_same(again, searched);
+    // A sum that reads differently is searched, not answered from the memory.
+    const Made changed = search(c.changed, true);
+    EXPECT_EQ(recalled(), before + 1);
+    expect_same(changed, search(c.changed, false));
+  }
+  // Renumbering the nodes forgets every kept search.
+  minimise(cases[0].sum, true);
+  cover(cases[3].sum, true);
+  mls_flatten_forget_failures();
+  const std::int64_t minimisations = mls_minexp_recalled, covers = mls_cover_recalled;
+  minimise(cases[0].sum, true);
+  cover(cases[3].sum, true);
+  EXPECT_EQ(mls_minexp_recalled, minimisations);
+  EXPECT_EQ(mls_cover_recalled, covers);
 }
 
 }  // namespace

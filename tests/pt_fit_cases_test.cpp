@@ -2044,10 +2044,11 @@ const Case kCases[] = {
     {"first form weighed against the flattened one on Basalt", "formsflat49", nullptr, {}, {kBS1064J44}, "", 49},
     {"first form weighed against every tree's buffers on Basalt", "formswider36", nullptr, {}, {kBS1064J44}, "", 36},
     {"first form weighed against the cascades on Basalt", "formscascades51", nullptr, {}, {kBS1064J44}, "", 51},
-    // A Ridge design the rebuild of parities made smaller (43 to 36 logic
-    // cells in its first form) is weighed in the other forms too: the
-    // flattened one takes 32.
+    // A Ridge design the rebuild of parities made smaller is weighed in
+    // the other forms too: the flattened one (36 logic cells in the first
+    // form, 43 before the rebuild), every tree's buffers (32, 37).
     {"first form weighed against the flattened one on Ridge", "ridgeflat32", nullptr, {}, {kRG3064J84}, "", 32},
+    {"first form weighed against every tree's buffers on Ridge", "ridgewider27", nullptr, {}, {kRG1064J84}, "", 27},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

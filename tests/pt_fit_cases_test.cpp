@@ -2429,6 +2429,7 @@ const RestartRow kRestartRows[] = {
     {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
     {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
     {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell
+    {"ridgewider27", "RG1064J84", false},    // Ridge, every tree's buffers weighed and kept
     {"mixed_clocks58", "SL2128J84", false},  // Slate, a synthesis of a later run
 };
 

@@ -2044,6 +2044,11 @@ const Case kCases[] = {
     {"first form weighed against the flattened one on Basalt", "formsflat49", nullptr, {}, {kBS1064J44}, "", 49},
     {"first form weighed against every tree's buffers on Basalt", "formswider36", nullptr, {}, {kBS1064J44}, "", 36},
     {"first form weighed against the cascades on Basalt", "formscascades51", nullptr, {}, {kBS1064J44}, "", 51},
+    // A Ridge design the rebuild of parities made smaller is weighed in
+    // the other forms too: the flattened one (36 logic cells in the first
+    // form, 43 before the rebuild), every tree's buffers (32, 37).
+    {"first form weighed against the flattened one on Ridge", "ridgeflat32", nullptr, {}, {kRG3064J84}, "", 32},
+    {"first form weighed against every tree's buffers on Ridge", "ridgewider27", nullptr, {}, {kRG1064J84}, "", 27},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,
@@ -2424,6 +2429,7 @@ const RestartRow kRestartRows[] = {
     {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
     {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
     {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell
+    {"ridgewider27", "RG1064J84", false},    // Ridge, every tree's buffers weighed and kept
     {"mixed_clocks58", "SL2128J84", false},  // Slate, a synthesis of a later run
 };
 

@@ -309,9 +309,10 @@ void write_debug_database() {
 // where those fit, is weighed against them as the first run is on Barrow,
 // the run back taking them again); or, where a Basalt design fits with the
 // usual buffers near its part's size (or only thanks to the partitioner's
-// rebuild of parities), with buffers for every XOR tree, flattened and
-// with its parities as cascades in turn, weighed against them, and the run
-// back taking the form of fewest cells at its level.
+// rebuild of parities), or a Ridge or Slate design near its part's size
+// (or one the rebuild made smaller), with buffers for every XOR tree,
+// flattened and with its parities as cascades in turn, weighed against
+// them, and the run back taking the form of fewest cells at its level.
 // Or, with the netlists' carry and compare chains cut at every bit, where
 // the design with the chains as built is refused or near its part's size;
 // or with the chains as built once more, where the cut ones did no better.

@@ -43,8 +43,9 @@ extern int stop_after_simnet;
 // those cut chains did no better: the compile runs once more with the
 // chains as built, and its result stands (CMP_AGAIN_CHAINS_BACK); or when
 // a Basalt design fits with the usual buffers near its part's size, or
-// only thanks to the partitioner's rebuild of parities: the compile runs
-// again, silently, with the buffers for every XOR tree
+// only thanks to the partitioner's rebuild of parities, or a Ridge or
+// Slate design near its part's size or one the rebuild made smaller: the
+// compile runs again, silently, with the buffers for every XOR tree
 // (CMP_AGAIN_WEIGHED_WIDER), flattened (CMP_AGAIN_WEIGHED_FLATTENED) and
 // with its parities built as cascades (CMP_AGAIN_CASCADES), those the
 // partitioner asks for in that order, to weigh them; then goes back to the

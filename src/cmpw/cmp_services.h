@@ -41,9 +41,9 @@ enum cmp_parity_attempt : int {
   CMP_PARITY_FLATTENED = 1,
   CMP_PARITY_FIRST_AGAIN = 2,
   CMP_PARITY_WIDER = 3,
-  // On Basalt, after a first run that fit, a form weighed against it:
-  // every tree's buffers, flattened, or its parities built as cascades
-  // (before any other run).
+  // On Basalt, Ridge and Slate, after a first run that fit, a form
+  // weighed against it: every tree's buffers, flattened, or its parities
+  // built as cascades (before any other run).
   CMP_PARITY_CASCADES = 4
 };
 

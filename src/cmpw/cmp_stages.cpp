@@ -328,9 +328,10 @@ int stage_partitioner(int proceed) {
       // tree first.  Or the design with its netlists' carry and compare
       // chains as built is refused or near its part's size, and the chains
       // cut at every bit are tried to weigh the two; or those did no better,
-      // and the compile goes back to the chains as built.  Or a Basalt
-      // design that fits is synthesised with its parities as cascades, or
-      // with the buffers for every XOR tree, to weigh the two.
+      // and the compile goes back to the chains as built.  Or a Basalt,
+      // Ridge or Slate design that fits is synthesised with the buffers
+      // for every XOR tree, flattened or with its parities as cascades, to
+      // weigh them, and goes back to the form of fewest cells.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       static constexpr int kAgain[] = {CMP_AGAIN_FLATTENED, CMP_AGAIN_FIRST,      CMP_AGAIN_WEIGHED,

@@ -93,6 +93,10 @@ void reset_run_state() {
   ls_eliminate_softs = ls_no_soft_bias = ls_softs_found = 0;
   ls_xor_operand_buffers_made = 0;
   ls_xor_cascade_buffers_possible = 0;
+  // Counted only where the parity operands are weighed (two-level
+  // synthesis); a multi-level run counts none, and must not weigh the
+  // forms by what an earlier compile of the program counted.
+  ls_xor_wider_buffers_possible = 0;
   ls_report_errors = 1;
   ls_ps_tab = nullptr;
   ls_adv_clock_counter = 0;

@@ -64,7 +64,8 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // first did, nor took fewer cells), and the compile goes back to the
 // chains as built; 9, 10 or 8 when the first synthesis fits its one
 // Basalt part near its size (three quarters of its macrocells), or only
-// thanks to the rebuild of parities (else 8 alone): the design is
+// thanks to the rebuild of parities (else 8 alone), or its one Ridge or
+// Slate part near its size or with cells the rebuild saved: the design is
 // synthesised again with the buffers for every XOR tree (9), flattened
 // (10) or with its parities as cascades (8), each form where it changes
 // the synthesis

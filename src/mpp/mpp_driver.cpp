@@ -323,8 +323,9 @@ bool weighs_flattened_synthesis() {
          (parity_attempt == MPP_PARITY_WIDER && part_is_basalt());
 }
 
-// The forms of parity operands a first synthesis that fit its one Basalt
-// part is weighed against, in this run of the chains as built.
+// The forms of parity operands a first synthesis that fit its one Basalt,
+// Ridge or Slate part is weighed against, in this run of the chains as
+// built.
 mpp_form_weighing forms;
 // The cells the first synthesis that fit had before the rebuild of
 // parities (0: none fit): whether the design is near its part's size is
@@ -337,22 +338,41 @@ bool weighs_a_form() {
   return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN && forms.now != 0;
 }
 
-// A first synthesis that fit its one Basalt part, with the chains as
-// built or cut: the form to weigh it against (what mpp answers), 0 for
-// none.  Basalt's macrocells have no XOR, and which form of a parity's
-// operands takes fewest cells depends on the design; every form is
-// weighed only near the part's size, or where the design fits only thanks
-// to the rebuild of parities (a compile without the rebuild would have
-// gone on to them after a refusal), below that the cascades alone.
+// Whether the one part is a product-term part whose macrocells take
+// shareable expanders and have the XOR (Ridge, Slate): neither Basalt,
+// whose macrocells have no XOR, nor Barrow, without expanders, whose
+// first synthesis is weighed against the flattened one alone.
+bool part_with_expanders_and_xor() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return false;
+  const bool with = device.hdr.LUTInputs <= 0 && device.hdr.MaxExp > 0 && (device.hdr.flags & GE_DDF_BASALT) == 0;
+  ge_close_ddf(&device);
+  return with;
+}
+
+// A first synthesis that fit its one Basalt, Ridge or Slate part, with
+// the chains as built or cut: the form to weigh it against (what mpp
+// answers), 0 for none.  Which form of a parity's operands takes fewest
+// cells depends on the design.  On Basalt, whose macrocells have no XOR,
+// every form is weighed only near the part's size, or where the design
+// fits only thanks to the rebuild of parities (a compile without the
+// rebuild would have gone on to them after a refusal), below that the
+// cascades alone.  On Ridge and Slate every form is weighed near the
+// part's size or wherever the rebuild saved cells in the first synthesis:
+// there the parities synthesis left to the rebuild are where the forms
+// differ, and every tree's buffers or the flattened form take fewer cells
+// in about one such design of five; elsewhere none.
 int weigh_forms_of_first() {
   forms = {};
-  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip() ||
-      !part_is_basalt())
+  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip())
     return 0;
+  const bool basalt = part_is_basalt();
+  if (!basalt && !part_with_expanders_and_xor()) return 0;
   const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved;
   const int again = mpp_form_weighing_start(&forms, design_logic_cells(), mpp_macrocell_count, near_cells, mpp_chip_of(1)->cap.mcells,
                                             ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible,
-                                            ls_xor_operand_buffers_made);
+                                            ls_xor_operand_buffers_made,
+                                            basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -440,15 +460,17 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
 }
 
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
-                            int cascades, int wider, int buffers) {
+                            int cascades, int wider, int buffers, mpp_form_reach reach) {
   *w = {};
-  // Below that only the cascades are weighed, the form that saves cells
-  // most often; they come last, so that where they take fewest cells no
-  // run goes back to another form.
-  const bool near = cells_now * 4 >= part_cells * kNearPartSizeQuarters || near_cells > part_cells;
-  if (near && wider > 0) w->pending.push_back(9);
-  if (near && buffers > 0) w->pending.push_back(10);
-  if (cascades > 0) w->pending.push_back(8);
+  const bool fills = cells_now * 4 >= part_cells * kNearPartSizeQuarters;
+  // On Basalt, below that only the cascades are weighed, the form that
+  // saves cells most often; they come last, so that where they take
+  // fewest cells no run goes back to another form.  Elsewhere nothing is
+  // weighed below that where the rebuild saved nothing.
+  const bool every = reach == MPP_FORMS_BASALT ? fills || near_cells > part_cells : fills || near_cells > cells_now;
+  if (every && wider > 0) w->pending.push_back(9);
+  if (every && buffers > 0) w->pending.push_back(10);
+  if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;
   w->now = w->pending.front();

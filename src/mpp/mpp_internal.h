@@ -946,28 +946,36 @@ bool mpp_flattened_design_larger();
 // form say nothing of what the chains cut would save.
 int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells = -1);
 // The weighing of the forms of parity operands a first synthesis that
-// fits its one Basalt part is compiled in: the forms still to try, in
-// the order buffers for every XOR tree (mpp answers 9), flattened (10),
-// cascades (8); the form each run takes; and the one of fewest logic
-// cells so far (0: the first synthesis).
+// fits its one Basalt, Ridge or Slate part is compiled in: the forms still
+// to try, in the order buffers for every XOR tree (mpp answers 9),
+// flattened (10), cascades (8); the form each run takes; and the one of
+// fewest logic cells so far (0: the first synthesis).
 struct mpp_form_weighing {
   std::vector<int> pending;
   int now = 0;
   int best = 0;
   int best_cells = 0;
 };
+// Where the forms are weighed: on Basalt (every form near the part's size
+// or where the design fits only thanks to the rebuild, else the cascades
+// alone), or on a part whose macrocells have the XOR (Ridge, Slate: every
+// form near the part's size or wherever the rebuild saved cells, else
+// none).
+enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // Starts the weighing after the first synthesis fit with `cells` logic
 // cells and `cells_now` macrocells: every form where those fill three
-// quarters of the part's `part_cells`, or where the design fits only
-// thanks to the rebuild of parities (`near_cells`, its macrocells before
-// the rebuild, more than the part's: a compile without the rebuild would
-// have gone on to these forms), else the cascades alone; each form only
-// where it changes the synthesis (`cascades` and `wider`, what the
+// quarters of the part's `part_cells`; or, on Basalt, where the design
+// fits only thanks to the rebuild of parities (`near_cells`, its
+// macrocells before the rebuild, more than the part's: a compile without
+// the rebuild would have gone on to these forms), else the cascades
+// alone; or, with MPP_FORMS_WHERE_REBUILT, where the rebuild saved cells
+// (`near_cells` more than `cells_now`), else none.  Each form only where
+// it changes the synthesis (`cascades` and `wider`, what the
 // cascades and every tree's buffers would add; `buffers` the first made,
 // which the flattened form drops).  Returns the first form's answer, 0 for
 // none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
-                            int cascades, int wider, int buffers);
+                            int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT);
 // After the run of form `w->now`, placed (fits) with `cells` logic cells
 // or not: the next form's answer; else 0 where this run is the best (it
 // stands); else the answer that goes back to the best: 3 (the first),

@@ -55,6 +55,10 @@ void plug_stage_services() {
   s.ls_set_parity_buffer_counts = [](int made, int cascades_possible) {
     ls_xor_operand_buffers_made = made;
     ls_xor_cascade_buffers_possible = cascades_possible;
+    // A restart takes up only a first run that weighed no other form, so
+    // that every tree's buffers changed nothing there or were not weighed
+    // at all: none, not what an earlier compile of the program counted.
+    ls_xor_wider_buffers_possible = 0;
   };
   s.ls_process = ls_process;
   s.ls_end = ls_end;

@@ -275,7 +275,8 @@ TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlat
 // buffers for every XOR tree where it fits only thanks to the
 // partitioner's rebuild (9), to weigh the two, silently: that run stands
 // where the partitioner keeps it, else the compile goes back to the usual
-// buffers.
+// buffers.  A Ridge or Slate design that fits runs through the same forms
+// where the partitioner asks for them.
 TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBuffers) {
   const Calls cascades_run = {"db_end", "ls_allow_xor_operand_buffers:3", "mpp_set_parity_attempt:4"};
   const Calls wider_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:4"};
@@ -320,6 +321,15 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       // again.
       {"the cascades stand, the chains cut weigh them again", 8, {6, 8, 1},
        join({first, cascades_run, first, cut_run, first, cascades_run, fitted, restored, restored, restored,
+             {"db_end"}})},
+      // On Ridge and Slate the cascades are seldom counted: the flattened
+      // form is the last, and stands where it takes fewest cells.
+      {"every tree's buffers, then the flattened form, which stands", 9, {10, 1},
+       join({first, wider_run, first, flattened_run, fitted, restored, restored, {"db_end"}})},
+      {"the flattened form alone takes no fewer: the usual buffers again", 10, {3, 1},
+       join({first, flattened_run, first, back_run, fitted, restored, restored, {"db_end"}})},
+      {"every tree's buffers, then flattened, back to every tree's buffers", 9, {10, 12, 1},
+       join({first, wider_run, first, flattened_run, first, back_to(2), fitted, restored, restored, restored,
              {"db_end"}})},
   };
   for (const Row& row : rows) {

@@ -414,6 +414,21 @@ TEST_P(XorCascadesCounted, TheUsualBuffersCountTheCascadesTheyLeave) {
   ls_can_do_auto_soft_insert = 0;
 }
 
+// A run starts with no parity operands counted: a multi-level run counts
+// none, and the partitioner must not weigh the forms by what an earlier
+// compile of the program counted.
+class XorCountsOfARun : public ls_test::Run {};
+
+TEST_F(XorCountsOfARun, StartAtNone) {
+  ls_xor_operand_buffers_made = 2;
+  ls_xor_cascade_buffers_possible = 3;
+  ls_xor_wider_buffers_possible = 4;
+  begin();
+  EXPECT_EQ(ls_xor_operand_buffers_made, 0);
+  EXPECT_EQ(ls_xor_cascade_buffers_possible, 0);
+  EXPECT_EQ(ls_xor_wider_buffers_possible, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, XorCascadesCounted,
     ::testing::Values(CascadeCount{"basalt_sixteen_usual", ls_test::kBasalt, 16, 1, 7, 1},

@@ -437,10 +437,11 @@ TEST(ChainWeighing, AFittingDesignIsWeighedFromThreeQuartersOfItsPart) {
 // The forms a Basalt first synthesis that fit is weighed against: every
 // form where three quarters of the part's 64 macrocells are filled, or
 // more than the part before the rebuild of parities, else the cascades
-// alone; each where it changes the synthesis, in the order every tree's
-// buffers (9), flattened (10), cascades (8); then back to the form of
-// fewest logic cells (3 the first, 11 to 13 the others), or 0 where the
-// last run is that form.
+// alone; on Ridge and Slate every form where three quarters are filled or
+// the rebuild saved cells, else none.  Each where it changes the
+// synthesis, in the order every tree's buffers (9), flattened (10),
+// cascades (8); then back to the form of fewest logic cells (3 the first,
+// 11 to 13 the others), or 0 where the last run is that form.
 TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
   struct Row {
     const char* name;
@@ -448,6 +449,7 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     int first_answer;
     std::vector<std::pair<bool, int>> runs;  // each weighed run: fits, its logic cells
     std::vector<int> answers;                // mpp's answer after each
+    mpp_form_reach reach = MPP_FORMS_BASALT;
   };
   const std::vector<Row> rows = {
       {"small, few cells saved: the cascades alone, which stand", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
@@ -462,11 +464,24 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
       {"as many cells are no better: back to the first", 50, 70, 3, 5, 0, 9, {{true, 46}, {true, 46}}, {8, 3}},
       {"no parity buffers: only every tree's buffers", 58, 78, 0, 17, 0, 9, {{true, 36}}, {0}},
       {"nothing the forms would change: none", 60, 80, 0, 0, 0, 0, {}, {}},
+      // Ridge and Slate.  A run cut short before placement answers as a
+      // run refused.
+      {"where rebuilt, small: every tree's buffers no better, the flattened form stands", 36, 43, 0, 10, 5, 9,
+       {{false, 0}, {true, 32}}, {10, 0}, MPP_FORMS_WHERE_REBUILT},
+      {"where rebuilt, small, nothing saved: none, not even the cascades", 36, 36, 3, 10, 5, 0, {}, {},
+       MPP_FORMS_WHERE_REBUILT},
+      {"where rebuilt, only the flattened form changes it, as many cells: back to the first", 40, 47, 0, 0, 2, 10,
+       {{true, 46}}, {3}, MPP_FORMS_WHERE_REBUILT},
+      {"where rebuilt, near the part with nothing saved: back to every tree's buffers", 48, 48, 0, 10, 5, 9,
+       {{true, 44}, {true, 45}}, {10, 12}, MPP_FORMS_WHERE_REBUILT},
+      {"where rebuilt, with cascades counted: the cascades last, back to flattened", 36, 40, 3, 0, 5, 10,
+       {{true, 40}, {true, 44}}, {8, 13}, MPP_FORMS_WHERE_REBUILT},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     mpp_form_weighing w;
-    EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers),
+    EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers,
+                                      row.reach),
               row.first_answer);
     std::vector<int> answers;
     for (const auto& [fits, cells] : row.runs) answers.push_back(mpp_form_weighing_next(&w, fits, cells));

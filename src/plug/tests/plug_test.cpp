@@ -41,6 +41,24 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
   EXPECT_EQ(after.db_begin, before.db_begin);
 }
 
+// A restart at the partitioner sets again what the first run's synthesis
+// counted; the buffers every XOR tree would add are not kept, and the
+// count an earlier compile of the program left must not stand for them
+// (the partitioner would weigh every tree's buffers for nothing).
+TEST(Plug, ARestartSetsTheParityCountsOfItsFirstRunAndNoLeftOverOnes) {
+  plug_stage_services();
+  ls_xor_wider_buffers_possible = 7;
+  cmp_default_services().ls_set_parity_buffer_counts(3, 1);
+  EXPECT_EQ(ls_xor_operand_buffers_made, 3);
+  EXPECT_EQ(ls_xor_cascade_buffers_possible, 1);
+  EXPECT_EQ(ls_xor_wider_buffers_possible, 0);
+  int made = 0, cascades = 0;
+  cmp_default_services().ls_parity_buffer_counts(&made, &cascades);
+  EXPECT_EQ(made, 3);
+  EXPECT_EQ(cascades, 1);
+  cmp_default_services().ls_set_parity_buffer_counts(0, 0);
+}
+
 TEST(Plug, TheFitterReachesThePartitionerThroughItsTable) {
   const fit_partitioner_services stand_ins = fit_default_partitioner_services();
   EXPECT_NE(fit_partitioner().get_mcell_vpin, &mpp_get_mcell_vpin);

@@ -610,9 +610,57 @@ class Stages {
 // buffer); one whose sum and complement both fit the LAB's expanders (a
 // parity of four, 8 terms) stays flattened, as its expanders take no
 // macrocell.  Operands the tree names twice cancel; operands that read
-// signals in common leave the tree flattened.
+// signals in common leave the tree flattened.  A tree that another record
+// reads beside the enable (an output of the same parity, as an open-drain
+// output's enable and its pin's data often are) becomes a buffer wherever
+// its sum is larger than the expanders: flattened, the sum and its
+// buried cells were built once for the enable and once more for the other
+// reader (a parity of six over gates, read by an output and its
+// open-drain enable, took 11 buried cells for the two; as a buffer, 4
+// beside the output's cell that holds it and that the enable reads).
+// How many records read the logic at gate r as an input of their own
+// (a primitive's input, or a gate the walk flattens r into), through
+// buffer and inverter gates, counted up to two.
+class Readers {
+ public:
+  Readers() {
+    const std::int32_t last = db_get_last_record();
+    for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+      if (!db_is_valid_record(id)) continue;
+      const int n = is_gate(id) ? info_of(id).inputs : ls_max_sources(ls_record_type(id));
+      for (int k = 0; k < n; ++k) {
+        const std::int32_t s = DB_ABS(ls_source(id, k));
+        if (s >= DB_FIRST_ID && db_is_valid_record(s)) fanout_[s].push_back(id);
+      }
+    }
+  }
+  int count(std::int32_t r) const {
+    std::set<std::int32_t> seen, found;
+    std::vector<std::int32_t> work = {r};
+    while (!work.empty() && found.size() < 2) {
+      const std::int32_t x = work.back();
+      work.pop_back();
+      if (!seen.insert(x).second) continue;
+      auto at = fanout_.find(x);
+      if (at == fanout_.end()) continue;
+      for (std::int32_t y : at->second) {
+        bool inverted = false;
+        if (is_gate(y) && op_of(y, &inverted) == kPassThrough)
+          work.push_back(y);
+        else
+          found.insert(y);
+      }
+    }
+    return static_cast<int>(found.size());
+  }
+
+ private:
+  std::map<std::int32_t, std::vector<std::int32_t>> fanout_;
+};
+
 std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
   std::set<std::int32_t> out;
+  const Readers readers;
   // The enable input of a TRI (its slot 10) takes one product term.
   if (ls_slot_value(10, 0) != 1) return out;
   const double room = std::max(cell, static_cast<double>(ls_ddf.hdr.MaxExp));
@@ -639,18 +687,26 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
       leaves_of(o, 0, &seen, &leaves);
       for (std::int32_t l : leaves) apart = read.insert(l).second && apart;
     }
+    // A tree that something else reads too (the output beside an
+    // open-drain output's enable, say) is flattened into each reader, its
+    // product terms and the buried cells they spill into built once for
+    // each: as a buffer it is built once, and each reader reads its cell.
+    const bool shared = readers.count(g) > 1;
     // Operands that read signals in common may leave a sum much smaller
     // than the estimate once minimised (x ^ (x & y) is x & !y), which the
-    // enable's expanders may take: such a tree stays flattened.
-    if (odd.empty() || !apart) continue;
+    // enable's expanders may take: such a tree read by the enable alone
+    // stays flattened (a shared one whose sum minimises that small goes
+    // back into its readers as a small buffer does).
+    if (odd.empty() || (!apart && !shared)) continue;
     Size size = odd[0];
     for (std::size_t k = 1; k < odd.size(); ++k) size = xor_of(size, odd[k]);
     if (smaller(size) <= room) continue;
     // Where the macrocell has the XOR, the buffer is taken only where the
     // tree fits one cell with it; a larger one is left to the partitioner,
     // which rebuilds the parities it finds in the enable's function over
-    // the signals and cells beyond it.
-    if (macrocell_xor && tree_terms(odd, true) > room) continue;
+    // the signals and cells beyond it.  A shared one is rebuilt for each
+    // reader, and becomes a buffer whatever its size.
+    if (macrocell_xor && !shared && tree_terms(odd, true) > room) continue;
     out.insert(g);
   }
   return out;

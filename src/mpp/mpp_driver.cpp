@@ -313,14 +313,35 @@ bool part_without_expanders() {
   return without;
 }
 
+// Whether a design that does not fit its one part with the usual parity
+// buffers is synthesised with buffers for every XOR tree before it is
+// flattened: on Basalt always; on the other parts whose macrocells take
+// shareable expanders (Ridge, Slate) where those buffers weigh trees the
+// usual ones leave to the rebuild of parities (ls_xor_wider_buffers_possible).
+// The rebuild finds parities of signals only, so that an XOR of a wide
+// comparison (an AND of XNORs) with registers stays flattened into its
+// readers' sums: a design of such XORs took 33 logic cells, 13 with the
+// comparison as a cell of its own.
+bool part_of_product_terms();
+
+// Whether the part's macrocells take shareable expanders (Ridge, Slate,
+// Basalt): the parts whose designs are synthesised with every XOR tree's
+// buffers after a refusal, and weighed in the other forms of their parity
+// operands where they fit near the part's size.
+bool part_weighs_parity_forms() { return !part_without_expanders() && part_of_product_terms(); }
+
+bool refused_design_takes_wider() {
+  if (part_is_basalt()) return true;
+  return ls_xor_wider_buffers_possible > 0 && part_weighs_parity_forms();
+}
+
 // Whether the compile synthesises the design again flattened to weigh the
 // two: the first synthesis on Barrow, or the one with every XOR tree's
-// buffers on Basalt (which the flattened one may still take in fewer
-// cells), kept parity operands as buffers and fit.
+// buffers (which the flattened one may still take in fewer cells), kept
+// parity operands as buffers and fit.
 bool weighs_flattened_synthesis() {
   if (ls_xor_operand_buffers_made <= 0 || !mpp_one_fixed_chip()) return false;
-  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) ||
-         (parity_attempt == MPP_PARITY_WIDER && part_is_basalt());
+  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) || parity_attempt == MPP_PARITY_WIDER;
 }
 
 // The forms of parity operands a first synthesis that fit its one Basalt
@@ -337,17 +358,21 @@ bool weighs_a_form() {
   return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN && forms.now != 0;
 }
 
-// A first synthesis that fit its one Basalt part, with the chains as
-// built or cut: the form to weigh it against (what mpp answers), 0 for
-// none.  Basalt's macrocells have no XOR, and which form of a parity's
-// operands takes fewest cells depends on the design; every form is
-// weighed only near the part's size, or where the design fits only thanks
-// to the rebuild of parities (a compile without the rebuild would have
-// gone on to them after a refusal), below that the cascades alone.
+// A first synthesis that fit its one Basalt, Ridge or Slate part, with
+// the chains as built or cut: the form to weigh it against (what mpp
+// answers), 0 for none.  Basalt's macrocells have no XOR, and which form
+// of a parity's operands takes fewest cells depends on the design; every
+// form is weighed only near the part's size, or where the design fits only
+// thanks to the rebuild of parities (a compile without the rebuild would
+// have gone on to them after a refusal), below that the cascades alone
+// (Basalt's only).  On Ridge and Slate the rebuild finds parities of
+// signals only, and an XOR of a wide comparison flattened into its readers
+// may take twice the cells of the comparison as a buffer (25 logic cells
+// of 32, 13 with every tree's buffers).
 int weigh_forms_of_first() {
   forms = {};
   if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip() ||
-      !part_is_basalt())
+      !part_weighs_parity_forms())
     return 0;
   const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved;
   const int again = mpp_form_weighing_start(&forms, design_logic_cells(), mpp_macrocell_count, near_cells, mpp_chip_of(1)->cap.mcells,
@@ -600,9 +625,10 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
-        if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && part_is_basalt()) {
-          // On Basalt the buffers for every XOR tree come first.  The
-          // first synthesis's figures are kept for a refusal all the same.
+        if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && refused_design_takes_wider()) {
+          // On Basalt, and where they change the synthesis on Ridge and
+          // Slate, the buffers for every XOR tree come first.  The first
+          // synthesis's figures are kept for a refusal all the same.
           first_synthesis_cells = design_logic_cells();
           mpp_forget_declined_reason();
           return 5;

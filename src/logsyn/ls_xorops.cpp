@@ -595,6 +595,48 @@ class Stages {
   std::set<std::int32_t> buffered_;
 };
 
+// How many inputs read the logic at gate r as a function of their own (a
+// primitive's input, each input of a primitive apart, or a gate the walk
+// flattens r into), through buffer and inverter gates, counted up to two.
+class Readers {
+ public:
+  Readers() {
+    const std::int32_t last = db_get_last_record();
+    for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+      if (!db_is_valid_record(id)) continue;
+      const bool gate = is_gate(id);
+      const int n = gate ? info_of(id).inputs : ls_max_sources(ls_record_type(id));
+      for (int k = 0; k < n; ++k) {
+        const std::int32_t s = DB_ABS(ls_source(id, k));
+        if (s >= DB_FIRST_ID && db_is_valid_record(s)) fanout_[s].emplace_back(id, gate ? -1 : k);
+      }
+    }
+  }
+  int count(std::int32_t r) const {
+    std::set<std::int32_t> seen;
+    std::set<std::pair<std::int32_t, int>> found;
+    std::vector<std::int32_t> work = {r};
+    while (!work.empty() && found.size() < 2) {
+      const std::int32_t x = work.back();
+      work.pop_back();
+      if (!seen.insert(x).second) continue;
+      auto at = fanout_.find(x);
+      if (at == fanout_.end()) continue;
+      for (const auto& [y, slot] : at->second) {
+        bool inverted = false;
+        if (is_gate(y) && op_of(y, &inverted) == kPassThrough)
+          work.push_back(y);
+        else
+          found.emplace(y, slot);
+      }
+    }
+    return static_cast<int>(found.size());
+  }
+
+ private:
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, int>>> fanout_;
+};
+
 // The XOR trees that an output enable of one product term reads (through
 // buffer and inverter gates).  The walk flattens the tree into the
 // enable, which then takes the complement of its sum as one product term,
@@ -618,51 +660,11 @@ class Stages {
 // reader (a parity of six over gates, read by an output and its
 // open-drain enable, took 11 buried cells for the two; as a buffer, 4
 // beside the output's cell that holds it and that the enable reads).
-// How many records read the logic at gate r as an input of their own
-// (a primitive's input, or a gate the walk flattens r into), through
-// buffer and inverter gates, counted up to two.
-class Readers {
- public:
-  Readers() {
-    const std::int32_t last = db_get_last_record();
-    for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
-      if (!db_is_valid_record(id)) continue;
-      const int n = is_gate(id) ? info_of(id).inputs : ls_max_sources(ls_record_type(id));
-      for (int k = 0; k < n; ++k) {
-        const std::int32_t s = DB_ABS(ls_source(id, k));
-        if (s >= DB_FIRST_ID && db_is_valid_record(s)) fanout_[s].push_back(id);
-      }
-    }
-  }
-  int count(std::int32_t r) const {
-    std::set<std::int32_t> seen, found;
-    std::vector<std::int32_t> work = {r};
-    while (!work.empty() && found.size() < 2) {
-      const std::int32_t x = work.back();
-      work.pop_back();
-      if (!seen.insert(x).second) continue;
-      auto at = fanout_.find(x);
-      if (at == fanout_.end()) continue;
-      for (std::int32_t y : at->second) {
-        bool inverted = false;
-        if (is_gate(y) && op_of(y, &inverted) == kPassThrough)
-          work.push_back(y);
-        else
-          found.insert(y);
-      }
-    }
-    return static_cast<int>(found.size());
-  }
-
- private:
-  std::map<std::int32_t, std::vector<std::int32_t>> fanout_;
-};
-
 std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
   std::set<std::int32_t> out;
-  const Readers readers;
   // The enable input of a TRI (its slot 10) takes one product term.
   if (ls_slot_value(10, 0) != 1) return out;
+  const Readers readers;
   const double room = std::max(cell, static_cast<double>(ls_ddf.hdr.MaxExp));
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_TRI)) != 0;) {

@@ -53,7 +53,9 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // synthesised again without them to weigh the two (nothing reported): the
 // flattened run answers 3 where it takes no fewer cells or does not fit,
 // and the first synthesis is compiled; 5 when a design does not fit its
-// one Basalt part with the usual buffers and is to be synthesised with
+// one Basalt part with the usual buffers, or its one Ridge or Slate part
+// where buffers for every XOR tree change the synthesis
+// (ls_xor_wider_buffers_possible), and is to be synthesised with
 // buffers for every XOR tree (nothing reported), which answers 2 where it
 // does not fit either, and 4 where it fits with buffers (the flattened
 // synthesis is weighed against it); 6 when the design, its netlists'
@@ -63,8 +65,9 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // reported); 7 when those cut chains did no better (neither fit where the
 // first did, nor took fewer cells), and the compile goes back to the
 // chains as built; 9, 10 or 8 when the first synthesis fits its one
-// Basalt part near its size (three quarters of its macrocells), or only
-// thanks to the rebuild of parities (else 8 alone): the design is
+// Basalt, Ridge or Slate part near its size (three quarters of its
+// macrocells), or only thanks to the rebuild of parities (else 8 alone,
+// which only Basalt's cascades ask for): the design is
 // synthesised again with the buffers for every XOR tree (9), flattened
 // (10) or with its parities as cascades (8), each form where it changes
 // the synthesis

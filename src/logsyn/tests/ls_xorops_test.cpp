@@ -137,6 +137,22 @@ std::int32_t parity_of_gates_enabling(Design* d, bool complemented) {
   return p;
 }
 
+// (i0 # i1) ^ !(i2 # i3 # i4) ^ (i0 & i1 & i5): an XOR of gates over
+// signals in common (i0 and i1); returns the XOR.
+std::int32_t parity_over_common_signals(Design* d) {
+  const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
+  const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
+  const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
+  return make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1});
+}
+
+// A tri-state output enabled by the complement of XOR `p`, as an
+// open-drain output is; its data `p` itself where `drives`, else i20.
+void enabled_by(Design* d, std::int32_t p, bool drives) {
+  d->enable = make_gate(DBRT_NOT, {p});
+  d->data = make_gate(DBRT_TRI, {drives ? p : d->in[20], 0, d->enable});
+}
+
 const Case kCases[] = {
     {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
     {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
@@ -273,6 +289,38 @@ const Case kCases[] = {
        const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
        d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1})});
        d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+     }},
+    // An XOR tree the enable reads beside another input (here the same
+    // output's data, as an open-drain output of a parity has it) was
+    // flattened into both, and its buried cells built twice: it becomes a
+    // buffer wherever it is larger than the expanders, over signals in
+    // common or left to the partitioner (a parity of seven) alike; read
+    // by the enable alone, such trees stay flattened.
+    {"a parity of gates over common signals enabling and driving an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t p = parity_over_common_signals(d);
+       enabled_by(d, p, true);
+       d->kept = {p};
+     }},
+    {"a parity of gates over common signals enabling and driving an output, Slate", ls_test::kSlate,
+     [](Design* d) {
+       const std::int32_t p = parity_over_common_signals(d);
+       enabled_by(d, p, true);
+       d->kept = {p};
+     }},
+    {"a parity of gates over common signals enabling and driving an output, Barrow", ls_test::kBarrow,
+     [](Design* d) {
+       const std::int32_t p = parity_over_common_signals(d);
+       enabled_by(d, p, true);
+       d->kept = {p};
+     }},
+    {"a parity of seven enabling an output, Ridge", ls_test::kRidge,
+     [](Design* d) { enabled_by(d, chain(DBRT_XOR, d->in, 0, 7), false); }},
+    {"a parity of seven enabling and driving an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+       enabled_by(d, p, true);
+       d->kept = {p};
      }},
     // An XOR of two signals is two expanders in the enable's term, which
     // take no macrocell.

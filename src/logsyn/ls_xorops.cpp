@@ -740,46 +740,61 @@ int ls_keep_xor_operands() {
   // finds only the classes of signals the flattened sum shows, so that an
   // AND or OR operand read beside other logic (an OR of four XOR a
   // comparison) may stay copied into the parity's product terms.
-  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level == 2);
-  // At level 1 the records level 2 would weigh beside these are counted
-  // (ls_xor_wider_buffers_possible): where there are none, the two levels
-  // synthesise the same design.
-  if (buffers_level == 1) {
-    for (std::int32_t r : in_wide_slots(&support, true)) ls_xor_wider_buffers_possible += wide.count(r) == 0 ? 1 : 0;
-  }
-  std::set<std::int32_t> kept;
-  for (int type : {DBRT_XOR, DBRT_XNOR})
-    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
-      std::vector<std::int32_t> ops;
-      std::set<std::int32_t> path;
-      if (!xor_operands(g, &path, &ops) || ops.size() < 2) continue;
-      std::vector<Size> flat(ops.size()), over(ops.size());
-      double cells_terms = 0;
-      std::vector<std::int32_t> chosen;
-      for (std::size_t k = 0; k < ops.size(); ++k) {
-        flat[k] = over[k] = sizes.of(ops[k]);
-        if (may_take_soft(DB_ABS(ops[k]), false, &sizes)) {
-          chosen.push_back(DB_ABS(ops[k]));
-          cells_terms += std::max(cell, smaller(flat[k]));
-          over[k] = {};
+  // The buffers of the trees within the functions of `wide`: AND and OR
+  // operands of a tree whose flattened sum is larger than over them as
+  // signals, and parities under AND and OR gates.
+  auto kept_within = [&](const std::set<std::int32_t>& wide) {
+    std::set<std::int32_t> kept;
+    for (int type : {DBRT_XOR, DBRT_XNOR})
+      for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
+        if (wide.count(g) == 0) continue;
+        std::vector<std::int32_t> ops;
+        std::set<std::int32_t> path;
+        if (!xor_operands(g, &path, &ops) || ops.size() < 2) continue;
+        std::vector<Size> flat(ops.size()), over(ops.size());
+        double cells_terms = 0;
+        std::vector<std::int32_t> chosen;
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+          flat[k] = over[k] = sizes.of(ops[k]);
+          if (may_take_soft(DB_ABS(ops[k]), false, &sizes)) {
+            chosen.push_back(DB_ABS(ops[k]));
+            cells_terms += std::max(cell, smaller(flat[k]));
+            over[k] = {};
+          }
         }
+        if (chosen.empty() || tree_terms(flat, macrocell_xor) <= cell ||
+            tree_terms(flat, macrocell_xor) <= tree_terms(over, macrocell_xor) + cells_terms)
+          continue;
+        kept.insert(chosen.begin(), chosen.end());
       }
-      if (chosen.empty() || wide.count(g) == 0 || tree_terms(flat, macrocell_xor) <= cell ||
-          tree_terms(flat, macrocell_xor) <= tree_terms(over, macrocell_xor) + cells_terms)
-        continue;
-      kept.insert(chosen.begin(), chosen.end());
-    }
-  // A parity under AND and OR gates multiplies the product terms of the
-  // logic beside it, and copies its own into every such reader: one of
-  // more product terms than a macrocell has becomes a buffer, whose sum
-  // (of few enough signals) the partitioner may then rebuild as a cascade
-  // of XOR cells.
-  const std::set<std::int32_t> under = read_under_and_or(wide);
-  for (int type : {DBRT_XOR, DBRT_XNOR})
-    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
-      if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) &&
-          smaller(sizes.of(g)) > cell)
-        kept.insert(g);
+    // A parity under AND and OR gates multiplies the product terms of the
+    // logic beside it, and copies its own into every such reader: one of
+    // more product terms than a macrocell has becomes a buffer, whose sum
+    // (of few enough signals) the partitioner may then rebuild as a cascade
+    // of XOR cells.
+    const std::set<std::int32_t> under = read_under_and_or(wide);
+    for (int type : {DBRT_XOR, DBRT_XNOR})
+      for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
+        if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) &&
+            smaller(sizes.of(g)) > cell)
+          kept.insert(g);
+    return kept;
+  };
+  // At level 2 the trees of every primitive input are weighed, as a
+  // designer would place buffers: a part whose macrocells have no XOR
+  // (Basalt) leaves a flattened parity to the partitioner's rebuild, which
+  // finds only the classes of signals the flattened sum shows, so that an
+  // AND or OR operand read beside other logic (an OR of four XOR a
+  // comparison) may stay copied into the parity's product terms.
+  std::set<std::int32_t> kept = kept_within(in_wide_slots(&support, buffers_level == 2));
+  // At level 1 the buffers level 2 would make otherwise are counted
+  // (ls_xor_wider_buffers_possible): where there are none, the two levels
+  // synthesise the same design, and a compile need not run the other.
+  if (buffers_level == 1) {
+    const std::set<std::int32_t> wider = kept_within(in_wide_slots(&support, true));
+    for (std::int32_t r : wider) ls_xor_wider_buffers_possible += kept.count(r) == 0 ? 1 : 0;
+    for (std::int32_t r : kept) ls_xor_wider_buffers_possible += wider.count(r) == 0 ? 1 : 0;
+  }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
   const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);

@@ -316,8 +316,8 @@ bool part_without_expanders() {
 // Whether a design that does not fit its one part with the usual parity
 // buffers is synthesised with buffers for every XOR tree before it is
 // flattened: on Basalt always; on the other parts whose macrocells take
-// shareable expanders (Ridge, Slate) where those buffers weigh trees the
-// usual ones leave to the rebuild of parities (ls_xor_wider_buffers_possible).
+// shareable expanders (Ridge, Slate) where those buffers differ from the
+// usual ones (ls_xor_wider_buffers_possible).
 // The rebuild finds parities of signals only, so that an XOR of a wide
 // comparison (an AND of XNORs) with registers stays flattened into its
 // readers' sums: a design of such XORs took 33 logic cells, 13 with the

@@ -470,4 +470,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CascadeCount{"slate_sixteen_usual", ls_test::kSlate, 16, 1, 0, 1}),
     [](const ::testing::TestParamInfo<CascadeCount>& i) { return std::string(i.param.name); });
 
+// The usual buffers' run counts the buffers every tree's buffers (level
+// 2) would make otherwise, for the partitioner to run level 2 only where
+// the two differ: a parity of three gates over 14 signals, which level 1
+// leaves to the partitioner, counts its three; a parity of wide gates
+// (both levels keep the same two) and a parity of signals alone count none.
+struct WiderCount {
+  const char* name;
+  int family;
+  std::function<void(Design*)> build;
+  int possible;  // ls_xor_wider_buffers_possible
+};
+
+class XorWiderCounted : public ls_test::Run, public ::testing::WithParamInterface<WiderCount> {
+ protected:
+  XorWiderCounted() : Run(GetParam().family) {}
+};
+
+TEST_P(XorWiderCounted, TheUsualBuffersCountWhatEveryTreesBuffersChange) {
+  Design d;
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
+  GetParam().build(&d);
+  d.out = make_gate(DBRT_OUTPUT, {d.data});
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  ls_allow_xor_operand_buffers(1);
+  ls_keep_xor_operands();
+  EXPECT_EQ(ls_xor_wider_buffers_possible, GetParam().possible);
+  ls_can_do_auto_soft_insert = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XorWiderCounted,
+    ::testing::Values(
+        WiderCount{"narrow_three_gates_ridge", ls_test::kRidge, [](Design* d) { narrow_parity_of_three_gates(d); }, 3},
+        WiderCount{"narrow_three_gates_slate", ls_test::kSlate, [](Design* d) { narrow_parity_of_three_gates(d); }, 3},
+        WiderCount{"wide_gates_ridge", ls_test::kRidge, parity_of_wide_gates, 0},
+        WiderCount{"signals_alone_ridge", ls_test::kRidge,
+                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }, 0}),
+    [](const ::testing::TestParamInfo<WiderCount>& i) { return std::string(i.param.name); });
+
 }  // namespace

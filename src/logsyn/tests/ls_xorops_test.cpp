@@ -474,13 +474,15 @@ INSTANTIATE_TEST_SUITE_P(
 // 2) would make otherwise, for the partitioner to run level 2 only where
 // the two differ: a parity of three gates over 14 signals, which level 1
 // leaves to the partitioner, counts its three; a parity of wide gates
-// (both levels keep the same two) and a parity of signals alone count none.
+// (both levels keep the same two) and parities of signals alone, within
+// the rebuild or beyond it, count none.
 struct WiderCount {
   const char* name;
   int family;
   std::function<void(Design*)> build;
   int possible;  // ls_xor_wider_buffers_possible
 };
+void PrintTo(const WiderCount& c, std::ostream* os) { *os << c.name; }
 
 class XorWiderCounted : public ls_test::Run, public ::testing::WithParamInterface<WiderCount> {
  protected:
@@ -507,7 +509,11 @@ INSTANTIATE_TEST_SUITE_P(
         WiderCount{"narrow_three_gates_slate", ls_test::kSlate, [](Design* d) { narrow_parity_of_three_gates(d); }, 3},
         WiderCount{"wide_gates_ridge", ls_test::kRidge, parity_of_wide_gates, 0},
         WiderCount{"signals_alone_ridge", ls_test::kRidge,
-                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }, 0}),
+                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }, 0},
+        // Six signals: within the partitioner's rebuild, and level 2 makes
+        // no buffer of its gates either.
+        WiderCount{"narrow_signals_alone_ridge", ls_test::kRidge,
+                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }, 0}),
     [](const ::testing::TestParamInfo<WiderCount>& i) { return std::string(i.param.name); });
 
 }  // namespace

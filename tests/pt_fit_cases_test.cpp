@@ -59,7 +59,9 @@
 // enables for two pins); parities of 16 and into a register on Ridge and Slate, whose XOR
 // cells take an operand more on the macrocell's XOR (within a count of
 // cells), beside the parts without it; parities under AND and OR gates whose
-// signals the function also reads beside them, on Ridge and Basalt; a full
+// signals the function also reads beside them, on Ridge and Basalt; a
+// parity that drives an output and enables an open-drain one, and XORs of
+// an equality enabling outputs; a full
 // 48-macrocell Barrow part whose bidirectional pin keeps its two halves in
 // one LAB, and a register there clocked by a product of 25 pins; and
 // parities on Ridge, Basalt and Barrow over cells that hide more signals
@@ -2049,6 +2051,23 @@ const Case kCases[] = {
     // form, 43 before the rebuild), every tree's buffers (32, 37).
     {"first form weighed against the flattened one on Ridge", "ridgeflat32", nullptr, {}, {kRG3064J84}, "", 32},
     {"first form weighed against every tree's buffers on Ridge", "ridgewider27", nullptr, {}, {kRG1064J84}, "", 27},
+    // A parity over gates that read signals in common drives an output and
+    // enables an open-drain output: flattened into both, its buried cells
+    // were built twice (18 logic cells of 16 on RG2016D24); as a buffer
+    // that both read, 11 (10 on RG1032J44).
+    {"parity driving an output and enabling an open-drain one", "oe_parity11", nullptr, {},
+     {kRG2016D24, kRG1032J44, kSL2064J68, kBW0610J28}, "", 11},
+    {"parity driving an output and enabling an open-drain one, Basalt", "oe_parity11", nullptr, {}, {kBS1064J44}},
+    // XORs of a 4-bit equality with registers enable a tri-state and an
+    // open-drain output: the partitioner's rebuild finds no parity of
+    // signals in them, and flattened the equality is copied into each
+    // (33 logic cells of 32 on RG1032J44); near the part's size the first
+    // synthesis is weighed against every tree's buffers, which keep the
+    // equality as a cell of its own: 12.
+    {"XORs of an equality enabling outputs", "oe_xor12", nullptr, {}, {kRG1032J44}, "", 12},
+    {"XORs of an equality enabling outputs, Slate and Basalt", "oe_xor12", nullptr, {}, {kSL2064J68, kBS1064J44}},
+    {"XORs of an equality enabling outputs on 16 macrocells", "oe_xor12", nullptr, {}, {kBW0610J28},
+     "Error: The design needs 18 logic cells, but the part has 16"},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

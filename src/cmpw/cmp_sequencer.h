@@ -31,10 +31,11 @@ extern int stop_after_simnet;
 // anything, or takes no fewer cells than the buffers that fit: the compile
 // runs once more with the buffers, and its result stands
 // (CMP_AGAIN_FIRST); or when the design fits with the buffers on a part
-// (or with a Basalt part's buffers for every XOR tree) where the flattened
+// (or with the buffers for every XOR tree) where the flattened
 // synthesis may take fewer cells: the compile runs again without them to
 // weigh the two, silently (CMP_AGAIN_WEIGHED); or
-// when a Basalt design does not fit with the usual buffers: the compile
+// when a Basalt design does not fit with the usual buffers (a Ridge or
+// Slate one where buffers for every tree change its synthesis): the compile
 // runs again with buffers for every XOR tree, silently, before any
 // flattened run (CMP_AGAIN_WIDER); or when the design, its netlist's
 // carry and compare chains as the extractor builds them, is refused or

@@ -231,9 +231,9 @@ extern int ls_xor_operand_buffers_made;
 // of level 1, counted in a run at level 1 (0 elsewhere): where there are
 // any, a first run that fits is weighed against a run with them.
 extern int ls_xor_cascade_buffers_possible;
-// The records level 2 weighs beside those of level 1, counted in a run at
-// level 1 (0 elsewhere): where there are none, level 2 synthesises the
-// same design as level 1.
+// The buffers level 2 makes that level 1 does not, and the other way
+// round, counted in a run at level 1 (0 elsewhere): where there are none,
+// level 2 synthesises the same design as level 1.
 extern int ls_xor_wider_buffers_possible;
 void ls_allow_xor_operand_buffers(int level);
 

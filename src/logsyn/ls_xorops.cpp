@@ -595,6 +595,48 @@ class Stages {
   std::set<std::int32_t> buffered_;
 };
 
+// How many inputs read the logic at gate r as a function of their own (a
+// primitive's input, each input of a primitive apart, or a gate the walk
+// flattens r into), through buffer and inverter gates, counted up to two.
+class Readers {
+ public:
+  Readers() {
+    const std::int32_t last = db_get_last_record();
+    for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+      if (!db_is_valid_record(id)) continue;
+      const bool gate = is_gate(id);
+      const int n = gate ? info_of(id).inputs : ls_max_sources(ls_record_type(id));
+      for (int k = 0; k < n; ++k) {
+        const std::int32_t s = DB_ABS(ls_source(id, k));
+        if (s >= DB_FIRST_ID && db_is_valid_record(s)) fanout_[s].emplace_back(id, gate ? -1 : k);
+      }
+    }
+  }
+  int count(std::int32_t r) const {
+    std::set<std::int32_t> seen;
+    std::set<std::pair<std::int32_t, int>> found;
+    std::vector<std::int32_t> work = {r};
+    while (!work.empty() && found.size() < 2) {
+      const std::int32_t x = work.back();
+      work.pop_back();
+      if (!seen.insert(x).second) continue;
+      auto at = fanout_.find(x);
+      if (at == fanout_.end()) continue;
+      for (const auto& [y, slot] : at->second) {
+        bool inverted = false;
+        if (is_gate(y) && op_of(y, &inverted) == kPassThrough)
+          work.push_back(y);
+        else
+          found.emplace(y, slot);
+      }
+    }
+    return static_cast<int>(found.size());
+  }
+
+ private:
+  std::map<std::int32_t, std::vector<std::pair<std::int32_t, int>>> fanout_;
+};
+
 // The XOR trees that an output enable of one product term reads (through
 // buffer and inverter gates).  The walk flattens the tree into the
 // enable, which then takes the complement of its sum as one product term,
@@ -610,11 +652,19 @@ class Stages {
 // buffer); one whose sum and complement both fit the LAB's expanders (a
 // parity of four, 8 terms) stays flattened, as its expanders take no
 // macrocell.  Operands the tree names twice cancel; operands that read
-// signals in common leave the tree flattened.
+// signals in common leave the tree flattened.  A tree that another record
+// reads beside the enable (an output of the same parity, as an open-drain
+// output's enable and its pin's data often are) becomes a buffer wherever
+// its sum is larger than the expanders: flattened, the sum and its
+// buried cells were built once for the enable and once more for the other
+// reader (a parity of six over gates, read by an output and its
+// open-drain enable, took 11 buried cells for the two; as a buffer, 4
+// beside the output's cell that holds it and that the enable reads).
 std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
   std::set<std::int32_t> out;
   // The enable input of a TRI (its slot 10) takes one product term.
   if (ls_slot_value(10, 0) != 1) return out;
+  const Readers readers;
   const double room = std::max(cell, static_cast<double>(ls_ddf.hdr.MaxExp));
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_TRI)) != 0;) {
@@ -639,18 +689,26 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
       leaves_of(o, 0, &seen, &leaves);
       for (std::int32_t l : leaves) apart = read.insert(l).second && apart;
     }
+    // A tree that something else reads too (the output beside an
+    // open-drain output's enable, say) is flattened into each reader, its
+    // product terms and the buried cells they spill into built once for
+    // each: as a buffer it is built once, and each reader reads its cell.
+    const bool shared = readers.count(g) > 1;
     // Operands that read signals in common may leave a sum much smaller
     // than the estimate once minimised (x ^ (x & y) is x & !y), which the
-    // enable's expanders may take: such a tree stays flattened.
-    if (odd.empty() || !apart) continue;
+    // enable's expanders may take: such a tree read by the enable alone
+    // stays flattened (a shared one whose sum minimises that small goes
+    // back into its readers as a small buffer does).
+    if (odd.empty() || (!apart && !shared)) continue;
     Size size = odd[0];
     for (std::size_t k = 1; k < odd.size(); ++k) size = xor_of(size, odd[k]);
     if (smaller(size) <= room) continue;
     // Where the macrocell has the XOR, the buffer is taken only where the
     // tree fits one cell with it; a larger one is left to the partitioner,
     // which rebuilds the parities it finds in the enable's function over
-    // the signals and cells beyond it.
-    if (macrocell_xor && tree_terms(odd, true) > room) continue;
+    // the signals and cells beyond it.  A shared one is rebuilt for each
+    // reader, and becomes a buffer whatever its size.
+    if (macrocell_xor && !shared && tree_terms(odd, true) > room) continue;
     out.insert(g);
   }
   return out;
@@ -682,46 +740,61 @@ int ls_keep_xor_operands() {
   // finds only the classes of signals the flattened sum shows, so that an
   // AND or OR operand read beside other logic (an OR of four XOR a
   // comparison) may stay copied into the parity's product terms.
-  const std::set<std::int32_t> wide = in_wide_slots(&support, buffers_level == 2);
-  // At level 1 the records level 2 would weigh beside these are counted
-  // (ls_xor_wider_buffers_possible): where there are none, the two levels
-  // synthesise the same design.
-  if (buffers_level == 1) {
-    for (std::int32_t r : in_wide_slots(&support, true)) ls_xor_wider_buffers_possible += wide.count(r) == 0 ? 1 : 0;
-  }
-  std::set<std::int32_t> kept;
-  for (int type : {DBRT_XOR, DBRT_XNOR})
-    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
-      std::vector<std::int32_t> ops;
-      std::set<std::int32_t> path;
-      if (!xor_operands(g, &path, &ops) || ops.size() < 2) continue;
-      std::vector<Size> flat(ops.size()), over(ops.size());
-      double cells_terms = 0;
-      std::vector<std::int32_t> chosen;
-      for (std::size_t k = 0; k < ops.size(); ++k) {
-        flat[k] = over[k] = sizes.of(ops[k]);
-        if (may_take_soft(DB_ABS(ops[k]), false, &sizes)) {
-          chosen.push_back(DB_ABS(ops[k]));
-          cells_terms += std::max(cell, smaller(flat[k]));
-          over[k] = {};
+  // The buffers of the trees within the functions of `wide`: AND and OR
+  // operands of a tree whose flattened sum is larger than over them as
+  // signals, and parities under AND and OR gates.
+  auto kept_within = [&](const std::set<std::int32_t>& wide) {
+    std::set<std::int32_t> kept;
+    for (int type : {DBRT_XOR, DBRT_XNOR})
+      for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
+        if (wide.count(g) == 0) continue;
+        std::vector<std::int32_t> ops;
+        std::set<std::int32_t> path;
+        if (!xor_operands(g, &path, &ops) || ops.size() < 2) continue;
+        std::vector<Size> flat(ops.size()), over(ops.size());
+        double cells_terms = 0;
+        std::vector<std::int32_t> chosen;
+        for (std::size_t k = 0; k < ops.size(); ++k) {
+          flat[k] = over[k] = sizes.of(ops[k]);
+          if (may_take_soft(DB_ABS(ops[k]), false, &sizes)) {
+            chosen.push_back(DB_ABS(ops[k]));
+            cells_terms += std::max(cell, smaller(flat[k]));
+            over[k] = {};
+          }
         }
+        if (chosen.empty() || tree_terms(flat, macrocell_xor) <= cell ||
+            tree_terms(flat, macrocell_xor) <= tree_terms(over, macrocell_xor) + cells_terms)
+          continue;
+        kept.insert(chosen.begin(), chosen.end());
       }
-      if (chosen.empty() || wide.count(g) == 0 || tree_terms(flat, macrocell_xor) <= cell ||
-          tree_terms(flat, macrocell_xor) <= tree_terms(over, macrocell_xor) + cells_terms)
-        continue;
-      kept.insert(chosen.begin(), chosen.end());
-    }
-  // A parity under AND and OR gates multiplies the product terms of the
-  // logic beside it, and copies its own into every such reader: one of
-  // more product terms than a macrocell has becomes a buffer, whose sum
-  // (of few enough signals) the partitioner may then rebuild as a cascade
-  // of XOR cells.
-  const std::set<std::int32_t> under = read_under_and_or(wide);
-  for (int type : {DBRT_XOR, DBRT_XNOR})
-    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
-      if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) &&
-          smaller(sizes.of(g)) > cell)
-        kept.insert(g);
+    // A parity under AND and OR gates multiplies the product terms of the
+    // logic beside it, and copies its own into every such reader: one of
+    // more product terms than a macrocell has becomes a buffer, whose sum
+    // (of few enough signals) the partitioner may then rebuild as a cascade
+    // of XOR cells.
+    const std::set<std::int32_t> under = read_under_and_or(wide);
+    for (int type : {DBRT_XOR, DBRT_XNOR})
+      for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
+        if (under.count(g) != 0 && wide.count(g) != 0 && may_take_soft(g, true, &sizes) &&
+            smaller(sizes.of(g)) > cell)
+          kept.insert(g);
+    return kept;
+  };
+  // At level 2 the trees of every primitive input are weighed, as a
+  // designer would place buffers: a part whose macrocells have no XOR
+  // (Basalt) leaves a flattened parity to the partitioner's rebuild, which
+  // finds only the classes of signals the flattened sum shows, so that an
+  // AND or OR operand read beside other logic (an OR of four XOR a
+  // comparison) may stay copied into the parity's product terms.
+  std::set<std::int32_t> kept = kept_within(in_wide_slots(&support, buffers_level == 2));
+  // At level 1 the buffers level 2 would make otherwise are counted
+  // (ls_xor_wider_buffers_possible): where there are none, the two levels
+  // synthesise the same design, and a compile need not run the other.
+  if (buffers_level == 1) {
+    const std::set<std::int32_t> wider = kept_within(in_wide_slots(&support, true));
+    for (std::int32_t r : wider) ls_xor_wider_buffers_possible += kept.count(r) == 0 ? 1 : 0;
+    for (std::int32_t r : kept) ls_xor_wider_buffers_possible += wider.count(r) == 0 ? 1 : 0;
+  }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
   const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);

@@ -53,7 +53,9 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // synthesised again without them to weigh the two (nothing reported): the
 // flattened run answers 3 where it takes no fewer cells or does not fit,
 // and the first synthesis is compiled; 5 when a design does not fit its
-// one Basalt part with the usual buffers and is to be synthesised with
+// one Basalt part with the usual buffers, or its one Ridge or Slate part
+// where buffers for every XOR tree change the synthesis
+// (ls_xor_wider_buffers_possible), and is to be synthesised with
 // buffers for every XOR tree (nothing reported), which answers 2 where it
 // does not fit either, and 4 where it fits with buffers (the flattened
 // synthesis is weighed against it); 6 when the design, its netlists'

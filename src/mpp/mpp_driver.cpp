@@ -313,14 +313,34 @@ bool part_without_expanders() {
   return without;
 }
 
+// Whether a design that does not fit its one part with the usual parity
+// buffers is synthesised with buffers for every XOR tree before it is
+// flattened: on Basalt always; on the other parts whose macrocells take
+// shareable expanders (Ridge, Slate) where those buffers differ from the
+// usual ones (ls_xor_wider_buffers_possible).
+// The rebuild finds parities of signals only, so that an XOR of a wide
+// comparison (an AND of XNORs) with registers stays flattened into its
+// readers' sums: a design of such XORs took 33 logic cells, 13 with the
+// comparison as a cell of its own.
+bool part_of_product_terms();
+
+// Whether the part's macrocells take shareable expanders (Ridge, Slate,
+// Basalt): the parts whose designs are synthesised with every XOR tree's
+// buffers after a refusal.
+bool part_weighs_parity_forms() { return !part_without_expanders() && part_of_product_terms(); }
+
+bool refused_design_takes_wider() {
+  if (part_is_basalt()) return true;
+  return ls_xor_wider_buffers_possible > 0 && part_weighs_parity_forms();
+}
+
 // Whether the compile synthesises the design again flattened to weigh the
 // two: the first synthesis on Barrow, or the one with every XOR tree's
-// buffers on Basalt (which the flattened one may still take in fewer
-// cells), kept parity operands as buffers and fit.
+// buffers (which the flattened one may still take in fewer cells), kept
+// parity operands as buffers and fit.
 bool weighs_flattened_synthesis() {
   if (ls_xor_operand_buffers_made <= 0 || !mpp_one_fixed_chip()) return false;
-  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) ||
-         (parity_attempt == MPP_PARITY_WIDER && part_is_basalt());
+  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) || parity_attempt == MPP_PARITY_WIDER;
 }
 
 // The forms of parity operands a first synthesis that fit its one Basalt,
@@ -622,9 +642,10 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
-        if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && part_is_basalt()) {
-          // On Basalt the buffers for every XOR tree come first.  The
-          // first synthesis's figures are kept for a refusal all the same.
+        if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && refused_design_takes_wider()) {
+          // On Basalt, and where they change the synthesis on Ridge and
+          // Slate, the buffers for every XOR tree come first.  The first
+          // synthesis's figures are kept for a refusal all the same.
           first_synthesis_cells = design_logic_cells();
           mpp_forget_declined_reason();
           return 5;

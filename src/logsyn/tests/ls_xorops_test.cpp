@@ -137,6 +137,22 @@ std::int32_t parity_of_gates_enabling(Design* d, bool complemented) {
   return p;
 }
 
+// (i0 # i1) ^ !(i2 # i3 # i4) ^ (i0 & i1 & i5): an XOR of gates over
+// signals in common (i0 and i1); returns the XOR.
+std::int32_t parity_over_common_signals(Design* d) {
+  const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
+  const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
+  const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
+  return make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1});
+}
+
+// A tri-state output enabled by the complement of XOR `p`, as an
+// open-drain output is; its data `p` itself where `drives`, else i20.
+void enabled_by(Design* d, std::int32_t p, bool drives) {
+  d->enable = make_gate(DBRT_NOT, {p});
+  d->data = make_gate(DBRT_TRI, {drives ? p : d->in[20], 0, d->enable});
+}
+
 const Case kCases[] = {
     {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
     {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
@@ -273,6 +289,38 @@ const Case kCases[] = {
        const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
        d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1})});
        d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
+     }},
+    // An XOR tree the enable reads beside another input (here the same
+    // output's data, as an open-drain output of a parity has it) was
+    // flattened into both, and its buried cells built twice: it becomes a
+    // buffer wherever it is larger than the expanders, over signals in
+    // common or left to the partitioner (a parity of seven) alike; read
+    // by the enable alone, such trees stay flattened.
+    {"a parity of gates over common signals enabling and driving an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t p = parity_over_common_signals(d);
+       enabled_by(d, p, true);
+       d->kept = {p};
+     }},
+    {"a parity of gates over common signals enabling and driving an output, Slate", ls_test::kSlate,
+     [](Design* d) {
+       const std::int32_t p = parity_over_common_signals(d);
+       enabled_by(d, p, true);
+       d->kept = {p};
+     }},
+    {"a parity of gates over common signals enabling and driving an output, Barrow", ls_test::kBarrow,
+     [](Design* d) {
+       const std::int32_t p = parity_over_common_signals(d);
+       enabled_by(d, p, true);
+       d->kept = {p};
+     }},
+    {"a parity of seven enabling an output, Ridge", ls_test::kRidge,
+     [](Design* d) { enabled_by(d, chain(DBRT_XOR, d->in, 0, 7), false); }},
+    {"a parity of seven enabling and driving an output, Ridge", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+       enabled_by(d, p, true);
+       d->kept = {p};
      }},
     // An XOR of two signals is two expanders in the enable's term, which
     // take no macrocell.
@@ -436,5 +484,51 @@ INSTANTIATE_TEST_SUITE_P(
                       CascadeCount{"basalt_six_usual", ls_test::kBasalt, 6, 1, 0, 1},
                       CascadeCount{"slate_sixteen_usual", ls_test::kSlate, 16, 1, 0, 1}),
     [](const ::testing::TestParamInfo<CascadeCount>& i) { return std::string(i.param.name); });
+
+// The usual buffers' run counts the buffers every tree's buffers (level
+// 2) would make otherwise, for the partitioner to run level 2 only where
+// the two differ: a parity of three gates over 14 signals, which level 1
+// leaves to the partitioner, counts its three; a parity of wide gates
+// (both levels keep the same two) and parities of signals alone, within
+// the rebuild or beyond it, count none.
+struct WiderCount {
+  const char* name;
+  int family;
+  std::function<void(Design*)> build;
+  int possible;  // ls_xor_wider_buffers_possible
+};
+void PrintTo(const WiderCount& c, std::ostream* os) { *os << c.name; }
+
+class XorWiderCounted : public ls_test::Run, public ::testing::WithParamInterface<WiderCount> {
+ protected:
+  XorWiderCounted() : Run(GetParam().family) {}
+};
+
+TEST_P(XorWiderCounted, TheUsualBuffersCountWhatEveryTreesBuffersChange) {
+  Design d;
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
+  GetParam().build(&d);
+  d.out = make_gate(DBRT_OUTPUT, {d.data});
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  ls_allow_xor_operand_buffers(1);
+  ls_keep_xor_operands();
+  EXPECT_EQ(ls_xor_wider_buffers_possible, GetParam().possible);
+  ls_can_do_auto_soft_insert = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, XorWiderCounted,
+    ::testing::Values(
+        WiderCount{"narrow_three_gates_ridge", ls_test::kRidge, [](Design* d) { narrow_parity_of_three_gates(d); }, 3},
+        WiderCount{"narrow_three_gates_slate", ls_test::kSlate, [](Design* d) { narrow_parity_of_three_gates(d); }, 3},
+        WiderCount{"wide_gates_ridge", ls_test::kRidge, parity_of_wide_gates, 0},
+        WiderCount{"signals_alone_ridge", ls_test::kRidge,
+                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }, 0},
+        // Six signals: within the partitioner's rebuild, and level 2 makes
+        // no buffer of its gates either.
+        WiderCount{"narrow_signals_alone_ridge", ls_test::kRidge,
+                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }, 0}),
+    [](const ::testing::TestParamInfo<WiderCount>& i) { return std::string(i.param.name); });
 
 }  // namespace

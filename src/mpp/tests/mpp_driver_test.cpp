@@ -495,7 +495,9 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
 class ParityRuns : public mpp_test::Env {
  protected:
   ParityRuns(int family, const char* part) : Env(family), part_(part) {}
-  int answer(int registers, int attempt, int buffers) {
+  // `wider`: the trees that every tree's buffers would weigh beside the
+  // usual ones (ls_xor_wider_buffers_possible).
+  int answer(int registers, int attempt, int buffers, int wider = 0) {
     compile_project(dir_.path(), shift_register(registers),
                     std::string("CHIP top\nBEGIN\n\tDEVICE = ") + part_ + ";\nEND;\n" + mpp_test::kTail);
     if (!offered_) auto_devices_of_family();  // the project keeps them
@@ -503,9 +505,11 @@ class ParityRuns : public mpp_test::Env {
     mpp_test::messages().clear();
     mpp_set_parity_attempt(attempt);
     ls_xor_operand_buffers_made = buffers;
+    ls_xor_wider_buffers_possible = wider;
     const int a = mpp();
     gen_report_ = mpp_gen_report;
     ls_xor_operand_buffers_made = 0;
+    ls_xor_wider_buffers_possible = 0;
     for (const auto& m : mpp_test::messages()) {
       const char kind = static_cast<char>(m.id >> 24);
       EXPECT_TRUE(kind != 'E' && kind != 'W' && kind != 'I') << m.text;
@@ -530,6 +534,10 @@ class RidgeParityRuns : public ParityRuns {
  protected:
   RidgeParityRuns() : ParityRuns(ls_test::kRidge, "RG1032J44") {}
 };
+class SlateParityRuns : public ParityRuns {
+ protected:
+  SlateParityRuns() : ParityRuns(ls_test::kSlate, "SL2064J68") {}
+};
 class BasaltParityRuns : public ParityRuns {
  protected:
   BasaltParityRuns() : ParityRuns(ls_test::kBasalt, "BS1064J44") {}
@@ -546,6 +554,35 @@ TEST_F(BarrowParityRuns, AFittingDesignWithParityBuffersIsWeighedFlattened) {
 
 TEST_F(RidgeParityRuns, AFittingDesignIsNotWeighedWhereMacrocellsTakeExpanders) {
   EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1), 1);
+}
+
+// On Ridge (32 macrocells) a design refused with the usual buffers asks
+// for every tree's buffers first where they change the synthesis (the
+// partitioner's rebuild finds parities of signals only, not an XOR of a
+// comparison), else for the flattened one where buffers were made; with
+// every tree's buffers, refused, the flattened one, and fitting, the
+// flattened one weighed against them.  A first synthesis that fits near
+// the part's size (30 registers) is weighed against every tree's buffers
+// (9), or flattened (10), where they change it; a small one is not.
+TEST_F(RidgeParityRuns, ARefusedOrNearlyFullDesignTakesEveryTreesBuffersWhereTheyChangeIt) {
+  struct Row {
+    int registers, attempt, buffers, wider;
+    int answer;
+  };
+  for (const Row& row : {Row{80, MPP_PARITY_FIRST, 0, 3, 5}, Row{80, MPP_PARITY_FIRST, 1, 3, 5},
+                         Row{80, MPP_PARITY_FIRST, 1, 0, 2}, Row{80, MPP_PARITY_FIRST, 0, 0, 1},
+                         Row{80, MPP_PARITY_WIDER, 1, 0, 2}, Row{30, MPP_PARITY_WIDER, 1, 0, 4},
+                         Row{30, MPP_PARITY_FIRST, 0, 3, 9}, Row{30, MPP_PARITY_FIRST, 2, 0, 10},
+                         Row{30, MPP_PARITY_FIRST, 0, 0, 1}, Row{8, MPP_PARITY_FIRST, 2, 3, 1}}) {
+    SCOPED_TRACE(std::to_string(row.registers) + " registers, attempt " + std::to_string(row.attempt) +
+                 ", buffers " + std::to_string(row.buffers) + ", wider " + std::to_string(row.wider));
+    EXPECT_EQ(answer(row.registers, row.attempt, row.buffers, row.wider), row.answer);
+  }
+}
+
+TEST_F(SlateParityRuns, ARefusedDesignTakesEveryTreesBuffersWhereTheyChangeIt) {
+  EXPECT_EQ(answer(80, MPP_PARITY_FIRST, 0, 3), 5);
+  EXPECT_EQ(answer(80, MPP_PARITY_FIRST, 0, 0), 1);
 }
 
 // The flattened synthesis weighed against a first one that fit is

@@ -286,7 +286,10 @@ void mpp_preprocess_database() {
     for (pass_fn pass : f.passes)
       if (pass != nullptr && !mpp_missing_pass) pass();
   }
-  mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
+  // Copies are counted with the cells the rebuild saves: the weighing
+  // judges a design by its cells as synthesis left them.
+  const int copies = mpp_merge_equal_cells();
+  mpp_parity_rebuild_saved = copies + std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

@@ -11,11 +11,12 @@
 // cell as a decision diagram through the cells it reads (equal functions
 // are one node), and where two cells' nodes are equal or complements
 // every product term that reads the second reads the first instead (its
-// literal inverted for a complement); the second is then read by nothing
-// and freed.  The rewrite is exact: each product computes what it did.
+// literal inverted for a complement); the second, and the cells only it
+// read, are then read by nothing and freed.  The rewrite is exact: each product computes what it did.
 // A cell kept whose logic reads the other, a product that reads both in
-// opposite senses (it would become a constant), and cells the user
-// placed are left as they are.
+// opposite senses (it would become a constant), cells the user placed,
+// and a cell a pin without a macrocell reads (Basalt's pins take their
+// cell's output as it is) are left as they are.
 
 #include <algorithm>
 #include <cstdint>
@@ -143,12 +144,12 @@ int mpp_merge_equal_cells() {
   ge_close_ddf(&device);
   if (!applies) return 0;
 
-  // A cell a pin reads directly drives the pin (Basalt's pins have no
-  // macrocells, and a pin takes its cell's output as it is): it stays.
+  // A cell that a pin without a macrocell of its own reads drives the pin
+  // (Basalt), which takes the cell's output as it is: it stays.
   std::set<std::int32_t> drive_pins;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
-    if ((c->rdf_bits & RDFMC) != 0 && (c->rdf_bits & RDFPIN) == 0) continue;
+    if ((c->rdf_bits & RDFMC) != 0) continue;
     for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
       std::vector<std::vector<std::int32_t>> sum;
       if (!mpp_read_plain_sum(c->input_eqs[k], &sum)) continue;
@@ -161,6 +162,7 @@ int mpp_merge_equal_cells() {
     if (drive_pins.count(r) == 0 && may_be_copy(r)) candidates.push_back(r);
   if (candidates.size() < 2) return 0;
 
+  const std::set<std::int32_t> reached = db_cells_reached_from_pins();
   // Each candidate's function as a node: equal functions are one node, a
   // complement the node's negation.
   mpp_eq_reader reader(macrocell_xor);
@@ -205,6 +207,14 @@ int mpp_merge_equal_cells() {
       left = kept_back;
     }
   }
-  for (const std::int32_t c : merged) db_free_cell(c);
-  return static_cast<int>(merged.size());
+  if (merged.empty()) return 0;
+  // The copies, and the cells only they read, are read by nothing now.
+  auto logic_cells = [] {
+    int n = 0;
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) n += (mpp_rdf(r)->rdf_bits & RDFMC) != 0;
+    return n;
+  };
+  const int cells = logic_cells();
+  mpp_free_cells_left_unread(reached);
+  return cells - logic_cells();
 }

@@ -68,7 +68,9 @@
 // within a count of cells, and registers clocked by parities (the array
 // clock's one product term), readers of a parity's flattened cells
 // whose functions cancel the parity, and sums whose carries were copied
-// flattened into the sum bits above them on Barrow.
+// flattened into the sum bits above them on Barrow; and cells that
+// synthesis left computing one function over other gates, which a Basalt
+// part takes only as one cell.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -2044,6 +2046,20 @@ const Case kCases[] = {
     {"first form weighed against the flattened one on Basalt", "formsflat49", nullptr, {}, {kBS1064J44}, "", 49},
     {"first form weighed against every tree's buffers on Basalt", "formswider36", nullptr, {}, {kBS1064J44}, "", 36},
     {"first form weighed against the cascades on Basalt", "formscascades51", nullptr, {}, {kBS1064J44}, "", 51},
+    // Synthesis leaves cells that compute the same function over other
+    // gates, each a macrocell, and the rebuild of parities reads each pair
+    // as two signals; taken as one before it, the Basalt designs fit (68
+    // and 65 logic cells of 64 before).  On Ridge and Slate the same
+    // designs take as many cells as before; the second is refused on
+    // SL2064J68 for its three output enables.
+    {"cells of one function taken as one on Basalt", "copies64", nullptr, {}, {kBS1064J44}, "", 64},
+    {"cells of one function beside a parity on Ridge and Slate", "copies64", nullptr, {}, {kRG3064J84, kSL2064J68}, "",
+     41},
+    {"cells of one function beside an enable's relay on Basalt", "copiesrelay59", nullptr, {}, {kBS1064J44}, "", 59},
+    {"cells of one function beside two enable pins on Ridge", "copiesrelay59", nullptr, {}, {kRG3064J84}, "", 33},
+    {"three output enables of two pins on Slate", "copiesrelay59", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "'oe1' and the enable of 't1'"},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -30,8 +30,15 @@ namespace {
 
 constexpr int kRidge = 1, kSlate = 2;
 
-bool is_combinational_cell(std::int32_t id) {
-  return mpp_is_record(id, DBRT_RDF) && (mpp_rdf(id)->rdf_bits & RDFCOM) != 0;
+// Whether a cell passes its inputs on while they change: a combinational
+// cell, a latch (transparent while enabled), or a register the pass cannot
+// tell is clocked.  An edge-clocked register breaks a path.
+bool passes_through(std::int32_t id) {
+  if (!mpp_is_record(id, DBRT_RDF)) return false;
+  const db_rdf* c = mpp_rdf(id);
+  if ((c->rdf_bits & RDFCOM) != 0) return true;
+  const std::int32_t reg = DB_ABS(c->reg_id);
+  return reg < DB_FIRST_ID || !db_is_valid_record(reg) || mpp_is_type(reg, DBRT_LATCH) || mpp_is_type(reg, DBRT_RDF);
 }
 
 // A cell the pass may take as another's copy: a plain buried
@@ -67,8 +74,8 @@ std::vector<std::int32_t> factors_of(std::int32_t t) {
   return out;
 }
 
-// Whether the logic of cell `from` reads cell `to` through combinational
-// cells and expanders (every input of each).
+// Whether the logic of cell `from` reads cell `to` through cells that pass
+// their inputs on and expanders (every input of each).
 bool reads(std::int32_t from, std::int32_t to) {
   std::set<std::int32_t> seen;
   std::vector<std::int32_t> work{from};
@@ -80,7 +87,7 @@ bool reads(std::int32_t from, std::int32_t to) {
       for (const std::int32_t f : factors_of(t)) {
         const std::int32_t a = DB_ABS(f);
         if (a == to) return true;
-        if (is_combinational_cell(a) || mpp_is_record(a, DBRT_PTERM)) work.push_back(a);
+        if (passes_through(a) || mpp_is_record(a, DBRT_PTERM)) work.push_back(a);
       }
       return false;
     };

@@ -1323,6 +1323,9 @@ int mpp_rebuild_parities();
 // as one before the rebuild (mpp_pre_equal.cpp): the readers of each copy
 // read the cell kept; the cells freed.
 int mpp_merge_equal_cells();
+// The cells mpp_merge_equal_cells freed in this run's preprocessing (also
+// counted in mpp_parity_rebuild_saved).
+extern int mpp_equal_cells_taken;
 // The cells mpp_rebuild_parities saved in this run's preprocessing.
 extern int mpp_parity_rebuild_saved;
 // An equation read as the function it computes, through the buried

@@ -19,6 +19,7 @@ std::int32_t mpp_vcc_eq = 0, mpp_gnd_eq = 0;
 int mpp_first_auto_pin_num = 1;
 int mpp_missing_pass = 0;
 int mpp_parity_rebuild_saved = 0;
+int mpp_equal_cells_taken = 0;
 
 namespace {
 
@@ -288,8 +289,8 @@ void mpp_preprocess_database() {
   }
   // Copies are counted with the cells the rebuild saves: the weighing
   // judges a design by its cells as synthesis left them.
-  const int copies = mpp_merge_equal_cells();
-  mpp_parity_rebuild_saved = copies + std::max(0, mpp_rebuild_parities());
+  mpp_equal_cells_taken = mpp_merge_equal_cells();
+  mpp_parity_rebuild_saved = mpp_equal_cells_taken + std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

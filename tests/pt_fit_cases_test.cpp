@@ -2060,6 +2060,11 @@ const Case kCases[] = {
     {"three output enables of two pins on Slate", "copiesrelay59", nullptr, {}, {kSL2064J68},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
      "'oe1' and the enable of 't1'"},
+    // Whether a Basalt design is near its part's size, and weighed in every
+    // form, is judged by its cells before such copies were taken as one:
+    // with the chains cut it fits below three quarters of the part (40),
+    // and the flattened form, weighed as before, takes 37.
+    {"copies taken as one, every form still weighed on Basalt", "formscopies37", nullptr, {}, {kBS1064J44}, "", 37},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

@@ -1631,11 +1631,10 @@ const Case kCases[] = {
     {"pins shared out between the rows until a column pin is spare", "pin_rows_spare64", nullptr, {}, {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
-    // relay: the refusal names it with the figures.
-    {"open-drain enable from a pin on a full part", "opendrain_full", nullptr, {}, {kBS1064J44},
-     "Error: Input pin 'i3' drives output enables beyond the 1 that the part's global output-enable pins carry and "
-     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
-     "part has 64"},
+    // relay.  The design filled the part (refused at 65 with the relay);
+    // with the cells synthesis left computing one function taken as one,
+    // it takes 63 with the relay and compiles.
+    {"open-drain enable from a pin on a full part", "opendrain_full", nullptr, {}, {kBS1064J44}, "", 63},
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},

@@ -14,8 +14,8 @@
 // literal inverted for a complement); the second, and the cells only it
 // read, are then read by nothing and freed.  The rewrite is exact: each product computes what it did.
 // A cell kept whose logic reads the other, a product that reads both in
-// opposite senses (it would become a constant), cells the user placed,
-// and a cell a pin without a macrocell reads (Basalt's pins take their
+// opposite senses (it would become a constant), cells the user placed or
+// wrote as LCELLs, and a cell a pin without a macrocell reads (Basalt's pins take their
 // cell's output as it is) are left as they are.
 
 #include <algorithm>
@@ -164,9 +164,16 @@ int mpp_merge_equal_cells() {
         for (const std::int32_t f : cube) drive_pins.insert(DB_ABS(f));
     }
   }
+  // A cell the designer wrote as an LCELL (or MCELL) is a cell by the
+  // design's word (a delay chain's stage, a node kept for probing): it
+  // stays.
+  std::set<std::int32_t> written;
+  for (const int type : {DBRT_LCELL, DBRT_MCELL})
+    for (std::int32_t n = 0; (n = db_find_next_record(n, type)) != 0;)
+      written.insert(DB_ABS(db_rec<db_node>(n)->rdf_id));
   std::vector<std::int32_t> candidates;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if (drive_pins.count(r) == 0 && may_be_copy(r)) candidates.push_back(r);
+    if (drive_pins.count(r) == 0 && written.count(r) == 0 && may_be_copy(r)) candidates.push_back(r);
   if (candidates.size() < 2) return 0;
 
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();

@@ -5,7 +5,7 @@
 // every assignment of the inputs.  Copies are equal or complementary
 // functions over different gates; a cell that reads its copy, a product
 // that would read both in opposite senses, a register, a cell the user
-// placed and a cell a Basalt pin reads stay.
+// placed or wrote as an LCELL and a cell a Basalt pin reads stay.
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,7 @@ struct Cell {
   Sum sum;
   bool registered = false;
   bool placed = false;
+  bool lcell = false;  // the design's LCELL primitive
 };
 
 struct Case {
@@ -116,6 +117,10 @@ TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
     r->input_eqs[1] = mpp_gnd_eq;
     r->input_eqs[10] = mpp_gnd_eq;
     if (cell.placed) r->userlab = 1;
+    if (cell.lcell) {
+      const std::int32_t primitive = db_malloc_record(DBRT_LCELL, sizeof(db_node));
+      db_rec<db_node>(primitive)->rdf_id = ids_[cell.name];
+    }
   }
   std::vector<std::int32_t> outs;
   for (std::size_t k = 0; k < c.outputs.size(); ++k) {
@@ -205,6 +210,13 @@ INSTANTIATE_TEST_SUITE_P(
              {{"x", {{"a0", "a1"}}}, {"r", {{"a1", "a0"}}, true}, {"u", {{"a0", "a1"}}, false, true}},
              {{{"x", "a3"}}, {{"r", "!a3"}}, {{"u", "a2"}}},
              {"x", "r", "u"}},
+        // Two LCELLs of the design, a delay chain's stages: both stay.
+        Case{"a delay chain of LCELLs stays",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"x", {{"a0"}}, false, false, true}, {"y", {{"x"}}, false, false, true}},
+             {{{"x", "a3"}}, {{"y", "!a3"}}},
+             {"x", "y"}},
         // Two cells that drive Basalt pins stay, each its pin's.
         Case{"cells that drive pins on Basalt",
              ls_test::kBasalt,

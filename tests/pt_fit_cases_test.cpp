@@ -2047,16 +2047,19 @@ const Case kCases[] = {
     {"first form weighed against the cascades on Basalt", "formscascades51", nullptr, {}, {kBS1064J44}, "", 51},
     // Synthesis leaves cells that compute the same function over other
     // gates, each a macrocell, and the rebuild of parities reads each pair
-    // as two signals; taken as one before it, the Basalt designs fit (68
-    // and 65 logic cells of 64 before).  On Ridge and Slate the same
-    // designs take as many cells as before; the second is refused on
-    // SL2064J68 for its three output enables.
-    {"cells of one function taken as one on Basalt", "copies64", nullptr, {}, {kBS1064J44}, "", 64},
-    {"cells of one function beside a parity on Ridge and Slate", "copies64", nullptr, {}, {kRG3064J84, kSL2064J68}, "",
-     41},
-    {"cells of one function beside an enable's relay on Basalt", "copiesrelay59", nullptr, {}, {kBS1064J44}, "", 59},
-    {"cells of one function beside two enable pins on Ridge", "copiesrelay59", nullptr, {}, {kRG3064J84}, "", 33},
-    {"three output enables of two pins on Slate", "copiesrelay59", nullptr, {}, {kSL2064J68},
+    // as two signals; taken as one after the rebuild, which then runs
+    // again, the second Basalt design fits (65 logic cells of 64 before,
+    // with the relay of an enable pin), and the first is refused with a
+    // smaller figure (68 before).  On Ridge and Slate the same designs
+    // take as many cells as before; the second is refused on SL2064J68
+    // for its three output enables.
+    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44},
+     "Error: The design needs 66 logic cells, but the part has 64"},
+    {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
+     "", 41},
+    {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},
+    {"cells of one function beside two enable pins on Ridge", "copiesrelay60", nullptr, {}, {kRG3064J84}, "", 33},
+    {"three output enables of two pins on Slate", "copiesrelay60", nullptr, {}, {kSL2064J68},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
      "'oe1' and the enable of 't1'"},
     // Whether a Basalt design is near its part's size, and weighed in every

@@ -1,5 +1,5 @@
-// Buried cells that compute the same function taken as one, before the
-// parity rebuild.  Synthesis builds each node of the network on its own,
+// Buried cells that compute the same function taken as one, after the
+// parity rebuild (which then runs again).  Synthesis builds each node of the network on its own,
 // and where two nodes compute the same function over different gates
 // (an OR of a sum bit's inputs beside the sum bit itself, a buffer of a
 // parity beside the parity, the comparison an adder's carry repeats) it
@@ -7,7 +7,9 @@
 // what they compute.  Each takes a macrocell, and the parity rebuild
 // reads the two as two signals: a flattened parity over a cell and its
 // copy depends on them together, never only through their parity, and
-// is left as it was.  The pass reads every plain buried combinational
+// is left as it was, until the copies are one.  (Taken as one before the
+// rebuild's first run, copies would also become cells that several cells
+// read where the rebuild reads each as private to its one reader.)  The pass reads every plain buried combinational
 // cell as a decision diagram through the cells it reads (equal functions
 // are one node), and where two cells' nodes are equal or complements
 // every product term that reads the second reads the first instead (its

@@ -1949,9 +1949,10 @@ const Case kCases[] = {
     // chains cut at every bit, fits in 37 logic cells.
     {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 37},
     // Too large with the parity's operands as cells of their own (17 logic
-    // cells of 16) and larger flattened (21): the refusal is the first's.
-    {"too large both ways", "flatlarge17", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 17 logic cells, but the part has 16"},
+    // cells of 16) and larger flattened (21), refused with the first's
+    // figures; with the cells synthesis left computing one function taken
+    // as one, the first fits the part's 16.
+    {"too large both ways", "flatlarge17", nullptr, {}, {kBW0610J28}, "", 16},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

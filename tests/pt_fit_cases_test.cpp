@@ -70,7 +70,9 @@
 // within a count of cells, and registers clocked by parities (the array
 // clock's one product term), readers of a parity's flattened cells
 // whose functions cancel the parity, and sums whose carries were copied
-// flattened into the sum bits above them on Barrow.
+// flattened into the sum bits above them on Barrow; and cells that
+// synthesis left computing one function over other gates, which a Basalt
+// part takes only as one cell.
 // The installed program compiles each
 // with status 0, and the chip, read back from its JEDEC file and its POF
 // by the decoder
@@ -1631,11 +1633,10 @@ const Case kCases[] = {
     {"pins shared out between the rows until a column pin is spare", "pin_rows_spare64", nullptr, {}, {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
-    // relay: the refusal names it with the figures.
-    {"open-drain enable from a pin on a full part", "opendrain_full", nullptr, {}, {kBS1064J44},
-     "Error: Input pin 'i3' drives output enables beyond the 1 that the part's global output-enable pins carry and "
-     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
-     "part has 64"},
+    // relay.  The design filled the part (refused at 65 with the relay);
+    // with the cells synthesis left computing one function taken as one,
+    // it takes 63 with the relay and compiles.
+    {"open-drain enable from a pin on a full part", "opendrain_full", nullptr, {}, {kBS1064J44}, "", 63},
     // A full part whose rows send many signals to each other: each row's
     // LABs share those out so that every column's lines hold them.
     {"column lines shared out", "columns64", nullptr, {}, {kBS1064J44}},
@@ -1950,9 +1951,10 @@ const Case kCases[] = {
     // chains cut at every bit, fits in 37 logic cells.
     {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 37},
     // Too large with the parity's operands as cells of their own (17 logic
-    // cells of 16) and larger flattened (21): the refusal is the first's.
-    {"too large both ways", "flatlarge17", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 17 logic cells, but the part has 16"},
+    // cells of 16) and larger flattened (21), refused with the first's
+    // figures; with the cells synthesis left computing one function taken
+    // as one, the first fits the part's 16.
+    {"too large both ways", "flatlarge17", nullptr, {}, {kBW0610J28}, "", 16},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.
@@ -2068,6 +2070,28 @@ const Case kCases[] = {
     {"XORs of an equality enabling outputs, Slate and Basalt", "oe_xor12", nullptr, {}, {kSL2064J68, kBS1064J44}},
     {"XORs of an equality enabling outputs on 16 macrocells", "oe_xor12", nullptr, {}, {kBW0610J28},
      "Error: The design needs 18 logic cells, but the part has 16"},
+    // Synthesis leaves cells that compute the same function over other
+    // gates, each a macrocell, and the rebuild of parities reads each pair
+    // as two signals; taken as one after the rebuild, which then runs
+    // again, the second Basalt design fits (65 logic cells of 64 before,
+    // with the relay of an enable pin), and the first is refused with a
+    // smaller figure (68 before).  On Ridge and Slate the same designs
+    // take as many cells as before; the second is refused on SL2064J68
+    // for its three output enables.
+    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44},
+     "Error: The design needs 66 logic cells, but the part has 64"},
+    {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
+     "", 41},
+    {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},
+    {"cells of one function beside two enable pins on Ridge", "copiesrelay60", nullptr, {}, {kRG3064J84}, "", 33},
+    {"three output enables of two pins on Slate", "copiesrelay60", nullptr, {}, {kSL2064J68},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "'oe1' and the enable of 't1'"},
+    // Whether a Basalt design is near its part's size, and weighed in every
+    // form, is judged by its cells before such copies were taken as one:
+    // with the chains cut it fits below three quarters of the part (40),
+    // and the flattened form, weighed as before, takes 37.
+    {"copies taken as one, every form still weighed on Basalt", "formscopies37", nullptr, {}, {kBS1064J44}, "", 37},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,

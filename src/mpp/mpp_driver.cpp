@@ -389,7 +389,12 @@ int weigh_forms_of_first() {
   const bool basalt = part_is_basalt();
   if (!basalt && !part_with_expanders_and_xor()) return 0;
   const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved;
-  const int again = mpp_form_weighing_start(&forms, design_logic_cells(), mpp_macrocell_count, near_cells, mpp_chip_of(1)->cap.mcells,
+  // Three quarters of the part are judged by the cells with the copies
+  // that were taken as one still apart, so that a design is weighed in
+  // every form wherever it was before they were taken as one (a form
+  // that saves more than they do would be missed otherwise).
+  const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken;
+  const int again = mpp_form_weighing_start(&forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
                                             ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible,
                                             ls_xor_operand_buffers_made,
                                             basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT);

@@ -1327,6 +1327,13 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
 // fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// Buried combinational cells of equal (or complementary) functions taken
+// as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
+// the readers of each copy read the cell kept; the cells freed.
+int mpp_merge_equal_cells();
+// The cells mpp_merge_equal_cells freed in this run's preprocessing (also
+// counted in mpp_parity_rebuild_saved).
+extern int mpp_equal_cells_taken;
 // The cells mpp_rebuild_parities saved in this run's preprocessing.
 extern int mpp_parity_rebuild_saved;
 // An equation read as the function it computes, through the buried

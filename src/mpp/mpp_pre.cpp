@@ -19,6 +19,7 @@ std::int32_t mpp_vcc_eq = 0, mpp_gnd_eq = 0;
 int mpp_first_auto_pin_num = 1;
 int mpp_missing_pass = 0;
 int mpp_parity_rebuild_saved = 0;
+int mpp_equal_cells_taken = 0;
 
 namespace {
 
@@ -286,7 +287,16 @@ void mpp_preprocess_database() {
     for (pass_fn pass : f.passes)
       if (pass != nullptr && !mpp_missing_pass) pass();
   }
+  // The rebuild first reads the cells as synthesis left them; cells of
+  // one function are then taken as one, and where any were, the rebuild
+  // runs again, finding parities the copies hid (a parity over a cell and
+  // its copy).  Taking copies first would also merge cells the rebuild
+  // reads as private to one reader.  Copies are counted with the cells
+  // the rebuild saves: the weighing judges a design by its cells as
+  // synthesis left them.
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
+  mpp_equal_cells_taken = mpp_merge_equal_cells();
+  if (mpp_equal_cells_taken > 0) mpp_parity_rebuild_saved += mpp_equal_cells_taken + std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

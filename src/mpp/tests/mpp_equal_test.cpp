@@ -1,0 +1,230 @@
+// Buried cells of one function written apart are taken as one before the
+// parity rebuild: each case builds cells over the inputs a0..a3 and the
+// outputs reading them, takes the copies as one, and checks which cells
+// are left and that every output computes what it computed before, for
+// every assignment of the inputs.  Copies are equal or complementary
+// functions over different gates; a cell that reads its copy, a product
+// that would read both in opposite senses, a register, a cell the user
+// placed or wrote as an LCELL and a cell a Basalt pin reads stay.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mpp/mpp_internal.h"
+#include "mpp_testenv.h"
+
+namespace {
+
+using Sum = std::vector<std::vector<std::string>>;  // literals: "a0".."a3", a cell's name, "!" for its complement
+
+struct Cell {
+  std::string name;
+  Sum sum;
+  bool registered = false;
+  bool placed = false;
+  bool lcell = false;  // the design's LCELL primitive
+};
+
+struct Case {
+  const char* what;
+  int family;
+  const char* part;
+  std::vector<Cell> cells;
+  std::vector<Sum> outputs;  // each output's data
+  std::set<std::string> left;  // the cells left
+  // Each output is a pin with no macrocell that reads its sum's one cell
+  // (Basalt).
+  bool pins_read_cells = false;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+constexpr int kInputs = 4;
+
+class MppEqual : public mpp_test::Env, public ::testing::WithParamInterface<Case> {
+ public:
+  MppEqual() : Env(GetParam().family) {}
+  void SetUp() override {
+    Env::SetUp();
+    part(GetParam().part, "top");
+    mpp_gnd_eq = eq({{DB_GND_ID}});
+    mpp_vcc_eq = eq({{DB_VCC_ID}});
+  }
+
+  std::int32_t literal(const std::string& l) {
+    const bool negated = l[0] == '!';
+    const std::string name = negated ? l.substr(1) : l;
+    const std::int32_t id = ids_.at(name);
+    return negated ? -id : id;
+  }
+  std::int32_t equation(const Sum& s) {
+    std::vector<std::vector<std::int32_t>> terms;
+    for (const auto& t : s) {
+      terms.emplace_back();
+      for (const std::string& l : t) terms.back().push_back(literal(l));
+    }
+    return eq(terms);
+  }
+
+  // A cell's value: an input's from the assignment, a cell's from its sum.
+  bool value(std::int32_t lit, const std::vector<bool>& a, int depth = 0) {
+    const std::int32_t id = lit < 0 ? -lit : lit;
+    EXPECT_LT(depth, 32) << "the cells loop";
+    if (depth >= 32) return false;
+    bool v;
+    if (auto at = input_index_.find(id); at != input_index_.end()) {
+      v = a[static_cast<std::size_t>(at->second)];
+    } else {
+      EXPECT_TRUE(mpp_is_record(id, DBRT_RDF)) << "a product reads a freed cell " << id;
+      v = eval(R(id)->input_eqs[0], a, depth + 1);
+    }
+    return lit < 0 ? !v : v;
+  }
+  bool eval(std::int32_t e, const std::vector<bool>& a, int depth = 0) {
+    for (const std::int32_t* t = mpp_eq_terms(e); *t != 0; ++t) {
+      bool all = true;
+      for (const std::int32_t* f = mpp_factors(*t); *f != 0; ++f) all = all && value(*f, a, depth);
+      if (all) return true;
+    }
+    return false;
+  }
+
+  std::map<std::string, std::int32_t> ids_;
+  std::map<std::int32_t, int> input_index_;
+};
+
+TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
+  const Case& c = GetParam();
+  for (int k = 0; k < kInputs; ++k) {
+    const std::string name = "a" + std::to_string(k);
+    ids_[name] = pin_cell(name, RDFPIN | RDFINP);
+    input_index_[ids_[name]] = k;
+  }
+  // Every cell first, so that any may read any other.
+  for (const Cell& cell : c.cells) {
+    const std::uint32_t bits = RDFAUTO | RDFMC | (cell.registered ? 0u : RDFCOM);
+    ids_[cell.name] = rdf(cell.name.c_str(), bits);
+  }
+  for (const Cell& cell : c.cells) {
+    db_rdf* r = R(ids_[cell.name]);
+    const std::int32_t sum = equation(cell.sum);
+    r = R(ids_[cell.name]);
+    r->input_eqs[0] = sum;
+    r->input_eqs[1] = mpp_gnd_eq;
+    r->input_eqs[10] = mpp_gnd_eq;
+    if (cell.placed) r->userlab = 1;
+    if (cell.lcell) {
+      const std::int32_t primitive = db_malloc_record(DBRT_LCELL, sizeof(db_node));
+      db_rec<db_node>(primitive)->rdf_id = ids_[cell.name];
+    }
+  }
+  std::vector<std::int32_t> outs;
+  for (std::size_t k = 0; k < c.outputs.size(); ++k) {
+    const std::uint32_t own = c.pins_read_cells ? 0u : RDFMC | RDFCOM;
+    const std::int32_t y = pin_cell("y" + std::to_string(k), RDFPIN | RDFOUT | own);
+    const std::int32_t sum = equation(c.outputs[k]);
+    R(y)->input_eqs[0] = sum;
+    R(y)->input_eqs[1] = mpp_gnd_eq;
+    R(y)->input_eqs[10] = mpp_vcc_eq;
+    outs.push_back(y);
+  }
+  std::vector<std::vector<bool>> before;
+  for (std::uint32_t x = 0; x < (1u << kInputs); ++x) {
+    std::vector<bool> a(kInputs), v;
+    for (int k = 0; k < kInputs; ++k) a[static_cast<std::size_t>(k)] = ((x >> k) & 1) != 0;
+    for (const std::int32_t y : outs) v.push_back(eval(R(y)->input_eqs[0], a));
+    before.push_back(v);
+  }
+
+  const int taken = mpp_merge_equal_cells();
+
+  std::set<std::string> left;
+  for (const Cell& cell : c.cells)
+    if (mpp_is_record(ids_[cell.name], DBRT_RDF)) left.insert(cell.name);
+  EXPECT_EQ(left, c.left);
+  EXPECT_EQ(taken, static_cast<int>(c.cells.size() - c.left.size()));
+  for (std::uint32_t x = 0; x < (1u << kInputs); ++x) {
+    std::vector<bool> a(kInputs);
+    for (int k = 0; k < kInputs; ++k) a[static_cast<std::size_t>(k)] = ((x >> k) & 1) != 0;
+    for (std::size_t k = 0; k < outs.size(); ++k)
+      ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), before[x][k]) << "y" << k << " at " << x;
+  }
+  // No product names a literal twice.
+  for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;) {
+    std::set<std::int32_t> seen;
+    for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) EXPECT_TRUE(seen.insert(DB_ABS(*f)).second) << t;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MppEqual,
+    ::testing::Values(
+        // x = a0 (a1 + a2) twice: as a sum of two products, and as a
+        // product over an OR cell h, which only the copy reads.
+        Case{"one function over other gates on Ridge",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"x", {{"a0", "a1"}, {"a0", "a2"}}}, {"h", {{"a1"}, {"a2"}}}, {"y", {{"a0", "h"}}}},
+             {{{"x", "a3"}}, {{"y", "!a3"}}},
+             {"x"}},
+        // n = !a0 !a1 is the complement of o = a0 + a1: readers of n read
+        // !o.
+        Case{"a complement on Basalt",
+             ls_test::kBasalt,
+             "BS1064J44",
+             {{"o", {{"a0"}, {"a1"}}}, {"n", {{"!a0", "!a1"}}}, {"p", {{"o", "a2"}}}, {"q", {{"n", "a3"}, {"!n", "!a3"}}}},
+             {{{"p"}}, {{"q"}}},
+             {"o", "p", "q"},
+             true},
+        // A product that read both in the same sense reads the one kept
+        // once.
+        Case{"a product that read both on Barrow",
+             ls_test::kBarrow,
+             "BW0948J68",
+             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
+             {{{"x", "y", "a2"}}, {{"y", "a3"}}},
+             {"x"}},
+        // The same product in opposite senses would be a constant: both
+        // stay.
+        Case{"a product that reads both in opposite senses",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
+             {{{"x", "!y", "a2"}}, {{"y", "a3"}}},
+             {"x", "y"}},
+        // y reads x and computes x (a0 a1 + a0 a1 a2): x is kept, y is
+        // taken into it, with no loop.
+        Case{"a copy that reads the cell it copies",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"y", {{"x"}, {"x", "a2"}}}, {"x", {{"a0", "a1"}}}},
+             {{{"x", "a3"}}, {{"y", "!a3"}}},
+             {"x"}},
+        Case{"a register and a placed cell stay",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"x", {{"a0", "a1"}}}, {"r", {{"a1", "a0"}}, true}, {"u", {{"a0", "a1"}}, false, true}},
+             {{{"x", "a3"}}, {{"r", "!a3"}}, {{"u", "a2"}}},
+             {"x", "r", "u"}},
+        // Two LCELLs of the design, a delay chain's stages: both stay.
+        Case{"a delay chain of LCELLs stays",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"x", {{"a0"}}, false, false, true}, {"y", {{"x"}}, false, false, true}},
+             {{{"x", "a3"}}, {{"y", "!a3"}}},
+             {"x", "y"}},
+        // Two cells that drive Basalt pins stay, each its pin's.
+        Case{"cells that drive pins on Basalt",
+             ls_test::kBasalt,
+             "BS1064J44",
+             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
+             {{{"x"}}, {{"y"}}},
+             {"x", "y"},
+             true}),
+    [](const ::testing::TestParamInfo<Case>& info) { return mpp_test::case_name(info.param.what); });
+
+}  // namespace

@@ -634,9 +634,8 @@ TEST(Refusal, OfBasaltColumnLinesOnlyWithinTheLinesTheEnablesLeave) {
     return "Error: The design needs at least " + std::to_string(needs) +
            " column lines however its cells are placed, with pins beyond 6 row pins a row, but the part has " +
            std::to_string(has) +
-           " it can use: counting the lines that the 4 cells driving the output enables of 'od0', 'od1', 't0' and 1 "
-           "more leave carrying nothing, each sitting on an enable macrocell, where every position of a line no pin "
-           "meets holds one of them and none sends a signal to the other row";
+           " it can use: counting the lines left empty by the 4 enable cells of 'od0', 'od1', 't0' and 1 more that "
+           "stay in their rows";
   };
   struct Row {
     std::string text;

@@ -1699,6 +1699,15 @@ const Case kCases[] = {
     // that routes.
     {"column lines the enables of a full part leave, the part filled with registers", "oe_lines_regs64", nullptr, {},
      {kBS1064J44}},
+    // The same design filled again with inputs, the enable pin of the
+    // relay among them: every filling within the part's lines keeps the
+    // relay's reader in its row, and then the 4 enable cells leave a line
+    // empty.
+    {"column lines the enables of a full part leave, the relay read in its own row", "oe_lines_quiet64", nullptr, {},
+     {kBS1064J44},
+     "Error: The design needs at least 33 column lines however its cells are placed, with pins beyond 6 row pins a "
+     "row, but the part has 32 it can use: counting the lines left empty by the 4 enable cells of 'od0', 'od1', 't0' "
+     "and 1 more that stay in their rows"},
     // A full part whose every column line is needed, with two output
     // enables from logic cells no cell reads in the two LABs of column 2:
     // each takes one of its LAB's three enable macrocells, on different

@@ -628,12 +628,24 @@ TEST(Refusal, OfBasaltColumnLinesOnlyWithinTheLinesTheEnablesLeave) {
       "Error: The design needs at least 32 column lines between its rows however its cells are placed, but the part "
       "has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells driving the output enables "
       "of 'a1', 'b2', 'c3' and 1 more";
+  // The figure that counts the lines enable cells sending nothing to the
+  // other row leave empty, against every line the part has.
+  auto quiet = [](int needs, int has) {
+    return "Error: The design needs at least " + std::to_string(needs) +
+           " column lines however its cells are placed, with pins beyond 6 row pins a row, but the part has " +
+           std::to_string(has) +
+           " it can use: counting the lines left empty by the 4 enable cells of 'od0', 'od1', 't0' and 1 more that "
+           "stay in their rows";
+  };
   struct Row {
     std::string text;
     int usable;
     bool in_order;
   };
   const Row rows[] = {
+      {quiet(33, 32), 32, true},
+      {quiet(32, 32), 32, false},  // the design's figure within the part's
+      {quiet(33, 32), 0, false},   // not found
       {with_pins(32, 31), 31, true},
       {between, 31, true},
       {with_pins(33, 32), 31, true},   // fewer lines lost than the check finds

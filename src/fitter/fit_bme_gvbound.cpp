@@ -256,6 +256,7 @@ class Search {
     limit_ = lines;
     pin_limit_ = column_pins;
     found_ = false;
+    quiet_cut_ = false;
     descend(0, 0, 0);
     return !found_ && !stopped_;
   }
@@ -263,6 +264,9 @@ class Search {
   // The filling the last search found below its figure (the cells of row
   // 0) and the lines it needs; found() is false where it found none.
   bool found() const { return found_; }
+  // Whether the last search cut a branch only for the lines the enable
+  // cells leave carrying nothing.
+  bool quiet_cut() const { return quiet_cut_; }
   std::uint64_t filling() const { return filling_; }
   int filling_lines() const { return filling_lines_; }
 
@@ -308,6 +312,7 @@ class Search {
       placed |= all[pick];
       all.erase(all.begin() + static_cast<std::ptrdiff_t>(pick));
     }
+    if (!m_.enable_cells.empty()) enable_cells_first();
     // A cell alike to one before it (the same readers, read by the same
     // cells and inputs: swapping the two changes no count) goes to row 0
     // only if that one did, so that the fillings that differ only in which
@@ -322,6 +327,41 @@ class Search {
           break;
         }
     }
+  }
+
+  // The lines beyond those already taken off that the enable cells placed
+  // so far leave carrying nothing in every placement of these rows: an
+  // enable cell sits on an enable position of its row, and one that no
+  // cell reads, or whose readers are all placed in its own row, sends
+  // nothing over its line.  -1 where a row holds more enable cells than
+  // its enable positions.
+  int quiet_lines(std::uint64_t row0, std::uint64_t row1) const {
+    int quiet = 0, in_row[2] = {0, 0};
+    for (int e : m_.enable_cells) {
+      const std::uint64_t readers = m_.readers[static_cast<std::size_t>(e)];
+      const int row = (row0 & bit(e)) != 0 ? 0 : (row1 & bit(e)) != 0 ? 1 : -1;
+      if (row >= 0) ++in_row[row];
+      quiet += readers == 0 || (row >= 0 && (readers & ~(row == 0 ? row0 : row1)) == 0);
+    }
+    if (in_row[0] > m_.row_enable_positions || in_row[1] > m_.row_enable_positions) return -1;
+    return std::max(0, fit_basalt_enable_lines_lost(m_.enable_lines, quiet) - m_.enable_lines_lost);
+  }
+
+  // Where an enable cell is read, whether it leaves its line empty shows
+  // only once it and its readers are placed: those go first, so that the
+  // lines it leaves cut the branches early.
+  void enable_cells_first() {
+    std::uint64_t first = 0;
+    bool read = false;
+    for (int e : m_.enable_cells) {
+      first |= bit(e);
+      const std::uint64_t readers = m_.readers[static_cast<std::size_t>(e)];
+      read = read || readers != 0;
+      first |= readers;
+    }
+    if (!read) return;
+    std::stable_partition(order_.begin(), order_.end(),
+                          [&](std::uint64_t u) { return std::popcount(u) == 1 && (u & first) != 0; });
   }
 
   bool alike(int a, int b) const {
@@ -354,6 +394,14 @@ class Search {
     if (found_) return;
     const Needs need = needed(m_, row0, row1);
     if (need.lines >= limit_ || need.column_pins >= pin_limit_) return;
+    if (!m_.enable_cells.empty()) {
+      const int quiet = quiet_lines(row0, row1);
+      if (quiet < 0) return;
+      if (need.lines + quiet >= limit_) {
+        quiet_cut_ = true;
+        return;
+      }
+    }
     if (unit == order_.size()) {
       if (!columns_fit(m_, row0, row1)) return;
       found_ = true;
@@ -375,17 +423,24 @@ class Search {
   std::vector<int> alike_;  // by unit: the cell alike to it placed before it, or -1
   long long steps_ = 0;  // over every search of the design
   int limit_ = 0, pin_limit_ = 0;
-  bool found_ = false, stopped_ = false;
+  bool found_ = false, stopped_ = false, quiet_cut_ = false;
   std::uint64_t filling_ = 0;
   int filling_lines_ = 0;
 };
 
+bool same_lines(const std::vector<fit_basalt_enable_line>& a, const std::vector<fit_basalt_enable_line>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const fit_basalt_enable_line& x, const fit_basalt_enable_line& y) {
+    return x.positions == y.positions && x.enable_positions == y.enable_positions && x.pin == y.pin && x.column == y.column;
+  });
+}
+
 bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) {
-  return a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
+  return same_lines(a.enable_lines, b.enable_lines) && a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
          a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
          a.input_readers == b.input_readers && a.together == b.together && a.row_pins == b.row_pins &&
          a.output_drivers == b.output_drivers && a.bidir_drivers == b.bidir_drivers &&
-         a.column_pins == b.column_pins && a.columns == b.columns;
+         a.column_pins == b.column_pins && a.columns == b.columns && a.enable_cells == b.enable_cells &&
+         a.row_enable_positions == b.row_enable_positions && a.enable_lines_lost == b.enable_lines_lost;
 }
 
 fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
@@ -400,9 +455,15 @@ fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {
   Search search(m);
   const int most = n + pins_of(m);
   if (search.all_need(most + 1) || !search.all_need(m.lines + 1)) return none;
+  bool quiet = search.quiet_cut();
   int needs = m.lines + 1;
-  while (needs < most && search.all_need(needs + 1)) ++needs;
-  return {needs, m.lines};
+  while (needs < most && search.all_need(needs + 1)) {
+    ++needs;
+    quiet = search.quiet_cut();
+  }
+  fit_basalt_line_bound b{needs, m.lines};
+  b.quiet_enables = quiet;
+  return b;
 }
 
 // The column pins of every filling within the part's lines, where none
@@ -469,6 +530,7 @@ auto kept_answer(const fit_basalt_line_model& m) {
     last.cells.clear();
     last.enable_drivers.clear();
     last.enabled_pins.clear();
+    last.enable_cell_pins.clear();
     known = true;
   }
   return answer;
@@ -513,16 +575,37 @@ void unread_enable_drivers(const fit_basalt_line_model& m, std::vector<const fit
 // come closer to the lines), so it may take more steps: twenty times as
 // many, as a full part's rows with four such drivers and pins beyond the
 // row pins on both rows take some 41 million to prove 32 lines of 31.
+//
+// Every enable cell sits on an enable position of its row, and one whose
+// readers all sit in its own row sends nothing over its line either: the
+// search counts the lines those leave empty too (a branch and bound over
+// the rows then proves more, and its budget is the same twenty times).
 void take_enable_lines(fit_basalt_line_model& m) {
+  const std::vector<fit_basalt_enable_line> lines = fit_basalt_enable_lines();
+  bool read = false;
+  if (!lines.empty() && m.rows > 0) {
+    for (const fit_basalt_logic_enable& e : fit_basalt_logic_enables()) {
+      const auto at = std::find(m.cells.begin(), m.cells.end(), e.driver);
+      if (at == m.cells.end()) continue;
+      const int k = static_cast<int>(at - m.cells.begin());
+      m.enable_cells.push_back(k);
+      m.enable_cell_pins.insert(m.enable_cell_pins.end(), e.pins.begin(), e.pins.end());
+      read = read || m.readers[static_cast<std::size_t>(k)] != 0;
+    }
+    int positions = 0;
+    for (const fit_basalt_enable_line& l : lines) positions += l.enable_positions;
+    m.row_enable_positions = positions / m.rows;
+    m.enable_lines = lines;
+  }
   std::vector<const fit_cell*> drivers, pins;
   unread_enable_drivers(m, &drivers, &pins);
-  const int lost = fit_basalt_enable_lines_lost(fit_basalt_enable_lines(), static_cast<int>(drivers.size()));
+  const int lost = fit_basalt_enable_lines_lost(lines, static_cast<int>(drivers.size()));
+  if (lost > 0 || read) m.most_steps *= 20;
   if (lost <= 0) return;
   m.lines -= lost;
   m.enable_lines_lost = lost;
   m.enable_drivers = drivers;
   m.enabled_pins = pins;
-  m.most_steps *= 20;
 }
 
 // The model of the chip's cells; with `inserted` the cells the fitter

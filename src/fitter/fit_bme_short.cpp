@@ -306,7 +306,19 @@ int fit_bme_short_print() {
     // empty make it too large.
     const int lost = model.enable_lines_lost;
     const int cells = static_cast<int>(model.readers.size());
-    if (lost > 0 && bound.needs > bound.has && bound.needs <= bound.has + lost) {
+    if (bound.quiet_enables && bound.needs > bound.has) {
+      // The figure counts the lines that enable cells sending nothing to
+      // the other row leave empty where they fill a line's positions.
+      const std::string pins = fit_name_list(model.enable_cell_pins);
+      const int enable_cells = static_cast<int>(model.enable_cells.size());
+      if (bound.pins)
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_ROW_PINS_QUIET_ENABLES, bound.needs, model.row_pins, bound.has, enable_cells,
+                pins.c_str());
+      else
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_QUIET_ENABLES, bound.needs, bound.has, enable_cells, pins.c_str());
+      ++printed;
+      columns_told = true;
+    } else if (lost > 0 && bound.needs > bound.has && bound.needs <= bound.has + lost) {
       const std::string pins = fit_name_list(model.enabled_pins);
       const int drivers = static_cast<int>(model.enable_drivers.size()), all = bound.has + lost;
       if (bound.pins)

@@ -979,6 +979,15 @@ struct fit_basalt_line_model {
   // enable drivers no cell reads are in `enable_drivers`, and no line is
   // taken from `lines`, as the drivers' columns tell which column loses it).
   std::vector<fit_basalt_enable_line> enable_lines;
+  // The design's model: its cells that drive output enables (each sits on
+  // an enable position of its row, `row_enable_positions` a row) and the
+  // pins they enable.  A line whose every position holds one of them that
+  // sends no signal to the other row carries nothing either: beyond the
+  // lines already taken off, the search counts those as needed
+  // (fit_bme_gvbound.cpp).
+  std::vector<int> enable_cells;
+  std::vector<const fit_cell*> enable_cell_pins;
+  int row_enable_positions = 0;
   std::vector<const fit_cell*> held;         // the bidirectional pins that keep them together
   std::vector<fit_cell*> cells;              // the cells the bits stand for (none in a table's model)
   long long most_steps = 4000000;            // the search's bound: cells or groups placed
@@ -992,6 +1001,9 @@ struct fit_basalt_line_bound {
   // part's lines takes for the pins beyond the row pins and the part's,
   // column_pins_needed 0 where none can be given.
   int column_pins_needed = 0, column_pins_has = 0;
+  // Whether the figure counts lines that the enable cells leave carrying
+  // nothing where they send no signal to the other row.
+  bool quiet_enables = false;
 };
 fit_basalt_line_model fit_basalt_line_model_of_design();
 // The same of the chip's cells as they are, those the fitter inserted

@@ -96,6 +96,9 @@ inline constexpr msg_id FIT_E_EXPANDERS_LAB_GROUP_EXPANDERS = 0x450A0132;  // E 
 // The column-line figures where a Basalt part's enables from logic cells leave lines that carry nothing (fit_bme_gvbound.cpp).
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ENABLES = 0x450A0133;  // E 10/307 (needed, usable, lost, lines, drivers, pins)
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_ENABLES = 0x450A0134;  // E 10/308 (needed, row pins, usable, lost, lines, drivers, pins)
+// The same where the figure counts the lines that enable cells sending nothing to the other row leave empty (fit_bme_gvbound.cpp).
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_QUIET_ENABLES = 0x450A0135;  // E 10/309 (needed, usable, cells, pins)
+inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_QUIET_ENABLES = 0x450A0136;  // E 10/310 (needed, row pins, usable, cells, pins)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

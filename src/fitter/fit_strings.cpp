@@ -235,6 +235,8 @@ const MwStringEntry kFitStrings[] = {
     {306, "\1EFIT 306\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells sharing expanders with '%s' need %d expanders, more than a LAB's %d, so some count in two LABs"},
     {307, "\1EFIT 307\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells driving the output enables of %s"},
     {308, "\1EFIT 308\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells driving the output enables of %s"},
+    {309, "\1EFIT 309\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
+    {310, "\1EFIT 310\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
 };
 
 }  // namespace

@@ -1141,7 +1141,10 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
     // Either figure against the lines the design can use, where its enables
     // from logic cells leave some with no signal: the lines it can use are
     // no more than those its enables leave, counted here from the device
-    // files and the design.
+    // files and the design.  The same holds where the design's figure also
+    // counts the lines its enable cells leave empty in the placements that
+    // keep their readers in their own rows: the part's figure is still one
+    // the check finds usable.
     if (usable && usable_lines > 0 && lower.find("column lines") != std::string::npos &&
         lower.find("however its cells are placed") != std::string::npos && !figures.empty()) {
       const std::string before = lower.substr(0, lower.find(" it can use"));

@@ -656,3 +656,48 @@ TEST(FitBasaltLines, EnableDriversLeaveLinesEmptyOnlyBeyondTheRoomOfTheLines) {
   for (const Row& row : rows)
     EXPECT_EQ(fit_basalt_enable_lines_lost(row.lines, row.drivers), row.lost) << row.what;
 }
+
+// An enable cell sits on an enable position of its row, one a row here, on
+// the one line both rows' enable positions share.  Where no pin meets that
+// line and neither of the line's cells sends a signal to the other row,
+// it carries nothing: the figure counts it as needed, and says so.  A cell
+// the other row reads takes a line of its own instead (no such count).
+TEST(FitBasaltLines, CountTheLinesEnableCellsLeaveEmpty) {
+  struct Case {
+    const char* what;
+    std::vector<int> enable_cells;
+    bool pin;
+    std::vector<std::vector<int>> together;
+    int needs;
+    bool quiet;
+  };
+  const Case cases[] = {
+      // 0 unread, 1 read by 2: with 2 beside 1 the line is empty, with 2 in
+      // 0's row 1 crosses.
+      {"read in its own row or crossing", {0, 1}, false, {}, 1, true},
+      {"a line a pin meets", {0, 1}, true, {}, 0, false},
+      {"no enable cells", {}, false, {}, 0, false},
+      // A read-back keeps 2 with 0, so 1 crosses to it in every placement.
+      {"read in the other row", {0, 1}, false, {{0, 2}}, 1, false},
+  };
+  for (const Case& c : cases) {
+    fit_basalt_line_model m;
+    m.rows = 2;
+    m.row_cells = 4;
+    m.lines = 0;
+    m.dedicated_inputs = 4;
+    m.readers.assign(8, 0);
+    m.readers[1] = mask({2});
+    m.together = c.together;
+    m.enable_cells = c.enable_cells;
+    fit_basalt_enable_line line;
+    line.positions = 2;
+    line.enable_positions = 2;
+    line.pin = c.pin;
+    m.enable_lines = {line};
+    m.row_enable_positions = 1;
+    const fit_basalt_line_bound b = fit_basalt_column_line_bound(m);
+    EXPECT_EQ(b.needs, c.needs) << c.what;
+    EXPECT_EQ(b.quiet_enables, c.quiet) << c.what;
+  }
+}

@@ -429,18 +429,21 @@ class Search {
 };
 
 bool same_lines(const std::vector<fit_basalt_enable_line>& a, const std::vector<fit_basalt_enable_line>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const fit_basalt_enable_line& x, const fit_basalt_enable_line& y) {
-    return x.positions == y.positions && x.enable_positions == y.enable_positions && x.pin == y.pin && x.column == y.column;
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const fit_basalt_enable_line& x, const fit_basalt_enable_line& y) {
+                      return x.positions == y.positions && x.enable_positions == y.enable_positions &&
+                             x.pin == y.pin && x.column == y.column;
+                    });
 }
 
 bool same_model(const fit_basalt_line_model& a, const fit_basalt_line_model& b) {
-  return same_lines(a.enable_lines, b.enable_lines) && a.rows == b.rows && a.row_cells == b.row_cells && a.lines == b.lines &&
-         a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps && a.readers == b.readers &&
-         a.input_readers == b.input_readers && a.together == b.together && a.row_pins == b.row_pins &&
-         a.output_drivers == b.output_drivers && a.bidir_drivers == b.bidir_drivers &&
-         a.column_pins == b.column_pins && a.columns == b.columns && a.enable_cells == b.enable_cells &&
-         a.row_enable_positions == b.row_enable_positions && a.enable_lines_lost == b.enable_lines_lost;
+  return same_lines(a.enable_lines, b.enable_lines) && a.rows == b.rows && a.row_cells == b.row_cells &&
+         a.lines == b.lines && a.dedicated_inputs == b.dedicated_inputs && a.most_steps == b.most_steps &&
+         a.readers == b.readers && a.input_readers == b.input_readers && a.together == b.together &&
+         a.row_pins == b.row_pins && a.output_drivers == b.output_drivers &&
+         a.bidir_drivers == b.bidir_drivers && a.column_pins == b.column_pins && a.columns == b.columns &&
+         a.enable_cells == b.enable_cells && a.row_enable_positions == b.row_enable_positions &&
+         a.enable_lines_lost == b.enable_lines_lost;
 }
 
 fit_basalt_line_bound search_bound(const fit_basalt_line_model& m) {

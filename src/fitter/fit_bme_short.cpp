@@ -312,8 +312,8 @@ int fit_bme_short_print() {
       const std::string pins = fit_name_list(model.enable_cell_pins);
       const int enable_cells = static_cast<int>(model.enable_cells.size());
       if (bound.pins)
-        fit_msg(FIT_E_COLUMN_LINE_BOUND_ROW_PINS_QUIET_ENABLES, bound.needs, model.row_pins, bound.has, enable_cells,
-                pins.c_str());
+        fit_msg(FIT_E_COLUMN_LINE_BOUND_ROW_PINS_QUIET_ENABLES, bound.needs, model.row_pins, bound.has,
+                enable_cells, pins.c_str());
       else
         fit_msg(FIT_E_COLUMN_LINE_BOUND_QUIET_ENABLES, bound.needs, bound.has, enable_cells, pins.c_str());
       ++printed;

@@ -126,7 +126,8 @@ bool write_key(Memo& m, mls_node* node, int invert) {
 std::size_t mls_flatten_key_hash(const std::vector<std::int64_t>& key) {
   // Four lanes over the words in turn, so that the multiplications of one
   // lane do not wait on the others' (keys run to thousands of words).
-  std::uint64_t h[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full};
+  std::uint64_t h[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull,
+                        0xc2b2ae3d27d4eb4full};
   const std::size_t n = key.size();
   std::size_t i = 0;
   for (; i + 4 <= n; i += 4)

@@ -340,7 +340,8 @@ bool refused_design_takes_wider() {
 // parity operands as buffers and fit.
 bool weighs_flattened_synthesis() {
   if (ls_xor_operand_buffers_made <= 0 || !mpp_one_fixed_chip()) return false;
-  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) || parity_attempt == MPP_PARITY_WIDER;
+  return (parity_attempt == MPP_PARITY_FIRST && part_without_expanders()) ||
+         parity_attempt == MPP_PARITY_WIDER;
 }
 
 // The forms of parity operands a first synthesis that fit its one Basalt,
@@ -365,7 +366,8 @@ bool weighs_a_form() {
 bool part_with_expanders_and_xor() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return false;
-  const bool with = device.hdr.LUTInputs <= 0 && device.hdr.MaxExp > 0 && (device.hdr.flags & GE_DDF_BASALT) == 0;
+  const bool with =
+      device.hdr.LUTInputs <= 0 && device.hdr.MaxExp > 0 && (device.hdr.flags & GE_DDF_BASALT) == 0;
   ge_close_ddf(&device);
   return with;
 }
@@ -384,7 +386,8 @@ bool part_with_expanders_and_xor() {
 // in about one such design of five; elsewhere none.
 int weigh_forms_of_first() {
   forms = {};
-  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip())
+  if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN ||
+      !mpp_one_fixed_chip())
     return 0;
   const bool basalt = part_is_basalt();
   if (!basalt && !part_with_expanders_and_xor()) return 0;
@@ -394,9 +397,9 @@ int weigh_forms_of_first() {
   // every form wherever it was before they were taken as one (a form
   // that saves more than they do would be missed otherwise).
   const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken;
-  const int again = mpp_form_weighing_start(&forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
-                                            ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible,
-                                            ls_xor_operand_buffers_made,
+  const int again = mpp_form_weighing_start(&forms, design_logic_cells(), cells_now, near_cells,
+                                            mpp_chip_of(1)->cap.mcells, ls_xor_cascade_buffers_possible,
+                                            ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
                                             basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT);
   if (again != 0) first_near_cells = near_cells;
   return again;
@@ -492,7 +495,8 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   // saves cells most often; they come last, so that where they take
   // fewest cells no run goes back to another form.  Elsewhere nothing is
   // weighed below that where the rebuild saved nothing.
-  const bool every = reach == MPP_FORMS_BASALT ? fills || near_cells > part_cells : fills || near_cells > cells_now;
+  const bool every =
+      reach == MPP_FORMS_BASALT ? fills || near_cells > part_cells : fills || near_cells > cells_now;
   if (every && wider > 0) w->pending.push_back(9);
   if (every && buffers > 0) w->pending.push_back(10);
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);

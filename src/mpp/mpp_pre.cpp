@@ -296,7 +296,8 @@ void mpp_preprocess_database() {
   // synthesis left them.
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
   mpp_equal_cells_taken = mpp_merge_equal_cells();
-  if (mpp_equal_cells_taken > 0) mpp_parity_rebuild_saved += mpp_equal_cells_taken + std::max(0, mpp_rebuild_parities());
+  if (mpp_equal_cells_taken > 0)
+    mpp_parity_rebuild_saved += mpp_equal_cells_taken + std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

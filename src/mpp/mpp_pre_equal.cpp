@@ -9,16 +9,14 @@
 // copy depends on them together, never only through their parity, and
 // is left as it was, until the copies are one.  (Taken as one before the
 // rebuild's first run, copies would also become cells that several cells
-// read where the rebuild reads each as private to its one reader.)  The pass reads every plain buried combinational
-// cell as a decision diagram through the cells it reads (equal functions
-// are one node), and where two cells' nodes are equal or complements
-// every product term that reads the second reads the first instead (its
-// literal inverted for a complement); the second, and the cells only it
-// read, are then read by nothing and freed.  The rewrite is exact: each product computes what it did.
-// A cell kept whose logic reads the other, a product that reads both in
-// opposite senses (it would become a constant), cells the user placed or
-// wrote as LCELLs, and a cell a pin without a macrocell reads (Basalt's pins take their
-// cell's output as it is) are left as they are.
+// read where the rebuild reads each as private to its one reader.)  The pass reads every plain buried
+// combinational cell as a decision diagram through the cells it reads (equal functions are one node), and
+// where two cells' nodes are equal or complements every product term that reads the second reads the first
+// instead (its literal inverted for a complement); the second, and the cells only it read, are then read by
+// nothing and freed.  The rewrite is exact: each product computes what it did. A cell kept whose logic reads
+// the other, a product that reads both in opposite senses (it would become a constant), cells the user placed
+// or wrote as LCELLs, and a cell a pin without a macrocell reads (Basalt's pins take their cell's output as
+// it is) are left as they are.
 
 #include <algorithm>
 #include <cstdint>
@@ -40,7 +38,8 @@ bool passes_through(std::int32_t id) {
   const db_rdf* c = mpp_rdf(id);
   if ((c->rdf_bits & RDFCOM) != 0) return true;
   const std::int32_t reg = DB_ABS(c->reg_id);
-  return reg < DB_FIRST_ID || !db_is_valid_record(reg) || mpp_is_type(reg, DBRT_LATCH) || mpp_is_type(reg, DBRT_RDF);
+  return reg < DB_FIRST_ID || !db_is_valid_record(reg) || mpp_is_type(reg, DBRT_LATCH) ||
+         mpp_is_type(reg, DBRT_RDF);
 }
 
 // A cell the pass may take as another's copy: a plain buried
@@ -204,8 +203,9 @@ int mpp_merge_equal_cells() {
     while (left.size() >= 2) {
       std::size_t k = 0;
       auto reads_another = [&](std::size_t i) {
-        return std::any_of(left.begin(), left.end(),
-                           [&](const auto& o) { return o.first != left[i].first && reads(left[i].first, o.first); });
+        return std::any_of(left.begin(), left.end(), [&](const auto& o) {
+          return o.first != left[i].first && reads(left[i].first, o.first);
+        });
       };
       while (k < left.size() && reads_another(k)) ++k;
       if (k == left.size()) break;
@@ -227,7 +227,8 @@ int mpp_merge_equal_cells() {
   // The copies, and the cells only they read, are read by nothing now.
   auto logic_cells = [] {
     int n = 0;
-    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) n += (mpp_rdf(r)->rdf_bits & RDFMC) != 0;
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+      n += (mpp_rdf(r)->rdf_bits & RDFMC) != 0;
     return n;
   };
   const int cells = logic_cells();

@@ -600,7 +600,7 @@ TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFol
 // Where the design's carry and compare chains cut at every bit fit, the
 // compile weighs them after that refusal and the design compiles (flatlarge65:
 // 65 macrocells of 64 as built, 37 logic cells cut), without the refusal.
-// flatlarge17 has no chains whose cutting saves it: 17 logic cells of 16.
+// flatlarge17b has no chains whose cutting saves it: 17 logic cells of 16.
 TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigures) {
   struct Row {
     const char* design;
@@ -610,10 +610,10 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
     const char* flattened;
   };
   const Row rows[] = {
-      {"flatlarge65", "RG1064J84", "needs 60 logic cells, more than the 40 with them kept", nullptr,
-       "60 logic cells, but"},
-      {"flatlarge17", "BW0610J28", "needs 21 logic cells, more than the 17 with them kept",
-       "Error: The design needs 17 logic cells, but the part has 16", "21 logic cells, but"},
+      {"flatlarge65", "RG1064J84", "needs 59 logic cells, more than the 40 with them kept", nullptr,
+       "59 logic cells, but"},
+      {"flatlarge17b", "BW0610J28", "needs 22 logic cells, more than the 17 with them kept",
+       "Error: The design needs 17 logic cells, but the part has 16", "22 logic cells, but"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.design);

@@ -1964,6 +1964,10 @@ const Case kCases[] = {
     // figures; with the cells synthesis left computing one function taken
     // as one, the first fits the part's 16.
     {"too large both ways", "flatlarge17", nullptr, {}, {kBW0610J28}, "", 16},
+    // With one output more (the XOR of 4 read again): 17 logic cells of 16
+    // that way, 22 flattened, refused with the first's figures.
+    {"too large both ways, refused", "flatlarge17b", nullptr, {}, {kBW0610J28},
+     "Error: The design needs 17 logic cells, but the part has 16"},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

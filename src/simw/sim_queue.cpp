@@ -203,6 +203,21 @@ inline sim_event_header* new_header(sim_time time) {
   return true;
 }
 
+// Appends `cell` at `end` of a header filled in a loop that keeps its end
+// and limit in registers (header->end is stored only on growing); false
+// when there is no memory.
+[[gnu::always_inline]] inline bool append_event(sim_event_header* header, sim_event_cell*& end,
+                                                sim_event_cell*& limit, const sim_event_cell& cell) {
+  if (end == limit) {
+    header->end = end;
+    if (!grow_events(header)) return false;
+    end = header->end;
+    limit = header->limit;
+  }
+  *end++ = cell;
+  return true;
+}
+
 // Appends an event to the header of its time.  The header the last event
 // joined is tried first: a device's results and the next device's mostly go
 // to the same time.  Every result comes here, so it is kept inline in the
@@ -2165,13 +2180,7 @@ template <bool moved, bool one_delay>
   for (++copy; copy != copies_end; ++copy) {
     sim_node_data& clock = *copy->data;
     if (level == clock.projected_level) continue;
-    if (end == limit) {
-      header->end = end;
-      if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
-      end = header->end;
-      limit = header->limit;
-    }
-    *end++ = sim_event_cell{level, copy->node, &clock};
+    if (!append_event(header, end, limit, {level, copy->node, &clock})) return SIM_OUT_OF_MEMORY;
     clock.projected_level = level;
     ++pushed;
   }
@@ -2232,13 +2241,8 @@ template <bool moved, bool one_delay>
     if (ff.synced == writes) {
       sim_node_data& clock = *ff.copy[sim_dff::kClk];
       if (level == clock.projected_level) continue;
-      if (end == limit) {
-        header->end = end;
-        if (!grow_events(header)) return SIM_OUT_OF_MEMORY;
-        end = header->end;
-        limit = header->limit;
-      }
-      *end++ = sim_event_cell{level, ff.copy_node[sim_dff::kClk], &clock};
+      if (!append_event(header, end, limit, {level, ff.copy_node[sim_dff::kClk], &clock}))
+        return SIM_OUT_OF_MEMORY;
       clock.projected_level = level;
       ++pushed;
     } else {

@@ -58,16 +58,7 @@ class PtXor : public mls_test::Run {
       below2 = below1;
       below1 = {0, top};
     }
-    mls_replace_term_node(&node_of(o)->terms[0], top);
-    mls_sort_by_dag_order();
-    mls_xor_split_budget = budget;
-    mls_xor_split_peak = 0;
-    messages().clear();
-    Result r;
-    EXPECT_TRUE(ends_normally([] { mls_epld_top(); }));
-    r.peak = mls_xor_split_peak;
-    r.errors = mls_number_of_errors_reported;
-    return r;
+    return fit_output(node_of(o), top, budget);
   }
 
   // The XOR of `gates` wide sums and `fresh` new inputs, as the random
@@ -100,7 +91,13 @@ class PtXor : public mls_test::Run {
       top.push_back({0, n});
     }
     for (int f = 0; f < fresh; ++f) top.push_back({0, pin(shared + products + f)});
-    mls_replace_term_node(&node_of(o)->terms[0], gate(top));
+    return fit_output(node_of(o), gate(top), budget);
+  }
+
+  // Drives `output` by `top` and fits the network within the XOR split
+  // search's `budget`.
+  Result fit_output(mls_node* output, mls_node* top, std::int64_t budget) {
+    mls_replace_term_node(&output->terms[0], top);
     mls_sort_by_dag_order();
     mls_xor_split_budget = budget;
     mls_xor_split_peak = 0;

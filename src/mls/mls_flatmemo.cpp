@@ -23,11 +23,7 @@ std::int64_t mls_flatten_recalled = 0;
 
 namespace {
 
-using Key = std::vector<std::int64_t>;
-
-struct KeyHash {
-  std::size_t operator()(const Key& k) const { return mls_flatten_key_hash(k); }
-};
+using Key = mls_memo_key;
 
 // How far the failed walk moved the node serial number and rank on.
 struct Failure {
@@ -44,7 +40,7 @@ constexpr std::size_t kStoreWordLimit = 1 << 22;
 constexpr std::int64_t kConstant = 1, kStop = 2, kEntered = 3;
 
 struct Memo {
-  std::unordered_map<Key, Failure, KeyHash> failures;
+  std::unordered_map<Key, Failure, mls_memo_key_hash> failures;
   std::size_t words = 0;
   // The serial number the last flattening started at: a lower one means
   // the run numbered its nodes from 0 again, and the serial numbers in the

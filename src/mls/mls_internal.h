@@ -309,6 +309,12 @@ bool mls_flatten_recall_failure(mls_node* node, int invert);
 void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank);
 const std::vector<std::int64_t>* mls_flatten_cone_key();
 std::size_t mls_flatten_key_hash(const std::vector<std::int64_t>& key);
+// The key of the flattening, minimisation and cover-search memories (the
+// words of what the remembered work reads), hashed by mls_flatten_key_hash.
+using mls_memo_key = std::vector<std::int64_t>;
+struct mls_memo_key_hash {
+  std::size_t operator()(const mls_memo_key& k) const { return mls_flatten_key_hash(k); }
+};
 void mls_flatten_forget_failures();
 // Empties the lists of successful flattenings kept by cone (mls_flat1.cpp).
 void mls_flatten_forget_lists();

@@ -29,11 +29,7 @@ std::int64_t mls_minexp_coded = 0;
 
 namespace {
 
-using Key = std::vector<std::int64_t>;
-
-struct KeyHash {
-  std::size_t operator()(const Key& k) const { return mls_flatten_key_hash(k); }
-};
+using Key = mls_memo_key;
 
 // Where a variable is read in the sum: term `term`'s node (literal -1) or
 // literal `literal` of term `term`'s cube.
@@ -72,7 +68,7 @@ constexpr std::size_t kKeyWordLimit = 1 << 14;
 constexpr std::size_t kStoreWordLimit = 1 << 22;
 
 struct Memo {
-  std::unordered_map<Key, Record, KeyHash> records;
+  std::unordered_map<Key, Record, mls_memo_key_hash> records;
   std::size_t words = 0;
   std::int32_t last_serial = 0;
   // The minimisation under way, while it may be noted.

@@ -154,11 +154,7 @@ namespace {
 // creation order with those serial numbers and ranks, marks the chosen
 // members, and moves the counters past every owner the search made.
 
-using CoverKey = std::vector<std::int64_t>;
-
-struct CoverKeyHash {
-  std::size_t operator()(const CoverKey& k) const { return mls_flatten_key_hash(k); }
-};
+using CoverKey = mls_memo_key;
 
 // A chosen set: its owner's place in the creation order, the common part
 // (term `from` of the sum less its literal at `excluded`), and where its
@@ -182,7 +178,7 @@ struct CoverRecord {
 constexpr std::size_t kCoverStoreWordLimit = std::size_t{1} << 22;
 
 struct CoverMemo {
-  std::unordered_map<CoverKey, CoverRecord, CoverKeyHash> records;
+  std::unordered_map<CoverKey, CoverRecord, mls_memo_key_hash> records;
   std::size_t words = 0;
   // The serial number at the last search: a lower one means the run
   // numbered its nodes from 0 again, and the keys name other nodes.

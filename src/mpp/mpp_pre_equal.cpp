@@ -1,22 +1,26 @@
-// Buried cells that compute the same function taken as one, after the
-// parity rebuild (which then runs again).  Synthesis builds each node of the network on its own,
-// and where two nodes compute the same function over different gates
-// (an OR of a sum bit's inputs beside the sum bit itself, a buffer of a
-// parity beside the parity, the comparison an adder's carry repeats) it
-// leaves two cells whose sums differ in their written form but not in
-// what they compute.  Each takes a macrocell, and the parity rebuild
-// reads the two as two signals: a flattened parity over a cell and its
-// copy depends on them together, never only through their parity, and
-// is left as it was, until the copies are one.  (Taken as one before the
-// rebuild's first run, copies would also become cells that several cells
-// read where the rebuild reads each as private to its one reader.)  The pass reads every plain buried
-// combinational cell as a decision diagram through the cells it reads (equal functions are one node), and
-// where two cells' nodes are equal or complements every product term that reads the second reads the first
-// instead (its literal inverted for a complement); the second, and the cells only it read, are then read by
-// nothing and freed.  The rewrite is exact: each product computes what it did. A cell kept whose logic reads
-// the other, a product that reads both in opposite senses (it would become a constant), cells the user placed
-// or wrote as LCELLs, and a cell a pin without a macrocell reads (Basalt's pins take their cell's output as
-// it is) are left as they are.
+// Buried cells that compute the same function taken as one, after the parity
+// rebuild (which then runs again). Synthesis builds each node of the network
+// on its own, and where two nodes compute the same function over different
+// gates (an OR of a sum bit's inputs beside the sum bit itself, a buffer of
+// a parity beside the parity, the comparison an adder's carry repeats) it
+// leaves two cells whose sums differ in their written form but not in what
+// they compute. Each takes a macrocell, and the parity rebuild reads the two
+// as two signals: a flattened parity over a cell and its copy depends on
+// them together, never only through their parity, and is left as it was,
+// until the copies are one. (Taken as one before the rebuild's first run,
+// copies would also become cells that several cells read where the rebuild
+// reads each as private to its one reader.)
+//
+// The pass reads every plain buried combinational cell as a decision diagram
+// through the cells it reads (equal functions are one node), and where two
+// cells' nodes are equal or complements every product term that reads the
+// second reads the first instead (its literal inverted for a complement);
+// the second, and the cells only it read, are then read by nothing and
+// freed. The rewrite is exact: each product computes what it did. A cell
+// kept whose logic reads the other, a product that reads both in opposite
+// senses (it would become a constant), cells the user placed or wrote as
+// LCELLs, and a cell a pin without a macrocell reads (Basalt's pins take
+// their cell's output as it is) are left as they are.
 
 #include <algorithm>
 #include <cstdint>

@@ -734,12 +734,6 @@ int ls_keep_xor_operands() {
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   Sizes sizes;
   Support support;
-  // At level 2 the trees of every primitive input are weighed, as a
-  // designer would place buffers: a part whose macrocells have no XOR
-  // (Basalt) leaves a flattened parity to the partitioner's rebuild, which
-  // finds only the classes of signals the flattened sum shows, so that an
-  // AND or OR operand read beside other logic (an OR of four XOR a
-  // comparison) may stay copied into the parity's product terms.
   // The buffers of the trees within the functions of `wide`: AND and OR
   // operands of a tree whose flattened sum is larger than over them as
   // signals, and parities under AND and OR gates.

@@ -289,15 +289,22 @@ int design_logic_cells() {
 // flattened synthesis runs to be weighed against it; 0 otherwise.
 int weighed_synthesis_cells = 0;
 
+// Whether the header of the first part's device file passes `test`
+// (false where the design names no part).
+template <class Test>
+bool first_part_is(Test test) {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return false;
+  const bool is = test(device.hdr);
+  ge_close_ddf(&device);
+  return is;
+}
+
 // Whether the part is a Basalt part, whose design too large with the
 // usual parity buffers is synthesised with buffers for every XOR tree
 // before it is flattened.
 bool part_is_basalt() {
-  ddf device{};
-  if (mpp_open_first_part_ddf(&device) == 0) return false;
-  const bool basalt = (device.hdr.flags & GE_DDF_BASALT) != 0;
-  ge_close_ddf(&device);
-  return basalt;
+  return first_part_is([](const ddf_hdr& h) { return (h.flags & GE_DDF_BASALT) != 0; });
 }
 
 // Whether the part's macrocells take no shareable expanders (Barrow).
@@ -306,11 +313,7 @@ bool part_is_basalt() {
 // a parity under comparisons is read through as one cell by the flattened
 // synthesis, while the buffered one copies the comparison into the buffer.
 bool part_without_expanders() {
-  ddf device{};
-  if (mpp_open_first_part_ddf(&device) == 0) return false;
-  const bool without = device.hdr.MaxExp <= 0;
-  ge_close_ddf(&device);
-  return without;
+  return first_part_is([](const ddf_hdr& h) { return h.MaxExp <= 0; });
 }
 
 // Whether a design that does not fit its one part with the usual parity
@@ -364,12 +367,8 @@ bool weighs_a_form() {
 // whose macrocells have no XOR, nor Barrow, without expanders, whose
 // first synthesis is weighed against the flattened one alone.
 bool part_with_expanders_and_xor() {
-  ddf device{};
-  if (mpp_open_first_part_ddf(&device) == 0) return false;
-  const bool with =
-      device.hdr.LUTInputs <= 0 && device.hdr.MaxExp > 0 && (device.hdr.flags & GE_DDF_BASALT) == 0;
-  ge_close_ddf(&device);
-  return with;
+  return first_part_is(
+      [](const ddf_hdr& h) { return h.LUTInputs <= 0 && h.MaxExp > 0 && (h.flags & GE_DDF_BASALT) == 0; });
 }
 
 // A first synthesis that fit its one Basalt, Ridge or Slate part, with
@@ -450,11 +449,7 @@ chains_outcome chains_as_built;
 
 // Whether the one part is a product-term part (no look-up tables).
 bool part_of_product_terms() {
-  ddf device{};
-  if (mpp_open_first_part_ddf(&device) == 0) return false;
-  const bool product_terms = device.hdr.LUTInputs <= 0;
-  ge_close_ddf(&device);
-  return product_terms;
+  return first_part_is([](const ddf_hdr& h) { return h.LUTInputs <= 0; });
 }
 
 // A design that fits is weighed against its chains cut only where it

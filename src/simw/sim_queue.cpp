@@ -2458,6 +2458,10 @@ inline bool next_step_plain() {
          !(sim_debug_mode == 1 && sim_debug_options != 0);
 }
 
+// Set by a step that stopped for an oscillation, whose handling may have
+// waited for an answer: the options a step is plain by may have changed.
+bool step_gave_turn = false;
+
 // One step; kept inline in sim_simulate's loop, which runs it at every time
 // point with init 0.
 //
@@ -2515,6 +2519,7 @@ template <bool plain_at_start = false>
     ++passes;
     if (sim_event_list == nullptr || r != SIM_OK || sim_event_list->time != sim_current_time) break;
     if (passes > SIM_OSCILLATION_PASSES) {
+      step_gave_turn = true;
       if (!sim_clear_oscillation()) {
         // The devices fed by dropped nodes see them unknown; what they
         // schedule is a later step at this time.  Unknown levels only
@@ -2530,7 +2535,9 @@ template <bool plain_at_start = false>
     }
   }
   sim_first_eheader = 0;
-  if (sim_options & SIM_OPT_HARDWARE) {
+  // A plain step runs without the hardware, unless an answer within it
+  // turned the hardware on.
+  if ((!plain_at_start || step_gave_turn) && (sim_options & SIM_OPT_HARDWARE)) {
     // The hardware's levels are read back into the nodes.
     sim_note_node_writes();
     const int applied = sim_hardware_apply();
@@ -2560,17 +2567,19 @@ int sim_simulate() {
   // batch_steps_per_yield steps.
   const int steps_per_yield = sim_batch_run ? batch_steps_per_yield : 1;
   int steps_to_yield = steps_per_yield;
-  // Whether the loop's table has been checked since the last yield,
-  // write-back, breakpoint test or step of another kind: the netlist and
-  // the options change between steps only when the user has a turn.
+  // Whether the loop's table has been checked, and the next step found
+  // plain, since the last yield, write-back, breakpoint test, step of
+  // another kind or oscillation: the netlist and the options change between
+  // steps only when the user has a turn.
   bool table_checked = false;
   while (sim_state == SIM_STATE_RUNNING) {
-    if (next_step_plain()) {
+    if (table_checked || next_step_plain()) {
       if (!table_checked) check_fast_table(), table_checked = true;
       r = step_simulation<true>(0);
+      if (step_gave_turn) step_gave_turn = false, table_checked = false;
     } else {
       r = step_simulation(0);
-      table_checked = false;
+      step_gave_turn = false;
     }
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);

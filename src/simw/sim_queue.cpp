@@ -2402,10 +2402,6 @@ template <bool counted>
 // devices they feed evaluated, as sim_generate_active_list and
 // sim_evaluate_active_devices do one after the other, in one function.
 [[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
-  if (header->first + 1 == header->end) {
-    const sim_fanlist_cell* const readers = header->first->data->fanout;
-    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
-  }
   const std::int32_t first = apply_events<false, true>(header);
   sim_first_active_device = first;
   return evaluate_active_list<true>(first, 0);
@@ -2437,6 +2433,12 @@ template <bool counted>
       return fan_out_to_flip_flops(header->first->data, header->first->level);
     if (sole == SIM_SOLE_FUNCTIONAL_FLIP_FLOPS && header->first + 1 == end)
       return apply_to_functional_flip_flops(header);
+  }
+  // One event on a node of one reader is taken before apply_to_any, whose
+  // entry saves the registers its loop needs.
+  if (header->first + 1 == end) {
+    const sim_fanlist_cell* const readers = header->first->data->fanout;
+    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
   }
   return apply_to_any(header);
 }

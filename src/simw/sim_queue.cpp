@@ -2033,17 +2033,14 @@ template <logic_level clock, bool all_synced>
 // last event's first, as the loop takes a run of them.  While the events
 // are applied, each DFF met is marked with the pass (fast_flip_flop::
 // listed), so that the next event on one of its pins is seen as its
-// second, and kept in fast_pass_readers in the events' order.
+// second, and kept in fast_pass_readers in the events' order.  A pass of
+// a fan-out group's clock copies lands before this (apply_and_evaluate).
 [[gnu::noinline]] int apply_to_flip_flops(const sim_event_header* header) {
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
   const bool moved = copies_moved_at == now;
   copies_moved_at = now;
-  if (header->clock_copies != 0) {
-    const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
-    if (static_cast<std::size_t>(end - c) == group.readers.size()) return land_clock_copies(header, group);
-  }
   if (c + 1 == end) {
     // One event (mostly a data copy landing): its DFF alone, as below.
     sim_node_data* const node = c->data;
@@ -2428,7 +2425,18 @@ template <bool counted>
       ++*passes;
       return r - kFusedPass;
     }
-    if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOP) {
+      // The clock copies of a fan-out group land before apply_to_flip_flops,
+      // whose entry saves the registers its other passes need.
+      if (header->clock_copies != 0) {
+        const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
+        if (static_cast<std::size_t>(end - header->first) == group.readers.size()) {
+          copies_moved_at = sim_current_time;
+          return land_clock_copies(header, group);
+        }
+      }
+      return apply_to_flip_flops(header);
+    }
     if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end)
       return fan_out_to_flip_flops(header->first->data, header->first->level);
     if (sole == SIM_SOLE_FUNCTIONAL_FLIP_FLOPS && header->first + 1 == end)

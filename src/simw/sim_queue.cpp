@@ -1997,18 +1997,11 @@ template <logic_level clock, bool all_synced>
 // the fan-out pass scheduled, one a reader in the readers' order
 // (sim_event_header::clock_copies): applied, then each reader evaluated,
 // the last event's first, as apply_to_flip_flops takes them, without
-// looking each one up from its node.
-[[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
+// looking each one up from its node.  The readers one at a time, apart
+// from the landings in turn (land_clock_copies).
+[[gnu::noinline]] int land_clock_copies_apart(const sim_event_header* header,
+                                              const fast_fanout_group& group) {
   const sim_event_cell* const cells = header->first;
-  if (group.in_turn) {
-    const bool synced = group.copies_synced == node_writes;
-    if (cells[0].level == SIM_LEVEL_0)
-      return synced ? land_clock_copies_in_turn<SIM_LEVEL_0, true>(cells, group)
-                    : land_clock_copies_in_turn<SIM_LEVEL_0, false>(cells, group);
-    if (cells[0].level == SIM_LEVEL_1)
-      return synced ? land_clock_copies_in_turn<SIM_LEVEL_1, true>(cells, group)
-                    : land_clock_copies_in_turn<SIM_LEVEL_1, false>(cells, group);
-  }
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
   for (std::size_t i = 0; i < n; ++i) {
@@ -2026,6 +2019,23 @@ template <logic_level clock, bool all_synced>
     if (r != SIM_OK) return r;
   }
   return SIM_OK;
+}
+
+// The same pass, the landings of a group whose readers land in turn at a
+// clock of 0 or 1 chosen inline, so that the step calls them straight.
+[[gnu::always_inline]] inline int land_clock_copies(const sim_event_header* header,
+                                                    const fast_fanout_group& group) {
+  const sim_event_cell* const cells = header->first;
+  if (group.in_turn) {
+    const bool synced = group.copies_synced == node_writes;
+    if (cells[0].level == SIM_LEVEL_0)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_0, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_0, false>(cells, group);
+    if (cells[0].level == SIM_LEVEL_1)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_1, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_1, false>(cells, group);
+  }
+  return land_clock_copies_apart(header, group);
 }
 
 // As apply_to_filters for a pass whose every event changes a node read by

@@ -1997,18 +1997,11 @@ template <logic_level clock, bool all_synced>
 // the fan-out pass scheduled, one a reader in the readers' order
 // (sim_event_header::clock_copies): applied, then each reader evaluated,
 // the last event's first, as apply_to_flip_flops takes them, without
-// looking each one up from its node.
-[[gnu::noinline]] int land_clock_copies(const sim_event_header* header, const fast_fanout_group& group) {
+// looking each one up from its node.  The readers one at a time, apart
+// from the landings in turn (land_clock_copies).
+[[gnu::noinline]] int land_clock_copies_apart(const sim_event_header* header,
+                                              const fast_fanout_group& group) {
   const sim_event_cell* const cells = header->first;
-  if (group.in_turn) {
-    const bool synced = group.copies_synced == node_writes;
-    if (cells[0].level == SIM_LEVEL_0)
-      return synced ? land_clock_copies_in_turn<SIM_LEVEL_0, true>(cells, group)
-                    : land_clock_copies_in_turn<SIM_LEVEL_0, false>(cells, group);
-    if (cells[0].level == SIM_LEVEL_1)
-      return synced ? land_clock_copies_in_turn<SIM_LEVEL_1, true>(cells, group)
-                    : land_clock_copies_in_turn<SIM_LEVEL_1, false>(cells, group);
-  }
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
   for (std::size_t i = 0; i < n; ++i) {
@@ -2028,22 +2021,36 @@ template <logic_level clock, bool all_synced>
   return SIM_OK;
 }
 
+// The same pass, the landings of a group whose readers land in turn at a
+// clock of 0 or 1 chosen inline, so that the step calls them straight.
+[[gnu::always_inline]] inline int land_clock_copies(const sim_event_header* header,
+                                                    const fast_fanout_group& group) {
+  const sim_event_cell* const cells = header->first;
+  if (group.in_turn) {
+    const bool synced = group.copies_synced == node_writes;
+    if (cells[0].level == SIM_LEVEL_0)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_0, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_0, false>(cells, group);
+    if (cells[0].level == SIM_LEVEL_1)
+      return synced ? land_clock_copies_in_turn<SIM_LEVEL_1, true>(cells, group)
+                    : land_clock_copies_in_turn<SIM_LEVEL_1, false>(cells, group);
+  }
+  return land_clock_copies_apart(header, group);
+}
+
 // As apply_to_filters for a pass whose every event changes a node read by
 // a timing DFF alone, no DFF twice: they are evaluated from the cells, the
 // last event's first, as the loop takes a run of them.  While the events
 // are applied, each DFF met is marked with the pass (fast_flip_flop::
 // listed), so that the next event on one of its pins is seen as its
-// second, and kept in fast_pass_readers in the events' order.
+// second, and kept in fast_pass_readers in the events' order.  A pass of
+// a fan-out group's clock copies lands before this (apply_and_evaluate).
 [[gnu::noinline]] int apply_to_flip_flops(const sim_event_header* header) {
   const sim_event_cell* const end = sim_events_end(header);
   const sim_event_cell* c = header->first;
   const sim_time now = sim_current_time;
   const bool moved = copies_moved_at == now;
   copies_moved_at = now;
-  if (header->clock_copies != 0) {
-    const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
-    if (static_cast<std::size_t>(end - c) == group.readers.size()) return land_clock_copies(header, group);
-  }
   if (c + 1 == end) {
     // One event (mostly a data copy landing): its DFF alone, as below.
     sim_node_data* const node = c->data;
@@ -2402,10 +2409,6 @@ template <bool counted>
 // devices they feed evaluated, as sim_generate_active_list and
 // sim_evaluate_active_devices do one after the other, in one function.
 [[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
-  if (header->first + 1 == header->end) {
-    const sim_fanlist_cell* const readers = header->first->data->fanout;
-    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
-  }
   const std::int32_t first = apply_events<false, true>(header);
   sim_first_active_device = first;
   return evaluate_active_list<true>(first, 0);
@@ -2432,11 +2435,28 @@ template <bool counted>
       ++*passes;
       return r - kFusedPass;
     }
-    if (sole == SIM_SOLE_FLIP_FLOP) return apply_to_flip_flops(header);
+    if (sole == SIM_SOLE_FLIP_FLOP) {
+      // The clock copies of a fan-out group land before apply_to_flip_flops,
+      // whose entry saves the registers its other passes need.
+      if (header->clock_copies != 0) {
+        const fast_fanout_group& group = fast_fanout_groups[header->clock_copies - 1u];
+        if (static_cast<std::size_t>(end - header->first) == group.readers.size()) {
+          copies_moved_at = sim_current_time;
+          return land_clock_copies(header, group);
+        }
+      }
+      return apply_to_flip_flops(header);
+    }
     if (sole == SIM_SOLE_FLIP_FLOPS && header->first + 1 == end)
       return fan_out_to_flip_flops(header->first->data, header->first->level);
     if (sole == SIM_SOLE_FUNCTIONAL_FLIP_FLOPS && header->first + 1 == end)
       return apply_to_functional_flip_flops(header);
+  }
+  // One event on a node of one reader is taken before apply_to_any, whose
+  // entry saves the registers its loop needs.
+  if (header->first + 1 == end) {
+    const sim_fanlist_cell* const readers = header->first->data->fanout;
+    if (readers != nullptr && readers->next == nullptr) return apply_to_one_reader(header);
   }
   return apply_to_any(header);
 }
@@ -2457,6 +2477,10 @@ inline bool next_step_plain() {
              0 &&
          !(sim_debug_mode == 1 && sim_debug_options != 0);
 }
+
+// Set by a step that stopped for an oscillation, whose handling may have
+// waited for an answer: the options a step is plain by may have changed.
+bool step_gave_turn = false;
 
 // One step; kept inline in sim_simulate's loop, which runs it at every time
 // point with init 0.
@@ -2515,6 +2539,7 @@ template <bool plain_at_start = false>
     ++passes;
     if (sim_event_list == nullptr || r != SIM_OK || sim_event_list->time != sim_current_time) break;
     if (passes > SIM_OSCILLATION_PASSES) {
+      step_gave_turn = true;
       if (!sim_clear_oscillation()) {
         // The devices fed by dropped nodes see them unknown; what they
         // schedule is a later step at this time.  Unknown levels only
@@ -2530,7 +2555,9 @@ template <bool plain_at_start = false>
     }
   }
   sim_first_eheader = 0;
-  if (sim_options & SIM_OPT_HARDWARE) {
+  // A plain step runs without the hardware, unless an answer within it
+  // turned the hardware on.
+  if ((!plain_at_start || step_gave_turn) && (sim_options & SIM_OPT_HARDWARE)) {
     // The hardware's levels are read back into the nodes.
     sim_note_node_writes();
     const int applied = sim_hardware_apply();
@@ -2560,17 +2587,19 @@ int sim_simulate() {
   // batch_steps_per_yield steps.
   const int steps_per_yield = sim_batch_run ? batch_steps_per_yield : 1;
   int steps_to_yield = steps_per_yield;
-  // Whether the loop's table has been checked since the last yield,
-  // write-back, breakpoint test or step of another kind: the netlist and
-  // the options change between steps only when the user has a turn.
+  // Whether the loop's table has been checked, and the next step found
+  // plain, since the last yield, write-back, breakpoint test, step of
+  // another kind or oscillation: the netlist and the options change between
+  // steps only when the user has a turn.
   bool table_checked = false;
   while (sim_state == SIM_STATE_RUNNING) {
-    if (next_step_plain()) {
+    if (table_checked || next_step_plain()) {
       if (!table_checked) check_fast_table(), table_checked = true;
       r = step_simulation<true>(0);
+      if (step_gave_turn) step_gave_turn = false, table_checked = false;
     } else {
       r = step_simulation(0);
-      table_checked = false;
+      step_gave_turn = false;
     }
     if (r == SIM_OK && sim_update_channel) {
       sim_update_meters(sim_current_time);

@@ -332,6 +332,33 @@ TEST_F(ControlTest, ACommandLineRunYieldsOncePerTheStepsItIsGiven) {
   sim_set_batch_steps_per_yield(1);
 }
 
+// A check turned on at a command-line run's turn holds for the steps after
+// it, though the run gives the shell a turn only once per two steps: of two
+// pulses of 1.0 ns, the one before the turn goes unreported, the one after
+// it is a glitch of a and of y.
+TEST_F(ControlTest, ACheckTurnedOnAtARunsTurnHoldsForTheStepsAfterIt) {
+  netlist("input a\noutput y\nnot y = a delay 10\n");
+  stimuli(1000, {{"a", SCA_INPUT, {{100, 0}, {10, 1}, {490, 0}, {10, 1}, {390, 0}}}, {"y", SCA_OUTPUT, {}}});
+  sim_set_batch_steps_per_yield(2);
+  sim_time turned_at = 0;
+  {
+    OnYield turn([&turned_at] {
+      if (sim_state != SIM_STATE_RUNNING || sim_current_time <= 300 || turned_at != 0) return;
+      turned_at = sim_current_time;
+      EXPECT_EQ(sim_set_glitch_detection(1, "2.0ns"), 1);
+    });
+    EXPECT_EQ(sim_start_command_line_simulation(nullptr, nullptr, file("top.scf").c_str(), nullptr, nullptr),
+              0);
+  }
+  sim_set_batch_steps_per_yield(1);
+  EXPECT_GT(turned_at, 300u);
+  EXPECT_LT(turned_at, 610u);
+  const std::vector<std::string> glitches = with(messages(), "WSIM25");
+  ASSERT_EQ(glitches.size(), 2u) << ::testing::PrintToString(messages());
+  EXPECT_TRUE(contains(glitches[0], "Glitch at time 61.0ns on node a")) << glitches[0];
+  EXPECT_TRUE(contains(glitches[1], "Glitch at time 62.0ns on node y")) << glitches[1];
+}
+
 // A batch run from a vector file starts from the design's channel file of
 // an earlier run (read there without its waveforms) and converts the vector
 // file over it: the waveform editor's display settings that file holds are

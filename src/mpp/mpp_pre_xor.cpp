@@ -646,19 +646,22 @@ class ReadGraph {
   // How many signals the sums read beyond the buried cells, the kept
   // cells signals of their own; -1 where they are more than `most`.
   int count(int most) {
-    seen_.assign(ids_.size(), false);
-    std::vector<int> work(roots_.rbegin(), roots_.rend());
+    // A node is seen in this count where it holds the count's number.
+    if (seen_.size() != ids_.size()) seen_.assign(ids_.size(), 0);
+    ++counts_;
+    work_.assign(roots_.rbegin(), roots_.rend());
     int found = 0;
-    while (!work.empty()) {
-      const auto k = static_cast<std::size_t>(work.back());
-      work.pop_back();
-      if (seen_[k]) continue;
-      seen_[k] = true;
+    while (!work_.empty()) {
+      const auto k = static_cast<std::size_t>(work_.back());
+      work_.pop_back();
+      if (seen_[k] == counts_) continue;
+      seen_[k] = counts_;
       if (!through_[k] || kept_[k]) {
         if (++found > most) return -1;
         continue;
       }
-      work.insert(work.end(), reads_[k].begin(), reads_[k].end());
+      for (int n : reads_[k])
+        if (seen_[static_cast<std::size_t>(n)] != counts_) work_.push_back(n);
     }
     return found;
   }
@@ -678,8 +681,10 @@ class ReadGraph {
   std::vector<std::int32_t> ids_;
   std::vector<std::vector<int>> reads_;  // by node: what a buried cell's sum and second input name
   std::vector<bool> through_;            // by node: a buried cell, read through unless kept
-  std::vector<bool> kept_, seen_;
-  std::vector<int> roots_;
+  std::vector<bool> kept_;
+  std::vector<unsigned> seen_;
+  unsigned counts_ = 0;
+  std::vector<int> roots_, work_;
 };
 
 // The signals the sums read beyond the buried cells, with some buried

@@ -222,70 +222,6 @@ std::map<std::int32_t, Buried> buried_cells(bool macrocell_xor, bool outputs = f
   return out;
 }
 
-// The signals beyond the buried cells that a cell reads, at most `most`
-// + 1 of them (more make no table); the cells of `opaque` are signals of
-// their own, not read through.
-class Signals {
- public:
-  explicit Signals(const std::map<std::int32_t, Buried>& buried, std::set<std::int32_t> opaque = {},
-                   int most = kMostSignals)
-      : buried_(buried), opaque_(std::move(opaque)), most_(most) {}
-
-  // False when the signals are too many or the buried cells loop.  Each
-  // signal is read once, in the order of its first literal: a flattened
-  // sum names the same few signals in each of its many product terms, and
-  // a buried cell's signals are merged into `out` only once.
-  bool of_sum(const Sum& s, std::set<std::int32_t>* out) {
-    std::vector<std::int32_t> seen;
-    for (const Cube& c : s)
-      for (std::int32_t f : c) {
-        const std::int32_t id = DB_ABS(f);
-        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
-        seen.push_back(id);
-        if (!of_literal(id, out)) return false;
-      }
-    return static_cast<int>(out->size()) <= most_;
-  }
-
-  // By buried cell: whether it may be kept as a signal of its own (see
-  // cut_signals), once found.
-  std::map<std::int32_t, bool> keepable;
-
- private:
-  bool of_literal(std::int32_t id, std::set<std::int32_t>* out) {
-    auto b = buried_.find(id);
-    if (b == buried_.end() || opaque_.count(id) != 0) {
-      out->insert(id);
-      return static_cast<int>(out->size()) <= most_;
-    }
-    auto at = memo_.find(id);
-    if (at == memo_.end()) {
-      if (!on_path_.insert(id).second) return false;
-      std::set<std::int32_t> mine;
-      const bool ok = of_sum(b->second.sum, &mine) && of_sum(b->second.second, &mine);
-      on_path_.erase(id);
-      at = memo_.emplace(id, ok ? mine : std::set<std::int32_t>{}).first;
-      if (!ok) failed_.insert(id);
-    }
-    if (failed_.count(id) != 0) return false;
-    out->insert(at->second.begin(), at->second.end());
-    return static_cast<int>(out->size()) <= most_;
-  }
-
-  const std::map<std::int32_t, Buried>& buried_;
-  std::set<std::int32_t> opaque_;
-  int most_;
-  std::map<std::int32_t, std::set<std::int32_t>> memo_;
-  std::set<std::int32_t> on_path_, failed_;
-};
-
-// How far the search for cells to keep as signals reads: the signals
-// beyond the buried cells, the buried cells it weighs, and the cells it
-// keeps.
-constexpr int kMostCutSignals = 4 * kMostSignals;
-constexpr std::size_t kMostCutCells = 64;
-constexpr int kMostCutRounds = 8;
-
 // Truth tables over the numbered signals of one sum.
 class Tables {
  public:
@@ -340,6 +276,116 @@ class Tables {
   std::map<std::int32_t, int> index_;
   std::map<std::int32_t, Table> memo_;
 };
+
+Sum minimised(const std::vector<bool>& on, int m, int most);
+
+// The cells and signals a sum's literals name, each once, in the order
+// of their first literal (a flattened sum names the same few in each of
+// its many product terms), appended to `out` where not in it yet.
+void add_named(const Sum& s, std::vector<std::int32_t>* out) {
+  for (const Cube& c : s)
+    for (std::int32_t f : c)
+      if (std::find(out->begin(), out->end(), DB_ABS(f)) == out->end()) out->push_back(DB_ABS(f));
+}
+
+// The signals beyond the buried cells that a cell reads, at most `most`
+// + 1 of them (more make no table); the cells of `opaque` are signals of
+// their own, not read through.
+class Signals {
+ public:
+  explicit Signals(const std::map<std::int32_t, Buried>& buried, std::set<std::int32_t> opaque = {},
+                   int most = kMostSignals)
+      : buried_(buried), opaque_(std::move(opaque)), most_(most) {}
+
+  // False when the signals are too many or the buried cells loop.  Each
+  // signal is read once, in the order of its first literal: a flattened
+  // sum names the same few signals in each of its many product terms, and
+  // a buried cell's signals are merged into `out` only once.
+  bool of_sum(const Sum& s, std::set<std::int32_t>* out) {
+    std::vector<std::int32_t> seen;
+    for (const Cube& c : s)
+      for (std::int32_t f : c) {
+        const std::int32_t id = DB_ABS(f);
+        if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
+        seen.push_back(id);
+        if (!of_literal(id, out)) return false;
+      }
+    return static_cast<int>(out->size()) <= most_;
+  }
+
+  // By buried cell: whether it may be kept as a signal of its own (see
+  // cut_signals), once found.
+  std::map<std::int32_t, bool> keepable;
+  // What a buried cell's sum and second input name (add_named), once
+  // found.
+  const std::vector<std::int32_t>& named_by(std::int32_t id) {
+    auto at = named_.find(id);
+    if (at != named_.end()) return at->second;
+    std::vector<std::int32_t> named;
+    const Buried& b = buried_.at(id);
+    add_named(b.sum, &named);
+    add_named(b.second, &named);
+    return named_.emplace(id, std::move(named)).first->second;
+  }
+
+  // minimised(on, m, most), found once for each function: the plans of
+  // one rebuild minimise the same functions.
+  const Sum& minimised_once(const std::vector<bool>& on, int m, int most) {
+    auto key = std::make_pair(on, most);
+    auto at = minimised_.find(key);
+    if (at == minimised_.end()) at = minimised_.emplace(std::move(key), minimised(on, m, most)).first;
+    return at->second;
+  }
+
+  // By the sums (an absent one empty): what cut_signals found, once found.
+  std::map<std::vector<Sum>, std::set<std::int32_t>> cuts;
+
+  // The truth tables over `vars`, their literals' tables kept from one
+  // call to the next: the plans of one rebuild read the same sums over the
+  // same signals.
+  Tables& tables_over(const std::vector<std::int32_t>& vars) {
+    auto at = tables_.find(vars);
+    if (at == tables_.end()) at = tables_.emplace(vars, Tables(buried_, vars)).first;
+    return at->second;
+  }
+
+ private:
+  bool of_literal(std::int32_t id, std::set<std::int32_t>* out) {
+    auto b = buried_.find(id);
+    if (b == buried_.end() || opaque_.count(id) != 0) {
+      out->insert(id);
+      return static_cast<int>(out->size()) <= most_;
+    }
+    auto at = memo_.find(id);
+    if (at == memo_.end()) {
+      if (!on_path_.insert(id).second) return false;
+      std::set<std::int32_t> mine;
+      const bool ok = of_sum(b->second.sum, &mine) && of_sum(b->second.second, &mine);
+      on_path_.erase(id);
+      at = memo_.emplace(id, ok ? mine : std::set<std::int32_t>{}).first;
+      if (!ok) failed_.insert(id);
+    }
+    if (failed_.count(id) != 0) return false;
+    out->insert(at->second.begin(), at->second.end());
+    return static_cast<int>(out->size()) <= most_;
+  }
+
+  const std::map<std::int32_t, Buried>& buried_;
+  std::set<std::int32_t> opaque_;
+  int most_;
+  std::map<std::int32_t, std::set<std::int32_t>> memo_;
+  std::set<std::int32_t> on_path_, failed_;
+  std::map<std::vector<std::int32_t>, Tables> tables_;
+  std::map<std::int32_t, std::vector<std::int32_t>> named_;
+  std::map<std::pair<std::vector<bool>, int>, Sum> minimised_;  // by the function's minterms and `most`
+};
+
+// How far the search for cells to keep as signals reads: the signals
+// beyond the buried cells, the buried cells it weighs, and the cells it
+// keeps.
+constexpr int kMostCutSignals = 4 * kMostSignals;
+constexpr std::size_t kMostCutCells = 64;
+constexpr int kMostCutRounds = 8;
 
 // Whether every signal is a cell's output (an expander that could not be
 // read through is none).
@@ -478,25 +524,54 @@ struct Planned {
   }
 };
 
+// The table of a function of n signals with signal k flipped in every
+// minterm.  Below six a bit moves within its word (the pattern holds the
+// minterms whose bit k is set), above it whole words trade places.
+Table flipped(const Table& f, int n, int k) {
+  static constexpr std::uint64_t kHigh[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,
+                                             0xF0F0F0F0F0F0F0F0ull, 0xFF00FF00FF00FF00ull,
+                                             0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
+  const std::size_t words = n <= 6 ? 1 : std::size_t{1} << (n - 6);
+  Table g(words);
+  for (std::size_t w = 0; w < words; ++w) {
+    if (k >= 6) {
+      g[w] = f[w ^ (std::size_t{1} << (k - 6))];
+      continue;
+    }
+    const unsigned shift = 1u << k;
+    g[w] = ((f[w] & kHigh[k]) >> shift) | ((f[w] & ~kHigh[k]) << shift);
+  }
+  return g;
+}
+
+// Whether two tables of a function of n signals agree on every minterm.
+bool same_minterms(const Table& f, const Table& g, int n) {
+  const std::size_t words = n <= 6 ? 1 : std::size_t{1} << (n - 6);
+  const std::uint64_t mask = n >= 6 ? ~std::uint64_t{0} : (std::uint64_t{1} << (1u << n)) - 1;
+  for (std::size_t w = 0; w < words; ++w)
+    if (((f[w] ^ g[w]) & mask) != 0) return false;
+  return true;
+}
+
 // The signals a function of n signals depends on, in the classes of those
 // it depends on only through their parity (flipping two of a class never
-// changes it), by the class's first signal.
+// changes it), by the class's first signal.  The tables are compared a
+// word at a time.
 std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
-  const std::uint32_t count = 1u << n;
   std::vector<int> cls(static_cast<std::size_t>(n));
   std::iota(cls.begin(), cls.end(), 0);
   std::vector<bool> depends(static_cast<std::size_t>(n), false);
-  for (int v = 0; v < n; ++v)
-    for (std::uint32_t x = 0; x < count && !depends[static_cast<std::size_t>(v)]; ++x)
-      depends[static_cast<std::size_t>(v)] = bit(f, x) != bit(f, x ^ (1u << v));
+  std::vector<Table> by_one(static_cast<std::size_t>(n));
+  for (int v = 0; v < n; ++v) {
+    by_one[static_cast<std::size_t>(v)] = flipped(f, n, v);
+    depends[static_cast<std::size_t>(v)] = !same_minterms(f, by_one[static_cast<std::size_t>(v)], n);
+  }
   for (int u = 0; u < n; ++u) {
     if (!depends[static_cast<std::size_t>(u)] || cls[static_cast<std::size_t>(u)] != u) continue;
     for (int v = u + 1; v < n; ++v) {
       if (!depends[static_cast<std::size_t>(v)] || cls[static_cast<std::size_t>(v)] != v) continue;
-      const std::uint32_t flip = (1u << u) | (1u << v);
-      bool same = true;
-      for (std::uint32_t x = 0; x < count && same; ++x) same = bit(f, x) == bit(f, x ^ flip);
-      if (same) cls[static_cast<std::size_t>(v)] = u;
+      if (same_minterms(f, flipped(by_one[static_cast<std::size_t>(u)], n, v), n))
+        cls[static_cast<std::size_t>(v)] = u;
     }
   }
   std::map<int, std::vector<int>> classes;
@@ -513,60 +588,104 @@ bool read_signals(std::initializer_list<const Sum*> sums, Signals* signals, std:
   return true;
 }
 
-// How many signals the sums read beyond the buried cells, the cells of
-// `opaque` signals of their own; -1 where they are more than `most` or the
-// buried cells loop.  The same count as read_signals over a Signals of
-// `opaque`, found by one walk without merging the signals of every cell
-// on the way (the search for cells to keep counts each trial once).
-int count_signals(std::initializer_list<const Sum*> sums, const std::map<std::int32_t, Buried>& buried,
-                  const std::set<std::int32_t>& opaque, int most) {
-  std::set<std::int32_t> found, done, on_path;
-  // Each entry: a buried cell and whether its readings were pushed.
-  std::vector<std::pair<std::int32_t, bool>> work;
-  bool ok = true;
-  auto literal = [&](std::int32_t id) {
-    if (buried.count(id) == 0 || opaque.count(id) != 0) {
-      found.insert(id);
-      return static_cast<int>(found.size()) <= most;
+// The buried cells and signals that sums read, numbered, for the search
+// for cells to keep as signals: each trial of that search counts the
+// signals with one more cell kept, and walks these vectors instead of the
+// sums and the maps and sets a general walk needs.
+class ReadGraph {
+ public:
+  ReadGraph(const std::vector<std::int32_t>& roots, const std::map<std::int32_t, Buried>& buried,
+            Signals* signals) {
+    for (std::int32_t id : roots) roots_.push_back(node(id));
+    for (std::size_t k = 0; k < ids_.size(); ++k) {
+      if (buried.count(ids_[k]) == 0) continue;
+      std::vector<int> reads;
+      for (std::int32_t id : signals->named_by(ids_[k])) reads.push_back(node(id));
+      reads_[k] = std::move(reads);
+      through_[k] = true;
     }
-    if (on_path.count(id) != 0) return false;
-    if (done.count(id) == 0) work.emplace_back(id, false);
-    return true;
-  };
-  auto push = [&](const Sum& s) {
-    for (const Cube& c : s)
-      for (std::int32_t f : c)
-        if (ok && !literal(DB_ABS(f))) ok = false;
-  };
-  for (const Sum* sum : sums) {
-    if (sum == nullptr) continue;
-    push(*sum);
-    while (ok && !work.empty()) {
-      auto& [id, pushed] = work.back();
-      if (pushed) {
-        on_path.erase(id);
-        done.insert(id);
-        work.pop_back();
-        continue;
-      }
-      if (done.count(id) != 0) {
-        work.pop_back();
-        continue;
-      }
-      if (on_path.count(id) != 0) {
-        ok = false;
-        break;
-      }
-      pushed = true;
-      on_path.insert(id);
-      const Buried& b = buried.at(id);
-      push(b.sum);
-      push(b.second);
-    }
-    if (!ok) return -1;
+    kept_.assign(ids_.size(), false);
   }
-  return static_cast<int>(found.size());
-}
+
+  // The node of a cell, -1 where the sums do not reach it.
+  int node_of(std::int32_t id) const {
+    auto at = index_.find(id);
+    return at != index_.end() ? at->second : -1;
+  }
+
+  // Marks the node's cell as a signal of its own (or not).
+  void keep(int node, bool kept) { kept_[static_cast<std::size_t>(node)] = kept; }
+
+  // Whether the buried cells the sums read through loop.
+  bool loops() const {
+    // 0 unvisited, 1 on the path, 2 done; each entry a node and its next read.
+    std::vector<char> state(ids_.size(), 0);
+    std::vector<std::pair<std::size_t, std::size_t>> path;
+    for (int root : roots_) {
+      if (state[static_cast<std::size_t>(root)] != 0) continue;
+      path.emplace_back(static_cast<std::size_t>(root), 0);
+      state[static_cast<std::size_t>(root)] = 1;
+      while (!path.empty()) {
+        auto& [k, next] = path.back();
+        if (!through_[k] || next == reads_[k].size()) {
+          state[k] = 2;
+          path.pop_back();
+          continue;
+        }
+        const auto to = static_cast<std::size_t>(reads_[k][next++]);
+        if (state[to] == 1) return true;
+        if (state[to] == 0) {
+          state[to] = 1;
+          path.emplace_back(to, 0);
+        }
+      }
+    }
+    return false;
+  }
+
+  // How many signals the sums read beyond the buried cells, the kept
+  // cells signals of their own; -1 where they are more than `most`.
+  int count(int most) {
+    // A node is seen in this count where it holds the count's number.
+    if (seen_.size() != ids_.size()) seen_.assign(ids_.size(), 0);
+    ++counts_;
+    work_.assign(roots_.rbegin(), roots_.rend());
+    int found = 0;
+    while (!work_.empty()) {
+      const auto k = static_cast<std::size_t>(work_.back());
+      work_.pop_back();
+      if (seen_[k] == counts_) continue;
+      seen_[k] = counts_;
+      if (!through_[k] || kept_[k]) {
+        if (++found > most) return -1;
+        continue;
+      }
+      for (int n : reads_[k])
+        if (seen_[static_cast<std::size_t>(n)] != counts_) work_.push_back(n);
+    }
+    return found;
+  }
+
+ private:
+  int node(std::int32_t id) {
+    auto [at, added] = index_.emplace(id, static_cast<int>(ids_.size()));
+    if (added) {
+      ids_.push_back(id);
+      reads_.emplace_back();
+      through_.push_back(false);
+    }
+    return at->second;
+  }
+
+  std::map<std::int32_t, int> index_;
+  std::vector<std::int32_t> ids_;
+  std::vector<std::vector<int>> reads_;  // by node: what a buried cell's sum and second input name
+  std::vector<bool> through_;            // by node: a buried cell, read through unless kept
+  std::vector<bool> kept_;
+  std::vector<unsigned> seen_;
+  unsigned counts_ = 0;
+  std::vector<int> roots_, work_;
+};
 
 // The signals the sums read beyond the buried cells, with some buried
 // cells kept as signals of their own; empty where no cell is worth keeping.
@@ -576,26 +695,25 @@ int count_signals(std::initializer_list<const Sum*> sums, const std::map<std::in
 // apart from the cell.  The cells are taken one at a time, each the one
 // that leaves the fewest signals, while that leaves fewer, and only cells
 // whose own function holds no parity.
-std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums,
-                                   const std::map<std::int32_t, Buried>& buried, Signals* signals) {
+std::set<std::int32_t> search_cut_signals(std::initializer_list<const Sum*> sums,
+                                          const std::map<std::int32_t, Buried>& buried, Signals* signals) {
   auto read = [&](Signals& s, std::set<std::int32_t>* out) { return read_signals(sums, &s, out); };
+  std::vector<std::int32_t> roots;
+  for (const Sum* sum : sums)
+    if (sum != nullptr) add_named(*sum, &roots);
   // The buried cells the sums read, directly or through others.
   std::vector<std::int32_t> cells, work;
   std::set<std::int32_t> seen;
-  auto visit = [&](const Sum& s) {
-    for (const Cube& c : s)
-      for (std::int32_t f : c)
-        if (buried.count(DB_ABS(f)) != 0 && seen.insert(DB_ABS(f)).second) work.push_back(DB_ABS(f));
+  auto visit = [&](const std::vector<std::int32_t>& named) {
+    for (std::int32_t id : named)
+      if (buried.count(id) != 0 && seen.insert(id).second) work.push_back(id);
   };
-  for (const Sum* sum : sums)
-    if (sum != nullptr) visit(*sum);
+  visit(roots);
   while (!work.empty() && cells.size() < kMostCutCells) {
     const std::int32_t id = work.back();
     work.pop_back();
     if (mpp_is_record(id, DBRT_RDF)) cells.push_back(id);
-    const Buried& b = buried.at(id);
-    visit(b.sum);
-    visit(b.second);
+    visit(signals->named_by(id));
   }
   // A cell is kept as a signal only where its own function, read
   // plainly, depends on no parity of three or more signals: one that does
@@ -607,7 +725,7 @@ std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums,
     bool ok = signals->of_sum(b.sum, &own) && signals->of_sum(b.second, &own) && all_cells(own);
     if (ok) {
       const std::vector<std::int32_t> vars(own.begin(), own.end());
-      Tables tables(buried, vars);
+      Tables& tables = signals->tables_over(vars);
       Table f = tables.of_sum(b.sum);
       if (!b.second.empty()) {
         const Table x = tables.of_sum(b.second);
@@ -620,27 +738,40 @@ std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums,
     return ok;
   };
   std::set<std::int32_t> kept;
-  int count = count_signals(sums, buried, kept, kMostCutSignals);
+  ReadGraph graph(roots, buried, signals);
+  int count = graph.loops() ? -1 : graph.count(kMostCutSignals);
   if (count < 0) return {};
   for (int round = 0; round < kMostCutRounds; ++round) {
     std::int32_t best = 0;
     for (std::int32_t c : cells) {
-      if (kept.count(c) != 0 || !keepable(c)) continue;
-      std::set<std::int32_t> trial = kept;
-      trial.insert(c);
-      if (const int found = count_signals(sums, buried, trial, kMostCutSignals); found >= 0 && found < count) {
+      const int node = graph.node_of(c);
+      if (node < 0 || kept.count(c) != 0 || !keepable(c)) continue;
+      graph.keep(node, true);
+      if (const int found = graph.count(kMostCutSignals); found >= 0 && found < count) {
         best = c;
         count = found;
       }
+      graph.keep(node, false);
     }
     if (best == 0) break;
     kept.insert(best);
+    graph.keep(graph.node_of(best), true);
   }
   std::set<std::int32_t> cut;
   if (!kept.empty()) {
     Signals within(buried, kept);
     if (!read(within, &cut)) cut.clear();
   }
+  return cut;
+}
+
+std::set<std::int32_t> cut_signals(std::initializer_list<const Sum*> sums,
+                                   const std::map<std::int32_t, Buried>& buried, Signals* signals) {
+  std::vector<Sum> key;
+  for (const Sum* sum : sums) key.push_back(sum != nullptr ? *sum : Sum{});
+  if (auto at = signals->cuts.find(key); at != signals->cuts.end()) return at->second;
+  std::set<std::int32_t> cut = search_cut_signals(sums, buried, signals);
+  signals->cuts.emplace(std::move(key), cut);
   return cut;
 }
 
@@ -713,13 +844,13 @@ bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool s
 // depends on every signal it reads or on none, or the rebuilt sum does not
 // fit; `variables` the rebuilt function's (a parity class counts
 // one).
-bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32_t, Buried>& buried,
-                  const std::set<std::int32_t>& support, const Budget& budget, Planned* planned, Rebuilt* out,
-                  const Sum* second, int* variables) {
+bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::int32_t>& support,
+                  const Budget& budget, Planned* planned, Rebuilt* out, const Sum* second, int* variables,
+                  Signals* signals) {
   if (support.empty() || !all_cells(support)) return false;
   std::vector<std::int32_t> vars(support.begin(), support.end());
   const int n = static_cast<int>(vars.size());
-  Tables tables(buried, vars);
+  Tables& tables = signals->tables_over(vars);
   Table f = tables.of_sum(sum);
   if (second != nullptr) {
     const Table x = tables.of_sum(*second);
@@ -801,8 +932,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::map<std::
     };
     std::vector<bool> off(on.size());
     for (std::size_t y = 0; y < on.size(); ++y) off[y] = !on[y];
-    const Sum g = over_literals(minimised(on, m, kMostTerms));
-    const Sum h = over_literals(minimised(off, m, kMostTerms));
+    const Sum g = over_literals(signals->minimised_once(on, m, kMostTerms));
+    const Sum h = over_literals(signals->minimised_once(off, m, kMostTerms));
     const auto cells_of = [&](const Sum& s) {
       return s.empty() ? kMostTerms : (static_cast<int>(s.size()) + budget.cell_terms - 1) / budget.cell_terms;
     };
@@ -932,11 +1063,11 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
   if (!read_signals({&sum, second}, signals, &plain)) plain.clear();
   Rebuilt a, b;
   int a_vars = 0, b_vars = 0;
-  const bool by_plain = rebuild_over(r, slot, sum, buried, plain, budget, planned, &a, second, &a_vars);
+  const bool by_plain = rebuild_over(r, slot, sum, plain, budget, planned, &a, second, &a_vars, signals);
   // A lone parity is as few variables as a reading leaves.
   const bool by_cut = cut && (!by_plain || a_vars > 1) &&
-                      rebuild_over(r, slot, sum, buried, cut_signals({&sum, second}, buried, signals), budget,
-                                   planned, &b, second, &b_vars);
+                      rebuild_over(r, slot, sum, cut_signals({&sum, second}, buried, signals), budget,
+                                   planned, &b, second, &b_vars, signals);
   // With `readers`, also the reading through the cells only this one
   // reads, where the others leave more than a lone parity.
   Rebuilt c;
@@ -947,8 +1078,8 @@ bool rebuild(std::int32_t r, int slot, const Sum& sum, const std::map<std::int32
     int d_vars = 0;
     if (readers != nullptr && (!by_plain || a_vars > 1) && (!by_cut || b_vars > 1) &&
         (!by_private || c_vars > 1) &&
-        rebuild_over(r, slot, sum, buried, private_signals(r, {&sum, second}, buried, *readers, shallow), budget,
-                     planned, &d, second, &d_vars) &&
+        rebuild_over(r, slot, sum, private_signals(r, {&sum, second}, buried, *readers, shallow), budget,
+                     planned, &d, second, &d_vars, signals) &&
         (!by_private || d_vars < c_vars)) {
       by_private = true;
       c = d;
@@ -991,7 +1122,7 @@ bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<s
       if (reading == 1) support = cut_signals({&product}, buried, signals);
       if (support.empty() || !all_cells(support)) continue;
       vars.assign(support.begin(), support.end());
-      Tables tables(buried, vars);
+      Tables& tables = signals->tables_over(vars);
       f = tables.of_sum(product);
       const std::map<int, std::vector<int>> classes = parity_classes(f, static_cast<int>(vars.size()));
       if (classes.size() == 1 && classes.begin()->second.size() >= 3) members = classes.begin()->second;

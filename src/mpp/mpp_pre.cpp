@@ -294,6 +294,9 @@ void mpp_preprocess_database() {
   // reads as private to one reader.  Copies are counted with the cells
   // the rebuild saves: the weighing judges a design by its cells as
   // synthesis left them.
+  // Equal registers are one signal: taken as one first, the rebuild
+  // reads the parities over them as the design computes them.
+  mpp_merge_equal_registers();
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
   mpp_equal_cells_taken = mpp_merge_equal_cells();
   if (mpp_equal_cells_taken > 0)

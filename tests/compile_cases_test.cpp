@@ -584,32 +584,40 @@ std::string registers_against_source(const qls_test::TempDir& dir, int steps) {
 }
 
 // Equal registers share a cell on every product-term family whose
-// synthesis optimizes registers (Barrow's styles turn it off); each still
+// synthesis optimizes registers (Barrow's styles turn it off, a logic
+// option for the whole design on); each still
 // names its node of the timing netlist, which holds its value, and the
 // report says which register took it.  A register that drives a pin (p)
 // keeps its cell and the others join it; one whose register optimization
-// the user turned off (r3) is left as written, and r2, equal to it, too.
+// the user turned off (r3) is left as written, and r2, equal to it, too;
+// one the user placed (r1) keeps its cell, and so does r3, its only reader
+// (taken into r2, it would leave r1 read by nothing and without a cell).
 TEST(CompileCases, EqualRegistersShareACellAndKeepTheirNames) {
+  const char* const kAllOptimized = "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n";
   const struct {
     const char* part;
-    const char* assignments;
+    const char* in_chip;      // assignments of the chip section
+    const char* assignments;  // sections after it
     int cells;
     std::vector<std::pair<const char*, const char*>> taken;  // register, the register whose cell it shares
   } rows[] = {
-      {"BS1064J44", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
-      {"RG1032J44", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
-      {"RG1164J68", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
-      {"SL2064J68", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
-      {"BW0610J28", "", 9, {}},
+      {"BS1064J44", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"RG1032J44", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"RG1164J68", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"SL2064J68", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"BW0610J28", "", "", 9, {}},
+      {"BW0610J28", "", kAllOptimized, 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
       {"RG1032J44",
+       "",
        "\nLOGIC_OPTIONS\nBEGIN\n\t|r3 : REGISTER_OPTIMIZATION = OFF;\nEND;\n",
        6,
        {{"r0", "p"}, {"r1", "p"}, {"t1", "t0"}}},
+      {"RG1032J44", "\t|r1 : LOCATION = LC20;\n", "", 7, {{"r0", "p"}, {"t1", "t0"}}},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(std::string(row.part) + row.assignments);
+    SCOPED_TRACE(std::string(row.part) + row.in_chip + row.assignments);
     qls_test::TempDir dir;
-    project(dir, kEqualRegisters, chip(row.part) + row.assignments);
+    project(dir, kEqualRegisters, chip(row.part, row.in_chip) + row.assignments);
     const Outcome r = quellis(dir, "-c top");
     ASSERT_EQ(r.status, 0) << r.out;
     const std::string report = qls_test::read_file(dir.file("top.rpt"));

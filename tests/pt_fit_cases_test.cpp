@@ -1455,7 +1455,7 @@ END;
 // r0 and r1 are); j1 and t1 step as j0 and t0 do.  Each class takes one
 // cell (p's: a register with a pin keeps its cell), 7 cells where each
 // register took its own, 12, but on Barrow, whose synthesis styles leave
-// registers as written.
+// registers as written unless a logic option says otherwise.
 constexpr const char* kEqualRegisters = R"(SUBDESIGN top
 (
   clk, clrn, en, a, b, c, d : INPUT;
@@ -1905,6 +1905,8 @@ const Case kCases[] = {
     {"equal registers", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
      {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24}, "", 7},
     {"equal registers on Barrow", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610J28, kBW0948J68}, "", 12},
+    {"equal registers on Barrow, registers optimized", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
+     {kBW0610J28, kBW0948J68}, "", 7, "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.
     {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},

@@ -15,10 +15,12 @@
 //
 // A register keeps its cell where it is more than its logic: it drives a
 // pin (its own, or a pin without a macrocell that reads it), the user
-// assigned it (a pin, a place, a clique, a logic option), it belongs to a
-// state machine, its name carries a copy suffix, or a cell's field other
-// than a product term names it; others may still take its cell.  A
-// register whose register optimization is off is left as written.
+// assigned it a place (a pin, a cell, a LAB, a clique) or a timing
+// requirement, it belongs to a state machine, its name carries a copy
+// suffix, or a cell's field other than a product term names it; others may
+// still take its cell.  A register is taken only into one of the same
+// logic options, and one whose register optimization is off is left as
+// written.
 
 #include <algorithm>
 #include <cstdint>
@@ -30,6 +32,7 @@
 
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_name.h"
+#include "genlib/ge_style.h"
 #include "mpp/mpp_internal.h"
 
 namespace {
@@ -83,6 +86,40 @@ bool user_placed(const db_rdf* c) {
   return c->userpin != 0 || c->userlab != 0 || c->userrow != 0 || c->usercolumn != 0;
 }
 
+// Whether the user's assignments tie the primitive to a place of its own:
+// a pin, cell, LAB, row, column or clique, or a timing requirement.  (A
+// logic option the hierarchy above it gives every node is no such tie.)
+bool assigned_in_place(std::int32_t reg) {
+  const std::int32_t assign = db_rec<db_node>(reg)->Assign;
+  if (assign == 0) return false;
+  if (!mpp_is_type(assign, DBRT_ASSIGN)) return true;
+  const db_assign* a = db_rec<db_assign>(assign);
+  if (a->clique != 0) return true;
+  for (int k = 0; k < a->cnt; ++k) {
+    const db_assign_entry* e = mpp_assign_entry(assign, k);
+    if (e->mc != 0 || e->pin_assignment != 0 || e->lab_assignment != 0 || e->row_assignment != 0 ||
+        e->col_assignment != 0 || e->Cut != 0)
+      return true;
+    for (const char* t : {e->Tpd, e->Tco, e->Tsu, e->Fmax})
+      if (t[0] != '\0') return true;
+  }
+  return false;
+}
+
+// The logic options the primitive is synthesized with, from its own
+// assignments, the hierarchy's and the project's.
+at_struct options_of(std::int32_t reg) {
+  at_struct options{};
+  ge_init_attribute_struct(&options);
+  db_get_attribute_struct(reg, &options);
+  return options;
+}
+
+bool same_options(std::int32_t a, std::int32_t b) {
+  const at_struct x = options_of(a), y = options_of(b);
+  return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
 // Whether the register cell is no more than its logic, so that another
 // register equal to it may take its place.
 bool may_be_taken(std::int32_t r, const std::set<std::int32_t>& pinned) {
@@ -92,8 +129,7 @@ bool may_be_taken(std::int32_t r, const std::set<std::int32_t>& pinned) {
   if (pinned.count(r) != 0 || c->reg_sfx != 0) return false;
   const std::int32_t reg = primitive_of(r);
   if (reg == 0 || DB_ABS(db_rec<db_node>(reg)->rdf_id) != r) return false;
-  const db_node* n = db_rec<db_node>(reg);
-  return n->Assign == 0 && n->machine == 0;
+  return !assigned_in_place(reg) && db_rec<db_node>(reg)->machine == 0;
 }
 
 // Whether the register's synthesis may optimize it (an option the user
@@ -155,21 +191,105 @@ std::map<std::int32_t, std::vector<std::int32_t>> classes_of(const mpp_register_
   return out;
 }
 
-// Takes the registers of one class that may be taken into the one kept
-// (the first that may not, else the first); the registers taken.
-int merge_class(const std::vector<std::int32_t>& members, const std::set<std::int32_t>& pinned,
-                const std::set<std::int32_t>& named) {
+// The registers of one class that may be taken into the one kept (the
+// first that may not, else the first), each with the one kept.
+using merge_plan = std::map<std::int32_t, std::int32_t>;  // register taken: register kept
+
+void plan_class(const std::vector<std::int32_t>& members, const std::set<std::int32_t>& pinned,
+                const std::set<std::int32_t>& named, merge_plan* plan) {
   std::vector<std::int32_t> free_ones, kept_ones;
   for (const std::int32_t r : members)
     if (optimized(r)) (may_be_taken(r, pinned) && named.count(r) == 0 ? free_ones : kept_ones).push_back(r);
-  if (free_ones.empty() || free_ones.size() + kept_ones.size() < 2) return 0;
+  if (free_ones.empty() || free_ones.size() + kept_ones.size() < 2) return;
   const std::int32_t keep = kept_ones.empty() ? free_ones.front() : kept_ones.front();
   const std::int32_t keep_reg = primitive_of(keep);
-  if (keep_reg == 0 || mpp_rdf(keep)->reg_sfx != 0) return 0;
+  if (keep_reg == 0 || mpp_rdf(keep)->reg_sfx != 0) return;
+  for (const std::int32_t r : free_ones)
+    if (r != keep && same_options(primitive_of(r), keep_reg)) (*plan)[r] = keep;
+}
+
+bool is_register_cell(std::int32_t r) { return (mpp_rdf(r)->rdf_bits & (RDFMC | RDFCOM)) == RDFMC; }
+
+// The cells the pins would reach with the plan's registers read as the
+// ones kept (the walk of db_cells_reached_from_pins); `from`, where given,
+// starts the walk at that cell alone and stops at the registers it meets.
+std::set<std::int32_t> cells_reached(const merge_plan& plan, std::int32_t from = 0) {
+  std::set<std::int32_t> cells, terms;
+  std::vector<std::int32_t> work;
+  auto reach_cell = [&](std::int32_t id) {
+    id = DB_ABS(id);
+    if (const auto at = plan.find(id); at != plan.end() && from == 0) id = at->second;
+    if (mpp_is_record(id, DBRT_RDF) && cells.insert(id).second && (from == 0 || !is_register_cell(id)))
+      work.push_back(id);
+  };
+  std::vector<std::int32_t> term_work;
+  auto reach_term = [&](std::int32_t id) {
+    id = DB_ABS(id);
+    if (mpp_is_record(id, DBRT_PTERM) && terms.insert(id).second) term_work.push_back(id);
+  };
+  if (from != 0) {
+    cells.insert(from);
+    work.push_back(from);
+  } else {
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+      if ((mpp_rdf(r)->rdf_bits & RDFOUT) || (mpp_rdf(r)->mode_bits & DB_RDF_UNUSED_INPUT)) reach_cell(r);
+  }
+  while (!work.empty()) {
+    const db_rdf* c = mpp_rdf(work.back());
+    work.pop_back();
+    const std::vector<std::int32_t> eqs =
+        mpp_is_record(c->ram_rdf, DBRT_RDF_RAM)
+            ? std::vector<std::int32_t>(std::begin(db_rec<db_rdf_ram>(DB_ABS(c->ram_rdf))->source_eqs),
+                                        std::end(db_rec<db_rdf_ram>(DB_ABS(c->ram_rdf))->source_eqs))
+            : std::vector<std::int32_t>(std::begin(c->input_eqs), std::end(c->input_eqs));
+    for (const std::int32_t eq : eqs)
+      if (mpp_is_record(DB_ABS(eq), DBRT_DB_EQUATION))
+        for (const std::int32_t* t = mpp_eq_terms(DB_ABS(eq)); *t != 0; ++t) reach_term(*t);
+    for (const std::int32_t f : {c->dualio_id, c->dual_carry_id, c->lender}) reach_cell(f);
+    reach_term(c->expander);
+    while (!term_work.empty()) {
+      const std::int32_t t = term_work.back();
+      term_work.pop_back();
+      for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
+        reach_term(*f);
+        reach_cell(*f);
+      }
+    }
+  }
+  return cells;
+}
+
+// Drops from the plan the registers whose taking would leave a register
+// that is not taken read by nothing (one the user placed, read only by a
+// register equal to another, say): it would lose its cell and its names.
+void keep_registers_read(const std::set<std::int32_t>& reached, merge_plan* plan) {
+  for (;;) {
+    const std::set<std::int32_t> after = cells_reached(*plan);
+    std::set<std::int32_t> orphans;
+    for (const std::int32_t r : reached)
+      if (after.count(r) == 0 && plan->count(r) == 0 && mpp_is_record(r, DBRT_RDF) && is_register_cell(r))
+        orphans.insert(r);
+    if (orphans.empty()) return;
+    std::vector<std::int32_t> dropped;
+    for (const auto& [taken, kept] : *plan) {
+      const std::set<std::int32_t> read = cells_reached({}, taken);
+      if (std::any_of(orphans.begin(), orphans.end(), [&](std::int32_t o) { return read.count(o) != 0; }))
+        dropped.push_back(taken);
+    }
+    if (dropped.empty()) {
+      plan->clear();
+      return;
+    }
+    for (const std::int32_t r : dropped) plan->erase(r);
+  }
+}
+
+// Takes each register of the plan into the one kept; the registers taken.
+int apply_plan(const merge_plan& plan) {
   int taken = 0;
-  for (const std::int32_t r : free_ones) {
-    if (r == keep || !mpp_redirect_cell_reads(r, keep, false)) continue;
-    const std::int32_t reg = primitive_of(r);
+  for (const auto& [r, keep] : plan) {
+    const std::int32_t reg = primitive_of(r), keep_reg = primitive_of(keep);
+    if (!mpp_redirect_cell_reads(r, keep, false)) continue;
     if (!add_names(keep_reg, reg)) continue;
     char kept_name[GE_MAXIMUM_HPATH_LENGTH + 2] = "", taken_name[GE_MAXIMUM_HPATH_LENGTH + 2] = "";
     db_get_hpath_of_primitive(kept_name, keep_reg);
@@ -203,8 +323,11 @@ int mpp_merge_equal_registers() {
   ge_close_ddf(&device);
   const std::set<std::int32_t> pinned = cells_pins_read();
   const std::set<std::int32_t> named = cells_named_by_fields();
-  int taken = 0;
-  for (const auto& [first, members] : classes_of(map)) taken += merge_class(members, pinned, named);
+  merge_plan plan;
+  for (const auto& [first, members] : classes_of(map)) plan_class(members, pinned, named, &plan);
+  if (plan.empty()) return 0;
+  keep_registers_read(reached, &plan);
+  const int taken = apply_plan(plan);
   if (taken == 0) return 0;
   mpp_free_cells_left_unread(reached);
   return taken;

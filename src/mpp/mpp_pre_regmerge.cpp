@@ -20,7 +20,9 @@
 // suffix, or a cell's field other than a product term names it; others may
 // still take its cell.  A register is taken only into one of the same
 // logic options, and one whose register optimization is off is left as
-// written.
+// written.  The merges are planned first, and one that would leave a
+// register that is not taken read by nothing (a placed register whose
+// only reader is taken) is dropped: that register would lose its cell.
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Registers equal at every step taken as one, before the parity rebuild.
+// Registers equal at every step taken as one, after the parity rebuild
+// (which then runs again), as the equal cells are (mpp_pre_equal.cpp).
 // Synthesis builds each register the design wrote in a macrocell of its
 // own, and where two load the same data under the same clock, clock
 // enable, clear and preset (a bus copied, a state bit written twice) both
@@ -286,6 +287,13 @@ void keep_registers_read(const std::set<std::int32_t>& reached, merge_plan* plan
   }
 }
 
+int logic_cells() {
+  int n = 0;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    n += (mpp_rdf(r)->rdf_bits & RDFMC) != 0;
+  return n;
+}
+
 // Takes each register of the plan into the one kept; the registers taken.
 int apply_plan(const merge_plan& plan) {
   int taken = 0;
@@ -329,8 +337,8 @@ int mpp_merge_equal_registers() {
   for (const auto& [first, members] : classes_of(map)) plan_class(members, pinned, named, &plan);
   if (plan.empty()) return 0;
   keep_registers_read(reached, &plan);
-  const int taken = apply_plan(plan);
-  if (taken == 0) return 0;
+  if (apply_plan(plan) == 0) return 0;
+  const int cells = logic_cells();
   mpp_free_cells_left_unread(reached);
-  return taken;
+  return cells - logic_cells();
 }

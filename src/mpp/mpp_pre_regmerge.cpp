@@ -287,6 +287,14 @@ void keep_registers_read(const std::set<std::int32_t>& reached, merge_plan* plan
   }
 }
 
+// Whether any register cell may be optimized (Barrow's styles leave every
+// register as written: the classes need not be computed).
+bool any_register_optimized() {
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    if (is_register_cell(r) && optimized(r)) return true;
+  return false;
+}
+
 int logic_cells() {
   int n = 0;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
@@ -321,6 +329,10 @@ int mpp_merge_equal_registers() {
   constexpr int kRidge = 1, kSlate = 2;
   const bool macrocell_xor = device.hdr.MaxExp > 0 && (family == kRidge || family == kSlate);
   if (!applies) {
+    ge_close_ddf(&device);
+    return 0;
+  }
+  if (!any_register_optimized()) {
     ge_close_ddf(&device);
     return 0;
   }

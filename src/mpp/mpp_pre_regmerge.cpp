@@ -14,9 +14,13 @@
 // names: they join the kept register's names, which the simulation netlist
 // gives its node, and a message names both.
 //
+// Only a design of one chip of a fixed part is merged: over several chips
+// (or where chips may be added) copies of a register let each chip read its
+// own, which saves the pins between them.
+//
 // A register keeps its cell where it is more than its logic: it drives a
 // pin (its own, or a pin without a macrocell that reads it), the user
-// assigned it a place (a pin, a cell, a LAB, a clique) or a timing
+// assigned it a place (a chip, a pin, a cell, a LAB, a clique) or a timing
 // requirement, it belongs to a state machine, its name carries a copy
 // suffix, or a cell's field other than a product term names it; others may
 // still take its cell.  A register is taken only into one of the same
@@ -90,7 +94,7 @@ bool user_placed(const db_rdf* c) {
 }
 
 // Whether the user's assignments tie the primitive to a place of its own:
-// a pin, cell, LAB, row, column or clique, or a timing requirement.  (A
+// a chip, pin, cell, LAB, row, column or clique, or a timing requirement.  (A
 // logic option the hierarchy above it gives every node is no such tie.)
 bool assigned_in_place(std::int32_t reg) {
   const std::int32_t assign = db_rec<db_node>(reg)->Assign;
@@ -100,8 +104,8 @@ bool assigned_in_place(std::int32_t reg) {
   if (a->clique != 0) return true;
   for (int k = 0; k < a->cnt; ++k) {
     const db_assign_entry* e = mpp_assign_entry(assign, k);
-    if (e->mc != 0 || e->pin_assignment != 0 || e->lab_assignment != 0 || e->row_assignment != 0 ||
-        e->col_assignment != 0 || e->Cut != 0)
+    if (e->chip != 0 || e->mc != 0 || e->pin_assignment != 0 || e->lab_assignment != 0 ||
+        e->row_assignment != 0 || e->col_assignment != 0 || e->Cut != 0)
       return true;
     for (const char* t : {e->Tpd, e->Tco, e->Tsu, e->Fmax})
       if (t[0] != '\0') return true;
@@ -295,6 +299,19 @@ bool any_register_optimized() {
   return false;
 }
 
+// Whether the design goes into one chip of a fixed part, to which the
+// compile may add no other (the chips are not set up yet: the parts of the
+// database and the compile's options say so).
+bool one_fixed_part() {
+  const std::int32_t part = db_find_next_record(0, DBRT_PART);
+  if (part == 0 || db_find_next_record(part, DBRT_PART) != 0) return false;
+  if (cmp_get_options()->ask_before_adding_devices == 0) return false;
+  part_info* table = nullptr;
+  ge_get_part_info_pointer(&table);
+  const int id = table != nullptr ? ge_part_id_of_part_name(db_rec<db_part>(part)->part_name) : 0;
+  return id != 0 && table[id].generic_part_name[0] != '\0';
+}
+
 int logic_cells() {
   int n = 0;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
@@ -322,6 +339,9 @@ int apply_plan(const merge_plan& plan) {
 }  // namespace
 
 int mpp_merge_equal_registers() {
+  // Over several chips a register's copies may be deliberate: each chip
+  // that reads it holds its own and saves the pins between them.
+  if (!one_fixed_part()) return 0;
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   const int family = mpp_family_code();

@@ -1498,6 +1498,11 @@ struct Case {
   const char* assignments = "";
 };
 
+// Every register of the design left as written (no equal registers taken
+// as one): a design that fills a part with copies keeps filling it.
+const char* const kRegistersAsWritten =
+    "LOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = OFF;\nEND;\n";
+
 const char* const kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
@@ -1697,10 +1702,15 @@ const Case kCases[] = {
     // column line.  Twelve fill the part's column pins; one more is refused
     // with both figures, though the column lines would carry it.
     {"inputs filling the column pins", "colpins_edge", nullptr, {}, {kBS1064J44}},
+    // The ring over 16 inputs repeats every 16 registers, so r[k], r[k+16],
+    // r[k+32] and r[k+48] load equal values at every step: with register
+    // optimization off it fills the part, taken as one it takes 16 cells.
     {"inputs beyond the column pins", "colpins_over", nullptr, {}, {kBS1064J44},
      "Error: The design needs at least 13 column pins however its cells are placed, but the part has 12: within "
      "its 32 column lines, for inputs read in both rows beyond 3 dedicated inputs and pins beyond 6 row pins a row; "
-     "its 64 cells fill the part"},
+     "its 64 cells fill the part",
+     0, kRegistersAsWritten},
+    {"inputs beyond the column pins, equal registers taken as one", "colpins_over", nullptr, {}, {kBS1064J44}, "", 16},
     // A full part whose four output enables from logic cells (one the
     // relay of an enable pin) no cell reads: the part's six enable
     // macrocells lie two on each of three column lines no pin meets, so

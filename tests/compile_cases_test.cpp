@@ -522,6 +522,116 @@ TEST(CompileCases, ThePinDrawingNamesEveryVccPin) {
   EXPECT_EQ(report.find("\n         | 18 "), std::string::npos) << report;
 }
 
+// Registers equal at every step: r1 loads what r0 loads, r3 loads r1 as r2
+// loads r0 (equal only once r0 and r1 are), t1 toggles as t0 does, and p,
+// equal to r0, drives the pin q.
+const char* const kEqualRegisters =
+    "SUBDESIGN top ( clk, a, b, c, d : INPUT; o0, o1, q : OUTPUT; )\n"
+    "VARIABLE r0, r1, r2, r3, p : DFF; t0, t1 : TFF;\n"
+    "BEGIN\n"
+    "  r0.d = a & b; r0.clk = clk; r1.d = b & a; r1.clk = clk;\n"
+    "  r2.d = r0.q $ c; r2.clk = clk; r3.d = r1.q $ c; r3.clk = clk;\n"
+    "  t0.t = c; t0.clk = clk; t1.t = c; t1.clk = clk;\n"
+    "  p.d = a & b; p.clk = clk; q = p.q;\n"
+    "  o0 = r2.q & d & t0.q; o1 = r3.q # d # t1.q;\n"
+    "END;\n";
+
+// "Total logic cells required:" of the report, -1 when it has none.
+int cells_required(const std::string& report) {
+  const std::string mark = "Total logic cells required:";
+  const std::size_t at = report.find(mark);
+  return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + mark.size());
+}
+
+// Every register the design wrote is a node of the timing netlist under its
+// name (<register>.Q), and holds the register's value at every step of a
+// pseudo-random run: "" when all do, else the first that does not.
+std::string registers_against_source(const qls_test::TempDir& dir, int steps) {
+  qls_snf::Netlist netlist;
+  std::string error;
+  if (!netlist.load(dir.file("top.snf"), &error)) return error;
+  if (db_begin() != 1) return "no database";
+  qls_cnf::Design design;
+  const bool read = design.read_cnf(dir.file("top.cnf"), &error);
+  db_end();
+  if (!read) return error;
+  std::map<std::string, std::pair<std::int32_t, std::uint32_t>> registers;  // name: record, netlist node
+  for (const auto& [id, n] : design.nodes()) {
+    if (n.type != DBRT_DFF && n.type != DBRT_TFF) continue;
+    const std::uint32_t node = netlist.node(n.instance + ".Q");
+    if (node == 0) return "the netlist has no node " + n.instance + ".Q";
+    registers[n.instance] = {id, node};
+  }
+  if (registers.empty()) return "no registers";
+  qls_cnf::Simulator model(design);
+  qls_snf::Simulator chip(netlist);
+  unsigned seed = 7;
+  for (int step = 0; step < steps; ++step) {
+    for (const std::string& pin : design.inputs()) {
+      seed = seed * 1103515245u + 12345u;
+      const bool high = pin == "CLK" ? step % 2 != 0 : ((seed >> 16) & 1u) != 0;
+      const qls_cnf::Value v = high ? qls_cnf::V1 : qls_cnf::V0;
+      model.set(pin, v);
+      chip.set(pin, v);
+    }
+    model.step();
+    chip.step();
+    for (const auto& [name, at] : registers)
+      if (model.value(at.first) != chip.value(at.second))
+        return name + " differs at step " + std::to_string(step);
+  }
+  return "";
+}
+
+// Equal registers share a cell on every product-term family whose
+// synthesis optimizes registers (Barrow's styles turn it off, a logic
+// option for the whole design on); each still
+// names its node of the timing netlist, which holds its value, and the
+// report says which register took it.  A register that drives a pin (p)
+// keeps its cell and the others join it; one whose register optimization
+// the user turned off (r3) is left as written, and r2, equal to it, too;
+// one the user placed (r1) keeps its cell, and so does r3, its only reader
+// (taken into r2, it would leave r1 read by nothing and without a cell).
+TEST(CompileCases, EqualRegistersShareACellAndKeepTheirNames) {
+  const char* const kAllOptimized = "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n";
+  const struct {
+    const char* part;
+    const char* in_chip;      // assignments of the chip section
+    const char* assignments;  // sections after it
+    int cells;
+    std::vector<std::pair<const char*, const char*>> taken;  // register, the register whose cell it shares
+  } rows[] = {
+      {"BS1064J44", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"RG1032J44", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"RG1164J68", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"SL2064J68", "", "", 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"BW0610J28", "", "", 9, {}},
+      {"BW0610J28", "", kAllOptimized, 5, {{"r0", "p"}, {"r1", "p"}, {"r3", "r2"}, {"t1", "t0"}}},
+      {"RG1032J44",
+       "",
+       "\nLOGIC_OPTIONS\nBEGIN\n\t|r3 : REGISTER_OPTIMIZATION = OFF;\nEND;\n",
+       6,
+       {{"r0", "p"}, {"r1", "p"}, {"t1", "t0"}}},
+      {"RG1032J44", "\t|r1 : LOCATION = LC20;\n", "", 7, {{"r0", "p"}, {"t1", "t0"}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.part) + row.in_chip + row.assignments);
+    qls_test::TempDir dir;
+    project(dir, kEqualRegisters, chip(row.part, row.in_chip) + row.assignments);
+    const Outcome r = quellis(dir, "-c top");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string report = qls_test::read_file(dir.file("top.rpt"));
+    EXPECT_EQ(cells_required(report), row.cells);
+    const std::string said = "' holds the same value as register '";
+    EXPECT_EQ(lines_starting(report, "Info: Register '"), static_cast<int>(row.taken.size())) << report;
+    for (const auto& [taken, kept] : row.taken)
+      EXPECT_NE(report.find("Info: Register '" + std::string(taken) + said + kept + "'"), std::string::npos)
+          << taken << report;
+    EXPECT_EQ(registers_against_source(dir, 200), "");
+    EXPECT_EQ(netlist_against_source(dir, 400), "");
+  }
+}
+
 // --- Simulation and timing analysis -------------------------------------------------------------------------
 
 // A functional simulation of a loop that oscillates while en is 1, batch

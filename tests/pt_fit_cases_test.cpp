@@ -1450,6 +1450,38 @@ BEGIN
 END;
 )";
 
+// Registers equal at every step, of four kinds: r1 loads what r0 and p
+// load, p driving the pin q; e1 loads r1 as e0 loads r0 (equal only once
+// r0 and r1 are); j1 and t1 step as j0 and t0 do.  Each class takes one
+// cell (p's: a register with a pin keeps its cell), 7 cells where each
+// register took its own, 12, but on Barrow, whose synthesis styles leave
+// registers as written unless a logic option says otherwise.
+constexpr const char* kEqualRegisters = R"(SUBDESIGN top
+(
+  clk, clrn, en, a, b, c, d : INPUT;
+  o0, o1, o2, q : OUTPUT;
+)
+VARIABLE
+  r0, r1, p : DFF;
+  e0, e1 : DFFE;
+  j0, j1 : JKFF;
+  t0, t1 : TFF;
+BEGIN
+  r0.d = a & b; r0.clk = clk; r0.clrn = clrn;
+  r1.d = b & a; r1.clk = clk; r1.clrn = clrn;
+  p.d = a & b; p.clk = clk; p.clrn = clrn; q = p.q;
+  e0.d = c $ r0.q; e0.clk = clk; e0.ena = en;
+  e1.d = c $ r1.q; e1.clk = clk; e1.ena = en;
+  j0.j = a; j0.k = c; j0.clk = clk;
+  j1.j = a; j1.k = c; j1.clk = clk;
+  t0.t = d; t0.clk = clk;
+  t1.t = d; t1.clk = clk;
+  o0 = e0.q & d & t0.q;
+  o1 = e1.q # j0.q # t1.q;
+  o2 = j1.q & !a;
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1465,6 +1497,11 @@ struct Case {
   // option, say.
   const char* assignments = "";
 };
+
+// Every register of the design left as written (no equal registers taken
+// as one): a design that fills a part with copies keeps filling it.
+const char* const kRegistersAsWritten =
+    "LOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = OFF;\nEND;\n";
 
 const char* const kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
@@ -1665,10 +1702,15 @@ const Case kCases[] = {
     // column line.  Twelve fill the part's column pins; one more is refused
     // with both figures, though the column lines would carry it.
     {"inputs filling the column pins", "colpins_edge", nullptr, {}, {kBS1064J44}},
+    // The ring over 16 inputs repeats every 16 registers, so r[k], r[k+16],
+    // r[k+32] and r[k+48] load equal values at every step: with register
+    // optimization off it fills the part, taken as one it takes 16 cells.
     {"inputs beyond the column pins", "colpins_over", nullptr, {}, {kBS1064J44},
      "Error: The design needs at least 13 column pins however its cells are placed, but the part has 12: within "
      "its 32 column lines, for inputs read in both rows beyond 3 dedicated inputs and pins beyond 6 row pins a row; "
-     "its 64 cells fill the part"},
+     "its 64 cells fill the part",
+     0, kRegistersAsWritten},
+    {"inputs beyond the column pins, equal registers taken as one", "colpins_over", nullptr, {}, {kBS1064J44}, "", 16},
     // A full part whose four output enables from logic cells (one the
     // relay of an enable pin) no cell reads: the part's six enable
     // macrocells lie two on each of three column lines no pin meets, so
@@ -1870,6 +1912,11 @@ const Case kCases[] = {
     // rebuilt on XOR cells (flattened, it took 25 cells, more than their
     // 16 macrocells).
     {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28}, "", 6},
+    {"equal registers", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
+     {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24}, "", 7},
+    {"equal registers on Barrow", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610J28, kBW0948J68}, "", 12},
+    {"equal registers on Barrow, registers optimized", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
+     {kBW0610J28, kBW0948J68}, "", 7, "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.
     {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},

@@ -1331,9 +1331,18 @@ int mpp_rebuild_parities();
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
 // the readers of each copy read the cell kept; the cells freed.
 int mpp_merge_equal_cells();
-// The cells mpp_merge_equal_cells freed in this run's preprocessing (also
-// counted in mpp_parity_rebuild_saved).
+// The cells mpp_merge_equal_cells and mpp_merge_equal_registers freed in
+// this run's preprocessing (also counted in mpp_parity_rebuild_saved).
 extern int mpp_equal_cells_taken;
+// Every product term that reads cell `copy` reads `keep` instead
+// (inverted where `complement`); false, with nothing changed, where a
+// product reads both in opposite senses (mpp_pre_equal.cpp).
+bool mpp_redirect_cell_reads(std::int32_t copy, std::int32_t keep, bool complement);
+// Registers equal at every step taken as one after the parity rebuild,
+// which then runs again (mpp_pre_regmerge.cpp): the readers of each
+// register taken read the one kept, which takes its names; registers that
+// drive a pin or that the user placed keep their cells.  The cells freed.
+int mpp_merge_equal_registers();
 // The cells mpp_rebuild_parities saved in this run's preprocessing.
 extern int mpp_parity_rebuild_saved;
 // An equation read as the function it computes, through the buried

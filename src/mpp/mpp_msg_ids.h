@@ -177,3 +177,5 @@ inline constexpr msg_id MPP_I_INPUT_THROUGH = 0x4923008D;  // I 35/141 (unit, re
 inline constexpr msg_id MPP_I_NOT_GLOBAL = 0x4923008E;  // I 35/142 (unit, pin)
 inline constexpr msg_id MPP_I_DUMMY_CELLS = 0x4923009F;  // I 35/159 (unit)
 inline constexpr msg_id MPP_D_FIT_START = 0x442300B0;  // D 35/176 (part, gen-errors, gen-report, path)
+// A register equal to another at every step shares its cell (mpp_pre_regmerge.cpp).
+inline constexpr msg_id MPP_M_REGISTER_MERGED = 0x4D2300CB;  // M 35/203 (node, node)

@@ -294,10 +294,16 @@ void mpp_preprocess_database() {
   // reads as private to one reader.  Copies are counted with the cells
   // the rebuild saves: the weighing judges a design by its cells as
   // synthesis left them.
+  // Equal registers are taken as one after the first rebuild too (a
+  // register read in more places changes what the rebuild takes as private
+  // to one reader), and counted as saved cells but not as copies: where
+  // any were taken the forms are weighed, as where the rebuild saved cells
+  // (the first form that fits with them taken may be far from the best).
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
   mpp_equal_cells_taken = mpp_merge_equal_cells();
-  if (mpp_equal_cells_taken > 0)
-    mpp_parity_rebuild_saved += mpp_equal_cells_taken + std::max(0, mpp_rebuild_parities());
+  const int registers = mpp_merge_equal_registers();
+  if (mpp_equal_cells_taken + registers > 0)
+    mpp_parity_rebuild_saved += mpp_equal_cells_taken + registers + std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

@@ -110,41 +110,6 @@ bool reads(std::int32_t from, std::int32_t to) {
   return false;
 }
 
-// Every product term that reads `copy` reads `keep` instead (inverted
-// where `complement`); false, with nothing changed, where a product reads
-// both in opposite senses.
-bool redirect(std::int32_t copy, std::int32_t keep, bool complement) {
-  std::vector<std::int32_t> terms;
-  for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;) {
-    const std::vector<std::int32_t> f = factors_of(t);
-    bool reads_copy = false;
-    for (const std::int32_t x : f) reads_copy = reads_copy || DB_ABS(x) == copy;
-    if (!reads_copy) continue;
-    std::set<std::int32_t> after;
-    for (const std::int32_t x : f) {
-      std::int32_t y = x;
-      if (DB_ABS(x) == copy) y = (x < 0) != complement ? -keep : keep;
-      if (after.count(-y) != 0) return false;
-      after.insert(y);
-    }
-    terms.push_back(t);
-  }
-  for (const std::int32_t t : terms) {
-    db_pterm* p = db_rec<db_pterm>(t);
-    std::int32_t* f = db_tail<std::int32_t>(p);
-    int n = 0;
-    for (int k = 0; f[k] != 0; ++k) {
-      std::int32_t y = f[k];
-      if (DB_ABS(y) == copy) y = (y < 0) != complement ? -keep : keep;
-      if (std::find(f, f + n, y) != f + n) continue;  // the product read both already
-      f[n++] = y;
-    }
-    for (int k = n; k < p->count - 1; ++k) f[k] = 0;
-    p->count = n + 1;
-  }
-  return true;
-}
-
 }  // namespace
 
 int mpp_merge_equal_cells() {
@@ -218,7 +183,7 @@ int mpp_merge_equal_cells() {
       std::vector<std::pair<std::int32_t, bool>> kept_back;
       for (const auto& [copy, copy_flip] : left) {
         mdp_AdvanceClock();
-        if (reads(keep, copy) || !redirect(copy, keep, copy_flip != keep_flip)) {
+        if (reads(keep, copy) || !mpp_redirect_cell_reads(copy, keep, copy_flip != keep_flip)) {
           kept_back.emplace_back(copy, copy_flip);
           continue;
         }
@@ -238,4 +203,36 @@ int mpp_merge_equal_cells() {
   const int cells = logic_cells();
   mpp_free_cells_left_unread(reached);
   return cells - logic_cells();
+}
+
+bool mpp_redirect_cell_reads(std::int32_t copy, std::int32_t keep, bool complement) {
+  std::vector<std::int32_t> terms;
+  for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;) {
+    const std::vector<std::int32_t> f = factors_of(t);
+    bool reads_copy = false;
+    for (const std::int32_t x : f) reads_copy = reads_copy || DB_ABS(x) == copy;
+    if (!reads_copy) continue;
+    std::set<std::int32_t> after;
+    for (const std::int32_t x : f) {
+      std::int32_t y = x;
+      if (DB_ABS(x) == copy) y = (x < 0) != complement ? -keep : keep;
+      if (after.count(-y) != 0) return false;
+      after.insert(y);
+    }
+    terms.push_back(t);
+  }
+  for (const std::int32_t t : terms) {
+    db_pterm* p = db_rec<db_pterm>(t);
+    std::int32_t* f = db_tail<std::int32_t>(p);
+    int n = 0;
+    for (int k = 0; f[k] != 0; ++k) {
+      std::int32_t y = f[k];
+      if (DB_ABS(y) == copy) y = (y < 0) != complement ? -keep : keep;
+      if (std::find(f, f + n, y) != f + n) continue;  // the product read both already
+      f[n++] = y;
+    }
+    for (int k = n; k < p->count - 1; ++k) f[k] = 0;
+    p->count = n + 1;
+  }
+  return true;
 }

@@ -376,6 +376,81 @@ std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double ce
   return kept;
 }
 
+// The records whose whole function a primitive's input other than an
+// output enable reads (through buffer and inverter gates): logic built as
+// a cell of its own whatever its other readers do.
+std::set<std::int32_t> whole_functions() {
+  std::set<std::int32_t> out;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id) || is_gate(id)) continue;
+    const int n = ls_max_sources(ls_record_type(id));
+    for (int k = 0; k < n; ++k) {
+      // An output enable takes one product term, no cell.
+      if (ls_record_type(id) == DBRT_TRI && k == 2) continue;
+      std::int32_t s = DB_ABS(ls_source(id, k));
+      bool inverted = false;
+      for (int steps = 0; is_gate(s) && op_of(s, &inverted) == kPassThrough && steps < 64; ++steps)
+        s = DB_ABS(ls_source(s, 0));
+      if (is_gate(s)) out.insert(s);
+    }
+  }
+  return out;
+}
+
+// The operands an XOR tree names an odd number of times (the others
+// cancel); empty where the tree has too many or loops.
+std::set<std::int32_t> odd_operands(std::int32_t id) {
+  std::vector<std::int32_t> ops;
+  std::set<std::int32_t> path, odd;
+  if (!xor_operands(id, &path, &ops)) return odd;
+  for (std::int32_t o : ops)
+    if (!odd.insert(DB_ABS(o)).second) odd.erase(DB_ABS(o));
+  return odd;
+}
+
+// Whether the tree at `outer`, over the parity at `inner` as one signal,
+// reads no more signals than flattened through it: its own operands and
+// the parity's cancel where both name them, so a parity that names many
+// of the outer tree's operands is smaller flattened.
+bool narrower_over(std::int32_t outer, std::int32_t inner) {
+  const std::set<std::int32_t> flat = odd_operands(outer), own = odd_operands(inner);
+  if (flat.empty() || own.empty()) return false;
+  std::size_t beside = 0;  // the outer tree's operands but the parity's
+  for (std::int32_t o : flat) beside += own.count(o) == 0 ? 1 : 0;
+  for (std::int32_t o : own) beside += flat.count(o) == 0 ? 1 : 0;
+  return beside + 1 <= flat.size();
+}
+
+// Parities an XOR tree reads as an operand (a parity of parities) that a
+// primitive's input also reads whole, as an output of its own: the walk
+// flattens such a parity into the outer tree, whose sum then copies the
+// parity's product terms beside the parity's own cell, and the
+// partitioner's rebuild, which finds only classes of signals, may find
+// none where the parity's operands are themselves gates (a parity of nine
+// over sum bits, read by an output and by a parity of eight, took 33
+// cells flattened; 19 with the parity as a buffer the outer tree reads).
+// Such a parity of more product terms than a macrocell becomes a buffer,
+// unless the outer tree, over it as a signal, reads more signals than
+// flattened.
+std::set<std::int32_t> shared_nested_parities(Sizes* sizes, double cell) {
+  std::set<std::int32_t> kept;
+  const std::set<std::int32_t> whole = whole_functions();
+  for (int type : {DBRT_XOR, DBRT_XNOR})
+    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
+      bool inverted = false;
+      const int op = op_of(g, &inverted);
+      for (int k = 0; k < info_of(g).inputs && op == LS_TOK_XOR; ++k) {
+        std::int32_t s = DB_ABS(ls_source(g, k));
+        for (int steps = 0; is_gate(s) && op_of(s, &inverted) == kPassThrough && steps < 64; ++steps)
+          s = DB_ABS(ls_source(s, 0));
+        if (kept.count(s) != 0 || whole.count(s) == 0 || !may_take_soft(s, true, sizes)) continue;
+        if (smaller(sizes->of(s)) > cell && narrower_over(g, s)) kept.insert(s);
+      }
+    }
+  return kept;
+}
+
 // The product terms of an XOR tree over operands of these sizes: the
 // smaller of the sum and its complement, or where an operand is a single
 // product term, the macrocell's XOR (or a register's toggle, where the
@@ -791,6 +866,8 @@ int ls_keep_xor_operands() {
   }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  const std::set<std::int32_t> nested = shared_nested_parities(&sizes, cell);
+  kept.insert(nested.begin(), nested.end());
   const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);
   kept.insert(enables.begin(), enables.end());
   // Where the macrocell's XOR takes no product term but the macrocells

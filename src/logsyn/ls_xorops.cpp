@@ -712,6 +712,111 @@ class Readers {
   std::map<std::int32_t, std::vector<std::pair<std::int32_t, int>>> fanout_;
 };
 
+// The operation of the logic at signed id and its source k as read: the
+// complement of an AND is an OR of the complements, and so on.
+int read_op(std::int32_t id, int k, std::int32_t* source) {
+  const std::int32_t r = DB_ABS(id);
+  bool inverted = false;
+  int op = op_of(r, &inverted);
+  std::int32_t s = source_as_read(r, k, inverted, op);
+  if (id < 0 && (op == LS_TOK_AND || op == LS_TOK_OR || op == kPassThrough)) {
+    s = -s;
+    if (op != kPassThrough) op = op == LS_TOK_AND ? LS_TOK_OR : LS_TOK_AND;
+  }
+  *source = s;
+  return op;
+}
+
+// The signal at signed id with buffer and inverter gates read through.
+std::int32_t literal_of(std::int32_t id) {
+  for (int steps = 0; is_gate(DB_ABS(id)) && steps < 64; ++steps) {
+    std::int32_t s = 0;
+    if (read_op(id, 0, &s) != kPassThrough) break;
+    id = s;
+  }
+  return id;
+}
+
+// The terms of a comparison's sum: an AND of two signed signals each, or
+// an XOR of two signals (a bit compared whole).
+struct BitTerms {
+  std::map<std::pair<std::int32_t, std::int32_t>, std::set<std::pair<bool, bool>>> halves;
+  int whole = 0;
+};
+
+// Adds the terms of the OR tree at signed id to `out`; false where a term
+// is neither an AND of two signals nor an XOR of two.
+bool add_bit_terms(std::int32_t id, std::set<std::int32_t>* path, BitTerms* out) {
+  id = literal_of(id);
+  const std::int32_t r = DB_ABS(id);
+  if (!is_gate(r) || !path->insert(r).second) return false;
+  std::int32_t s = 0;
+  const int op = read_op(id, 0, &s);
+  const int n = info_of(r).inputs;
+  bool ok = true;
+  if (op == LS_TOK_OR) {
+    for (int k = 0; k < n && ok; ++k)
+      if (read_op(id, k, &s); s != 0) ok = add_bit_terms(s, path, out);
+  } else if (op == LS_TOK_XOR && n == 2) {
+    ++out->whole;
+  } else if (op == LS_TOK_AND && n == 2) {
+    std::int32_t a = 0, b = 0;
+    read_op(id, 0, &a);
+    read_op(id, 1, &b);
+    a = literal_of(a);
+    b = literal_of(b);
+    if (DB_ABS(a) > DB_ABS(b)) std::swap(a, b);
+    ok = DB_ABS(a) >= DB_FIRST_ID && DB_ABS(a) != DB_ABS(b);
+    if (ok) out->halves[{DB_ABS(a), DB_ABS(b)}].insert({a < 0, b < 0});
+  } else {
+    ok = false;
+  }
+  path->erase(r);
+  return ok;
+}
+
+// Whether the logic at gate r compares words for equality (a != b, or
+// a == b read through its complement): an OR of bits compared, each the
+// XOR of two signals, written as such or as its two product terms.
+bool compares_words(std::int32_t r) {
+  bool inverted = false;
+  const int op = is_gate(r) ? op_of(r, &inverted) : 0;
+  if (op != LS_TOK_AND && op != LS_TOK_OR) return false;
+  BitTerms terms;
+  std::set<std::int32_t> path;
+  if (!add_bit_terms(op == LS_TOK_OR ? r : -r, &path, &terms)) return false;
+  for (const auto& [signals, signs] : terms.halves) {
+    if (signs.size() != 2) return false;
+    const auto [a, b] = *signs.begin();
+    if (signs.count({!a, !b}) == 0) return false;
+  }
+  return terms.whole + static_cast<int>(terms.halves.size()) >= 2;
+}
+
+// Comparisons of words for equality (a == b, a != b) that several inputs
+// read, on parts whose macrocells have no XOR (Basalt, Barrow).  The walk
+// flattens such a comparison into each reader: its sum of two product
+// terms a bit (its complement, 2^bits) copied into every reader, and
+// multiplied by the reader's other operands where that is an XOR, spread
+// over buried cells where a macrocell has too few product terms (a 4-bit
+// inequality read by five gates took 27 cells on BS1064J44; 8 as a cell
+// of its own the readers read).  Such a comparison of more product terms
+// than a macrocell becomes a buffer.  Where the macrocell has the XOR
+// (Ridge, Slate), the readers take the comparison's terms beside it as
+// well as a buffer would, and the comparison stays flattened.
+std::set<std::int32_t> shared_comparisons(Sizes* sizes, double cell) {
+  std::set<std::int32_t> kept;
+  const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) != 0;
+  if (macrocell_xor) return kept;
+  const Readers readers;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t g = DB_FIRST_ID; g < last; ++g)
+    if (compares_words(g) && may_take_soft(g, false, sizes) && smaller(sizes->of(g)) > cell &&
+        readers.count(g) > 1)
+      kept.insert(g);
+  return kept;
+}
+
 // The XOR trees that an output enable of one product term reads (through
 // buffer and inverter gates).  The walk flattens the tree into the
 // enable, which then takes the complement of its sum as one product term,
@@ -868,6 +973,8 @@ int ls_keep_xor_operands() {
   kept.insert(hidden.begin(), hidden.end());
   const std::set<std::int32_t> nested = shared_nested_parities(&sizes, cell);
   kept.insert(nested.begin(), nested.end());
+  const std::set<std::int32_t> comparisons = shared_comparisons(&sizes, cell);
+  kept.insert(comparisons.begin(), comparisons.end());
   const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);
   kept.insert(enables.begin(), enables.end());
   // Where the macrocell's XOR takes no product term but the macrocells

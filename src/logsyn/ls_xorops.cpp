@@ -40,6 +40,12 @@
 // from a narrower function (in the first run the cascades were seen to
 // take fewer cells about as often as more, so the first run counts them
 // only, and the compile keeps the run of fewer cells).
+// With every tree's buffers (level 2) a parity that an output reads whole
+// and another parity reads as an operand becomes a buffer too, so that
+// the outer parity reads its cell instead of copying its terms.  On
+// parts whose macrocells have no XOR (Basalt, Barrow) a comparison of
+// words for equality that several inputs read becomes a buffer, instead
+// of its terms being copied into each reader.
 // Look-up-table parts take another synthesis, so the pass leaves them.
 
 #include <algorithm>
@@ -429,25 +435,34 @@ bool narrower_over(std::int32_t outer, std::int32_t inner) {
 // partitioner's rebuild, which finds only classes of signals, may find
 // none where the parity's operands are themselves gates (a parity of nine
 // over sum bits, read by an output and by a parity of eight, took 33
-// cells flattened; 19 with the parity as a buffer the outer tree reads).
-// Such a parity of more product terms than a macrocell becomes a buffer,
-// unless the outer tree, over it as a signal, reads more signals than
-// flattened.
+// cells flattened; 22 with the parity as a buffer the outer tree reads).
+// Such a parity of more product terms than a macrocell becomes a buffer (at
+// level 2 only), unless the outer tree, over it as a signal, reads more
+// signals than flattened.
 std::set<std::int32_t> shared_nested_parities(Sizes* sizes, double cell) {
   std::set<std::int32_t> kept;
   const std::set<std::int32_t> whole = whole_functions();
-  for (int type : {DBRT_XOR, DBRT_XNOR})
-    for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;) {
-      bool inverted = false;
-      const int op = op_of(g, &inverted);
-      for (int k = 0; k < info_of(g).inputs && op == LS_TOK_XOR; ++k) {
-        std::int32_t s = DB_ABS(ls_source(g, k));
-        for (int steps = 0; is_gate(s) && op_of(s, &inverted) == kPassThrough && steps < 64; ++steps)
-          s = DB_ABS(ls_source(s, 0));
-        if (kept.count(s) != 0 || whole.count(s) == 0 || !may_take_soft(s, true, sizes)) continue;
-        if (smaller(sizes->of(s)) > cell && narrower_over(g, s)) kept.insert(s);
+  for (std::int32_t top : whole) {
+    bool inverted = false;
+    if (op_of(top, &inverted) != LS_TOK_XOR) continue;
+    // The XOR gates of the tree at `top`, as the walk flattens it.
+    std::set<std::int32_t> seen;
+    std::vector<std::int32_t> work = {top};
+    while (!work.empty()) {
+      const std::int32_t r = work.back();
+      work.pop_back();
+      if (!seen.insert(r).second) continue;
+      for (int k = 0; k < info_of(r).inputs; ++k) {
+        const std::int32_t s = DB_ABS(ls_source(r, k));
+        const int op = is_gate(s) ? op_of(s, &inverted) : 0;
+        if (op != LS_TOK_XOR && op != kPassThrough) continue;
+        work.push_back(s);
+        if (op == LS_TOK_XOR && whole.count(s) != 0 && kept.count(s) == 0 && may_take_soft(s, true, sizes) &&
+            smaller(sizes->of(s)) > cell && narrower_over(top, s))
+          kept.insert(s);
       }
     }
+  }
   return kept;
 }
 
@@ -804,13 +819,13 @@ bool compares_words(std::int32_t r) {
 // than a macrocell becomes a buffer.  Where the macrocell has the XOR
 // (Ridge, Slate), the readers take the comparison's terms beside it as
 // well as a buffer would, and the comparison stays flattened.
-std::set<std::int32_t> shared_comparisons(Sizes* sizes, double cell) {
+std::set<std::int32_t> shared_comparisons(Support* support, Sizes* sizes, double cell) {
   std::set<std::int32_t> kept;
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) != 0;
   if (macrocell_xor) return kept;
   const Readers readers;
-  const std::int32_t last = db_get_last_record();
-  for (std::int32_t g = DB_FIRST_ID; g < last; ++g)
+  // Only logic some primitive's input reads.
+  for (std::int32_t g : in_wide_slots(support, true))
     if (compares_words(g) && may_take_soft(g, false, sizes) && smaller(sizes->of(g)) > cell &&
         readers.count(g) > 1)
       kept.insert(g);
@@ -899,12 +914,14 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
 int ls_xor_operand_buffers_made = 0;
 int ls_xor_cascade_buffers_possible = 0;
 int ls_xor_wider_buffers_possible = 0;
+int ls_xor_nested_buffers_possible = 0;
 
 void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
 int ls_keep_xor_operands() {
   ls_xor_cascade_buffers_possible = 0;
   ls_xor_wider_buffers_possible = 0;
+  ls_xor_nested_buffers_possible = 0;
   if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
@@ -971,9 +988,18 @@ int ls_keep_xor_operands() {
   }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  // Shared parities read by other parities are buffers only with every
+  // tree's buffers (level 2), which a design refused with the usual ones
+  // is synthesised with: where the partitioner's rebuild finds the
+  // parities in the flattened logic (parities of signals), the buffers
+  // cost a cell about as often as they save one.  The usual run counts
+  // them (ls_xor_nested_buffers_possible) for a refusal to go on to level
+  // 2; they are not weighed against a first run that fits.
   const std::set<std::int32_t> nested = shared_nested_parities(&sizes, cell);
-  kept.insert(nested.begin(), nested.end());
-  const std::set<std::int32_t> comparisons = shared_comparisons(&sizes, cell);
+  for (std::int32_t r : nested)
+    if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_nested_buffers_possible;
+  if (buffers_level == 2) kept.insert(nested.begin(), nested.end());
+  const std::set<std::int32_t> comparisons = shared_comparisons(&support, &sizes, cell);
   kept.insert(comparisons.begin(), comparisons.end());
   const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);
   kept.insert(enables.begin(), enables.end());

@@ -2181,6 +2181,10 @@ const Case kCases[] = {
     // A 4-bit inequality read by five gates, flattened into each: 27
     // cells; as a cell of its own, 8.
     {"an inequality of words that five gates read", "unequal_words8", nullptr, {}, {kBS1064J44}, "", 8},
+    // A random netlist's inequality of registers and inputs, read by a
+    // comparison, a latch and an OR: refused at 75 logic cells of 64; with
+    // the inequality a cell of its own, 50.
+    {"an inequality of registers that three gates read", "unequal_regs50", nullptr, {}, {kBS1064J44}, "", 50},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

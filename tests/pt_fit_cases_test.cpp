@@ -2221,6 +2221,17 @@ const Case kCases[] = {
     // cut at every bit, 31 logic cells.
     {"comparisons whose chains fit only cut", "cmpchains31", nullptr, {}, {kRG1164Q100}, "", 31},
     {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
+    // A parity an output reads whole and another parity reads as an
+    // operand, over sum bits: flattened into the outer parity it took 33
+    // cells of 32; as a cell the outer parity reads, 22.
+    {"a parity of a parity an output reads", "nested_parity22", nullptr, {}, {kRG1032J44}, "", 22},
+    // A 4-bit inequality read by five gates, flattened into each: 27
+    // cells; as a cell of its own, 8.
+    {"an inequality of words that five gates read", "unequal_words8", nullptr, {}, {kBS1064J44}, "", 8},
+    // A random netlist's inequality of registers and inputs, read by a
+    // comparison, a latch and an OR: refused at 75 logic cells of 64; with
+    // the inequality a cell of its own, 50.
+    {"an inequality of registers that three gates read", "unequal_regs50", nullptr, {}, {kBS1064J44}, "", 50},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

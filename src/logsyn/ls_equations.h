@@ -235,6 +235,11 @@ extern int ls_xor_cascade_buffers_possible;
 // round, counted in a run at level 1 (0 elsewhere): where there are none,
 // level 2 synthesises the same design as level 1.
 extern int ls_xor_wider_buffers_possible;
+// The parities read by other parities and whole by a primitive's input
+// that level 2 keeps as buffers, counted in a run at level 1 (0
+// elsewhere): where there are any, a design refused at level 1 is
+// synthesised at level 2.
+extern int ls_xor_nested_buffers_possible;
 void ls_allow_xor_operand_buffers(int level);
 
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------

@@ -40,6 +40,12 @@
 // from a narrower function (in the first run the cascades were seen to
 // take fewer cells about as often as more, so the first run counts them
 // only, and the compile keeps the run of fewer cells).
+// With every tree's buffers (level 2) a parity that an output reads whole
+// and another parity reads as an operand becomes a buffer too, so that
+// the outer parity reads its cell instead of copying its terms.  On
+// parts whose macrocells have no XOR (Basalt, Barrow) a comparison of
+// words for equality that several inputs read becomes a buffer, instead
+// of its terms being copied into each reader.
 // Look-up-table parts take another synthesis, so the pass leaves them.
 
 #include <algorithm>
@@ -376,6 +382,90 @@ std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double ce
   return kept;
 }
 
+// The records whose whole function a primitive's input other than an
+// output enable reads (through buffer and inverter gates): logic built as
+// a cell of its own whatever its other readers do.
+std::set<std::int32_t> whole_functions() {
+  std::set<std::int32_t> out;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id) || is_gate(id)) continue;
+    const int n = ls_max_sources(ls_record_type(id));
+    for (int k = 0; k < n; ++k) {
+      // An output enable takes one product term, no cell.
+      if (ls_record_type(id) == DBRT_TRI && k == 2) continue;
+      std::int32_t s = DB_ABS(ls_source(id, k));
+      bool inverted = false;
+      for (int steps = 0; is_gate(s) && op_of(s, &inverted) == kPassThrough && steps < 64; ++steps)
+        s = DB_ABS(ls_source(s, 0));
+      if (is_gate(s)) out.insert(s);
+    }
+  }
+  return out;
+}
+
+// The operands an XOR tree names an odd number of times (the others
+// cancel); empty where the tree has too many or loops.
+std::set<std::int32_t> odd_operands(std::int32_t id) {
+  std::vector<std::int32_t> ops;
+  std::set<std::int32_t> path, odd;
+  if (!xor_operands(id, &path, &ops)) return odd;
+  for (std::int32_t o : ops)
+    if (!odd.insert(DB_ABS(o)).second) odd.erase(DB_ABS(o));
+  return odd;
+}
+
+// Whether the tree at `outer`, over the parity at `inner` as one signal,
+// reads no more signals than flattened through it: its own operands and
+// the parity's cancel where both name them, so a parity that names many
+// of the outer tree's operands is smaller flattened.
+bool narrower_over(std::int32_t outer, std::int32_t inner) {
+  const std::set<std::int32_t> flat = odd_operands(outer), own = odd_operands(inner);
+  if (flat.empty() || own.empty()) return false;
+  std::size_t beside = 0;  // the outer tree's operands but the parity's
+  for (std::int32_t o : flat) beside += own.count(o) == 0 ? 1 : 0;
+  for (std::int32_t o : own) beside += flat.count(o) == 0 ? 1 : 0;
+  return beside + 1 <= flat.size();
+}
+
+// Parities an XOR tree reads as an operand (a parity of parities) that a
+// primitive's input also reads whole, as an output of its own: the walk
+// flattens such a parity into the outer tree, whose sum then copies the
+// parity's product terms beside the parity's own cell, and the
+// partitioner's rebuild, which finds only classes of signals, may find
+// none where the parity's operands are themselves gates (a parity of nine
+// over sum bits, read by an output and by a parity of eight, took 33
+// cells flattened; 22 with the parity as a buffer the outer tree reads).
+// Such a parity of more product terms than a macrocell becomes a buffer (at
+// level 2 only), unless the outer tree, over it as a signal, reads more
+// signals than flattened.
+std::set<std::int32_t> shared_nested_parities(Sizes* sizes, double cell) {
+  std::set<std::int32_t> kept;
+  const std::set<std::int32_t> whole = whole_functions();
+  for (std::int32_t top : whole) {
+    bool inverted = false;
+    if (op_of(top, &inverted) != LS_TOK_XOR) continue;
+    // The XOR gates of the tree at `top`, as the walk flattens it.
+    std::set<std::int32_t> seen;
+    std::vector<std::int32_t> work = {top};
+    while (!work.empty()) {
+      const std::int32_t r = work.back();
+      work.pop_back();
+      if (!seen.insert(r).second) continue;
+      for (int k = 0; k < info_of(r).inputs; ++k) {
+        const std::int32_t s = DB_ABS(ls_source(r, k));
+        const int op = is_gate(s) ? op_of(s, &inverted) : 0;
+        if (op != LS_TOK_XOR && op != kPassThrough) continue;
+        work.push_back(s);
+        if (op == LS_TOK_XOR && whole.count(s) != 0 && kept.count(s) == 0 && may_take_soft(s, true, sizes) &&
+            smaller(sizes->of(s)) > cell && narrower_over(top, s))
+          kept.insert(s);
+      }
+    }
+  }
+  return kept;
+}
+
 // The product terms of an XOR tree over operands of these sizes: the
 // smaller of the sum and its complement, or where an operand is a single
 // product term, the macrocell's XOR (or a register's toggle, where the
@@ -637,6 +727,111 @@ class Readers {
   std::map<std::int32_t, std::vector<std::pair<std::int32_t, int>>> fanout_;
 };
 
+// The operation of the logic at signed id and its source k as read: the
+// complement of an AND is an OR of the complements, and so on.
+int read_op(std::int32_t id, int k, std::int32_t* source) {
+  const std::int32_t r = DB_ABS(id);
+  bool inverted = false;
+  int op = op_of(r, &inverted);
+  std::int32_t s = source_as_read(r, k, inverted, op);
+  if (id < 0 && (op == LS_TOK_AND || op == LS_TOK_OR || op == kPassThrough)) {
+    s = -s;
+    if (op != kPassThrough) op = op == LS_TOK_AND ? LS_TOK_OR : LS_TOK_AND;
+  }
+  *source = s;
+  return op;
+}
+
+// The signal at signed id with buffer and inverter gates read through.
+std::int32_t literal_of(std::int32_t id) {
+  for (int steps = 0; is_gate(DB_ABS(id)) && steps < 64; ++steps) {
+    std::int32_t s = 0;
+    if (read_op(id, 0, &s) != kPassThrough) break;
+    id = s;
+  }
+  return id;
+}
+
+// The terms of a comparison's sum: an AND of two signed signals each, or
+// an XOR of two signals (a bit compared whole).
+struct BitTerms {
+  std::map<std::pair<std::int32_t, std::int32_t>, std::set<std::pair<bool, bool>>> halves;
+  int whole = 0;
+};
+
+// Adds the terms of the OR tree at signed id to `out`; false where a term
+// is neither an AND of two signals nor an XOR of two.
+bool add_bit_terms(std::int32_t id, std::set<std::int32_t>* path, BitTerms* out) {
+  id = literal_of(id);
+  const std::int32_t r = DB_ABS(id);
+  if (!is_gate(r) || !path->insert(r).second) return false;
+  std::int32_t s = 0;
+  const int op = read_op(id, 0, &s);
+  const int n = info_of(r).inputs;
+  bool ok = true;
+  if (op == LS_TOK_OR) {
+    for (int k = 0; k < n && ok; ++k)
+      if (read_op(id, k, &s); s != 0) ok = add_bit_terms(s, path, out);
+  } else if (op == LS_TOK_XOR && n == 2) {
+    ++out->whole;
+  } else if (op == LS_TOK_AND && n == 2) {
+    std::int32_t a = 0, b = 0;
+    read_op(id, 0, &a);
+    read_op(id, 1, &b);
+    a = literal_of(a);
+    b = literal_of(b);
+    if (DB_ABS(a) > DB_ABS(b)) std::swap(a, b);
+    ok = DB_ABS(a) >= DB_FIRST_ID && DB_ABS(a) != DB_ABS(b);
+    if (ok) out->halves[{DB_ABS(a), DB_ABS(b)}].insert({a < 0, b < 0});
+  } else {
+    ok = false;
+  }
+  path->erase(r);
+  return ok;
+}
+
+// Whether the logic at gate r compares words for equality (a != b, or
+// a == b read through its complement): an OR of bits compared, each the
+// XOR of two signals, written as such or as its two product terms.
+bool compares_words(std::int32_t r) {
+  bool inverted = false;
+  const int op = is_gate(r) ? op_of(r, &inverted) : 0;
+  if (op != LS_TOK_AND && op != LS_TOK_OR) return false;
+  BitTerms terms;
+  std::set<std::int32_t> path;
+  if (!add_bit_terms(op == LS_TOK_OR ? r : -r, &path, &terms)) return false;
+  for (const auto& [signals, signs] : terms.halves) {
+    if (signs.size() != 2) return false;
+    const auto [a, b] = *signs.begin();
+    if (signs.count({!a, !b}) == 0) return false;
+  }
+  return terms.whole + static_cast<int>(terms.halves.size()) >= 2;
+}
+
+// Comparisons of words for equality (a == b, a != b) that several inputs
+// read, on parts whose macrocells have no XOR (Basalt, Barrow).  The walk
+// flattens such a comparison into each reader: its sum of two product
+// terms a bit (its complement, 2^bits) copied into every reader, and
+// multiplied by the reader's other operands where that is an XOR, spread
+// over buried cells where a macrocell has too few product terms (a 4-bit
+// inequality read by five gates took 27 cells on BS1064J44; 8 as a cell
+// of its own the readers read).  Such a comparison of more product terms
+// than a macrocell becomes a buffer.  Where the macrocell has the XOR
+// (Ridge, Slate), the readers take the comparison's terms beside it as
+// well as a buffer would, and the comparison stays flattened.
+std::set<std::int32_t> shared_comparisons(Support* support, Sizes* sizes, double cell) {
+  std::set<std::int32_t> kept;
+  const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0 && (ls_slot_value(1, 4) & 1) != 0;
+  if (macrocell_xor) return kept;
+  const Readers readers;
+  // Only logic some primitive's input reads.
+  for (std::int32_t g : in_wide_slots(support, true))
+    if (compares_words(g) && may_take_soft(g, false, sizes) && smaller(sizes->of(g)) > cell &&
+        readers.count(g) > 1)
+      kept.insert(g);
+  return kept;
+}
+
 // The XOR trees that an output enable of one product term reads (through
 // buffer and inverter gates).  The walk flattens the tree into the
 // enable, which then takes the complement of its sum as one product term,
@@ -719,12 +914,14 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
 int ls_xor_operand_buffers_made = 0;
 int ls_xor_cascade_buffers_possible = 0;
 int ls_xor_wider_buffers_possible = 0;
+int ls_xor_nested_buffers_possible = 0;
 
 void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
 int ls_keep_xor_operands() {
   ls_xor_cascade_buffers_possible = 0;
   ls_xor_wider_buffers_possible = 0;
+  ls_xor_nested_buffers_possible = 0;
   if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
@@ -791,6 +988,19 @@ int ls_keep_xor_operands() {
   }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  // Shared parities read by other parities are buffers only with every
+  // tree's buffers (level 2), which a design refused with the usual ones
+  // is synthesised with: where the partitioner's rebuild finds the
+  // parities in the flattened logic (parities of signals), the buffers
+  // cost a cell about as often as they save one.  The usual run counts
+  // them (ls_xor_nested_buffers_possible) for a refusal to go on to level
+  // 2; they are not weighed against a first run that fits.
+  const std::set<std::int32_t> nested = shared_nested_parities(&sizes, cell);
+  for (std::int32_t r : nested)
+    if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_nested_buffers_possible;
+  if (buffers_level == 2) kept.insert(nested.begin(), nested.end());
+  const std::set<std::int32_t> comparisons = shared_comparisons(&support, &sizes, cell);
+  kept.insert(comparisons.begin(), comparisons.end());
   const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);
   kept.insert(enables.begin(), enables.end());
   // Where the macrocell's XOR takes no product term but the macrocells

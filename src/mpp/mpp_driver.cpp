@@ -320,7 +320,8 @@ bool part_without_expanders() {
 // buffers is synthesised with buffers for every XOR tree before it is
 // flattened: on Basalt always; on the other parts whose macrocells take
 // shareable expanders (Ridge, Slate) where those buffers differ from the
-// usual ones (ls_xor_wider_buffers_possible).
+// usual ones (ls_xor_wider_buffers_possible) or keep parities that other
+// parities read (ls_xor_nested_buffers_possible).
 // The rebuild finds parities of signals only, so that an XOR of a wide
 // comparison (an AND of XNORs) with registers stays flattened into its
 // readers' sums: a design of such XORs took 33 logic cells, 13 with the
@@ -334,7 +335,8 @@ bool part_weighs_parity_forms() { return !part_without_expanders() && part_of_pr
 
 bool refused_design_takes_wider() {
   if (part_is_basalt()) return true;
-  return ls_xor_wider_buffers_possible > 0 && part_weighs_parity_forms();
+  return (ls_xor_wider_buffers_possible > 0 || ls_xor_nested_buffers_possible > 0) &&
+         part_weighs_parity_forms();
 }
 
 // Whether the compile synthesises the design again flattened to weigh the

@@ -153,6 +153,44 @@ void enabled_by(Design* d, std::int32_t p, bool drives) {
   d->data = make_gate(DBRT_TRI, {drives ? p : d->in[20], 0, d->enable});
 }
 
+// A parity of six (32 product terms) that an output reads whole, XORed by
+// the design's output with the inputs from i6 to i6 + `beside` and then
+// with `again` of the parity's own inputs, from i0 (which cancel); returns
+// the parity.
+std::int32_t parity_of_a_parity(Design* d, std::size_t beside, std::size_t again) {
+  const std::int32_t inner = chain(DBRT_XOR, d->in, 0, 6);
+  make_gate(DBRT_OUTPUT, {inner});
+  std::vector<std::int32_t> ops = {inner};
+  for (std::size_t k = 0; k < beside; ++k) ops.push_back(d->in[6 + k]);
+  for (std::size_t k = 0; k < again; ++k) ops.push_back(d->in[k]);
+  d->data = chain(DBRT_XOR, ops, 0, ops.size());
+  return inner;
+}
+
+// The words of `bits` bits from i0 and i8 compared for inequality, each
+// bit written as its two product terms (as the compiler writes !=) or as
+// an XOR gate; read through an AND with i16 and, where `shared`, through
+// an OR with i17 as well, the output the OR of the two.  Returns the
+// comparison.
+std::int32_t words_unequal(Design* d, std::size_t bits, bool as_terms, bool shared) {
+  std::int32_t ne = 0;
+  for (std::size_t k = 0; k < bits; ++k) {
+    const std::int32_t a = d->in[k], b = d->in[8 + k];
+    std::int32_t bit = 0;
+    if (as_terms) {
+      const std::int32_t one = make_gate(DBRT_AND2, {a, make_gate(DBRT_NOT, {b})});
+      const std::int32_t other = make_gate(DBRT_AND2, {make_gate(DBRT_NOT, {a}), b});
+      bit = make_gate(DBRT_OR2, {one, other});
+    } else {
+      bit = make_gate(DBRT_XOR, {a, b});
+    }
+    ne = ne == 0 ? bit : make_gate(DBRT_OR2, {ne, bit});
+  }
+  d->data = make_gate(DBRT_AND2, {ne, d->in[16]});
+  if (shared) d->data = make_gate(DBRT_OR2, {d->data, make_gate(DBRT_AND2, {make_gate(DBRT_OR2, {ne, d->in[17]}), d->in[18]})});
+  return ne;
+}
+
 const Case kCases[] = {
     {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
     {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
@@ -322,6 +360,43 @@ const Case kCases[] = {
        enabled_by(d, p, true);
        d->kept = {p};
      }},
+    // A parity an output reads whole and another parity reads as an
+    // operand: flattened into the outer tree its 32 product terms are
+    // copied beside its own cell; with every tree's buffers (the run after
+    // a refusal) it is a buffer the outer tree reads, and the usual run
+    // leaves it flattened.  Where the outer tree names most of its
+    // operands again (they cancel), or the parity fits a macrocell, it
+    // stays flattened.
+    {"a parity of a parity an output reads, Ridge", ls_test::kRidge,
+     [](Design* d) { d->kept = {parity_of_a_parity(d, 7, 0)}; }, 2},
+    {"a parity of a parity an output reads, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_of_a_parity(d, 7, 0)}; }, 2},
+    {"a parity of a parity an output reads, the usual buffers", ls_test::kRidge,
+     [](Design* d) { parity_of_a_parity(d, 7, 0); }},
+    {"a parity of a parity naming its operands again", ls_test::kRidge,
+     [](Design* d) { parity_of_a_parity(d, 1, 4); }, 2},
+    {"a parity of a parity of two an output reads", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t inner = make_gate(DBRT_XOR, {d->in[0], d->in[1]});
+       make_gate(DBRT_OUTPUT, {inner});
+       d->data = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {inner, d->in[2]}), d->in[3]});
+     }, 2},
+    // A comparison of two 4-bit words for inequality (8 product terms, 16
+    // for its complement) that two gates read becomes a buffer where the
+    // macrocells have no XOR (Basalt), written as product terms or with
+    // XOR gates alike; read by one gate, of two bits (4 product terms,
+    // within a macrocell), or on Ridge, whose macrocells XOR the readers'
+    // sums themselves, it stays flattened.
+    {"an inequality two gates read, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = {words_unequal(d, 4, true, true)}; }},
+    {"an inequality of XOR gates two gates read, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = {words_unequal(d, 4, false, true)}; }},
+    {"an inequality one gate reads, Basalt", ls_test::kBasalt,
+     [](Design* d) { words_unequal(d, 4, true, false); }},
+    {"an inequality of two bits two gates read, Basalt", ls_test::kBasalt,
+     [](Design* d) { words_unequal(d, 2, true, true); }},
+    {"an inequality two gates read, Ridge", ls_test::kRidge,
+     [](Design* d) { words_unequal(d, 4, true, true); }},
     // An XOR of two signals is two expanders in the enable's term, which
     // take no macrocell.
     {"a parity of two enabling an output, Ridge", ls_test::kRidge,
@@ -471,10 +546,12 @@ TEST_F(XorCountsOfARun, StartAtNone) {
   ls_xor_operand_buffers_made = 2;
   ls_xor_cascade_buffers_possible = 3;
   ls_xor_wider_buffers_possible = 4;
+  ls_xor_nested_buffers_possible = 5;
   begin();
   EXPECT_EQ(ls_xor_operand_buffers_made, 0);
   EXPECT_EQ(ls_xor_cascade_buffers_possible, 0);
   EXPECT_EQ(ls_xor_wider_buffers_possible, 0);
+  EXPECT_EQ(ls_xor_nested_buffers_possible, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -530,5 +607,37 @@ INSTANTIATE_TEST_SUITE_P(
         WiderCount{"narrow_signals_alone_ridge", ls_test::kRidge,
                    [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }, 0}),
     [](const ::testing::TestParamInfo<WiderCount>& i) { return std::string(i.param.name); });
+
+// The usual buffers' run counts the parities of parities that every
+// tree's buffers keep, for a refusal to go on to that run on Ridge and
+// Slate too; where the outer tree cancels most of the parity's operands
+// there are none.
+struct NestedCount {
+  const char* name;
+  std::size_t beside, again;  // of parity_of_a_parity
+  int possible;               // ls_xor_nested_buffers_possible
+};
+
+class XorNestedCounted : public ls_test::Run, public ::testing::WithParamInterface<NestedCount> {
+ protected:
+  XorNestedCounted() : Run(ls_test::kRidge) {}
+};
+
+TEST_P(XorNestedCounted, TheUsualBuffersCountTheParitiesOfParities) {
+  Design d;
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
+  parity_of_a_parity(&d, GetParam().beside, GetParam().again);
+  d.out = make_gate(DBRT_OUTPUT, {d.data});
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  ls_allow_xor_operand_buffers(1);
+  EXPECT_EQ(ls_keep_xor_operands(), 0);
+  EXPECT_EQ(ls_xor_nested_buffers_possible, GetParam().possible);
+  ls_can_do_auto_soft_insert = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XorNestedCounted,
+                         ::testing::Values(NestedCount{"seven_beside", 7, 0, 1}, NestedCount{"four_again", 1, 4, 0}),
+                         [](const ::testing::TestParamInfo<NestedCount>& i) { return std::string(i.param.name); });
 
 }  // namespace

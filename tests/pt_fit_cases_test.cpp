@@ -2015,6 +2015,13 @@ const Case kCases[] = {
     // that way, 22 flattened, refused with the first's figures.
     {"too large both ways, refused", "flatlarge17b", nullptr, {}, {kBW0610J28},
      "Error: The design needs 17 logic cells, but the part has 16"},
+    // Too large in every form of its parities' operands; with every XOR
+    // tree's buffers it needs fewest (28 logic cells as built, 24 with the
+    // chains cut, where the first synthesis takes 37 and 35 and the
+    // flattened one 41): the refusal is theirs, not the first's 35.
+    {"too large in every form, fewest cells with every tree's buffers", "wider_refusal24", nullptr, {}, {kRG1032J44},
+     "Error: The design needs 37 macrocells, for its 24 logic cells and the 13 inputs that the dedicated inputs do not "
+     "take, but the part has 32"},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

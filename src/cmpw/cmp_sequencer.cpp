@@ -304,7 +304,8 @@ void write_debug_database() {
 // the partitioner refuses outright, takes no fewer cells than the first
 // that fit, or does not fit either with more logic cells than the first,
 // with the buffers once more, so that the result (or the refusal) is the
-// first synthesis's; or, where a Basalt design does not fit with the usual
+// first synthesis's (on Ridge and Slate, the refusal of every tree's
+// buffers where those took fewer cells); or, where a Basalt design does not fit with the usual
 // buffers, with buffers for every XOR tree before any flattened run (which,
 // where those fit, is weighed against them as the first run is on Barrow,
 // the run back taking them again); or, where a Basalt design fits with the

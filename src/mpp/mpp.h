@@ -82,7 +82,8 @@ int mpp();
 // the wider buffers, 8 to 10 for the forms weighed against it), a form
 // weighed against a first that fit (the next form's 8 to 10, or back: 3,
 // 11 to 13), the wider one (2), the flattened one (3 asks for the first
-// again), the first again (none).
+// again, 12 on Ridge and Slate for every tree's buffers where those were
+// refused with fewer cells), the first again (none).
 enum mpp_parity_attempt : int {
   MPP_PARITY_FIRST = 0,
   MPP_PARITY_FLATTENED = 1,

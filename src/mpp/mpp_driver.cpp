@@ -277,6 +277,10 @@ int parity_attempt = MPP_PARITY_FIRST;
 // that the flattened one can tell whether it made the design larger (0:
 // none kept).
 int first_synthesis_cells = 0;
+// The logic cells of the synthesis with buffers for every XOR tree where
+// it too did not fit its one Ridge or Slate part, so that a refusal can
+// go back to it where it needs fewer cells than the first (0: none kept).
+int wider_refused_cells = 0;
 
 // The logic cells the design's cells need, as placement counts them.
 int design_logic_cells() {
@@ -551,9 +555,33 @@ void mpp_set_parity_attempt(int attempt) {
   parity_attempt = attempt;
   if (attempt == MPP_PARITY_FIRST) {
     first_synthesis_cells = 0;
+    wider_refused_cells = 0;
     weighed_synthesis_cells = 0;
   }
 }
+
+int mpp_kept_form_back(int first_cells, int wider_cells) {
+  return wider_cells > 0 && wider_cells < first_cells ? 12 : 3;
+}
+
+namespace {
+
+// The fewest logic cells of the refused syntheses that kept parity
+// operands as cells of their own: the figures a refusal goes back to.
+int kept_form_cells() {
+  return wider_refused_cells > 0 ? std::min(first_synthesis_cells, wider_refused_cells)
+                                 : first_synthesis_cells;
+}
+
+// The synthesis with buffers for every XOR tree is refused on a Ridge or
+// Slate part: its cells are kept for the run back after the flattened
+// one (the first's are kept already).
+void keep_wider_refused_cells() {
+  if (parity_attempt == MPP_PARITY_WIDER && part_with_expanders_and_xor())
+    wider_refused_cells = design_logic_cells();
+}
+
+}  // namespace
 
 // The first synthesis passed these checks (mpp asks for the flattened one
 // only after placement failed), but flattening can make a cell with more
@@ -575,11 +603,19 @@ bool mpp_flattened_design_larger() {
   if (parity_attempt != MPP_PARITY_FLATTENED || !mpp_one_fixed_chip() || first_synthesis_cells == 0)
     return false;
   const int cells = design_logic_cells();
-  if (cells <= first_synthesis_cells) return false;
+  if (cells <= kept_form_cells()) return false;
   mpp_forget_declined_reason();
-  mpp_info(MPP_M_FLATTENED_LARGER, cells, first_synthesis_cells);
+  mpp_info(MPP_M_FLATTENED_LARGER, cells, kept_form_cells());
   return true;
 }
+
+namespace {
+
+// After the flattened synthesis of a refused design: the run back to the
+// kept form whose refusal gives the smaller figures (what mpp answers).
+int kept_form_back() { return mpp_kept_form_back(first_synthesis_cells, wider_refused_cells); }
+
+}  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
@@ -600,7 +636,8 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
-  if (!mpp_error_set && mpp_flattened_design_refused()) return 3;
+  if (!mpp_error_set && mpp_flattened_design_refused())
+    return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
   if (!mpp_error_set && weighs_a_form() &&
       (fails_first_checks(MPP_PARITY_CASCADES) || design_logic_cells() >= forms.best_cells))
@@ -663,13 +700,15 @@ int mpp() {
           // have packed: the figures would be synthesis's, not the
           // design's.  The compile synthesises the design again without
           // them, before any message about this attempt's size.
-          // The figures a refusal goes back to are the first synthesis's
-          // (the run back to the buffers takes the first's).
+          // The figures a refusal goes back to are the first synthesis's,
+          // or on Ridge and Slate those of every tree's buffers where they
+          // took fewer cells (the run back takes that form).
           if (parity_attempt == MPP_PARITY_FIRST) first_synthesis_cells = design_logic_cells();
+          keep_wider_refused_cells();
           mpp_forget_declined_reason();
           return 2;
         }
-        if (mpp_flattened_design_larger()) return 3;
+        if (mpp_flattened_design_larger()) return kept_form_back();
         // Refused in every form of its parity operands: the chains cut at
         // every bit may fit, or their refusal give smaller figures.
         if (const int again = weigh_chains(false); again != 0) {

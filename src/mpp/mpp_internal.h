@@ -931,9 +931,16 @@ bool mpp_one_fixed_chip();
 // trial, shown only as MPP 191 with the first error); else false, silent.
 bool mpp_flattened_design_refused();
 // In that run, after placement failed: true when the flattened design
-// needs more logic cells than the first synthesis did (shown as MPP 193
-// with both counts); else false, silent.
+// needs more logic cells than the first synthesis did, or than every
+// tree's buffers refused on Ridge or Slate where they took fewer (shown
+// as MPP 193 with both counts); else false, silent.
 bool mpp_flattened_design_larger();
+// The run back after the flattened synthesis of a design that fits in no
+// form: the form with parity operands kept as cells of their own whose
+// refusal gives the smaller figures, the first synthesis of `first_cells`
+// logic cells (mpp answers 3) or, where it too was refused with fewer
+// (`wider_cells`, 0 for none), the buffers for every XOR tree (12).
+int mpp_kept_form_back(int first_cells, int wider_cells);
 // The weighing of a design's netlists' carry and compare chains, as built
 // against cut at every bit (cmp_chain_attempt), once the design's form of
 // parity operands is settled: placed within its one part (fits) or

@@ -626,6 +626,47 @@ TEST_F(BasaltParityRuns, ATooLargeDesignTakesEveryTreesBuffersFirstAndAFittingOn
   }
 }
 
+// A design refused in every form of its parity operands goes back, after
+// the flattened run, to the kept form whose refusal gives the smaller
+// figures: on Ridge every tree's buffers (12) where they took fewer logic
+// cells than the first synthesis, else the first (3); the flattened run
+// stands where it takes no more than either.  Basalt's run back is the
+// first's, whose parities it takes as cascades.  Shift registers of the
+// registers given stand for the design in each form.
+TEST_F(RidgeParityRuns, ARefusedDesignGoesBackToTheKeptFormOfFewerCells) {
+  struct Row {
+    int first, wider, flattened;  // registers of each run, all refused on 32 macrocells
+    int answer;                   // what mpp answers in the flattened run
+    const char* info;
+  };
+  const Row rows[] = {
+      {40, 36, 44, 12,
+       "With the operands of parities flattened the design needs 44 logic cells, more than the 36 with them kept as "
+       "cells of their own; it is compiled again with them kept"},
+      {40, 36, 38, 12,
+       "With the operands of parities flattened the design needs 38 logic cells, more than the 36 with them kept as "
+       "cells of their own; it is compiled again with them kept"},
+      {40, 44, 46, 3,
+       "With the operands of parities flattened the design needs 46 logic cells, more than the 40 with them kept as "
+       "cells of their own; it is compiled again with them kept"},
+      {40, 36, 36, 1, nullptr},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.first) + ", " + std::to_string(row.wider) + ", " + std::to_string(row.flattened));
+    ASSERT_EQ(answer(row.first, MPP_PARITY_FIRST, 1, 3), 5);
+    ASSERT_EQ(answer(row.wider, MPP_PARITY_WIDER, 1), 2);
+    EXPECT_EQ(answer(row.flattened, MPP_PARITY_FLATTENED, 0), row.answer);
+    EXPECT_EQ(mpp_test::texts(MPP_M_FLATTENED_LARGER),
+              row.info != nullptr ? std::vector<std::string>{row.info} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {
+  ASSERT_EQ(answer(80, MPP_PARITY_FIRST, 1), 5);
+  ASSERT_EQ(answer(70, MPP_PARITY_WIDER, 1), 2);
+  EXPECT_EQ(answer(84, MPP_PARITY_FLATTENED, 0), 3);
+}
+
 // Logic that no pin reaches any more when the partitioner starts (a pass
 // before it dropped the last read of a cell) feeds nothing: it is freed,
 // and the rest is partitioned as the design says, with no internal error.

@@ -1590,6 +1590,11 @@ const Case kCases[] = {
     // stopped with an internal error.
     {"multi-level XOR of one input over two expressions", "mls_xor_of_one", nullptr, {},
      {kRG1032J44, kRG1064J84, kRG1256Q208, kSL2128J84, kBS1064J44}, "", 0, kMultiLevel},
+    // An XOR mapped over its two fitted inputs released its old inputs,
+    // deleting one read by it alone while a root mapped later still read
+    // that node through its fit: the mapping stopped with an internal error.
+    {"multi-level XOR whose old input a later root reads", "mls_xor_dead_input", nullptr, {{"CLK0"}},
+     {kRG1032J44, kRG1164J68, kSL2064J68}, "", 0, kMultiLevel},
     // A register that its own logic holds at its power-up 0, which the
     // mapping alone finds: a product of the held register's complement and
     // a pin (o0's low bit, !r0.q & i1) was taken for the constant 1, and o0

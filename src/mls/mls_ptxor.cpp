@@ -575,8 +575,18 @@ void take_own_record(mls_node* n, mls_fit_record** slot) {
   *slot = nullptr;
 }
 
+// The XOR's old inputs lose this use but are not deleted when it was their
+// last: a root mapped later may still read one through its fit (a sum fitted
+// over the XOR's inputs), and the collection after mapping removes those
+// left unread.
+void release_terms_kept(mls_node* node) {
+  for (const mls_term* t = node->terms; !(t->term_flags & MLS_TF_END); ++t)
+    if (t->node != nullptr) --t->node->fanout;
+  mls_free(&node->terms);
+}
+
 void make_two_terms(mls_node* node) {
-  mls_del_term_list(&node->terms);
+  release_terms_kept(node);
   node->terms = mls_create_term_array(2);
   node->term_count = 2;
   mls_set_end(&node->terms[2]);

@@ -2142,6 +2142,17 @@ const Case kCases[] = {
     {"XORs of an equality enabling outputs, Slate and Basalt", "oe_xor12", nullptr, {}, {kSL2064J68, kBS1064J44}},
     {"XORs of an equality enabling outputs on 16 macrocells", "oe_xor12", nullptr, {}, {kBW0610J28},
      "Error: The design needs 18 logic cells, but the part has 16"},
+    // A parity of signals and gates drives an output and enables an
+    // open-drain output, reading more signals than the rebuild of
+    // parities takes: as a buffer both read, it took a comparison read by
+    // it alone into its own sum (18 logic cells); the first synthesis is
+    // weighed against the flattened form, which keeps the comparison as a
+    // cell both read: 16.  Another such parity takes fewer as a buffer
+    // (34 flattened), and the first synthesis stands.
+    {"parity beyond the rebuild driving an output and enabling an open-drain one", "oe_cmp_parity16", nullptr, {},
+     {kRG1032J44}, "", 16},
+    {"parity of gates beyond the rebuild driving an output and enabling an open-drain one", "oe_gates_parity33",
+     nullptr, {}, {kRG1164J68}, "", 33},
     // Synthesis leaves cells that compute the same function over other
     // gates, each a macrocell, and the rebuild of parities reads each pair
     // as two signals; taken as one after the rebuild, which then runs

@@ -240,6 +240,11 @@ extern int ls_xor_wider_buffers_possible;
 // elsewhere): where there are any, a design refused at level 1 is
 // synthesised at level 2.
 extern int ls_xor_nested_buffers_possible;
+// The buffers made for XOR trees that an output enable and another record
+// read and that read more signals than the partitioner's rebuild takes:
+// where there are any, a first run that fits is weighed against the
+// design flattened, which may take fewer cells.
+extern int ls_xor_shared_enable_buffers_beyond;
 void ls_allow_xor_operand_buffers(int level);
 
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------

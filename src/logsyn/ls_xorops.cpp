@@ -855,7 +855,17 @@ std::set<std::int32_t> shared_comparisons(Support* support, Sizes* sizes, double
 // reader (a parity of six over gates, read by an output and its
 // open-drain enable, took 11 buried cells for the two; as a buffer, 4
 // beside the output's cell that holds it and that the enable reads).
-std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
+// Where such a shared tree reads more signals than the partitioner's
+// rebuild takes, the buffer is its gates' only reader, and it takes their
+// logic into its own sum, which is spread flat over buried cells, while
+// flattened into both readers a gate they both read stays a cell and
+// each reader may be narrow enough to be rebuilt: a parity of seven
+// signals and a comparison, read by an output and its open-drain enable,
+// took 18 logic cells as a buffer and 16 flattened, while another of
+// eight over three gates took 33 as a buffer and 34 flattened.  Such
+// buffers are counted (`beyond`), so that the partitioner weighs the
+// design flattened against them.
+std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell, Support* support, int* beyond) {
   std::set<std::int32_t> out;
   // The enable input of a TRI (its slot 10) takes one product term.
   if (ls_slot_value(10, 0) != 1) return out;
@@ -904,6 +914,7 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell) {
     // the signals and cells beyond it.  A shared one is rebuilt for each
     // reader, and becomes a buffer whatever its size.
     if (macrocell_xor && !shared && tree_terms(odd, true) > room) continue;
+    if (shared && support->beyond_rebuild(g)) ++*beyond;
     out.insert(g);
   }
   return out;
@@ -915,6 +926,7 @@ int ls_xor_operand_buffers_made = 0;
 int ls_xor_cascade_buffers_possible = 0;
 int ls_xor_wider_buffers_possible = 0;
 int ls_xor_nested_buffers_possible = 0;
+int ls_xor_shared_enable_buffers_beyond = 0;
 
 void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
@@ -922,6 +934,7 @@ int ls_keep_xor_operands() {
   ls_xor_cascade_buffers_possible = 0;
   ls_xor_wider_buffers_possible = 0;
   ls_xor_nested_buffers_possible = 0;
+  ls_xor_shared_enable_buffers_beyond = 0;
   if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
@@ -1001,7 +1014,8 @@ int ls_keep_xor_operands() {
   if (buffers_level == 2) kept.insert(nested.begin(), nested.end());
   const std::set<std::int32_t> comparisons = shared_comparisons(&support, &sizes, cell);
   kept.insert(comparisons.begin(), comparisons.end());
-  const std::set<std::int32_t> enables = parities_read_by_enables(&sizes, cell);
+  const std::set<std::int32_t> enables =
+      parities_read_by_enables(&sizes, cell, &support, &ls_xor_shared_enable_buffers_beyond);
   kept.insert(enables.begin(), enables.end());
   // Where the macrocell's XOR takes no product term but the macrocells
   // take expanders (Basalt), in the run back to the usual buffers after

@@ -67,7 +67,9 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // chains as built; 9, 10 or 8 when the first synthesis fits its one
 // Basalt part near its size (three quarters of its macrocells), or only
 // thanks to the rebuild of parities (else 8 alone), or its one Ridge or
-// Slate part near its size or with cells the rebuild saved: the design is
+// Slate part near its size or with cells the rebuild saved (flattened
+// alone elsewhere, where synthesis made buffers of XOR trees an output
+// enable and another record read, beyond the rebuild): the design is
 // synthesised again with the buffers for every XOR tree (9), flattened
 // (10) or with its parities as cascades (8), each form where it changes
 // the synthesis

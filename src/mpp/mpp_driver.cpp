@@ -388,7 +388,11 @@ bool part_with_expanders_and_xor() {
 // part's size or wherever the rebuild saved cells in the first synthesis:
 // there the parities synthesis left to the rebuild are where the forms
 // differ, and every tree's buffers or the flattened form take fewer cells
-// in about one such design of five; elsewhere none.
+// in about one such design of five; elsewhere none.  Where synthesis made
+// a buffer of an XOR tree that an output enable and another record read,
+// beyond the rebuild (ls_xor_shared_enable_buffers_beyond), the flattened
+// form is weighed at any size: such a buffer takes some designs' gates
+// into its sum and costs cells, and saves them in others.
 int weigh_forms_of_first() {
   forms = {};
   if (parity_attempt != MPP_PARITY_FIRST || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN ||
@@ -402,10 +406,10 @@ int weigh_forms_of_first() {
   // every form wherever it was before they were taken as one (a form
   // that saves more than they do would be missed otherwise).
   const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken;
-  const int again = mpp_form_weighing_start(&forms, design_logic_cells(), cells_now, near_cells,
-                                            mpp_chip_of(1)->cap.mcells, ls_xor_cascade_buffers_possible,
-                                            ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
-                                            basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT);
+  const int again = mpp_form_weighing_start(
+      &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
+      ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
+      basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -489,7 +493,7 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
 }
 
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
-                            int cascades, int wider, int buffers, mpp_form_reach reach) {
+                            int cascades, int wider, int buffers, mpp_form_reach reach, bool flattened_too) {
   *w = {};
   const bool fills = cells_now * 4 >= part_cells * kNearPartSizeQuarters;
   // On Basalt, below that only the cascades are weighed, the form that
@@ -499,7 +503,7 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   const bool every =
       reach == MPP_FORMS_BASALT ? fills || near_cells > part_cells : fills || near_cells > cells_now;
   if (every && wider > 0) w->pending.push_back(9);
-  if (every && buffers > 0) w->pending.push_back(10);
+  if ((every || flattened_too) && buffers > 0) w->pending.push_back(10);
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;

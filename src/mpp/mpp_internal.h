@@ -979,10 +979,13 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // (`near_cells` more than `cells_now`), else none.  Each form only where
 // it changes the synthesis (`cascades` and `wider`, what the
 // cascades and every tree's buffers would add; `buffers` the first made,
-// which the flattened form drops).  Returns the first form's answer, 0 for
-// none.
+// which the flattened form drops).  With `flattened_too` (buffers made for
+// XOR trees read by an output enable and another record, beyond the
+// rebuild) the flattened form is weighed wherever it changes the
+// synthesis.  Returns the first form's answer, 0 for none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
-                            int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT);
+                            int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,
+                            bool flattened_too = false);
 // After the run of form `w->now`, placed (fits) with `cells` logic cells
 // or not: the next form's answer; else 0 where this run is the best (it
 // stands); else the answer that goes back to the best: 3 (the first),

@@ -146,6 +146,11 @@ std::int32_t parity_over_common_signals(Design* d) {
   return make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1});
 }
 
+// i0 ^ ... ^ i6 ^ (i8 & ... & i15): 15 signals; returns the top XOR.
+std::int32_t parity_of_seven_and_wide_and(Design* d) {
+  return make_gate(DBRT_XOR, {chain(DBRT_XOR, d->in, 0, 7), chain(DBRT_AND2, d->in, 8, 8)});
+}
+
 // A tri-state output enabled by the complement of XOR `p`, as an
 // open-drain output is; its data `p` itself where `drives`, else i20.
 void enabled_by(Design* d, std::int32_t p, bool drives) {
@@ -547,12 +552,56 @@ TEST_F(XorCountsOfARun, StartAtNone) {
   ls_xor_cascade_buffers_possible = 3;
   ls_xor_wider_buffers_possible = 4;
   ls_xor_nested_buffers_possible = 5;
+  ls_xor_shared_enable_buffers_beyond = 6;
   begin();
   EXPECT_EQ(ls_xor_operand_buffers_made, 0);
   EXPECT_EQ(ls_xor_cascade_buffers_possible, 0);
   EXPECT_EQ(ls_xor_wider_buffers_possible, 0);
   EXPECT_EQ(ls_xor_nested_buffers_possible, 0);
+  EXPECT_EQ(ls_xor_shared_enable_buffers_beyond, 0);
 }
+
+// An XOR tree read by an output enable and by the output's data becomes a
+// buffer; where it reads more signals than the partitioner's rebuild
+// takes, the buffer is counted, for the partitioner to weigh the design
+// flattened against it.  A tree of 15 signals read by the enable alone,
+// larger than a cell, stays flattened and is not counted; a shared one of
+// 7 signals is rebuilt as a cascade, and is not counted either.
+struct SharedEnableCount {
+  const char* name;
+  bool wide;    // the parity of seven XOR an AND of eight, else the parity of seven alone
+  bool drives;  // the output's data is the parity too
+  int made;     // buffers the pass makes
+  int beyond;   // ls_xor_shared_enable_buffers_beyond
+};
+
+class XorSharedEnablesCounted : public ls_test::Run, public ::testing::WithParamInterface<SharedEnableCount> {
+ protected:
+  XorSharedEnablesCounted() : Run(ls_test::kRidge) {}
+};
+
+TEST_P(XorSharedEnablesCounted, SharedTreesBeyondTheRebuildAreCounted) {
+  const SharedEnableCount& c = GetParam();
+  Design d;
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
+  const std::int32_t seven = chain(DBRT_XOR, d.in, 0, 7);
+  enabled_by(&d, c.wide ? make_gate(DBRT_XOR, {seven, chain(DBRT_AND2, d.in, 8, 8)}) : seven, c.drives);
+  d.out = make_gate(DBRT_OUTPUT, {d.data});
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  ls_allow_xor_operand_buffers(1);
+  EXPECT_EQ(ls_keep_xor_operands(), c.made);
+  EXPECT_EQ(ls_xor_shared_enable_buffers_beyond, c.beyond);
+  ls_can_do_auto_soft_insert = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, XorSharedEnablesCounted,
+                         ::testing::Values(SharedEnableCount{"wide_shared", true, true, 1, 1},
+                                           SharedEnableCount{"wide_enable_alone", true, false, 0, 0},
+                                           SharedEnableCount{"seven_shared", false, true, 1, 0}),
+                         [](const ::testing::TestParamInfo<SharedEnableCount>& i) {
+                           return std::string(i.param.name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XorCascadesCounted,

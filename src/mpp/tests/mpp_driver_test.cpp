@@ -450,6 +450,7 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     std::vector<std::pair<bool, int>> runs;  // each weighed run: fits, its logic cells
     std::vector<int> answers;                // mpp's answer after each
     mpp_form_reach reach = MPP_FORMS_BASALT;
+    bool flattened_too = false;
   };
   const std::vector<Row> rows = {
       {"small, few cells saved: the cascades alone, which stand", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
@@ -476,12 +477,21 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
        {{true, 44}, {true, 45}}, {10, 12}, MPP_FORMS_WHERE_REBUILT},
       {"where rebuilt, with cascades counted: the cascades last, back to flattened", 36, 40, 3, 0, 5, 10,
        {{true, 40}, {true, 44}}, {8, 13}, MPP_FORMS_WHERE_REBUILT},
+      // Buffers of trees an enable and another record read, beyond the
+      // rebuild: the flattened form alone, small and nothing saved.
+      {"shared enable trees, small: the flattened form alone, which stands", 36, 36, 3, 10, 5, 10, {{true, 40}}, {0},
+       MPP_FORMS_WHERE_REBUILT, true},
+      {"shared enable trees, small: the flattened form no better, back to the first", 36, 36, 3, 10, 5, 10,
+       {{true, 46}}, {3}, MPP_FORMS_WHERE_REBUILT, true},
+      {"shared enable trees, near the part: every form as before", 48, 48, 0, 10, 5, 9, {{true, 44}, {true, 45}},
+       {10, 12}, MPP_FORMS_WHERE_REBUILT, true},
+      {"shared enable trees without buffers: none", 36, 36, 3, 10, 0, 0, {}, {}, MPP_FORMS_WHERE_REBUILT, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     mpp_form_weighing w;
     EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers,
-                                      row.reach),
+                                      row.reach, row.flattened_too),
               row.first_answer);
     std::vector<int> answers;
     for (const auto& [fits, cells] : row.runs) answers.push_back(mpp_form_weighing_next(&w, fits, cells));

@@ -2249,8 +2249,11 @@ const Case kCases[] = {
     // cells of 32; as a cell the outer parity reads, 22.
     {"a parity of a parity an output reads", "nested_parity22", nullptr, {}, {kRG1032J44}, "", 22},
     // A 4-bit inequality read by five gates, flattened into each: 27
-    // cells; as a cell of its own, 8.
-    {"an inequality of words that five gates read", "unequal_words8", nullptr, {}, {kBS1064J44}, "", 8},
+    // cells; as a cell of its own, 8.  The comparison is a cell of its own
+    // only with every tree's buffers (near the part's size and after a
+    // refusal): in a first run that buffer made more designs larger than
+    // it made smaller, so this one, far from the part's size, keeps 27.
+    {"an inequality of words that five gates read", "unequal_words8", nullptr, {}, {kBS1064J44}, "", 27},
     // A random netlist's inequality of registers and inputs, read by a
     // comparison, a latch and an OR: refused at 75 logic cells of 64; with
     // the inequality a cell of its own, 50.

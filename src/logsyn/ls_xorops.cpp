@@ -1012,8 +1012,16 @@ int ls_keep_xor_operands() {
   for (std::int32_t r : nested)
     if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_nested_buffers_possible;
   if (buffers_level == 2) kept.insert(nested.begin(), nested.end());
+  // Shared comparisons of words are buffers only with every tree's
+  // buffers too: in a first run they made about one Basalt design in
+  // thirty larger (a buffer where the readers had taken the comparison's
+  // terms into free product terms), and they are counted with the wider
+  // buffers for the partitioner to weigh that run near the part's size and
+  // after a refusal.
   const std::set<std::int32_t> comparisons = shared_comparisons(&support, &sizes, cell);
-  kept.insert(comparisons.begin(), comparisons.end());
+  for (std::int32_t r : comparisons)
+    if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_wider_buffers_possible;
+  if (buffers_level == 2) kept.insert(comparisons.begin(), comparisons.end());
   const std::set<std::int32_t> enables =
       parities_read_by_enables(&sizes, cell, &support, &ls_xor_shared_enable_buffers_beyond);
   kept.insert(enables.begin(), enables.end());

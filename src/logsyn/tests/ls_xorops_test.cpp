@@ -392,10 +392,14 @@ const Case kCases[] = {
     // XOR gates alike; read by one gate, of two bits (4 product terms,
     // within a macrocell), or on Ridge, whose macrocells XOR the readers'
     // sums themselves, it stays flattened.
+    // With every tree's buffers (level 2) alone: in a first run the
+    // comparison stays flattened, counted among the wider buffers.
     {"an inequality two gates read, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {words_unequal(d, 4, true, true)}; }},
+     [](Design* d) { d->kept = {words_unequal(d, 4, true, true)}; }, 2},
     {"an inequality of XOR gates two gates read, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {words_unequal(d, 4, false, true)}; }},
+     [](Design* d) { d->kept = {words_unequal(d, 4, false, true)}; }, 2},
+    {"an inequality two gates read in a first run, Basalt", ls_test::kBasalt,
+     [](Design* d) { words_unequal(d, 4, true, true); }},
     {"an inequality one gate reads, Basalt", ls_test::kBasalt,
      [](Design* d) { words_unequal(d, 4, true, false); }},
     {"an inequality of two bits two gates read, Basalt", ls_test::kBasalt,

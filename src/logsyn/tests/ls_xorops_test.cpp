@@ -192,7 +192,9 @@ std::int32_t words_unequal(Design* d, std::size_t bits, bool as_terms, bool shar
     ne = ne == 0 ? bit : make_gate(DBRT_OR2, {ne, bit});
   }
   d->data = make_gate(DBRT_AND2, {ne, d->in[16]});
-  if (shared) d->data = make_gate(DBRT_OR2, {d->data, make_gate(DBRT_AND2, {make_gate(DBRT_OR2, {ne, d->in[17]}), d->in[18]})});
+  if (shared)
+    d->data = make_gate(DBRT_OR2,
+                        {d->data, make_gate(DBRT_AND2, {make_gate(DBRT_OR2, {ne, d->in[17]}), d->in[18]})});
   return ne;
 }
 

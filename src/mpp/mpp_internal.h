@@ -1367,6 +1367,8 @@ struct mpp_eq_function {
 // Frees the cells of `before` (cells the pins reached) that the pins reach
 // no more, as a rewrite left them unread (mpp_pre_xor.cpp).
 void mpp_free_cells_left_unread(const std::set<std::int32_t>& before);
+// The same, answering how many logic cells it freed.
+int mpp_count_cells_freed_left_unread(const std::set<std::int32_t>& before);
 // A reduced ordered decision diagram store (mpp_dd.cpp): nodes over
 // signals ordered by id, each unique, so that equal functions are one
 // node.  Nodes kZero and kOne are the constants; an operation past the

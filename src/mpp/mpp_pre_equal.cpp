@@ -194,15 +194,7 @@ int mpp_merge_equal_cells() {
   }
   if (merged.empty()) return 0;
   // The copies, and the cells only they read, are read by nothing now.
-  auto logic_cells = [] {
-    int n = 0;
-    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-      n += (mpp_rdf(r)->rdf_bits & RDFMC) != 0;
-    return n;
-  };
-  const int cells = logic_cells();
-  mpp_free_cells_left_unread(reached);
-  return cells - logic_cells();
+  return mpp_count_cells_freed_left_unread(reached);
 }
 
 bool mpp_redirect_cell_reads(std::int32_t copy, std::int32_t keep, bool complement) {

@@ -312,13 +312,6 @@ bool one_fixed_part() {
   return id != 0 && table[id].generic_part_name[0] != '\0';
 }
 
-int logic_cells() {
-  int n = 0;
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    n += (mpp_rdf(r)->rdf_bits & RDFMC) != 0;
-  return n;
-}
-
 // Takes each register of the plan into the one kept; the registers taken.
 int apply_plan(const merge_plan& plan) {
   int taken = 0;
@@ -370,7 +363,5 @@ int mpp_merge_equal_registers() {
   if (plan.empty()) return 0;
   keep_registers_read(reached, &plan);
   if (apply_plan(plan) == 0) return 0;
-  const int cells = logic_cells();
-  mpp_free_cells_left_unread(reached);
-  return cells - logic_cells();
+  return mpp_count_cells_freed_left_unread(reached);
 }

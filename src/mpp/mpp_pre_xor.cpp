@@ -1649,3 +1649,15 @@ bool mpp_read_plain_sum(std::int32_t eq, std::vector<std::vector<std::int32_t>>*
 void mpp_free_cells_left_unread(const std::set<std::int32_t>& before) {
   free_cells_left_unread(before, db_cells_reached_from_pins());
 }
+
+int mpp_count_cells_freed_left_unread(const std::set<std::int32_t>& before) {
+  auto logic_cells = [] {
+    int n = 0;
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+      n += (mpp_rdf(r)->rdf_bits & RDFMC) != 0;
+    return n;
+  };
+  const int cells = logic_cells();
+  mpp_free_cells_left_unread(before);
+  return cells - logic_cells();
+}

@@ -168,29 +168,27 @@ inline sim_event_header* new_header(sim_time time) {
 }
 
 // The header an event at time t joins, made when needed (ordering rules),
-// for a time other than the first header's; a header later than the first
-// one becomes the hint.  Mostly a new time just after the hint's (a device's result after its
-// delay): a header of the list before t whose next one is later, so that t
-// is after the first header's time too.  That case, with a header in the
-// pool, is kept small and calls nothing, so that it saves no registers; the
-// rest (and a new block of headers) is apart.
-//
-// The next most common case, an earlier time than the hint's right after
-// the first header's (a result of a shorter delay than the last one's),
-// is taken here too.
-[[gnu::noinline]] sim_event_header* header_for(sim_time t) {
-  sim_event_header* const hint = sim_queue_hint;
+// for a time other than the first header's (first, the list's first
+// header); a header later than the first one becomes the hint.  Mostly a
+// new time right after the first header's (a device's result after a
+// shorter delay than the hint's), else just after the hint's (a result
+// after a longer one): a header of the list before t whose next one is
+// later.  Those cases, with a header in the pool, are kept small and call
+// nothing, so that they save no registers; the rest (and a new block of
+// headers) is apart.  The hint is later than the first header: a hint
+// before t means that t is after the first header's time too.
+[[gnu::noinline]] sim_event_header* header_for(sim_time t, sim_event_header* const first) {
   sim_event_header* const h = sim_next_free_eheader;
-  if (hint != nullptr && hint->time < t && h != nullptr) {
-    sim_event_header* const after = hint->next;
-    if (after == nullptr || after->time > t)
-      return sim_queue_hint = hint->next = take_free_header(h, t, after);
-  }
-  sim_event_header* const first = sim_event_list;
   if (first != nullptr && first->time < t && h != nullptr) {
-    sim_event_header* const after = first->next;
+    sim_event_header* after = first->next;
     if (after == nullptr || after->time > t)
       return sim_queue_hint = first->next = take_free_header(h, t, after);
+    sim_event_header* const hint = sim_queue_hint;
+    if (hint != nullptr && hint->time < t) {
+      after = hint->next;
+      if (after == nullptr || after->time > t)
+        return sim_queue_hint = hint->next = take_free_header(h, t, after);
+    }
   }
   return header_for_elsewhere(t);
 }
@@ -233,7 +231,7 @@ inline sim_event_header* new_header(sim_time time) {
   sim_event_header* const hint = sim_queue_hint;
   if (hint != nullptr && hint->time == t) return hint;
   sim_event_header* const first = sim_event_list;
-  if (first == nullptr || t != first->time) return header_for(t);
+  if (first == nullptr || t != first->time) return header_for(t, first);
   if (first->next != nullptr && first->next->time == sim_current_time) return first->next;
   return new_pass_header(first, t);
 }

@@ -2506,8 +2506,9 @@ bool step_gave_turn = false;
 // With plain_at_start the caller has found the step plain (next_step_plain):
 // outside the initialisation, with no output check, dump, hardware or
 // check of glitches or oscillations at its start, and has checked the
-// loop's table since anything could change it.
-template <bool plain_at_start = false>
+// loop's table since anything could change it.  With batch the caller is a
+// command-line run (sim_batch_run), whose meter the step leaves alone.
+template <bool plain_at_start = false, bool batch = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
   sim_current_time = sim_model_data.time = sim_event_list->time;
@@ -2585,8 +2586,25 @@ template <bool plain_at_start = false>
   if (r != SIM_OK) return r;
   if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
   // A command-line run's meter moves at its write-backs and at its end.
-  if (!init && !sim_batch_run && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
+  if (!init && !batch && !sim_batch_run && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
   return SIM_OK;
+}
+
+// A command-line run without breakpoints, after a plain step whose result
+// was r: the next plain steps back to back, for as long as the run's loop
+// would do nothing else between them (no failure, turn, write-back, end or
+// yield due; no state but running), so that the loop's tests between its
+// steps are made once each; the last step's result.  *steps_to_yield is
+// counted down by the steps taken, as the loop would.
+int run_plain_steps(int r, int* steps_to_yield) {
+  int left = *steps_to_yield;
+  while (r == SIM_OK && left > 1 && !step_gave_turn && !sim_update_channel &&
+         sim_current_time < sim_end_time && sim_event_list != nullptr && sim_state == SIM_STATE_RUNNING) {
+    --left;
+    r = step_simulation<true, true>(0);
+  }
+  *steps_to_yield = left;
+  return r;
 }
 
 }  // namespace
@@ -2615,6 +2633,7 @@ int sim_simulate() {
     if (table_checked || next_step_plain()) {
       if (!table_checked) check_fast_table(), table_checked = true;
       r = step_simulation<true>(0);
+      if (sim_batch_run && sim_breakpoints == nullptr) r = run_plain_steps(r, &steps_to_yield);
       if (step_gave_turn) step_gave_turn = false, table_checked = false;
     } else {
       r = step_simulation(0);

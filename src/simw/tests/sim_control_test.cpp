@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -450,6 +451,43 @@ TEST_F(ControlTest, ABatchRunWritesTheResultsARunInTheWindowWrites) {
   EXPECT_EQ(text(read_channel(file("top.scf"), "y")), text(y));
   EXPECT_EQ(text(read_channel(file("top.scf"), "w")), text(w));
   EXPECT_EQ(sim_batch_run, 0);
+}
+
+// However many steps a command-line run takes between its turns, its
+// results are a window run's: each write-back comes when its buffers fill,
+// and the run ends at the end time, though w would go on changing.
+TEST_F(ControlTest, ABatchRunGivesTheSameResultsHoweverManyStepsItTakesBetweenTurns) {
+  // w oscillates once en rises, past the end time.
+  const std::string design =
+      "input clk en\noutput y\noutput w\nnot y = clk delay 10\nnand w = en w delay 35\n";
+  const std::vector<channel> inputs = {{"clk", SCA_INPUT, clock(10, 100000)},
+                                       {"en", SCA_INPUT, {{50, 0}, {99950, 1}}},
+                                       {"y", SCA_OUTPUT, {}},
+                                       {"w", SCA_OUTPUT, {}}};
+  netlist(design);
+  stimuli(100000, inputs);
+  start();
+  ASSERT_EQ(run(), SIM_OK);
+  const std::string y = text(output("y")), w = text(output("w"));
+  ASSERT_GT(output("y").size(), 4u * SIM_BATCH_NODE_TRANSITIONS);
+  ASSERT_GT(output("w").size(), 4u * SIM_BATCH_NODE_TRANSITIONS);
+  sim_terminate();
+  for (int steps : {1, 7, 1000000}) {
+    SCOPED_TRACE(steps);
+    sna_cleanup();
+    netlist(design);
+    stimuli(100000, inputs);
+    sim_set_batch_steps_per_yield(steps);
+    std::filesystem::remove(file("top.hst"));
+    ASSERT_EQ(sim_start_command_line_simulation(nullptr, file("top.hst").c_str(), file("top.scf").c_str(),
+                                                nullptr, nullptr),
+              0);
+    EXPECT_EQ(text(read_channel(file("top.scf"), "y")), y);
+    EXPECT_EQ(text(read_channel(file("top.scf"), "w")), w);
+    // The last step taken is the first at or after the end.
+    EXPECT_TRUE(contains(history(), "    Circuit stabilized at 10.0us\n")) << history();
+  }
+  sim_set_batch_steps_per_yield(1);
 }
 
 }  // namespace

@@ -99,6 +99,10 @@ class word_reader {
   const pattern_word& at(std::size_t k) const { return cut_[head_ + k]; }
   // The next word, after has(0).
   pattern_word take() { return cut_[head_++]; }
+  // Takes the next n words at once, after has(n - 1).
+  void skip(std::size_t n) { head_ += n; }
+  // Whether the words are cut from the statement's text as they are asked for.
+  bool in_place() const { return text_ != nullptr; }
   // The line of the last word (of the statement when it has none), once
   // has() has found no more.
   std::uint32_t last_line() const { return last_line_; }
@@ -614,6 +618,82 @@ bool only_unknown_from(pattern_state& st, sca_time from) {
   return true;
 }
 
+// The rows up to `next` done: every channel's last transition lasts to
+// it, and the page is written when a channel has filled it, the next
+// starting at `next`.
+bool vec_advance_rows(pattern_state& st, sca_time& first, sca_time next) {
+  st.now = next;
+  if (!st.page_full) return true;
+  settle_channels(st);
+  if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return false;
+  for (vec_channel& ch : st.channels) ch.transitions.clear();
+  st.page_full = false;
+  for (vec_trans_list* list : {&st.inputs, &st.outputs})
+    for (vec_column& col : list->columns) col.levels_at_end = false;
+  first = next;
+  return true;
+}
+
+// --- Plain rows in bulk ------------------------------------------------------------------------
+
+// A channel gains at most one transition a row and a page is written as
+// soon as one is full, so no bulk row can meet the limit of transitions
+// (whose report names the reader's next word, which bulk rows move past).
+static_assert(64 * static_cast<std::size_t>(VEC_PAGE) + 1 < VEC_MAX_TRANSITIONS);
+
+// A row time of digits alone after a row's words, read as the row loop
+// reads it; false for any other word (the row loop then reads it and
+// reports what is wrong).
+bool plain_row_time(const pattern_state& st, const vec_environment& env, const pattern_word& word,
+                    sca_time* time) {
+  if (st.unit_zeros < 0 || word.size < 2 || word.data[word.size - 1] != '>') return false;
+  const std::string_view text(word.data, word.size - 1);
+  bool ok = false;
+  return text.size() <= static_cast<std::size_t>(VEC_MAX_TIME_TEXT) &&
+         vec_digits_time(text, st.unit_zeros, env.unit.size(), time, &ok) && ok;
+}
+
+// One side of a row whose words lie ahead from `at`, as
+// vec_read_pattern_segment reads it: 1 read, 0 failed (reported).
+[[gnu::always_inline]] inline int vec_read_plain_segment(pattern_state& st, vec_trans_list& list,
+                                                         std::size_t at) {
+  for (vec_column& col : list.columns) {
+    const pattern_word& word = st.words.at(at++);
+    if (!col.levels_at_end || !same_text(word, col.last_word)) {
+      const std::vector<std::int16_t>* levels = column_levels(st, col, word);
+      if (levels == nullptr) return 0;
+      for (std::size_t i = 0; i < col.channels.size(); ++i)
+        if (!append_level(st, st.channels[col.channels[i]], 0, (*levels)[i])) return 0;
+      col.levels_at_end = levels == &col.last_levels;
+    }
+    if (!vec_yield(st.conv)) return 0;
+  }
+  return 1;
+}
+
+// Rows read whole while each one's words and the time after them are
+// there, with its "=" in place and that time of digits alone and later
+// than the row's own: the words are looked at where the reader holds
+// them, and each row does what the row loop does with it, word by word.
+// Any other row is left to the row loop, which reads it and reports what
+// is wrong.  At a row's words after its time `t`, and after the rows
+// read at those of the first row left: 1, or 0 failed (reported).
+int vec_read_plain_rows(pattern_state& st, const vec_environment& env, sca_time& t, sca_time& first) {
+  const std::size_t inputs = st.has_inputs ? st.inputs.columns.size() : 0;
+  const std::size_t words = inputs + (st.has_outputs ? 1 + st.outputs.columns.size() : 0);
+  while (st.words.has(words)) {
+    if (st.has_outputs && st.words.at(inputs).text() != "=") return 1;
+    sca_time next = 0;
+    if (!plain_row_time(st, env, st.words.at(words), &next) || next <= t) return 1;
+    if (st.has_inputs && !vec_read_plain_segment(st, st.inputs, 0)) return 0;
+    if (st.has_outputs && !vec_read_plain_segment(st, st.outputs, inputs + 1)) return 0;
+    st.words.skip(words + 1);
+    if (!vec_advance_rows(st, first, next)) return 0;
+    t = next;
+  }
+  return 1;
+}
+
 int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   if (!vec_setup_pattern(st, env, true)) return 0;
   sca_time t = 0;
@@ -631,7 +711,13 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   }
   sca_time first = t;
   st.now = t;
+  // Rows of a text read in place go in bulk, and the row loop reads the
+  // rest; the grammar table's reading keeps to the row loop, which the
+  // tests compare the bulk reading with.
+  const bool bulk = st.words.in_place();
   while (st.words.has(0)) {
+    if (bulk && !vec_read_plain_rows(st, env, t, first)) return 0;
+    if (!st.words.has(0)) break;
     if (vec_read_pattern_line(st, 0) != 1) {
       return 0;
     }
@@ -655,16 +741,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
     }
     if (next > t) {
       // Every channel's last transition lasts to the next row.
-      st.now = next;
-      if (st.page_full) {
-        settle_channels(st);
-        if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return 0;
-        for (vec_channel& ch : st.channels) ch.transitions.clear();
-        st.page_full = false;
-        for (vec_trans_list* list : {&st.inputs, &st.outputs})
-          for (vec_column& col : list->columns) col.levels_at_end = false;
-        first = next;
-      }
+      if (!vec_advance_rows(st, first, next)) return 0;
       t = next;
     } else if (!last) {
       vec_add_file_location(st.handle, next_word.line, st.c_text(next_word));

@@ -675,8 +675,8 @@ bool plain_row_time(const pattern_state& st, const vec_environment& env, const p
 // last word was of one character too, which column_levels then keeps in
 // place; -1 for any other word or column.
 [[gnu::always_inline]] inline int one_channel_level(const vec_column& col, const pattern_word& word) {
-  if (word.size != 1 || !col.has_last || col.is_group || col.channels.size() != 1 || col.last_word.size() != 1 ||
-      col.last_levels.size() != 1)
+  if (word.size != 1 || !col.has_last || col.is_group || col.channels.size() != 1 ||
+      col.last_word.size() != 1 || col.last_levels.size() != 1)
     return -1;
   return single_level(word);
 }
@@ -688,11 +688,35 @@ bool same_last_word(const pattern_word& word, const vec_column& col) {
   return same_text(word, col.last_word);
 }
 
+// The steps of progress of a row's columns, one a column: taken at once
+// while none of them would ask the callback (vec_yield counts them down),
+// and one by one once anything else may take a step.
+struct row_steps {
+  vec_converter* conv = nullptr;
+  bool quiet = false;
+  int owed = 0;
+
+  row_steps(vec_converter* c, std::size_t columns)
+      : conv(c), quiet(c != nullptr && static_cast<std::size_t>(c->quiet_steps) >= columns) {}
+  // One column's step: 1 go on, 0 stop.
+  int take() {
+    if (!quiet) return vec_yield(conv);
+    ++owed;
+    return 1;
+  }
+  // The steps owed taken; those after are taken one by one.
+  void settle() {
+    if (!quiet) return;
+    conv->quiet_steps -= owed;
+    owed = 0;
+    quiet = false;
+  }
+};
+
 // One side of a row read in place, as vec_read_pattern_segment reads it:
-// 1 read, 0 failed (reported).  `quiet`: no step of progress of this row
-// asks the callback, so they are taken at once (vec_read_plain_row).
+// 1 read, 0 failed (reported).
 [[gnu::always_inline]] inline int vec_read_plain_segment(pattern_state& st, vec_trans_list& list,
-                                                         const pattern_word* words, bool quiet) {
+                                                         const pattern_word* words, row_steps& steps) {
   for (vec_column& col : list.columns) {
     const pattern_word& word = *words++;
     if (col.levels_at_end && same_last_word(word, col)) {
@@ -704,28 +728,27 @@ bool same_last_word(const pattern_word& word, const vec_column& col) {
       if (!append_level(st, st.channels[col.channels[0]], 0, static_cast<std::int16_t>(level))) return 0;
       col.levels_at_end = true;
     } else {
+      // Reading the word may wait for an edit, which takes steps too.
+      steps.settle();
       const std::vector<std::int16_t>* levels = column_levels(st, col, word);
       if (levels == nullptr) return 0;
       for (std::size_t i = 0; i < col.channels.size(); ++i)
         if (!append_level(st, st.channels[col.channels[i]], 0, (*levels)[i])) return 0;
       col.levels_at_end = levels == &col.last_levels;
     }
-    if (!quiet && !vec_yield(st.conv)) return 0;
+    if (!steps.take()) return 0;
   }
   return 1;
 }
 
 // A row's words (inputs, "=", outputs) read in place: 1 read, 0 failed.
-// Its steps of progress, one a column, are taken at once when none of
-// them would ask the callback.
 int vec_read_plain_row(pattern_state& st, const pattern_word* row, std::size_t inputs) {
-  const std::size_t columns = st.inputs.columns.size() * st.has_inputs + st.outputs.columns.size() * st.has_outputs;
-  vec_converter* const c = st.conv;
-  const bool quiet = c != nullptr && static_cast<std::size_t>(c->quiet_steps) >= columns;
-  if (st.has_inputs && !vec_read_plain_segment(st, st.inputs, row, quiet)) return 0;
-  if (st.has_outputs && !vec_read_plain_segment(st, st.outputs, row + inputs + 1, quiet)) return 0;
-  if (quiet) c->quiet_steps -= static_cast<int>(columns);
-  return 1;
+  row_steps steps(st.conv, (st.has_inputs ? st.inputs.columns.size() : 0) +
+                               (st.has_outputs ? st.outputs.columns.size() : 0));
+  const int read = (!st.has_inputs || vec_read_plain_segment(st, st.inputs, row, steps)) &&
+                   (!st.has_outputs || vec_read_plain_segment(st, st.outputs, row + inputs + 1, steps));
+  steps.settle();
+  return read;
 }
 
 // Rows read whole from the statement's text, in place, while each one's

@@ -671,16 +671,6 @@ bool plain_row_time(const pattern_state& st, const vec_environment& env, const p
   return ok;
 }
 
-// The level of a word of one character in a column of one channel whose
-// last word was of one character too, which column_levels then keeps in
-// place; -1 for any other word or column.
-[[gnu::always_inline]] inline int one_channel_level(const vec_column& col, const pattern_word& word) {
-  if (word.size != 1 || !col.has_last || col.is_group || col.channels.size() != 1 ||
-      col.last_word.size() != 1 || col.last_levels.size() != 1)
-    return -1;
-  return single_level(word);
-}
-
 // Whether a word is the column's last one, as same_text finds, with a word
 // of one character (mostly) compared at once.
 bool same_last_word(const pattern_word& word, const vec_column& col) {
@@ -713,40 +703,75 @@ struct row_steps {
   }
 };
 
-// One side of a row read in place, as vec_read_pattern_segment reads it:
-// 1 read, 0 failed (reported).
-[[gnu::always_inline]] inline int vec_read_plain_segment(pattern_state& st, vec_trans_list& list,
-                                                         const pattern_word* words, row_steps& steps) {
-  for (vec_column& col : list.columns) {
-    const pattern_word& word = *words++;
-    if (col.levels_at_end && same_last_word(word, col)) {
-      // The row repeats the column's levels: nothing to add.
-    } else if (const int level = one_channel_level(col, word); level >= 0) {
-      // What column_levels keeps in place for such a word, and its one level added.
-      col.last_word[0] = word.data[0];
-      col.last_levels[0] = static_cast<std::int16_t>(level);
-      if (!append_level(st, st.channels[col.channels[0]], 0, static_cast<std::int16_t>(level))) return 0;
-      col.levels_at_end = true;
-    } else {
-      // Reading the word may wait for an edit, which takes steps too.
-      steps.settle();
-      const std::vector<std::int16_t>* levels = column_levels(st, col, word);
-      if (levels == nullptr) return 0;
-      for (std::size_t i = 0; i < col.channels.size(); ++i)
-        if (!append_level(st, st.channels[col.channels[i]], 0, (*levels)[i])) return 0;
-      col.levels_at_end = levels == &col.last_levels;
+// A column of the rows read in place: where its word stands in a row, and
+// its one channel when it is no group (null otherwise), found once for the
+// pattern, whose columns and channels stay where they are.
+struct plain_column {
+  vec_column* col = nullptr;
+  vec_channel* single = nullptr;
+  std::size_t word = 0;
+};
+
+// The level of a word of one character in a column of one channel whose
+// last word was of one character too, which column_levels then keeps in
+// place; -1 for any other word or column.
+[[gnu::always_inline]] inline int single_channel_level(const plain_column& pc, const pattern_word& word) {
+  const vec_column& col = *pc.col;
+  if (pc.single == nullptr || word.size != 1 || !col.has_last || col.last_word.size() != 1 ||
+      col.last_levels.size() != 1)
+    return -1;
+  return single_level(word);
+}
+
+// The columns of both lists in row order, their words after the "=" for
+// the outputs.
+std::vector<plain_column> plain_columns(pattern_state& st) {
+  std::vector<plain_column> columns;
+  std::size_t word = 0;
+  for (vec_trans_list* list : {&st.inputs, &st.outputs}) {
+    if (list == &st.inputs ? !st.has_inputs : !st.has_outputs) continue;
+    word += list == &st.outputs && st.has_outputs;
+    for (vec_column& col : list->columns) {
+      vec_channel* single =
+          !col.is_group && col.channels.size() == 1 ? &st.channels[col.channels[0]] : nullptr;
+      columns.push_back({&col, single, word++});
     }
-    if (!steps.take()) return 0;
   }
-  return 1;
+  return columns;
+}
+
+// One column's word of a row read in place, as vec_read_pattern_segment
+// reads it: 1 read, 0 failed (reported).
+[[gnu::always_inline]] inline int vec_read_plain_word(pattern_state& st, const plain_column& pc,
+                                                      const pattern_word& word, row_steps& steps) {
+  vec_column& col = *pc.col;
+  if (col.levels_at_end && same_last_word(word, col)) {
+    // The row repeats the column's levels: nothing to add.
+  } else if (const int level = single_channel_level(pc, word); level >= 0) {
+    // What column_levels keeps in place for such a word, and its one level added.
+    col.last_word[0] = word.data[0];
+    col.last_levels[0] = static_cast<std::int16_t>(level);
+    if (!append_level(st, *pc.single, 0, static_cast<std::int16_t>(level))) return 0;
+    col.levels_at_end = true;
+  } else {
+    // Reading the word may wait for an edit, which takes steps too.
+    steps.settle();
+    const std::vector<std::int16_t>* levels = column_levels(st, col, word);
+    if (levels == nullptr) return 0;
+    for (std::size_t i = 0; i < col.channels.size(); ++i)
+      if (!append_level(st, st.channels[col.channels[i]], 0, (*levels)[i])) return 0;
+    col.levels_at_end = levels == &col.last_levels;
+  }
+  return steps.take();
 }
 
 // A row's words (inputs, "=", outputs) read in place: 1 read, 0 failed.
-int vec_read_plain_row(pattern_state& st, const pattern_word* row, std::size_t inputs) {
-  row_steps steps(st.conv, (st.has_inputs ? st.inputs.columns.size() : 0) +
-                               (st.has_outputs ? st.outputs.columns.size() : 0));
-  const int read = (!st.has_inputs || vec_read_plain_segment(st, st.inputs, row, steps)) &&
-                   (!st.has_outputs || vec_read_plain_segment(st, st.outputs, row + inputs + 1, steps));
+int vec_read_plain_row(pattern_state& st, const pattern_word* row, const plain_column* columns,
+                       std::size_t count) {
+  row_steps steps(st.conv, count);
+  int read = 1;
+  for (const plain_column* pc = columns; read && pc != columns + count; ++pc)
+    read = vec_read_plain_word(st, *pc, row[pc->word], steps);
   steps.settle();
   return read;
 }
@@ -762,6 +787,7 @@ int vec_read_plain_rows(pattern_state& st, const vec_environment& env, std::vect
                         sca_time& t, sca_time& first) {
   const std::size_t inputs = st.has_inputs ? st.inputs.columns.size() : 0;
   const std::size_t words = inputs + (st.has_outputs ? 1 + st.outputs.columns.size() : 0);
+  const std::vector<plain_column> columns = plain_columns(st);
   row.resize(words + 1);
   st.words.give_back();
   const char* p = st.words.text();
@@ -774,7 +800,8 @@ int vec_read_plain_rows(pattern_state& st, const vec_environment& env, std::vect
         next <= t)
       break;
     // The row is taken: its words are read, and the text goes on after them.
-    if (!vec_read_plain_row(st, row.data(), inputs) || !vec_advance_rows(st, first, next)) {
+    if (!vec_read_plain_row(st, row.data(), columns.data(), columns.size()) ||
+        !vec_advance_rows(st, first, next)) {
       r = 0;
       break;
     }

@@ -646,6 +646,7 @@ bool vec_write_full_page(pattern_state& st, sca_time& first, sca_time next) {
   first = next;
   return true;
 }
+
 // The rows up to `next` done: every channel's last transition lasts to
 // it, and a page a channel has filled is written.
 [[gnu::always_inline]] inline bool vec_advance_rows(pattern_state& st, sca_time& first, sca_time next) {
@@ -730,7 +731,7 @@ std::vector<plain_column> plain_columns(pattern_state& st) {
   std::size_t word = 0;
   for (vec_trans_list* list : {&st.inputs, &st.outputs}) {
     if (list == &st.inputs ? !st.has_inputs : !st.has_outputs) continue;
-    word += list == &st.outputs && st.has_outputs;
+    if (list == &st.outputs) ++word;  // the "="
     for (vec_column& col : list->columns) {
       vec_channel* single =
           !col.is_group && col.channels.size() == 1 ? &st.channels[col.channels[0]] : nullptr;
@@ -830,9 +831,9 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   st.now = t;
   // Rows of a text read in place go in bulk, and the row loop reads the
   // rest; the grammar table's reading keeps to the row loop, which the
-  // tests compare the bulk reading with.
-  // Once the bulk reading has left a row to the row loop, it is tried
-  // again only where few words cut for the row loop are given back.
+  // tests compare the bulk reading with.  Once the bulk reading has left a
+  // row to the row loop, it is tried again only where few of the words the
+  // row loop has cut are given back.
   const bool bulk = st.words.in_place();
   bool left_row = false;
   std::vector<pattern_word> row;

@@ -1014,7 +1014,8 @@ int ls_keep_xor_operands() {
   // parities in the flattened logic (parities of signals), the buffers
   // cost a cell about as often as they save one.  The usual run counts
   // them (ls_xor_nested_buffers_possible) for a refusal to go on to level
-  // 2; they are not weighed against a first run that fits.
+  // 2.  Against a first run that fits they are weighed only with every
+  // tree's buffers, which are weighed without them too (level 4).
   const std::set<std::int32_t> nested = shared_nested_parities(&sizes, cell);
   for (std::int32_t r : nested)
     if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_nested_buffers_possible;

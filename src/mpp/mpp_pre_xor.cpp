@@ -279,6 +279,20 @@ class Tables {
 
 Sum minimised(const std::vector<bool>& on, int m, int most);
 
+// The functions minimised so far in this process, by their minterms and
+// `most`: minimised is a function of these alone.  Dropped once they are
+// many (only the time to find them again is lost).
+constexpr std::size_t kMostMinimisedKept = 1 << 14;
+
+const Sum& minimised_kept(const std::vector<bool>& on, int m, int most) {
+  static std::map<std::pair<std::vector<bool>, int>, Sum> kept;
+  auto key = std::make_pair(on, most);
+  auto at = kept.find(key);
+  if (at != kept.end()) return at->second;
+  if (kept.size() >= kMostMinimisedKept) kept.clear();
+  return kept.emplace(std::move(key), minimised(on, m, most)).first->second;
+}
+
 // The cells and signals a sum's literals name, each once, in the order
 // of their first literal (a flattened sum names the same few in each of
 // its many product terms), appended to `out` where not in it yet.
@@ -329,13 +343,9 @@ class Signals {
   }
 
   // minimised(on, m, most), found once for each function: the plans of
-  // one rebuild minimise the same functions.
-  const Sum& minimised_once(const std::vector<bool>& on, int m, int most) {
-    auto key = std::make_pair(on, most);
-    auto at = minimised_.find(key);
-    if (at == minimised_.end()) at = minimised_.emplace(std::move(key), minimised(on, m, most)).first;
-    return at->second;
-  }
+  // one rebuild, and the rebuilds of every run of a compile (the forms
+  // weighed and the runs back to one), minimise the same functions.
+  const Sum& minimised_once(const std::vector<bool>& on, int m, int most) { return minimised_kept(on, m, most); }
 
   // By the sums (an absent one empty): what cut_signals found, once found.
   std::map<std::vector<Sum>, std::set<std::int32_t>> cuts;
@@ -377,7 +387,6 @@ class Signals {
   std::set<std::int32_t> on_path_, failed_;
   std::map<std::vector<std::int32_t>, Tables> tables_;
   std::map<std::int32_t, std::vector<std::int32_t>> named_;
-  std::map<std::pair<std::vector<bool>, int>, Sum> minimised_;  // by the function's minterms and `most`
 };
 
 // How far the search for cells to keep as signals reads: the signals

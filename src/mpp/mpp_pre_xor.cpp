@@ -783,7 +783,9 @@ std::set<std::int32_t> search_cut_signals(std::initializer_list<const Sum*> sums
       const int node = graph.node_of(c);
       if (node < 0 || kept.count(c) != 0 || !keepable(c)) continue;
       graph.keep(node, true);
-      if (const int found = graph.count(kMostCutSignals); found >= 0 && found < count) {
+      // A trial is better only below the best count so far: its count
+      // stops there.
+      if (const int found = graph.count(std::min(kMostCutSignals, count - 1)); found >= 0 && found < count) {
         best = c;
         count = found;
       }

@@ -443,19 +443,6 @@ bool first_checks_fail_held() {
   return true;
 }
 
-// Whether the design needs more pins than its one part has, counted as
-// the fitter's first check counts them.  No form of its logic changes its
-// pins: a design refused so is synthesised no other way.
-bool design_short_of_pins() {
-  if (!mpp_one_fixed_chip()) return false;
-  int inputs = 0, outputs = 0, bidirs = 0;
-  mpp_pin_counts(1, &inputs, &outputs, &bidirs);
-  const mpp_chip* c = mpp_chip_of(1);
-  if (c->device != nullptr && (c->device->hdr.flags & 0x1) != 0)
-    for (int k = 0; k < MPP_GLOBAL_VALUES && c->globals[k].signal[MPP_SIG_CLK].value != 0; ++k) --inputs;
-  return inputs + outputs - bidirs > c->cap.io_pins + c->cap.dedicated_inputs;
-}
-
 // Whether the synthesis with buffers for every XOR tree fails the
 // partition's first checks: the flattened synthesis is tried next, as
 // after the first (nothing reported).
@@ -697,12 +684,7 @@ int mpp() {
         mpp_forget_declined_reason();
         return 3;
       }
-      if (!fits && design_short_of_pins()) {
-        // The refusal stands without another synthesis; the chip's fit
-        // for the report names the pins with both figures.
-        mpp_forget_declined_reason();
-        failed = true;
-      } else if (!fits) {
+      if (!fits) {
         // One chip of a fixed part that may not grow: the design does not
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");

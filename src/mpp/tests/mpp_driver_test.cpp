@@ -281,45 +281,6 @@ TEST_F(MppDriver, ADesignTooLargeWithParityBuffersIsSynthesisedAgain) {
   }
 }
 
-// A design of 40 registers, too large for the 32 macrocells of its one
-// part with parity buffers, is synthesised again without them where its
-// pins fit the part's 36; where it shows every register on a pin of its
-// own (42 pins) no other synthesis can help, and the chip's fit goes on
-// to say what is short.
-struct PinsCase {
-  const char* name;
-  bool every_bit_shown;
-  int answer;  // what mpp answers
-};
-
-void PrintTo(const PinsCase& c, std::ostream* out) { *out << c.name; }
-
-class MppDriverPins : public mpp_test::Env, public testing::WithParamInterface<PinsCase> {};
-
-TEST_P(MppDriverPins, ADesignShortOfPinsIsSynthesisedNoOtherWay) {
-  const PinsCase& c = GetParam();
-  const std::string acf = std::string("CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") + kTail;
-  const std::string outputs = c.every_bit_shown ? "q[39..0]" : "q";
-  const std::string shown = c.every_bit_shown ? "q[] = s[].q" : "q = s[39].q";
-  compile_project(dir_.path(),
-                  "SUBDESIGN top\n(\n  clk, d : INPUT;\n  " + outputs +
-                      " : OUTPUT;\n)\nVARIABLE\n  s[39..0] : DFF;\n"
-                      "BEGIN\n  s[].clk = clk;\n  s[0].d = d;\n  s[39..1].d = s[38..0].q;\n  " +
-                      shown + ";\nEND;\n",
-                  acf);
-  auto_devices_of_family();
-  ls_xor_operand_buffers_made = 1;
-  EXPECT_EQ(mpp(), c.answer);
-  ls_xor_operand_buffers_made = 0;
-  EXPECT_EQ(mpp_gen_report, c.answer == 1 ? 1 : 0) << "the fit that follows a refusal writes its errors";
-  mpp_cleanup();
-}
-
-const PinsCase kPinsCases[] = {{"pins_within_the_part", false, 2}, {"pins_beyond_the_part", true, 1}};
-
-INSTANTIATE_TEST_SUITE_P(Pins, MppDriverPins, testing::ValuesIn(kPinsCases),
-                         [](const testing::TestParamInfo<PinsCase>& i) { return std::string(i.param.name); });
-
 // The shift register of 40 registers, too large for its part with parity
 // buffers, asks for nothing in the run back to the first synthesis (after
 // the flattened one was refused outright): the fit says what is short.

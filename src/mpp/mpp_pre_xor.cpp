@@ -345,7 +345,9 @@ class Signals {
   // minimised(on, m, most), found once for each function: the plans of
   // one rebuild, and the rebuilds of every run of a compile (the forms
   // weighed and the runs back to one), minimise the same functions.
-  const Sum& minimised_once(const std::vector<bool>& on, int m, int most) { return minimised_kept(on, m, most); }
+  const Sum& minimised_once(const std::vector<bool>& on, int m, int most) {
+    return minimised_kept(on, m, most);
+  }
 
   // By the sums (an absent one empty): what cut_signals found, once found.
   std::map<std::vector<Sum>, std::set<std::int32_t>> cuts;

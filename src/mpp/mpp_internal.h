@@ -1402,11 +1402,32 @@ class mpp_dd {
     std::int32_t var;
     int lo, hi;
   };
+  // A map of three ids to a node, open addressed in one array: the
+  // diagrams make and look up millions of keys, and a tree of them took
+  // most of their time in allocation.
+  class Table {
+   public:
+    // The node kept for the key, or -1.
+    int find(std::int32_t a, std::int32_t b, std::int32_t c) const;
+    void insert(std::int32_t a, std::int32_t b, std::int32_t c, int value);
+    std::size_t size() const { return count_; }
+    void clear();
+
+   private:
+    struct Entry {
+      std::int32_t a, b, c;
+      int value;  // -1: empty
+    };
+    std::size_t slot(std::int32_t a, std::int32_t b, std::int32_t c) const;
+    void grow();
+    std::vector<Entry> entries_;
+    std::size_t count_ = 0;
+  };
   int node(std::int32_t var, int lo, int hi);
   std::size_t cap_;
   bool failed_ = false;
   std::vector<Node> nodes_;
-  std::map<std::array<std::int64_t, 3>, int> unique_, computed_;
+  Table unique_, computed_;
 };
 class mpp_eq_reader {
  public:

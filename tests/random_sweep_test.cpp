@@ -612,6 +612,23 @@ TEST(Refusal, CountsTheBasaltRelaysOfEnablesFromInputPins) {
   }
 }
 
+// An enable written as logic that equals an input pin (here `d $ f $ d`,
+// which is `f`) may be reduced to the pin by synthesis, and then takes a
+// relay as the pin would: the count finds it only where it may simulate.
+TEST(Refusal, CountsARelayForAnEnableOfLogicThatEqualsAPin) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"),
+                       "SUBDESIGN top\n(\n  clk, d, e, f : INPUT;\n  q, t, u : OUTPUT;\n)\n"
+                       "VARIABLE\n  r : DFF;\nBEGIN\n  r.d = d;\n  r.clk = clk;\n  q = r.q;\n"
+                       "  t = TRI(d, e);\n  u = TRI(!d, d $ f $ d);\nEND;\n");
+  qls_cnf::Design design;
+  ASSERT_EQ(compile_for_basalt(dir, &design), "");
+  const Part& part = *random_check::part_named("BS1064J44");
+  const random_check::Vectors none;  // the random steps alone
+  EXPECT_EQ(random_check::basalt_relays_needed(part, design, "", &none), 1);
+  EXPECT_EQ(random_check::basalt_relays_needed(part, design, ""), 0);
+}
+
 // A Basalt refusal for the column lines a design "can use" is in order only
 // where the part's figure is no more than the lines the check itself
 // finds usable (0: not found), and the design's above it.

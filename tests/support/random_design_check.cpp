@@ -592,7 +592,28 @@ std::int32_t true_input_pin(const qls_cnf::Design& design, std::int32_t signal) 
 
 }  // namespace
 
-int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
+namespace {
+
+EnableCount signals_apart(const qls_cnf::Design& design, const std::vector<std::int32_t>& enables,
+                          const Vectors& vectors, int extra_steps, int restarts, const PowerUp& power_up);
+
+// The input pin that an enable written as logic equals at every step the
+// vectors and the random steps after them show, 0 when none: synthesis may
+// reduce such logic to the pin (`x $ x # e` is `e`), and the pin then takes
+// a relay as a pin written as the enable does.
+std::int32_t pin_the_steps_equal(const qls_cnf::Design& design, std::int32_t enable, const Vectors& vectors,
+                                 const PowerUp& power_up) {
+  for (const auto& [id, n] : design.nodes())
+    if (n.type == DBRT_INPUT &&
+        signals_apart(design, {enable, id}, vectors, kEnableSteps, 0, power_up).most == 1)
+      return id;
+  return 0;
+}
+
+}  // namespace
+
+int enable_relays_needed(const ddf& device, const qls_cnf::Design& design, const Vectors* vectors = nullptr,
+                         const PowerUp& power_up = {}) {
   int global = 0, clock_pins = 0;
   for (int v = 1; v <= device.hdr.VPNum; ++v) {
     global += (device.vp[v].mask & GE_VP_GOE) != 0 ? 1 : 0;
@@ -602,9 +623,12 @@ int enable_relays_needed(const ddf& device, const qls_cnf::Design& design) {
   // (enabled while their input is 0), in their true polarity.
   std::set<std::int32_t> pins;
   for (const auto& [id, n] : design.nodes()) {
-    std::int32_t e = 0;
-    if (n.type == DBRT_TRI && n.sources.size() >= 3) e = true_input_pin(design, n.sources[2]);
-    if (n.type == DBRT_OPNDRN && !n.sources.empty()) e = true_input_pin(design, -n.sources[0]);
+    std::int32_t enable = 0;
+    if (n.type == DBRT_TRI && n.sources.size() >= 3) enable = n.sources[2];
+    if (n.type == DBRT_OPNDRN && !n.sources.empty()) enable = -n.sources[0];
+    if (enable == 0 || enable == DB_VCC_ID || enable == DB_GND_ID) continue;
+    std::int32_t e = true_input_pin(design, enable);
+    if (e == 0 && vectors != nullptr) e = pin_the_steps_equal(design, enable, *vectors, power_up);
     if (e != 0) pins.insert(e);
   }
   // An enable pin that also clocks or clears registers straight becomes
@@ -1054,11 +1078,13 @@ int readback_relays_needed(const ddf& device, const qls_cnf::Design& design, con
 
 // The relay cells a Basalt part's fitter must insert for the design (both
 // kinds above); 0 on other parts.
-int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report) {
+int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report,
+                         const Vectors* vectors, const PowerUp& power_up) {
   if (part.kind != Kind::ProductTerm || std::string(part.generic).rfind("BS", 0) != 0) return 0;
   const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
   if (!p.error().empty()) return 0;
-  return enable_relays_needed(p.device(), design) + readback_relays_needed(p.device(), design, report);
+  return enable_relays_needed(p.device(), design, vectors, power_up) +
+         readback_relays_needed(p.device(), design, report);
 }
 
 int design_pins(const qls_cnf::Design& design) {
@@ -1245,8 +1271,14 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     // bidirectional pin's read-back that more cells read than a row holds
     // beside its driver (the report gives its readers).
     const int inserted = fitter_inserted_cells(report);
-    if (fault.empty() && inserted > 0 && o.cells - inserted + basalt_relays_needed(part, design, report) <= r.cells &&
-        joined(lines_with(out, "Error:")).find("logic cells") != std::string::npos)
+    auto relays = [&] {
+      Vectors vectors;
+      const bool read = read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error);
+      return basalt_relays_needed(part, design, report, read ? &vectors : nullptr, power_up);
+    };
+    if (fault.empty() && inserted > 0 &&
+        joined(lines_with(out, "Error:")).find("logic cells") != std::string::npos &&
+        o.cells - inserted + relays() <= r.cells)
       fault = "the refusal counts the " + std::to_string(inserted) + " logic cells the fitter inserted; the design's " +
               std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +
               joined(lines_with(out, "Error:"));

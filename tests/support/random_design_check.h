@@ -234,7 +234,10 @@ int fitter_inserted_cells(const std::string& report);
 // chain of other read-backs that share cells (a reader of one pin drives
 // another), read off the report's equations, whose drivers and readers
 // are more than a row holds.
-int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report);
+// With vectors, an enable written as logic that equals an input pin at every
+// step they and the random steps after them show counts as that pin.
+int basalt_relays_needed(const Part& part, const qls_cnf::Design& design, const std::string& report,
+                         const Vectors* vectors = nullptr, const PowerUp& power_up = {});
 
 // --- A Basalt part's output-enable lines ----------------------------------------------------------
 

@@ -314,8 +314,9 @@ bool one_fixed_part() {
   return id != 0 && table[id].generic_part_name[0] != '\0';
 }
 
-// The product terms that read registers `a` and `b` in opposite senses.
-std::set<std::int32_t> terms_reading_against(std::int32_t a, std::int32_t b) {
+// The product terms that read cells `a` and `b` in opposite senses (in
+// the same sense where `complement`: b is then a's complement).
+std::set<std::int32_t> terms_reading_against(std::int32_t a, std::int32_t b, bool complement) {
   std::set<std::int32_t> out;
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;) {
     int sense_a = 0, sense_b = 0;
@@ -323,7 +324,7 @@ std::set<std::int32_t> terms_reading_against(std::int32_t a, std::int32_t b) {
       if (DB_ABS(*f) == a) sense_a = *f < 0 ? -1 : 1;
       if (DB_ABS(*f) == b) sense_b = *f < 0 ? -1 : 1;
     }
-    if (sense_a != 0 && sense_a == -sense_b) out.insert(t);
+    if (sense_a != 0 && sense_a == (complement ? sense_b : -sense_b)) out.insert(t);
   }
   return out;
 }
@@ -387,26 +388,12 @@ void drop_from_sums(const std::set<std::int32_t>& terms) {
   }
 }
 
-// A product that reads register `taken` and register `kept` in opposite
-// senses is 0, the two being equal at every step: it is dropped from the
-// sums that read it, so that the merge need not leave `taken` its cell
-// for it (read as one register, the product would read a signal and its
-// complement).  False, with nothing changed, where such a product is
-// read other than as a term of a sum.
-bool drop_products_against(std::int32_t taken, std::int32_t kept) {
-  const std::set<std::int32_t> zero = terms_reading_against(taken, kept);
-  if (zero.empty()) return true;
-  if (!read_only_by_sums(zero)) return false;
-  drop_from_sums(zero);
-  return true;
-}
-
 // Takes each register of the plan into the one kept; the registers taken.
 int apply_plan(const merge_plan& plan) {
   int taken = 0;
   for (const auto& [r, keep] : plan) {
     const std::int32_t reg = primitive_of(r), keep_reg = primitive_of(keep);
-    if (!drop_products_against(r, keep) || !mpp_redirect_cell_reads(r, keep, false)) continue;
+    if (!mpp_drop_products_against(r, keep, false) || !mpp_redirect_cell_reads(r, keep, false)) continue;
     if (!add_names(keep_reg, reg)) continue;
     char kept_name[GE_MAXIMUM_HPATH_LENGTH + 2] = "", taken_name[GE_MAXIMUM_HPATH_LENGTH + 2] = "";
     db_get_hpath_of_primitive(kept_name, keep_reg);
@@ -419,6 +406,14 @@ int apply_plan(const merge_plan& plan) {
 }
 
 }  // namespace
+
+bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement) {
+  const std::set<std::int32_t> zero = terms_reading_against(taken, kept, complement);
+  if (zero.empty()) return true;
+  if (!read_only_by_sums(zero)) return false;
+  drop_from_sums(zero);
+  return true;
+}
 
 int mpp_merge_equal_registers() {
   // Over several chips a register's copies may be deliberate: each chip

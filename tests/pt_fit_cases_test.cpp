@@ -2295,6 +2295,11 @@ const Case kCases[] = {
     {"a cell and its copy read against each other", "against_copies64", nullptr, {}, {kBS1064J44}, "", 64},
     {"equal registers a difference reads against each other", "against_registers22", nullptr, {}, {kBS1064J44}, "",
      22},
+    // Every product of n8's sum reads two equal registers against each
+    // other: dropped, the sum reads GND (a sum of none has no product term
+    // to program, and the compile failed).
+    {"a sum whose every product reads equal registers against each other", "against_gnd29", nullptr, {}, {kBS1064J44},
+     "", 29},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -366,10 +366,18 @@ bool read_only_by_sums(const std::set<std::int32_t>& terms) {
   return true;
 }
 
-// Removes the products from every sum that reads them; each, read by
-// nothing now, is left reading nothing too (the passes after this one
-// walk every product term).
-void drop_from_sums(const std::set<std::int32_t>& terms) {
+// The product term of the GND equation, else 0.
+std::int32_t gnd_term() {
+  if (mpp_gnd_eq <= 0 || !mpp_is_record(mpp_gnd_eq, DBRT_DB_EQUATION)) return 0;
+  const std::int32_t t = mpp_eq_terms(mpp_gnd_eq)[0];
+  return mpp_is_record(t, DBRT_PTERM) ? t : 0;
+}
+
+// Removes the products from every sum that reads them; a sum left with
+// none reads GND's product (the assembler writes a sum of no products as
+// none at all).  Each product, read by nothing now, is left reading
+// nothing too (the passes after this one walk every product term).
+void drop_from_sums(const std::set<std::int32_t>& terms, std::int32_t gnd) {
   for (const std::int32_t t : terms) {
     db_pterm* p = db_rec<db_pterm>(t);
     std::int32_t* f = db_tail<std::int32_t>(p);
@@ -380,9 +388,14 @@ void drop_from_sums(const std::set<std::int32_t>& terms) {
     db_db_equation* eq = db_rec<db_db_equation>(e);
     std::int32_t* t = db_tail<std::int32_t>(eq);
     int n = 0;
-    for (int k = 0; t[k] != 0; ++k)
+    bool dropped = false;
+    for (int k = 0; t[k] != 0; ++k) {
       if (terms.count(t[k]) == 0) t[n++] = t[k];
-    if (n + 1 == eq->count) continue;
+      else
+        dropped = true;
+    }
+    if (!dropped) continue;
+    if (n == 0) t[n++] = gnd;
     for (int k = n; k < eq->count - 1; ++k) t[k] = 0;
     eq->count = n + 1;
   }
@@ -410,8 +423,9 @@ int apply_plan(const merge_plan& plan) {
 bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement) {
   const std::set<std::int32_t> zero = terms_reading_against(taken, kept, complement);
   if (zero.empty()) return true;
-  if (!read_only_by_sums(zero)) return false;
-  drop_from_sums(zero);
+  const std::int32_t gnd = gnd_term();
+  if (gnd == 0 || !read_only_by_sums(zero)) return false;
+  drop_from_sums(zero, gnd);
   return true;
 }
 

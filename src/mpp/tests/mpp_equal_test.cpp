@@ -77,7 +77,9 @@ class MppEqual : public mpp_test::Env, public ::testing::WithParamInterface<Case
     EXPECT_LT(depth, 32) << "the cells loop";
     if (depth >= 32) return false;
     bool v;
-    if (auto at = input_index_.find(id); at != input_index_.end()) {
+    if (id == DB_VCC_ID) {
+      v = true;  // VCC, and GND as its complement
+    } else if (auto at = input_index_.find(id); at != input_index_.end()) {
       v = a[static_cast<std::size_t>(at->second)];
     } else {
       EXPECT_TRUE(mpp_is_record(id, DBRT_RDF)) << "a product reads a freed cell " << id;
@@ -154,6 +156,9 @@ TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
     for (std::size_t k = 0; k < outs.size(); ++k)
       ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), before[x][k]) << "y" << k << " at " << x;
   }
+  // Every sum keeps a product (GND's where each was dropped): the
+  // assembler programs a sum of none as no product term at all.
+  for (const std::int32_t y : outs) EXPECT_NE(*mpp_eq_terms(R(y)->input_eqs[0]), 0) << "an empty sum";
   // No product names a literal twice.
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;) {
     std::set<std::int32_t> seen;

@@ -390,9 +390,11 @@ void drop_from_sums(const std::set<std::int32_t>& terms, std::int32_t gnd) {
     int n = 0;
     bool dropped = false;
     for (int k = 0; t[k] != 0; ++k) {
-      if (terms.count(t[k]) == 0) t[n++] = t[k];
-      else
+      if (terms.count(t[k]) != 0) {
         dropped = true;
+        continue;
+      }
+      t[n++] = t[k];
     }
     if (!dropped) continue;
     if (n == 0) t[n++] = gnd;

@@ -1482,6 +1482,35 @@ BEGIN
 END;
 )";
 
+// kEqualRegisters with o2 reading the equal registers t0 and t1 against
+// each other: the product t0 & !t1 is 0, and with it dropped the
+// registers take 7 cells as there (t1 kept its cell for it, 8).
+constexpr const char* kEqualRegistersReadAgainst = R"(SUBDESIGN top
+(
+  clk, clrn, en, a, b, c, d : INPUT;
+  o0, o1, o2, q : OUTPUT;
+)
+VARIABLE
+  r0, r1, p : DFF;
+  e0, e1 : DFFE;
+  j0, j1 : JKFF;
+  t0, t1 : TFF;
+BEGIN
+  r0.d = a & b; r0.clk = clk; r0.clrn = clrn;
+  r1.d = b & a; r1.clk = clk; r1.clrn = clrn;
+  p.d = a & b; p.clk = clk; p.clrn = clrn; q = p.q;
+  e0.d = c $ r0.q; e0.clk = clk; e0.ena = en;
+  e1.d = c $ r1.q; e1.clk = clk; e1.ena = en;
+  j0.j = a; j0.k = c; j0.clk = clk;
+  j1.j = a; j1.k = c; j1.clk = clk;
+  t0.t = d; t0.clk = clk;
+  t1.t = d; t1.clk = clk;
+  o0 = e0.q & d & t0.q;
+  o1 = e1.q # j0.q # t1.q;
+  o2 = j1.q & !a # (t0.q & !t1.q);
+END;
+)";
+
 struct Case {
   const char* name;
   const char* project;  // the design's name: top for a text above, else its file in tests/pt_fit_cases or tests/designs
@@ -1922,6 +1951,8 @@ const Case kCases[] = {
     {"equal registers on Barrow", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610J28, kBW0948J68}, "", 12},
     {"equal registers on Barrow, registers optimized", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
      {kBW0610J28, kBW0948J68}, "", 7, "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
+    {"equal registers read against each other", "top", kEqualRegistersReadAgainst, {{"CLK"}, {{"CLRN", V0}}},
+     {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24}, "", 7},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.
     {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},
@@ -2266,6 +2297,17 @@ const Case kCases[] = {
     {"every tree's buffers without a nested parity's", "nested_beside_trees55", nullptr, {}, {kBS1064J44}, "", 55},
     {"every tree's buffers without a nested parity's, Ridge", "trees_alone_ridge33", nullptr, {}, {kRG1164J68}, "",
      33},
+    // Products that read a cell and its copy, or two equal registers, in
+    // opposite senses (0) kept the copy its own cell: the first was refused
+    // at 65 logic cells of 64, the second took 25.
+    {"a cell and its copy read against each other", "against_copies64", nullptr, {}, {kBS1064J44}, "", 64},
+    {"equal registers a difference reads against each other", "against_registers22", nullptr, {}, {kBS1064J44}, "",
+     22},
+    // Every product of n8's sum reads two equal registers against each
+    // other: dropped, the sum reads GND (a sum of none has no product term
+    // to program, and the compile failed).
+    {"a sum whose every product reads equal registers against each other", "against_gnd29", nullptr, {}, {kBS1064J44},
+     "", 29},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -1353,6 +1353,12 @@ extern int mpp_equal_cells_taken;
 // (inverted where `complement`); false, with nothing changed, where a
 // product reads both in opposite senses (mpp_pre_equal.cpp).
 bool mpp_redirect_cell_reads(std::int32_t copy, std::int32_t keep, bool complement);
+// A product that reads cell `taken` and cell `kept`, equal at every step
+// (complements where `complement`), so that it is 0, is dropped from the
+// sums that read it, and reads nothing after; false, with nothing
+// changed, where such a product is read other than as a term of a sum, or
+// reads a cell the user placed (mpp_pre_regmerge.cpp).
+bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement);
 // Registers equal at every step taken as one after the parity rebuild,
 // which then runs again (mpp_pre_regmerge.cpp): the readers of each
 // register taken read the one kept, which takes its names; registers that

@@ -16,11 +16,12 @@
 // cells' nodes are equal or complements every product term that reads the
 // second reads the first instead (its literal inverted for a complement);
 // the second, and the cells only it read, are then read by nothing and
-// freed. The rewrite is exact: each product computes what it did. A cell
-// kept whose logic reads the other, a product that reads both in opposite
-// senses (it would become a constant), cells the user placed or wrote as
-// LCELLs, and a cell a pin without a macrocell reads (Basalt's pins take
-// their cell's output as it is) are left as they are.
+// freed. The rewrite is exact: each product computes what it did. A
+// product that reads both in opposite senses is 0 and is dropped from its
+// sums first (mpp_drop_products_against). A cell kept whose logic reads
+// the other, cells the user placed or wrote as LCELLs, and a cell a pin
+// without a macrocell reads (Basalt's pins take their cell's output as it
+// is) are left as they are.
 
 #include <algorithm>
 #include <cstdint>
@@ -183,7 +184,9 @@ int mpp_merge_equal_cells() {
       std::vector<std::pair<std::int32_t, bool>> kept_back;
       for (const auto& [copy, copy_flip] : left) {
         mdp_AdvanceClock();
-        if (reads(keep, copy) || !mpp_redirect_cell_reads(copy, keep, copy_flip != keep_flip)) {
+        const bool flip = copy_flip != keep_flip;
+        if (reads(keep, copy) || !mpp_drop_products_against(copy, keep, flip) ||
+            !mpp_redirect_cell_reads(copy, keep, flip)) {
           kept_back.emplace_back(copy, copy_flip);
           continue;
         }

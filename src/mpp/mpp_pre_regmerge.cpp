@@ -10,9 +10,11 @@
 // equal to another only through a loop of equal registers is found too.
 // In each class one register is kept, and every product term that reads
 // another reads the kept one instead; the others, and the cells only they
-// read, are then read by nothing and freed.  Each register taken keeps its
-// names: they join the kept register's names, which the simulation netlist
-// gives its node, and a message names both.
+// read, are then read by nothing and freed (a product that read two of
+// a class in opposite senses is 0 and is dropped from its sums first: read
+// as one register it would read a signal and its complement).  Each
+// register taken keeps its names: they join the kept register's names,
+// which the simulation netlist gives its node, and a message names both.
 //
 // Only a design of one chip of a fixed part is merged: over several chips
 // (or where chips may be added) copies of a register let each chip read its
@@ -312,12 +314,101 @@ bool one_fixed_part() {
   return id != 0 && table[id].generic_part_name[0] != '\0';
 }
 
+// The product terms that read cells `a` and `b` in opposite senses (in
+// the same sense where `complement`: b is then a's complement).
+std::set<std::int32_t> terms_reading_against(std::int32_t a, std::int32_t b, bool complement) {
+  std::set<std::int32_t> out;
+  for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;) {
+    int sense_a = 0, sense_b = 0;
+    for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
+      if (DB_ABS(*f) == a) sense_a = *f < 0 ? -1 : 1;
+      if (DB_ABS(*f) == b) sense_b = *f < 0 ? -1 : 1;
+    }
+    if (sense_a != 0 && sense_a == (complement ? sense_b : -sense_b)) out.insert(t);
+  }
+  return out;
+}
+
+// Whether a cell the product reads is more than its logic (a place or a
+// timing requirement the user gave it, a state machine's bit): dropped
+// with the product, it could lose its cell, and the product stays.
+bool reads_assigned_cell(std::int32_t t) {
+  for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
+    const std::int32_t a = DB_ABS(*f);
+    if (!mpp_is_record(a, DBRT_RDF)) continue;
+    if (user_placed(mpp_rdf(a))) return true;
+    const std::int32_t reg = primitive_of(a);
+    if (reg != 0 && (assigned_in_place(reg) || db_rec<db_node>(reg)->machine != 0)) return true;
+  }
+  return false;
+}
+
+// Whether every reader of the products is a sum that reads them as they
+// are: no product reads them (an expander), no cell's field names them,
+// no sum reads one inverted, and none reads an assigned cell.
+bool read_only_by_sums(const std::set<std::int32_t>& terms) {
+  for (const std::int32_t t : terms) {
+    const db_pterm* p = db_rec<db_pterm>(t);
+    if (p->dest_as_exp != 0 || p->exp_id != 0 || reads_assigned_cell(t)) return false;
+  }
+  for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;)
+    for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f)
+      if (terms.count(DB_ABS(*f)) != 0) return false;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    const db_rdf* c = mpp_rdf(r);
+    if (terms.count(DB_ABS(c->expander)) != 0) return false;
+    for (const std::int32_t eq : c->input_eqs)
+      if (terms.count(DB_ABS(eq)) != 0) return false;
+  }
+  for (std::int32_t e = 0; (e = db_find_next_record(e, DBRT_DB_EQUATION)) != 0;)
+    for (const std::int32_t* t = mpp_eq_terms(e); *t != 0; ++t)
+      if (*t < 0 && terms.count(-*t) != 0) return false;
+  return true;
+}
+
+// The product term of the GND equation, else 0.
+std::int32_t gnd_term() {
+  if (mpp_gnd_eq <= 0 || !mpp_is_record(mpp_gnd_eq, DBRT_DB_EQUATION)) return 0;
+  const std::int32_t t = mpp_eq_terms(mpp_gnd_eq)[0];
+  return mpp_is_record(t, DBRT_PTERM) ? t : 0;
+}
+
+// Removes the products from every sum that reads them; a sum left with
+// none reads GND's product (the assembler writes a sum of no products as
+// none at all).  Each product, read by nothing now, is left reading
+// nothing too (the passes after this one walk every product term).
+void drop_from_sums(const std::set<std::int32_t>& terms, std::int32_t gnd) {
+  for (const std::int32_t t : terms) {
+    db_pterm* p = db_rec<db_pterm>(t);
+    std::int32_t* f = db_tail<std::int32_t>(p);
+    for (int k = 0; k < p->count; ++k) f[k] = 0;
+    p->count = 1;
+  }
+  for (std::int32_t e = 0; (e = db_find_next_record(e, DBRT_DB_EQUATION)) != 0;) {
+    db_db_equation* eq = db_rec<db_db_equation>(e);
+    std::int32_t* t = db_tail<std::int32_t>(eq);
+    int n = 0;
+    bool dropped = false;
+    for (int k = 0; t[k] != 0; ++k) {
+      if (terms.count(t[k]) != 0) {
+        dropped = true;
+        continue;
+      }
+      t[n++] = t[k];
+    }
+    if (!dropped) continue;
+    if (n == 0) t[n++] = gnd;
+    for (int k = n; k < eq->count - 1; ++k) t[k] = 0;
+    eq->count = n + 1;
+  }
+}
+
 // Takes each register of the plan into the one kept; the registers taken.
 int apply_plan(const merge_plan& plan) {
   int taken = 0;
   for (const auto& [r, keep] : plan) {
     const std::int32_t reg = primitive_of(r), keep_reg = primitive_of(keep);
-    if (!mpp_redirect_cell_reads(r, keep, false)) continue;
+    if (!mpp_drop_products_against(r, keep, false) || !mpp_redirect_cell_reads(r, keep, false)) continue;
     if (!add_names(keep_reg, reg)) continue;
     char kept_name[GE_MAXIMUM_HPATH_LENGTH + 2] = "", taken_name[GE_MAXIMUM_HPATH_LENGTH + 2] = "";
     db_get_hpath_of_primitive(kept_name, keep_reg);
@@ -330,6 +421,15 @@ int apply_plan(const merge_plan& plan) {
 }
 
 }  // namespace
+
+bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement) {
+  const std::set<std::int32_t> zero = terms_reading_against(taken, kept, complement);
+  if (zero.empty()) return true;
+  const std::int32_t gnd = gnd_term();
+  if (gnd == 0 || !read_only_by_sums(zero)) return false;
+  drop_from_sums(zero, gnd);
+  return true;
+}
 
 int mpp_merge_equal_registers() {
   // Over several chips a register's copies may be deliberate: each chip

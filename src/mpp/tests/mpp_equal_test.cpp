@@ -3,9 +3,10 @@
 // outputs reading them, takes the copies as one, and checks which cells
 // are left and that every output computes what it computed before, for
 // every assignment of the inputs.  Copies are equal or complementary
-// functions over different gates; a cell that reads its copy, a product
-// that would read both in opposite senses, a register, a cell the user
-// placed or wrote as an LCELL and a cell a Basalt pin reads stay.
+// functions over different gates; a product that reads both in opposite
+// senses is 0 and is dropped; a cell that reads its copy, a register, a
+// cell the user placed or wrote as an LCELL and a cell a Basalt pin reads
+// stay.
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,9 @@ class MppEqual : public mpp_test::Env, public ::testing::WithParamInterface<Case
     EXPECT_LT(depth, 32) << "the cells loop";
     if (depth >= 32) return false;
     bool v;
-    if (auto at = input_index_.find(id); at != input_index_.end()) {
+    if (id == DB_VCC_ID) {
+      v = true;  // VCC, and GND as its complement
+    } else if (auto at = input_index_.find(id); at != input_index_.end()) {
       v = a[static_cast<std::size_t>(at->second)];
     } else {
       EXPECT_TRUE(mpp_is_record(id, DBRT_RDF)) << "a product reads a freed cell " << id;
@@ -153,6 +156,9 @@ TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
     for (std::size_t k = 0; k < outs.size(); ++k)
       ASSERT_EQ(eval(R(outs[k])->input_eqs[0], a), before[x][k]) << "y" << k << " at " << x;
   }
+  // Every sum keeps a product (GND's where each was dropped): the
+  // assembler programs a sum of none as no product term at all.
+  for (const std::int32_t y : outs) EXPECT_NE(*mpp_eq_terms(R(y)->input_eqs[0]), 0) << "an empty sum";
   // No product names a literal twice.
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_PTERM)) != 0;) {
     std::set<std::int32_t> seen;
@@ -188,14 +194,30 @@ INSTANTIATE_TEST_SUITE_P(
              {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
              {{{"x", "y", "a2"}}, {{"y", "a3"}}},
              {"x"}},
-        // The same product in opposite senses would be a constant: both
-        // stay.
+        // A product that reads both in opposite senses is 0: it is dropped
+        // (its output's sum left empty), and y is taken into x.
         Case{"a product that reads both in opposite senses",
              ls_test::kRidge,
              "RG3064J84",
              {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
              {{{"x", "!y", "a2"}}, {{"y", "a3"}}},
-             {"x", "y"}},
+             {"x"}},
+        // n is o's complement: a product that reads both in the same
+        // sense is 0, and is dropped from the sum beside another.
+        Case{"a product that reads a cell and its complement",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"o", {{"a0"}, {"a1"}}}, {"n", {{"!a0", "!a1"}}}},
+             {{{"o", "n", "a2"}, {"a3"}}, {{"n", "a3"}}},
+             {"o"}},
+        // Dropped, the product would leave the placed cell u unread: it
+        // stays, and so do both copies.
+        Case{"a product against a copy that reads a placed cell",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}, {"u", {{"a2"}}, false, true}},
+             {{{"x", "!y", "u"}}, {{"y", "a3"}}},
+             {"x", "y", "u"}},
         // y reads x and computes x (a0 a1 + a0 a1 a2): x is kept, y is
         // taken into it, with no loop.
         Case{"a copy that reads the cell it copies",

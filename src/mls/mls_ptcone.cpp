@@ -1,11 +1,9 @@
 // Cone marking of the product-term mapper.  A walk stamps each node it
 // visits with the start node's rank in `aux_rank`, so a shared sub-cone is
-// visited once; the reset walk then puts every stamped `aux_rank` back to
-// its rank.  `mls_reset_rank` is 1 while all auxiliary ranks equal the
-// ranks.  The walks keep their own stacks: the depth of the network is no
-// limit.  The unmarking runs once for every fit tried, so it keeps the
-// nodes it stamped and puts their ranks back from that list instead of
-// walking the cone a second time, and its lists live between calls.
+// visited once without a visited list; the reset walk then puts every
+// stamped `aux_rank` back to its rank.  `mls_reset_rank` is 1 while all
+// auxiliary ranks equal the ranks.  The walks keep their own stacks: the
+// depth of the network is no limit.
 
 #include <vector>
 
@@ -20,35 +18,6 @@ void push_terms(const mls_node* n, std::vector<mls_node*>& stack) {
   for (int i = 0; i < n->term_count; ++i) {
     mls_charge(1);
     if (n->terms[i].node != nullptr) stack.push_back(n->terms[i].node);
-  }
-}
-
-// The unmarking's stack and the nodes it stamped, kept between calls so
-// that a walk costs no allocation.  No walk runs inside another.
-std::vector<mls_node*>& walk_stack() {
-  static std::vector<mls_node*> stack;
-  return stack;
-}
-std::vector<mls_node*>& stamped_nodes() {
-  static std::vector<mls_node*> stamped;
-  return stamped;
-}
-
-// As mls_set_aux_rank_recurse, every node stamped also listed.
-void stamp_and_clear(mls_node* node, std::uint32_t clear, std::uint32_t stop,
-                     std::vector<mls_node*>& stamped) {
-  const std::int32_t stamp = node->rank;
-  std::vector<mls_node*>& stack = walk_stack();
-  stack.assign(1, node);
-  while (!stack.empty()) {
-    mls_node* n = stack.back();
-    stack.pop_back();
-    if (n->aux_rank == stamp) continue;
-    n->aux_rank = stamp;
-    stamped.push_back(n);
-    const bool stopped = (n->flags & stop) != 0;
-    n->flags &= ~clear;
-    if (!stopped) push_terms(n, stack);
   }
 }
 
@@ -89,14 +58,9 @@ void mls_unmark_subnetwork(mls_node* node, std::uint32_t clear, std::uint32_t st
   if (mls_reset_rank != 1) mls_internal_error(kUnit, __LINE__);
   mls_reset_rank = 0;
   node->aux_rank = node->rank - 1;
-  std::vector<mls_node*>& stamped = stamped_nodes();
-  stamped.clear();
-  stamp_and_clear(node, clear, stop, stamped);
+  mls_set_aux_rank_recurse(node, node->rank, clear, stop);
   node->flags &= ~clear;
-  // Only the stamped nodes hold a rank of another: the others were equal
-  // to theirs on entry.
-  for (mls_node* n : stamped) n->aux_rank = n->rank;
-  mls_reset_rank = 1;
+  mls_reset_descendants_aux_rank(node);
 }
 
 void mls_unmark_descendants(mls_node* node, std::uint32_t clear, std::uint32_t stop) {

@@ -49,7 +49,9 @@ struct Memo {
   // The key of the flattening under way, while it may be noted.
   Key key;
   bool key_valid = false;
-  std::unordered_map<const mls_node*, std::int64_t> index;
+  // The nodes the key has entered, in order; a node's place in the list
+  // is its cone_walk_index while its cone_walk_stamp is `walk`.
+  std::uint32_t walk = 0;
   std::vector<mls_node*> order;
 
   void clear() {
@@ -85,10 +87,14 @@ bool write_term(Memo& m, const mls_term& t) {
     m.key.push_back(t.node->rank);
     return true;
   }
-  auto [at, fresh] = m.index.try_emplace(t.node, static_cast<std::int64_t>(m.order.size()));
-  if (fresh) m.order.push_back(t.node);
+  mls_node* n = t.node;
+  if (n->cone_walk_stamp != m.walk) {
+    n->cone_walk_stamp = m.walk;
+    n->cone_walk_index = static_cast<std::int32_t>(m.order.size());
+    m.order.push_back(n);
+  }
   m.key.push_back(kEntered * 2 + inverted);
-  m.key.push_back(at->second);
+  m.key.push_back(n->cone_walk_index);
   return m.key.size() <= kKeyWordLimit;
 }
 
@@ -96,13 +102,14 @@ bool write_term(Memo& m, const mls_term& t) {
 // is too long to remember.
 bool write_key(Memo& m, mls_node* node, int invert) {
   m.key.clear();
-  m.index.clear();
+  m.walk = mls_cone_walk_stamp();
   m.order.clear();
   m.key.push_back(invert);
   m.key.push_back(mls_max_terms_in_flatten_node);
   m.key.push_back((mls_flatten_replays_walks ? 1 : 0) | (mls_flatten_packed_rows ? 2 : 0) |
                   (mls_primes_packed_pairs ? 4 : 0));
-  m.index.emplace(node, 0);
+  node->cone_walk_stamp = m.walk;
+  node->cone_walk_index = 0;
   m.order.push_back(node);
   for (std::size_t i = 0; i < m.order.size(); ++i) {
     const mls_node* n = m.order[i];

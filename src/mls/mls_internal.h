@@ -306,6 +306,9 @@ inline bool mls_flatten_stops_at(const mls_term& t) {
 // the memory, the kept lists of mls_flat1.cpp, the kept cover searches and
 // the kept minimisations too (at every renumbering of the nodes).
 bool mls_flatten_recall_failure(mls_node* node, int invert);
+// A stamp no node's cone_walk_stamp holds: a walk marks the nodes it
+// reaches with it, so nothing is cleared between walks.
+std::uint32_t mls_cone_walk_stamp();
 void mls_flatten_note_failure(std::int32_t first_serial, std::int32_t first_rank);
 const std::vector<std::int64_t>* mls_flatten_cone_key();
 std::size_t mls_flatten_key_hash(const std::vector<std::int64_t>& key);

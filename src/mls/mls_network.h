@@ -202,6 +202,10 @@ struct mls_node {
   // Carry and sum merging: the walk that last reached the node
   // (mls_carrym.cpp).
   std::uint32_t carry_walk_stamp;
+  // Cone walks that meet each node once (mls_cone_walk_stamp): the walk
+  // that last reached the node, and where that walk listed it.
+  std::uint32_t cone_walk_stamp;
+  std::int32_t cone_walk_index;
   mls_node* dup_list;
   mls_node* child;
   mls_node* list_next;

@@ -70,6 +70,15 @@ void mls_unmark_descendants(mls_node* node, std::uint32_t clear, std::uint32_t s
   node->flags |= own;
 }
 
+std::uint32_t mls_cone_walk_stamp() {
+  static std::uint32_t stamp = 0;
+  if (++stamp == 0) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->cone_walk_stamp = 0;
+    stamp = 1;
+  }
+  return stamp;
+}
+
 void mls_init_all_node_aux_rank() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(1);

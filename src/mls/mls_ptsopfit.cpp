@@ -111,7 +111,7 @@ mls_node* flatten_over(mls_node* node, mls_term** spt) {
 // --- Flattening over the chosen inputs -----------------------------------------------------------------
 
 void mls_set_lut_input_flags_recurse(mls_node* node) {
-  std::unordered_set<mls_node*> seen;
+  const std::uint32_t stamp = mls_cone_walk_stamp();
   std::vector<mls_node*> stack{node};
   while (!stack.empty()) {
     mls_node* n = stack.back();
@@ -124,7 +124,9 @@ void mls_set_lut_input_flags_recurse(mls_node* node) {
         t->term_flags |= MLS_TF_LUT_INPUT;
       } else {
         t->term_flags &= ~MLS_TF_LUT_INPUT;
-        if (seen.insert(t->node).second) stack.push_back(t->node);
+        if (t->node->cone_walk_stamp == stamp) continue;
+        t->node->cone_walk_stamp = stamp;
+        stack.push_back(t->node);
       }
     }
   }

@@ -3,6 +3,8 @@
 // keeping of the best fit, and the settings read from the device.
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -396,6 +398,86 @@ TEST_F(SptMetric, UnmarkingClearsTheConeDownToTheStopNodesOnly) {
   mls_reset_rank = 0;
   EXPECT_FALSE(ends_normally([&] { mls_unmark_subnetwork(top, MLS_NF_VISIT, 0); }));
   mls_reset_rank = 1;
+}
+
+// A ladder of thousands of gates, each reading the two below it, over a
+// hard gate that tops a second ladder: every gate is shared, so a walk
+// that entered a node once per path would never end, and one that walked
+// the cone again for every gate would charge millions of terms.  The
+// walks of a fit read each term of the cone a few times at most and stay
+// above the hard gate.
+class ConeLadder : public SptMetric {
+ protected:
+  static constexpr int kRungs = 3000;
+  void SetUp() override {
+    SptMetric::SetUp();
+    below_ = ladder(pins_[0], pins_[1], 4);
+    hard_ = gate(MLS_OP_AND, {below_.end()[-1], below_.end()[-2]});
+    hard_->rank = kRungs + 4;
+    hard_->flags |= MLS_NF_HARD;
+    above_ = ladder(hard_, pins_[2], kRungs + 5);
+    top_ = above_.back();
+    for (mls_node* x : cone()) x->flags |= MLS_NF_VISIT | MLS_NF_MARK1;
+    for (mls_node* x : cone())
+      for (int i = 0; i < x->term_count; ++i) x->terms[i].term_flags |= MLS_TF_LUT_INPUT;
+    mls_init_all_node_aux_rank();
+  }
+  // Gates ranked from `rank` up, the first two reading a and b.
+  static std::vector<mls_node*> ladder(mls_node* a, mls_node* b, std::int32_t rank) {
+    std::vector<mls_node*> rungs{gate(MLS_OP_AND, {a, b})};
+    rungs.push_back(gate(MLS_OP_AND, {rungs[0], a}));
+    while (rungs.size() < kRungs) rungs.push_back(gate(MLS_OP_AND, {rungs.end()[-1], rungs.end()[-2]}));
+    for (mls_node* x : rungs) x->rank = rank++;
+    return rungs;
+  }
+  std::vector<mls_node*> cone() const {
+    std::vector<mls_node*> all = below_;
+    all.push_back(hard_);
+    all.insert(all.end(), above_.begin(), above_.end());
+    return all;
+  }
+  // The heartbeats a walk takes: one every thousand terms read.
+  static std::int64_t beats_of(const std::function<void()>& walk) {
+    const std::int64_t before = mls_clock_beats;
+    walk();
+    return mls_clock_beats - before;
+  }
+  // Four reads of each of the 2 x kRungs terms above the hard gate.
+  static constexpr std::int64_t kLinearBeats = 4 * 2 * kRungs / 1000 + 2;
+  std::vector<mls_node*> below_, above_;
+  mls_node* hard_ = nullptr;
+  mls_node* top_ = nullptr;
+};
+
+TEST_F(ConeLadder, UnmarkingMeetsEachGateOnceAndPutsEveryRankBack) {
+  EXPECT_LE(beats_of([&] { mls_unmark_descendants(top_, MLS_NF_VISIT, MLS_NF_HARD); }), kLinearBeats);
+  EXPECT_EQ(mls_reset_rank, 1);
+  for (mls_node* x : above_) EXPECT_FALSE(x->flags & MLS_NF_VISIT);
+  EXPECT_FALSE(hard_->flags & MLS_NF_VISIT);  // a stop node is cleared, not entered
+  for (mls_node* x : below_) EXPECT_TRUE(x->flags & MLS_NF_VISIT);
+  for (mls_node* x : cone()) {
+    EXPECT_TRUE(x->flags & MLS_NF_MARK1);
+    EXPECT_EQ(x->aux_rank, x->rank);
+  }
+  // A second unmarking over the same cone finds the ranks as the first left them.
+  mls_unmark_descendants(top_, MLS_NF_MARK1, 0);
+  for (mls_node* x : cone()) EXPECT_FALSE(x->flags & MLS_NF_MARK1);
+}
+
+TEST_F(ConeLadder, TheInputFlagsMarkEveryTermOfTheConeOnceStoppingAtMarkedNodes) {
+  hard_->flags |= MLS_NF_MARK;
+  EXPECT_LE(beats_of([&] { mls_set_lut_input_flags_recurse(top_); }), kLinearBeats);
+  for (mls_node* x : above_)
+    for (int i = 0; i < x->term_count; ++i)
+      EXPECT_EQ((x->terms[i].term_flags & MLS_TF_LUT_INPUT) != 0, x->terms[i].node == hard_);
+  // Below the marked node nothing is read.
+  for (mls_node* x : below_)
+    for (int i = 0; i < x->term_count; ++i) EXPECT_TRUE(x->terms[i].term_flags & MLS_TF_LUT_INPUT);
+  // A later walk enters the gates the first one met again.
+  for (int i = 0; i < above_[0]->term_count; ++i) above_[0]->terms[i].term_flags ^= MLS_TF_LUT_INPUT;
+  mls_set_lut_input_flags_recurse(above_[2]);
+  for (int i = 0; i < above_[0]->term_count; ++i)
+    EXPECT_EQ((above_[0]->terms[i].term_flags & MLS_TF_LUT_INPUT) != 0, above_[0]->terms[i].node == hard_);
 }
 
 TEST_F(SptMetric, ASingleFaninNodePassesItsInputThroughOneMacrocell) {

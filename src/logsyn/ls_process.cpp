@@ -276,6 +276,7 @@ void ls_process() {
   ls_ps_tab = nullptr;
   ls_num_ps_tab_entries = LS_PS_TAB_ENTRIES;
   ls_open_cells();
+  ls_softs_as_expanders();
   mdp_AdvanceMeter(90);
 }
 

@@ -2027,8 +2027,8 @@ const Case kCases[] = {
     {"too large in every form, fewest cells with every tree's buffers", "wider_refusal24", nullptr, {}, {kRG1032J44},
      "Error: The design needs 37 macrocells, for its 24 logic cells and the 13 inputs that the dedicated inputs do not "
      "take, but the part has 32"},
-    // A comparison's keep term !(i0 & !i2) stayed a SOFT buffer inside an
-    // expander of a clear, a macrocell of its own: 10 logic cells and 7
+    // A NOR over a comparison, !(io0 & !i7 & ...), stayed a SOFT buffer
+    // read inside an expander, a macrocell of its own: 10 logic cells and 7
     // inputs, 17 macrocells of 16.  As an expander it takes 9 and fits.
     {"a buffer of one term's complement as an expander", "soft_expander9", nullptr, {}, {kRG1116J28}, "", 9},
     // Refused once for 24 logic cells (40 flattened), while the readers of

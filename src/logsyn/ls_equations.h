@@ -198,8 +198,7 @@ int ls_soft_in_expr_fan_in_ok(const ls_expr* expr, std::int32_t soft);
 // SOFT buffers and expanders into all their readers where each reader's
 // minimised sum still fits its budget and fan-in (a register's data sum as
 // its toggle where that fits and a D input does not); the number of cells
-// opened.  On a part whose macrocells share expanders it opens the SOFT
-// buffers only.  Elsewhere it does nothing.
+// opened.  Elsewhere it does nothing.
 int ls_open_cells();
 // On a part whose macrocells have shareable expanders, replaces each SOFT
 // buffer whose value is one product term's complement (or one factor) by

@@ -15,9 +15,7 @@
 // cell and once after collapsing every reader into its inputs where its sum
 // fits, and keeps the way that leaves fewer cells (the first on a tie: its
 // readers are narrower and crowd the LABs' inputs less).  A SOFT whose logic
-// is an expander's product stands in for that expander.  On a part whose
-// macrocells share expanders (Ridge, Slate) the SOFT buffers are opened the
-// same way, and the expanders stay: they take no macrocell there.
+// is an expander's product stands in for that expander.
 
 #include <algorithm>
 #include <map>
@@ -38,22 +36,6 @@ constexpr int kMostDepth = 8;
 constexpr int kMostTrials = 4000;
 
 bool is_pterm(std::int32_t id) { return DB_ABS(id) > 1 && ls_record_type(id) == DBRT_PTERM; }
-
-// Whether the part's macrocells have no shareable expanders: a product
-// term read complemented takes a macrocell of its own there.
-bool part_lacks_expanders() {
-  return ls_ddf.hdr.MaxExp == 0 && ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0;
-}
-
-// Whether the part's macrocells take product terms and shareable expanders
-// (Ridge, Slate): there a product term read complemented is an expander and
-// no cell of its own, and only the SOFT buffers are opened.
-bool part_shares_expanders() {
-  return ls_ddf.hdr.MaxExp > 0 && ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0;
-}
-
-// Whether a product term read complemented is a cell to open.
-bool expanders_are_cells() { return part_lacks_expanders(); }
 bool is_equation(std::int32_t id) { return DB_ABS(id) > 1 && ls_record_type(id) == DBRT_DB_EQUATION; }
 
 int pterm_count(std::int32_t eq) { return ls_dbeq(eq)->count - 1; }
@@ -124,7 +106,6 @@ struct Walk {
   Reader at{0, 0};
 
   void read_cell(const Cell& c, bool top) {
-    if (c.expander && !expanders_are_cells()) return;
     if (top && openable)
       d->readers[c].insert(at);
     else
@@ -203,7 +184,6 @@ struct Plan {
   Cell one;
   std::map<Cell, std::int32_t> same;
   bool opens(const Cell& c) const {
-    if (c.expander && !expanders_are_cells()) return false;
     return all || (one.id == c.id && one.expander == c.expander && c.id != 0);
   }
 };
@@ -547,10 +527,16 @@ Result open_cells(bool collapse) {
   return r;
 }
 
+// Whether the part's macrocells have no shareable expanders: a product
+// term read complemented takes a macrocell of its own there.
+bool part_lacks_expanders() {
+  return ls_ddf.hdr.MaxExp == 0 && ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0;
+}
+
 }  // namespace
 
 int ls_open_cells() {
-  if (!part_lacks_expanders() && !part_shares_expanders()) return 0;
+  if (!part_lacks_expanders()) return 0;
   const int saved = ls_report_errors;
   ls_report_errors = 0;
   original_sources.clear();

@@ -12,7 +12,10 @@
 // nor over a product term fed by expanders; this step does, since the
 // LAB's expanders read the LAB's array, expanders included.  A buffer that
 // some reader reads uncomplemented (or not as a factor) is left as it is:
-// the macrocell is freed only when every reader changes.
+// the macrocell is freed only when every reader changes.  A new expander is
+// made only while the part has one to spare beside the design's expanders
+// and the inputs that take expanders on I/O pins: a design that filled the
+// part's expanders keeps its buffer (it fitted with it).
 
 #include <algorithm>
 #include <map>
@@ -119,8 +122,9 @@ std::int32_t value_of(std::int32_t soft) {
 struct Reads {
   std::map<std::int32_t, std::set<std::int32_t>> terms;  // SOFT -> product terms reading it
   std::set<std::int32_t> blocked;
-  std::set<std::int32_t> live;    // records reached
-  std::set<std::int32_t> pterms;  // product terms reached
+  std::set<std::int32_t> live;       // records reached
+  std::set<std::int32_t> pterms;     // product terms reached
+  std::set<std::int32_t> expanders;  // product terms read complemented
   std::vector<std::int32_t> todo;
 
   void reach(std::int32_t id) {
@@ -133,6 +137,7 @@ struct Reads {
     if (!pterms.insert(p).second) return;
     for (const std::int32_t* f = ls_dbpt_factors(p); *f != 0; ++f) {
       if (is_soft(*f)) terms[DB_ABS(*f)].insert(p);
+      if (*f < 0 && is_pterm(*f)) expanders.insert(-*f);
       reach(*f);
     }
   }
@@ -231,6 +236,57 @@ bool replace_soft(std::int32_t soft, std::int32_t value, const std::set<std::int
   return true;
 }
 
+// The product-term functions the design's expanders compute (two PTERM
+// records of the same factors are one expander).
+std::set<std::vector<std::int32_t>> expander_functions(const Reads& design) {
+  std::set<std::vector<std::int32_t>> f;
+  for (std::int32_t p : design.expanders)
+    f.emplace(ls_dbpt_factors(p), ls_dbpt_factors(p) + ls_dbpt(p)->count - 1);
+  return f;
+}
+
+bool takes_macrocell(int type) {
+  return type == DBRT_DFFE || type == DBRT_MCELL || type == DBRT_LCELL || type == DBRT_SOFT;
+}
+
+// The cell whose output is the whole data of the pin, which then shares
+// its macrocell; 0 when the pin's data is logic of its own.
+std::int32_t cell_of_pin(std::int32_t pin) {
+  std::int32_t eq = ls_source(pin, 0);
+  if (eq <= 0 || !is_equation(eq) || ls_dbeq(eq)->count != 2) return 0;
+  std::int32_t p = ls_dbeq_pterms(eq)[0];
+  if (!is_pterm(p) || ls_dbpt(p)->count != 2) return 0;
+  std::int32_t f = ls_dbpt_factors(p)[0];
+  return f >= DB_FIRST_ID && takes_macrocell(ls_record_type(f)) ? f : 0;
+}
+
+// The shareable expanders left for new ones.  Synthesis does not know the
+// part the design goes into, only that it must hold the design's
+// macrocells: one for each output and bidirectional pin, each register or
+// cell whose output no pin takes whole, and each input beyond the
+// dedicated inputs.  A part of the family has its expanders in that share
+// of its macrocells; the design's expanders, each such input's among them,
+// stay within that share of the macrocells it takes, so that a part that
+// holds the design does not run out of expanders through this step.
+int expanders_left(const Reads& design, int expanders) {
+  if (ls_ddf.hdr.TotalMC <= 0) return 0;
+  int inputs = 0, macrocells = 0;
+  std::set<std::int32_t> shared;
+  for (std::int32_t id : design.live) {
+    const int type = ls_record_type(id);
+    inputs += type == DBRT_INPUT ? 1 : 0;
+    if (type != DBRT_OUTPUT && type != DBRT_BIDIR) continue;
+    ++macrocells;
+    if (std::int32_t c = cell_of_pin(id)) shared.insert(c);
+  }
+  for (std::int32_t id : design.live)
+    macrocells += takes_macrocell(ls_record_type(id)) && shared.count(id) == 0 ? 1 : 0;
+  const int on_io_pins = std::max(0, inputs - ls_ddf.hdr.TotalDINum);
+  macrocells += on_io_pins;
+  const int share = macrocells * ls_ddf.hdr.TotalExpNum / ls_ddf.hdr.TotalMC;
+  return share - on_io_pins * ls_ddf.hdr.ExpPerInput - expanders;
+}
+
 }  // namespace
 
 int ls_softs_as_expanders() {
@@ -238,12 +294,27 @@ int ls_softs_as_expanders() {
   const int saved = ls_report_errors;
   ls_report_errors = 0;
   Reads design = read_design();
+  std::set<std::vector<std::int32_t>> functions = expander_functions(design);
+  int left = expanders_left(design, static_cast<int>(functions.size()));
   int replaced = 0;
   for (const auto& [soft, readers] : design.terms) {
     if (design.blocked.count(soft) != 0 || readers.empty()) continue;
     std::int32_t value = value_of(soft);
     if (value == 0 || DB_ABS(value) == soft) continue;
-    if (replace_soft(soft, value, readers)) ++replaced;
+    // A new expander only where the part has one to spare.
+    const std::int32_t p = DB_ABS(value);
+    const bool new_expander =
+        is_pterm(value) &&
+        functions.count({ls_dbpt_factors(p), ls_dbpt_factors(p) + ls_dbpt(p)->count - 1}) == 0;
+    if (new_expander && left <= 0) continue;
+    if (!replace_soft(soft, value, readers)) continue;
+    ++replaced;
+    // The buffer's macrocell is freed: the share falls with it.
+    left -= ls_ddf.hdr.TotalExpNum / ls_ddf.hdr.TotalMC;
+    if (new_expander) {
+      functions.emplace(ls_dbpt_factors(p), ls_dbpt_factors(p) + ls_dbpt(p)->count - 1);
+      --left;
+    }
   }
   ls_cur_id_2_report = ls_prim_id_being_calculated = 0;
   ls_report_errors = saved;

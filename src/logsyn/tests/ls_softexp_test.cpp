@@ -1,8 +1,10 @@
 // SOFT buffers as shareable expanders on a part whose macrocells share
 // them: a buffer whose value is one product term's complement, or one
 // literal, goes where every product term that reads it (an expander's
-// included) takes that value, the outputs compute what they computed, and
-// a buffer that some reader cannot take stays read everywhere.
+// included) takes that value, the outputs compute what they computed, a
+// buffer that some reader cannot take stays read everywhere, and a new
+// expander is made only within the share of the design's macrocells that
+// the part's expanders make.
 
 #include <functional>
 #include <set>
@@ -134,25 +136,17 @@ struct Case {
 TEST_F(SoftsAsExpanders, ABufferGoesWhereEveryReaderTakesItsValue) {
   const Buffer keep{{1, -2}, true};  // !(i1 & !i2): a comparison's keep term
   const Buffer inverter{{3}, true};  // !i3
+  // clang-format off
   const Case cases[] = {
-      {"read in a sum and in an expander",
-       keep,
-       {{{soft(), input(3)}, false}, {{soft(), input(4)}, true}},
-       true},
-      {"read complemented (the term itself)",
-       keep,
-       {{{soft(), input(3)}, false}, {{soft(-1), input(4)}, false}},
-       false},
-      {"one literal, read both ways",
-       inverter,
-       {{{soft(), input(1)}, false}, {{soft(-1), input(2)}, true}},
-       true},
-      {"one literal beside its complement",
-       inverter,
-       {{{soft(), input(3)}, false}, {{soft(), input(2)}, false}},
-       false},
+      {"read in a sum and in an expander", keep, {{{soft(), input(3)}, false}, {{soft(), input(4)}, true}}, true},
+      {"read complemented (the term itself)", keep,
+       {{{soft(), input(3)}, false}, {{soft(-1), input(4)}, false}}, false},
+      {"one literal, read both ways", inverter, {{{soft(), input(1)}, false}, {{soft(-1), input(2)}, true}}, true},
+      {"one literal beside its complement", inverter,
+       {{{soft(), input(3)}, false}, {{soft(), input(2)}, false}}, false},
       {"a product term against GND", {{1, -2}, false}, {{{soft(), input(3)}, false}}, false},
   };
+  // clang-format on
   std::vector<Built> built;
   std::vector<std::vector<bool>> before;
   int replaced = 0;
@@ -168,6 +162,30 @@ TEST_F(SoftsAsExpanders, ABufferGoesWhereEveryReaderTakesItsValue) {
     EXPECT_EQ(buffer_read(built[k]), !cases[k].replaced);
   }
   EXPECT_EQ(ls_test::count_reported(LS_I_NOT_IN_BUCKET), 0) << "the rewritten terms moved in the hash table";
+}
+
+// Where the design's expanders already fill the share of its macrocells
+// that the part's expanders make, a buffer that would take a new expander
+// stays (a part that holds the design may have no expander left for it),
+// and one of a literal still goes.
+TEST_F(SoftsAsExpanders, ABufferStaysWhereTheDesignsExpandersFillTheirShare) {
+  using Terms = std::vector<std::vector<int>>;
+  for (const Terms& crowd : {Terms{{3, 4}, {3, -4}, {-3, 4}}, Terms{{-3, 5}, {5, 6}, {-5, 6}}}) {
+    std::vector<std::int32_t> expanders;
+    for (const std::vector<int>& term : crowd) {
+      std::vector<std::int32_t> factors;
+      for (int k : term) factors.push_back(signed_input(in_, k));
+      expanders.push_back(-ls_dbeq_pterms(hashed(make_db_equation({factors})))[0]);
+    }
+    make_gate(DBRT_OUTPUT, {hashed(make_db_equation({expanders}))});
+  }
+  Built kept = build({{1, -2}, true}, {{{soft(), input(3)}, false}});
+  Built literal = build({{3}, true}, {{{soft(), input(1)}, false}});
+  const std::vector<bool> before = table(kept);
+  EXPECT_EQ(ls_softs_as_expanders(), 1);
+  EXPECT_TRUE(buffer_read(kept));
+  EXPECT_EQ(table(kept), before);
+  EXPECT_FALSE(buffer_read(literal));
 }
 
 class SoftsOnBarrow : public SoftsAsExpanders {

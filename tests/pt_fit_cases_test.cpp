@@ -2008,9 +2008,11 @@ const Case kCases[] = {
     // Too large with the parities' operands as cells of their own, and
     // larger still flattened (71 logic cells of 64, 60 since the parities
     // whose cells readers copied are rebuilt; 40 of 16), with the carry and
-    // compare chains as built: the design the compile then weighs, its
-    // chains cut at every bit, fits in 37 logic cells.
-    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 37},
+    // compare chains as built: the design the compile then weighed, its
+    // chains cut at every bit, fitted in 37 logic cells.  With the compare
+    // chains' SOFT buffers of one term's complement as expanders the first
+    // synthesis fits in 34.
+    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 34},
     // Too large with the parity's operands as cells of their own (17 logic
     // cells of 16) and larger flattened (21), refused with the first's
     // figures; with the cells synthesis left computing one function taken

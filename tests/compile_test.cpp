@@ -44,6 +44,14 @@ std::vector<std::string> compile_lines(const std::string& out) {
   return lines;
 }
 
+// The lines from `from` on, one a line: where two compiles' lines differ,
+// what follows the first difference.
+std::string joined_from(const std::vector<std::string>& lines, std::size_t from) {
+  std::string text;
+  for (std::size_t k = from; k < lines.size(); ++k) text += lines[k] + "\n";
+  return text;
+}
+
 std::string progress(int dots, int percent) {
   char status[32];
   std::snprintf(status, sizeof status, " -- %3d%% done", percent);
@@ -585,7 +593,12 @@ TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFol
           EXPECT_GT(cells, 0);
           continue;
         }
-        EXPECT_EQ(lines_of(r.out), first_lines);
+        const std::vector<std::string> lines = lines_of(r.out);
+        std::size_t same = 0;
+        while (same < lines.size() && same < first_lines.size() && lines[same] == first_lines[same]) ++same;
+        EXPECT_TRUE(lines == first_lines) << "from line " << same << " on:\n"
+                                          << joined_from(lines, same) << "\nthe first compile's:\n"
+                                          << joined_from(first_lines, same);
         EXPECT_EQ(cells, first_cells);
         EXPECT_TRUE(pof == first_pof) << "the programming file differs from the first compile's";
       }

@@ -8,7 +8,10 @@
 // support/random_design_known.h; an entry that names a design which no
 // longer meets it fails that design's test.  The designs the sanitized build compiles
 // too slowly (kSlow) run only with QLS_OUTSIDE_ALL set (scripts/soak
-// --outside sets it).
+// --outside sets it).  QLS_OUTSIDE_ASSIGN names a file of assignments that
+// every compile adds to its project (a synthesis style: scripts/soak -a
+// FILE --outside sets it), so that a sweep of a style checks the outside
+// designs in that style too.
 
 #include <gtest/gtest.h>
 
@@ -59,6 +62,14 @@ int pins_of(const std::string& dir, const std::string& name, std::string* error)
   return read ? static_cast<int>(design.inputs().size() + design.outputs().size()) : -1;
 }
 
+// The assignments QLS_OUTSIDE_ASSIGN names ("" when it is not set).
+std::string style_assignments(std::string* error) {
+  const char* file = std::getenv("QLS_OUTSIDE_ASSIGN");
+  if (file == nullptr || *file == '\0') return "";
+  if (!qls_test::file_exists(file)) *error = std::string("QLS_OUTSIDE_ASSIGN: no file ") + file;
+  return error->empty() ? qls_test::read_file(file) : "";
+}
+
 class OutsideDesign : public ::testing::TestWithParam<Outside> {};
 
 TEST_P(OutsideDesign, IsProgrammedAsWrittenOnEveryPartWhosePinsItFits) {
@@ -66,6 +77,8 @@ TEST_P(OutsideDesign, IsProgrammedAsWrittenOnEveryPartWhosePinsItFits) {
   if (d.slow && std::getenv("QLS_OUTSIDE_ALL") == nullptr) GTEST_SKIP() << "QLS_OUTSIDE_ALL is not set";
   const std::string fixtures = qls_test::source_dir() + "/tests/designs";
   std::string error;
+  const std::string assignments = style_assignments(&error);
+  ASSERT_EQ(error, "");
   const int pins = pins_of(fixtures, d.name, &error);
   ASSERT_GT(pins, 0) << error;
   std::string row = d.name;
@@ -77,7 +90,7 @@ TEST_P(OutsideDesign, IsProgrammedAsWrittenOnEveryPartWhosePinsItFits) {
     qls_test::TempDir dir;
     for (const char* ext : {".tdf", ".vec"})
       std::filesystem::copy_file(fixtures + "/" + d.name + ext, dir.file(std::string(d.name) + ext));
-    const random_check::Outcome o = random_check::run(part, dir.path(), d.name, "", {}, kLimit);
+    const random_check::Outcome o = random_check::run(part, dir.path(), d.name, assignments, {}, kLimit);
     std::string outcome = random_check::result_name(o.result);
     if (const random_known::KnownFailure* k = random_known::known_failure(part.name, 0, o)) {
       matched.insert(k);

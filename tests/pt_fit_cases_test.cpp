@@ -2264,6 +2264,14 @@ const Case kCases[] = {
     // comparison, a latch and an OR: refused at 75 logic cells of 64; with
     // the inequality a cell of its own, 50.
     {"an inequality of registers that three gates read", "unequal_regs50", nullptr, {}, {kBS1064J44}, "", 50},
+    // Every XOR tree's buffers take a shared comparison of words or a
+    // nested parity as a cell of its own beside them; the trees' buffers
+    // alone, weighed too, take fewer cells: 48, 58 and 34 where only the
+    // former were weighed.
+    {"every tree's buffers without a comparison's", "trees_alone38", nullptr, {}, {kBS1064J44}, "", 38},
+    {"every tree's buffers without a nested parity's", "nested_beside_trees55", nullptr, {}, {kBS1064J44}, "", 55},
+    {"every tree's buffers without a nested parity's, Ridge", "trees_alone_ridge33", nullptr, {}, {kRG1164J68}, "",
+     33},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

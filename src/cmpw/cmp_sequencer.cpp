@@ -338,12 +338,14 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     as_built_attempt = running;
     as_built_level = running_level;
   }
-  const int weighed_form = again == CMP_AGAIN_CASCADES        ? 3
-                          : again == CMP_AGAIN_WEIGHED_WIDER   ? 2
-                          : again == CMP_AGAIN_WEIGHED_FLATTENED ? 0
-                                                                 : -1;
-  const int back_form = again == CMP_AGAIN_BACK_CASCADES   ? 3
-                        : again == CMP_AGAIN_BACK_WIDER    ? 2
+  const int weighed_form = again == CMP_AGAIN_CASCADES            ? 3
+                           : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
+                           : again == CMP_AGAIN_WEIGHED_TREES     ? 4
+                           : again == CMP_AGAIN_WEIGHED_FLATTENED ? 0
+                                                                  : -1;
+  const int back_form = again == CMP_AGAIN_BACK_CASCADES    ? 3
+                        : again == CMP_AGAIN_BACK_WIDER     ? 2
+                        : again == CMP_AGAIN_BACK_TREES     ? 4
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
                                                             : -1;
   const int attempt = again == CMP_AGAIN_CHAINS_CUT                    ? CMP_PARITY_FIRST
@@ -358,12 +360,16 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.  The
   // forms weighed against a first run that fit follow in the order
-  // every tree's buffers (level 2), flattened (0), cascades (3).
+  // every tree's buffers (level 2), the trees' buffers alone (4), flattened
+  // (0), cascades (3).
   auto order = [](int a, int level) {
-    return a == CMP_PARITY_CASCADES      ? (level == 2 ? 1 : level == 0 ? 2 : 3)
-           : a == CMP_PARITY_WIDER       ? 4
-           : a == CMP_PARITY_FLATTENED   ? 5
-           : a == CMP_PARITY_FIRST_AGAIN ? 6
+    return a == CMP_PARITY_CASCADES      ? (level == 2   ? 1
+                                            : level == 4 ? 2
+                                            : level == 0 ? 3
+                                                         : 4)
+           : a == CMP_PARITY_WIDER       ? 5
+           : a == CMP_PARITY_FLATTENED   ? 6
+           : a == CMP_PARITY_FIRST_AGAIN ? 7
                                          : 0;
   };
   if (chains ? chain_attempt <= cmp_chain_attempt

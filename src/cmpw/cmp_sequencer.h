@@ -47,13 +47,16 @@ extern int stop_after_simnet;
 // only thanks to the partitioner's rebuild of parities, or a Ridge or
 // Slate design near its part's size or one the rebuild made smaller: the
 // compile runs again, silently, with the buffers for every XOR tree
-// (CMP_AGAIN_WEIGHED_WIDER), flattened (CMP_AGAIN_WEIGHED_FLATTENED) and
+// (CMP_AGAIN_WEIGHED_WIDER), with those of the trees alone, without the
+// buffers of shared nested parities and comparisons of words
+// (CMP_AGAIN_WEIGHED_TREES), flattened (CMP_AGAIN_WEIGHED_FLATTENED) and
 // with its parities built as cascades (CMP_AGAIN_CASCADES), those the
 // partitioner asks for in that order, to weigh them; then goes back to the
 // one of fewest cells: the usual buffers (CMP_AGAIN_FIRST), the cascades
-// (CMP_AGAIN_BACK_CASCADES), every tree's buffers (CMP_AGAIN_BACK_WIDER)
-// or flattened (CMP_AGAIN_BACK_FLATTENED).  With the chains cut the forms
-// are weighed again.
+// (CMP_AGAIN_BACK_CASCADES), every tree's buffers (CMP_AGAIN_BACK_WIDER),
+// flattened (CMP_AGAIN_BACK_FLATTENED) or the trees' buffers alone
+// (CMP_AGAIN_BACK_TREES).  With the chains cut the forms are weighed
+// again.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -67,7 +70,9 @@ enum cmp_again : int {
   CMP_AGAIN_WEIGHED_FLATTENED = 9,
   CMP_AGAIN_BACK_CASCADES = 10,
   CMP_AGAIN_BACK_WIDER = 11,
-  CMP_AGAIN_BACK_FLATTENED = 12
+  CMP_AGAIN_BACK_FLATTENED = 12,
+  CMP_AGAIN_WEIGHED_TREES = 13,
+  CMP_AGAIN_BACK_TREES = 14
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

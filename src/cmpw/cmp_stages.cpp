@@ -316,7 +316,7 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if (done >= 2 && done <= 13) {
+    if (done >= 2 && done <= 15) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -334,10 +334,12 @@ int stage_partitioner(int proceed) {
       // weigh them, and goes back to the form of fewest cells.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
-      static constexpr int kAgain[] = {CMP_AGAIN_FLATTENED, CMP_AGAIN_FIRST,      CMP_AGAIN_WEIGHED,
-                                       CMP_AGAIN_WIDER,     CMP_AGAIN_CHAINS_CUT, CMP_AGAIN_CHAINS_BACK,
-                                       CMP_AGAIN_CASCADES,  CMP_AGAIN_WEIGHED_WIDER, CMP_AGAIN_WEIGHED_FLATTENED,
-                                       CMP_AGAIN_BACK_CASCADES, CMP_AGAIN_BACK_WIDER, CMP_AGAIN_BACK_FLATTENED};
+      static constexpr int kAgain[] = {
+          CMP_AGAIN_FLATTENED,     CMP_AGAIN_FIRST,         CMP_AGAIN_WEIGHED,
+          CMP_AGAIN_WIDER,         CMP_AGAIN_CHAINS_CUT,    CMP_AGAIN_CHAINS_BACK,
+          CMP_AGAIN_CASCADES,      CMP_AGAIN_WEIGHED_WIDER, CMP_AGAIN_WEIGHED_FLATTENED,
+          CMP_AGAIN_BACK_CASCADES, CMP_AGAIN_BACK_WIDER,    CMP_AGAIN_BACK_FLATTENED,
+          CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES};
       cmp_compile_again_flattened = kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;

@@ -231,7 +231,9 @@ int ls_keep_xor_operands();
 // the partitioner's rebuild would take (2: where the first run does not
 // fit a Basalt part), or those of 1 with Basalt's parities built as
 // cascades of buffers (3: the run back to the buffers after every other
-// synthesis was refused).
+// synthesis was refused), or those of 2 without the buffers of shared
+// nested parities and comparisons of words (4: every tree's buffers
+// alone, weighed against a first run that fit).
 extern int ls_xor_operand_buffers_made;
 // The buffers Basalt's cascades of parities (level 3) would add to those
 // of level 1, counted in a run at level 1 (0 elsewhere): where there are
@@ -246,6 +248,11 @@ extern int ls_xor_wider_buffers_possible;
 // elsewhere): where there are any, a design refused at level 1 is
 // synthesised at level 2.
 extern int ls_xor_nested_buffers_possible;
+// The comparisons of words that level 2 keeps as buffers and level 1 does
+// not, counted in a run at level 1 (0 elsewhere) and also among
+// ls_xor_wider_buffers_possible: with the nested parities, what level 2
+// adds to every tree's buffers alone (level 4).
+extern int ls_xor_comparison_buffers_possible;
 // The buffers made for XOR trees that an output enable and another record
 // read and that read more signals than the partitioner's rebuild takes:
 // where there are any, a first run that fits is weighed against the

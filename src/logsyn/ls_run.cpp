@@ -98,6 +98,7 @@ void reset_run_state() {
   // forms by what an earlier compile of the program counted.
   ls_xor_wider_buffers_possible = 0;
   ls_xor_nested_buffers_possible = 0;
+  ls_xor_comparison_buffers_possible = 0;
   ls_xor_shared_enable_buffers_beyond = 0;
   ls_report_errors = 1;
   ls_ps_tab = nullptr;

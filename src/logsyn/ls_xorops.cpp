@@ -61,8 +61,13 @@ namespace {
 // Which buffers the pass makes (ls_allow_xor_operand_buffers): 0 none,
 // while a compile synthesises its design again without them; 1 those of
 // wide functions and hidden parities; 2 also those of every tree; 3 those
-// of 1, on Basalt with its parities built as cascades.
+// of 1, on Basalt with its parities built as cascades; 4 those of every
+// tree without the buffers level 2 adds for shared nested parities and
+// comparisons of words.
 int buffers_level = 1;
+
+// Whether the trees of every primitive input are weighed (levels 2 and 4).
+bool every_tree() { return buffers_level == 2 || buffers_level == 4; }
 
 // Product terms of a sum and of its complement, estimated as the walk
 // would build them (no minimising), held below a bound.
@@ -926,6 +931,7 @@ int ls_xor_operand_buffers_made = 0;
 int ls_xor_cascade_buffers_possible = 0;
 int ls_xor_wider_buffers_possible = 0;
 int ls_xor_nested_buffers_possible = 0;
+int ls_xor_comparison_buffers_possible = 0;
 int ls_xor_shared_enable_buffers_beyond = 0;
 
 void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
@@ -934,6 +940,7 @@ int ls_keep_xor_operands() {
   ls_xor_cascade_buffers_possible = 0;
   ls_xor_wider_buffers_possible = 0;
   ls_xor_nested_buffers_possible = 0;
+  ls_xor_comparison_buffers_possible = 0;
   ls_xor_shared_enable_buffers_beyond = 0;
   if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
@@ -990,7 +997,7 @@ int ls_keep_xor_operands() {
   // finds only the classes of signals the flattened sum shows, so that an
   // AND or OR operand read beside other logic (an OR of four XOR a
   // comparison) may stay copied into the parity's product terms.
-  std::set<std::int32_t> kept = kept_within(in_wide_slots(&support, buffers_level == 2));
+  std::set<std::int32_t> kept = kept_within(in_wide_slots(&support, every_tree()));
   // At level 1 the buffers level 2 would make otherwise are counted
   // (ls_xor_wider_buffers_possible): where there are none, the two levels
   // synthesise the same design, and a compile need not run the other.
@@ -1007,7 +1014,8 @@ int ls_keep_xor_operands() {
   // parities in the flattened logic (parities of signals), the buffers
   // cost a cell about as often as they save one.  The usual run counts
   // them (ls_xor_nested_buffers_possible) for a refusal to go on to level
-  // 2; they are not weighed against a first run that fits.
+  // 2.  Against a first run that fits they are weighed only with every
+  // tree's buffers, which are weighed without them too (level 4).
   const std::set<std::int32_t> nested = shared_nested_parities(&sizes, cell);
   for (std::int32_t r : nested)
     if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_nested_buffers_possible;
@@ -1017,10 +1025,14 @@ int ls_keep_xor_operands() {
   // thirty larger (a buffer where the readers had taken the comparison's
   // terms into free product terms), and they are counted with the wider
   // buffers for the partitioner to weigh that run near the part's size and
-  // after a refusal.
+  // after a refusal, and on their own, for it to weigh every tree's
+  // buffers without them (level 4) too.
   const std::set<std::int32_t> comparisons = shared_comparisons(&support, &sizes, cell);
   for (std::int32_t r : comparisons)
-    if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_wider_buffers_possible;
+    if (buffers_level == 1 && kept.count(r) == 0) {
+      ++ls_xor_wider_buffers_possible;
+      ++ls_xor_comparison_buffers_possible;
+    }
   if (buffers_level == 2) kept.insert(comparisons.begin(), comparisons.end());
   const std::set<std::int32_t> enables =
       parities_read_by_enables(&sizes, cell, &support, &ls_xor_shared_enable_buffers_beyond);

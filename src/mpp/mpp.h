@@ -75,15 +75,18 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // the synthesis
 // (ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
 // ls_xor_cascade_buffers_possible) and in that order, to weigh them
-// (nothing reported); after the last, the compile goes back to the form
+// (nothing reported); 14, after 9, where every tree's buffers keep shared
+// nested parities or comparisons of words beside the trees' buffers: the
+// trees' buffers alone; after the last, the compile goes back to the form
 // of fewest logic cells: 3 the first, 11 the cascades, 12 every tree's
-// buffers, 13 flattened (or that last form stands).
+// buffers, 13 flattened, 15 the trees' buffers alone (or that last form
+// stands).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
 // the wider buffers, 8 to 10 for the forms weighed against it), a form
-// weighed against a first that fit (the next form's 8 to 10, or back: 3,
-// 11 to 13), the wider one (2), the flattened one (3 asks for the first
+// weighed against a first that fit (the next form's 8 to 10 or 14, or
+// back: 3, 11 to 13 or 15), the wider one (2), the flattened one (3 asks for the first
 // again, 12 on Ridge and Slate for every tree's buffers where those were
 // refused with fewer cells), the first again (none).
 enum mpp_parity_attempt : int {

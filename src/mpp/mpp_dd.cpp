@@ -14,8 +14,48 @@
 namespace {
 
 constexpr std::int32_t kLeaf = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t kFirstSlots = 1024;
 
 }  // namespace
+
+std::size_t mpp_dd::Table::slot(std::int32_t a, std::int32_t b, std::int32_t c) const {
+  std::uint64_t h = static_cast<std::uint32_t>(a);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(b);
+  h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(c);
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 32;
+  const std::size_t mask = entries_.size() - 1;
+  std::size_t at = static_cast<std::size_t>(h) & mask;
+  while (entries_[at].value >= 0 && (entries_[at].a != a || entries_[at].b != b || entries_[at].c != c))
+    at = (at + 1) & mask;
+  return at;
+}
+
+int mpp_dd::Table::find(std::int32_t a, std::int32_t b, std::int32_t c) const {
+  if (count_ == 0) return -1;
+  return entries_[slot(a, b, c)].value;
+}
+
+void mpp_dd::Table::insert(std::int32_t a, std::int32_t b, std::int32_t c, int value) {
+  // Kept at most half full, so that a probe ends soon at an empty slot.
+  if (2 * (count_ + 1) > entries_.size()) grow();
+  Entry& e = entries_[slot(a, b, c)];
+  if (e.value < 0) ++count_;
+  e = {a, b, c, value};
+}
+
+void mpp_dd::Table::grow() {
+  std::vector<Entry> old = std::move(entries_);
+  entries_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Entry{0, 0, 0, -1});
+  for (const Entry& e : old)
+    if (e.value >= 0) entries_[slot(e.a, e.b, e.c)] = e;
+}
+
+void mpp_dd::Table::clear() {
+  std::fill(entries_.begin(), entries_.end(), Entry{0, 0, 0, -1});
+  count_ = 0;
+}
 
 mpp_dd::mpp_dd(std::size_t cap) : cap_(cap) {
   nodes_.push_back({kLeaf, kZero, kZero});
@@ -24,15 +64,14 @@ mpp_dd::mpp_dd(std::size_t cap) : cap_(cap) {
 
 int mpp_dd::node(std::int32_t var, int lo, int hi) {
   if (lo == hi) return lo;
-  const std::array<std::int64_t, 3> key{var, lo, hi};
-  if (const auto at = unique_.find(key); at != unique_.end()) return at->second;
+  if (const int at = unique_.find(var, lo, hi); at >= 0) return at;
   if (nodes_.size() >= cap_) {
     failed_ = true;
     return kFail;
   }
   nodes_.push_back({var, lo, hi});
   const int id = static_cast<int>(nodes_.size()) - 1;
-  unique_.emplace(key, id);
+  unique_.insert(var, lo, hi, id);
   return id;
 }
 
@@ -44,8 +83,7 @@ int mpp_dd::ite(int f, int g, int h) {
   if (f == kZero) return h;
   if (g == h) return g;
   if (g == kOne && h == kZero) return f;
-  const std::array<std::int64_t, 3> key{f, g, h};
-  if (const auto at = computed_.find(key); at != computed_.end()) return at->second;
+  if (const int at = computed_.find(f, g, h); at >= 0) return at;
   const std::int32_t top = std::min({nodes_[f].var, nodes_[g].var, nodes_[h].var});
   auto low = [&](int x) { return nodes_[x].var == top ? nodes_[x].lo : x; };
   auto high = [&](int x) { return nodes_[x].var == top ? nodes_[x].hi : x; };
@@ -56,7 +94,7 @@ int mpp_dd::ite(int f, int g, int h) {
   // The results kept are dropped once they outnumber the nodes a few
   // times over: only the time to make them again is lost.
   if (computed_.size() >= 4 * cap_) computed_.clear();
-  if (r >= 0) computed_.emplace(key, r);
+  if (r >= 0) computed_.insert(f, g, h, r);
   return r;
 }
 

@@ -377,6 +377,18 @@ bool part_with_expanders_and_xor() {
       [](const ddf_hdr& h) { return h.LUTInputs <= 0 && h.MaxExp > 0 && (h.flags & GE_DDF_BASALT) == 0; });
 }
 
+// What every tree's buffers alone add to the first synthesis where every
+// tree's buffers also keep shared nested parities or comparisons of words
+// (0 where they keep none, or the trees add nothing).  Those shared
+// buffers save cells in some designs and cost them in others where the
+// trees' buffers alone save many (a Basalt design took 38 cells with the
+// trees' buffers alone, 48 with a comparison's buffer beside them), so
+// that both are weighed.
+int trees_beside_shared_buffers() {
+  const int shared = ls_xor_nested_buffers_possible + ls_xor_comparison_buffers_possible;
+  return shared > 0 ? ls_xor_wider_buffers_possible - ls_xor_comparison_buffers_possible : 0;
+}
+
 // A first synthesis that fit its one Basalt, Ridge or Slate part, with
 // the chains as built or cut: the form to weigh it against (what mpp
 // answers), 0 for none.  Which form of a parity's operands takes fewest
@@ -409,7 +421,8 @@ int weigh_forms_of_first() {
   const int again = mpp_form_weighing_start(
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
-      basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0);
+      basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
+      trees_beside_shared_buffers());
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -493,7 +506,8 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
 }
 
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
-                            int cascades, int wider, int buffers, mpp_form_reach reach, bool flattened_too) {
+                            int cascades, int wider, int buffers, mpp_form_reach reach, bool flattened_too,
+                            int trees_alone) {
   *w = {};
   const bool fills = cells_now * 4 >= part_cells * kNearPartSizeQuarters;
   // On Basalt, below that only the cascades are weighed, the form that
@@ -503,6 +517,7 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   const bool every =
       reach == MPP_FORMS_BASALT ? fills || near_cells > part_cells : fills || near_cells > cells_now;
   if (every && wider > 0) w->pending.push_back(9);
+  if (every && trees_alone > 0) w->pending.push_back(14);
   if ((every || flattened_too) && buffers > 0) w->pending.push_back(10);
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
   if (w->pending.empty()) return 0;
@@ -523,7 +538,8 @@ int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells) {
     return w->now;
   }
   if (w->best == w->now) return 0;
-  return w->best == 0 ? 3 : w->best + 3;
+  if (w->best == 0) return 3;
+  return w->best == 14 ? 15 : w->best + 3;
 }
 
 namespace {

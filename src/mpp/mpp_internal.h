@@ -982,14 +982,19 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // which the flattened form drops).  With `flattened_too` (buffers made for
 // XOR trees read by an output enable and another record, beyond the
 // rebuild) the flattened form is weighed wherever it changes the
-// synthesis.  Returns the first form's answer, 0 for none.
+// synthesis.  Where every form is weighed, `trees_alone` (what every
+// tree's buffers add without the buffers of shared nested parities and
+// comparisons of words, counted only where there are such buffers) weighs
+// the trees' buffers alone (14) after every tree's buffers.  Returns the
+// first form's answer, 0 for none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,
-                            bool flattened_too = false);
+                            bool flattened_too = false, int trees_alone = 0);
 // After the run of form `w->now`, placed (fits) with `cells` logic cells
 // or not: the next form's answer; else 0 where this run is the best (it
 // stands); else the answer that goes back to the best: 3 (the first),
-// 11 (cascades), 12 (every tree's buffers), 13 (flattened).
+// 11 (cascades), 12 (every tree's buffers), 13 (flattened), 15 (the
+// trees' buffers alone).
 int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells);
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();
@@ -1397,11 +1402,32 @@ class mpp_dd {
     std::int32_t var;
     int lo, hi;
   };
+  // A map of three ids to a node, open addressed in one array: the
+  // diagrams make and look up millions of keys, and a tree of them took
+  // most of their time in allocation.
+  class Table {
+   public:
+    // The node kept for the key, or -1.
+    int find(std::int32_t a, std::int32_t b, std::int32_t c) const;
+    void insert(std::int32_t a, std::int32_t b, std::int32_t c, int value);
+    std::size_t size() const { return count_; }
+    void clear();
+
+   private:
+    struct Entry {
+      std::int32_t a, b, c;
+      int value;  // -1: empty
+    };
+    std::size_t slot(std::int32_t a, std::int32_t b, std::int32_t c) const;
+    void grow();
+    std::vector<Entry> entries_;
+    std::size_t count_ = 0;
+  };
   int node(std::int32_t var, int lo, int hi);
   std::size_t cap_;
   bool failed_ = false;
   std::vector<Node> nodes_;
-  std::map<std::array<std::int64_t, 3>, int> unique_, computed_;
+  Table unique_, computed_;
 };
 class mpp_eq_reader {
  public:

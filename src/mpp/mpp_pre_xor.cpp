@@ -279,6 +279,20 @@ class Tables {
 
 Sum minimised(const std::vector<bool>& on, int m, int most);
 
+// The functions minimised so far in this process, by their minterms and
+// `most`: minimised is a function of these alone.  Dropped once they are
+// many (only the time to find them again is lost).
+constexpr std::size_t kMostMinimisedKept = 1 << 14;
+
+const Sum& minimised_kept(const std::vector<bool>& on, int m, int most) {
+  static std::map<std::pair<std::vector<bool>, int>, Sum> kept;
+  auto key = std::make_pair(on, most);
+  auto at = kept.find(key);
+  if (at != kept.end()) return at->second;
+  if (kept.size() >= kMostMinimisedKept) kept.clear();
+  return kept.emplace(std::move(key), minimised(on, m, most)).first->second;
+}
+
 // The cells and signals a sum's literals name, each once, in the order
 // of their first literal (a flattened sum names the same few in each of
 // its many product terms), appended to `out` where not in it yet.
@@ -329,12 +343,10 @@ class Signals {
   }
 
   // minimised(on, m, most), found once for each function: the plans of
-  // one rebuild minimise the same functions.
+  // one rebuild, and the rebuilds of every run of a compile (the forms
+  // weighed and the runs back to one), minimise the same functions.
   const Sum& minimised_once(const std::vector<bool>& on, int m, int most) {
-    auto key = std::make_pair(on, most);
-    auto at = minimised_.find(key);
-    if (at == minimised_.end()) at = minimised_.emplace(std::move(key), minimised(on, m, most)).first;
-    return at->second;
+    return minimised_kept(on, m, most);
   }
 
   // By the sums (an absent one empty): what cut_signals found, once found.
@@ -377,7 +389,6 @@ class Signals {
   std::set<std::int32_t> on_path_, failed_;
   std::map<std::vector<std::int32_t>, Tables> tables_;
   std::map<std::int32_t, std::vector<std::int32_t>> named_;
-  std::map<std::pair<std::vector<bool>, int>, Sum> minimised_;  // by the function's minterms and `most`
 };
 
 // How far the search for cells to keep as signals reads: the signals
@@ -527,29 +538,40 @@ struct Planned {
 // The table of a function of n signals with signal k flipped in every
 // minterm.  Below six a bit moves within its word (the pattern holds the
 // minterms whose bit k is set), above it whole words trade places.
-Table flipped(const Table& f, int n, int k) {
+// Word w of table f with signal k flipped.
+std::uint64_t flipped_word(const Table& f, std::size_t w, int k) {
   static constexpr std::uint64_t kHigh[6] = {0xAAAAAAAAAAAAAAAAull, 0xCCCCCCCCCCCCCCCCull,
                                              0xF0F0F0F0F0F0F0F0ull, 0xFF00FF00FF00FF00ull,
                                              0xFFFF0000FFFF0000ull, 0xFFFFFFFF00000000ull};
-  const std::size_t words = n <= 6 ? 1 : std::size_t{1} << (n - 6);
-  Table g(words);
-  for (std::size_t w = 0; w < words; ++w) {
-    if (k >= 6) {
-      g[w] = f[w ^ (std::size_t{1} << (k - 6))];
-      continue;
-    }
-    const unsigned shift = 1u << k;
-    g[w] = ((f[w] & kHigh[k]) >> shift) | ((f[w] & ~kHigh[k]) << shift);
-  }
+  if (k >= 6) return f[w ^ (std::size_t{1} << (k - 6))];
+  const unsigned shift = 1u << k;
+  return ((f[w] & kHigh[k]) >> shift) | ((f[w] & ~kHigh[k]) << shift);
+}
+
+std::size_t words_of(int n) { return n <= 6 ? 1 : std::size_t{1} << (n - 6); }
+
+std::uint64_t minterm_mask(int n) { return n >= 6 ? ~std::uint64_t{0} : (std::uint64_t{1} << (1u << n)) - 1; }
+
+Table flipped(const Table& f, int n, int k) {
+  Table g(words_of(n));
+  for (std::size_t w = 0; w < g.size(); ++w) g[w] = flipped_word(f, w, k);
   return g;
 }
 
 // Whether two tables of a function of n signals agree on every minterm.
 bool same_minterms(const Table& f, const Table& g, int n) {
-  const std::size_t words = n <= 6 ? 1 : std::size_t{1} << (n - 6);
-  const std::uint64_t mask = n >= 6 ? ~std::uint64_t{0} : (std::uint64_t{1} << (1u << n)) - 1;
-  for (std::size_t w = 0; w < words; ++w)
+  const std::uint64_t mask = minterm_mask(n);
+  for (std::size_t w = 0; w < words_of(n); ++w)
     if (((f[w] ^ g[w]) & mask) != 0) return false;
+  return true;
+}
+
+// Whether f agrees with g with signal k flipped on every minterm (no
+// table is made: the classes compare every pair of signals).
+bool same_minterms_flipped(const Table& f, const Table& g, int n, int k) {
+  const std::uint64_t mask = minterm_mask(n);
+  for (std::size_t w = 0; w < words_of(n); ++w)
+    if (((f[w] ^ flipped_word(g, w, k)) & mask) != 0) return false;
   return true;
 }
 
@@ -557,7 +579,7 @@ bool same_minterms(const Table& f, const Table& g, int n) {
 // it depends on only through their parity (flipping two of a class never
 // changes it), by the class's first signal.  The tables are compared a
 // word at a time.
-std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
+std::map<int, std::vector<int>> find_parity_classes(const Table& f, int n) {
   std::vector<int> cls(static_cast<std::size_t>(n));
   std::iota(cls.begin(), cls.end(), 0);
   std::vector<bool> depends(static_cast<std::size_t>(n), false);
@@ -570,7 +592,7 @@ std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
     if (!depends[static_cast<std::size_t>(u)] || cls[static_cast<std::size_t>(u)] != u) continue;
     for (int v = u + 1; v < n; ++v) {
       if (!depends[static_cast<std::size_t>(v)] || cls[static_cast<std::size_t>(v)] != v) continue;
-      if (same_minterms(f, flipped(by_one[static_cast<std::size_t>(u)], n, v), n))
+      if (same_minterms_flipped(f, by_one[static_cast<std::size_t>(u)], n, v))
         cls[static_cast<std::size_t>(v)] = u;
     }
   }
@@ -578,6 +600,22 @@ std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
   for (int v = 0; v < n; ++v)
     if (depends[static_cast<std::size_t>(v)]) classes[cls[static_cast<std::size_t>(v)]].push_back(v);
   return classes;
+}
+
+// The classes found so far in this process, by the table and its signals'
+// count: every run of a compile reads the same functions again.  Dropped
+// once they are many (only the time to find them again is lost).
+constexpr std::size_t kMostClassesKept = 1 << 12;
+
+std::map<int, std::vector<int>> parity_classes(const Table& f, int n) {
+  static std::map<std::pair<int, Table>, std::map<int, std::vector<int>>> kept;
+  Table key_table(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(words_of(n)));
+  if (n < 6) key_table[0] &= minterm_mask(n);
+  auto key = std::make_pair(n, std::move(key_table));
+  auto at = kept.find(key);
+  if (at != kept.end()) return at->second;
+  if (kept.size() >= kMostClassesKept) kept.clear();
+  return kept.emplace(std::move(key), find_parity_classes(f, n)).first->second;
 }
 
 // The signals the sums read beyond every buried cell; false when they are
@@ -747,7 +785,9 @@ std::set<std::int32_t> search_cut_signals(std::initializer_list<const Sum*> sums
       const int node = graph.node_of(c);
       if (node < 0 || kept.count(c) != 0 || !keepable(c)) continue;
       graph.keep(node, true);
-      if (const int found = graph.count(kMostCutSignals); found >= 0 && found < count) {
+      // A trial is better only below the best count so far: its count
+      // stops there.
+      if (const int found = graph.count(std::min(kMostCutSignals, count - 1)); found >= 0 && found < count) {
         best = c;
         count = found;
       }

@@ -60,6 +60,7 @@ void plug_stage_services() {
     // at all: none, not what an earlier compile of the program counted.
     ls_xor_wider_buffers_possible = 0;
     ls_xor_nested_buffers_possible = 0;
+    ls_xor_comparison_buffers_possible = 0;
   };
   s.ls_process = ls_process;
   s.ls_end = ls_end;

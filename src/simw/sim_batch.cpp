@@ -28,9 +28,15 @@ std::string batch_path(const char* given, int type) {
 // STOP ends the run, whatever end time an earlier run left.
 bool choose_input(const std::string& channel, const std::string& vector) {
   if (!vector.empty()) {
-    if (!sim_vec_to_scf(vector.c_str())) return false;
+    // The converted file's model stays open until the simulator has taken
+    // it as its input, which then shares it in memory instead of reading
+    // back the file just written.
+    sca_handle converted = SCA_NULL_ID;
+    if (!sim_vec_to_scf_kept(vector.c_str(), &converted)) return false;
     sim_end_time = 0;
-    return sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
+    const bool set = sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
+    sca_close_scf(converted);
+    return set;
   }
   if (!channel.empty()) return sim_set_input_filename(channel.c_str(), 1) == SIM_OK;
   return true;

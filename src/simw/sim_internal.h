@@ -618,6 +618,10 @@ extern int sim_meter_state;
 int sim_initialize_simulator();
 int sim_initialize_hardware_sim();
 int sim_vec_to_scf(const char* vector_path);
+// The same, leaving the converted file's model open on *kept when converted
+// (SCA_NULL_ID otherwise), for the caller to close once the simulator holds
+// that model itself.
+int sim_vec_to_scf_kept(const char* vector_path, sca_handle* kept);
 int sim_scf_to_tbl(const char* channel_path, const char* table_path);
 msg_id sim_vec_error(msg_id id, ...);
 int sim_vec_location(const msg_location* location);

@@ -116,7 +116,10 @@ int sim_initialize_hardware_sim() {
 
 // --- Conversions -----------------------------------------------------------------------------
 
-int sim_vec_to_scf(const char* vector_path) {
+int sim_vec_to_scf(const char* vector_path) { return sim_vec_to_scf_kept(vector_path, nullptr); }
+
+int sim_vec_to_scf_kept(const char* vector_path, sca_handle* kept) {
+  if (kept != nullptr) *kept = SCA_NULL_ID;
   sim_status_text status("Converting Vector File...");
   enter_converting_state();
   char channel_path[GE_PATH_SIZE];
@@ -138,7 +141,10 @@ int sim_vec_to_scf(const char* vector_path) {
         ok = 0;
       }
     }
-    sca_close_scf(handle);
+    if (ok && kept != nullptr)
+      *kept = handle;
+    else
+      sca_close_scf(handle);
   }
   leave_converting_state();
   if (ok) {

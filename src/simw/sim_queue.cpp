@@ -87,8 +87,11 @@ constexpr std::size_t kNamesTextLimit = 255;
 std::vector<sim_event_header*> sim_eheader_pool;
 sim_event_header* sim_next_free_eheader = nullptr;
 
-// The header the last event joined: the next one for a later time usually
-// joins it or a header shortly after it.
+// The header the last event of a later time than the first header's
+// joined: the next one for a later time usually joins it or a header
+// shortly after it.  Always a header of the list later than its first
+// header (a header becoming the first, or the list cut, forgets it), so
+// that a hint at an event's time is the one header of that time.
 sim_event_header* sim_queue_hint = nullptr;
 
 std::uint32_t sim_step_count = 0;
@@ -152,39 +155,40 @@ inline sim_event_header* new_header(sim_time time) {
     return new_pass_header(first, t);
   }
   sim_event_header* previous = first;
-  if (sim_queue_hint != nullptr && sim_queue_hint != first && sim_queue_hint->time <= t) {
+  if (sim_queue_hint != nullptr && sim_queue_hint->time <= t) {
     if (sim_queue_hint->time == t) return sim_queue_hint;
     previous = sim_queue_hint;
   }
   sim_event_header* current = previous->next;
   while (current != nullptr && current->time < t) previous = current, current = current->next;
-  if (current != nullptr && current->time == t) return current;
+  if (current != nullptr && current->time == t) return sim_queue_hint = current;
   sim_event_header* h = new_header(t);
-  if (h != nullptr) h->next = current, previous->next = h;
+  if (h != nullptr) h->next = current, previous->next = h, sim_queue_hint = h;
   return h;
 }
 
-// The header an event at time t joins, made when needed (ordering rules).
-// Mostly a new time just after the hint's (a device's result after its
-// delay): a header of the list before t whose next one is later, so that t
-// is after the first header's time too.  That case, with a header in the
-// pool, is kept small and calls nothing, so that it saves no registers; the
-// rest (and a new block of headers) is apart.
-//
-// The next most common case, an earlier time than the hint's right after
-// the first header's (a result of a shorter delay than the last one's),
-// is taken here too.
-[[gnu::noinline]] sim_event_header* header_for(sim_time t) {
-  sim_event_header* const hint = sim_queue_hint;
+// The header an event at time t joins, made when needed (ordering rules),
+// for a time other than the first header's (first, the list's first
+// header); a header later than the first one becomes the hint.  Mostly a
+// new time right after the first header's (a device's result after a
+// shorter delay than the hint's), else just after the hint's (a result
+// after a longer one): a header of the list before t whose next one is
+// later.  Those cases, with a header in the pool, are kept small and call
+// nothing, so that they save no registers; the rest (and a new block of
+// headers) is apart.  The hint is later than the first header: a hint
+// before t means that t is after the first header's time too.
+[[gnu::noinline]] sim_event_header* header_for(sim_time t, sim_event_header* const first) {
   sim_event_header* const h = sim_next_free_eheader;
-  if (hint != nullptr && hint->time < t && h != nullptr) {
-    sim_event_header* const after = hint->next;
-    if (after == nullptr || after->time > t) return hint->next = take_free_header(h, t, after);
-  }
-  sim_event_header* const first = sim_event_list;
   if (first != nullptr && first->time < t && h != nullptr) {
-    sim_event_header* const after = first->next;
-    if (after == nullptr || after->time > t) return first->next = take_free_header(h, t, after);
+    sim_event_header* after = first->next;
+    if (after == nullptr || after->time > t)
+      return sim_queue_hint = first->next = take_free_header(h, t, after);
+    sim_event_header* const hint = sim_queue_hint;
+    if (hint != nullptr && hint->time < t) {
+      after = hint->next;
+      if (after == nullptr || after->time > t)
+        return sim_queue_hint = hint->next = take_free_header(h, t, after);
+    }
   }
   return header_for_elsewhere(t);
 }
@@ -218,35 +222,37 @@ inline sim_event_header* new_header(sim_time time) {
   return true;
 }
 
-// Appends an event to the header of its time.  The header the last event
-// joined is tried first: a device's results and the next device's mostly go
-// to the same time.  Every result comes here, so it is kept inline in the
-// evaluation loop.
-[[gnu::always_inline]] inline int queue_event(logic_level level, std::uint32_t node, sim_time time,
-                                              sim_node_data* data, bool input) {
-  const sim_time t = time & SIM_TIME_MASK;
-  // The hint answers as header_for would: a later header than the first one,
-  // at t (a header at a time after the first header's is not the first).
-  // A hint is a header of the list (a header leaving the list, or the list
-  // cut, forgets it), so that with a hint the list has a first header.
-  sim_event_header* header = sim_queue_hint;
+// The header an event at time t (masked) joins; null when there is no
+// memory.  The hint is tried first: a device's results and the next
+// device's mostly go to the same time, and a hint at t is the header
+// header_for would give.  A result for the time being applied joins the
+// next pass's header.
+[[gnu::always_inline]] inline sim_event_header* joining_header(sim_time t) {
+  sim_event_header* const hint = sim_queue_hint;
+  if (hint != nullptr && hint->time == t) return hint;
   sim_event_header* const first = sim_event_list;
-  if (header == nullptr || header->time != t || t <= first->time) {
-    // A result for the time being applied joins the next pass's header, as
-    // header_for would give it.
-    if (first == nullptr || t != first->time)
-      header = header_for(t);
-    else if (first->next != nullptr && first->next->time == sim_current_time)
-      header = first->next;
-    else
-      header = new_pass_header(first, t);
-    if (header == nullptr) return SIM_OUT_OF_MEMORY;
-    sim_queue_hint = header;
-  }
-  if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
+  if (first == nullptr || t != first->time) return header_for(t, first);
+  if (first->next != nullptr && first->next->time == sim_current_time) return first->next;
+  return new_pass_header(first, t);
+}
+
+// Appends an event to the header of its time (joining_header) and returns
+// that header, or null when there is no memory.  Every result comes here, so
+// it is kept inline in the evaluation loop.
+[[gnu::always_inline]] inline sim_event_header* queue_event_into(logic_level level, std::uint32_t node,
+                                                                 sim_time time, sim_node_data* data,
+                                                                 bool input) {
+  sim_event_header* const header = joining_header(time & SIM_TIME_MASK);
+  if (header == nullptr) return nullptr;
+  if (header->end == header->limit && !grow_events(header)) return nullptr;
   *header->end++ = sim_event_cell{level, node, data};
   if (input) header->input = 1;
-  return SIM_OK;
+  return header;
+}
+
+[[gnu::always_inline]] inline int queue_event(logic_level level, std::uint32_t node, sim_time time,
+                                              sim_node_data* data, bool input) {
+  return queue_event_into(level, node, time, data, input) != nullptr ? SIM_OK : SIM_OUT_OF_MEMORY;
 }
 
 // Schedules a result of a run of devices evaluated one after the other,
@@ -259,9 +265,8 @@ inline sim_event_header* new_header(sim_time time) {
   if (level == data->projected_level) return SIM_OK;
   sim_event_header* const header = *joined;
   if (header == nullptr) {
-    const int r = queue_event(level, node, t, data, false);
-    if (r != SIM_OK) return r;
-    *joined = sim_queue_hint;
+    *joined = queue_event_into(level, node, t, data, false);
+    if (*joined == nullptr) return SIM_OUT_OF_MEMORY;
   } else {
     if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
     *header->end++ = sim_event_cell{level, node, data};
@@ -460,6 +465,8 @@ void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
     }
     sim_event_list = h->next;
     sim_destroy_event_queue(h);
+    // The hint is later than the first header.
+    if (sim_queue_hint == sim_event_list) sim_queue_hint = nullptr;
   }
 }
 
@@ -1264,9 +1271,8 @@ struct copy_header {
   const sim_time t = time & SIM_TIME_MASK;
   sim_event_header* const header = joined->header;
   if (header == nullptr || joined->time != t) {
-    const int r = queue_event(level, node, t, data, false);
-    if (r != SIM_OK) return r;
-    joined->header = sim_queue_hint;
+    joined->header = queue_event_into(level, node, t, data, false);
+    if (joined->header == nullptr) return SIM_OUT_OF_MEMORY;
     joined->time = t;
   } else {
     if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
@@ -1312,9 +1318,8 @@ template <bool moved, bool one_delay>
   if (!one_delay) return schedule_copy(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, joined);
   sim_event_header* const header = joined->header;
   if (header == nullptr) {
-    result = queue_event(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, false);
-    if (result != SIM_OK) return result;
-    joined->header = sim_queue_hint;
+    joined->header = queue_event_into(level, ff.copy_node[kClk], now + ff.delay[kClk], &clock, false);
+    if (joined->header == nullptr) return SIM_OUT_OF_MEMORY;
   } else {
     if (header->end == header->limit && !grow_events(header)) return SIM_OUT_OF_MEMORY;
     *header->end++ = sim_event_cell{level, ff.copy_node[kClk], &clock};
@@ -1539,6 +1544,20 @@ sim_event_header* sim_get_eheader() {
   h->next = nullptr;
   return h;
 }
+
+namespace {
+
+// The step's first header, done, back to the pool, next being the list's
+// first header now: the hint, later than the first header, is forgotten
+// when it is next.
+[[gnu::always_inline]] inline void release_first_header(sim_event_header* header,
+                                                        const sim_event_header* next) {
+  header->next = sim_next_free_eheader;
+  sim_next_free_eheader = header;
+  if (sim_queue_hint == next) sim_queue_hint = nullptr;
+}
+
+}  // namespace
 
 void sim_destroy_event_queue(sim_event_header* header) {
   if (header == nullptr) return;
@@ -2177,8 +2196,8 @@ template <bool moved, bool one_delay>
   while (copy != copies_end && level == copy->data->projected_level) ++copy;
   if (copy == copies_end) return SIM_OK;
   // The first copy queued finds its header.
-  if (const int r = queue_event(level, copy->node, at, copy->data, false); r != SIM_OK) return r;
-  sim_event_header* const header = sim_queue_hint;
+  sim_event_header* const header = queue_event_into(level, copy->node, at, copy->data, false);
+  if (header == nullptr) return SIM_OUT_OF_MEMORY;
   const bool alone = group.copies_alone && header->end - header->first == 1;
   copy->data->projected_level = level;
   std::size_t pushed = 1;  // the copies queued
@@ -2230,9 +2249,8 @@ template <bool moved, bool one_delay>
     if (ff.synced == writes) {
       sim_node_data& clock = *ff.copy[sim_dff::kClk];
       if (level == clock.projected_level) continue;
-      const int r = queue_event(level, ff.copy_node[sim_dff::kClk], at, &clock, false);
-      if (r != SIM_OK) return r;
-      header = sim_queue_hint;
+      header = queue_event_into(level, ff.copy_node[sim_dff::kClk], at, &clock, false);
+      if (header == nullptr) return SIM_OUT_OF_MEMORY;
       alone = alone && header->end - header->first == 1;
       clock.projected_level = level;
     } else if (const int r = whole_stage(ff); r != SIM_OK) {
@@ -2488,8 +2506,9 @@ bool step_gave_turn = false;
 // With plain_at_start the caller has found the step plain (next_step_plain):
 // outside the initialisation, with no output check, dump, hardware or
 // check of glitches or oscillations at its start, and has checked the
-// loop's table since anything could change it.
-template <bool plain_at_start = false>
+// loop's table since anything could change it.  With batch the caller is a
+// command-line run (sim_batch_run), whose meter the step leaves alone.
+template <bool plain_at_start = false, bool batch = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
   if (sim_event_list == nullptr) return SIM_OK;
   sim_current_time = sim_model_data.time = sim_event_list->time;
@@ -2534,10 +2553,11 @@ template <bool plain_at_start = false>
       if (header->input) sim_last_injection = sim_current_time;
       if (sim_options & SIM_OPT_OSCILLATION) sim_chk_osc_violation();
     }
-    sim_event_list = header->next;
-    sim_destroy_event_queue(header);
+    sim_event_header* const next = header->next;
+    sim_event_list = next;
+    release_first_header(header, next);
     ++passes;
-    if (sim_event_list == nullptr || r != SIM_OK || sim_event_list->time != sim_current_time) break;
+    if (next == nullptr || r != SIM_OK || next->time != sim_current_time) break;
     if (passes > SIM_OSCILLATION_PASSES) {
       step_gave_turn = true;
       if (!sim_clear_oscillation()) {
@@ -2566,8 +2586,25 @@ template <bool plain_at_start = false>
   if (r != SIM_OK) return r;
   if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
   // A command-line run's meter moves at its write-backs and at its end.
-  if (!init && !sim_batch_run && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
+  if (!init && !batch && !sim_batch_run && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
   return SIM_OK;
+}
+
+// A command-line run without breakpoints, after a plain step whose result
+// was r: the next plain steps back to back, for as long as the run's loop
+// would do nothing else between them (no failure, turn, write-back, end or
+// yield due; no state but running), so that the loop's tests between its
+// steps are made once each; the last step's result.  *steps_to_yield is
+// counted down by the steps taken, as the loop would.
+int run_plain_steps(int r, int* steps_to_yield) {
+  int left = *steps_to_yield;
+  while (r == SIM_OK && left > 1 && !step_gave_turn && !sim_update_channel &&
+         sim_current_time < sim_end_time && sim_event_list != nullptr && sim_state == SIM_STATE_RUNNING) {
+    --left;
+    r = step_simulation<true, true>(0);
+  }
+  *steps_to_yield = left;
+  return r;
 }
 
 }  // namespace
@@ -2596,6 +2633,7 @@ int sim_simulate() {
     if (table_checked || next_step_plain()) {
       if (!table_checked) check_fast_table(), table_checked = true;
       r = step_simulation<true>(0);
+      if (sim_batch_run && sim_breakpoints == nullptr) r = run_plain_steps(r, &steps_to_yield);
       if (step_gave_turn) step_gave_turn = false, table_checked = false;
     } else {
       r = step_simulation(0);

@@ -272,6 +272,22 @@ int vec_unit_zeros(const std::string& unit);
 // text is of another form (the parser then decides); *ok is the parser's
 // answer otherwise.  vec_convert_time takes this path first; a loop over
 // rows calls it with the unit's zeros found once.
+// The second half of vec_digits_time: the steps of a time of `digits`
+// digits of the value `value` (not used when the digits are too many for
+// it), or false in *ok beyond the parser's limits.
+inline void vec_digits_steps(std::uint64_t value, std::size_t digits, int zeros, std::size_t unit_size,
+                             sca_time* time, bool* ok) {
+  // The parser's limits: the text with its unit, and fifteen digits of steps.
+  constexpr std::uint64_t kMax48 = (std::uint64_t{1} << 48) - 1;
+  if (digits + unit_size > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
+      digits + static_cast<std::size_t>(zeros) > 15) {
+    *ok = false;
+    return;
+  }
+  for (int z = 0; z < zeros; ++z) value *= 10;
+  *ok = value <= kMax48;
+  if (*ok) *time = value;
+}
 inline bool vec_digits_time(std::string_view text, int zeros, std::size_t unit_size, sca_time* time,
                             bool* ok) {
   if (text.empty()) return false;
@@ -283,20 +299,7 @@ inline bool vec_digits_time(std::string_view text, int zeros, std::size_t unit_s
     if (digit > 9) return false;
     value = value * 10 + digit;
   }
-  // The parser's limits: the text with its unit, and fifteen digits of steps.
-  constexpr std::uint64_t kMax48 = (std::uint64_t{1} << 48) - 1;
-  if (text.size() + unit_size > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
-      text.size() + static_cast<std::size_t>(zeros) > 15) {
-    *ok = false;
-    return true;
-  }
-  for (int z = 0; z < zeros; ++z) value *= 10;
-  if (value > kMax48) {
-    *ok = false;
-    return true;
-  }
-  *time = value;
-  *ok = true;
+  vec_digits_steps(value, text.size(), zeros, unit_size, time, ok);
   return true;
 }
 // The same through the general time text parser alone, without the short
@@ -370,6 +373,13 @@ vec_scan_result vec_scan_statement(const char* text, std::size_t size, std::size
 // the span's end as vec_scan_statement gives it, at the statement's ";".
 std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
                                    std::size_t max);
+// One row of such a span read in place: the next `count` words, cut as
+// vec_next_pattern_words cuts them, into out, the last of them a row time
+// of digits alone and its ">" (digits of which the value, when they are 19
+// at most, goes into *value).  False, with nothing moved, when a comment,
+// the span's end or a last word of another form comes first.
+bool vec_cut_plain_row(const char** p, std::uint32_t* line, vec_pattern_token* out, std::size_t count,
+                       std::uint64_t* value);
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

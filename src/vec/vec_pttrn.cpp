@@ -99,6 +99,26 @@ class word_reader {
   const pattern_word& at(std::size_t k) const { return cut_[head_ + k]; }
   // The next word, after has(0).
   pattern_word take() { return cut_[head_++]; }
+  // Whether the words are cut from the statement's text as they are asked for.
+  bool in_place() const { return text_ != nullptr; }
+  // The words cut but not taken, and (in place) the text from the next
+  // word on, with the line it starts on, once those are given back.
+  std::size_t held() const { return count_ - head_; }
+  void give_back() {
+    if (head_ == count_) return;
+    text_ = cut_[head_].data;
+    line_ = cut_[head_].line;
+    head_ = count_ = 0;
+  }
+  const char* text() const { return text_; }
+  std::uint32_t line() const { return line_; }
+  // Moves past words read in place, after give_back(): the text goes on at
+  // p on line `line`, and the last word read stood on last_line.
+  void move_text(const char* p, std::uint32_t line, std::uint32_t last_line) {
+    text_ = p;
+    line_ = line;
+    last_line_ = last_line;
+  }
   // The line of the last word (of the statement when it has none), once
   // has() has found no more.
   std::uint32_t last_line() const { return last_line_; }
@@ -295,7 +315,7 @@ void keep_levels(vec_column& col, const pattern_word& word, const std::vector<st
 
 // The level of a one-character binary word, as sca_string_to_level reads
 // it for one channel; -1 for any other word.
-int single_level(const pattern_word& word) {
+[[gnu::always_inline]] inline int single_level(const pattern_word& word) {
   if (word.size != 1) return -1;
   switch (word.data[0]) {
     case '0': return SCA_LEVEL_0;
@@ -614,6 +634,184 @@ bool only_unknown_from(pattern_state& st, sca_time from) {
   return true;
 }
 
+// The page a channel has filled written up to `next`, where the next
+// page starts.
+bool vec_write_full_page(pattern_state& st, sca_time& first, sca_time next) {
+  settle_channels(st);
+  if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return false;
+  for (vec_channel& ch : st.channels) ch.transitions.clear();
+  st.page_full = false;
+  for (vec_trans_list* list : {&st.inputs, &st.outputs})
+    for (vec_column& col : list->columns) col.levels_at_end = false;
+  first = next;
+  return true;
+}
+
+// The rows up to `next` done: every channel's last transition lasts to
+// it, and a page a channel has filled is written.
+[[gnu::always_inline]] inline bool vec_advance_rows(pattern_state& st, sca_time& first, sca_time next) {
+  st.now = next;
+  return !st.page_full || vec_write_full_page(st, first, next);
+}
+
+// --- Plain rows in bulk ------------------------------------------------------------------------
+
+// A channel gains at most one transition a row and a page is written as
+// soon as one is full, so no bulk row can meet the limit of transitions
+// (whose report names the reader's next word, which bulk rows move past).
+static_assert(64 * static_cast<std::size_t>(VEC_PAGE) + 1 < VEC_MAX_TRANSITIONS);
+
+// The steps of a row time of digits alone (vec_cut_plain_row gave its
+// value), as the row loop reads it; false when the row loop reads it
+// otherwise and reports what is wrong.
+bool plain_row_time(const pattern_state& st, const vec_environment& env, const pattern_word& word,
+                    std::uint64_t value, sca_time* time) {
+  bool ok = false;
+  if (st.unit_zeros >= 0 && word.size - 1 <= static_cast<std::size_t>(VEC_MAX_TIME_TEXT))
+    vec_digits_steps(value, word.size - 1, st.unit_zeros, env.unit.size(), time, &ok);
+  return ok;
+}
+
+// Whether a word is the column's last one, as same_text finds, with a word
+// of one character (mostly) compared at once.
+bool same_last_word(const pattern_word& word, const vec_column& col) {
+  if (word.size == 1 && col.last_word.size() == 1) return word.data[0] == col.last_word[0];
+  return same_text(word, col.last_word);
+}
+
+// The steps of progress of a row's columns, one a column: taken at once
+// while none of them would ask the callback (vec_yield counts them down),
+// and one by one once anything else may take a step.
+struct row_steps {
+  vec_converter* conv = nullptr;
+  bool quiet = false;
+  int owed = 0;
+
+  row_steps(vec_converter* c, std::size_t columns)
+      : conv(c), quiet(c != nullptr && static_cast<std::size_t>(c->quiet_steps) >= columns) {}
+  // One column's step: 1 go on, 0 stop.
+  int take() {
+    if (!quiet) return vec_yield(conv);
+    ++owed;
+    return 1;
+  }
+  // The steps owed taken; those after are taken one by one.
+  void settle() {
+    if (!quiet) return;
+    conv->quiet_steps -= owed;
+    owed = 0;
+    quiet = false;
+  }
+};
+
+// A column of the rows read in place: where its word stands in a row, and
+// its one channel when it is no group (null otherwise), found once for the
+// pattern, whose columns and channels stay where they are.
+struct plain_column {
+  vec_column* col = nullptr;
+  vec_channel* single = nullptr;
+  std::size_t word = 0;
+};
+
+// The level of a word of one character in a column of one channel whose
+// last word was of one character too, which column_levels then keeps in
+// place; -1 for any other word or column.
+[[gnu::always_inline]] inline int single_channel_level(const plain_column& pc, const pattern_word& word) {
+  const vec_column& col = *pc.col;
+  if (pc.single == nullptr || word.size != 1 || !col.has_last || col.last_word.size() != 1 ||
+      col.last_levels.size() != 1)
+    return -1;
+  return single_level(word);
+}
+
+// The columns of both lists in row order, their words after the "=" for
+// the outputs.
+std::vector<plain_column> plain_columns(pattern_state& st) {
+  std::vector<plain_column> columns;
+  std::size_t word = 0;
+  for (vec_trans_list* list : {&st.inputs, &st.outputs}) {
+    if (list == &st.inputs ? !st.has_inputs : !st.has_outputs) continue;
+    if (list == &st.outputs) ++word;  // the "="
+    for (vec_column& col : list->columns) {
+      vec_channel* single =
+          !col.is_group && col.channels.size() == 1 ? &st.channels[col.channels[0]] : nullptr;
+      columns.push_back({&col, single, word++});
+    }
+  }
+  return columns;
+}
+
+// One column's word of a row read in place, as vec_read_pattern_segment
+// reads it: 1 read, 0 failed (reported).
+[[gnu::always_inline]] inline int vec_read_plain_word(pattern_state& st, const plain_column& pc,
+                                                      const pattern_word& word, row_steps& steps) {
+  vec_column& col = *pc.col;
+  if (col.levels_at_end && same_last_word(word, col)) {
+    // The row repeats the column's levels: nothing to add.
+  } else if (const int level = single_channel_level(pc, word); level >= 0) {
+    // What column_levels keeps in place for such a word, and its one level added.
+    col.last_word[0] = word.data[0];
+    col.last_levels[0] = static_cast<std::int16_t>(level);
+    if (!append_level(st, *pc.single, 0, static_cast<std::int16_t>(level))) return 0;
+    col.levels_at_end = true;
+  } else {
+    // Reading the word may wait for an edit, which takes steps too.
+    steps.settle();
+    const std::vector<std::int16_t>* levels = column_levels(st, col, word);
+    if (levels == nullptr) return 0;
+    for (std::size_t i = 0; i < col.channels.size(); ++i)
+      if (!append_level(st, st.channels[col.channels[i]], 0, (*levels)[i])) return 0;
+    col.levels_at_end = levels == &col.last_levels;
+  }
+  return steps.take();
+}
+
+// A row's words (inputs, "=", outputs) read in place: 1 read, 0 failed.
+int vec_read_plain_row(pattern_state& st, const pattern_word* row, const plain_column* columns,
+                       std::size_t count) {
+  row_steps steps(st.conv, count);
+  int read = 1;
+  for (const plain_column* pc = columns; read && pc != columns + count; ++pc)
+    read = vec_read_plain_word(st, *pc, row[pc->word], steps);
+  steps.settle();
+  return read;
+}
+
+// Rows read whole from the statement's text, in place, while each one's
+// words and the time after them are there, with its "=" in place and
+// that time of digits alone and later than the row's own: each row does
+// what the row loop does with it, word by word.  A comment, the last row
+// and any other row are left to the row loop, which reads them and
+// reports what is wrong.  At a row's words after its time `t`; after the
+// rows read, at those of the first row left: 1, or 0 failed (reported).
+int vec_read_plain_rows(pattern_state& st, const vec_environment& env, std::vector<pattern_word>& row,
+                        sca_time& t, sca_time& first) {
+  const std::size_t inputs = st.has_inputs ? st.inputs.columns.size() : 0;
+  const std::size_t words = inputs + (st.has_outputs ? 1 + st.outputs.columns.size() : 0);
+  const std::vector<plain_column> columns = plain_columns(st);
+  row.resize(words + 1);
+  st.words.give_back();
+  const char* p = st.words.text();
+  std::uint32_t line = st.words.line();
+  std::uint64_t value = 0;
+  int r = 1;
+  while (vec_cut_plain_row(&p, &line, row.data(), words + 1, &value)) {
+    sca_time next = 0;
+    if ((st.has_outputs && row[inputs].text() != "=") || !plain_row_time(st, env, row[words], value, &next) ||
+        next <= t)
+      break;
+    // The row is taken: its words are read, and the text goes on after them.
+    if (!vec_read_plain_row(st, row.data(), columns.data(), columns.size()) ||
+        !vec_advance_rows(st, first, next)) {
+      r = 0;
+      break;
+    }
+    st.words.move_text(p, line, row[words].line);
+    t = next;
+  }
+  return r;
+}
+
 int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   if (!vec_setup_pattern(st, env, true)) return 0;
   sca_time t = 0;
@@ -631,7 +829,20 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   }
   sca_time first = t;
   st.now = t;
+  // Rows of a text read in place go in bulk, and the row loop reads the
+  // rest; the grammar table's reading keeps to the row loop, which the
+  // tests compare the bulk reading with.  Once the bulk reading has left a
+  // row to the row loop, it is tried again only where few of the words the
+  // row loop has cut are given back.
+  const bool bulk = st.words.in_place();
+  bool left_row = false;
+  std::vector<pattern_word> row;
   while (st.words.has(0)) {
+    if (bulk && (!left_row || st.words.held() <= 2 * (row.size() + 1))) {
+      if (!vec_read_plain_rows(st, env, row, t, first)) return 0;
+      left_row = true;
+      if (!st.words.has(0)) break;
+    }
     if (vec_read_pattern_line(st, 0) != 1) {
       return 0;
     }
@@ -655,16 +866,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
     }
     if (next > t) {
       // Every channel's last transition lasts to the next row.
-      st.now = next;
-      if (st.page_full) {
-        settle_channels(st);
-        if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return 0;
-        for (vec_channel& ch : st.channels) ch.transitions.clear();
-        st.page_full = false;
-        for (vec_trans_list* list : {&st.inputs, &st.outputs})
-          for (vec_column& col : list->columns) col.levels_at_end = false;
-        first = next;
-      }
+      if (!vec_advance_rows(st, first, next)) return 0;
       t = next;
     } else if (!last) {
       vec_add_file_location(st.handle, next_word.line, st.c_text(next_word));

@@ -210,3 +210,41 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
   *line = at;
   return n;
 }
+
+bool vec_cut_plain_row(const char** p, std::uint32_t* line, vec_pattern_token* out, std::size_t count,
+                       std::uint64_t* value) {
+  if (count == 0) return false;
+  const auto* q = reinterpret_cast<const unsigned char*>(*p);
+  std::uint32_t at = *line;
+  const unsigned char* const of = kClasses.of;
+  // As in vec_next_pattern_words, the span's ";" ends every loop; here it
+  // ends the row as a comment does, before a word.  Mostly one blank lies
+  // before a word.
+  for (std::size_t k = 0;; ++k) {
+    if (of[*q] == kBlank) {
+      at += *q++ == '\n';
+      while (of[*q] == kBlank) at += *q++ == '\n';
+    }
+    const unsigned char* const start = q;
+    if (k + 1 == count) break;
+    if (of[q[0]] == kWord && of[q[1]] == kBlank) {
+      ++q;  // mostly a word of one character
+    } else {
+      while (of[*q] == kWord) ++q;
+      q += of[*q] == kArrow;
+      if (q == start) return false;
+    }
+    out[k] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
+  }
+  // The row time: its digits' value is worked out as they are cut.
+  const unsigned char* const start = q;
+  std::uint64_t v = 0;
+  for (unsigned digit; (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q) v = v * 10 + digit;
+  if (q == start || *q != '>') return false;
+  ++q;
+  out[count - 1] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
+  *value = v;
+  *p = reinterpret_cast<const char*>(q);
+  *line = at;
+  return true;
+}

@@ -282,6 +282,7 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   const Calls wider_run = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:4"};
   const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
   const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:4"};
+  const Calls trees_run = {"db_end", "ls_allow_xor_operand_buffers:4", "mpp_set_parity_attempt:4"};
   auto back_to = [](int level) {
     return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
   };
@@ -331,6 +332,13 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"every tree's buffers, then flattened, back to every tree's buffers", 9, {10, 12, 1},
        join({first, wider_run, first, flattened_run, first, back_to(2), fitted, restored, restored, restored,
              {"db_end"}})},
+      // The trees' buffers alone come between every tree's buffers and the
+      // flattened form, at their own level.
+      {"every tree's buffers, then the trees' alone, which stand", 9, {14, 1},
+       join({first, wider_run, first, trees_run, fitted, restored, restored, {"db_end"}})},
+      {"the trees' buffers alone, then flattened, back to the trees' alone", 9, {14, 10, 15, 1},
+       join({first, wider_run, first, trees_run, first, flattened_run, first, back_to(4), fitted, restored, restored,
+             restored, restored, {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

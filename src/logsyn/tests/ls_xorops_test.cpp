@@ -212,6 +212,8 @@ const Case kCases[] = {
      [](Design* d) { narrow_parity_of_three_gates(d); }},
     {"operands of a parity of 14 signals, every tree's buffers", ls_test::kBasalt,
      [](Design* d) { d->kept = narrow_parity_of_three_gates(d); }, 2},
+    {"operands of a parity of 14 signals, the trees' buffers alone", ls_test::kBasalt,
+     [](Design* d) { d->kept = narrow_parity_of_three_gates(d); }, 4},
     // (x ^ (a & b) ^ y) & i12 & ... & i23: the parity's 6 product terms
     // flattened over the AND take fewer than a buffer for it, but copied
     // into the AND beside the others they are more than a macrocell's.
@@ -380,6 +382,8 @@ const Case kCases[] = {
      [](Design* d) { d->kept = {parity_of_a_parity(d, 7, 0)}; }, 2},
     {"a parity of a parity an output reads, the usual buffers", ls_test::kRidge,
      [](Design* d) { parity_of_a_parity(d, 7, 0); }},
+    {"a parity of a parity an output reads, the trees' buffers alone", ls_test::kRidge,
+     [](Design* d) { parity_of_a_parity(d, 7, 0); }, 4},
     {"a parity of a parity naming its operands again", ls_test::kRidge,
      [](Design* d) { parity_of_a_parity(d, 1, 4); }, 2},
     {"a parity of a parity of two an output reads", ls_test::kRidge,
@@ -402,6 +406,8 @@ const Case kCases[] = {
      [](Design* d) { d->kept = {words_unequal(d, 4, false, true)}; }, 2},
     {"an inequality two gates read in a first run, Basalt", ls_test::kBasalt,
      [](Design* d) { words_unequal(d, 4, true, true); }},
+    {"an inequality two gates read, the trees' buffers alone, Basalt", ls_test::kBasalt,
+     [](Design* d) { words_unequal(d, 4, true, true); }, 4},
     {"an inequality one gate reads, Basalt", ls_test::kBasalt,
      [](Design* d) { words_unequal(d, 4, true, false); }},
     {"an inequality of two bits two gates read, Basalt", ls_test::kBasalt,
@@ -559,12 +565,14 @@ TEST_F(XorCountsOfARun, StartAtNone) {
   ls_xor_wider_buffers_possible = 4;
   ls_xor_nested_buffers_possible = 5;
   ls_xor_shared_enable_buffers_beyond = 6;
+  ls_xor_comparison_buffers_possible = 7;
   begin();
   EXPECT_EQ(ls_xor_operand_buffers_made, 0);
   EXPECT_EQ(ls_xor_cascade_buffers_possible, 0);
   EXPECT_EQ(ls_xor_wider_buffers_possible, 0);
   EXPECT_EQ(ls_xor_nested_buffers_possible, 0);
   EXPECT_EQ(ls_xor_shared_enable_buffers_beyond, 0);
+  EXPECT_EQ(ls_xor_comparison_buffers_possible, 0);
 }
 
 // An XOR tree read by an output enable and by the output's data becomes a
@@ -622,12 +630,15 @@ INSTANTIATE_TEST_SUITE_P(
 // the two differ: a parity of three gates over 14 signals, which level 1
 // leaves to the partitioner, counts its three; a parity of wide gates
 // (both levels keep the same two) and parities of signals alone, within
-// the rebuild or beyond it, count none.
+// the rebuild or beyond it, count none.  A shared comparison of words is
+// counted among them and on its own too, for the partitioner to weigh
+// every tree's buffers without it.
 struct WiderCount {
   const char* name;
   int family;
   std::function<void(Design*)> build;
-  int possible;  // ls_xor_wider_buffers_possible
+  int possible;         // ls_xor_wider_buffers_possible
+  int comparisons = 0;  // ls_xor_comparison_buffers_possible
 };
 void PrintTo(const WiderCount& c, std::ostream* os) { *os << c.name; }
 
@@ -646,6 +657,7 @@ TEST_P(XorWiderCounted, TheUsualBuffersCountWhatEveryTreesBuffersChange) {
   ls_allow_xor_operand_buffers(1);
   ls_keep_xor_operands();
   EXPECT_EQ(ls_xor_wider_buffers_possible, GetParam().possible);
+  EXPECT_EQ(ls_xor_comparison_buffers_possible, GetParam().comparisons);
   ls_can_do_auto_soft_insert = 0;
 }
 
@@ -660,7 +672,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Six signals: within the partitioner's rebuild, and level 2 makes
         // no buffer of its gates either.
         WiderCount{"narrow_signals_alone_ridge", ls_test::kRidge,
-                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }, 0}),
+                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }, 0},
+        WiderCount{"inequality_two_gates_basalt", ls_test::kBasalt,
+                   [](Design* d) { words_unequal(d, 4, true, true); }, 1, 1},
+        WiderCount{"inequality_two_gates_ridge", ls_test::kRidge,
+                   [](Design* d) { words_unequal(d, 4, true, true); }, 0, 0}),
     [](const ::testing::TestParamInfo<WiderCount>& i) { return std::string(i.param.name); });
 
 // The usual buffers' run counts the parities of parities that every

@@ -67,6 +67,35 @@ TEST(MppDiagrams, ANodeReadsBackAsTheTableOfTheSignalsItDependsOn) {
   EXPECT_FALSE(dd.table(mpp_dd::kFail, 16, &t));
 }
 
+// Equal bits of x and y, all x ordered before all y: the diagram holds a
+// node for every set of x values seen (thousands), so its tables grow
+// many times over while the same function is built in two orders.
+TEST(MppDiagrams, ThousandsOfNodesStayOneNodeAFunction) {
+  mpp_dd dd;
+  const int bits = 11;
+  auto equal_bits = [&](bool reversed) {
+    int f = mpp_dd::kOne;
+    for (int k = 0; k < bits; ++k) {
+      const int i = reversed ? bits - 1 - k : k;
+      f = dd.conj(f, dd.negate(dd.exclusive(dd.var(i), dd.var(100 + i))));
+    }
+    return f;
+  };
+  const int f = equal_bits(false);
+  ASSERT_GE(f, 0);
+  EXPECT_EQ(equal_bits(true), f);
+  // x == y and its complement built as the OR of the differing bits.
+  int differ = mpp_dd::kZero;
+  for (int i = 0; i < bits; ++i) differ = dd.disj(differ, dd.exclusive(dd.var(100 + i), dd.var(i)));
+  EXPECT_EQ(differ, dd.negate(f));
+  EXPECT_EQ(dd.support(f).size(), std::size_t{2 * bits});
+  // One bit pair left out: another function.
+  int fewer = mpp_dd::kOne;
+  for (int i = 1; i < bits; ++i) fewer = dd.conj(fewer, dd.negate(dd.exclusive(dd.var(i), dd.var(100 + i))));
+  EXPECT_NE(fewer, f);
+  EXPECT_EQ(dd.conj(fewer, dd.negate(dd.exclusive(dd.var(0), dd.var(100)))), f);
+}
+
 TEST(MppDiagrams, PastTheCapEveryOperationFails) {
   mpp_dd dd(12);
   EXPECT_EQ(parity(dd, signals_from(1, 12)), mpp_dd::kFail);

@@ -439,9 +439,10 @@ TEST(ChainWeighing, AFittingDesignIsWeighedFromThreeQuartersOfItsPart) {
 // more than the part before the rebuild of parities, else the cascades
 // alone; on Ridge and Slate every form where three quarters are filled or
 // the rebuild saved cells, else none.  Each where it changes the
-// synthesis, in the order every tree's buffers (9), flattened (10),
-// cascades (8); then back to the form of fewest logic cells (3 the first,
-// 11 to 13 the others), or 0 where the last run is that form.
+// synthesis, in the order every tree's buffers (9), the trees' buffers
+// alone (14), flattened (10), cascades (8); then back to the form of
+// fewest logic cells (3 the first, 11 to 13 and 15 the others), or 0
+// where the last run is that form.
 TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
   struct Row {
     const char* name;
@@ -451,6 +452,7 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     std::vector<int> answers;                // mpp's answer after each
     mpp_form_reach reach = MPP_FORMS_BASALT;
     bool flattened_too = false;
+    int trees_alone = 0;
   };
   const std::vector<Row> rows = {
       {"small, few cells saved: the cascades alone, which stand", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
@@ -486,12 +488,22 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
       {"shared enable trees, near the part: every form as before", 48, 48, 0, 10, 5, 9, {{true, 44}, {true, 45}},
        {10, 12}, MPP_FORMS_WHERE_REBUILT, true},
       {"shared enable trees without buffers: none", 36, 36, 3, 10, 0, 0, {}, {}, MPP_FORMS_WHERE_REBUILT, true},
+      // Shared nested parities or comparisons kept beside every tree's
+      // buffers: the trees' buffers alone (14) follow every tree's buffers.
+      {"shared buffers near the part: the trees' alone win, back to them", 48, 48, 3, 5, 4, 9,
+       {{true, 49}, {true, 39}, {true, 56}, {true, 45}}, {14, 10, 8, 15}, MPP_FORMS_BASALT, false, 2},
+      {"shared buffers near the part: the trees' alone no better, back to every tree's", 48, 48, 3, 5, 4, 9,
+       {{true, 44}, {true, 46}, {false, 0}, {false, 0}}, {14, 10, 8, 12}, MPP_FORMS_BASALT, false, 2},
+      {"shared buffers, small: the cascades alone, as without them", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0},
+       MPP_FORMS_BASALT, false, 2},
+      {"shared buffers where rebuilt: the trees' alone last, which stand", 36, 43, 0, 10, 0, 9,
+       {{true, 40}, {true, 33}}, {14, 0}, MPP_FORMS_WHERE_REBUILT, false, 2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     mpp_form_weighing w;
     EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers,
-                                      row.reach, row.flattened_too),
+                                      row.reach, row.flattened_too, row.trees_alone),
               row.first_answer);
     std::vector<int> answers;
     for (const auto& [fits, cells] : row.runs) answers.push_back(mpp_form_weighing_next(&w, fits, cells));

@@ -48,10 +48,12 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
 TEST(Plug, ARestartSetsTheParityCountsOfItsFirstRunAndNoLeftOverOnes) {
   plug_stage_services();
   ls_xor_wider_buffers_possible = 7;
+  ls_xor_comparison_buffers_possible = 5;
   cmp_default_services().ls_set_parity_buffer_counts(3, 1);
   EXPECT_EQ(ls_xor_operand_buffers_made, 3);
   EXPECT_EQ(ls_xor_cascade_buffers_possible, 1);
   EXPECT_EQ(ls_xor_wider_buffers_possible, 0);
+  EXPECT_EQ(ls_xor_comparison_buffers_possible, 0);
   int made = 0, cascades = 0;
   cmp_default_services().ls_parity_buffer_counts(&made, &cascades);
   EXPECT_EQ(made, 3);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -427,6 +428,54 @@ TEST_F(ControlTest, ABatchRunFromAVectorFileKeepsTheOldChannelFilesDisplaySettin
   ge_register_supervisor_callback(msg_test::supervisor);
 }
 
+// A batch run from a vector file hands the converted channel file to the
+// simulator in memory; once the run ends, no model of that file is left
+// open: a file put in its place on disk afterwards is what a reader of the
+// shared model then reads, not the run's results.
+TEST_F(ControlTest, ABatchRunFromAVectorFileLeavesNoModelOfItsChannelFileOpen) {
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());  // the vector grammar lies beside it
+  ge_register_supervisor_callback([](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == SIM_QLSM_QUERY_FILE_SAVE) return 1;
+    return msg_test::supervisor(window, message, wparam, lparam);
+  });
+  // The file's times and channel count as a reader of the shared model
+  // finds them, and as a private copy read from disk finds them.
+  const auto shared_and_on_disk = [&] {
+    scf_info shared{}, on_disk{};
+    sca_handle h = 0;
+    EXPECT_EQ(sca_open_scf(nullptr, file("top.scf").c_str(), 0, &h, 0), SCA_OK);
+    EXPECT_EQ(sca_read_scf(h), SCA_OK);
+    EXPECT_EQ(sca_begin_read(h), SCA_OK);
+    EXPECT_EQ(sca_get_scf_info(h, &shared), SCA_OK);
+    sca_end_read(h);
+    sca_close_scf(h);
+    EXPECT_EQ(sca_create_temp_scf(nullptr, file("top.scf").c_str(), &h), SCA_OK);
+    EXPECT_EQ(sca_begin_read(h), SCA_OK);
+    EXPECT_EQ(sca_get_scf_info(h, &on_disk), SCA_OK);
+    sca_end_read(h);
+    sca_close_scf(h);
+    return std::vector<sca_time>{shared.end_time, on_disk.end_time, shared.node_count, on_disk.node_count};
+  };
+  // Another channel file of the design, its bytes kept.
+  netlist("input clk\noutput y\nnot y = clk delay 10\n");
+  stimuli(500, {{"clk", SCA_INPUT, clock(100, 500)}, {"y", SCA_OUTPUT, {}}, {"w", SCA_BURIED, {}}});
+  const std::string other = qls_test::read_file(file("top.scf"));
+  const std::string vectors =
+      "UNIT ns;\nSTART 0;\nSTOP 1000;\nINPUTS clk;\nOUTPUTS y;\nPATTERN\n0> 0 = X\n50> 1 = X\n"
+      "100> 0 = X\n;\n";
+  qls_test::write_file(file("top.vec"), vectors);
+  ASSERT_EQ(sim_start_command_line_simulation(nullptr, nullptr, nullptr, file("top.vec").c_str(), nullptr), 0)
+      << ::testing::PrintToString(messages());
+  const std::vector<sca_time> after_run = shared_and_on_disk();
+  EXPECT_EQ(after_run[0], after_run[1]);
+  qls_test::write_file(file("top.scf"), other);
+  const std::vector<sca_time> replaced = shared_and_on_disk();
+  EXPECT_NE(replaced, after_run);
+  EXPECT_EQ(replaced[0], replaced[1]);
+  EXPECT_EQ(replaced[2], replaced[3]);
+  ge_register_supervisor_callback(msg_test::supervisor);
+}
+
 // A batch run keeps more results in its buffers and writes them back less
 // often than a run in the window: over many write-backs of either, the
 // channel file ends the same, and a later run in the window writes back as
@@ -450,6 +499,43 @@ TEST_F(ControlTest, ABatchRunWritesTheResultsARunInTheWindowWrites) {
   EXPECT_EQ(text(read_channel(file("top.scf"), "y")), text(y));
   EXPECT_EQ(text(read_channel(file("top.scf"), "w")), text(w));
   EXPECT_EQ(sim_batch_run, 0);
+}
+
+// However many steps a command-line run takes between its turns, its
+// results are a window run's: each write-back comes when its buffers fill,
+// and the run ends at the end time, though w would go on changing.
+TEST_F(ControlTest, ABatchRunGivesTheSameResultsHoweverManyStepsItTakesBetweenTurns) {
+  // w oscillates once en rises, past the end time.
+  const std::string design =
+      "input clk en\noutput y\noutput w\nnot y = clk delay 10\nnand w = en w delay 35\n";
+  const std::vector<channel> inputs = {{"clk", SCA_INPUT, clock(10, 100000)},
+                                       {"en", SCA_INPUT, {{50, 0}, {99950, 1}}},
+                                       {"y", SCA_OUTPUT, {}},
+                                       {"w", SCA_OUTPUT, {}}};
+  netlist(design);
+  stimuli(100000, inputs);
+  start();
+  ASSERT_EQ(run(), SIM_OK);
+  const std::string y = text(output("y")), w = text(output("w"));
+  ASSERT_GT(output("y").size(), 4u * SIM_BATCH_NODE_TRANSITIONS);
+  ASSERT_GT(output("w").size(), 4u * SIM_BATCH_NODE_TRANSITIONS);
+  sim_terminate();
+  for (int steps : {1, 7, 1000000}) {
+    SCOPED_TRACE(steps);
+    sna_cleanup();
+    netlist(design);
+    stimuli(100000, inputs);
+    sim_set_batch_steps_per_yield(steps);
+    std::filesystem::remove(file("top.hst"));
+    ASSERT_EQ(sim_start_command_line_simulation(nullptr, file("top.hst").c_str(), file("top.scf").c_str(),
+                                                nullptr, nullptr),
+              0);
+    EXPECT_EQ(text(read_channel(file("top.scf"), "y")), y);
+    EXPECT_EQ(text(read_channel(file("top.scf"), "w")), w);
+    // The last step taken is the first at or after the end.
+    EXPECT_TRUE(contains(history(), "    Circuit stabilized at 10.0us\n")) << history();
+  }
+  sim_set_batch_steps_per_yield(1);
 }
 
 }  // namespace

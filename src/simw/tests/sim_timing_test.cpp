@@ -206,6 +206,36 @@ TEST_F(TimingTest, ResultsOfNoDelayMakeTheNextPassBesideDelayedResults) {
   EXPECT_EQ(waves[1], "0@0");
 }
 
+TEST_F(TimingTest, AResultOfNoDelayAtATimeQueuedAheadIsAppliedInTheNextPass) {
+  // The header of each time below is made before its step (a delayed result,
+  // an input's next change, a rise/fall copy) and is the last one joined
+  // when it becomes the first: z's result of no delay must go to the next
+  // pass, not to the pass being applied, where it would be lost.
+  const struct {
+    const char* what;
+    std::string description;
+    std::vector<sim_time> a_changes;
+    const char* expected;
+  } cases[] = {
+      {"a delayed result", "not y = a delay 10\nnot z = y delay 0\n", {100, 200}, "0@0 1@110 0@210"},
+      {"an input's change", "not z = a delay 0\n", {100, 200}, "1@0 0@100 1@200"},
+      {"a rise/fall copy",
+       "rfdly y = a | a~ delay 30 10\nnot z = y delay 0\n",
+       {100, 500},
+       "1@0 0@130 1@510"},
+      {"a chain of delays",
+       "not b = a delay 10\nnot c = b delay 25\nnot z = c delay 0\n",
+       {100, 300},
+       "1@0 0@135 1@335"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> waves = simulate("input a\noutput z\n" + c.description, 800,
+                                                    {{"a", SCA_INPUT, steps(0, c.a_changes, 800)}}, {"z"});
+    EXPECT_EQ(waves[0], c.expected);
+  }
+}
+
 TEST_F(TimingTest, SettlingGivesLatchesXAndKeepsTheUsersValuesInPhaseOne) {
   netlist(
       "input d en clk\noutput l q r osc\n"

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdarg>
+#include <cstdlib>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -105,12 +107,44 @@ class VecConvert : public ::testing::Test {
     return w;
   }
 
+  // A channel's transitions as they are held, none merged or left out.
+  wave transitions(const std::string& name) {
+    wave w;
+    const std::uint16_t id = node_id(name);
+    if (id == 0) return {{0, -1}};
+    sca_begin_read(scf);
+    sca_trans_ref ref;
+    sca_time start = 0;
+    sca_goto_transition(scf, id, 0, &ref, &start);
+    for (; ref; ref = sca_next_transition(ref))
+      w.emplace_back(sca_trans_at(ref).duration(), sca_trans_at(ref).level);
+    sca_end_read(scf);
+    return w;
+  }
+
   scf_info info() {
     scf_info i{};
     sca_begin_read(scf);
     sca_get_scf_info(scf, &i);
     sca_end_read(scf);
     return i;
+  }
+
+  // What a conversion of the text gives: its result, messages, their lines,
+  // the progress, the file's end and the channels a, b and y (as merged
+  // waves and as held).
+  std::string snapshot(const std::string& text) {
+    g_progress.clear();
+    std::ostringstream out;
+    out << "result " << convert(text) << "\n";
+    for (const auto& [id, message] : g_messages) out << std::hex << id << std::dec << " " << message << "\n";
+    out << "lines " << ::testing::PrintToString(g_location_lines) << "\nprogress " << g_progress.size()
+        << ::testing::PrintToString(g_progress) << "\nend " << info().end_time << "\n";
+    for (const std::string name : {"a", "b", "y"}) {
+      out << name << " " << ::testing::PrintToString(channel(name)) << "\n";
+      out << name << " held " << ::testing::PrintToString(transitions(name)) << "\n";
+    }
+    return out.str();
   }
 
   qls_test::TempDir dir;
@@ -495,17 +529,27 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       lists + "PATTERN\n\n%a\n%\n;\nSTOP 10x;\n",
       long_rows + ";\nSTOP 10x;\n",
       long_rows + " % a comment before the end, long enough to reach across a block of the input %;\n",
-  };
-  const std::vector<std::string> names = {"a", "b", "y"};
-  auto snapshot = [&](const std::string& text) {
-    g_progress.clear();
-    std::ostringstream out;
-    out << "result " << convert(text) << "\n";
-    for (const auto& [id, message] : g_messages) out << std::hex << id << std::dec << " " << message << "\n";
-    out << "lines " << ::testing::PrintToString(g_location_lines) << "\nprogress " << g_progress.size()
-        << ::testing::PrintToString(g_progress) << "\nend " << info().end_time << "\n";
-    for (const std::string& name : names) out << name << " " << ::testing::PrintToString(channel(name)) << "\n";
-    return out.str();
+      // Rows of plain words are read in bulk; what the bulk reading leaves
+      // to the row loop: a time out of order, a bad value, times the time
+      // parser reads (a point, a unit) and one too long, a row short of a
+      // value or of its "=", a last row without words, a comment; and rows
+      // of inputs or outputs alone, without blanks after ">", of a group's
+      // values and of new state names.
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 1 = 1\n15> 0 0 = 0\n30> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 q = 1\n30> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20.5> 1 1 = 1\n30> 0 1 = 0\n40ns> 1 1 = 1\n50> 0 0 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n123456789012345678901> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 = 1\n30> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 0\n20> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20>;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0 %a\ncomment%\n20> 1 1 = 1\n30> 0 0 = 0;\n",
+      lists + "PATTERN\n0> 0 1\n10> 1 0\n20> 1 1\n30> 1 1;\n",
+      lists + "PATTERN\n0> = 1\n10> = 0\n20> = X\n30> = z;\n",
+      lists + "PATTERN\n0>0 1 = 1\n10>1 0 = 0\n20>1 1 = 1\n30>0 0=0\n40>1 1 =1;\n",
+      "STOP 100;\nGROUP CREATE g = a b;\nINPUTS g;\nOUTPUTS y;\nPATTERN\n0> 3 = 1\n10> 2 = 0\n20> 2 = 0\n"
+      "30> 01 = 1\n40> X = 1\n50> 7 = 1;\n",
+      "STOP 100;\nINPUTS a b;\nOUTPUTS y;\nMACHINE y;\nPATTERN\n0> 0 1 = idle\n10> 1 0 = run\n"
+      "20> 1 1 = idle\n30> 0 0 = stop;\n",
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
@@ -515,6 +559,73 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
     const std::string grammar = snapshot(text);
     vec_read_patterns_directly = true;
     EXPECT_EQ(direct, grammar);
+  }
+}
+
+// A new state name waits for an edit of the file, which takes a step of
+// progress of its own within its row: wherever that row falls among the
+// steps that ask the progress callback, the steps are taken in the same
+// order read directly (in bulk) and through the grammar table.
+TEST_F(VecConvert, ANewStateNameTakesItsStepInItsRowsPlace) {
+  for (int before = 150; before < 200; ++before) {
+    std::string text = "UNIT ns;\nSTOP 100000;\nINPUTS a b;\nOUTPUTS y;\nMACHINE y;\nPATTERN\n";
+    for (int row = 0; row < 240; ++row) {
+      const char* const name = row < before ? "idle" : row == before ? "run" : "halt";
+      text += std::to_string(row * 10) + "> " + std::to_string(row % 2) + " 1 = " + name + "\n";
+    }
+    text += ";\n";
+    SCOPED_TRACE(before);
+    vec_read_patterns_directly = true;
+    const std::string direct = snapshot(text);
+    vec_read_patterns_directly = false;
+    const std::string grammar = snapshot(text);
+    vec_read_patterns_directly = true;
+    ASSERT_EQ(direct, grammar);
+  }
+}
+
+// Random timed patterns, mostly plain rows with a few bytes changed
+// (blanks, comments, row times, values, ">" and ";"), for lists of
+// channels, of a group and of a state machine: read directly (the plain
+// rows in bulk) and through the grammar table, each gives the same.
+// QLS_VEC_RANDOM_ROUNDS sets the number of files (200 by default).
+TEST_F(VecConvert, RandomPatternsReadDirectlyAsTheGrammarReadsThem) {
+  const char* const rounds_text = std::getenv("QLS_VEC_RANDOM_ROUNDS");
+  const int rounds = rounds_text != nullptr ? std::atoi(rounds_text) : 200;
+  const std::string lists[] = {"UNIT ns;\nSTOP 1000;\nINPUTS a b;\nOUTPUTS y;\n",
+                               "UNIT us;\nGROUP CREATE g = a b;\nINPUTS g;\nOUTPUTS y;\n",
+                               "STOP 500;\nINPUTS a b;\nOUTPUTS y;\nMACHINE y;\n"};
+  const std::string values[] = {"0", "1", "X", "z", "3", "F", "01", "q", "idle", "run"};
+  const std::string noise[] = {" ", "\n", "\t", "%", "% c %", ">", ";", "=", "5", ".", "x", "\r\n", "1>"};
+  std::mt19937 random(148);
+  for (int round = 0; round < rounds; ++round) {
+    const std::string& list = lists[random() % 3];
+    const bool group = list.find("GROUP") != std::string::npos;
+    std::string text = list + "PATTERN\n";
+    int time = 0;
+    // Some files hold more words than the reader cuts at a time.
+    const int rows = random() % 8 == 0 ? 150 : 1 + static_cast<int>(random() % 40);
+    for (int row = 0; row < rows; ++row) {
+      time += static_cast<int>(random() % 4) * 5 - (random() % 16 == 0 ? 12 : 0);
+      text += std::to_string(time) + "> " + values[random() % 4];
+      if (!group) text += " " + values[random() % 4];
+      text += " = " + values[random() % 10] + "\n";
+    }
+    text += ";\n";
+    for (int k = static_cast<int>(random() % 4); k > 0; --k) {
+      const std::size_t at = random() % text.size();
+      if (random() % 2 == 0)
+        text.erase(at, 1 + random() % 3);
+      else
+        text.insert(at, noise[random() % std::size(noise)]);
+    }
+    SCOPED_TRACE(text);
+    vec_read_patterns_directly = true;
+    const std::string direct = snapshot(text);
+    vec_read_patterns_directly = false;
+    const std::string grammar = snapshot(text);
+    vec_read_patterns_directly = true;
+    ASSERT_EQ(direct, grammar);
   }
 }
 

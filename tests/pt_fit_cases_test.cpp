@@ -2033,6 +2033,13 @@ const Case kCases[] = {
     // read inside an expander, a macrocell of its own: 10 logic cells and 7
     // inputs, 17 macrocells of 16.  As an expander it takes 9 and fits.
     {"a buffer of one term's complement as an expander", "soft_expander9", nullptr, {}, {kRG1116J28}, "", 9},
+    // With every tree's buffers a SOFT buffer became an expander, and the
+    // 7 logic cells left needed 17 shareable expanders of 16: the compile
+    // starts again without that step, which fits in 9.
+    {"refused with buffers as expanders, fits without them", "soft_fallback9", nullptr, {}, {kRG1116J28}, "", 9},
+    // Two buffers made expanders left 11 logic cells, below the size where
+    // every form is weighed; every tree's buffers take 6.
+    {"buffers as expanders count for the forms weighed", "soft_weighed6", nullptr, {}, {kRG1116J28}, "", 6},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

@@ -204,8 +204,17 @@ int ls_open_cells();
 // buffer whose value is one product term's complement (or one factor) by
 // that value in every product term that reads it, where every read takes
 // it: the expander of the term, or the literal; the number of buffers
-// replaced.  Elsewhere it does nothing.
+// replaced (also added to ls_softs_as_expanders_made).  Elsewhere, or
+// where the step is turned off, it does nothing.
 int ls_softs_as_expanders();
+// The buffers ls_softs_as_expanders replaced in this synthesis (0 in a run
+// without the step): where there are any, the partitioner weighs the
+// design synthesised without them on a part that holds it, and falls back
+// to that synthesis where the design is refused.
+extern int ls_softs_as_expanders_made;
+// Whether synthesis replaces SOFT buffers by expanders (on by default; the
+// compile turns it off for the runs the partitioner asks for without it).
+void ls_allow_softs_as_expanders(bool allow);
 
 // --- Operands of parities kept as cells (ls_xorops.cpp) ------------------------------------------
 

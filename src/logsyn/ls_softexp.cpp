@@ -30,6 +30,10 @@ bool is_pterm(std::int32_t id) { return DB_ABS(id) > 1 && ls_record_type(id) == 
 bool is_equation(std::int32_t id) { return DB_ABS(id) > 1 && ls_record_type(id) == DBRT_DB_EQUATION; }
 bool is_soft(std::int32_t id) { return DB_ABS(id) >= DB_FIRST_ID && ls_record_type(id) == DBRT_SOFT; }
 
+// Whether the step runs: the partitioner turns it off for a compile that
+// weighs, or falls back to, the design synthesised without it.
+bool softs_as_expanders_allowed = true;
+
 bool part_has_shareable_expanders() {
   return ls_ddf.hdr.MaxExp > 0 && ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0;
 }
@@ -289,8 +293,12 @@ int expanders_left(const Reads& design, int expanders) {
 
 }  // namespace
 
+int ls_softs_as_expanders_made = 0;
+
+void ls_allow_softs_as_expanders(bool allow) { softs_as_expanders_allowed = allow; }
+
 int ls_softs_as_expanders() {
-  if (!part_has_shareable_expanders()) return 0;
+  if (!softs_as_expanders_allowed || !part_has_shareable_expanders()) return 0;
   const int saved = ls_report_errors;
   ls_report_errors = 0;
   Reads design = read_design();
@@ -318,5 +326,6 @@ int ls_softs_as_expanders() {
   }
   ls_cur_id_2_report = ls_prim_id_being_calculated = 0;
   ls_report_errors = saved;
+  ls_softs_as_expanders_made += replaced;
   return replaced;
 }

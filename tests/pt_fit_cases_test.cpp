@@ -2039,9 +2039,11 @@ const Case kCases[] = {
     // Too large with the parities' operands as cells of their own, and
     // larger still flattened (71 logic cells of 64, 60 since the parities
     // whose cells readers copied are rebuilt; 40 of 16), with the carry and
-    // compare chains as built: the design the compile then weighs, its
-    // chains cut at every bit, fits in 37 logic cells.
-    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 37},
+    // compare chains as built: the design the compile then weighed, its
+    // chains cut at every bit, fitted in 37 logic cells.  With the compare
+    // chains' SOFT buffers of one term's complement as expanders the first
+    // synthesis fits in 34.
+    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 34},
     // Too large with the parity's operands as cells of their own (17 logic
     // cells of 16) and larger flattened (21), refused with the first's
     // figures; with the cells synthesis left computing one function taken
@@ -2058,6 +2060,17 @@ const Case kCases[] = {
     {"too large in every form, fewest cells with every tree's buffers", "wider_refusal24", nullptr, {}, {kRG1032J44},
      "Error: The design needs 37 macrocells, for its 24 logic cells and the 13 inputs that the dedicated inputs do not "
      "take, but the part has 32"},
+    // A NOR over a comparison, !(io0 & !i7 & ...), stayed a SOFT buffer
+    // read inside an expander, a macrocell of its own: 10 logic cells and 7
+    // inputs, 17 macrocells of 16.  As an expander it takes 9 and fits.
+    {"a buffer of one term's complement as an expander", "soft_expander9", nullptr, {}, {kRG1116J28}, "", 9},
+    // With every tree's buffers a SOFT buffer became an expander, and the
+    // 7 logic cells left needed 17 shareable expanders of 16: the compile
+    // starts again without that step, which fits in 9.
+    {"refused with buffers as expanders, fits without them", "soft_fallback9", nullptr, {}, {kRG1116J28}, "", 9},
+    // Two buffers made expanders left 11 logic cells, below the size where
+    // every form is weighed; every tree's buffers take 6.
+    {"buffers as expanders count for the forms weighed", "soft_weighed6", nullptr, {}, {kRG1116J28}, "", 6},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

@@ -334,53 +334,69 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static int running_level = 1;
   static int as_built_attempt = CMP_PARITY_FIRST;
   static int as_built_level = 1;
+  // Whether the running run replaced SOFT buffers by expanders, and
+  // whether every run turns that step off (after a first run refused with
+  // it); the run back to the chains as built takes what they ended on.
+  static bool running_softs = true;
+  static bool softs_off = false;
+  static bool as_built_softs = true;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
+    as_built_softs = running_softs;
   }
+  const bool softs_form = again == CMP_AGAIN_WEIGHED_SOFTS;
+  const bool without_softs = again == CMP_AGAIN_WITHOUT_SOFTS && !softs_off;
   const int weighed_form = again == CMP_AGAIN_CASCADES            ? 3
                            : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
                            : again == CMP_AGAIN_WEIGHED_TREES     ? 4
                            : again == CMP_AGAIN_WEIGHED_FLATTENED ? 0
+                           : softs_form                           ? 1
                                                                   : -1;
   const int back_form = again == CMP_AGAIN_BACK_CASCADES    ? 3
                         : again == CMP_AGAIN_BACK_WIDER     ? 2
                         : again == CMP_AGAIN_BACK_TREES     ? 4
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT                    ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK                 ? as_built_attempt
-                      : again == CMP_AGAIN_FIRST || back_form >= 0     ? CMP_PARITY_FIRST_AGAIN
-                      : again == CMP_AGAIN_WIDER                       ? CMP_PARITY_WIDER
-                      : weighed_form >= 0                              ? CMP_PARITY_CASCADES
-                                                                       : CMP_PARITY_FLATTENED;
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK               ? as_built_attempt
+                      : again == CMP_AGAIN_FIRST || back_form >= 0   ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER                     ? CMP_PARITY_WIDER
+                      : weighed_form >= 0                            ? CMP_PARITY_CASCADES
+                                                                     : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK ? CMP_CHAINS_AS_BUILT_AGAIN
+                            : without_softs                  ? CMP_CHAINS_AS_BUILT
                                                              : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.  The
   // forms weighed against a first run that fit follow in the order
   // every tree's buffers (level 2), the trees' buffers alone (4), flattened
-  // (0), cascades (3).
+  // (0), cascades (3), the usual buffers without SOFT buffers as
+  // expanders (1).  The start again without that step comes once, from
+  // any run, and begins with the first.
   auto order = [](int a, int level) {
     return a == CMP_PARITY_CASCADES      ? (level == 2   ? 1
                                             : level == 4 ? 2
                                             : level == 0 ? 3
-                                                         : 4)
-           : a == CMP_PARITY_WIDER       ? 5
-           : a == CMP_PARITY_FLATTENED   ? 6
-           : a == CMP_PARITY_FIRST_AGAIN ? 7
+                                            : level == 3 ? 4
+                                                         : 5)
+           : a == CMP_PARITY_WIDER       ? 6
+           : a == CMP_PARITY_FLATTENED   ? 7
+           : a == CMP_PARITY_FIRST_AGAIN ? 8
                                          : 0;
   };
-  if (chains ? chain_attempt <= cmp_chain_attempt
-             : order(attempt, weighed_form) <= order(running, running_level)) {
+  if (again == CMP_AGAIN_WITHOUT_SOFTS ? !without_softs
+      : chains                         ? chain_attempt <= cmp_chain_attempt
+                                       : order(attempt, weighed_form) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  if (chains) {
+  if (chains || without_softs) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
   }
+  if (without_softs) softs_off = true;
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
   // The other forms are weighed against a first run that fit: the run back
   // to it takes the usual buffers.
@@ -398,11 +414,14 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   struct Restore {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
+      cmp_services().ls_allow_softs_as_expanders(true);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
       weighed_level = 0;
       running_level = 1;
+      running_softs = true;
+      softs_off = false;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_later_run = 0;
     }
@@ -416,16 +435,18 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT                           ? 1
-                    : again == CMP_AGAIN_CHAINS_BACK                        ? as_built_level
-                    : weighed_form >= 0                                     ? weighed_form
-                    : back_form >= 0                                        ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                         ? 0
-                    : attempt == CMP_PARITY_WIDER                           ? 2
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs           ? 1
+                    : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
+                    : weighed_form >= 0                                      ? weighed_form
+                    : back_form >= 0                                         ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                        ? 0
+                    : attempt == CMP_PARITY_WIDER                            ? 2
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
                                                                              : 3;
   running_level = level;
+  running_softs = !softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs);
   cmp_services().ls_allow_xor_operand_buffers(level);
+  cmp_services().ls_allow_softs_as_expanders(running_softs);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

@@ -56,7 +56,10 @@ extern int stop_after_simnet;
 // (CMP_AGAIN_BACK_CASCADES), every tree's buffers (CMP_AGAIN_BACK_WIDER),
 // flattened (CMP_AGAIN_BACK_FLATTENED) or the trees' buffers alone
 // (CMP_AGAIN_BACK_TREES).  With the chains cut the forms are weighed
-// again.
+// again.  Where synthesis replaced SOFT buffers by expanders, the usual
+// buffers without that step are weighed last (CMP_AGAIN_WEIGHED_SOFTS),
+// and a first run refused with them starts again without the step for
+// every run that follows (CMP_AGAIN_WITHOUT_SOFTS).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -72,7 +75,9 @@ enum cmp_again : int {
   CMP_AGAIN_BACK_WIDER = 11,
   CMP_AGAIN_BACK_FLATTENED = 12,
   CMP_AGAIN_WEIGHED_TREES = 13,
-  CMP_AGAIN_BACK_TREES = 14
+  CMP_AGAIN_BACK_TREES = 14,
+  CMP_AGAIN_WEIGHED_SOFTS = 15,
+  CMP_AGAIN_WITHOUT_SOFTS = 16
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

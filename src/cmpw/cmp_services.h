@@ -74,6 +74,10 @@ struct cmp_service_table {
   // while a compile synthesises its design again without them), its usual
   // ones (1), or also every tree's (2).
   void (*ls_allow_xor_operand_buffers)(int level);
+  // Whether synthesis replaces SOFT buffers by expanders where the part's
+  // macrocells share them (on, but in the runs weighed or compiled
+  // without that step).
+  void (*ls_allow_softs_as_expanders)(bool allow);
   // What synthesis counted of parity operands for the partitioner's
   // weighing (the buffers it made, and those Basalt's cascades would add):
   // read when the database is saved for a restart at the partitioner, and

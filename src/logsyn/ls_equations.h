@@ -200,6 +200,21 @@ int ls_soft_in_expr_fan_in_ok(const ls_expr* expr, std::int32_t soft);
 // its toggle where that fits and a D input does not); the number of cells
 // opened.  Elsewhere it does nothing.
 int ls_open_cells();
+// On a part whose macrocells have shareable expanders, replaces each SOFT
+// buffer whose value is one product term's complement (or one factor) by
+// that value in every product term that reads it, where every read takes
+// it: the expander of the term, or the literal; the number of buffers
+// replaced (also added to ls_softs_as_expanders_made).  Elsewhere, or
+// where the step is turned off, it does nothing.
+int ls_softs_as_expanders();
+// The buffers ls_softs_as_expanders replaced in this synthesis (0 in a run
+// without the step): where there are any, the partitioner weighs the
+// design synthesised without them on a part that holds it, and falls back
+// to that synthesis where the design is refused.
+extern int ls_softs_as_expanders_made;
+// Whether synthesis replaces SOFT buffers by expanders (on by default; the
+// compile turns it off for the runs the partitioner asks for without it).
+void ls_allow_softs_as_expanders(bool allow);
 
 // --- Operands of parities kept as cells (ls_xorops.cpp) ------------------------------------------
 

@@ -261,12 +261,14 @@ void ls_process() {
   for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_PTERM)) != 0;) ls_pterm_owner_prim(id) = 0;
   ls_eliminate_exp_primitives();
   int quiet = 0;
+  bool skipped = false;
   ls_process_passes = 0;
   for (int passes = 0; passes <= kPassLimit; ++passes) {
     mdp_AdvanceMeter(80 + passes % 10);
     int changes = process_pass();
     if (changes < 0) {
       report_skipped(passes);
+      skipped = true;
       break;
     }
     ls_process_passes = passes + 1;
@@ -276,6 +278,8 @@ void ls_process() {
   ls_ps_tab = nullptr;
   ls_num_ps_tab_entries = LS_PS_TAB_ENTRIES;
   ls_open_cells();
+  // A design the pass table could not take stays as calculation left it.
+  if (!skipped) ls_softs_as_expanders();
   mdp_AdvanceMeter(90);
 }
 

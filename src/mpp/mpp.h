@@ -80,7 +80,10 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // trees' buffers alone; after the last, the compile goes back to the form
 // of fewest logic cells: 3 the first, 11 the cascades, 12 every tree's
 // buffers, 13 flattened, 15 the trees' buffers alone (or that last form
-// stands).
+// stands).  16, last of those weighed, where synthesis replaced SOFT
+// buffers by expanders (ls_softs_as_expanders_made): the usual buffers
+// without that step.  17 where such a first run is refused on its one
+// part: the compile starts again from the first run without the step.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

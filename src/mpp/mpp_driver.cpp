@@ -8,6 +8,7 @@
 // partitioner (mpp_cleanup).
 
 #include <algorithm>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -412,17 +413,21 @@ int weigh_forms_of_first() {
     return 0;
   const bool basalt = part_is_basalt();
   if (!basalt && !part_with_expanders_and_xor()) return 0;
-  const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved;
+  // The buffers synthesis replaced by expanders count as the cells they
+  // were, so that a design is weighed in every form wherever it would be
+  // without that step (a form that saves more than the step would be
+  // missed otherwise).
+  const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved + ls_softs_as_expanders_made;
   // Three quarters of the part are judged by the cells with the copies
   // that were taken as one still apart, so that a design is weighed in
   // every form wherever it was before they were taken as one (a form
   // that saves more than they do would be missed otherwise).
-  const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken;
+  const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken + ls_softs_as_expanders_made;
   const int again = mpp_form_weighing_start(
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
-      trees_beside_shared_buffers());
+      trees_beside_shared_buffers(), ls_softs_as_expanders_made);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -507,7 +512,7 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
 
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach, bool flattened_too,
-                            int trees_alone) {
+                            int trees_alone, int softs) {
   *w = {};
   const bool fills = cells_now * 4 >= part_cells * kNearPartSizeQuarters;
   // On Basalt, below that only the cascades are weighed, the form that
@@ -520,6 +525,12 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   if (every && trees_alone > 0) w->pending.push_back(14);
   if ((every || flattened_too) && buffers > 0) w->pending.push_back(10);
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
+  // The buffers synthesis replaced by expanders save a macrocell each, but
+  // an expander read in several LABs is taken in each, and some designs
+  // then take more cells or expanders than without the step: the usual
+  // buffers without it are weighed at any size, last, so that where they
+  // take fewest cells that run stands.
+  if (softs > 0) w->pending.push_back(16);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;
   w->now = w->pending.front();
@@ -637,6 +648,40 @@ int kept_form_back() { return mpp_kept_form_back(first_synthesis_cells, wider_re
 
 }  // namespace
 
+namespace {
+
+// The shareable expanders the one chip's cells take as the fitter counts
+// them: each expander once for every LAB's share of its readers, and the
+// expanders of inputs beyond the dedicated ones and of I/O cells.
+int expanders_as_fitted(int chip) {
+  const mpp_chip* c = mpp_chip_of(chip);
+  const ddf* d = c->device;
+  if (d == nullptr || d->hdr.MaxExp <= 0) return 0;
+  std::map<std::int32_t, int> readers;
+  int io_members = 0;
+  for (int k = 0; k < c->cells.count; ++k) {
+    const mpp_cell_t* m = mpp_cell[c->cells.items[k]];
+    for (int i = 0; i < m->exp_inputs.count; ++i) ++readers[m->exp_inputs.items[i]];
+    io_members += (m->rdf_bits & RDFIO) != 0;
+  }
+  int used = 0;
+  for (const auto& [pterm, n] : readers) used += (n + d->hdr.MaxExp - 1) / d->hdr.MaxExp;
+  const int excess = mpp_input_count(chip) - mpp_bidir_count(chip) - c->cap.dedicated_inputs;
+  return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
+}
+
+// Whether a run with SOFT buffers synthesis replaced by expanders, other
+// than a form weighed against a first run that fit, is refused on its one
+// part (not placed, or taking more shareable expanders than the part has):
+// the compile starts again from its first run without that step, whose
+// runs then take what they would have without it.
+bool refused_with_softs_as_expanders(bool placed) {
+  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || !mpp_one_fixed_chip()) return false;
+  return !placed || expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
+}
+
+}  // namespace
+
 int mpp() {
   mdp_AdvanceMeter(0);
   mpp_ok_to_report_status = 0;
@@ -668,6 +713,10 @@ int mpp() {
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       const bool fits = mpp_assign_all_cells();
+      if (refused_with_softs_as_expanders(fits)) {
+        mpp_forget_declined_reason();
+        return 17;
+      }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
       if (weighs_a_form()) {
         // A form weighed against a first synthesis that fit: the next
@@ -743,6 +792,9 @@ int mpp() {
         }
         failed = true;
       }
+    } else if (refused_with_softs_as_expanders(false)) {
+      mpp_forget_declined_reason();
+      return 17;
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);

@@ -985,11 +985,13 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // synthesis.  Where every form is weighed, `trees_alone` (what every
 // tree's buffers add without the buffers of shared nested parities and
 // comparisons of words, counted only where there are such buffers) weighs
-// the trees' buffers alone (14) after every tree's buffers.  Returns the
+// the trees' buffers alone (14) after every tree's buffers.  Where
+// synthesis replaced `softs` SOFT buffers by expanders, the usual buffers
+// without that step (16) are weighed last, at any size.  Returns the
 // first form's answer, 0 for none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,
-                            bool flattened_too = false, int trees_alone = 0);
+                            bool flattened_too = false, int trees_alone = 0, int softs = 0);
 // After the run of form `w->now`, placed (fits) with `cells` logic cells
 // or not: the next form's answer; else 0 where this run is the best (it
 // stands); else the answer that goes back to the best: 3 (the first),

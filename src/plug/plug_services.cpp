@@ -48,6 +48,7 @@ void plug_stage_services() {
   s.ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt;
   s.ls_calc_all_equations = [](int) { ls_calc_all_equations(); };
   s.ls_allow_xor_operand_buffers = [](int level) { ls_allow_xor_operand_buffers(level); };
+  s.ls_allow_softs_as_expanders = [](bool allow) { ls_allow_softs_as_expanders(allow); };
   s.ls_parity_buffer_counts = [](int* made, int* cascades_possible) {
     *made = ls_xor_operand_buffers_made;
     *cascades_possible = ls_xor_cascade_buffers_possible;
@@ -61,6 +62,7 @@ void plug_stage_services() {
     ls_xor_wider_buffers_possible = 0;
     ls_xor_nested_buffers_possible = 0;
     ls_xor_comparison_buffers_possible = 0;
+    ls_softs_as_expanders_made = 0;
   };
   s.ls_process = ls_process;
   s.ls_end = ls_end;

@@ -283,6 +283,12 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
   const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:4"};
   const Calls trees_run = {"db_end", "ls_allow_xor_operand_buffers:4", "mpp_set_parity_attempt:4"};
+  const Calls softs_run = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
+                           "mpp_set_parity_attempt:4"};
+  const Calls softs_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
+                             "mpp_set_parity_attempt:0"};
+  const Calls softs_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_softs_as_expanders:0",
+                             "mpp_set_parity_attempt:3"};
   auto back_to = [](int level) {
     return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
   };
@@ -339,6 +345,13 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"the trees' buffers alone, then flattened, back to the trees' alone", 9, {14, 10, 15, 1},
        join({first, wider_run, first, trees_run, first, flattened_run, first, back_to(4), fitted, restored, restored,
              restored, restored, {"db_end"}})},
+      // The usual buffers without SOFT buffers made expanders come last;
+      // after a refusal with them the compile starts again from the first
+      // run, and every run after it goes without them.
+      {"the usual buffers without buffers as expanders, which stand", 9, {16, 1},
+       join({first, wider_run, first, softs_run, fitted, restored, restored, {"db_end"}})},
+      {"refused with buffers as expanders: from the first without them", 17, {5, 1},
+       join({first, softs_first, first, softs_wider, fitted, restored, restored, {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

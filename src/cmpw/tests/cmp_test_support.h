@@ -97,6 +97,11 @@ inline cmp_service_table recording_services() {
   s.ls_allow_xor_operand_buffers = [](int allowed) {
     call("ls_allow_xor_operand_buffers:" + std::to_string(allowed));
   };
+  // Recorded only where a run turns the step off, so that the runs with it
+  // read as before.
+  s.ls_allow_softs_as_expanders = [](bool allow) {
+    if (!allow) call("ls_allow_softs_as_expanders:0");
+  };
   s.mpp_set_parity_attempt = [](int attempt) { call("mpp_set_parity_attempt:" + std::to_string(attempt)); };
   s.ls_process = [] { call("ls_process"); };
   s.ls_end = [](int v) { return call("ls_end"), v; };

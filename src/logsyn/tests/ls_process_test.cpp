@@ -315,14 +315,23 @@ TEST_F(Process, EquationsAreRebuiltAndPullInASoftWhereTheirBudgetAllows) {
   std::int32_t a = ls_test::make_input(), b = ls_test::make_input(), c = ls_test::make_input(),
                d = ls_test::make_input();
   // s = c + d (two product terms): a·s with one term of slack stays, with
-  // two it becomes a·c + a·d.
+  // two it becomes a·c + a·d.  The one that stays reads s as the expander
+  // of !c·!d, its complement, which the last step puts in its place.
   std::int32_t s = prim(DBRT_SOFT, eq({{c}, {d}}), eq({{DB_GND_ID}}));
   std::int32_t tight = eq({{a, s}, {b}}, 2);
   std::int32_t room = eq({{a, s}, {b}}, 4);
   output(tight);
   output(room);
   run();
-  EXPECT_EQ(terms(tight), (Terms{{a, s}, {b}}));
+  Terms kept = terms(tight);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[1], std::vector<std::int32_t>{b});
+  ASSERT_EQ(kept[0].size(), 2u);
+  EXPECT_EQ(kept[0][0], a);
+  ASSERT_LT(kept[0][1], 0);
+  const std::int32_t x = -kept[0][1];
+  EXPECT_EQ(std::vector<std::int32_t>(ls_dbpt_factors(x), ls_dbpt_factors(x) + ls_dbpt(x)->count - 1),
+            (std::vector<std::int32_t>{-c, -d}));
   Terms pulled = terms(room);
   std::sort(pulled.begin(), pulled.end());
   EXPECT_EQ(pulled, (Terms{{a, c}, {a, d}, {b}}));

@@ -453,6 +453,7 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     mpp_form_reach reach = MPP_FORMS_BASALT;
     bool flattened_too = false;
     int trees_alone = 0;
+    int softs = 0;
   };
   const std::vector<Row> rows = {
       {"small, few cells saved: the cascades alone, which stand", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
@@ -498,12 +499,22 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
        MPP_FORMS_BASALT, false, 2},
       {"shared buffers where rebuilt: the trees' alone last, which stand", 36, 43, 0, 10, 0, 9,
        {{true, 40}, {true, 33}}, {14, 0}, MPP_FORMS_WHERE_REBUILT, false, 2},
+      // SOFT buffers synthesis made expanders: the usual buffers without
+      // that step (16) at any size, after every other form.
+      {"buffers as expanders, small: without them alone, which stand", 36, 36, 3, 10, 5, 16, {{true, 40}}, {0},
+       MPP_FORMS_WHERE_REBUILT, false, 0, 2},
+      {"buffers as expanders, small: without them no better, back to the first", 36, 36, 3, 10, 5, 16,
+       {{true, 46}}, {3}, MPP_FORMS_WHERE_REBUILT, false, 0, 2},
+      {"buffers as expanders, small: without them refused, back to the first", 36, 36, 3, 10, 5, 16,
+       {{false, 0}}, {3}, MPP_FORMS_WHERE_REBUILT, false, 0, 2},
+      {"buffers as expanders near the part: last of every form, back to the cascades", 48, 48, 3, 5, 4, 9,
+       {{true, 50}, {true, 44}, {true, 40}, {true, 42}}, {10, 8, 16, 11}, MPP_FORMS_BASALT, false, 0, 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     mpp_form_weighing w;
     EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers,
-                                      row.reach, row.flattened_too, row.trees_alone),
+                                      row.reach, row.flattened_too, row.trees_alone, row.softs),
               row.first_answer);
     std::vector<int> answers;
     for (const auto& [fits, cells] : row.runs) answers.push_back(mpp_form_weighing_next(&w, fits, cells));
@@ -518,8 +529,9 @@ class ParityRuns : public mpp_test::Env {
  protected:
   ParityRuns(int family, const char* part) : Env(family), part_(part) {}
   // `wider`: the trees that every tree's buffers would weigh beside the
-  // usual ones (ls_xor_wider_buffers_possible).
-  int answer(int registers, int attempt, int buffers, int wider = 0) {
+  // usual ones (ls_xor_wider_buffers_possible); `softs`: the SOFT buffers
+  // synthesis made expanders (ls_softs_as_expanders_made).
+  int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0) {
     compile_project(dir_.path(), shift_register(registers),
                     std::string("CHIP top\nBEGIN\n\tDEVICE = ") + part_ + ";\nEND;\n" + mpp_test::kTail);
     if (!offered_) auto_devices_of_family();  // the project keeps them
@@ -528,10 +540,12 @@ class ParityRuns : public mpp_test::Env {
     mpp_set_parity_attempt(attempt);
     ls_xor_operand_buffers_made = buffers;
     ls_xor_wider_buffers_possible = wider;
+    ls_softs_as_expanders_made = softs;
     const int a = mpp();
     gen_report_ = mpp_gen_report;
     ls_xor_operand_buffers_made = 0;
     ls_xor_wider_buffers_possible = 0;
+    ls_softs_as_expanders_made = 0;
     for (const auto& m : mpp_test::messages()) {
       const char kind = static_cast<char>(m.id >> 24);
       EXPECT_TRUE(kind != 'E' && kind != 'W' && kind != 'I') << m.text;
@@ -681,6 +695,18 @@ TEST_F(RidgeParityRuns, ARefusedDesignGoesBackToTheKeptFormOfFewerCells) {
     EXPECT_EQ(mpp_test::texts(MPP_M_FLATTENED_LARGER),
               row.info != nullptr ? std::vector<std::string>{row.info} : std::vector<std::string>{});
   }
+}
+
+// Where synthesis made SOFT buffers expanders, a design refused on its
+// part, first or with every tree's buffers, starts again without that step
+// (17) before any other form; one that fits is weighed without it (16) at
+// any size.  Without such buffers the runs go as before.
+TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem) {
+  EXPECT_EQ(answer(40, MPP_PARITY_FIRST, 1, 3, 1), 17);
+  EXPECT_EQ(answer(40, MPP_PARITY_WIDER, 1, 0, 2), 17);
+  EXPECT_EQ(answer(40, MPP_PARITY_FIRST, 1, 3, 0), 5);
+  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1, 0, 1), 16);
+  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1, 0, 0), 1);
 }
 
 TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {

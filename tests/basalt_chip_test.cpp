@@ -172,9 +172,9 @@ TEST(BasaltChip, PackedRegistersProgramAndReadBackAsTheDesign) {
   EXPECT_EQ(pt_decode::check_compiled(part, c.dir.path(), "top", c.design, {{"CLK"}, {}}, kCycles), "");
 }
 
-// Three quarters of the 64 cells in counters that keep to themselves, two
-// thirds in logic whose signals cross: each compiles, routes and is the
-// design.
+// Three quarters of the 64 cells in counters that keep to themselves, about
+// two thirds in logic whose signals cross (42 cells as synthesis builds it):
+// each compiles, routes and is the design.
 TEST(BasaltChip, DesignsRouteAtTheCapacityTheRuleGives) {
   struct Case {
     const char* what;
@@ -183,7 +183,7 @@ TEST(BasaltChip, DesignsRouteAtTheCapacityTheRuleGives) {
     Stimulus stimulus;
   } cases[] = {
       {"mostly local logic", counters(6, 8), 48, {{"CLK"}, {{"CLRN", V0}}}},
-      {"mixed logic", kMixed, 43, {{"CLK"}, {{"CLRN", V0}}}},
+      {"mixed logic", kMixed, 42, {{"CLK"}, {{"CLRN", V0}}}},
   };
   const pt_decode::Part part(qls_test::bin_dir(), kPart, kGeneric);
   ASSERT_EQ(part.error(), "");

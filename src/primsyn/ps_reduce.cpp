@@ -62,6 +62,18 @@ std::int32_t clock_equation(std::int32_t reg) {
   return PS_CLK < ps_source_count(ps_type(reg)) ? ps_source(reg, PS_CLK) : 0;
 }
 
+// Whether the data of a D or T register is 0 while the register holds 0:
+// both equations of its XOR pair are then the same constant (its own
+// output, GND, or product terms that all read its output true).
+bool data_zero_while_clear(std::int32_t reg) {
+  int type = ps_type(reg);
+  if (type != DBRT_DFFE && type != DBRT_TFFE) return false;
+  if (ps_source(reg, PS_IN1) < 0 || ps_source(reg, PS_IN2) < 0) return false;
+  std::int32_t v0 = clock_while_clear(reg, ps_source(reg, PS_IN1));
+  std::int32_t v1 = clock_while_clear(reg, ps_source(reg, PS_IN2));
+  return v0 != 0 && v0 == v1;
+}
+
 bool change_type(std::int32_t id, int type) {
   if (db_change_type(id, type)) return true;
   ps_handle_error(PS_I_CHANGE_TYPE, id);
@@ -119,6 +131,10 @@ std::int32_t ps_reduce_register(std::int32_t id) {
   if (p == DB_VCC_ID && clock_while_clear(id, clock_equation(id)) != 0)
     return reduce_to(id, PS_TO_GND, PS_W_REGISTER_SELF_CLOCKED, DB_GND_ID);
   if (e == DB_GND_ID && p == DB_VCC_ID) return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
+  // Nor does a data input that its own 0 holds at 0 (a D register loading
+  // its own output, a T register whose T is GND): it keeps its power-up 0.
+  if (p == DB_VCC_ID && data_zero_while_clear(id))
+    return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
   if (e == DB_GND_ID && is_signal(p)) report_once(PS_W_REGISTER_FROZEN, id);
   return id;
 }

@@ -133,6 +133,34 @@ BEGIN
 END;
 )";
 
+// Registers that never leave their power-up 0: a T register of T GND, a
+// D register loading its output AND a pin, and a T register toggled by
+// that one; beside them a register loading its own output that a pin
+// presets, which does change.
+constexpr const char* kHeldRegisters = R"(SUBDESIGN top
+(
+  clk, a, b, c : INPUT;
+  o0, o1, o2 : OUTPUT;
+)
+VARIABLE
+  t0, t1 : TFF;
+  d0, p0 : DFF;
+BEGIN
+  t0.t = GND;
+  t0.clk = clk;
+  d0.d = d0.q & a;
+  d0.clk = clk;
+  t1.t = d0.q;
+  t1.clk = clk;
+  p0.d = p0.q;
+  p0.clk = clk;
+  p0.prn = c;
+  o0 = a & t0.q # b & t1.q;
+  o1 = d0.q # b;
+  o2 = p0.q $ a;
+END;
+)";
+
 // Parities on Barrow, whose macrocells have no XOR: an XOR tree whose
 // operands cancel, leaving the XNOR of i1, i6, i7 and the parity of i0..i2
 // XOR a product over that parity (no class of three signals read through
@@ -2224,6 +2252,9 @@ const Case kCases[] = {
     // three operands took 7 (8 on Basalt), 3 for the register's 9 operands.
     {"parity of 16 on the macrocells' XOR", "top", kParity16, {}, {kRG1032J44, kRG1164J68, kSL2064J68}, "", 6},
     {"parity of 16 without the XOR", "top", kParity16, {}, {kBW0948J68, kBS1064J44}},
+    // The held registers are GND and take no cell: 4 logic cells, where
+    // they were 7.
+    {"registers held at their power-up 0", "top", kHeldRegisters, kClocked, kOneOfEachFamily, "", 4},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

@@ -2253,8 +2253,11 @@ const Case kCases[] = {
     {"parity of 16 on the macrocells' XOR", "top", kParity16, {}, {kRG1032J44, kRG1164J68, kSL2064J68}, "", 6},
     {"parity of 16 without the XOR", "top", kParity16, {}, {kBW0948J68, kBS1064J44}},
     // The held registers are GND and take no cell: 4 logic cells, where
-    // they were 7.
-    {"registers held at their power-up 0", "top", kHeldRegisters, kClocked, kOneOfEachFamily, "", 4},
+    // they were 7 (on Barrow, whose registers are left as written unless
+    // the user asks, with register optimization on).
+    {"registers held at their power-up 0", "top", kHeldRegisters, kClocked, {kRG1064J84, kSL2128J84, kBS1064J44}, "", 4},
+    {"registers held at their power-up 0, optimized on Barrow", "top", kHeldRegisters, kClocked, {kBW0610D24}, "", 4,
+     "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

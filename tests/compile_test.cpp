@@ -611,8 +611,11 @@ TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFol
 // synthesis's figures: the messages say why the compile ran three times,
 // and none shows the flattened design's count as what the design needs.
 // Where the design's carry and compare chains cut at every bit fit, the
-// compile weighs them after that refusal and the design compiles (flatlarge65:
-// 65 macrocells of 64 as built, 37 logic cells cut), without the refusal.
+// compile weighs them after that refusal and the design compiles (colpins58:
+// 65 logic cells of 64 as built, 68 flattened), without the refusal.
+// (flatlarge65 was that case, 65 macrocells of 64 as built, until its
+// cells that are complements over the macrocells' XOR were taken as one:
+// its first synthesis fits in 39 logic cells.)
 // flatlarge17b has no chains whose cutting saves it: 17 logic cells of 16.
 TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigures) {
   struct Row {
@@ -623,8 +626,8 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
     const char* flattened;
   };
   const Row rows[] = {
-      {"flatlarge65", "RG1064J84", "needs 59 logic cells, more than the 40 with them kept", nullptr,
-       "59 logic cells, but"},
+      {"colpins58", "BS1064J44", "needs 68 logic cells, more than the 65 with them kept", nullptr,
+       "68 logic cells, but"},
       {"flatlarge17b", "BW0610J28", "needs 22 logic cells, more than the 17 with them kept",
        "Error: The design needs 17 logic cells, but the part has 16", "22 logic cells, but"},
   };

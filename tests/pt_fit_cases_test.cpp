@@ -161,6 +161,26 @@ BEGIN
 END;
 )";
 
+// An adder whose bit 1 adds !i0 and i0: its sum bit 3 is the complement of
+// the carry into it and its carry out (s[4]) equals that carry, so s[3]
+// and s[4] are complements, each a cell of a sum XOR a second sum.
+constexpr const char* kComplementSumBits = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, i6, a, b : INPUT;
+  o0, o1, o2 : OUTPUT;
+)
+VARIABLE
+  n0 : NODE;
+  s[4..0] : NODE;
+BEGIN
+  n0 = !i0;
+  s[] = (GND, n0, i1, i3, i5) + (GND, i0, i2, i4, i6);
+  o0 = s[4] & a # s[3] & b;
+  o1 = s[0] # s[1];
+  o2 = s[2];
+END;
+)";
+
 // Parities on Barrow, whose macrocells have no XOR: an XOR tree whose
 // operands cancel, leaving the XNOR of i1, i6, i7 and the parity of i0..i2
 // XOR a product over that parity (no class of three signals read through
@@ -2037,8 +2057,10 @@ const Case kCases[] = {
     // larger still flattened (71 logic cells of 64, 60 since the parities
     // whose cells readers copied are rebuilt; 40 of 16), with the carry and
     // compare chains as built: the design the compile then weighs, its
-    // chains cut at every bit, fits in 37 logic cells.
-    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 37},
+    // chains cut at every bit, fits in 37 logic cells.  With the cells that
+    // are complements over the macrocells' XOR taken as one, the first
+    // synthesis fits, in 39, and the chains are not weighed.
+    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 39},
     // Too large with the parity's operands as cells of their own (17 logic
     // cells of 16) and larger flattened (21), refused with the first's
     // figures; with the cells synthesis left computing one function taken
@@ -2258,6 +2280,9 @@ const Case kCases[] = {
     {"registers held at their power-up 0", "top", kHeldRegisters, kClocked, {kRG1064J84, kSL2128J84, kBS1064J44}, "", 4},
     {"registers held at their power-up 0, optimized on Barrow", "top", kHeldRegisters, kClocked, {kBW0610D24}, "", 4,
      "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
+    // s[3] is read as the complement of s[4]'s cell: 6 cells, where they
+    // were 7.
+    {"complementary sum bits on the macrocells' XOR", "top", kComplementSumBits, {}, {kRG1032J44, kSL2064J68}, "", 6},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

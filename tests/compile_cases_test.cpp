@@ -632,6 +632,52 @@ TEST(CompileCases, EqualRegistersShareACellAndKeepTheirNames) {
   }
 }
 
+// Registers that their data holds at their power-up 0 (t0 toggled by GND,
+// d0 loading its own output AND a pin, t1 toggled by d0) are GND and take
+// no cell; the report names each.  One the user placed or whose register
+// optimization is off keeps its cell, and a register it held is then
+// held no more (t1 toggles by the kept d0).
+TEST(CompileCases, RegistersHeldAtZeroAreGndUnlessTheUserKeepsThem) {
+  const char* const kHeld =
+      "SUBDESIGN top ( clk, a, b : INPUT; o0, o1 : OUTPUT; )\n"
+      "VARIABLE t0, t1 : TFF; d0 : DFF;\n"
+      "BEGIN\n"
+      "  t0.t = GND; t0.clk = clk; d0.d = d0.q & a; d0.clk = clk; t1.t = d0.q; t1.clk = clk;\n"
+      "  o0 = a & t0.q # b & t1.q; o1 = d0.q # b;\n"
+      "END;\n";
+  const char* const kD0Kept = "\nLOGIC_OPTIONS\nBEGIN\n\t|d0 : REGISTER_OPTIMIZATION = OFF;\nEND;\n";
+  const struct {
+    const char* part;
+    const char* in_chip;      // assignments of the chip section
+    const char* assignments;  // sections after it
+    int cells;
+    std::vector<const char*> held;
+  } rows[] = {
+      // Barrow leaves its registers as written unless the user asks.
+      {"BW0610J28", "", "", 5, {}},
+      {"BW0610J28", "", "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n", 2, {"t0", "d0", "t1"}},
+      {"RG1032J44", "", "", 2, {"t0", "d0", "t1"}},
+      {"SL2064J68", "", "", 2, {"t0", "d0", "t1"}},
+      {"BS1064J44", "", "", 2, {"t0", "d0", "t1"}},
+      {"RG1032J44", "\t|t0 : LOCATION = LC20;\n", "", 3, {"d0", "t1"}},
+      {"BS1064J44", "", kD0Kept, 4, {"t0"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.part) + row.in_chip + row.assignments);
+    qls_test::TempDir dir;
+    project(dir, kHeld, chip(row.part, row.in_chip) + row.assignments);
+    const Outcome r = quellis(dir, "-c top");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const std::string report = qls_test::read_file(dir.file("top.rpt"));
+    EXPECT_EQ(cells_required(report), row.cells) << report;
+    const std::string said = "' stays at GND";
+    EXPECT_EQ(lines_starting(report, "Warning: Register '"), static_cast<int>(row.held.size())) << report;
+    for (const char* held : row.held)
+      EXPECT_NE(report.find("Warning: Register '" + std::string(held) + said), std::string::npos) << held << report;
+    EXPECT_EQ(netlist_against_source(dir, 400), "");
+  }
+}
+
 // --- Simulation and timing analysis -------------------------------------------------------------------------
 
 // A functional simulation of a loop that oscillates while en is 1, batch

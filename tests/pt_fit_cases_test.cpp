@@ -133,6 +133,54 @@ BEGIN
 END;
 )";
 
+// Registers that never leave their power-up 0: a T register of T GND, a
+// D register loading its output AND a pin, and a T register toggled by
+// that one; beside them a register loading its own output that a pin
+// presets, which does change.
+constexpr const char* kHeldRegisters = R"(SUBDESIGN top
+(
+  clk, a, b, c : INPUT;
+  o0, o1, o2 : OUTPUT;
+)
+VARIABLE
+  t0, t1 : TFF;
+  d0, p0 : DFF;
+BEGIN
+  t0.t = GND;
+  t0.clk = clk;
+  d0.d = d0.q & a;
+  d0.clk = clk;
+  t1.t = d0.q;
+  t1.clk = clk;
+  p0.d = p0.q;
+  p0.clk = clk;
+  p0.prn = c;
+  o0 = a & t0.q # b & t1.q;
+  o1 = d0.q # b;
+  o2 = p0.q $ a;
+END;
+)";
+
+// An adder whose bit 1 adds !i0 and i0: its sum bit 3 is the complement of
+// the carry into it and its carry out (s[4]) equals that carry, so s[3]
+// and s[4] are complements, each a cell of a sum XOR a second sum.
+constexpr const char* kComplementSumBits = R"(SUBDESIGN top
+(
+  i0, i1, i2, i3, i4, i5, i6, a, b : INPUT;
+  o0, o1, o2 : OUTPUT;
+)
+VARIABLE
+  n0 : NODE;
+  s[4..0] : NODE;
+BEGIN
+  n0 = !i0;
+  s[] = (GND, n0, i1, i3, i5) + (GND, i0, i2, i4, i6);
+  o0 = s[4] & a # s[3] & b;
+  o1 = s[0] # s[1];
+  o2 = s[2];
+END;
+)";
+
 // Parities on Barrow, whose macrocells have no XOR: an XOR tree whose
 // operands cancel, leaving the XNOR of i1, i6, i7 and the parity of i0..i2
 // XOR a product over that parity (no class of three signals read through
@@ -2268,6 +2316,15 @@ const Case kCases[] = {
     // three operands took 7 (8 on Basalt), 3 for the register's 9 operands.
     {"parity of 16 on the macrocells' XOR", "top", kParity16, {}, {kRG1032J44, kRG1164J68, kSL2064J68}, "", 6},
     {"parity of 16 without the XOR", "top", kParity16, {}, {kBW0948J68, kBS1064J44}},
+    // The held registers are GND and take no cell: 4 logic cells, where
+    // they were 7 (on Barrow, whose registers are left as written unless
+    // the user asks, with register optimization on).
+    {"registers held at their power-up 0", "top", kHeldRegisters, kClocked, {kRG1064J84, kSL2128J84, kBS1064J44}, "", 4},
+    {"registers held at their power-up 0, optimized on Barrow", "top", kHeldRegisters, kClocked, {kBW0610D24}, "", 4,
+     "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
+    // s[3] is read as the complement of s[4]'s cell: 6 cells, where they
+    // were 7.
+    {"complementary sum bits on the macrocells' XOR", "top", kComplementSumBits, {}, {kRG1032J44, kSL2064J68}, "", 6},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

@@ -49,9 +49,9 @@ bool passes_through(std::int32_t id) {
 
 // A cell the pass may take as another's copy: a plain buried
 // combinational macrocell whose output is its sum (its second data input
-// GND, every control input a constant), not paired with another cell and
-// not placed by the user.
-bool may_be_copy(std::int32_t r) {
+// GND, or any sum where the macrocell XORs the two, every control input a
+// constant), not paired with another cell and not placed by the user.
+bool may_be_copy(std::int32_t r, bool macrocell_xor) {
   const db_rdf* c = mpp_rdf(r);
   constexpr std::uint32_t kAllowed = RDFMC | RDFCOM | RDFAUTO;
   constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
@@ -67,7 +67,7 @@ bool may_be_copy(std::int32_t r) {
     if (!mpp_read_plain_sum(c->input_eqs[k], &sum)) return false;
     // Only the second data input must be GND; the control inputs may be
     // any constant.
-    if (k == 1 && !sum.empty()) return false;
+    if (k == 1 && !sum.empty() && !macrocell_xor) return false;
     if (k > 1 && !(sum.empty() || (sum.size() == 1 && sum[0].empty()))) return false;
   }
   return mpp_read_plain_sum(c->input_eqs[0], &sum);
@@ -111,6 +111,18 @@ bool reads(std::int32_t from, std::int32_t to) {
   return false;
 }
 
+// The cell's output as a node of `dd`: its sum XOR its second data input.
+int cell_function(mpp_eq_reader& reader, std::int32_t r, mpp_dd& dd, std::map<std::int32_t, int>& memo) {
+  const int sum = reader.diagram(mpp_rdf(r)->input_eqs[0], dd, {}, &memo);
+  std::vector<std::vector<std::int32_t>> second;
+  if (sum == mpp_dd::kFail || !mpp_read_plain_sum(mpp_rdf(r)->input_eqs[1], &second) || second.empty())
+    return sum;
+  const int other = reader.diagram(mpp_rdf(r)->input_eqs[1], dd, {}, &memo);
+  if (other == mpp_dd::kFail) return other;
+  const int not_other = dd.negate(other);
+  return not_other == mpp_dd::kFail ? not_other : dd.ite(sum, not_other, other);
+}
+
 }  // namespace
 
 int mpp_merge_equal_cells() {
@@ -144,7 +156,8 @@ int mpp_merge_equal_cells() {
       written.insert(DB_ABS(db_rec<db_node>(n)->rdf_id));
   std::vector<std::int32_t> candidates;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if (drive_pins.count(r) == 0 && written.count(r) == 0 && may_be_copy(r)) candidates.push_back(r);
+    if (drive_pins.count(r) == 0 && written.count(r) == 0 && may_be_copy(r, macrocell_xor))
+      candidates.push_back(r);
   if (candidates.size() < 2) return 0;
 
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();
@@ -156,7 +169,7 @@ int mpp_merge_equal_cells() {
   std::map<int, std::vector<std::pair<std::int32_t, bool>>> by_node;  // node: (cell, complemented)
   for (const std::int32_t r : candidates) {
     mdp_AdvanceClock();
-    const int f = reader.diagram(mpp_rdf(r)->input_eqs[0], dd, {}, &memo);
+    const int f = cell_function(reader, r, dd, memo);
     if (f == mpp_dd::kFail || f == mpp_dd::kZero || f == mpp_dd::kOne) continue;
     const int g = dd.negate(f);
     if (g == mpp_dd::kFail) break;

@@ -4,6 +4,7 @@
 // buffer, a tri-state buffer that is always enabled is a SOFT buffer.
 // Types change in place and the answer is kept in the record's flags.
 
+#include "genlib/ge_logopt.h"
 #include "logsyn/ls.h"
 #include "primsyn/ps_internal.h"
 
@@ -60,6 +61,39 @@ std::int32_t clock_while_clear(std::int32_t reg, std::int32_t eq) {
 
 std::int32_t clock_equation(std::int32_t reg) {
   return PS_CLK < ps_source_count(ps_type(reg)) ? ps_source(reg, PS_CLK) : 0;
+}
+
+// Whether the data of a D or T register is 0 while the register holds 0:
+// both equations of its XOR pair are then the same constant (its own
+// output, GND, or product terms that all read its output true).
+bool data_zero_while_clear(std::int32_t reg) {
+  int type = ps_type(reg);
+  if (type != DBRT_DFFE && type != DBRT_TFFE) return false;
+  if (ps_source(reg, PS_IN1) < 0 || ps_source(reg, PS_IN2) < 0) return false;
+  std::int32_t v0 = clock_while_clear(reg, ps_source(reg, PS_IN1));
+  std::int32_t v1 = clock_while_clear(reg, ps_source(reg, PS_IN2));
+  return v0 != 0 && v0 == v1;
+}
+
+// Whether the user placed the register (a chip, cell, pin, LAB, row,
+// column or clique of its own) or turned its register optimization off:
+// it then keeps its cell although its data holds it.
+bool kept_by_user(std::int32_t reg) {
+  constexpr int kOptionOff = 1;
+  if (db_get_synthesis_option(reg, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff) return true;
+  const std::int32_t assign = db_rec<db_node>(reg)->Assign;
+  if (assign == 0) return false;
+  if (!ps_is_type(assign, DBRT_ASSIGN)) return true;
+  const db_assign* a = db_rec<db_assign>(assign);
+  if (a->clique != 0) return true;
+  const db_assign_entry* entries = db_tail<db_assign_entry>(a);
+  for (int k = 0; k < a->cnt; ++k) {
+    const db_assign_entry& e = entries[k];
+    if (e.chip != 0 || e.mc != 0 || e.pin_assignment != 0 || e.lab_assignment != 0 || e.row_assignment != 0 ||
+        e.col_assignment != 0)
+      return true;
+  }
+  return false;
 }
 
 bool change_type(std::int32_t id, int type) {
@@ -119,6 +153,11 @@ std::int32_t ps_reduce_register(std::int32_t id) {
   if (p == DB_VCC_ID && clock_while_clear(id, clock_equation(id)) != 0)
     return reduce_to(id, PS_TO_GND, PS_W_REGISTER_SELF_CLOCKED, DB_GND_ID);
   if (e == DB_GND_ID && p == DB_VCC_ID) return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
+  // Nor does a data input that its own 0 holds at 0 (a D register loading
+  // its own output, a T register whose T is GND): it keeps its power-up 0.
+  // (One the user placed or kept stays a register.)
+  if (p == DB_VCC_ID && data_zero_while_clear(id) && !kept_by_user(id))
+    return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
   if (e == DB_GND_ID && is_signal(p)) report_once(PS_W_REGISTER_FROZEN, id);
   return id;
 }

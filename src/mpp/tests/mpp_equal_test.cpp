@@ -28,6 +28,7 @@ struct Cell {
   bool registered = false;
   bool placed = false;
   bool lcell = false;  // the design's LCELL primitive
+  Sum second;          // the second data input, which the macrocell XORs with the sum (none: GND)
 };
 
 struct Case {
@@ -84,6 +85,7 @@ class MppEqual : public mpp_test::Env, public ::testing::WithParamInterface<Case
     } else {
       EXPECT_TRUE(mpp_is_record(id, DBRT_RDF)) << "a product reads a freed cell " << id;
       v = eval(R(id)->input_eqs[0], a, depth + 1);
+      if (R(id)->input_eqs[1] != mpp_gnd_eq) v = v != eval(R(id)->input_eqs[1], a, depth + 1);
     }
     return lit < 0 ? !v : v;
   }
@@ -117,7 +119,9 @@ TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
     const std::int32_t sum = equation(cell.sum);
     r = R(ids_[cell.name]);
     r->input_eqs[0] = sum;
-    r->input_eqs[1] = mpp_gnd_eq;
+    const std::int32_t second = cell.second.empty() ? mpp_gnd_eq : equation(cell.second);
+    r = R(ids_[cell.name]);
+    r->input_eqs[1] = second;
     r->input_eqs[10] = mpp_gnd_eq;
     if (cell.placed) r->userlab = 1;
     if (cell.lcell) {
@@ -225,6 +229,17 @@ INSTANTIATE_TEST_SUITE_P(
              "RG3064J84",
              {{"y", {{"x"}, {"x", "a2"}}}, {"x", {{"a0", "a1"}}}},
              {{{"x", "a3"}}, {{"y", "!a3"}}},
+             {"x"}},
+        // On the macrocells' XOR: x = a0 a1 XOR a2 as a sum and its second
+        // input, y the same as one sum, z = a0 a1 XOR !a2 its complement:
+        // readers of y read x, readers of z read !x.
+        Case{"cells of the macrocells' XOR",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"x", {{"a0", "a1"}}, false, false, false, {{"a2"}}},
+              {"y", {{"a0", "a1", "!a2"}, {"!a0", "a2"}, {"!a1", "a2"}}},
+              {"z", {{"a0", "a1"}}, false, false, false, {{"!a2"}}}},
+             {{{"x", "a3"}}, {{"y", "!a3"}}, {{"z", "a3"}, {"!z", "!a3"}}},
              {"x"}},
         Case{"a register and a placed cell stay",
              ls_test::kRidge,

@@ -104,6 +104,57 @@ TEST_F(Reduce, ARegisterWhoseClockItsOwnZeroHoldsStillIsGnd) {
   }
 }
 
+// With no preset a register powers up at 0 and loads its data at each
+// clock: data that is 0 while the register holds 0 (its own output, a T
+// of GND) keeps it at 0, and it is GND.  The data is the XOR of two
+// equations; `self` stands for the register, 2 for an input.
+TEST_F(Reduce, ARegisterWhoseDataItsOwnZeroHoldsAtZeroIsGnd) {
+  constexpr std::int32_t self = 0x7fffffff, in = 2, V = DB_VCC_ID, G = DB_GND_ID;
+  struct Row {
+    const char* what;
+    int type;
+    std::vector<std::vector<std::int32_t>> in1,
+        in2;      // in terms of self and the input (negated: complemented)
+    bool preset;  // preset by the input
+    bool gnd;
+  };
+  const Row rows[] = {
+      {"D its output", DBRT_DFFE, {{self}}, {{G}}, false, true},
+      {"D GND XOR its output", DBRT_DFFE, {{G}}, {{self}}, false, true},
+      {"D its complement XOR VCC", DBRT_DFFE, {{-self}}, {{V}}, false, true},
+      {"D its output AND an input", DBRT_DFFE, {{self, in}}, {{G}}, false, true},
+      {"T GND", DBRT_TFFE, {{G}}, {{G}}, false, true},
+      {"T its output", DBRT_TFFE, {{self}}, {{G}}, false, true},
+      {"D its complement", DBRT_DFFE, {{-self}}, {{G}}, false, false},
+      {"D its output OR an input", DBRT_DFFE, {{self}, {in}}, {{G}}, false, false},
+      {"D its output XOR an input", DBRT_DFFE, {{self}}, {{in}}, false, false},
+      {"D its output, preset by an input", DBRT_DFFE, {{self}}, {{G}}, true, false},
+      {"T VCC", DBRT_TFFE, {{V}}, {{G}}, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ps_test::reported().clear();
+    const std::int32_t reg = make_gate(r.type, {lit(x), lit(DB_GND_ID), lit(y), lit(DB_VCC_ID),
+                                                r.preset ? lit(x) : lit(DB_VCC_ID), lit(DB_VCC_ID)});
+    auto equation = [&](const std::vector<std::vector<std::int32_t>>& sop) {
+      std::vector<std::vector<std::int32_t>> terms;
+      for (const auto& product : sop) {
+        terms.emplace_back();
+        for (std::int32_t f : product) {
+          const std::int32_t m = DB_ABS(f);
+          const std::int32_t signal = m == self ? reg : m == in ? x : 0;
+          terms.back().push_back(signal == 0 ? f : f < 0 ? -signal : signal);
+        }
+      }
+      return ls_test::make_db_equation(terms);
+    };
+    ps_source(reg, PS_IN1) = equation(r.in1);
+    ps_source(reg, PS_IN2) = equation(r.in2);
+    EXPECT_EQ(ps_reduce(reg), r.gnd ? DB_GND_ID : reg);
+    EXPECT_EQ(ps_test::reported(), r.gnd ? std::vector<msg_id>{PS_W_REGISTER_GND} : std::vector<msg_id>{});
+  }
+}
+
 // A latch powers up at 0: one enabled by its own output never opens and
 // is GND; enabled by its complement, or by its output OR an input, it
 // opens and stays a latch.

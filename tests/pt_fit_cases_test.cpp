@@ -2378,6 +2378,11 @@ const Case kCases[] = {
     // to program, and the compile failed).
     {"a sum whose every product reads equal registers against each other", "against_gnd29", nullptr, {}, {kBS1064J44},
      "", 29},
+    // Equal registers taken as one put a Basalt design under three
+    // quarters of the part, where only the cascades were weighed: it took
+    // 38 logic cells in its first form (36 before the registers were taken).
+    {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
+     35},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

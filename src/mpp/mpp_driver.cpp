@@ -421,8 +421,14 @@ int weigh_forms_of_first() {
   // Three quarters of the part are judged by the cells with the copies
   // that were taken as one still apart, so that a design is weighed in
   // every form wherever it was before they were taken as one (a form
-  // that saves more than they do would be missed otherwise).
-  const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken + ls_softs_as_expanders_made;
+  // that saves more than they do would be missed otherwise), and so are
+  // the buffers made expanders.  On Basalt, where only that share decides,
+  // equal registers taken as one count too: a register taken put a design
+  // just under it and left it the first form, two cells more than the form
+  // its buffers take.  Elsewhere a register taken already weighs every
+  // form, as a saving of the rebuild.
+  const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken + ls_softs_as_expanders_made +
+                        (basalt ? mpp_equal_registers_taken : 0);
   const int again = mpp_form_weighing_start(
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,

@@ -1348,9 +1348,12 @@ int mpp_rebuild_parities();
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
 // the readers of each copy read the cell kept; the cells freed.
 int mpp_merge_equal_cells();
-// The cells mpp_merge_equal_cells and mpp_merge_equal_registers freed in
-// this run's preprocessing (also counted in mpp_parity_rebuild_saved).
+// The cells mpp_merge_equal_cells freed in this run's preprocessing (also
+// counted in mpp_parity_rebuild_saved).
 extern int mpp_equal_cells_taken;
+// The cells mpp_merge_equal_registers freed in this run's preprocessing
+// (also counted in mpp_parity_rebuild_saved).
+extern int mpp_equal_registers_taken;
 // Every product term that reads cell `copy` reads `keep` instead
 // (inverted where `complement`); false, with nothing changed, where a
 // product reads both in opposite senses (mpp_pre_equal.cpp).

@@ -20,6 +20,7 @@ int mpp_first_auto_pin_num = 1;
 int mpp_missing_pass = 0;
 int mpp_parity_rebuild_saved = 0;
 int mpp_equal_cells_taken = 0;
+int mpp_equal_registers_taken = 0;
 
 namespace {
 
@@ -301,7 +302,8 @@ void mpp_preprocess_database() {
   // (the first form that fits with them taken may be far from the best).
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
   mpp_equal_cells_taken = mpp_merge_equal_cells();
-  const int registers = mpp_merge_equal_registers();
+  mpp_equal_registers_taken = mpp_merge_equal_registers();
+  const int registers = mpp_equal_registers_taken;
   if (mpp_equal_cells_taken + registers > 0)
     mpp_parity_rebuild_saved += mpp_equal_cells_taken + registers + std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();

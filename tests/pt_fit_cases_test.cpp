@@ -1672,6 +1672,12 @@ const Case kCases[] = {
     // that node through its fit: the mapping stopped with an internal error.
     {"multi-level XOR whose old input a later root reads", "mls_xor_dead_input", nullptr, {{"CLK0"}},
      {kRG1032J44, kRG1164J68, kSL2064J68}, "", 0, kMultiLevel},
+    // A gate split into two soft buffers, one of them a single input that
+    // became a constant while the halves were fitted: the gate was fitted
+    // again over the constant half, whose node has no fit of its own, and
+    // synthesis stopped with an internal error.
+    {"multi-level soft buffer reduced to a constant", "mls_constant_half", nullptr, {}, {kBS1064J44}, "", 0,
+     kMultiLevel},
     // A register that its own logic holds at its power-up 0, which the
     // mapping alone finds: a product of the held register's complement and
     // a pin (o0's low bit, !r0.q & i1) was taken for the constant 1, and o0

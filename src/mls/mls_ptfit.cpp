@@ -172,8 +172,14 @@ void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
   node->new_term = {0, node};
   if ((node->flags & MLS_NF_CARRY_REDUCED) || mls_node_reduced_to_vcc_or_gnd(node)) return;
   mls_fit_record* fit = fit_root_once(node, limit, resource);
-  while (fit == nullptr && !(node->flags & MLS_NF_CARRY_REDUCED) && insert_soft_buffers(node, limit, resource))
+  while (fit == nullptr && !(node->flags & MLS_NF_CARRY_REDUCED) &&
+         insert_soft_buffers(node, limit, resource)) {
+    // A half may have reduced to a constant while it was fitted (its one
+    // input did): the gate drops it, or becomes a constant, before it is
+    // fitted again over what is left.
+    if (mls_node_reduced_to_vcc_or_gnd(node)) break;
     fit = fit_root_once(node, limit, resource);
+  }
   if (node->flags & MLS_NF_CARRY_REDUCED) {
     mls_delete_fit_record(&fit);
     return;

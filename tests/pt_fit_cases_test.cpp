@@ -1533,31 +1533,11 @@ END;
 // kEqualRegisters with o2 reading the equal registers t0 and t1 against
 // each other: the product t0 & !t1 is 0, and with it dropped the
 // registers take 7 cells as there (t1 kept its cell for it, 8).
-constexpr const char* kEqualRegistersReadAgainst = R"(SUBDESIGN top
-(
-  clk, clrn, en, a, b, c, d : INPUT;
-  o0, o1, o2, q : OUTPUT;
-)
-VARIABLE
-  r0, r1, p : DFF;
-  e0, e1 : DFFE;
-  j0, j1 : JKFF;
-  t0, t1 : TFF;
-BEGIN
-  r0.d = a & b; r0.clk = clk; r0.clrn = clrn;
-  r1.d = b & a; r1.clk = clk; r1.clrn = clrn;
-  p.d = a & b; p.clk = clk; p.clrn = clrn; q = p.q;
-  e0.d = c $ r0.q; e0.clk = clk; e0.ena = en;
-  e1.d = c $ r1.q; e1.clk = clk; e1.ena = en;
-  j0.j = a; j0.k = c; j0.clk = clk;
-  j1.j = a; j1.k = c; j1.clk = clk;
-  t0.t = d; t0.clk = clk;
-  t1.t = d; t1.clk = clk;
-  o0 = e0.q & d & t0.q;
-  o1 = e1.q # j0.q # t1.q;
-  o2 = j1.q & !a # (t0.q & !t1.q);
-END;
-)";
+const std::string kEqualRegistersReadAgainst = [] {
+  std::string text = kEqualRegisters;
+  const std::string o2 = "o2 = j1.q & !a;";
+  return text.replace(text.find(o2), o2.size(), "o2 = j1.q & !a # (t0.q & !t1.q);");
+}();
 
 struct Case {
   const char* name;
@@ -2005,7 +1985,7 @@ const Case kCases[] = {
     {"equal registers on Barrow", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610J28, kBW0948J68}, "", 12},
     {"equal registers on Barrow, registers optimized", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
      {kBW0610J28, kBW0948J68}, "", 7, "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
-    {"equal registers read against each other", "top", kEqualRegistersReadAgainst, {{"CLK"}, {{"CLRN", V0}}},
+    {"equal registers read against each other", "top", kEqualRegistersReadAgainst.c_str(), {{"CLK"}, {{"CLRN", V0}}},
      {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24}, "", 7},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.

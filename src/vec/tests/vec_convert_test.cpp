@@ -147,6 +147,17 @@ class VecConvert : public ::testing::Test {
     return out.str();
   }
 
+  // The snapshots of the text read directly (plain rows in bulk) and
+  // through the grammar table; direct reading is left on.
+  std::pair<std::string, std::string> read_both_ways(const std::string& text) {
+    vec_read_patterns_directly = true;
+    std::string direct = snapshot(text);
+    vec_read_patterns_directly = false;
+    std::string grammar = snapshot(text);
+    vec_read_patterns_directly = true;
+    return {direct, grammar};
+  }
+
   qls_test::TempDir dir;
   sca_handle scf = SCA_NULL_ID;
 };
@@ -553,11 +564,7 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);
-    vec_read_patterns_directly = true;
-    const std::string direct = snapshot(text);
-    vec_read_patterns_directly = false;
-    const std::string grammar = snapshot(text);
-    vec_read_patterns_directly = true;
+    const auto [direct, grammar] = read_both_ways(text);
     EXPECT_EQ(direct, grammar);
   }
 }
@@ -575,11 +582,7 @@ TEST_F(VecConvert, ANewStateNameTakesItsStepInItsRowsPlace) {
     }
     text += ";\n";
     SCOPED_TRACE(before);
-    vec_read_patterns_directly = true;
-    const std::string direct = snapshot(text);
-    vec_read_patterns_directly = false;
-    const std::string grammar = snapshot(text);
-    vec_read_patterns_directly = true;
+    const auto [direct, grammar] = read_both_ways(text);
     ASSERT_EQ(direct, grammar);
   }
 }
@@ -620,11 +623,7 @@ TEST_F(VecConvert, RandomPatternsReadDirectlyAsTheGrammarReadsThem) {
         text.insert(at, noise[random() % std::size(noise)]);
     }
     SCOPED_TRACE(text);
-    vec_read_patterns_directly = true;
-    const std::string direct = snapshot(text);
-    vec_read_patterns_directly = false;
-    const std::string grammar = snapshot(text);
-    vec_read_patterns_directly = true;
+    const auto [direct, grammar] = read_both_ways(text);
     ASSERT_EQ(direct, grammar);
   }
 }

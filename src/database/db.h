@@ -178,6 +178,9 @@ db_synthesized_prim_namer db_set_synthesized_prim_namer(db_synthesized_prim_name
 // --- Synthesis options -----------------------------------------------------------------------------------
 extern int db_partinfo_family;
 int db_get_synthesis_option(std::int32_t id, int row, int own_only);
+// Whether the node's assignment ties it to a place of its own: a chip, cell,
+// pin, LAB, row, column or clique (a logic option alone is no such tie).
+bool db_assigned_a_place(std::int32_t node);
 void db_get_attribute_struct(std::int32_t id, at_struct* record);
 int db_set_synth_value_in_header(std::int32_t header);
 at_struct* db_set_security_in_header(at_struct* record);

@@ -89,6 +89,22 @@ void db_update_family() {
   db_forget_synthesis_defaults();
 }
 
+bool db_assigned_a_place(std::int32_t node) {
+  const std::int32_t assign = db_rec<db_node>(node)->Assign;
+  if (assign == 0) return false;
+  if (!db_is_valid_record(DB_ABS(assign)) || db_ptr(DB_ABS(assign))->type != DBRT_ASSIGN) return true;
+  const db_assign* a = db_rec<db_assign>(assign);
+  if (a->clique != 0) return true;
+  const db_assign_entry* entries = db_tail<db_assign_entry>(a);
+  for (int k = 0; k < a->cnt; ++k) {
+    const db_assign_entry& e = entries[k];
+    if (e.chip != 0 || e.mc != 0 || e.pin_assignment != 0 || e.lab_assignment != 0 || e.row_assignment != 0 ||
+        e.col_assignment != 0)
+      return true;
+  }
+  return false;
+}
+
 int db_get_synthesis_option(std::int32_t id, int row, int own_only) {
   if (!db_has_record(id)) return -1;
   fill_defaults();

@@ -99,16 +99,12 @@ bool user_placed(const db_rdf* c) {
 // a chip, pin, cell, LAB, row, column or clique, or a timing requirement.  (A
 // logic option the hierarchy above it gives every node is no such tie.)
 bool assigned_in_place(std::int32_t reg) {
+  if (db_assigned_a_place(reg)) return true;
   const std::int32_t assign = db_rec<db_node>(reg)->Assign;
   if (assign == 0) return false;
-  if (!mpp_is_type(assign, DBRT_ASSIGN)) return true;
-  const db_assign* a = db_rec<db_assign>(assign);
-  if (a->clique != 0) return true;
-  for (int k = 0; k < a->cnt; ++k) {
+  for (int k = 0; k < db_rec<db_assign>(assign)->cnt; ++k) {
     const db_assign_entry* e = mpp_assign_entry(assign, k);
-    if (e->chip != 0 || e->mc != 0 || e->pin_assignment != 0 || e->lab_assignment != 0 ||
-        e->row_assignment != 0 || e->col_assignment != 0 || e->Cut != 0)
-      return true;
+    if (e->Cut != 0) return true;
     for (const char* t : {e->Tpd, e->Tco, e->Tsu, e->Fmax})
       if (t[0] != '\0') return true;
   }

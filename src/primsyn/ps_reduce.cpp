@@ -80,20 +80,8 @@ bool data_zero_while_clear(std::int32_t reg) {
 // it then keeps its cell although its data holds it.
 bool kept_by_user(std::int32_t reg) {
   constexpr int kOptionOff = 1;
-  if (db_get_synthesis_option(reg, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff) return true;
-  const std::int32_t assign = db_rec<db_node>(reg)->Assign;
-  if (assign == 0) return false;
-  if (!ps_is_type(assign, DBRT_ASSIGN)) return true;
-  const db_assign* a = db_rec<db_assign>(assign);
-  if (a->clique != 0) return true;
-  const db_assign_entry* entries = db_tail<db_assign_entry>(a);
-  for (int k = 0; k < a->cnt; ++k) {
-    const db_assign_entry& e = entries[k];
-    if (e.chip != 0 || e.mc != 0 || e.pin_assignment != 0 || e.lab_assignment != 0 || e.row_assignment != 0 ||
-        e.col_assignment != 0)
-      return true;
-  }
-  return false;
+  return db_get_synthesis_option(reg, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff ||
+         db_assigned_a_place(reg);
 }
 
 bool change_type(std::int32_t id, int type) {

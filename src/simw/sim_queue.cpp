@@ -2537,7 +2537,7 @@ template <bool plain_at_start = false, bool batch = false>
     sim_event_header* header = sim_event_list;
     if (plain) {
       r = apply_and_evaluate(header, &passes);
-      if (header->input) sim_last_injection = sim_current_time;
+      if (header->input) sim_last_injection = now;
     } else {
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();

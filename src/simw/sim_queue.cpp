@@ -1653,6 +1653,12 @@ int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) 
   return sim_schedule_input(&result);
 }
 
+int sim_schedule_input_of(const sim_input_node& input, logic_level level, sim_time time) {
+  const int r = queue_event(level, input.node, time, input.queued, true);
+  if (r == SIM_OK) input.projected->projected_level = level;
+  return r;
+}
+
 // --- Applying and evaluating -----------------------------------------------------------------
 
 namespace {

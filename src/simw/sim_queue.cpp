@@ -1653,6 +1653,12 @@ int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) 
   return sim_schedule_input(&result);
 }
 
+int sim_schedule_input_of(const sim_input_node& input, logic_level level, sim_time time) {
+  const int r = queue_event(level, input.node, time, input.queued, true);
+  if (r == SIM_OK) input.projected->projected_level = level;
+  return r;
+}
+
 // --- Applying and evaluating -----------------------------------------------------------------
 
 namespace {
@@ -2508,12 +2514,19 @@ bool step_gave_turn = false;
 // check of glitches or oscillations at its start, and has checked the
 // loop's table since anything could change it.  With batch the caller is a
 // command-line run (sim_batch_run), whose meter the step leaves alone.
+//
+// A batch step's caller has found the list not empty.  Only a step that is
+// not plain at its start reads sim_first_eheader, which every step leaves
+// 0, so a batch step leaves it alone.
 template <bool plain_at_start = false, bool batch = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
-  if (sim_event_list == nullptr) return SIM_OK;
-  sim_current_time = sim_model_data.time = sim_event_list->time;
+  if (!batch && sim_event_list == nullptr) return SIM_OK;
+  // The step's time kept in a local too: the stores of its passes could
+  // alias sim_current_time as far as the compiler knows.
+  sim_time now = sim_event_list->time;
+  sim_current_time = sim_model_data.time = now;
   if (!plain_at_start && (sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
-  sim_first_eheader = 1;
+  if (!batch) sim_first_eheader = 1;
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = !plain_at_start && sim_debug_mode == 1 && sim_debug_options != 0;
@@ -2530,7 +2543,7 @@ template <bool plain_at_start = false, bool batch = false>
     sim_event_header* header = sim_event_list;
     if (plain) {
       r = apply_and_evaluate(header, &passes);
-      if (header->input) sim_last_injection = sim_current_time;
+      if (header->input) sim_last_injection = now;
     } else {
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
@@ -2557,7 +2570,7 @@ template <bool plain_at_start = false, bool batch = false>
     sim_event_list = next;
     release_first_header(header, next);
     ++passes;
-    if (next == nullptr || r != SIM_OK || next->time != sim_current_time) break;
+    if (next == nullptr || r != SIM_OK || next->time != now) break;
     if (passes > SIM_OSCILLATION_PASSES) {
       step_gave_turn = true;
       if (!sim_clear_oscillation()) {
@@ -2572,9 +2585,10 @@ template <bool plain_at_start = false, bool batch = false>
       if (in_one) check_fast_table();
       plain = plain_step();
       passes = 0;
+      now = sim_current_time;
     }
   }
-  sim_first_eheader = 0;
+  if (!batch) sim_first_eheader = 0;
   // A plain step runs without the hardware, unless an answer within it
   // turned the hardware on.
   if ((!plain_at_start || step_gave_turn) && (sim_options & SIM_OPT_HARDWARE)) {

@@ -2369,6 +2369,14 @@ const Case kCases[] = {
     // 38 logic cells in its first form (36 before the registers were taken).
     {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
      35},
+    // Designs that fit in half their part or more are weighed in every
+    // form and with their chains cut.  Below three quarters of the part
+    // these kept their first forms: on Basalt, where a register held at 0
+    // became GND (29 and 37 logic cells), and on Ridge, where a SOFT buffer
+    // became an expander (32).
+    {"half the part, every form weighed", "half_forms24", nullptr, {}, {kBS1064J44}, "", 24},
+    {"half the part, the chains cut weighed", "half_chains31", nullptr, {}, {kBS1064J44}, "", 31},
+    {"half the part, every form weighed on Ridge", "half_ridge28", nullptr, {}, {kRG1164J68}, "", 28},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

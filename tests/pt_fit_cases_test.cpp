@@ -2377,6 +2377,12 @@ const Case kCases[] = {
     {"half the part, every form weighed", "half_forms24", nullptr, {}, {kBS1064J44}, "", 24},
     {"half the part, the chains cut weighed", "half_chains31", nullptr, {}, {kBS1064J44}, "", 31},
     {"half the part, every form weighed on Ridge", "half_ridge28", nullptr, {}, {kRG1164J68}, "", 28},
+    // It fits with a SOFT buffer made an expander (38 logic cells) and is
+    // refused with its chains cut: that refusal sends the compile back to
+    // the chains as built, not to a compile without the step, which fits
+    // in no form.
+    {"a fit with buffers as expanders, refused with its chains cut", "softs_chains38", nullptr, {}, {kRG1164J68}, "",
+     38},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -680,13 +680,22 @@ int expanders_as_fitted(int chip) {
   return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
 }
 
+// Whether this run has the chains cut, weighed against the chains as
+// built that fit: a refusal of it only sends the compile back to them.
+bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_CUT && chains_as_built.fits; }
+
 // Whether a run with SOFT buffers synthesis replaced by expanders, other
-// than a form weighed against a first run that fit, is refused on its one
-// part (not placed, or taking more shareable expanders than the part has):
-// the compile starts again from its first run without that step, whose
-// runs then take what they would have without it.
+// than a form weighed against a run that fit (of the first run's parity
+// operands, or the chains cut against them as built), is refused on its
+// one part (not placed, or taking more shareable expanders than the part
+// has): the compile starts again from its first run without that step,
+// whose runs then take what they would have without it.  (A design that
+// fit with the step, refused with its chains cut, was refused in the end:
+// without the step no run fit.)
 bool refused_with_softs_as_expanders(bool placed) {
-  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || !mpp_one_fixed_chip()) return false;
+  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || weighs_cut_chains_against_a_fit() ||
+      !mpp_one_fixed_chip())
+    return false;
   return !placed || expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
 }
 

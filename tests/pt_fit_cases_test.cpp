@@ -2690,7 +2690,7 @@ const RestartRow kRestartRows[] = {
     {"carrytri14", "BW0610J28", false},      // Barrow, the same beside tri-state outputs
     {"toggles9", "BW0948J68", true},         // Barrow, no chain or parity weighed
     {"labinputs14", "BW0610J28", false},     // Barrow, a LAB's inputs full
-    {"parities34", "BS1064J44", true},       // Basalt, parity operands kept as buffers
+    {"parities34", "BS1064J44", false},      // Basalt, parity operands kept as buffers, every form weighed
     {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
     {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
     {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell

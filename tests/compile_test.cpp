@@ -534,7 +534,7 @@ TEST(CompileProgram, ANetlistWrittenForAnotherFamilyIsWrittenAgain) {
 }
 
 // A design whose carry or compare chains cut at every bit are kept (as
-// built they are refused, or fill three quarters of the part) compiles the
+// built they are refused, or fill half the part) compiles the
 // same three times in one folder: each compile finds the netlist the one
 // before left, written with the chains cut, and must count the chains as
 // built again rather than take that netlist for them.  With smart

@@ -2369,6 +2369,20 @@ const Case kCases[] = {
     // 38 logic cells in its first form (36 before the registers were taken).
     {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
      35},
+    // Designs that fit in half their part or more are weighed in every
+    // form and with their chains cut.  Below three quarters of the part
+    // these kept their first forms: on Basalt, where a register held at 0
+    // became GND (29 and 37 logic cells), and on Ridge, where a SOFT buffer
+    // became an expander (32).
+    {"half the part, every form weighed", "half_forms24", nullptr, {}, {kBS1064J44}, "", 24},
+    {"half the part, the chains cut weighed", "half_chains31", nullptr, {}, {kBS1064J44}, "", 31},
+    {"half the part, every form weighed on Ridge", "half_ridge28", nullptr, {}, {kRG1164J68}, "", 28},
+    // It fits with a SOFT buffer made an expander (38 logic cells) and is
+    // refused with its chains cut: that refusal sends the compile back to
+    // the chains as built, not to a compile without the step, which fits
+    // in no form.
+    {"a fit with buffers as expanders, refused with its chains cut", "softs_chains38", nullptr, {}, {kRG1164J68}, "",
+     38},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is
@@ -2676,7 +2690,7 @@ const RestartRow kRestartRows[] = {
     {"carrytri14", "BW0610J28", false},      // Barrow, the same beside tri-state outputs
     {"toggles9", "BW0948J68", true},         // Barrow, no chain or parity weighed
     {"labinputs14", "BW0610J28", false},     // Barrow, a LAB's inputs full
-    {"parities34", "BS1064J44", true},       // Basalt, parity operands kept as buffers
+    {"parities34", "BS1064J44", false},      // Basalt, parity operands kept as buffers, every form weighed
     {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
     {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
     {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell

@@ -65,7 +65,7 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // reported); 7 when those cut chains did no better (neither fit where the
 // first did, nor took fewer cells), and the compile goes back to the
 // chains as built; 9, 10 or 8 when the first synthesis fits its one
-// Basalt part near its size (three quarters of its macrocells), or only
+// Basalt part near its size (half its macrocells), or only
 // thanks to the rebuild of parities (else 8 alone), or its one Ridge or
 // Slate part near its size or with cells the rebuild saved (flattened
 // alone elsewhere, where synthesis made buffers of XOR trees an output

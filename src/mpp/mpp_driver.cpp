@@ -418,7 +418,7 @@ int weigh_forms_of_first() {
   // without that step (a form that saves more than the step would be
   // missed otherwise).
   const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved + ls_softs_as_expanders_made;
-  // Three quarters of the part are judged by the cells with the copies
+  // The share of the part is judged by the cells with the copies
   // that were taken as one still apart, so that a design is weighed in
   // every form wherever it was before they were taken as one (a form
   // that saves more than they do would be missed otherwise), and so are
@@ -486,11 +486,15 @@ bool part_of_product_terms() {
   return first_part_is([](const ddf_hdr& h) { return h.LUTInputs <= 0; });
 }
 
-// A design that fits is weighed against its chains cut only where it
-// fills this share of its part's macrocells, in quarters: below that the
-// cells the cuts might save are of no use, and the second synthesis and
-// fit would cost compile time for nothing.
-constexpr int kNearPartSizeQuarters = 3;
+// A design that fits is weighed against its chains cut, and in every form
+// of its parity operands, only where it fills this share of its part's
+// macrocells, in quarters: half the part.  Below that the runs cost
+// compile time for cells seldom saved; above it the other forms often save
+// several, also where the design came just under the share because a
+// step removed cells of the first form (a register its own data holds at
+// 0 took a Basalt design from 49 macrocells to 42 in its first form, 34
+// logic cells, where the flattened form takes 29).
+constexpr int kNearPartSizeQuarters = 2;
 
 }  // namespace
 
@@ -676,13 +680,22 @@ int expanders_as_fitted(int chip) {
   return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
 }
 
+// Whether this run has the chains cut, weighed against the chains as
+// built that fit: a refusal of it only sends the compile back to them.
+bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_CUT && chains_as_built.fits; }
+
 // Whether a run with SOFT buffers synthesis replaced by expanders, other
-// than a form weighed against a first run that fit, is refused on its one
-// part (not placed, or taking more shareable expanders than the part has):
-// the compile starts again from its first run without that step, whose
-// runs then take what they would have without it.
+// than a form weighed against a run that fit (of the first run's parity
+// operands, or the chains cut against them as built), is refused on its
+// one part (not placed, or taking more shareable expanders than the part
+// has): the compile starts again from its first run without that step,
+// whose runs then take what they would have without it.  (A design that
+// fit with the step, refused with its chains cut, was refused in the end:
+// without the step no run fit.)
 bool refused_with_softs_as_expanders(bool placed) {
-  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || !mpp_one_fixed_chip()) return false;
+  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || weighs_cut_chains_against_a_fit() ||
+      !mpp_one_fixed_chip())
+    return false;
   return !placed || expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
 }
 

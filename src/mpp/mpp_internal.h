@@ -948,7 +948,7 @@ int mpp_kept_form_back(int first_cells, int wider_cells);
 // cells) of the part's `part_cells`.  Returns what mpp answers: 6 to
 // synthesise it again with the chains cut, 7 to go back to them as built,
 // 0 to go on with this run.  A design that fits is weighed where it
-// fills three quarters of its part, judged by `near_cells` (-1: `cells`):
+// fills half its part, judged by `near_cells` (-1: `cells`):
 // the cells it had before the rebuild of parities, whose savings in this
 // form say nothing of what the chains cut would save.
 int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells = -1);
@@ -970,8 +970,8 @@ struct mpp_form_weighing {
 // none).
 enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // Starts the weighing after the first synthesis fit with `cells` logic
-// cells and `cells_now` macrocells: every form where those fill three
-// quarters of the part's `part_cells`; or, on Basalt, where the design
+// cells and `cells_now` macrocells: every form where those fill half the
+// part's `part_cells`; or, on Basalt, where the design
 // fits only thanks to the rebuild of parities (`near_cells`, its
 // macrocells before the rebuild, more than the part's: a compile without
 // the rebuild would have gone on to these forms), else the cascades

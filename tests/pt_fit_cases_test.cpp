@@ -2369,6 +2369,11 @@ const Case kCases[] = {
     // 38 logic cells in its first form (36 before the registers were taken).
     {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
      35},
+    // Refused in its first form, every tree's buffers and flattened (81,
+    // 81 and 67 logic cells of 64): the flattened refusal stood, and the
+    // cascades of its parities, not yet tried, fit.
+    {"refused in every form but the cascades, tried before a refusal stands", "cascades_last48", nullptr, {},
+     {kBS1064J44}, "", 48},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -84,6 +84,12 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // buffers by expanders (ls_softs_as_expanders_made): the usual buffers
 // without that step.  17 where such a first run is refused on its one
 // part: the compile starts again from the first run without the step.
+// Where the flattened run is refused with no more logic cells than the
+// forms before it and the first run counted cascades
+// (ls_xor_cascade_buffers_possible), 3 tries the cascades too; where
+// that run is refused with more logic cells than another refused form,
+// 18 (the usual buffers), 12 or 13 go back to the one of fewest, whose
+// refusal stands (nothing reported).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

@@ -550,11 +550,16 @@ TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFol
       {"cmpchains31", "RG1164Q100"},  // comparisons: 69 of 64 as built, 31 cut
   };
   // The text design compiler's own warnings show only where it runs, and
-  // a netlist that is up to date is reused: the other lines must match.
+  // a netlist that is up to date is reused; the progress lines show a
+  // stage's share done at the moments the meter's interval came round,
+  // which depend on the machine's load: the other lines must match.
   const auto lines_of = [](const std::string& out) {
     std::vector<std::string> lines = compile_lines(out);
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& line) { return line.rfind("Warning: Line ", 0) == 0; }),
+                               [](const std::string& line) {
+                                 return line.rfind("Warning: Line ", 0) == 0 ||
+                                        line.rfind("Processing ", 0) == 0;
+                               }),
                 lines.end());
     return lines;
   };

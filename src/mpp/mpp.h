@@ -97,7 +97,9 @@ int mpp();
 // weighed against a first that fit (the next form's 8 to 10 or 14, or
 // back: 3, 11 to 13 or 15), the wider one (2), the flattened one (3 asks for the first
 // again, 12 on Ridge and Slate for every tree's buffers where those were
-// refused with fewer cells), the first again (none).
+// refused with fewer cells; 3 also where the first run counted
+// cascades), the first again (none; with the cascades, after every form
+// was refused, 12, 13 or 18 back to the form of fewest cells).
 enum mpp_parity_attempt : int {
   MPP_PARITY_FIRST = 0,
   MPP_PARITY_FLATTENED = 1,

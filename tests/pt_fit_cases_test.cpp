@@ -2383,6 +2383,16 @@ const Case kCases[] = {
     // in no form.
     {"a fit with buffers as expanders, refused with its chains cut", "softs_chains38", nullptr, {}, {kRG1164J68}, "",
      38},
+    // Refused in its first form, every tree's buffers and flattened (81,
+    // 81 and 67 logic cells of 64): the flattened refusal stood, and the
+    // cascades of its parities, not yet tried, fit.
+    {"refused in every form but the cascades, tried before a refusal stands", "cascades_last48", nullptr, {},
+     {kBS1064J44}, "", 48},
+    // Refused in every form: the first and every tree's buffers take 72
+    // logic cells, flattened 76, the cascades 79; the refusal is the
+    // first form's (it was the cascades', 73 with the chains cut).
+    {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
+     {kBS1064J44}, "Error: The design needs 72 logic cells, but the part has 64"},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -283,6 +283,10 @@ int first_synthesis_cells = 0;
 // go back to it where it needs fewer cells than the first (0: none kept).
 int wider_refused_cells = 0;
 
+// The forms refused in this run of the chains, for the forms still to try
+// and the refusal that stands.
+mpp_refused_forms refused_forms;
+
 // The logic cells the design's cells need, as placement counts them.
 int design_logic_cells() {
   int cells = 0;
@@ -598,6 +602,7 @@ void mpp_set_parity_attempt(int attempt) {
     first_synthesis_cells = 0;
     wider_refused_cells = 0;
     weighed_synthesis_cells = 0;
+    refused_forms = {};
   }
 }
 
@@ -605,7 +610,48 @@ int mpp_kept_form_back(int first_cells, int wider_cells) {
   return wider_cells > 0 && wider_cells < first_cells ? 12 : 3;
 }
 
+int mpp_refused_form_next(mpp_refused_forms* r, int level, int cells) {
+  if (level < 0 || level > 3) return 0;
+  r->cells[level] = cells;
+  if (level == 0) return r->cascades > 0 && r->cells[3] == 0 ? 3 : 0;
+  if (level != 3) return 0;
+  // The forms to go back to, the usual buffers first on a tie.
+  static constexpr struct { int level, answer; } kBack[] = {{1, 18}, {2, 12}, {0, 13}};
+  int answer = 0, fewest = cells;
+  for (const auto& b : kBack) {
+    const int c = r->cells[b.level];
+    if (c > 0 && c < fewest) answer = b.answer, fewest = c;
+  }
+  return answer;
+}
+
 namespace {
+
+// The buffer level of this run's synthesis, for the refused forms: -1 for
+// a run back to a form other than the cascades, which stands.
+int refused_run_level() {
+  switch (parity_attempt) {
+    case MPP_PARITY_FIRST:
+      return 1;
+    case MPP_PARITY_WIDER:
+      return 2;
+    case MPP_PARITY_FLATTENED:
+      return 0;
+    case MPP_PARITY_FIRST_AGAIN:
+      return ls_xor_operand_buffer_level() == 3 ? 3 : -1;
+    default:
+      return -1;
+  }
+}
+
+// A run refused on its one fixed part, other than the run back to the
+// chains as built (whose forms were settled before): the form to run next
+// (mpp's answer), 0 where this refusal stands.
+int refused_form_next() {
+  if (!mpp_one_fixed_chip() || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN) return 0;
+  if (parity_attempt == MPP_PARITY_FIRST) refused_forms.cascades = ls_xor_cascade_buffers_possible;
+  return mpp_refused_form_next(&refused_forms, refused_run_level(), design_logic_cells());
+}
 
 // The fewest logic cells of the refused syntheses that kept parity
 // operands as cells of their own: the figures a refusal goes back to.
@@ -773,6 +819,7 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
+        const int next_form = refused_form_next();
         if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && refused_design_takes_wider()) {
           // On Basalt, and where they change the synthesis on Ridge and
           // Slate, the buffers for every XOR tree come first.  The first
@@ -797,6 +844,13 @@ int mpp() {
           return 2;
         }
         if (mpp_flattened_design_larger()) return kept_form_back();
+        // The forms not tried yet that may fit (the cascades after the
+        // flattened form), or the run back to the refused form of fewest
+        // cells, come before any refusal stands.
+        if (next_form != 0) {
+          mpp_forget_declined_reason();
+          return next_form;
+        }
         // Refused in every form of its parity operands: the chains cut at
         // every bit may fit, or their refusal give smaller figures.
         if (const int again = weigh_chains(false); again != 0) {

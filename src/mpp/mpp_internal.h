@@ -941,6 +941,24 @@ bool mpp_flattened_design_larger();
 // logic cells (mpp answers 3) or, where it too was refused with fewer
 // (`wider_cells`, 0 for none), the buffers for every XOR tree (12).
 int mpp_kept_form_back(int first_cells, int wider_cells);
+// The forms of parity operands refused on the one part in this run of the
+// chains, by the buffer level their synthesis took (0 flattened, 1 the
+// usual buffers, 2 every tree's buffers, 3 the usual buffers with
+// parities as cascades), with the logic cells each needed (0: not
+// refused), and the cascade buffers the first run counted.
+struct mpp_refused_forms {
+  int cells[4] = {};
+  int cascades = 0;
+};
+// After a run at buffer `level` refused with `cells` logic cells: the
+// flattened form (level 0), where the first run counted cascades and
+// none ran yet, answers 3 to try them, since they may fit where every
+// other form was refused; the cascades (level 3) answer the run back to
+// the refused form of fewest cells where it took fewer (13 flattened, 18
+// the usual buffers, 12 every tree's buffers; on a tie the usual
+// buffers), so that the refusal that stands gives the smallest figures;
+// otherwise 0, this refusal stands.
+int mpp_refused_form_next(mpp_refused_forms* r, int level, int cells);
 // The weighing of a design's netlists' carry and compare chains, as built
 // against cut at every bit (cmp_chain_attempt), once the design's form of
 // parity operands is settled: placed within its one part (fits) or

@@ -522,6 +522,42 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
   }
 }
 
+// A design refused in every form: after the flattened run, the cascades
+// where the first run counted them (3); after the cascades, the run back
+// to the refused form of fewest logic cells (18 the usual buffers, 12
+// every tree's buffers, 13 flattened; the usual buffers on a tie), else 0
+// where the cascades stand.  The cascades also follow a flattened run
+// larger than the first (mpp goes back to them then, whatever was
+// counted), and go back alike.
+TEST(RefusedForms, TheCascadesAreTriedAndTheRefusedFormOfFewestCellsStands) {
+  struct Row {
+    const char* name;
+    int cascades;
+    std::vector<std::pair<int, int>> runs;  // each refused run: its buffer level, its logic cells
+    std::vector<int> answers;
+  };
+  const std::vector<Row> rows = {
+      {"flattened fewest, cascades counted: tried, more cells: back to flattened", 2,
+       {{1, 81}, {2, 81}, {0, 68}, {3, 70}}, {0, 0, 3, 13}},
+      {"cascades fewest: they stand", 2, {{1, 81}, {2, 81}, {0, 68}, {3, 60}}, {0, 0, 3, 0}},
+      {"cascades as few as flattened: they stand", 2, {{1, 81}, {0, 68}, {3, 68}}, {0, 3, 0}},
+      {"no cascades counted: the flattened refusal stands", 0, {{1, 81}, {2, 81}, {0, 68}}, {0, 0, 0}},
+      {"after a larger flattened run: back to the first", 0, {{1, 80}, {2, 82}, {0, 84}, {3, 85}}, {0, 0, 0, 18}},
+      {"first and every tree's buffers alike: the first", 0, {{1, 80}, {2, 80}, {0, 84}, {3, 85}}, {0, 0, 0, 18}},
+      {"every tree's buffers fewest: back to them", 0, {{1, 80}, {2, 76}, {0, 84}, {3, 85}}, {0, 0, 0, 12}},
+      {"no form but the run back: it stands", 2, {{3, 90}}, {0}},
+      {"a run of no weighed level stands", 2, {{-1, 60}}, {0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    mpp_refused_forms r;
+    r.cascades = row.cascades;
+    std::vector<int> answers;
+    for (const auto& [level, cells] : row.runs) answers.push_back(mpp_refused_form_next(&r, level, cells));
+    EXPECT_EQ(answers, row.answers);
+  }
+}
+
 // The runs of a compile for the operands of parities, on one part of a
 // family: mpp's answer to a shift register compiled for it, with the
 // attempt and the buffers synthesis made given.
@@ -531,7 +567,9 @@ class ParityRuns : public mpp_test::Env {
   // `wider`: the trees that every tree's buffers would weigh beside the
   // usual ones (ls_xor_wider_buffers_possible); `softs`: the SOFT buffers
   // synthesis made expanders (ls_softs_as_expanders_made).
-  int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0) {
+  // `cascades`: the buffers Basalt's cascades would add
+  // (ls_xor_cascade_buffers_possible).
+  int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0, int cascades = 0) {
     compile_project(dir_.path(), shift_register(registers),
                     std::string("CHIP top\nBEGIN\n\tDEVICE = ") + part_ + ";\nEND;\n" + mpp_test::kTail);
     if (!offered_) auto_devices_of_family();  // the project keeps them
@@ -541,11 +579,13 @@ class ParityRuns : public mpp_test::Env {
     ls_xor_operand_buffers_made = buffers;
     ls_xor_wider_buffers_possible = wider;
     ls_softs_as_expanders_made = softs;
+    ls_xor_cascade_buffers_possible = cascades;
     const int a = mpp();
     gen_report_ = mpp_gen_report;
     ls_xor_operand_buffers_made = 0;
     ls_xor_wider_buffers_possible = 0;
     ls_softs_as_expanders_made = 0;
+    ls_xor_cascade_buffers_possible = 0;
     for (const auto& m : mpp_test::messages()) {
       const char kind = static_cast<char>(m.id >> 24);
       EXPECT_TRUE(kind != 'E' && kind != 'W' && kind != 'I') << m.text;
@@ -555,6 +595,7 @@ class ParityRuns : public mpp_test::Env {
   }
   void TearDown() override {
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
+    ls_allow_xor_operand_buffers(1);
     Env::TearDown();
   }
   const char* part_;
@@ -713,6 +754,31 @@ TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {
   ASSERT_EQ(answer(80, MPP_PARITY_FIRST, 1), 5);
   ASSERT_EQ(answer(70, MPP_PARITY_WIDER, 1), 2);
   EXPECT_EQ(answer(84, MPP_PARITY_FLATTENED, 0), 3);
+}
+
+// A design refused in every form whose first run counted cascades tries
+// them after a flattened run refused with fewer cells than the others
+// (3); refused with the cascades too, it goes back to the refused form of
+// fewest cells, whose refusal stands (the fit writes its errors).
+TEST_F(BasaltParityRuns, ARefusedDesignTriesTheCascadesBeforeTheFewestCellsRefusalStands) {
+  struct Row {
+    int flattened, cascades_run;  // registers of the flattened run and of the cascades' run
+    int back;                     // what mpp answers after the cascades' run
+  };
+  for (const Row& row : {Row{70, 74, 13}, Row{70, 68, 1}, Row{78, 79, 18}}) {
+    SCOPED_TRACE(std::to_string(row.flattened) + " flattened, " + std::to_string(row.cascades_run) + " cascades");
+    ASSERT_EQ(answer(76, MPP_PARITY_FIRST, 1, 0, 0, 2), 5);
+    ASSERT_EQ(answer(80, MPP_PARITY_WIDER, 1), 2);
+    EXPECT_EQ(answer(row.flattened, MPP_PARITY_FLATTENED, 0), 3);
+    ls_allow_xor_operand_buffers(3);
+    EXPECT_EQ(answer(row.cascades_run, MPP_PARITY_FIRST_AGAIN, 1), row.back);
+    EXPECT_EQ(gen_report_, row.back == 1 ? 1 : 0);
+    ls_allow_xor_operand_buffers(1);
+  }
+  // Without cascades counted the flattened refusal stands.
+  ASSERT_EQ(answer(76, MPP_PARITY_FIRST, 1), 5);
+  ASSERT_EQ(answer(80, MPP_PARITY_WIDER, 1), 2);
+  EXPECT_EQ(answer(70, MPP_PARITY_FLATTENED, 0), 1);
 }
 
 // Logic that no pin reaches any more when the partitioner starts (a pass

@@ -1953,14 +1953,6 @@ template <int clock>
   return r;
 }
 
-// land_one_reader out of line, for the landings whose readers mostly take
-// land_synced_reader.
-template <int clock>
-[[gnu::noinline]] int land_reader_apart(const fast_fanout_reader& reader, logic_level level,
-                                        std::uint64_t writes) {
-  return land_one_reader<clock>(reader, level, writes);
-}
-
 // The core of a flip-flop following its clock alone (land_one_reader's
 // likely case) whose clock copy landed at level clock, with clear and
 // preset inactive, as timing_core_clocked takes it: without an edge Q
@@ -1998,7 +1990,8 @@ template <logic_level clock>
 // (fast_fanout_group::in_turn): each copy applied and its reader evaluated,
 // the last first, as the whole pass would leave them (each reader reads its
 // own copies alone, and applying a copy queues nothing), clock being the
-// level the first cell brings (the copies of one pass follow one clock).
+// level the first cell brings: every cell of such a pass brings it (the
+// copies of one pass follow one clock, sim_event_header::clock_copies).
 // After a failure the copies not yet applied are applied, as the pass
 // applies every copy before it evaluates a reader.
 //
@@ -2014,16 +2007,14 @@ template <logic_level clock, bool all_synced>
   sim_first_active_device = -1;
   for (std::size_t i = n; i-- > 0;) {
     sim_node_data* const node = cells[i].data;
-    const logic_level level = cells[i].level;
-    apply_level(node, level, now);
+    apply_level(node, clock, now);
     node->last_change = now;
     const fast_fanout_reader& reader = readers[i];
     const fast_flip_flop& ff = *reader.flip_flop;
     // A clock copy is marked (reader_note) when its flip-flop is apart.
-    const int r = (all_synced || (ff.apart && ff.synced == writes)) && level == clock
+    const int r = all_synced || (ff.apart && ff.synced == writes)
                       ? land_synced_reader<clock>(*reader.device, ff, now)
-                  : all_synced ? land_reader_apart<clock>(reader, level, writes)
-                               : land_one_reader<clock>(reader, level, writes);
+                      : land_one_reader<clock>(reader, clock, writes);
     if (r != SIM_OK) [[unlikely]] {
       for (std::size_t j = 0; j < i; ++j) {
         apply_level(cells[j].data, cells[j].level, now);

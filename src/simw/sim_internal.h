@@ -404,7 +404,8 @@ struct sim_event_header {
   sim_event_cell* limit;
   int input;  // an input event went into this header
   // Nonzero when the cells are exactly the clock copies that the event
-  // loop's fan-out pass of a clock scheduled, in its readers' order: that
+  // loop's fan-out pass of a clock scheduled, in its readers' order, each
+  // to the level that clock changed to: that
   // group of the loop's table plus one (the loop's own note, cleared when
   // the table is made again).
   std::uint32_t clock_copies;

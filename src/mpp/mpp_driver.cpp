@@ -676,20 +676,86 @@ int expanders_as_fitted(int chip) {
   return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
 }
 
-// Whether a run with SOFT buffers synthesis replaced by expanders, other
-// than a form weighed against a first run that fit, is refused on its one
-// part (not placed, or taking more shareable expanders than the part has):
-// the compile starts again from its first run without that step, whose
-// runs then take what they would have without it.
-bool refused_with_softs_as_expanders(bool placed) {
-  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || !mpp_one_fixed_chip()) return false;
-  return !placed || expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
+// Whether this run's SOFT buffers replaced by expanders take more
+// shareable expanders than its one part has: the fitter would refuse the
+// placed design, so it is refused here, as one not placed.
+bool over_expanders_with_softs() {
+  if (ls_softs_as_expanders_made == 0 || !mpp_one_fixed_chip()) return false;
+  return expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
+}
+
+// The runs of one compile request and the step that makes SOFT buffers
+// expanders: whether a run replaced buffers; whether the compile started
+// again without the step (it does so once); and the logic cells of a
+// first run with the step that fit, where the compile started again
+// without it because the usual buffers without it were refused (0:
+// none): the runs without the step end by going back to it where they
+// are refused or take more cells.
+struct softs_runs {
+  bool made = false;
+  bool restarted = false;
+  int back_cells = 0;
+};
+softs_runs softs;
+
+// A compile request's first run starts afresh; every run notes whether it
+// replaced buffers.
+void note_softs_of_run() {
+  if (!cmp_later_run) softs = {};
+  if (ls_softs_as_expanders_made > 0) softs.made = true;
+}
+
+// The compile is refused in every form it tried: where a run replaced
+// buffers, it starts again from its first run without the step (17), so
+// that its runs take what they would without it; where the runs without
+// it follow a first run with it that fit, back to that one (18).  0: the
+// refusal stands.
+int softs_refusal_again() {
+  if (!mpp_one_fixed_chip()) return 0;
+  if (softs.back_cells > 0) {
+    softs.back_cells = 0;
+    return 18;
+  }
+  if (!softs.made || softs.restarted) return 0;
+  softs.restarted = true;
+  return 17;
+}
+
+// The design fits at the end of the runs without the step that followed
+// a first run with it that fit: back to that one (18) where these take
+// more logic cells, else this one stands (0).
+int softs_fit_back() {
+  if (softs.back_cells == 0) return 0;
+  const int back = design_logic_cells() > softs.back_cells ? 18 : 0;
+  softs.back_cells = 0;
+  return back;
+}
+
+// Whether this run is the usual buffers without the step, weighed against
+// a first run with it that fit.
+bool weighs_without_softs() { return weighs_a_form() && forms.now == 16; }
+
+// The usual buffers without the step are refused where the first run with
+// it fit: a compile without the step would go on from that refusal to the
+// other forms and the chains cut, which may fit in fewer cells, so it
+// starts again without the step (17), and comes back to the first run
+// (18) where those do no better.  Only where the first run is the one of
+// fewest cells so far and its chains are as built (the run back is the
+// first as it was); else the weighing goes on.
+int without_softs_refused() {
+  if (forms.best != 0 || cmp_chain_attempt != CMP_CHAINS_AS_BUILT || softs.restarted)
+    return mpp_form_weighing_next(&forms, false, 0);
+  softs.back_cells = forms.best_cells;
+  softs.restarted = true;
+  forms = {};
+  return 17;
 }
 
 }  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
+  note_softs_of_run();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
@@ -710,7 +776,11 @@ int mpp() {
   if (!mpp_error_set && mpp_flattened_design_refused())
     return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
-  if (!mpp_error_set && weighs_a_form() &&
+  // The usual buffers without the step are placed whatever their cells:
+  // whether they fit decides how the compile goes on.
+  if (!mpp_error_set && weighs_without_softs() && fails_first_checks(MPP_PARITY_CASCADES))
+    return without_softs_refused();
+  if (!mpp_error_set && weighs_a_form() && !weighs_without_softs() &&
       (fails_first_checks(MPP_PARITY_CASCADES) || design_logic_cells() >= forms.best_cells))
     return mpp_form_weighing_next(&forms, false, 0);
   if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
@@ -718,10 +788,10 @@ int mpp() {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
-      const bool fits = mpp_assign_all_cells();
-      if (refused_with_softs_as_expanders(fits)) {
+      const bool fits = mpp_assign_all_cells() && !over_expanders_with_softs();
+      if (!fits && weighs_without_softs()) {
         mpp_forget_declined_reason();
-        return 17;
+        return without_softs_refused();
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
       if (weighs_a_form()) {
@@ -749,6 +819,10 @@ int mpp() {
         // take fewer cells cut (or cut, they did no better), it is
         // synthesised again before it is fitted (nothing reported).
         if (const int again = weigh_chains(true); again != 0) return again;
+        if (const int back = softs_fit_back(); back != 0) {
+          mpp_forget_declined_reason();
+          return back;
+        }
       }
       if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
         // Flattened, the design that fit does not: back to the first.
@@ -790,6 +864,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
+        if (const int again = softs_refusal_again(); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {
@@ -798,9 +876,9 @@ int mpp() {
         }
         failed = true;
       }
-    } else if (refused_with_softs_as_expanders(false)) {
+    } else if (const int again = softs_refusal_again(); again != 0) {
       mpp_forget_declined_reason();
-      return 17;
+      return again;
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);

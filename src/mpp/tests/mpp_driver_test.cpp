@@ -698,15 +698,58 @@ TEST_F(RidgeParityRuns, ARefusedDesignGoesBackToTheKeptFormOfFewerCells) {
 }
 
 // Where synthesis made SOFT buffers expanders, a design refused on its
-// part, first or with every tree's buffers, starts again without that step
-// (17) before any other form; one that fits is weighed without it (16) at
-// any size.  Without such buffers the runs go as before.
+// part goes through the other forms as it would without that step, and
+// only the compile's last refusal starts it again without the step (17),
+// once.  One that fits is weighed without it (16) at any size; where that
+// run is refused, the compile starts again without the step (17) and goes
+// back to the first run (18) where those runs are refused or take more
+// cells.  Each row is one compile, its runs in turn.
 TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem) {
-  EXPECT_EQ(answer(40, MPP_PARITY_FIRST, 1, 3, 1), 17);
-  EXPECT_EQ(answer(40, MPP_PARITY_WIDER, 1, 0, 2), 17);
-  EXPECT_EQ(answer(40, MPP_PARITY_FIRST, 1, 3, 0), 5);
-  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1, 0, 1), 16);
-  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1, 0, 0), 1);
+  struct Run {
+    int registers, attempt, buffers, wider, softs;
+    int answer;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Run> runs;
+  };
+  const Row rows[] = {
+      {"refused with them: every other form first, then once without them",
+       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
+        {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 17},
+        {40, MPP_PARITY_FIRST, 1, 3, 0, 5},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
+      {"refused, none made: the refusal stands", {{40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
+      {"refused, none made: every tree's buffers first", {{40, MPP_PARITY_FIRST, 1, 3, 0, 5}}},
+      {"fits, none made: no form weighed", {{8, MPP_PARITY_FIRST, 1, 0, 0, 1}}},
+      {"fits with them, without them more cells: back to the first",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16}, {10, MPP_PARITY_CASCADES, 1, 0, 0, 3}}},
+      {"fits with them, refused without: the runs without them refused too, back to the first",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16},
+        {40, MPP_PARITY_CASCADES, 1, 0, 0, 17},
+        {40, MPP_PARITY_FIRST, 1, 3, 0, 5},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 18}}},
+      {"fits with them, refused without: the runs without them take more cells, back to the first",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16},
+        {40, MPP_PARITY_CASCADES, 1, 0, 0, 17},
+        {12, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 18}}},
+      {"fits with them, refused without: the runs without them take as many cells, which stand",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16},
+        {40, MPP_PARITY_CASCADES, 1, 0, 0, 17},
+        {8, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmp_later_run = 0;
+    for (const Run& run : row.runs) {
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt));
+      EXPECT_EQ(answer(run.registers, run.attempt, run.buffers, run.wider, run.softs), run.answer);
+      cmp_later_run = 1;
+    }
+    cmp_later_run = 0;
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
+  }
 }
 
 TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {

@@ -340,16 +340,19 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static bool running_softs = true;
   static bool softs_off = false;
   static bool as_built_softs = true;
-  // Whether the compile went back to its first run with the step after
-  // the runs without it (once).
+  // Whether the compile went back to its run with the step after the runs
+  // without it (once), and the buffer level of that run: the first's, or
+  // the one a design that fit with the step took.
   static bool softs_back = false;
+  static int softs_back_level = 1;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
     as_built_softs = running_softs;
   }
   const bool softs_form = again == CMP_AGAIN_WEIGHED_SOFTS;
-  const bool without_softs = again == CMP_AGAIN_WITHOUT_SOFTS && !softs_off;
+  const bool without_softs =
+      (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
   const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
   const int weighed_form = again == CMP_AGAIN_CASCADES            ? 3
                            : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
@@ -391,10 +394,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
            : a == CMP_PARITY_FIRST_AGAIN ? 8
                                          : 0;
   };
-  if (again == CMP_AGAIN_WITHOUT_SOFTS ? !without_softs
-      : again == CMP_AGAIN_BACK_SOFTS  ? !back_to_softs
-      : chains                         ? chain_attempt <= cmp_chain_attempt
-                                       : order(attempt, weighed_form) <= order(running, running_level)) {
+  if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
+      : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
+      : chains ? chain_attempt <= cmp_chain_attempt
+               : order(attempt, weighed_form) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
@@ -402,7 +405,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
   }
-  if (without_softs) softs_off = true;
+  if (without_softs) {
+    softs_off = true;
+    softs_back_level = again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? running_level : 1;
+  }
   if (back_to_softs) softs_back = true;
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
   // The other forms are weighed against a first run that fit: the run back
@@ -430,6 +436,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       running_softs = true;
       softs_off = false;
       softs_back = false;
+      softs_back_level = 1;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_later_run = 0;
     }
@@ -443,14 +450,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || back_to_softs ? 1
-                    : again == CMP_AGAIN_CHAINS_BACK                                ? as_built_level
-                    : weighed_form >= 0                                             ? weighed_form
-                    : back_form >= 0                                                ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                               ? 0
-                    : attempt == CMP_PARITY_WIDER                                   ? 2
-                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0        ? weighed_level
-                                                                                    : 3;
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs           ? 1
+                    : back_to_softs                                          ? softs_back_level
+                    : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
+                    : weighed_form >= 0                                      ? weighed_form
+                    : back_form >= 0                                         ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                        ? 0
+                    : attempt == CMP_PARITY_WIDER                            ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
+                                                                             : 3;
   running_level = level;
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));

@@ -676,6 +676,25 @@ int expanders_as_fitted(int chip) {
   return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
 }
 
+// The runs of one compile request and the step that makes SOFT buffers
+// expanders: whether a run with such buffers was refused; whether the
+// compile started again without the step (it does so once); and the
+// logic cells of the run with the step that fit, where the compile
+// started again without it to weigh the two (0: none): the runs without
+// the step end by going back to it where they are refused or take more
+// cells.
+struct softs_runs {
+  bool refused = false;
+  bool restarted = false;
+  int back_cells = 0;
+};
+softs_runs softs;
+
+// A compile request's first run starts afresh.
+void start_softs_of_compile() {
+  if (!cmp_later_run) softs = {};
+}
+
 // Whether this run's SOFT buffers replaced by expanders take more
 // shareable expanders than its one part has: the fitter would refuse the
 // placed design, so it is refused here, as one not placed.
@@ -684,51 +703,53 @@ bool over_expanders_with_softs() {
   return expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
 }
 
-// The runs of one compile request and the step that makes SOFT buffers
-// expanders: whether a run replaced buffers; whether the compile started
-// again without the step (it does so once); and the logic cells of a
-// first run with the step that fit, where the compile started again
-// without it because the usual buffers without it were refused (0:
-// none): the runs without the step end by going back to it where they
-// are refused or take more cells.
-struct softs_runs {
-  bool made = false;
-  bool restarted = false;
-  int back_cells = 0;
-};
-softs_runs softs;
-
-// A compile request's first run starts afresh; every run notes whether it
-// replaced buffers.
-void note_softs_of_run() {
-  if (!cmp_later_run) softs = {};
-  if (ls_softs_as_expanders_made > 0) softs.made = true;
-}
-
-// The compile is refused in every form it tried: where a run replaced
-// buffers, it starts again from its first run without the step (17), so
-// that its runs take what they would without it; where the runs without
-// it follow a first run with it that fit, back to that one (18).  0: the
-// refusal stands.
-int softs_refusal_again() {
-  if (!mpp_one_fixed_chip()) return 0;
-  if (softs.back_cells > 0) {
-    softs.back_cells = 0;
-    return 18;
+// A run with buffers made expanders is refused on its one part.  Where
+// they took more shareable expanders than the part has, the one shortage
+// the step makes, and the run is no form weighed against one that fit,
+// the compile starts again from its first run without the step (17), so
+// that its runs take what they would without it.  Any other refusal is
+// noted, and the runs go on with the step: the step only frees
+// macrocells, and a later form with it may fit (22204581 on RG1116J28:
+// refused with it first, 10 logic cells flattened with it, refused in
+// every form without it).  0: the compile goes on.
+int softs_refused(bool over) {
+  if (ls_softs_as_expanders_made == 0) return 0;
+  if (!over || weighs_a_form() || softs.restarted) {
+    softs.refused = true;
+    return 0;
   }
-  if (!softs.made || softs.restarted) return 0;
   softs.restarted = true;
   return 17;
 }
 
-// The design fits at the end of the runs without the step that followed
-// a first run with it that fit: back to that one (18) where these take
-// more logic cells, else this one stands (0).
-int softs_fit_back() {
-  if (softs.back_cells == 0) return 0;
-  const int back = design_logic_cells() > softs.back_cells ? 18 : 0;
+// The compile is refused in every form it tried: where the runs without
+// the step follow a run with it that fit, back to that one (18); else the
+// refusal stands (0).
+int softs_refusal_back() {
+  if (softs.back_cells == 0 || !mpp_one_fixed_chip()) return 0;
   softs.back_cells = 0;
-  return back;
+  return 18;
+}
+
+// The design fits, its form settled.  At the end of the runs without the
+// step that followed a run with it that fit: back to that one (18) where
+// these take more logic cells, else this one stands (0).  A fit with the
+// step, with its chains as built, after a run with it was refused: the
+// runs without the step take another way from that refusal on, which may
+// end in fewer cells (22210501 on RG1116J28: 10 logic cells with the step,
+// 8 without), so the compile starts again without it (19) and comes back
+// to this run where those do no better.
+int softs_fit_back() {
+  if (softs.back_cells > 0) {
+    const int back = design_logic_cells() > softs.back_cells ? 18 : 0;
+    softs.back_cells = 0;
+    return back;
+  }
+  if (!softs.refused || softs.restarted || cmp_chain_attempt == CMP_CHAINS_CUT || !mpp_one_fixed_chip())
+    return 0;
+  softs.restarted = true;
+  softs.back_cells = design_logic_cells();
+  return 19;
 }
 
 // Whether this run is the usual buffers without the step, weighed against
@@ -755,7 +776,7 @@ int without_softs_refused() {
 
 int mpp() {
   mdp_AdvanceMeter(0);
-  note_softs_of_run();
+  start_softs_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
@@ -773,8 +794,10 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
-  if (!mpp_error_set && mpp_flattened_design_refused())
+  if (!mpp_error_set && mpp_flattened_design_refused()) {
+    softs_refused(false);
     return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
+  }
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
   // The usual buffers without the step are placed whatever their cells:
   // whether they fit decides how the compile goes on.
@@ -783,12 +806,21 @@ int mpp() {
   if (!mpp_error_set && weighs_a_form() && !weighs_without_softs() &&
       (fails_first_checks(MPP_PARITY_CASCADES) || design_logic_cells() >= forms.best_cells))
     return mpp_form_weighing_next(&forms, false, 0);
-  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
+  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) {
+    softs_refused(false);
+    return 2;
+  }
   if (!mpp_error_set) {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
-      const bool fits = mpp_assign_all_cells() && !over_expanders_with_softs();
+      const bool placed = mpp_assign_all_cells();
+      const bool over = placed && over_expanders_with_softs();
+      const bool fits = placed && !over;
+      if (const int again = fits ? 0 : softs_refused(over); again != 0) {
+        mpp_forget_declined_reason();
+        return again;
+      }
       if (!fits && weighs_without_softs()) {
         mpp_forget_declined_reason();
         return without_softs_refused();
@@ -864,7 +896,7 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
-        if (const int again = softs_refusal_again(); again != 0) {
+        if (const int again = softs_refusal_back(); again != 0) {
           mpp_forget_declined_reason();
           return again;
         }
@@ -876,7 +908,7 @@ int mpp() {
         }
         failed = true;
       }
-    } else if (const int again = softs_refusal_again(); again != 0) {
+    } else if (const int again = softs_refusal_back(); again != 0) {
       mpp_forget_declined_reason();
       return again;
     } else {

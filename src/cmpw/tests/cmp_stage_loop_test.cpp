@@ -358,6 +358,11 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"without buffers as expanders refused: from the first without them, back to the first", 16, {17, 5, 18, 1},
        join({first, softs_run, first, softs_first, first, softs_wider, first, back_run, fitted, restored, restored,
              restored, restored, {"db_end"}})},
+      // Fits with every tree's buffers after a refusal with them: from the
+      // first without them, and back to every tree's buffers with them.
+      {"fits after a refusal with buffers as expanders: without them, back to that run", 5, {19, 5, 18, 1},
+       join({first, {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"}, first, softs_first, first,
+             softs_wider, first, back_to(2), fitted, restored, restored, restored, restored, {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

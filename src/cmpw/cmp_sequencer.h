@@ -58,10 +58,10 @@ extern int stop_after_simnet;
 // (CMP_AGAIN_BACK_TREES).  With the chains cut the forms are weighed
 // again.  Where synthesis replaced SOFT buffers by expanders, the usual
 // buffers without that step are weighed last (CMP_AGAIN_WEIGHED_SOFTS),
-// and a compile refused in every form it tried, where they took more
-// shareable expanders than the part has in one run, or whose usual
-// buffers without the step are refused where the first run with it fit,
-// starts again without the step for every run that follows
+// and a compile whose run took more shareable expanders than the part
+// has with them, or whose usual buffers without the step are refused
+// where the first run with it fit, starts again without the step for
+// every run that follows
 // (CMP_AGAIN_WITHOUT_SOFTS); after the latter, where those runs are
 // refused or take more cells, the compile goes back to the first run with
 // the step, and its result stands (CMP_AGAIN_BACK_SOFTS).  A design that

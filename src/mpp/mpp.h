@@ -82,16 +82,16 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // buffers, 13 flattened, 15 the trees' buffers alone (or that last form
 // stands).  16, last of those weighed, where synthesis replaced SOFT
 // buffers by expanders (ls_softs_as_expanders_made): the usual buffers
-// without that step.  17 where a run of the compile took more shareable
-// expanders than its one part has with such buffers and every form it
-// tried is refused on that part, or where the usual
-// buffers without the step are refused while the first run with it fit:
-// the compile starts again from the first run without the step.  18 at
-// the end of the runs after the latter, where they are refused or take
-// more logic cells than that first run: back to it, with the step.  19
-// where a design fits with such buffers, its chains as built, after a run
-// with them was refused: the compile starts again without the step to
-// weigh the two, and 18 at the end goes back to this run's synthesis.
+// without that step.  17 where such buffers take more shareable
+// expanders than the one part has in a run that is no weighed form, or
+// where the usual buffers without the step are refused while the first
+// run with it fit: the compile starts again from the first run without
+// the step.  18 at the end of the runs after the latter, where they are
+// refused or take more logic cells than that first run: back to it, with
+// the step.  19 where a design fits with such buffers, its chains not
+// cut, after a run with them was refused: the compile starts again
+// without the step to weigh the two, and 18 at the end goes back to this
+// run's synthesis.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

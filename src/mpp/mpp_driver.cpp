@@ -734,7 +734,7 @@ int softs_refusal_back() {
 // The design fits, its form settled.  At the end of the runs without the
 // step that followed a run with it that fit: back to that one (18) where
 // these take more logic cells, else this one stands (0).  A fit with the
-// step, with its chains as built, after a run with it was refused: the
+// step, its chains not cut, after a run with it was refused: the
 // runs without the step take another way from that refusal on, which may
 // end in fewer cells (22210501 on RG1116J28: 10 logic cells with the step,
 // 8 without), so the compile starts again without it (19) and comes back

@@ -2105,6 +2105,19 @@ const Case kCases[] = {
     // Two buffers made expanders left 11 logic cells, below the size where
     // every form is weighed; every tree's buffers take 6.
     {"buffers as expanders count for the forms weighed", "soft_weighed6", nullptr, {}, {kRG1116J28}, "", 6},
+    // With a SOFT buffer made an expander the first synthesis is refused
+    // (12 logic cells), and so are the others without that step (11 at
+    // best); the flattened synthesis with it fits in 10.
+    {"refused first with buffers as expanders, fits flattened with them", "soft_last_refusal10", nullptr, {},
+     {kRG1116J28}, "", 10},
+    // The first synthesis with a buffer made an expander fits in 9; without
+    // it it is refused, and the chains cut then fit in 8.
+    {"fits with buffers as expanders, in fewer cells from a refusal without", "soft_without_refused8", nullptr, {},
+     {kRG1116J28}, "", 8},
+    // The same on RG1032J44: 19 with the buffer made an expander, 16 with
+    // every tree's buffers after the refusal without it.
+    {"fits with buffers as expanders, fewer with every tree's buffers without", "soft_without_refused16", nullptr,
+     {}, {kRG1032J44}, "", 16},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

@@ -1346,7 +1346,8 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 int mpp_rebuild_parities();
 // Buried combinational cells of equal (or complementary) functions taken
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
-// the readers of each copy read the cell kept; the cells freed.
+// the readers of each copy read the cell kept, and an output's cell whose
+// function is a constant takes it as its sum; the cells freed.
 int mpp_merge_equal_cells();
 // The cells mpp_merge_equal_cells freed in this run's preprocessing (also
 // counted in mpp_parity_rebuild_saved).

@@ -22,6 +22,11 @@
 // the other, cells the user placed or wrote as LCELLs, and a cell a pin
 // without a macrocell reads (Basalt's pins take their cell's output as it
 // is) are left as they are.
+//
+// Read the same way, an output's cell may compute a constant over cells
+// none of which is another's copy (an OR of a sum bit and the carry it
+// complements, built as products over the carries below): it then takes
+// the constant as its sum, and the cells only its logic read are freed.
 
 #include <algorithm>
 #include <cstdint>
@@ -51,9 +56,9 @@ bool passes_through(std::int32_t id) {
 // combinational macrocell whose output is its sum (its second data input
 // GND, or any sum where the macrocell XORs the two, every control input a
 // constant), not paired with another cell and not placed by the user.
-bool may_be_copy(std::int32_t r, bool macrocell_xor) {
+bool may_be_copy(std::int32_t r, bool macrocell_xor, std::uint32_t also_allowed = 0) {
   const db_rdf* c = mpp_rdf(r);
-  constexpr std::uint32_t kAllowed = RDFMC | RDFCOM | RDFAUTO;
+  const std::uint32_t kAllowed = RDFMC | RDFCOM | RDFAUTO | also_allowed;
   constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
                                    DB_RDF_UNUSED_INPUT | DB_RDF_AUTO_GLOBAL | DB_RDF_OE_SOURCE;
   if ((c->rdf_bits & (RDFMC | RDFCOM)) != (RDFMC | RDFCOM) || (c->rdf_bits & ~kAllowed) != 0) return false;
@@ -123,6 +128,33 @@ int cell_function(mpp_eq_reader& reader, std::int32_t r, mpp_dd& dd, std::map<st
   return not_other == mpp_dd::kFail ? not_other : dd.ite(sum, not_other, other);
 }
 
+// An output's cell (an output pin's own, or the cell a Basalt pin takes as
+// it is) whose function through the cells it reads is a constant (a sum
+// bit OR'ed with its complement) gets that constant as its sum: the cell
+// computes what it did, and the cells only its logic read are left
+// unread.  Cells the user placed or wrote as LCELLs keep their logic.
+// The number of cells given a constant.
+int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32_t, int>& memo,
+                          const std::set<std::int32_t>& written, const std::set<std::int32_t>& drive_pins,
+                          bool macrocell_xor) {
+  int folded = 0;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    const bool output = (mpp_rdf(r)->rdf_bits & (RDFPIN | RDFOUT)) == (RDFPIN | RDFOUT);
+    if ((!output && drive_pins.count(r) == 0) || written.count(r) != 0) continue;
+    if (!may_be_copy(r, macrocell_xor, output ? RDFPIN | RDFOUT : 0)) continue;
+    mdp_AdvanceClock();
+    const int f = cell_function(reader, r, dd, memo);
+    if (f != mpp_dd::kZero && f != mpp_dd::kOne) continue;
+    db_rdf* c = mpp_rdf(r);
+    const std::int32_t constant = f == mpp_dd::kOne ? mpp_vcc_eq : mpp_gnd_eq;
+    if (c->input_eqs[0] == constant && c->input_eqs[1] == mpp_gnd_eq) continue;
+    c->input_eqs[0] = constant;
+    c->input_eqs[1] = mpp_gnd_eq;
+    ++folded;
+  }
+  return folded;
+}
+
 }  // namespace
 
 int mpp_merge_equal_cells() {
@@ -158,14 +190,17 @@ int mpp_merge_equal_cells() {
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     if (drive_pins.count(r) == 0 && written.count(r) == 0 && may_be_copy(r, macrocell_xor))
       candidates.push_back(r);
-  if (candidates.size() < 2) return 0;
-
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();
-  // Each candidate's function as a node: equal functions are one node, a
-  // complement the node's negation.
   mpp_eq_reader reader(macrocell_xor);
   mpp_dd dd;
   std::map<std::int32_t, int> memo;
+  const int folded = mpp_gnd_eq > 0 && mpp_vcc_eq > 0
+                         ? fold_constant_outputs(reader, dd, memo, written, drive_pins, macrocell_xor)
+                         : 0;
+  if (candidates.size() < 2) return folded > 0 ? mpp_count_cells_freed_left_unread(reached) : 0;
+
+  // Each candidate's function as a node: equal functions are one node, a
+  // complement the node's negation.
   std::map<int, std::vector<std::pair<std::int32_t, bool>>> by_node;  // node: (cell, complemented)
   for (const std::int32_t r : candidates) {
     mdp_AdvanceClock();
@@ -208,7 +243,7 @@ int mpp_merge_equal_cells() {
       left = kept_back;
     }
   }
-  if (merged.empty()) return 0;
+  if (merged.empty() && folded == 0) return 0;
   // The copies, and the cells only they read, are read by nothing now.
   return mpp_count_cells_freed_left_unread(reached);
 }

@@ -340,10 +340,16 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static bool running_softs = true;
   static bool softs_off = false;
   static bool as_built_softs = true;
+  // Whether the running run makes registers its data holds at 0 GND: off
+  // only in the run weighed without the SOFT buffers as expanders (and
+  // the run back to the chains as built after it).
+  static bool running_held = true;
+  static bool as_built_held = true;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
     as_built_softs = running_softs;
+    as_built_held = running_held;
   }
   const bool softs_form = again == CMP_AGAIN_WEIGHED_SOFTS;
   const bool without_softs = again == CMP_AGAIN_WITHOUT_SOFTS && !softs_off;
@@ -415,12 +421,14 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().ls_allow_softs_as_expanders(true);
+      cmp_services().ps_allow_held_registers(true);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
       weighed_level = 0;
       running_level = 1;
       running_softs = true;
+      running_held = true;
       softs_off = false;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_later_run = 0;
@@ -446,7 +454,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   running_level = level;
   running_softs = !softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs);
   cmp_services().ls_allow_xor_operand_buffers(level);
+  running_held = !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
   cmp_services().ls_allow_softs_as_expanders(running_softs);
+  cmp_services().ps_allow_held_registers(running_held);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

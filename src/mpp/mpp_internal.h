@@ -986,8 +986,9 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // tree's buffers add without the buffers of shared nested parities and
 // comparisons of words, counted only where there are such buffers) weighs
 // the trees' buffers alone (14) after every tree's buffers.  Where
-// synthesis replaced `softs` SOFT buffers by expanders, the usual buffers
-// without that step (16) are weighed last, at any size.  Returns the
+// synthesis replaced `softs` SOFT buffers by expanders (or made registers
+// held at 0 GND in its product-term passes, counted there too), the usual
+// buffers without those steps (16) are weighed last, at any size.  Returns the
 // first form's answer, 0 for none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,

@@ -2322,6 +2322,9 @@ const Case kCases[] = {
     // o0 = s[4] # s[3] is 1: 5 cells on the macrocells' XOR (7 where its
     // product read both), and 7 on Basalt, where o0's cell read the sum
     // bits' carries as an OR that is 1 (8).
+    // r6 is held at 0, found only as the product-term passes run: the run
+    // without that step is weighed, 26 cells (27 with r6 made GND late).
+    {"a register found held late in synthesis", "held_late26", nullptr, {}, {kRG1164J68}, "", 26},
     {"complementary sum bits read in one product", "top", kComplementSumBitsTogether.c_str(), {},
      {kRG1116J28, kRG1032J44, kSL2064J68}, "", 5},
     {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},

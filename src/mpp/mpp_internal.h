@@ -1366,6 +1366,10 @@ bool mpp_redirect_cell_reads(std::int32_t copy, std::int32_t keep, bool compleme
 // changed, where such a product is read other than as a term of a sum, or
 // reads a cell the user placed (mpp_pre_regmerge.cpp).
 bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement);
+// Whether a cell is more than its logic: a place or a timing requirement
+// the user gave it or its primitive, or a state machine's bit
+// (mpp_pre_regmerge.cpp).  Left unread by a rewrite, it could lose its cell.
+bool mpp_cell_tied_by_user(std::int32_t cell);
 // Registers equal at every step taken as one after the parity rebuild,
 // which then runs again (mpp_pre_regmerge.cpp): the readers of each
 // register taken read the one kept, which takes its names; registers that

@@ -128,11 +128,43 @@ int cell_function(mpp_eq_reader& reader, std::int32_t r, mpp_dd& dd, std::map<st
   return not_other == mpp_dd::kFail ? not_other : dd.ite(sum, not_other, other);
 }
 
+// Whether the logic of cell r reads, through any cells, one the user tied
+// to a place or a timing requirement: given a constant, r could leave it
+// unread.
+bool cone_reads_tied_cell(std::int32_t r) {
+  std::set<std::int32_t> seen{r};
+  std::vector<std::int32_t> work{r};
+  // A cell's products, and an expander's own factors.
+  auto visit = [&](std::int32_t term) {
+    for (const std::int32_t f : factors_of(term)) {
+      const std::int32_t a = DB_ABS(f);
+      if ((mpp_is_record(a, DBRT_RDF) || mpp_is_record(a, DBRT_PTERM)) && seen.insert(a).second)
+        work.push_back(a);
+    }
+  };
+  while (!work.empty()) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    if (mpp_is_record(id, DBRT_PTERM)) {
+      visit(id);
+      continue;
+    }
+    if (id != r && mpp_cell_tied_by_user(id)) return true;
+    for (const std::int32_t eq : mpp_rdf(id)->input_eqs) {
+      if (eq <= 0 || !mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
+        if (mpp_is_record(DB_ABS(*t), DBRT_PTERM)) visit(DB_ABS(*t));
+    }
+  }
+  return false;
+}
+
 // An output's cell (an output pin's own, or the cell a Basalt pin takes as
 // it is) whose function through the cells it reads is a constant (a sum
 // bit OR'ed with its complement) gets that constant as its sum: the cell
 // computes what it did, and the cells only its logic read are left
-// unread.  Cells the user placed or wrote as LCELLs keep their logic.
+// unread.  Cells the user placed or wrote as LCELLs keep their logic, and
+// so do cells whose logic reads one the user tied to a place.
 // The number of cells given a constant.
 int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32_t, int>& memo,
                           const std::set<std::int32_t>& written, const std::set<std::int32_t>& drive_pins,
@@ -144,7 +176,7 @@ int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32
     if (!may_be_copy(r, macrocell_xor, output ? RDFPIN | RDFOUT : 0)) continue;
     mdp_AdvanceClock();
     const int f = cell_function(reader, r, dd, memo);
-    if (f != mpp_dd::kZero && f != mpp_dd::kOne) continue;
+    if ((f != mpp_dd::kZero && f != mpp_dd::kOne) || cone_reads_tied_cell(r)) continue;
     db_rdf* c = mpp_rdf(r);
     const std::int32_t constant = f == mpp_dd::kOne ? mpp_vcc_eq : mpp_gnd_eq;
     if (c->input_eqs[0] == constant && c->input_eqs[1] == mpp_gnd_eq) continue;

@@ -2329,6 +2329,9 @@ const Case kCases[] = {
      {kRG1116J28, kRG1032J44, kSL2064J68}, "", 5},
     {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},
      {kBS1064J44}, "", 7},
+    // A pin's cell that is 0 over cells other logic reads keeps its logic:
+    // taken as GND it freed none and the compile took 60 cells.
+    {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 59},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

@@ -163,13 +163,15 @@ bool cone_reads_tied_cell(std::int32_t r) {
 // it is) whose function through the cells it reads is a constant (a sum
 // bit OR'ed with its complement) gets that constant as its sum: the cell
 // computes what it did, and the cells only its logic read are left
-// unread.  Cells the user placed or wrote as LCELLs keep their logic, and
-// so do cells whose logic reads one the user tied to a place.
+// unread (a constant that leaves none keeps its logic).  Cells the user
+// placed or wrote as LCELLs keep their logic, and so do cells whose logic
+// reads one the user tied to a place.
 // The number of cells given a constant.
 int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32_t, int>& memo,
                           const std::set<std::int32_t>& written, const std::set<std::int32_t>& drive_pins,
-                          bool macrocell_xor) {
+                          const std::set<std::int32_t>& reached, bool macrocell_xor) {
   int folded = 0;
+  std::size_t reached_now = reached.size();
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const bool output = (mpp_rdf(r)->rdf_bits & (RDFPIN | RDFOUT)) == (RDFPIN | RDFOUT);
     if ((!output && drive_pins.count(r) == 0) || written.count(r) != 0) continue;
@@ -179,10 +181,22 @@ int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32
     if ((f != mpp_dd::kZero && f != mpp_dd::kOne) || cone_reads_tied_cell(r)) continue;
     db_rdf* c = mpp_rdf(r);
     const std::int32_t constant = f == mpp_dd::kOne ? mpp_vcc_eq : mpp_gnd_eq;
-    if (c->input_eqs[0] == constant && c->input_eqs[1] == mpp_gnd_eq) continue;
+    const std::int32_t sum = c->input_eqs[0], second = c->input_eqs[1];
+    if (sum == constant && second == mpp_gnd_eq) continue;
     c->input_eqs[0] = constant;
     c->input_eqs[1] = mpp_gnd_eq;
-    ++folded;
+    // Only where it leaves a cell unread: a constant that frees none
+    // changes what the parity rebuild after this pass reads, and some
+    // designs then take a cell more.
+    const std::size_t reached_after = db_cells_reached_from_pins().size();
+    if (reached_after < reached_now) {
+      reached_now = reached_after;
+      ++folded;
+      continue;
+    }
+    c = mpp_rdf(r);
+    c->input_eqs[0] = sum;
+    c->input_eqs[1] = second;
   }
   return folded;
 }
@@ -226,9 +240,10 @@ int mpp_merge_equal_cells() {
   mpp_eq_reader reader(macrocell_xor);
   mpp_dd dd;
   std::map<std::int32_t, int> memo;
-  const int folded = mpp_gnd_eq > 0 && mpp_vcc_eq > 0
-                         ? fold_constant_outputs(reader, dd, memo, written, drive_pins, macrocell_xor)
-                         : 0;
+  const int folded =
+      mpp_gnd_eq > 0 && mpp_vcc_eq > 0
+          ? fold_constant_outputs(reader, dd, memo, written, drive_pins, reached, macrocell_xor)
+          : 0;
   if (candidates.size() < 2) return folded > 0 ? mpp_count_cells_freed_left_unread(reached) : 0;
 
   // Each candidate's function as a node: equal functions are one node, a

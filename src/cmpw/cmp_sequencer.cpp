@@ -345,10 +345,16 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // the one a design that fit with the step took.
   static bool softs_back = false;
   static int softs_back_level = 1;
+  // Whether the running run makes registers its data holds at 0 GND: off
+  // only in the run weighed without the SOFT buffers as expanders (and
+  // the run back to the chains as built after it).
+  static bool running_held = true;
+  static bool as_built_held = true;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
     as_built_softs = running_softs;
+    as_built_held = running_held;
   }
   const bool softs_form = again == CMP_AGAIN_WEIGHED_SOFTS;
   const bool without_softs =
@@ -432,12 +438,14 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().ls_allow_softs_as_expanders(true);
+      cmp_services().ps_allow_held_registers(true);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
       weighed_level = 0;
       running_level = 1;
       running_softs = true;
+      running_held = true;
       softs_off = false;
       softs_back = false;
       softs_back_level = 1;
@@ -467,7 +475,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
   cmp_services().ls_allow_xor_operand_buffers(level);
+  running_held = !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
   cmp_services().ls_allow_softs_as_expanders(running_softs);
+  cmp_services().ps_allow_held_registers(running_held);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

@@ -25,6 +25,7 @@
 #include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
 #include "nam/nam.h"
+#include "primsyn/ps.h"
 #include "ptaw/pta.h"
 
 int mpp_next_chip_to_fit = 0;
@@ -437,7 +438,7 @@ int weigh_forms_of_first() {
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
-      trees_beside_shared_buffers(), ls_softs_as_expanders_made);
+      trees_beside_shared_buffers(), ls_softs_as_expanders_made + ps_registers_held_at_zero);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -543,7 +544,10 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   // an expander read in several LABs is taken in each, and some designs
   // then take more cells or expanders than without the step: the usual
   // buffers without it are weighed at any size, last, so that where they
-  // take fewest cells that run stands.
+  // take fewest cells that run stands.  So are registers found held at 0
+  // only in the product-term passes (`softs` counts them too): the
+  // equations around them were built with them as signals, and some
+  // designs then take a cell more than with the registers kept.
   if (softs > 0) w->pending.push_back(16);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;

@@ -283,8 +283,11 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
   const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:4"};
   const Calls trees_run = {"db_end", "ls_allow_xor_operand_buffers:4", "mpp_set_parity_attempt:4"};
+  // The weighed run without SOFT buffers as expanders goes without
+  // registers made GND late too; the runs after a refusal with the
+  // buffers keep that step.
   const Calls softs_run = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
-                           "mpp_set_parity_attempt:4"};
+                           "ps_allow_held_registers:0", "mpp_set_parity_attempt:4"};
   const Calls softs_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
                              "mpp_set_parity_attempt:0"};
   const Calls softs_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_softs_as_expanders:0",

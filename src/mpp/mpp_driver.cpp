@@ -781,10 +781,19 @@ int softs_refused(bool over) {
 }
 
 // The compile is refused in every form it tried: where the runs without
-// the step follow a run with it that fit, back to that one (18); else the
-// refusal stands (0).
+// the step follow a run with it that fit, back to that one (18).  Where a
+// run with the step was refused and the compile has not yet run without
+// it, it starts again without the step (17): the runs with it took
+// another way from their first refusal on, and the design may fit
+// without it (23401063 on RG1164J68: refused in every form with the step,
+// 41 logic cells without it).  Else the refusal stands (0).
 int softs_refusal_back() {
-  if (softs.back_cells == 0 || !mpp_one_fixed_chip()) return 0;
+  if (!mpp_one_fixed_chip()) return 0;
+  if (softs.back_cells == 0) {
+    if (!softs.refused || softs.restarted) return 0;
+    softs.restarted = true;
+    return 17;
+  }
   softs.back_cells = 0;
   return 18;
 }

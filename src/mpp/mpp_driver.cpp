@@ -8,10 +8,10 @@
 // partitioner (mpp_cleanup).
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 #include "errhand/eh.h"
@@ -726,8 +726,7 @@ int expanders_as_fitted(int chip) {
   }
   int used = 0;
   for (const auto& [pterm, n] : readers) used += (n + d->hdr.MaxExp - 1) / d->hdr.MaxExp;
-  const int excess = mpp_input_count(chip) - mpp_bidir_count(chip) - c->cap.dedicated_inputs;
-  return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
+  return used + mpp_expanders_of_inputs(chip, io_members);
 }
 
 // Whether this run has the chains cut, weighed against the chains as

@@ -340,7 +340,8 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 // events the loop applies; after a write from outside the loop
 // (sim_note_node_writes) they are counted again from the levels before
 // they are next read (counts_synced).
-struct counted_gate {
+// Padded to 32 bytes, so that a fan-out cell finds its gate with one shift.
+struct alignas(32) counted_gate {
   std::uint32_t counts = 0;
   std::uint32_t left_off = 0;          // the last pass (counting_pass) that did not list it
   const sim_node_data* out = nullptr;  // its output; null for every other device
@@ -631,7 +632,9 @@ enum class fast_kind : std::uint8_t {
 
 struct fast_flip_flop;
 
-struct fast_device {
+// Padded to 64 bytes: the loop finds an entry by its device id with one
+// shift, where 48 bytes took two additions and a shift.
+struct alignas(64) fast_device {
   sim_node_data* out;
   sim_node_data* const* in;
   sim_device_data* device;

@@ -369,7 +369,7 @@ constexpr logic_level kCountedLevels[4][3] = {
 };
 
 // What an input at level l adds to a gate's counts.
-[[gnu::always_inline]] inline std::uint32_t count_of(logic_level l, bool high_controls) {
+[[gnu::always_inline]] constexpr std::uint32_t count_of(logic_level l, bool high_controls) {
   const logic_level controlling = high_controls ? SIM_LEVEL_1 : SIM_LEVEL_0;
   const logic_level other = high_controls ? SIM_LEVEL_0 : SIM_LEVEL_1;
   return l == controlling ? 0x10000u : l == other ? 0u : 1u;
@@ -387,12 +387,35 @@ constexpr logic_level kCountedLevels[4][3] = {
   return g.levels[held_of(g.counts)];
 }
 
+// A level as an index of kCountMoves: 0, 1, X and Z as they are, any other
+// level as X (count_of counts it as neither 0 nor 1).
+[[gnu::always_inline]] inline unsigned move_index(logic_level l) {
+  const auto u = static_cast<std::uint16_t>(l);
+  return u <= SIM_LEVEL_Z ? u : static_cast<unsigned>(SIM_LEVEL_X);
+}
+
+// The change of a counted gate's counts by an input's old and new level
+// (move_index), for the ANDs and NANDs [0] and the ORs and NORs [1]
+// (modulo 2^32): looked up, since working it out at each event takes
+// a dozen branches.
+struct count_move_table {
+  std::uint32_t by[4][4][2];
+  constexpr count_move_table() : by() {
+    for (int o = 0; o < 4; ++o)
+      for (int n = 0; n < 4; ++n)
+        for (int h = 0; h < 2; ++h) {
+          const auto old = static_cast<logic_level>(o), level = static_cast<logic_level>(n);
+          by[o][n][h] = count_of(level, h != 0) - count_of(old, h != 0);
+        }
+  }
+};
+constexpr count_move_table kCountMoves;
+
 // The change of a counted gate's counts when an input goes from old to
-// level, for the ANDs and NANDs [0] and the ORs and NORs [1] (modulo 2^32).
+// level, by[0] for the ANDs and NANDs, by[1] for the ORs and NORs.
 struct count_moves {
-  std::uint32_t by[2];
-  count_moves(logic_level old, logic_level level)
-      : by{count_of(level, false) - count_of(old, false), count_of(level, true) - count_of(old, true)} {}
+  const std::uint32_t* by;
+  count_moves(logic_level old, logic_level level) : by(kCountMoves.by[move_index(old)][move_index(level)]) {}
 };
 
 // Moves the counts of the counted gates of a node's fan-out cells from

@@ -1829,8 +1829,11 @@ inline void check_fast_table() {
 // Evaluates the devices of the active list headed by d, each once, in list
 // order, and schedules their results; the list is left empty.  With
 // table_checked the caller has checked the loop's table in this step
-// (nothing a pass does changes the netlist).
-template <bool table_checked = false>
+// (nothing a pass does changes the netlist).  With counts_checked the
+// caller has just applied the pass's events through apply_events, which
+// brings the counted gates' counts in step when the table has any, and
+// nothing since has written a node from outside the loop.
+template <bool table_checked = false, bool counts_checked = false>
 [[gnu::always_inline]] inline int evaluate_active_list(std::int32_t d, int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
   copies_moved_at = sim_current_time;
@@ -1840,7 +1843,7 @@ template <bool table_checked = false>
   sim_device_data* const* const devices = sim_device_data_pointers.data();
   std::int32_t* const links = sim_active_links.data();
   if (!table_checked) check_fast_table();
-  if (any_counted && counts_synced != node_writes) recount_gates();
+  if (!counts_checked && any_counted && counts_synced != node_writes) recount_gates();
   const fast_device* const table = fast_table.data();
   while (d > 0) {
     // The device to take off: d, or the last of a run of delays.
@@ -1892,7 +1895,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first, links);
   first = apply_events<false, true>(header, c, first);
   sim_first_active_device = first;
-  return evaluate_active_list<true>(first, 0);
+  return evaluate_active_list<true, true>(first, 0);
 }
 
 int fan_out_to_flip_flops(sim_node_data* node, logic_level level);
@@ -2490,7 +2493,7 @@ template <bool counted>
 [[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
   const std::int32_t first = apply_events<false, true>(header);
   sim_first_active_device = first;
-  return evaluate_active_list<true>(first, 0);
+  return evaluate_active_list<true, true>(first, 0);
 }
 
 // One pass of a step outside the initialisation and without the debug

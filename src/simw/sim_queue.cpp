@@ -384,6 +384,10 @@ constexpr logic_level kCountedLevels[4][3] = {
 }
 
 [[gnu::always_inline]] inline logic_level counted_level(const counted_gate& g) {
+  // Mostly some input of three or more is at the controlling level: that
+  // level is read at its fixed place, without working out an index.
+  if (g.counts >= 0x10000u) [[likely]]
+    return g.levels[2];
   return g.levels[held_of(g.counts)];
 }
 
@@ -459,7 +463,8 @@ struct count_moves {
     if (counted_gate& g = gates[c->device]; g.out != nullptr) {
       g.counts += moves.by[g.high_controls];
       if (link == 0) {
-        if (counted_level(g) == g.out->projected_level) {
+        // Mostly so: an input's change rarely moves a wide gate's level.
+        if (counted_level(g) == g.out->projected_level) [[likely]] {
           g.left_off = pass;
           continue;
         }

@@ -190,6 +190,26 @@ int sim_map_outputs(int outputs, std::uint16_t* count, std::uint32_t* pseudo) {
   return SIM_OK;
 }
 
+namespace {
+
+// Doubles a buffer's slots for one more transition (a write-back refused);
+// false, the open transition given the new level, when there is no
+// memory.  Apart, so that recording saves none of the registers the
+// growth needs.
+[[gnu::noinline, gnu::cold]] bool grow_output_buffer(sim_output_buffer& b, logic_level level) {
+  try {
+    b.transitions.resize(b.transitions.size() * 2);
+  } catch (const std::bad_alloc&) {
+    // Nothing is dropped silently: the open transition takes the new level.
+    sim_error(SIM_S_OUT_OF_MEMORY);
+    b.transitions[b.count].level = level;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void sim_record_output(sim_node_data* node, int buffer, logic_level level, sim_time now) {
   sim_output_buffer& b = sim_output_transitions[static_cast<std::size_t>(buffer)];
   if (node->last_change == now) {
@@ -198,16 +218,7 @@ void sim_record_output(sim_node_data* node, int buffer, logic_level level, sim_t
   }
   if (level == node->level) return;
   b.transitions[b.count].set_duration(now - b.segment_start);
-  if (b.count + 2u > b.transitions.size()) {
-    try {
-      b.transitions.resize(b.transitions.size() * 2);
-    } catch (const std::bad_alloc&) {
-      // Nothing is dropped silently: the open transition takes the new level.
-      sim_error(SIM_S_OUT_OF_MEMORY);
-      b.transitions[b.count].level = level;
-      return;
-    }
-  }
+  if (b.count + 2u > b.transitions.size() && !grow_output_buffer(b, level)) return;
   ++b.count;
   b.segment_start = now;
   b.transitions[b.count] = sca_transition(0, level);

@@ -340,7 +340,8 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
 // events the loop applies; after a write from outside the loop
 // (sim_note_node_writes) they are counted again from the levels before
 // they are next read (counts_synced).
-struct counted_gate {
+// Padded to 32 bytes, so that a fan-out cell finds its gate with one shift.
+struct alignas(32) counted_gate {
   std::uint32_t counts = 0;
   std::uint32_t left_off = 0;          // the last pass (counting_pass) that did not list it
   const sim_node_data* out = nullptr;  // its output; null for every other device
@@ -368,7 +369,7 @@ constexpr logic_level kCountedLevels[4][3] = {
 };
 
 // What an input at level l adds to a gate's counts.
-[[gnu::always_inline]] inline std::uint32_t count_of(logic_level l, bool high_controls) {
+[[gnu::always_inline]] constexpr std::uint32_t count_of(logic_level l, bool high_controls) {
   const logic_level controlling = high_controls ? SIM_LEVEL_1 : SIM_LEVEL_0;
   const logic_level other = high_controls ? SIM_LEVEL_0 : SIM_LEVEL_1;
   return l == controlling ? 0x10000u : l == other ? 0u : 1u;
@@ -383,15 +384,42 @@ constexpr logic_level kCountedLevels[4][3] = {
 }
 
 [[gnu::always_inline]] inline logic_level counted_level(const counted_gate& g) {
+  // Mostly some input of three or more is at the controlling level: that
+  // level is read at its fixed place, without working out an index.
+  if (g.counts >= 0x10000u) [[likely]]
+    return g.levels[2];
   return g.levels[held_of(g.counts)];
 }
 
+// A level as an index of kCountMoves: 0, 1, X and Z as they are, any other
+// level as X (count_of counts it as neither 0 nor 1).
+[[gnu::always_inline]] inline unsigned move_index(logic_level l) {
+  const auto u = static_cast<std::uint16_t>(l);
+  return u <= SIM_LEVEL_Z ? u : static_cast<unsigned>(SIM_LEVEL_X);
+}
+
+// The change of a counted gate's counts by an input's old and new level
+// (move_index), for the ANDs and NANDs [0] and the ORs and NORs [1]
+// (modulo 2^32): looked up, since working it out at each event takes
+// a dozen branches.
+struct count_move_table {
+  std::uint32_t by[4][4][2];
+  constexpr count_move_table() : by() {
+    for (int o = 0; o < 4; ++o)
+      for (int n = 0; n < 4; ++n)
+        for (int h = 0; h < 2; ++h) {
+          const auto old = static_cast<logic_level>(o), level = static_cast<logic_level>(n);
+          by[o][n][h] = count_of(level, h != 0) - count_of(old, h != 0);
+        }
+  }
+};
+constexpr count_move_table kCountMoves;
+
 // The change of a counted gate's counts when an input goes from old to
-// level, for the ANDs and NANDs [0] and the ORs and NORs [1] (modulo 2^32).
+// level, by[0] for the ANDs and NANDs, by[1] for the ORs and NORs.
 struct count_moves {
-  std::uint32_t by[2];
-  count_moves(logic_level old, logic_level level)
-      : by{count_of(level, false) - count_of(old, false), count_of(level, true) - count_of(old, true)} {}
+  const std::uint32_t* by;
+  count_moves(logic_level old, logic_level level) : by(kCountMoves.by[move_index(old)][move_index(level)]) {}
 };
 
 // Moves the counts of the counted gates of a node's fan-out cells from
@@ -435,7 +463,8 @@ struct count_moves {
     if (counted_gate& g = gates[c->device]; g.out != nullptr) {
       g.counts += moves.by[g.high_controls];
       if (link == 0) {
-        if (counted_level(g) == g.out->projected_level) {
+        // Mostly so: an input's change rarely moves a wide gate's level.
+        if (counted_level(g) == g.out->projected_level) [[likely]] {
           g.left_off = pass;
           continue;
         }
@@ -631,7 +660,9 @@ enum class fast_kind : std::uint8_t {
 
 struct fast_flip_flop;
 
-struct fast_device {
+// Padded to 64 bytes: the loop finds an entry by its device id with one
+// shift, where 48 bytes took two additions and a shift.
+struct alignas(64) fast_device {
   sim_node_data* out;
   sim_node_data* const* in;
   sim_device_data* device;
@@ -1803,8 +1834,11 @@ inline void check_fast_table() {
 // Evaluates the devices of the active list headed by d, each once, in list
 // order, and schedules their results; the list is left empty.  With
 // table_checked the caller has checked the loop's table in this step
-// (nothing a pass does changes the netlist).
-template <bool table_checked = false>
+// (nothing a pass does changes the netlist).  With counts_checked the
+// caller has just applied the pass's events through apply_events, which
+// brings the counted gates' counts in step when the table has any, and
+// nothing since has written a node from outside the loop.
+template <bool table_checked = false, bool counts_checked = false>
 [[gnu::always_inline]] inline int evaluate_active_list(std::int32_t d, int init) {
   sim_model_data.mode = init ? SIM_MODE_INIT : 0;
   copies_moved_at = sim_current_time;
@@ -1814,7 +1848,7 @@ template <bool table_checked = false>
   sim_device_data* const* const devices = sim_device_data_pointers.data();
   std::int32_t* const links = sim_active_links.data();
   if (!table_checked) check_fast_table();
-  if (any_counted && counts_synced != node_writes) recount_gates();
+  if (!counts_checked && any_counted && counts_synced != node_writes) recount_gates();
   const fast_device* const table = fast_table.data();
   while (d > 0) {
     // The device to take off: d, or the last of a run of delays.
@@ -1866,7 +1900,7 @@ int go_on_as_any_pass(const sim_event_header* header, const sim_event_cell* c, s
   for (const sim_event_cell* e = header->first; e != c; ++e) list_fanout(e->data, &first, links);
   first = apply_events<false, true>(header, c, first);
   sim_first_active_device = first;
-  return evaluate_active_list<true>(first, 0);
+  return evaluate_active_list<true, true>(first, 0);
 }
 
 int fan_out_to_flip_flops(sim_node_data* node, logic_level level);
@@ -2464,7 +2498,7 @@ template <bool counted>
 [[gnu::noinline]] int apply_to_any(const sim_event_header* header) {
   const std::int32_t first = apply_events<false, true>(header);
   sim_first_active_device = first;
-  return evaluate_active_list<true>(first, 0);
+  return evaluate_active_list<true, true>(first, 0);
 }
 
 // One pass of a step outside the initialisation and without the debug

@@ -708,10 +708,10 @@ std::size_t row_bound(const tbl_writer& w) {
 }
 
 // The values of one list's columns in a row at *p, each padded to its
-// width and followed by a blank, then a step of progress: false after a
-// message or a stop.
+// width and followed by a blank, then a step of progress unless the row
+// took its steps already (stepped): false after a message or a stop.
 [[gnu::always_inline]] inline bool put_list_values(tbl_writer& w, const std::vector<const tbl_column*>& list,
-                                                   sca_time t, bool last, char** at) {
+                                                   sca_time t, bool last, bool stepped, char** at) {
   char* p = *at;
   for (const tbl_column* column : list) {
     const tbl_column& c = *column;
@@ -732,22 +732,27 @@ std::size_t row_bound(const tbl_writer& w) {
     *p++ = ' ';
   }
   *at = p;
-  return vec_yield(w.conv) != 0;
+  return stepped || vec_yield(w.conv) != 0;
 }
 
 // A row: the inputs, then (in a file with outputs) "= ", the outputs and
-// the buried nodes.
+// the buried nodes.  Its step of progress for each list is taken at once
+// while none of them would ask the callback (vec_yield counts them down),
+// else list by list.
 bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
+  const int steps = w.has_outputs ? 3 : 1;
+  const bool stepped = w.conv != nullptr && w.conv->quiet_steps >= steps;
+  if (stepped) w.conv->quiet_steps -= steps;
   char* p = row_space(w);
   p = put_row_time(p, t, w.time_width, &w.time_size, &w.time_low, &w.time_high);
   *p++ = '>';
   *p++ = ' ';
-  if (!put_list_values(w, w.columns_of[SCA_INPUT], t, last, &p)) return false;
+  if (!put_list_values(w, w.columns_of[SCA_INPUT], t, last, stepped, &p)) return false;
   if (w.has_outputs) {
     *p++ = '=';
     *p++ = ' ';
-    if (!put_list_values(w, w.columns_of[SCA_OUTPUT], t, last, &p) ||
-        !put_list_values(w, w.columns_of[SCA_BURIED], t, last, &p))
+    if (!put_list_values(w, w.columns_of[SCA_OUTPUT], t, last, stepped, &p) ||
+        !put_list_values(w, w.columns_of[SCA_BURIED], t, last, stepped, &p))
       return false;
   }
   *p++ = '\n';

@@ -1214,4 +1214,65 @@ TEST_F(TimingTest, AClocksCopiesLandOnTheirOwnFlipFlopsAtTheClocksTimePlusTheirD
   }
 }
 
+// An input of counted gates (ANDs, NANDs, ORs and NORs of three inputs or
+// more, whose inputs' levels the loop counts) walks through every move
+// between 0, 1, X and Z, one every 10 ns, while the gates' other inputs hold
+// their non-controlling level: each gate's output follows it at the input's
+// time plus the gate's own delay, in the loop as through the models.
+TEST_F(TimingTest, CountedGatesFollowEveryMoveOfAnInputBetweenTheLevels) {
+  // Every ordered pair of the four levels once, then 1, 0, 1 and 0, where
+  // any count a move left wrong shows in every gate.
+  const std::vector<int> walk = {0, 0, 1, 0, 2, 0, 3, 1, 1, 2, 1, 3, 2, 2, 3, 3, 0, 1, 0, 1, 0};
+  constexpr sim_time kStep = 100;
+  const sim_time end = kStep * static_cast<sim_time>(walk.size());
+  const auto known = [](int l) { return l == 0 || l == 1; };
+  const struct {
+    const char* output;
+    sim_time delay;
+    bool inverted;
+  } gates[] = {{"y1", 2, false}, {"y2", 3, true}, {"y3", 4, false}, {"y4", 5, true}};
+  netlist(
+      "input a h1 h2 l1 l2\noutput y1 y2 y3 y4\nand y1 = a h1 h2 delay 2\nnand y2 = h1 a h2 delay 3\n"
+      "or y3 = l1 l2 a delay 4\nnor y4 = a l2 l1 delay 5\n");
+  wave a;
+  for (int l : walk) a.push_back({kStep, l});
+  std::vector<channel> channels = {{"a", SCA_INPUT, a},
+                                   {"h1", SCA_INPUT, {{end, 1}}},
+                                   {"h2", SCA_INPUT, {{end, 1}}},
+                                   {"l1", SCA_INPUT, {{end, 0}}},
+                                   {"l2", SCA_INPUT, {{end, 0}}}};
+  for (const auto& g : gates) channels.push_back({g.output, SCA_OUTPUT, {}});
+  std::vector<std::string> waves[2];
+  for (int models = 0; models < 2; ++models) {
+    stimuli(end, channels);
+    start();
+    sim_models_only = models;
+    EXPECT_EQ(run(), SIM_OK);
+    sim_models_only = 0;
+    for (const auto& g : gates) waves[models].push_back(text(output(g.output)));
+    sim_terminate();
+  }
+  EXPECT_EQ(waves[0], waves[1]);
+  for (std::size_t i = 0; i < std::size(gates); ++i) {
+    const auto& g = gates[i];
+    SCOPED_TRACE(g.output);
+    // The output takes the first level as the circuit settles, at 0, and
+    // changes only where the gate's level does.
+    const auto level_of = [&](int input) { return known(input) ? input ^ static_cast<int>(g.inverted) : 2; };
+    wave expected;
+    int last = level_of(walk[0]);
+    sim_time since = 0;
+    for (std::size_t k = 1; k < walk.size(); ++k) {
+      const int level = level_of(walk[k]);
+      if (level == last) continue;
+      const sim_time at = kStep * static_cast<sim_time>(k) + g.delay;
+      expected.push_back({at - since, last});
+      since = at;
+      last = level;
+    }
+    expected.push_back({end - since, last});
+    EXPECT_EQ(waves[0][i], text(expected));
+  }
+}
+
 }  // namespace

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::int32_t kLeaf = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kFirstSlots = 1024;
-// The most results of ite the cache keeps at once (16 MB).
-constexpr std::size_t kCacheSlots = std::size_t{1} << 20;
 
 std::uint64_t mix(std::int32_t a, std::int32_t b, std::int32_t c) {
   std::uint64_t h = static_cast<std::uint32_t>(a);
@@ -36,15 +34,15 @@ std::size_t mpp_dd::Cache::slot_of(int f, int g, int h) const {
 
 void mpp_dd::Cache::grow() {
   std::vector<Entry> old = std::move(entries_);
-  entries_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Entry{0, 0, 0, -1});
+  entries_.assign(old.empty() ? std::min(kFirstSlots, most_) : 2 * old.size(), Entry{0, 0, 0, -1});
   kept_ = 0;
   for (const Entry& e : old)
     if (e.value >= 0) entries_[slot_of(e.f, e.g, e.h)] = e;
 }
 
 int mpp_dd::Cache::find(int f, int g, int h, std::size_t* slot) {
-  // The cache grows with the results kept, up to kCacheSlots.
-  if (2 * kept_ >= entries_.size() && entries_.size() < kCacheSlots) grow();
+  // The cache grows with the results kept, up to its most slots.
+  if (2 * kept_ >= entries_.size() && entries_.size() < most_) grow();
   *slot = slot_of(f, g, h);
   const Entry& e = entries_[*slot];
   return e.value >= 0 && e.f == f && e.g == g && e.h == h ? e.value : -1;
@@ -58,7 +56,7 @@ void mpp_dd::Cache::keep(int f, int g, int h, int value, std::size_t slot) {
   ++kept_;
 }
 
-mpp_dd::mpp_dd(std::size_t cap) : cap_(cap) {
+mpp_dd::mpp_dd(std::size_t cap, std::size_t most_kept) : cap_(cap), computed_(most_kept) {
   nodes_.push_back({kLeaf, kZero, kZero, -1});
   nodes_.push_back({kLeaf, kOne, kOne, -1});
 }
@@ -83,7 +81,9 @@ int mpp_dd::node(std::int32_t var, int lo, int hi) {
   if (lo == hi) return lo;
   if (nodes_.size() >= chains_.size()) grow_chains();
   int& first = chain_of(var, lo, hi);
+  ++lookups_;
   for (int at = first; at >= 0; at = nodes_[static_cast<std::size_t>(at)].next) {
+    ++chain_steps_;
     const Node& n = nodes_[static_cast<std::size_t>(at)];
     if (n.var == var && n.lo == lo && n.hi == hi) return at;
   }

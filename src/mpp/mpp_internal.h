@@ -1420,7 +1420,8 @@ int mpp_count_cells_freed_left_unread(const std::set<std::int32_t>& before);
 class mpp_dd {
  public:
   static constexpr int kFail = -1, kZero = 0, kOne = 1;
-  explicit mpp_dd(std::size_t cap = std::size_t{1} << 18);
+  // At most `cap` nodes; ite's cache keeps at most `most_kept` results.
+  explicit mpp_dd(std::size_t cap = std::size_t{1} << 18, std::size_t most_kept = std::size_t{1} << 20);
   // The signal's variable.
   int var(std::int32_t signal);
   // If f then g else h.
@@ -1434,6 +1435,12 @@ class mpp_dd {
   // The node as a table over the signals it depends on, as the table
   // readers give it; false when they are more than `most`.
   bool table(int f, std::size_t most, mpp_eq_function* out) const;
+  // The nodes made, the two leaves included.
+  std::size_t nodes() const { return nodes_.size(); }
+  // The work of the unique table: the nodes sought, and the chain nodes
+  // compared while seeking them.
+  std::uint64_t lookups() const { return lookups_; }
+  std::uint64_t chain_steps() const { return chain_steps_; }
 
  private:
   // A node, and the next node of its chain in the unique table.
@@ -1451,6 +1458,7 @@ class mpp_dd {
   // most of it in growing and probing.)
   class Cache {
    public:
+    explicit Cache(std::size_t most) : most_(most) {}
     // The result kept for the key, or -1; *slot is where keep writes it.
     int find(int f, int g, int h, std::size_t* slot);
     void keep(int f, int g, int h, int value, std::size_t slot);
@@ -1462,6 +1470,7 @@ class mpp_dd {
     };
     std::size_t slot_of(int f, int g, int h) const;
     void grow();
+    std::size_t most_;  // slots at most
     std::vector<Entry> entries_;
     std::size_t kept_ = 0;  // results kept since the cache last grew
   };
@@ -1476,6 +1485,7 @@ class mpp_dd {
   // nodes are chained through Node::next, so the table holds one word a
   // chain and growing it rereads the nodes in order.
   std::vector<int> chains_;
+  std::uint64_t lookups_ = 0, chain_steps_ = 0;
   Cache computed_;
 };
 class mpp_eq_reader {

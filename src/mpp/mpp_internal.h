@@ -1420,7 +1420,8 @@ int mpp_count_cells_freed_left_unread(const std::set<std::int32_t>& before);
 class mpp_dd {
  public:
   static constexpr int kFail = -1, kZero = 0, kOne = 1;
-  // At most `cap` nodes; ite's cache keeps at most `most_kept` results.
+  // At most `cap` nodes; ite's cache keeps at most `most_kept` results (a
+  // power of two).
   explicit mpp_dd(std::size_t cap = std::size_t{1} << 18, std::size_t most_kept = std::size_t{1} << 20);
   // The signal's variable.
   int var(std::int32_t signal);

@@ -5,7 +5,6 @@
 // bounded: every fit returned is cheaper than the bound on entry, and the
 // bound tightens with every better fit.
 
-#include <unordered_set>
 #include <vector>
 
 #include "database/db_types.h"
@@ -303,7 +302,9 @@ mls_node* mls_select_fanins_spt_as_spt(mls_node* node, mls_term** spt) {
 
 void mls_pre_fit_sop(mls_node* node, const mls_mcell_resource* resource) {
   mls_set_lut_input_flags_recurse(node);
-  std::unordered_set<mls_node*> seen;
+  // Each node below is counted once: the walk stamps the nodes it meets
+  // (a hash set of them cost more than the rest of the fit's preparation).
+  const std::uint32_t stamp = mls_cone_walk_stamp();
   std::vector<mls_node*> stack{node};
   int spt = 0, spt_new = 0, exp = 0, exp_new = 0;
   auto in_list = [](const mls_term* list, int count, const mls_node* n) {
@@ -317,7 +318,8 @@ void mls_pre_fit_sop(mls_node* node, const mls_mcell_resource* resource) {
     for (int i = 0; i < n->term_count; ++i) {
       mls_charge(1);
       mls_node* t = n->terms[i].node;
-      if (t == nullptr || !seen.insert(t).second) continue;
+      if (t == nullptr || t->cone_walk_stamp == stamp) continue;
+      t->cone_walk_stamp = stamp;
       if (t->flags & MLS_NF_MARK) {
         ++spt;
         if (resource == nullptr || !in_list(resource->inputs, resource->input_count, t)) ++spt_new;

@@ -16,62 +16,84 @@ namespace {
 constexpr std::int32_t kLeaf = std::numeric_limits<std::int32_t>::max();
 constexpr std::size_t kFirstSlots = 1024;
 
-}  // namespace
-
-std::size_t mpp_dd::Table::slot(std::int32_t a, std::int32_t b, std::int32_t c) const {
+std::uint64_t mix(std::int32_t a, std::int32_t b, std::int32_t c) {
   std::uint64_t h = static_cast<std::uint32_t>(a);
   h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(b);
   h = h * 0x9E3779B97F4A7C15ull + static_cast<std::uint32_t>(c);
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
   h ^= h >> 32;
-  const std::size_t mask = entries_.size() - 1;
-  std::size_t at = static_cast<std::size_t>(h) & mask;
-  while (entries_[at].value >= 0 && (entries_[at].a != a || entries_[at].b != b || entries_[at].c != c))
-    at = (at + 1) & mask;
-  return at;
+  return h;
 }
 
-int mpp_dd::Table::find(std::int32_t a, std::int32_t b, std::int32_t c) const {
-  if (count_ == 0) return -1;
-  return entries_[slot(a, b, c)].value;
+}  // namespace
+
+std::size_t mpp_dd::Cache::slot_of(int f, int g, int h) const {
+  return static_cast<std::size_t>(mix(f, g, h)) & (entries_.size() - 1);
 }
 
-void mpp_dd::Table::insert(std::int32_t a, std::int32_t b, std::int32_t c, int value) {
-  // Kept at most half full, so that a probe ends soon at an empty slot.
-  if (2 * (count_ + 1) > entries_.size()) grow();
-  Entry& e = entries_[slot(a, b, c)];
-  if (e.value < 0) ++count_;
-  e = {a, b, c, value};
-}
-
-void mpp_dd::Table::grow() {
+void mpp_dd::Cache::grow() {
   std::vector<Entry> old = std::move(entries_);
-  entries_.assign(old.empty() ? kFirstSlots : 2 * old.size(), Entry{0, 0, 0, -1});
+  entries_.assign(old.empty() ? std::min(kFirstSlots, most_) : 2 * old.size(), Entry{0, 0, 0, -1});
+  kept_ = 0;
   for (const Entry& e : old)
-    if (e.value >= 0) entries_[slot(e.a, e.b, e.c)] = e;
+    if (e.value >= 0) entries_[slot_of(e.f, e.g, e.h)] = e;
 }
 
-void mpp_dd::Table::clear() {
-  std::fill(entries_.begin(), entries_.end(), Entry{0, 0, 0, -1});
-  count_ = 0;
+int mpp_dd::Cache::find(int f, int g, int h, std::size_t* slot) {
+  // The cache grows with the results kept, up to its most slots.
+  if (2 * kept_ >= entries_.size() && entries_.size() < most_) grow();
+  *slot = slot_of(f, g, h);
+  const Entry& e = entries_[*slot];
+  return e.value >= 0 && e.f == f && e.g == g && e.h == h ? e.value : -1;
 }
 
-mpp_dd::mpp_dd(std::size_t cap) : cap_(cap) {
-  nodes_.push_back({kLeaf, kZero, kZero});
-  nodes_.push_back({kLeaf, kOne, kOne});
+void mpp_dd::Cache::keep(int f, int g, int h, int value, std::size_t slot) {
+  // The slot was found for the cache as it was then: where it grew since,
+  // the key's slot is found again.
+  if (slot >= entries_.size() || slot != slot_of(f, g, h)) slot = slot_of(f, g, h);
+  entries_[slot] = {f, g, h, value};
+  ++kept_;
+}
+
+mpp_dd::mpp_dd(std::size_t cap, std::size_t most_kept) : cap_(cap), computed_(most_kept) {
+  nodes_.push_back({kLeaf, kZero, kZero, -1});
+  nodes_.push_back({kLeaf, kOne, kOne, -1});
+}
+
+int& mpp_dd::chain_of(std::int32_t var, int lo, int hi) {
+  return chains_[static_cast<std::size_t>(mix(var, lo, hi)) & (chains_.size() - 1)];
+}
+
+// At most one node a chain on average: the table doubles, and the nodes
+// are chained again in the order they were made.
+void mpp_dd::grow_chains() {
+  chains_.assign(chains_.empty() ? kFirstSlots : 2 * chains_.size(), -1);
+  for (std::size_t i = 2; i < nodes_.size(); ++i) {
+    Node& n = nodes_[i];
+    int& first = chain_of(n.var, n.lo, n.hi);
+    n.next = first;
+    first = static_cast<int>(i);
+  }
 }
 
 int mpp_dd::node(std::int32_t var, int lo, int hi) {
   if (lo == hi) return lo;
-  if (const int at = unique_.find(var, lo, hi); at >= 0) return at;
+  if (nodes_.size() >= chains_.size()) grow_chains();
+  int& first = chain_of(var, lo, hi);
+  ++lookups_;
+  for (int at = first; at >= 0; at = nodes_[static_cast<std::size_t>(at)].next) {
+    ++chain_steps_;
+    const Node& n = nodes_[static_cast<std::size_t>(at)];
+    if (n.var == var && n.lo == lo && n.hi == hi) return at;
+  }
   if (nodes_.size() >= cap_) {
     failed_ = true;
     return kFail;
   }
-  nodes_.push_back({var, lo, hi});
-  const int id = static_cast<int>(nodes_.size()) - 1;
-  unique_.insert(var, lo, hi, id);
+  const int id = static_cast<int>(nodes_.size());
+  nodes_.push_back({var, lo, hi, first});
+  first = id;
   return id;
 }
 
@@ -83,7 +105,8 @@ int mpp_dd::ite(int f, int g, int h) {
   if (f == kZero) return h;
   if (g == h) return g;
   if (g == kOne && h == kZero) return f;
-  if (const int at = computed_.find(f, g, h); at >= 0) return at;
+  std::size_t slot = 0;
+  if (const int at = computed_.find(f, g, h, &slot); at >= 0) return at;
   const std::int32_t top = std::min({nodes_[f].var, nodes_[g].var, nodes_[h].var});
   auto low = [&](int x) { return nodes_[x].var == top ? nodes_[x].lo : x; };
   auto high = [&](int x) { return nodes_[x].var == top ? nodes_[x].hi : x; };
@@ -91,10 +114,7 @@ int mpp_dd::ite(int f, int g, int h) {
   const int lo = ite(fl, gl, hl);
   const int hi = ite(fh, gh, hh);
   const int r = lo < 0 || hi < 0 ? kFail : node(top, lo, hi);
-  // The results kept are dropped once they outnumber the nodes a few
-  // times over: only the time to make them again is lost.
-  if (computed_.size() >= 4 * cap_) computed_.clear();
-  if (r >= 0) computed_.insert(f, g, h, r);
+  if (r >= 0) computed_.keep(f, g, h, r, slot);
   return r;
 }
 

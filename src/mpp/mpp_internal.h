@@ -1420,7 +1420,9 @@ int mpp_count_cells_freed_left_unread(const std::set<std::int32_t>& before);
 class mpp_dd {
  public:
   static constexpr int kFail = -1, kZero = 0, kOne = 1;
-  explicit mpp_dd(std::size_t cap = std::size_t{1} << 18);
+  // At most `cap` nodes; ite's cache keeps at most `most_kept` results (a
+  // power of two).
+  explicit mpp_dd(std::size_t cap = std::size_t{1} << 18, std::size_t most_kept = std::size_t{1} << 20);
   // The signal's variable.
   int var(std::int32_t signal);
   // If f then g else h.
@@ -1434,38 +1436,58 @@ class mpp_dd {
   // The node as a table over the signals it depends on, as the table
   // readers give it; false when they are more than `most`.
   bool table(int f, std::size_t most, mpp_eq_function* out) const;
+  // The nodes made, the two leaves included.
+  std::size_t nodes() const { return nodes_.size(); }
+  // The work of the unique table: the nodes sought, and the chain nodes
+  // compared while seeking them.
+  std::uint64_t lookups() const { return lookups_; }
+  std::uint64_t chain_steps() const { return chain_steps_; }
 
  private:
+  // A node, and the next node of its chain in the unique table.
   struct Node {
     std::int32_t var;
     int lo, hi;
+    int next;  // -1: the last of its chain
   };
-  // A map of three ids to a node, open addressed in one array: the
-  // diagrams make and look up millions of keys, and a tree of them took
-  // most of their time in allocation.
-  class Table {
+  // The results of ite kept for a while, one slot a key: a result is
+  // written over by the next key of its slot.  A result lost is made
+  // again and finds the nodes it made the first time, so the diagrams and
+  // their node numbers are those of every result kept; only time is lost.
+  // (The diagrams make and look up millions of keys: a tree of them took
+  // most of their time in allocation, and a table that kept every key
+  // most of it in growing and probing.)
+  class Cache {
    public:
-    // The node kept for the key, or -1.
-    int find(std::int32_t a, std::int32_t b, std::int32_t c) const;
-    void insert(std::int32_t a, std::int32_t b, std::int32_t c, int value);
-    std::size_t size() const { return count_; }
-    void clear();
+    explicit Cache(std::size_t most) : most_(most) {}
+    // The result kept for the key, or -1; *slot is where keep writes it.
+    int find(int f, int g, int h, std::size_t* slot);
+    void keep(int f, int g, int h, int value, std::size_t slot);
 
    private:
     struct Entry {
-      std::int32_t a, b, c;
+      int f, g, h;
       int value;  // -1: empty
     };
-    std::size_t slot(std::int32_t a, std::int32_t b, std::int32_t c) const;
+    std::size_t slot_of(int f, int g, int h) const;
     void grow();
+    std::size_t most_;  // slots at most
     std::vector<Entry> entries_;
-    std::size_t count_ = 0;
+    std::size_t kept_ = 0;  // results kept since the cache last grew
   };
   int node(std::int32_t var, int lo, int hi);
+  // The chain of nodes a key lies on.
+  int& chain_of(std::int32_t var, int lo, int hi);
+  void grow_chains();
   std::size_t cap_;
   bool failed_ = false;
   std::vector<Node> nodes_;
-  Table unique_, computed_;
+  // The unique table: the first node of each chain, -1 for none; the
+  // nodes are chained through Node::next, so the table holds one word a
+  // chain and growing it rereads the nodes in order.
+  std::vector<int> chains_;
+  std::uint64_t lookups_ = 0, chain_steps_ = 0;
+  Cache computed_;
 };
 class mpp_eq_reader {
  public:

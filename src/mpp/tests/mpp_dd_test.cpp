@@ -2,6 +2,8 @@
 // with: functions built in different ways are one node exactly where they
 // are equal, a node reads back as the table of the signals it depends on,
 // and past the node cap every operation fails rather than giving a node.
+// The results of operations the store forgets are made again without new
+// nodes, and finding a node costs a few comparisons however many there are.
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,51 @@ TEST(MppDiagrams, ThousandsOfNodesStayOneNodeAFunction) {
   for (int i = 1; i < bits; ++i) fewer = dd.conj(fewer, dd.negate(dd.exclusive(dd.var(i), dd.var(100 + i))));
   EXPECT_NE(fewer, f);
   EXPECT_EQ(dd.conj(fewer, dd.negate(dd.exclusive(dd.var(0), dd.var(100)))), f);
+}
+
+// The same operations in a store that keeps every result of ite and in
+// one whose cache of 16 slots writes over nearly all of them: every result
+// is the same node, no node more is made, and both stop at the same cap.
+// Equal bits of x and y over 11 bits, both orders (thousands of nodes),
+// then over 13 bits, past a cap of 20,000 nodes.
+TEST(MppDiagrams, ResultsTheCacheForgetsAreMadeAgainWithoutNewNodes) {
+  struct Step {
+    const char* what;
+    int bits;
+    bool reversed;
+  };
+  const Step steps[] = {{"11 equal bits", 11, false},
+                        {"11 equal bits, the other order", 11, true},
+                        {"13 equal bits", 13, false}};
+  mpp_dd kept(20000), forgetting(20000, 16);
+  auto equal_bits = [](mpp_dd& dd, const Step& s) {
+    int f = mpp_dd::kOne;
+    for (int k = 0; k < s.bits; ++k) {
+      const int i = s.reversed ? s.bits - 1 - k : k;
+      f = dd.conj(f, dd.negate(dd.exclusive(dd.var(i), dd.var(100 + i))));
+    }
+    return f;
+  };
+  std::vector<int> results;
+  for (const Step& s : steps) {
+    results.push_back(equal_bits(kept, s));
+    EXPECT_EQ(equal_bits(forgetting, s), results.back()) << s.what;
+    EXPECT_EQ(forgetting.nodes(), kept.nodes()) << s.what;
+  }
+  EXPECT_GE(results[0], 0);
+  EXPECT_EQ(results[1], results[0]);
+  EXPECT_EQ(results[2], mpp_dd::kFail);
+}
+
+// Seeking a node compares a few nodes of its chain, however many nodes the
+// store holds: the chains are regrown as the nodes grow.
+TEST(MppDiagrams, FindingANodeComparesAFewNodes) {
+  mpp_dd dd;
+  int f = mpp_dd::kOne;
+  for (int i = 0; i < 13; ++i) f = dd.conj(f, dd.negate(dd.exclusive(dd.var(i), dd.var(100 + i))));
+  ASSERT_GE(f, 0);
+  ASSERT_GT(dd.nodes(), std::size_t{20000});
+  EXPECT_LT(dd.chain_steps(), 2 * dd.lookups()) << dd.nodes() << " nodes";
 }
 
 TEST(MppDiagrams, PastTheCapEveryOperationFails) {

@@ -1707,6 +1707,44 @@ int sim_schedule_input_of(const sim_input_node& input, logic_level level, sim_ti
   return r;
 }
 
+namespace {
+
+// The header an input change at t joins when the run's previous change
+// went into `previous` (earlier than t): the header right after it when that
+// one is at t, or a new one put between them when none follows or the next
+// is later, as header_for would place it; null where the list must be
+// searched (or the pool has no free header), which joining_header does.
+[[gnu::always_inline]] inline sim_event_header* header_after(sim_event_header* previous, sim_time t) {
+  if (previous == nullptr || previous->time >= t) return nullptr;
+  sim_event_header* const after = previous->next;
+  if (after != nullptr && after->time < t) return nullptr;
+  if (after != nullptr && after->time == t) return sim_queue_hint = after;
+  sim_event_header* const h = sim_next_free_eheader;
+  if (h == nullptr) return nullptr;
+  return sim_queue_hint = previous->next = take_free_header(h, t, after);
+}
+
+}  // namespace
+
+std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_change* changes,
+                                   std::size_t count, sim_event_header** previous) {
+  sim_event_header* header = *previous;
+  std::size_t done = 0;
+  for (; done < count; ++done) {
+    const sim_time t = changes[done].time & SIM_TIME_MASK;
+    sim_event_header* joined = header_after(header, t);
+    if (joined == nullptr) joined = joining_header(t);
+    if (joined == nullptr) break;
+    if (joined->end == joined->limit && !grow_events(joined)) break;
+    *joined->end++ = sim_event_cell{changes[done].level, input.node, input.queued};
+    joined->input = 1;
+    header = joined;
+  }
+  if (done > 0) input.projected->projected_level = changes[done - 1].level;
+  *previous = header;
+  return done;
+}
+
 // --- Applying and evaluating -----------------------------------------------------------------
 
 namespace {

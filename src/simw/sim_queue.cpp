@@ -1728,6 +1728,9 @@ namespace {
 
 std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_change* changes,
                                    std::size_t count, sim_event_header** previous) {
+  // Kept in registers: the headers' stores cannot change them.
+  const std::uint32_t node = input.node;
+  sim_node_data* const queued = input.queued;
   sim_event_header* header = *previous;
   std::size_t done = 0;
   for (; done < count; ++done) {
@@ -1736,7 +1739,7 @@ std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_
     if (joined == nullptr) joined = joining_header(t);
     if (joined == nullptr) break;
     if (joined->end == joined->limit && !grow_events(joined)) break;
-    *joined->end++ = sim_event_cell{changes[done].level, input.node, input.queued};
+    *joined->end++ = sim_event_cell{changes[done].level, node, queued};
     joined->input = 1;
     header = joined;
   }

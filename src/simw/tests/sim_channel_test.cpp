@@ -177,6 +177,48 @@ TEST_F(ChannelTest, InputsOfMoreChangesThanOneRefillReachTheirNodesAtEveryChange
   EXPECT_EQ(text(output("z")), text(b));
 }
 
+// A waveform inverted and shifted later by delay (X before it), cut at end.
+wave inverted_after(const wave& w, sim_time delay, sim_time end) {
+  wave shifted{{delay, 2}};
+  sim_time at = delay;
+  for (const auto& [duration, level] : w) {
+    if (at >= end) break;
+    shifted.emplace_back(std::min(duration, end - at), 1 - level);
+    at += duration;
+  }
+  return shifted;
+}
+
+TEST_F(ChannelTest, RefilledInputsLandOnTheirOwnNodesAtTheirTimesAmongOtherEvents) {
+  // Two inputs of thousands of changes each, refilled in chunks: their
+  // changes fall between, onto and after each other's and the gates'
+  // results (a at multiples of 5, b at multiples of 7, y's results at 5k+3
+  // and z's at 7k+4, which meet b's and a's times now and then).  A change
+  // put into the wrong header, before an earlier event or onto the other
+  // input's node shows as a wrong edge of y or z.
+  const struct {
+    sim_time half_a, half_b;
+    int delay_y, delay_z;
+  } cases[] = {
+      {5, 7, 3, 4},
+      {5, 5, 5, 10},  // the inputs share every time, and y's results land on them
+      {1, 3, 2, 1},
+  };
+  constexpr sim_time kEnd = 20000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.half_a << " " << c.half_b << " " << c.delay_y << " " << c.delay_z);
+    netlist("input a b\noutput y z\nnot y = a delay " + std::to_string(c.delay_y) + "\nnot z = b delay " +
+            std::to_string(c.delay_z) + "\n");
+    const wave a = clock(c.half_a, kEnd), b = clock(c.half_b, kEnd, 1);
+    stimuli(kEnd, {{"a", SCA_INPUT, a}, {"b", SCA_INPUT, b}, {"y", SCA_OUTPUT, {}}, {"z", SCA_OUTPUT, {}}});
+    start();
+    ASSERT_EQ(run(), SIM_OK);
+    EXPECT_GT(b.size(), 2 * static_cast<std::size_t>(sim_inputs_per_channel)) << "several refills";
+    EXPECT_EQ(text(output("y")), text(inverted_after(a, static_cast<sim_time>(c.delay_y), kEnd)));
+    EXPECT_EQ(text(output("z")), text(inverted_after(b, static_cast<sim_time>(c.delay_z), kEnd)));
+  }
+}
+
 TEST_F(ChannelTest, TheRunsTimesFitTheChannelFile) {
   netlist("input a\noutput y\nwire y = a\n");
   stimuli(10000, {{"a", SCA_INPUT, {{10000, 0}}}, {"y", SCA_OUTPUT, {}}});

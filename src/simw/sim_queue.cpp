@@ -2527,10 +2527,33 @@ template <bool counted>
   return apply_to_one_reader_as<true>(header);
 }
 
-[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
-  // The table is checked: a node so marked is read by a counted gate.
-  if (header->first->data->sole_reader == SIM_COUNTED_READERS) return apply_to_counted_reader(header);
+[[gnu::noinline]] int apply_to_plain_reader(const sim_event_header* header) {
   return apply_to_one_reader_as<false>(header);
+}
+
+// A pass of one event on a node whose one reader is a plain delay, f (most
+// often an input pin's): as apply_to_one_reader_as takes it, kept small so
+// that it saves no registers for the other kinds' evaluation.
+[[gnu::noinline]] int apply_to_one_delay(const sim_event_header* header, const fast_device& f) {
+  const sim_event_cell& c = *header->first;
+  sim_node_data* const node = c.data;
+  const sim_time now = sim_current_time;
+  apply_level(node, c.level, now);
+  node->last_change = now;
+  ++sim_event_count;
+  sim_model_data.mode = 0;
+  copies_moved_at = now;
+  sim_first_active_device = -1;
+  return schedule_if_new(sim_model::z_to_x(f.in[0]->level), f.output_node, now + f.delay, f.out);
+}
+
+int apply_to_one_reader(const sim_event_header* header) {
+  const sim_node_data* const node = header->first->data;
+  // The table is checked: a node so marked is read by a counted gate.
+  if (node->sole_reader == SIM_COUNTED_READERS) return apply_to_counted_reader(header);
+  const fast_device& f = fast_table[node->fanout->device];
+  if (f.kind == fast_kind::delay) return apply_to_one_delay(header, f);
+  return apply_to_plain_reader(header);
 }
 
 // A pass that no shortcut takes: the header's events applied and the

@@ -186,17 +186,17 @@ wave cycle(sim_time step, sim_time end, const std::vector<int>& levels) {
 }
 
 // What a one-input device ("not" or "delay") of the given delay shows for
-// input w up to end: X until the delay, then each level as the device
-// gives it (X and Z give X; a delay passes 0 and 1, a not inverts them),
-// equal neighbours merged.
+// input w up to end: each level as the device gives it (X and Z give X; a
+// delay passes 0 and 1, a not inverts them) after the delay, the first from
+// 0 as the circuit settles, equal neighbours merged.
 wave device_output(const std::string& kind, const wave& w, sim_time delay, sim_time end) {
-  wave shown{{delay, 2}};
+  wave shown;
   sim_time at = delay;
   for (const auto& [duration, level] : w) {
     if (at >= end) break;
     const int out = level > 1 ? 2 : kind == "not" ? 1 - level : level;
-    const sim_time length = std::min(duration, end - at);
-    if (shown.back().second == out)
+    const sim_time length = std::min(duration, end - at) + (shown.empty() ? delay : 0);
+    if (!shown.empty() && shown.back().second == out)
       shown.back().first += length;
     else
       shown.emplace_back(length, out);

@@ -4,6 +4,7 @@
 // queue in batches while the simulation runs.
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -26,6 +27,8 @@ namespace {
 
 const char* const kUnit = "simscf";
 constexpr std::uint32_t kInputBatch = 1365;
+// The changes of an input scheduled in one call of the queue.
+constexpr std::size_t kInputChunk = 128;
 
 int internal(const char* operation) { return sim_report_internal(kUnit, operation); }
 
@@ -330,23 +333,50 @@ int sim_initialize_inputs() {
   return SIM_OK;
 }
 
+namespace {
+
+// The walk at the change `steps` after the one `walk` is at.
+sca_trans_walk walk_on(sca_trans_walk walk, std::size_t steps) {
+  for (; steps > 0; --steps) walk.next();
+  return walk;
+}
+
+}  // namespace
+
 void sim_inject_inputs(int entry) {
   if (sim_debug_messages) sim_debug(SIM_D_INJECT, entry);
   sim_input_channel& input = sim_input_nodes[static_cast<std::size_t>(entry)];
   if (input.pending != 0 || !input.cursor) return;
-  // The transitions after the last one scheduled, stepped through inline.
+  // The transitions after the last one scheduled, stepped through inline
+  // and scheduled a chunk at a time.
   sca_trans_walk walk = input.cursor;
   sim_time at = sim_current_time + walk->duration();
   sca_trans_walk last;
   bool more = walk.next();
   std::uint32_t scheduled = 0;
   const sim_input_node node{input.node, sim_node_data_pointers[input.node], sim_get_node_data(input.node)};
-  for (; scheduled < sim_inputs_per_channel && more; ++scheduled) {
-    const scf_transition& t = *walk;
-    if (sim_schedule_input_of(node, channel_level(t.level), at) != SIM_OK) break;
-    at += t.duration();
-    last = walk;
-    more = walk.next();
+  sim_event_header* previous = nullptr;
+  std::array<sim_input_change, kInputChunk> changes;
+  while (scheduled < sim_inputs_per_channel && more) {
+    const sca_trans_walk chunk_walk = walk;
+    const sca_trans_walk last_before = last;
+    const std::size_t room = std::min<std::size_t>(kInputChunk, sim_inputs_per_channel - scheduled);
+    std::size_t count = 0;
+    for (; count < room && more; ++count) {
+      const scf_transition& t = *walk;
+      changes[count] = sim_input_change{channel_level(t.level), at};
+      at += t.duration();
+      last = walk;
+      more = walk.next();
+    }
+    const std::size_t done = sim_schedule_input_run(node, changes.data(), count, &previous);
+    scheduled += static_cast<std::uint32_t>(done);
+    if (done < count) {
+      // No memory: the cursor stays at the last change scheduled.
+      last = done == 0 ? last_before : walk_on(chunk_walk, done - 1);
+      more = true;
+      break;
+    }
   }
   input.pending = scheduled;
   input.cursor = more ? last : sca_trans_walk{};

@@ -471,6 +471,18 @@ struct sim_input_node {
 };
 // sim_schedule_input_at for a node whose data is looked up already.
 int sim_schedule_input_of(const sim_input_node& input, logic_level level, sim_time time);
+// One change of an input's run: its level and time.
+struct sim_input_change {
+  logic_level level;
+  sim_time time;
+};
+// Schedules an input's changes, in order of time, as sim_schedule_input_of
+// would one after the other, and returns how many were scheduled (fewer
+// only when there is no memory).  *previous is the header the run's last
+// change joined (null before its first): a change after it mostly goes
+// right after that header, found without a search.
+std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_change* changes,
+                                   std::size_t count, sim_event_header** previous);
 int sim_generate_active_list(sim_event_header* header);
 int sim_gen_init_active_list(sim_event_header* header);
 int sim_evaluate_active_devices(int init);

@@ -1707,6 +1707,47 @@ int sim_schedule_input_of(const sim_input_node& input, logic_level level, sim_ti
   return r;
 }
 
+namespace {
+
+// The header an input change at t joins when the run's previous change
+// went into `previous` (earlier than t): the header right after it when that
+// one is at t, or a new one put between them when none follows or the next
+// is later, as header_for would place it; null where the list must be
+// searched (or the pool has no free header), which joining_header does.
+[[gnu::always_inline]] inline sim_event_header* header_after(sim_event_header* previous, sim_time t) {
+  if (previous == nullptr || previous->time >= t) return nullptr;
+  sim_event_header* const after = previous->next;
+  if (after != nullptr && after->time < t) return nullptr;
+  if (after != nullptr && after->time == t) return sim_queue_hint = after;
+  sim_event_header* const h = sim_next_free_eheader;
+  if (h == nullptr) return nullptr;
+  return sim_queue_hint = previous->next = take_free_header(h, t, after);
+}
+
+}  // namespace
+
+std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_change* changes,
+                                   std::size_t count, sim_event_header** previous) {
+  // Kept in registers: the headers' stores cannot change them.
+  const std::uint32_t node = input.node;
+  sim_node_data* const queued = input.queued;
+  sim_event_header* header = *previous;
+  std::size_t done = 0;
+  for (; done < count; ++done) {
+    const sim_time t = changes[done].time & SIM_TIME_MASK;
+    sim_event_header* joined = header_after(header, t);
+    if (joined == nullptr) joined = joining_header(t);
+    if (joined == nullptr) break;
+    if (joined->end == joined->limit && !grow_events(joined)) break;
+    *joined->end++ = sim_event_cell{changes[done].level, node, queued};
+    joined->input = 1;
+    header = joined;
+  }
+  if (done > 0) input.projected->projected_level = changes[done - 1].level;
+  *previous = header;
+  return done;
+}
+
 // --- Applying and evaluating -----------------------------------------------------------------
 
 namespace {
@@ -2486,10 +2527,33 @@ template <bool counted>
   return apply_to_one_reader_as<true>(header);
 }
 
-[[gnu::noinline]] int apply_to_one_reader(const sim_event_header* header) {
-  // The table is checked: a node so marked is read by a counted gate.
-  if (header->first->data->sole_reader == SIM_COUNTED_READERS) return apply_to_counted_reader(header);
+[[gnu::noinline]] int apply_to_plain_reader(const sim_event_header* header) {
   return apply_to_one_reader_as<false>(header);
+}
+
+// A pass of one event on a node whose one reader is a plain delay, f (most
+// often an input pin's): as apply_to_one_reader_as takes it, kept small so
+// that it saves no registers for the other kinds' evaluation.
+[[gnu::noinline]] int apply_to_one_delay(const sim_event_header* header, const fast_device& f) {
+  const sim_event_cell& c = *header->first;
+  sim_node_data* const node = c.data;
+  const sim_time now = sim_current_time;
+  apply_level(node, c.level, now);
+  node->last_change = now;
+  ++sim_event_count;
+  sim_model_data.mode = 0;
+  copies_moved_at = now;
+  sim_first_active_device = -1;
+  return schedule_if_new(sim_model::z_to_x(f.in[0]->level), f.output_node, now + f.delay, f.out);
+}
+
+int apply_to_one_reader(const sim_event_header* header) {
+  const sim_node_data* const node = header->first->data;
+  // The table is checked: a node so marked is read by a counted gate.
+  if (node->sole_reader == SIM_COUNTED_READERS) return apply_to_counted_reader(header);
+  const fast_device& f = fast_table[node->fanout->device];
+  if (f.kind == fast_kind::delay) return apply_to_one_delay(header, f);
+  return apply_to_plain_reader(header);
 }
 
 // A pass that no shortcut takes: the header's events applied and the

@@ -177,6 +177,70 @@ TEST_F(ChannelTest, InputsOfMoreChangesThanOneRefillReachTheirNodesAtEveryChange
   EXPECT_EQ(text(output("z")), text(b));
 }
 
+// Levels taken in turn from `levels`, each for `step`, from 0 to end.
+wave cycle(sim_time step, sim_time end, const std::vector<int>& levels) {
+  wave w;
+  for (sim_time t = 0; t < end; t += step)
+    w.emplace_back(std::min(step, end - t), levels[static_cast<std::size_t>(t / step) % levels.size()]);
+  return w;
+}
+
+// What a one-input device ("not" or "delay") of the given delay shows for
+// input w up to end: each level as the device gives it (X and Z give X; a
+// delay passes 0 and 1, a not inverts them) after the delay, the first from
+// 0 as the circuit settles, equal neighbours merged.
+wave device_output(const std::string& kind, const wave& w, sim_time delay, sim_time end) {
+  wave shown;
+  sim_time at = delay;
+  for (const auto& [duration, level] : w) {
+    if (at >= end) break;
+    const int out = level > 1 ? 2 : kind == "not" ? 1 - level : level;
+    const sim_time length = std::min(duration, end - at) + (shown.empty() ? delay : 0);
+    if (!shown.empty() && shown.back().second == out)
+      shown.back().first += length;
+    else
+      shown.emplace_back(length, out);
+    at += duration;
+  }
+  return shown;
+}
+
+TEST_F(ChannelTest, RefilledInputsLandOnTheirOwnNodesAtTheirTimesAmongOtherEvents) {
+  // Two inputs of thousands of changes each, refilled in chunks: their
+  // changes fall between, onto and after each other's and the devices'
+  // results (with a every 5, b every 7, y's results at 5k+3 and z's at 7k+4
+  // meet b's and a's times now and then).  A change put into the wrong
+  // header, before an earlier event, at the wrong level or onto the other
+  // input's node shows as a wrong edge of y or z.  The delays are the only
+  // reader of their inputs, a pass of their own.
+  const struct {
+    const char* kind_y;
+    const char* kind_z;
+    sim_time step_a, step_b;
+    int delay_y, delay_z;
+  } cases[] = {
+      {"not", "not", 5, 7, 3, 4},
+      {"delay", "delay", 5, 7, 3, 4},
+      {"delay", "not", 5, 5, 5, 10},  // the inputs share every time, and y's results land on them
+      {"not", "delay", 1, 3, 2, 1},
+  };
+  constexpr sim_time kEnd = 20000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.kind_y << " " << c.kind_z << " " << c.step_a << " " << c.step_b);
+    netlist("input a b\noutput y z\n" + std::string(c.kind_y) + " y = a delay " + std::to_string(c.delay_y) +
+            "\n" + c.kind_z + " z = b delay " + std::to_string(c.delay_z) + "\n");
+    const wave a = cycle(c.step_a, kEnd, {0, 1}), b = cycle(c.step_b, kEnd, {1, 0, 3, 1, 2, 0, 3, 2});
+    stimuli(kEnd, {{"a", SCA_INPUT, a}, {"b", SCA_INPUT, b}, {"y", SCA_OUTPUT, {}}, {"z", SCA_OUTPUT, {}}});
+    start();
+    ASSERT_EQ(run(), SIM_OK);
+    EXPECT_GT(b.size(), 2 * static_cast<std::size_t>(sim_inputs_per_channel)) << "several refills";
+    EXPECT_EQ(text(output("y")), text(device_output(c.kind_y, a, static_cast<sim_time>(c.delay_y), kEnd)));
+    EXPECT_EQ(text(output("z")), text(device_output(c.kind_z, b, static_cast<sim_time>(c.delay_z), kEnd)));
+    sim_terminate();
+    sna_cleanup();
+  }
+}
+
 TEST_F(ChannelTest, TheRunsTimesFitTheChannelFile) {
   netlist("input a\noutput y\nwire y = a\n");
   stimuli(10000, {{"a", SCA_INPUT, {{10000, 0}}}, {"y", SCA_OUTPUT, {}}});

@@ -905,6 +905,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
     if (members.size() >= budget.least_class) {
       parity = true;
       groups.push_back(members);
+    } else if (members.size() == 2) {
+      ++mpp_parity_pairs_left;
     }
   }
   // On Barrow a function that holds no parity but depends on fewer signals
@@ -1442,7 +1444,13 @@ int mpp_rebuild_parities() {
   // assignment on Slate.
   // On Barrow each way is planned again with buried cells rebuilt, used
   // only where it saves more cells than every way without.
-  const bool pairs = device.hdr.MaxExp <= 0;
+  // On Basalt pairs are planned only in the run that weighs them against
+  // the design without (mpp_rebuild_takes_pairs): there a parity of two
+  // beside a function of other signals (x $ y $ g) leaves a function of
+  // fewer variables, and saves up to 7 cells, but in other designs the
+  // plans the pairs win by their count take more cells once fitted.
+  const bool basalt = (device.hdr.flags & GE_DDF_BASALT) != 0;
+  const bool pairs = device.hdr.MaxExp <= 0 || (basalt && mpp_rebuild_takes_pairs());
   Plan plans_by_way[8];
   for (int way = 0; way < (pairs ? 4 : 2); ++way)
     plan((way & 1) != 0, way >= 2, buried_always, &plans_by_way[way]);

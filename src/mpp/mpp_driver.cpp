@@ -604,6 +604,13 @@ int weigh_chains(bool fits) {
   if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT) as_built_takes_pairs = mpp_rebuild_takes_pairs();
   const int cells = fits ? mpp_macrocell_count : design_logic_cells();
   const int near_cells = fits ? std::max(cells + mpp_parity_rebuild_saved, first_near_cells) : cells;
+  // The cut chains that fit in as many macrocells as the form with pairs
+  // the chains as built ended on stand: that form is kept only where it
+  // saves cells (a Basalt design of 23 logic cells both ways took a cell
+  // more in the fit with pairs).
+  if (cmp_chain_attempt == CMP_CHAINS_CUT && fits && as_built_takes_pairs && chains_as_built.fits &&
+      cells == chains_as_built.cells)
+    return 0;
   return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, near_cells);
 }
 

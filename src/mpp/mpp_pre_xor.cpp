@@ -928,7 +928,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   // on alone.
   std::size_t depended = 0;
   for (const auto& [first, members] : classes) depended += members.size();
-  const bool may_split = budget.split_xor && depended > 0;
+  // The XOR takes two of the slot's product terms.
+  const bool may_split = budget.split_xor && depended > 0 && budget.terms >= 2;
   if (!parity && !may_split && (!budget.without_parity || depended == 0 || depended == vars.size()))
     return false;
   const std::size_t parities = groups.size();

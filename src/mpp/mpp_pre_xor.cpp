@@ -930,8 +930,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   for (const auto& [first, members] : classes) depended += members.size();
   // The XOR takes two of the slot's product terms.
   const bool may_split = budget.split_xor && depended > 0 && budget.terms >= 2;
-  if (!parity && !may_split && (!budget.without_parity || depended == 0 || depended == vars.size()))
-    return false;
+  const bool fewer_signals = budget.without_parity && depended > 0 && depended < vars.size();
+  if (!parity && !may_split && !fewer_signals) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
     if (members.size() < budget.least_class)
@@ -1010,7 +1010,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
     Sum split;
     const bool splits =
         may_split && !fits_slot && split_as_xor(on, m, literal, budget.cell_terms, signals, planned, &split);
-    if (!parity && !splits) return false;
+    if (!parity && !fewer_signals && !splits) return false;
     if (splits) {
       rebuilt = split;
     } else if (fits_slot) {

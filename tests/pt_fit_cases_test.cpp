@@ -2345,6 +2345,18 @@ const Case kCases[] = {
     // A pin's cell that is 0 over cells other logic reads keeps its logic:
     // taken as GND it freed none and the compile took 60 cells.
     {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 59},
+    // Parities of two signals beside functions of others (x $ y $ g): the
+    // rebuild plans them on Basalt in a form weighed of its own, which
+    // fits these in 25 and 49 logic cells (31 and 54 without).
+    {"parities of two beside other logic, weighed with pairs", "pairs25", nullptr, {}, {kBS1064J44}, "", 25},
+    {"parities of two beside other logic near the part, weighed with pairs", "pairs49", nullptr, {}, {kBS1064J44}, "",
+     49},
+    // Parities XOR gates of their own operands: the form weighed with pairs
+    // splits each as the XOR over the gate's cell (60 logic cells before;
+    // a register's slot of one product term once took the XOR's two and
+    // stopped the assembler).
+    {"parities XOR gates of their operands, split in the form weighed with pairs", "xor_split52", nullptr, {},
+     {kBS1064J44}, "", 52},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

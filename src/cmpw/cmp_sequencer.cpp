@@ -357,6 +357,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     as_built_held = running_held;
   }
   const bool softs_form = again == CMP_AGAIN_WEIGHED_SOFTS;
+  // The usual buffers again, the partitioner's rebuild planning pairs
+  // (it knows the form by its own answer); after every other form.
+  const bool pairs_form = again == CMP_AGAIN_WEIGHED_PAIRS;
   const bool without_softs =
       (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
   const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
@@ -364,7 +367,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                            : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
                            : again == CMP_AGAIN_WEIGHED_TREES     ? 4
                            : again == CMP_AGAIN_WEIGHED_FLATTENED ? 0
-                           : softs_form                           ? 1
+                           : softs_form || pairs_form             ? 1
                                                                   : -1;
   const int back_form = again == CMP_AGAIN_BACK_CASCADES    ? 3
                         : again == CMP_AGAIN_BACK_WIDER     ? 2
@@ -387,7 +390,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // forms weighed against a first run that fit follow in the order
   // every tree's buffers (level 2), the trees' buffers alone (4), flattened
   // (0), cascades (3), the usual buffers without SOFT buffers as
-  // expanders (1).  The start again without that step comes once, from
+  // expanders or with the rebuild planning pairs (1; never both).  The
+  // start again without that step comes once, from
   // any run, and begins with the first; the run back to the first with
   // the step comes once after it, and is the last.  A run back to a form
   // other than the cascades may follow the run back to the cascades

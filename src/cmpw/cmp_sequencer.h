@@ -72,7 +72,10 @@ extern int stop_after_simnet;
 // last, needs more logic cells than another, the compile goes back to the
 // refused form of fewest cells, whose refusal stands: the usual buffers
 // (CMP_AGAIN_BACK_FIRST), every tree's buffers (CMP_AGAIN_BACK_WIDER) or
-// flattened (CMP_AGAIN_BACK_FLATTENED).
+// flattened (CMP_AGAIN_BACK_FLATTENED).  On Basalt the usual buffers with
+// the partitioner's rebuild planning parities of two signals are weighed
+// after every other form (CMP_AGAIN_WEIGHED_PAIRS); where they take
+// fewest cells that run stands.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -93,7 +96,8 @@ enum cmp_again : int {
   CMP_AGAIN_WITHOUT_SOFTS = 16,
   CMP_AGAIN_BACK_SOFTS = 17,
   CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
-  CMP_AGAIN_BACK_FIRST = 19
+  CMP_AGAIN_BACK_FIRST = 19,
+  CMP_AGAIN_WEIGHED_PAIRS = 23
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

@@ -24,6 +24,10 @@ constexpr std::int32_t kPartRecord = 71;
 constexpr int kVarOneHot = 275;
 // More chips than this in one fit means the partitioner does not advance.
 constexpr int kMostChipFits = 100000;
+// The partitioner's answer that weighs the usual buffers with its rebuild
+// planning parities of two signals (Basalt), beyond the answers kAgain
+// lists in order.
+constexpr int kWeighedPairsAnswer = 24;
 
 const cmp_service_table& svc() { return cmp_services(); }
 
@@ -316,7 +320,7 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if (done >= 2 && done <= 20) {
+    if ((done >= 2 && done <= 20) || done == kWeighedPairsAnswer) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -346,7 +350,7 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
           CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
           CMP_AGAIN_BACK_FIRST};
-      cmp_compile_again_flattened = kAgain[done - 2];
+      cmp_compile_again_flattened = done == kWeighedPairsAnswer ? CMP_AGAIN_WEIGHED_PAIRS : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }

@@ -91,7 +91,11 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // the step.  19 where a design fits with such buffers, its chains not
 // cut, after a run with them was refused: the compile starts again
 // without the step to weigh the two, and 18 at the end goes back to this
-// run's synthesis.  Where the flattened run is refused with no more logic cells than the
+// run's synthesis.  24, on Basalt after every other form weighed where
+// every form is and none is without that step, where the rebuild of
+// parities left classes of two signals (mpp_parity_pairs_left): the usual
+// buffers with the rebuild planning pairs, which stand where they take
+// fewest cells.  Where the flattened run is refused with no more logic cells than the
 // forms before it and the first run counted cascades
 // (ls_xor_cascade_buffers_possible), 3 tries the cascades too; where
 // that run is refused with more logic cells than another refused form,

@@ -374,6 +374,10 @@ bool weighs_a_form() {
   return parity_attempt == MPP_PARITY_CASCADES && cmp_chain_attempt != CMP_CHAINS_AS_BUILT_AGAIN && forms.now != 0;
 }
 
+// Whether the runs with the chains as built ended on the form whose
+// rebuild plans pairs (24), for the run back to them.
+bool as_built_takes_pairs = false;
+
 // Whether the one part is a product-term part whose macrocells take
 // shareable expanders and have the XOR (Ridge, Slate): neither Basalt,
 // whose macrocells have no XOR, nor Barrow, without expanders, whose
@@ -438,7 +442,8 @@ int weigh_forms_of_first() {
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
-      trees_beside_shared_buffers(), ls_softs_as_expanders_made + ps_registers_held_at_zero);
+      trees_beside_shared_buffers(), ls_softs_as_expanders_made + ps_registers_held_at_zero,
+      basalt ? mpp_parity_pairs_left : 0);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -527,7 +532,7 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
 
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach, bool flattened_too,
-                            int trees_alone, int softs) {
+                            int trees_alone, int softs, int pairs) {
   *w = {};
   const bool fills = cells_now * 4 >= part_cells * kNearPartSizeQuarters;
   // On Basalt, below that only the cascades are weighed, the form that
@@ -540,6 +545,11 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   if (every && trees_alone > 0) w->pending.push_back(14);
   if ((every || flattened_too) && buffers > 0) w->pending.push_back(10);
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
+  // On Basalt the rebuild plans parities of two signals only in a form of
+  // its own, weighed last where every form is: its plans save cells by
+  // their count that some designs lose in the fit.  Not beside the form
+  // without SOFT buffers as expanders, which must come last.
+  if (every && reach == MPP_FORMS_BASALT && pairs > 0 && softs == 0) w->pending.push_back(24);
   // The buffers synthesis replaced by expanders save a macrocell each, but
   // an expander read in several LABs is taken in each, and some designs
   // then take more cells or expanders than without the step: the usual
@@ -554,6 +564,11 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   w->now = w->pending.front();
   w->pending.erase(w->pending.begin());
   return w->now;
+}
+
+bool mpp_rebuild_takes_pairs() {
+  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN) return as_built_takes_pairs;
+  return weighs_a_form() && forms.now == 24;
 }
 
 int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells) {
@@ -584,8 +599,18 @@ bool chains_are_weighed() {
 // refused by placement: what mpp answers, 0 to go on.
 int weigh_chains(bool fits) {
   if (!chains_are_weighed()) return 0;
+  // The run back to the chains as built plans pairs where the runs with
+  // them ended on the form that does.
+  if (cmp_chain_attempt == CMP_CHAINS_AS_BUILT) as_built_takes_pairs = mpp_rebuild_takes_pairs();
   const int cells = fits ? mpp_macrocell_count : design_logic_cells();
   const int near_cells = fits ? std::max(cells + mpp_parity_rebuild_saved, first_near_cells) : cells;
+  // The cut chains that fit in as many macrocells as the form with pairs
+  // the chains as built ended on stand: that form is kept only where it
+  // saves cells (a Basalt design of 23 logic cells both ways took a cell
+  // more in the fit with pairs).
+  if (cmp_chain_attempt == CMP_CHAINS_CUT && fits && as_built_takes_pairs && chains_as_built.fits &&
+      cells == chains_as_built.cells)
+    return 0;
   return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, near_cells);
 }
 
@@ -602,6 +627,7 @@ int weigh_chains_before_first_checks() {
 
 void mpp_set_parity_attempt(int attempt) {
   parity_attempt = attempt;
+  if (attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) as_built_takes_pairs = false;
   if (attempt == MPP_PARITY_FIRST) {
     first_synthesis_cells = 0;
     wider_refused_cells = 0;

@@ -1009,11 +1009,14 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // the trees' buffers alone (14) after every tree's buffers.  Where
 // synthesis replaced `softs` SOFT buffers by expanders (or made registers
 // held at 0 GND in its product-term passes, counted there too), the usual
-// buffers without those steps (16) are weighed last, at any size.  Returns the
-// first form's answer, 0 for none.
+// buffers without those steps (16) are weighed last, at any size.  On
+// Basalt, where every form is weighed and none is without those steps,
+// `pairs` (the classes of two signals the rebuild left) weighs the usual
+// buffers with the rebuild planning pairs (24) after every other form.
+// Returns the first form's answer, 0 for none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,
-                            bool flattened_too = false, int trees_alone = 0, int softs = 0);
+                            bool flattened_too = false, int trees_alone = 0, int softs = 0, int pairs = 0);
 // After the run of form `w->now`, placed (fits) with `cells` logic cells
 // or not: the next form's answer; else 0 where this run is the best (it
 // stands); else the answer that goes back to the best: 3 (the first),
@@ -1366,6 +1369,14 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
 // fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// The classes of two signals the rebuild of parities left as signals of
+// their own in this run (pairs are planned on Barrow, and on Basalt only
+// in the run that weighs them): where there are any on Basalt, the first
+// run that fits is weighed against the rebuild with pairs.
+extern int mpp_parity_pairs_left;
+// Whether this run's rebuild plans parities of two signals on Basalt: the
+// form weighed with them (24), and the run back to its chains as built.
+bool mpp_rebuild_takes_pairs();
 // Buried combinational cells of equal (or complementary) functions taken
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
 // the readers of each copy read the cell kept, and an output's cell whose

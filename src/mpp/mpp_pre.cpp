@@ -19,6 +19,7 @@ std::int32_t mpp_vcc_eq = 0, mpp_gnd_eq = 0;
 int mpp_first_auto_pin_num = 1;
 int mpp_missing_pass = 0;
 int mpp_parity_rebuild_saved = 0;
+int mpp_parity_pairs_left = 0;
 int mpp_equal_cells_taken = 0;
 int mpp_equal_registers_taken = 0;
 
@@ -300,6 +301,7 @@ void mpp_preprocess_database() {
   // to one reader), and counted as saved cells but not as copies: where
   // any were taken the forms are weighed, as where the rebuild saved cells
   // (the first form that fits with them taken may be far from the best).
+  mpp_parity_pairs_left = 0;
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
   mpp_equal_cells_taken = mpp_merge_equal_cells();
   mpp_equal_registers_taken = mpp_merge_equal_registers();

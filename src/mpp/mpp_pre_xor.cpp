@@ -868,7 +868,20 @@ struct Budget {
   // macrocells, such rebuilt sums have been seen to cost more cells in the
   // fit than the count saved, and to make a Basalt design too large.
   bool without_parity = false;
+  // Whether a function that is one of its variables XOR a function of the
+  // others is rebuilt as that XOR over a cell of its own (on Basalt, in
+  // the form weighed with pairs).
+  bool split_xor = false;
 };
+
+// Where `on`, over m variables, is variable k XOR a function of the others
+// whose sum (or its complement's) one cell of `cell_terms` takes: that
+// function as a planned cell over `literal`, and the sum as the XOR of the
+// two in two product terms.  Such a sum of products holds variable k in
+// both senses in every product term, and flattened takes about twice the
+// function's terms (a parity XOR a gate spread over many cells).
+bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal,
+                  int cell_terms, Signals* signals, Planned* planned, Sum* out);
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
 bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool second_cleared = false) {
@@ -905,6 +918,8 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
     if (members.size() >= budget.least_class) {
       parity = true;
       groups.push_back(members);
+    } else if (members.size() == 2) {
+      ++mpp_parity_pairs_left;
     }
   }
   // On Barrow a function that holds no parity but depends on fewer signals
@@ -913,7 +928,10 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   // on alone.
   std::size_t depended = 0;
   for (const auto& [first, members] : classes) depended += members.size();
-  if (!parity && (!budget.without_parity || depended == 0 || depended == vars.size())) return false;
+  // The XOR takes two of the slot's product terms.
+  const bool may_split = budget.split_xor && depended > 0 && budget.terms >= 2;
+  const bool fewer_signals = budget.without_parity && depended > 0 && depended < vars.size();
+  if (!parity && !may_split && !fewer_signals) return false;
   const std::size_t parities = groups.size();
   for (const auto& [first, members] : classes)
     if (members.size() < budget.least_class)
@@ -988,7 +1006,14 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
       }
       return c;
     };
-    if (!g.empty() && static_cast<int>(g.size()) <= budget.terms) {
+    const bool fits_slot = !g.empty() && static_cast<int>(g.size()) <= budget.terms;
+    Sum split;
+    const bool splits =
+        may_split && !fits_slot && split_as_xor(on, m, literal, budget.cell_terms, signals, planned, &split);
+    if (!parity && !fewer_signals && !splits) return false;
+    if (splits) {
+      rebuilt = split;
+    } else if (fits_slot) {
       rebuilt = g;
     } else if (!g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h)) {
       for (std::int32_t x : chunks(g, false)) rebuilt.push_back({x});
@@ -1002,6 +1027,45 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   if (second_literal != 0) read.push_back({second_literal});
   *out = Rebuilt{r, slot, rebuilt, second != nullptr, second_literal};
   return true;
+}
+
+bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal,
+                  int cell_terms, Signals* signals, Planned* planned, Sum* out) {
+  if (m < 2) return false;
+  for (int k = 0; k < m; ++k) {
+    const std::uint32_t bit_k = 1u << k;
+    bool xors = true;
+    for (std::uint32_t y = 0; y < on.size() && xors; ++y) xors = on[y] != on[y ^ bit_k];
+    if (!xors) continue;
+    // The function with variable k at 0, over the other variables.
+    std::vector<bool> at_zero(on.size() / 2), at_zero_off(on.size() / 2);
+    for (std::uint32_t z = 0; z < at_zero.size(); ++z) {
+      const std::uint32_t y = (z & (bit_k - 1)) | ((z >> k) << (k + 1));
+      at_zero[z] = on[y];
+      at_zero_off[z] = !on[y];
+    }
+    auto over_others = [&](Sum g) {
+      for (Cube& c : g)
+        for (std::int32_t& l : c) {
+          const int j = DB_ABS(l) - 1;
+          const std::int32_t lit = literal[static_cast<std::size_t>(j < k ? j : j + 1)];
+          l = l < 0 ? -lit : lit;
+        }
+      return normal(g);
+    };
+    const Sum g = over_others(signals->minimised_once(at_zero, m - 1, kMostTerms));
+    const Sum h = over_others(signals->minimised_once(at_zero_off, m - 1, kMostTerms));
+    const bool by_g =
+        !g.empty() && static_cast<int>(g.size()) <= cell_terms && (h.empty() || g.size() <= h.size());
+    const bool by_h = !by_g && !h.empty() && static_cast<int>(h.size()) <= cell_terms;
+    if (!by_g && !by_h) continue;
+    // f = !x & g | x & !g, with the cell holding g or its complement.
+    const std::int32_t x = literal[static_cast<std::size_t>(k)];
+    const std::int32_t c = planned->cell(by_g ? g : h);
+    *out = by_g ? normal({{-x, c}, {x, -c}}) : normal({{-x, -c}, {x, c}});
+    return true;
+  }
+  return false;
 }
 
 // By cell or expander: the cells and expanders whose slots read it.
@@ -1344,6 +1408,9 @@ int mpp_rebuild_parities() {
   // unless the buried cells between are rebuilt, but with them rebuilt
   // the plans kept may save fewer cells than without.
   const bool buried_always = device.hdr.MaxExp > 0;
+  // The run weighed with pairs on Basalt (mpp_rebuild_takes_pairs), which
+  // also splits a function that is a variable XOR the others.
+  const bool weighed_pairs = (device.hdr.flags & GE_DDF_BASALT) != 0 && mpp_rebuild_takes_pairs();
   struct Closer {
     ddf* d;
     ~Closer() { ge_close_ddf(d); }
@@ -1382,6 +1449,7 @@ int mpp_rebuild_parities() {
         Budget b = budget;
         b.least_class = pairs ? 2 : 3;
         b.without_parity = device.hdr.MaxExp <= 0;
+        b.split_xor = weighed_pairs;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.
@@ -1442,7 +1510,12 @@ int mpp_rebuild_parities() {
   // assignment on Slate.
   // On Barrow each way is planned again with buried cells rebuilt, used
   // only where it saves more cells than every way without.
-  const bool pairs = device.hdr.MaxExp <= 0;
+  // On Basalt pairs are planned only in the run that weighs them against
+  // the design without (mpp_rebuild_takes_pairs): there a parity of two
+  // beside a function of other signals (x $ y $ g) leaves a function of
+  // fewer variables, and saves up to 7 cells, but in other designs the
+  // plans the pairs win by their count take more cells once fitted.
+  const bool pairs = device.hdr.MaxExp <= 0 || weighed_pairs;
   Plan plans_by_way[8];
   for (int way = 0; way < (pairs ? 4 : 2); ++way)
     plan((way & 1) != 0, way >= 2, buried_always, &plans_by_way[way]);

@@ -292,6 +292,9 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
                              "mpp_set_parity_attempt:0"};
   const Calls softs_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_softs_as_expanders:0",
                              "mpp_set_parity_attempt:3"};
+  // The weighed run whose rebuild plans pairs (the partitioner knows it
+  // by its answer): the usual buffers, both steps kept.
+  const Calls pairs_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:4"};
   auto back_to = [](int level) {
     return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
   };
@@ -363,6 +366,16 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
              restored, restored, {"db_end"}})},
       // Fits with every tree's buffers after a refusal with them: from the
       // first without them, and back to every tree's buffers with them.
+      // The usual buffers with the rebuild planning pairs come after every
+      // other form (Basalt); they stand where they take fewest cells.
+      {"every form in turn, then the usual buffers with pairs, which stand", 9, {10, 8, 24, 1},
+       join({first, wider_run, first, flattened_run, first, cascades_run, first, pairs_run, fitted, restored,
+             restored, restored, restored, {"db_end"}})},
+      {"the usual buffers with pairs no better: back to the cascades", 8, {24, 11, 1},
+       join({first, cascades_run, first, pairs_run, first, back_to(3), fitted, restored, restored, restored,
+             {"db_end"}})},
+      {"the usual buffers with pairs alone, no better: the usual buffers again", 24, {3, 1},
+       join({first, pairs_run, first, back_run, fitted, restored, restored, {"db_end"}})},
       {"fits after a refusal with buffers as expanders: without them, back to that run", 5, {19, 5, 18, 1},
        join({first, {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"}, first, softs_first, first,
              softs_wider, first, back_to(2), fitted, restored, restored, restored, restored, {"db_end"}})},

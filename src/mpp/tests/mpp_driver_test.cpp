@@ -440,7 +440,8 @@ TEST(ChainWeighing, AFittingDesignIsWeighedFromHalfItsPart) {
 // and Slate every form where half the part is filled or
 // the rebuild saved cells, else none.  Each where it changes the
 // synthesis, in the order every tree's buffers (9), the trees' buffers
-// alone (14), flattened (10), cascades (8); then back to the form of
+// alone (14), flattened (10), cascades (8), on Basalt the usual buffers
+// with the rebuild planning pairs (24); then back to the form of
 // fewest logic cells (3 the first, 11 to 13 and 15 the others), or 0
 // where the last run is that form.
 TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
@@ -454,6 +455,7 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     bool flattened_too = false;
     int trees_alone = 0;
     int softs = 0;
+    int pairs = 0;
   };
   const std::vector<Row> rows = {
       {"small, few cells saved: the cascades alone, which stand", 31, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
@@ -509,12 +511,26 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
        {{false, 0}}, {3}, MPP_FORMS_WHERE_REBUILT, false, 0, 2},
       {"buffers as expanders near the part: last of every form, back to the cascades", 32, 32, 3, 5, 4, 9,
        {{true, 50}, {true, 44}, {true, 40}, {true, 42}}, {10, 8, 16, 11}, MPP_FORMS_BASALT, false, 0, 1},
+      // Classes of two signals the rebuild left on Basalt: the usual
+      // buffers with the rebuild planning pairs (24) after every other
+      // form, where every form is weighed, and not beside the form without
+      // buffers as expanders, which comes last.
+      {"pairs near the part: last of every form, which stand", 32, 32, 3, 5, 4, 9,
+       {{true, 50}, {true, 44}, {true, 42}, {true, 40}}, {10, 8, 24, 0}, MPP_FORMS_BASALT, false, 0, 0, 2},
+      {"pairs near the part, no better: back to the cascades", 32, 32, 3, 5, 4, 9,
+       {{true, 50}, {true, 44}, {true, 40}, {true, 40}}, {10, 8, 24, 11}, MPP_FORMS_BASALT, false, 0, 0, 2},
+      {"pairs refused: back to the first", 32, 32, 0, 0, 0, 24, {{false, 0}}, {3}, MPP_FORMS_BASALT, false, 0, 0, 1},
+      {"pairs, small: the cascades alone", 31, 60, 3, 5, 4, 8, {{true, 40}}, {0}, MPP_FORMS_BASALT, false, 0, 0, 2},
+      {"pairs beside buffers as expanders: without them last, no pairs", 32, 32, 3, 0, 0, 8, {{true, 44}, {true, 40}},
+       {16, 0}, MPP_FORMS_BASALT, false, 0, 1, 2},
+      {"pairs on Ridge and Slate: never", 32, 32, 0, 10, 0, 9, {{true, 40}}, {0}, MPP_FORMS_WHERE_REBUILT, false, 0, 0,
+       2},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     mpp_form_weighing w;
     EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers,
-                                      row.reach, row.flattened_too, row.trees_alone, row.softs),
+                                      row.reach, row.flattened_too, row.trees_alone, row.softs, row.pairs),
               row.first_answer);
     std::vector<int> answers;
     for (const auto& [fits, cells] : row.runs) answers.push_back(mpp_form_weighing_next(&w, fits, cells));

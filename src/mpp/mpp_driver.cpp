@@ -438,7 +438,7 @@ int weigh_forms_of_first() {
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
-      trees_beside_shared_buffers(), ls_softs_as_expanders_made + ps_registers_held_at_zero);
+      trees_beside_shared_buffers(), ls_softs_as_expanders_made, ps_registers_held_at_zero);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -525,9 +525,42 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
   return better ? 0 : 7;
 }
 
+namespace {
+
+// The buffer level logic synthesis takes in the run of a weighed form (0:
+// the first run, the usual buffers).
+int level_of_form(int form) {
+  switch (form) {
+    case 9:
+      return 2;
+    case 14:
+      return 4;
+    case 10:
+      return 0;
+    case 8:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+// The next form of `w` becomes the one run; the run without the
+// held-register rule takes the level of the form of fewest cells so far.
+int next_pending_form(mpp_form_weighing* w) {
+  w->now = w->pending.front();
+  w->pending.erase(w->pending.begin());
+  if (w->now == 21) {
+    w->held_level = level_of_form(w->best);
+    cmp_held_off_level = w->held_level;
+  }
+  return w->now;
+}
+
+}  // namespace
+
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach, bool flattened_too,
-                            int trees_alone, int softs) {
+                            int trees_alone, int softs, int held) {
   *w = {};
   const bool fills = cells_now * 4 >= part_cells * kNearPartSizeQuarters;
   // On Basalt, below that only the cascades are weighed, the form that
@@ -540,20 +573,25 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   if (every && trees_alone > 0) w->pending.push_back(14);
   if ((every || flattened_too) && buffers > 0) w->pending.push_back(10);
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
+  // Registers found held at 0 only in the product-term passes: the
+  // equations around them were built with them as signals, and some
+  // designs then take cells more than with the registers kept (22701400
+  // on BS1064J44: 48 logic cells flattened with its register kept, 50
+  // with it GND).  The form of fewest cells is weighed without the rule,
+  // at any size, after the other forms.
+  if (held > 0) w->pending.push_back(21);
   // The buffers synthesis replaced by expanders save a macrocell each, but
   // an expander read in several LABs is taken in each, and some designs
   // then take more cells or expanders than without the step: the usual
   // buffers without it are weighed at any size, last, so that where they
-  // take fewest cells that run stands.  So are registers found held at 0
-  // only in the product-term passes (`softs` counts them too): the
-  // equations around them were built with them as signals, and some
-  // designs then take a cell more than with the registers kept.
+  // take fewest cells that run stands.  Apart from the held-register
+  // rule, so that each is weighed against the run that has it (23405449
+  // on SL2064J68: 30 logic cells with both, 29 without the step alone, 32
+  // without either).
   if (softs > 0) w->pending.push_back(16);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;
-  w->now = w->pending.front();
-  w->pending.erase(w->pending.begin());
-  return w->now;
+  return next_pending_form(w);
 }
 
 int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells) {
@@ -561,13 +599,10 @@ int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells) {
     w->best = w->now;
     w->best_cells = cells;
   }
-  if (!w->pending.empty()) {
-    w->now = w->pending.front();
-    w->pending.erase(w->pending.begin());
-    return w->now;
-  }
+  if (!w->pending.empty()) return next_pending_form(w);
   if (w->best == w->now) return 0;
   if (w->best == 0) return 3;
+  if (w->best == 21) return 21;
   return w->best == 14 ? 15 : w->best + 3;
 }
 

@@ -2345,6 +2345,12 @@ const Case kCases[] = {
     // A pin's cell that is 0 over cells other logic reads keeps its logic:
     // taken as GND it freed none and the compile took 60 cells.
     {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 59},
+    // A register held at 0 found late beside a SOFT buffer made an
+    // expander: without the step alone 29, without the rule as well 32.
+    {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},
+    // A register held at 0 found late, weighed without the rule in the
+    // form of fewest cells (flattened, chains cut): 48, 50 with it GND.
+    {"a held register in the flattened form", "held_flat48", nullptr, {}, {kBS1064J44}, "", 48},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

@@ -421,9 +421,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int running_order = running_held_form ? order(CMP_PARITY_CASCADES, 3) : order(running, running_level);
   if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
-      : again == CMP_AGAIN_WITHOUT_HELD                                            ? !held_form && !back_to_held
-      : chains ? chain_attempt <= cmp_chain_attempt
-               : order(attempt, asked_level) <= running_order) {
+      : again == CMP_AGAIN_WITHOUT_HELD ? !held_form && !back_to_held
+      : chains                          ? chain_attempt <= cmp_chain_attempt
+                                        : order(attempt, asked_level) <= running_order) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }

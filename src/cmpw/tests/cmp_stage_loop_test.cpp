@@ -283,11 +283,15 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
   const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:4"};
   const Calls trees_run = {"db_end", "ls_allow_xor_operand_buffers:4", "mpp_set_parity_attempt:4"};
-  // The weighed run without SOFT buffers as expanders goes without
-  // registers made GND late too; the runs after a refusal with the
-  // buffers keep that step.
+  // The weighed run without SOFT buffers as expanders keeps the rule that
+  // makes registers held at 0 GND; the weighed run without that rule, and
+  // the run back to it, keep the step.
   const Calls softs_run = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
-                           "ps_allow_held_registers:0", "mpp_set_parity_attempt:4"};
+                           "mpp_set_parity_attempt:4"};
+  auto held_run = [](int level, int attempt) {
+    return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "ps_allow_held_registers:0",
+                 "mpp_set_parity_attempt:" + std::to_string(attempt)};
+  };
   const Calls softs_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
                              "mpp_set_parity_attempt:0"};
   const Calls softs_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_softs_as_expanders:0",
@@ -305,6 +309,7 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
     int weighed;               // the partitioner's answer to the first run
     std::vector<int> answers;  // its answers, run after run from the second
     Calls calls;
+    int held_level = 1;  // the level it asks for without the held-register rule
   };
   const std::vector<Row> rows = {
       {"the cascades take fewer cells", 8, {1}, join({first, cascades_run, fitted, restored, {"db_end"}})},
@@ -366,10 +371,25 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"fits after a refusal with buffers as expanders: without them, back to that run", 5, {19, 5, 18, 1},
        join({first, {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"}, first, softs_first, first,
              softs_wider, first, back_to(2), fitted, restored, restored, restored, restored, {"db_end"}})},
+      // Without the held-register rule, at the level the partitioner asks
+      // for, after the cascades and before the usual buffers without SOFT
+      // buffers as expanders; asked for again, the run back to it.  The
+      // chains cut weigh it again, and the run back to the chains as built
+      // takes it as it ended.
+      {"the cascades, then without the held rule at their level, which stands", 8, {21, 1},
+       join({first, cascades_run, first, held_run(3, 4), fitted, restored, restored, {"db_end"}}), 3},
+      {"without the held rule, without the step, back to without the rule", 21, {16, 21, 1},
+       join({first, held_run(1, 4), first, softs_run, first, held_run(1, 2), fitted, restored, restored, restored,
+             {"db_end"}})},
+      {"without the held rule flattened, chains cut weigh it again, back to it as built", 21, {6, 21, 7, 1},
+       join({first, held_run(0, 4), first, cut_run, first, held_run(0, 4), first, held_run(0, 4), fitted, restored,
+             restored, restored, restored, {"db_end"}}),
+       0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     start_afresh();
+    cmp_held_off_level = row.held_level;
     fakes_.mpp_result = row.weighed;
     auto answers = std::make_shared<std::vector<int>>(row.answers);
     fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {

@@ -38,6 +38,7 @@ int cmp_later_run = 0;
 int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
 int cmp_netlist_holds_chains = 0;
 int cmp_held_off_level = 1;
+int cmp_held_off_back = 0;
 int stop_after_simnet = 0;
 int cmp_write_old_db_at_end = 1;
 
@@ -347,15 +348,14 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static bool softs_back = false;
   static int softs_back_level = 1;
   // Whether the running run makes registers its data holds at 0 GND: off
-  // only in the run weighed without that rule and the run back to it (and
-  // the run back to the chains as built after those); whether this
-  // compile's runs with these chains weighed it, and went back to it
-  // (each once), and its level.
+  // only in the runs weighed without that rule and the run back to one (and
+  // the run back to the chains as built after those); how often this
+  // compile's runs with these chains weighed it (at most twice), and
+  // whether they went back to it (once).
   static bool running_held = true;
   static bool as_built_held = true;
-  static bool held_weighed = false;
+  static int held_weighed = 0;
   static bool held_back = false;
-  static int held_level = 1;
   static bool running_held_form = false;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
@@ -367,9 +367,11 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const bool without_softs =
       (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
   const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
-  const bool held_form = again == CMP_AGAIN_WITHOUT_HELD && !held_weighed;
-  const bool back_to_held = again == CMP_AGAIN_WITHOUT_HELD && held_weighed && !held_back;
-  if (held_form) held_level = cmp_held_off_level;
+  const bool held_form =
+      again == CMP_AGAIN_WITHOUT_HELD && !cmp_held_off_back && held_weighed < 2 && !held_back;
+  const bool back_to_held =
+      again == CMP_AGAIN_WITHOUT_HELD && cmp_held_off_back && held_weighed > 0 && !held_back;
+  const int held_level = cmp_held_off_level;
   const int weighed_form = held_form                              ? held_level
                            : again == CMP_AGAIN_CASCADES          ? 3
                            : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
@@ -430,10 +432,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   if (chains || without_softs) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
-    held_weighed = false;
+    held_weighed = 0;
     held_back = false;
   }
-  if (held_form) held_weighed = true;
+  if (held_form) ++held_weighed;
   if (back_to_held) held_back = true;
   if (without_softs) {
     softs_off = true;
@@ -466,7 +468,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       running_level = 1;
       running_softs = true;
       running_held = true;
-      held_weighed = false;
+      held_weighed = 0;
       held_back = false;
       running_held_form = false;
       softs_off = false;

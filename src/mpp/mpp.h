@@ -81,9 +81,10 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // of fewest logic cells: 3 the first, 11 the cascades, 12 every tree's
 // buffers, 13 flattened, 15 the trees' buffers alone (or that last form
 // stands).  21, after those, where primitive reduction made registers
-// held at 0 GND (ps_registers_held_at_zero): the form of fewest cells so
-// far without that rule (its level in cmp_held_off_level); 21 again at
-// the end goes back to it.  16, last of those weighed, where synthesis
+// held at 0 GND (ps_registers_held_at_zero): the usual buffers without
+// that rule, then the form of fewest cells so far without it where that
+// is another; at the end, with cmp_held_off_back, back to one of them
+// (the level in cmp_held_off_level).  16, last of those weighed, where synthesis
 // replaced SOFT buffers by expanders (ls_softs_as_expanders_made): the
 // usual buffers without that step (the held-register rule kept).  17 where such buffers take more shareable
 // expanders than the one part has in a run that is no weighed form, or

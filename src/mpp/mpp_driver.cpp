@@ -544,16 +544,37 @@ int level_of_form(int form) {
   }
 }
 
-// The next form of `w` becomes the one run; the run without the
-// held-register rule takes the level of the form of fewest cells so far.
+// The run without the held-register rule at the level of the form of
+// fewest cells so far, where that is not the usual buffers' (weighed
+// after the usual buffers without the rule); mpp answers 21 for it too.
+constexpr int kHeldAtBestLevel = 23;
+
+// The answer 21 for a run without the held-register rule at `level`, or
+// back to it: told to the sequencer, kept in `w`.
+int without_held(mpp_form_weighing* w, int level, bool back) {
+  w->held_level = level;
+  w->held_back = back;
+  cmp_held_off_level = level;
+  cmp_held_off_back = back ? 1 : 0;
+  return 21;
+}
+
+// The next form of `w` becomes the one run (its answer; 0 for none left).
+// The run without the held-register rule at the best form's level is
+// skipped where that form takes the usual buffers' level, which the run
+// before it had.
 int next_pending_form(mpp_form_weighing* w) {
-  w->now = w->pending.front();
-  w->pending.erase(w->pending.begin());
-  if (w->now == 21) {
-    w->held_level = level_of_form(w->best);
-    cmp_held_off_level = w->held_level;
+  while (!w->pending.empty()) {
+    w->now = w->pending.front();
+    w->pending.erase(w->pending.begin());
+    if (w->now == 21) return without_held(w, 1, false);
+    if (w->now != kHeldAtBestLevel) return w->now;
+    const int level = w->best == kHeldAtBestLevel ? w->best_held_level : level_of_form(w->best);
+    if (level == 1) continue;
+    w->best_held_level = level;
+    return without_held(w, level, false);
   }
-  return w->now;
+  return 0;
 }
 
 }  // namespace
@@ -575,11 +596,16 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
   // Registers found held at 0 only in the product-term passes: the
   // equations around them were built with them as signals, and some
-  // designs then take cells more than with the registers kept (22701400
-  // on BS1064J44: 48 logic cells flattened with its register kept, 50
-  // with it GND).  The form of fewest cells is weighed without the rule,
-  // at any size, after the other forms.
-  if (held > 0) w->pending.push_back(21);
+  // designs then take cells more than with the registers kept.  The usual
+  // buffers are weighed without the rule at any size, after the other
+  // forms (22700463 on RG1164J68: 26 logic cells, 27 flattened with its
+  // register GND, 28 flattened without the rule), and so is the form of
+  // fewest cells where it is another (22701400 on BS1064J44: 48
+  // flattened without the rule, 50 with it).
+  if (held > 0) {
+    w->pending.push_back(21);
+    w->pending.push_back(kHeldAtBestLevel);
+  }
   // The buffers synthesis replaced by expanders save a macrocell each, but
   // an expander read in several LABs is taken in each, and some designs
   // then take more cells or expanders than without the step: the usual
@@ -589,7 +615,6 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   // on SL2064J68: 30 logic cells with both, 29 without the step alone, 32
   // without either).
   if (softs > 0) w->pending.push_back(16);
-  if (w->pending.empty()) return 0;
   w->best_cells = cells;
   return next_pending_form(w);
 }
@@ -599,10 +624,13 @@ int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells) {
     w->best = w->now;
     w->best_cells = cells;
   }
-  if (!w->pending.empty()) return next_pending_form(w);
-  if (w->best == w->now) return 0;
+  const int ran = w->now;
+  if (const int next = next_pending_form(w); next != 0) return next;
+  w->now = ran;
+  if (w->best == ran) return 0;
   if (w->best == 0) return 3;
-  if (w->best == 21) return 21;
+  if (w->best == 21) return without_held(w, 1, true);
+  if (w->best == kHeldAtBestLevel) return without_held(w, w->best_held_level, true);
   return w->best == 14 ? 15 : w->best + 3;
 }
 

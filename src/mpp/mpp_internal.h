@@ -983,9 +983,12 @@ struct mpp_form_weighing {
   int now = 0;
   int best = 0;
   int best_cells = 0;
-  // The buffer level the run without the held-register rule (21) takes:
-  // that of the form of fewest cells when it was asked for.
+  // The buffer level of the run without the held-register rule (answer
+  // 21) last asked for, and whether that was the run back to it; the level
+  // of the one weighed at the level of the form of fewest cells.
   int held_level = 1;
+  bool held_back = false;
+  int best_held_level = 1;
 };
 // Where the forms are weighed: on Basalt (every form near the part's size
 // or where the design fits only thanks to the rebuild, else the cascades
@@ -1011,8 +1014,9 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // comparisons of words, counted only where there are such buffers) weighs
 // the trees' buffers alone (14) after every tree's buffers.  Where
 // primitive reduction made `held` registers held at 0 GND in its
-// product-term passes, the form of fewest cells so far is weighed again
-// without that rule (21), after the other forms; where synthesis replaced
+// product-term passes, the usual buffers are weighed without that rule
+// (21), after the other forms, and then the form of fewest cells so far
+// without it where that is another (21 too); where synthesis replaced
 // `softs` SOFT buffers by expanders, the usual buffers without that step
 // (16), last.  Both at any size.  Returns the first form's answer, 0 for
 // none.
@@ -1023,9 +1027,9 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
 // or not: the next form's answer; else 0 where this run is the best (it
 // stands); else the answer that goes back to the best: 3 (the first),
 // 11 (cascades), 12 (every tree's buffers), 13 (flattened), 15 (the
-// trees' buffers alone), 21 (the form without the held-register rule,
-// asked for a second time).  Where the next form is 21, its level is set
-// in `w->held_level` and in cmp_held_off_level for the sequencer.
+// trees' buffers alone), 21 (a form without the held-register rule).
+// With 21 its level and whether it goes back to that form are set in `w`
+// and in cmp_held_off_level and cmp_held_off_back for the sequencer.
 int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells);
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();

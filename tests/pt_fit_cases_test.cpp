@@ -2357,6 +2357,15 @@ const Case kCases[] = {
     // stopped the assembler).
     {"parities XOR gates of their operands, split in the form weighed with pairs", "xor_split52", nullptr, {},
      {kBS1064J44}, "", 52},
+    // A register held at 0 found late beside a SOFT buffer made an
+    // expander: without the step alone 29, without the rule as well 32.
+    {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},
+    // A register held at 0 found late, weighed without the rule in the
+    // form of fewest cells (flattened, chains cut): 48, 50 with it GND.
+    {"a held register in the flattened form", "held_flat48", nullptr, {}, {kBS1064J44}, "", 48},
+    // Registers held at 0 read by parities: flattened without the rule,
+    // its chains cut, 36; 39 where only the usual buffers went without it.
+    {"held registers read by parities", "held_parities36", nullptr, {}, {kSL2064J68}, "", 36},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

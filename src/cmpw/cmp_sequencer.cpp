@@ -37,6 +37,8 @@ int cmp_compile_again_flattened = 0;
 int cmp_later_run = 0;
 int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
 int cmp_netlist_holds_chains = 0;
+int cmp_held_off_level = 1;
+int cmp_held_off_back = 0;
 int stop_after_simnet = 0;
 int cmp_write_old_db_at_end = 1;
 
@@ -346,10 +348,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static bool softs_back = false;
   static int softs_back_level = 1;
   // Whether the running run makes registers its data holds at 0 GND: off
-  // only in the run weighed without the SOFT buffers as expanders (and
-  // the run back to the chains as built after it).
+  // only in the runs weighed without that rule and the run back to one (and
+  // the run back to the chains as built after those); how often this
+  // compile's runs with these chains weighed it (at most twice), and
+  // whether they went back to it (once).
   static bool running_held = true;
   static bool as_built_held = true;
+  static int held_weighed = 0;
+  static bool held_back = false;
+  static bool running_held_form = false;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
@@ -363,7 +370,13 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const bool without_softs =
       (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
   const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
-  const int weighed_form = again == CMP_AGAIN_CASCADES            ? 3
+  const bool held_form =
+      again == CMP_AGAIN_WITHOUT_HELD && !cmp_held_off_back && held_weighed < 2 && !held_back;
+  const bool back_to_held =
+      again == CMP_AGAIN_WITHOUT_HELD && cmp_held_off_back && held_weighed > 0 && !held_back;
+  const int held_level = cmp_held_off_level;
+  const int weighed_form = held_form                              ? held_level
+                           : again == CMP_AGAIN_CASCADES          ? 3
                            : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
                            : again == CMP_AGAIN_WEIGHED_TREES     ? 4
                            : again == CMP_AGAIN_WEIGHED_FLATTENED ? 0
@@ -374,6 +387,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_TREES     ? 4
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
+                        : back_to_held                      ? held_level
                                                             : -1;
   const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs                ? CMP_PARITY_FIRST
                       : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
@@ -408,17 +422,25 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                                          : 0;
   };
   const int asked_level = back_form >= 0 ? back_form : weighed_form;
+  // The run without the held-register rule follows the cascades, whatever
+  // its level, and comes before the usual buffers without the step.
+  const int running_order = running_held_form ? order(CMP_PARITY_CASCADES, 3) : order(running, running_level);
   if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
-      : chains ? chain_attempt <= cmp_chain_attempt
-               : order(attempt, asked_level) <= order(running, running_level)) {
+      : again == CMP_AGAIN_WITHOUT_HELD ? !held_form && !back_to_held
+      : chains                          ? chain_attempt <= cmp_chain_attempt
+                                        : order(attempt, asked_level) <= running_order) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
   if (chains || without_softs) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
+    held_weighed = 0;
+    held_back = false;
   }
+  if (held_form) ++held_weighed;
+  if (back_to_held) held_back = true;
   if (without_softs) {
     softs_off = true;
     softs_back_level = again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? running_level : 1;
@@ -450,6 +472,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       running_level = 1;
       running_softs = true;
       running_held = true;
+      held_weighed = 0;
+      held_back = false;
+      running_held_form = false;
       softs_off = false;
       softs_back = false;
       softs_back_level = 1;
@@ -479,7 +504,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
   cmp_services().ls_allow_xor_operand_buffers(level);
-  running_held = !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
+  running_held = !held_form && !back_to_held && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
+  running_held_form = held_form;
   cmp_services().ls_allow_softs_as_expanders(running_softs);
   cmp_services().ps_allow_held_registers(running_held);
   cmp_services().mpp_set_parity_attempt(attempt);

@@ -72,10 +72,15 @@ extern int stop_after_simnet;
 // last, needs more logic cells than another, the compile goes back to the
 // refused form of fewest cells, whose refusal stands: the usual buffers
 // (CMP_AGAIN_BACK_FIRST), every tree's buffers (CMP_AGAIN_BACK_WIDER) or
-// flattened (CMP_AGAIN_BACK_FLATTENED).  On Basalt the usual buffers with
-// the partitioner's rebuild planning parities of two signals are weighed
-// after every other form (CMP_AGAIN_WEIGHED_PAIRS); where they take
-// fewest cells that run stands.
+// flattened (CMP_AGAIN_BACK_FLATTENED).  Where primitive reduction made
+// registers held at 0 GND, the usual buffers and the form of fewest cells
+// so far are weighed without that rule, at the level cmp_held_off_level
+// gives, after the other forms and before the usual buffers without SOFT
+// buffers as expanders (CMP_AGAIN_WITHOUT_HELD); with cmp_held_off_back,
+// after later forms did no better, it is the run back to one of them.
+// On Basalt the usual buffers with the partitioner's rebuild planning
+// parities of two signals are weighed after every other form
+// (CMP_AGAIN_WEIGHED_PAIRS); where they take fewest cells that run stands.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -97,8 +102,14 @@ enum cmp_again : int {
   CMP_AGAIN_BACK_SOFTS = 17,
   CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
   CMP_AGAIN_BACK_FIRST = 19,
+  CMP_AGAIN_WITHOUT_HELD = 20,
   CMP_AGAIN_WEIGHED_PAIRS = 23
 };
+// The buffer level of the run without the held-register rule
+// (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,
+// set by the partitioner with its answer.
+extern int cmp_held_off_level;
+extern int cmp_held_off_back;
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the
 // runs above), 0 in its first run.

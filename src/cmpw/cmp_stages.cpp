@@ -320,7 +320,7 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if ((done >= 2 && done <= 20) || done == kWeighedPairsAnswer) {
+    if ((done >= 2 && done <= 21) || done == kWeighedPairsAnswer) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -349,7 +349,7 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_BACK_CASCADES, CMP_AGAIN_BACK_WIDER,    CMP_AGAIN_BACK_FLATTENED,
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
           CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
-          CMP_AGAIN_BACK_FIRST};
+          CMP_AGAIN_BACK_FIRST,    CMP_AGAIN_WITHOUT_HELD};
       cmp_compile_again_flattened = done == kWeighedPairsAnswer ? CMP_AGAIN_WEIGHED_PAIRS : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;

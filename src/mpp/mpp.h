@@ -80,9 +80,13 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // trees' buffers alone; after the last, the compile goes back to the form
 // of fewest logic cells: 3 the first, 11 the cascades, 12 every tree's
 // buffers, 13 flattened, 15 the trees' buffers alone (or that last form
-// stands).  16, last of those weighed, where synthesis replaced SOFT
-// buffers by expanders (ls_softs_as_expanders_made): the usual buffers
-// without that step.  17 where such buffers take more shareable
+// stands).  21, after those, where primitive reduction made registers
+// held at 0 GND (ps_registers_held_at_zero): the usual buffers without
+// that rule, then the form of fewest cells so far without it where that
+// is another; at the end, with cmp_held_off_back, back to one of them
+// (the level in cmp_held_off_level).  16, last of those weighed, where synthesis
+// replaced SOFT buffers by expanders (ls_softs_as_expanders_made): the
+// usual buffers without that step (the held-register rule kept).  17 where such buffers take more shareable
 // expanders than the one part has in a run that is no weighed form, or
 // where the usual buffers without the step are refused while the first
 // run with it fit: the compile starts again from the first run without
@@ -105,8 +109,8 @@ int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
 // the wider buffers, 8 to 10 for the forms weighed against it), a form
-// weighed against a first that fit (the next form's 8 to 10 or 14, or
-// back: 3, 11 to 13 or 15), the wider one (2), the flattened one (3 asks for the first
+// weighed against a first that fit (the next form's 8 to 10, 14, 16 or
+// 21, or back: 3, 11 to 13, 15 or 21), the wider one (2), the flattened one (3 asks for the first
 // again, 12 on Ridge and Slate for every tree's buffers where those were
 // refused with fewer cells; 3 also where the first run counted
 // cascades), the first again (none; with the cascades, after every form

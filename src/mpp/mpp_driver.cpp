@@ -442,7 +442,7 @@ int weigh_forms_of_first() {
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
-      trees_beside_shared_buffers(), ls_softs_as_expanders_made + ps_registers_held_at_zero,
+      trees_beside_shared_buffers(), ls_softs_as_expanders_made, ps_registers_held_at_zero,
       basalt ? mpp_parity_pairs_left : 0);
   if (again != 0) first_near_cells = near_cells;
   return again;
@@ -530,9 +530,63 @@ int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells) {
   return better ? 0 : 7;
 }
 
+namespace {
+
+// The buffer level logic synthesis takes in the run of a weighed form (0:
+// the first run, the usual buffers).
+int level_of_form(int form) {
+  switch (form) {
+    case 9:
+      return 2;
+    case 14:
+      return 4;
+    case 10:
+      return 0;
+    case 8:
+      return 3;
+    default:
+      return 1;
+  }
+}
+
+// The run without the held-register rule at the level of the form of
+// fewest cells so far, where that is not the usual buffers' (weighed
+// after the usual buffers without the rule); mpp answers 21 for it too.
+constexpr int kHeldAtBestLevel = 23;
+
+// The answer 21 for a run without the held-register rule at `level`, or
+// back to it: told to the sequencer, kept in `w`.
+int without_held(mpp_form_weighing* w, int level, bool back) {
+  w->held_level = level;
+  w->held_back = back;
+  cmp_held_off_level = level;
+  cmp_held_off_back = back ? 1 : 0;
+  return 21;
+}
+
+// The next form of `w` becomes the one run (its answer; 0 for none left).
+// The run without the held-register rule at the best form's level is
+// skipped where that form takes the usual buffers' level, which the run
+// before it had.
+int next_pending_form(mpp_form_weighing* w) {
+  while (!w->pending.empty()) {
+    w->now = w->pending.front();
+    w->pending.erase(w->pending.begin());
+    if (w->now == 21) return without_held(w, 1, false);
+    if (w->now != kHeldAtBestLevel) return w->now;
+    const int level = w->best == kHeldAtBestLevel ? w->best_held_level : level_of_form(w->best);
+    if (level == 1) continue;
+    w->best_held_level = level;
+    return without_held(w, level, false);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach, bool flattened_too,
-                            int trees_alone, int softs, int pairs) {
+                            int trees_alone, int softs, int held, int pairs) {
   *w = {};
   const bool fills = cells_now * 4 >= part_cells * kNearPartSizeQuarters;
   // On Basalt, below that only the cascades are weighed, the form that
@@ -547,23 +601,33 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   if ((every || reach == MPP_FORMS_BASALT) && cascades > 0) w->pending.push_back(8);
   // On Basalt the rebuild plans parities of two signals only in a form of
   // its own, weighed last where every form is: its plans save cells by
-  // their count that some designs lose in the fit.  Not beside the form
-  // without SOFT buffers as expanders, which must come last.
-  if (every && reach == MPP_FORMS_BASALT && pairs > 0 && softs == 0) w->pending.push_back(24);
+  // their count that some designs lose in the fit.  Not beside the forms
+  // without SOFT buffers as expanders or the held-register rule, which
+  // come last.
+  if (every && reach == MPP_FORMS_BASALT && pairs > 0 && softs == 0 && held == 0) w->pending.push_back(24);
+  // Registers found held at 0 only in the product-term passes: the
+  // equations around them were built with them as signals, and some
+  // designs then take cells more than with the registers kept.  The usual
+  // buffers are weighed without the rule at any size, after the other
+  // forms (22700463 on RG1164J68: 26 logic cells, 27 flattened with its
+  // register GND, 28 flattened without the rule), and so is the form of
+  // fewest cells where it is another (22701400 on BS1064J44: 48
+  // flattened without the rule, 50 with it).
+  if (held > 0) {
+    w->pending.push_back(21);
+    w->pending.push_back(kHeldAtBestLevel);
+  }
   // The buffers synthesis replaced by expanders save a macrocell each, but
   // an expander read in several LABs is taken in each, and some designs
   // then take more cells or expanders than without the step: the usual
   // buffers without it are weighed at any size, last, so that where they
-  // take fewest cells that run stands.  So are registers found held at 0
-  // only in the product-term passes (`softs` counts them too): the
-  // equations around them were built with them as signals, and some
-  // designs then take a cell more than with the registers kept.
+  // take fewest cells that run stands.  Apart from the held-register
+  // rule, so that each is weighed against the run that has it (23405449
+  // on SL2064J68: 30 logic cells with both, 29 without the step alone, 32
+  // without either).
   if (softs > 0) w->pending.push_back(16);
-  if (w->pending.empty()) return 0;
   w->best_cells = cells;
-  w->now = w->pending.front();
-  w->pending.erase(w->pending.begin());
-  return w->now;
+  return next_pending_form(w);
 }
 
 bool mpp_rebuild_takes_pairs() {
@@ -576,13 +640,13 @@ int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells) {
     w->best = w->now;
     w->best_cells = cells;
   }
-  if (!w->pending.empty()) {
-    w->now = w->pending.front();
-    w->pending.erase(w->pending.begin());
-    return w->now;
-  }
-  if (w->best == w->now) return 0;
+  const int ran = w->now;
+  if (const int next = next_pending_form(w); next != 0) return next;
+  w->now = ran;
+  if (w->best == ran) return 0;
   if (w->best == 0) return 3;
+  if (w->best == 21) return without_held(w, 1, true);
+  if (w->best == kHeldAtBestLevel) return without_held(w, w->best_held_level, true);
   return w->best == 14 ? 15 : w->best + 3;
 }
 

@@ -983,6 +983,12 @@ struct mpp_form_weighing {
   int now = 0;
   int best = 0;
   int best_cells = 0;
+  // The buffer level of the run without the held-register rule (answer
+  // 21) last asked for, and whether that was the run back to it; the level
+  // of the one weighed at the level of the form of fewest cells.
+  int held_level = 1;
+  bool held_back = false;
+  int best_held_level = 1;
 };
 // Where the forms are weighed: on Basalt (every form near the part's size
 // or where the design fits only thanks to the rebuild, else the cascades
@@ -1007,21 +1013,27 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // tree's buffers add without the buffers of shared nested parities and
 // comparisons of words, counted only where there are such buffers) weighs
 // the trees' buffers alone (14) after every tree's buffers.  Where
-// synthesis replaced `softs` SOFT buffers by expanders (or made registers
-// held at 0 GND in its product-term passes, counted there too), the usual
-// buffers without those steps (16) are weighed last, at any size.  On
-// Basalt, where every form is weighed and none is without those steps,
-// `pairs` (the classes of two signals the rebuild left) weighs the usual
-// buffers with the rebuild planning pairs (24) after every other form.
-// Returns the first form's answer, 0 for none.
+// primitive reduction made `held` registers held at 0 GND in its
+// product-term passes, the usual buffers are weighed without that rule
+// (21), after the other forms, and then the form of fewest cells so far
+// without it where that is another (21 too); where synthesis replaced
+// `softs` SOFT buffers by expanders, the usual buffers without that step
+// (16), last.  Both at any size.  On Basalt, where every form is weighed
+// and neither of those is, `pairs` (the classes of two signals the
+// rebuild left) weighs the usual buffers with the rebuild planning pairs
+// (24) after every other form.  Returns the first form's answer, 0 for
+// none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,
-                            bool flattened_too = false, int trees_alone = 0, int softs = 0, int pairs = 0);
+                            bool flattened_too = false, int trees_alone = 0, int softs = 0, int held = 0,
+                            int pairs = 0);
 // After the run of form `w->now`, placed (fits) with `cells` logic cells
 // or not: the next form's answer; else 0 where this run is the best (it
 // stands); else the answer that goes back to the best: 3 (the first),
 // 11 (cascades), 12 (every tree's buffers), 13 (flattened), 15 (the
-// trees' buffers alone).
+// trees' buffers alone), 21 (a form without the held-register rule).
+// With 21 its level and whether it goes back to that form are set in `w`
+// and in cmp_held_off_level and cmp_held_off_back for the sequencer.
 int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells);
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();

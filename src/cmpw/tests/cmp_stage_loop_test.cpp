@@ -283,11 +283,15 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
   const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:4"};
   const Calls trees_run = {"db_end", "ls_allow_xor_operand_buffers:4", "mpp_set_parity_attempt:4"};
-  // The weighed run without SOFT buffers as expanders goes without
-  // registers made GND late too; the runs after a refusal with the
-  // buffers keep that step.
+  // The weighed run without SOFT buffers as expanders keeps the rule that
+  // makes registers held at 0 GND; the weighed run without that rule, and
+  // the run back to it, keep the step.
   const Calls softs_run = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
-                           "ps_allow_held_registers:0", "mpp_set_parity_attempt:4"};
+                           "mpp_set_parity_attempt:4"};
+  auto held_run = [](int level, int attempt) {
+    return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "ps_allow_held_registers:0",
+                 "mpp_set_parity_attempt:" + std::to_string(attempt)};
+  };
   const Calls softs_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
                              "mpp_set_parity_attempt:0"};
   const Calls softs_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_softs_as_expanders:0",
@@ -308,6 +312,9 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
     int weighed;               // the partitioner's answer to the first run
     std::vector<int> answers;  // its answers, run after run from the second
     Calls calls;
+    // Each answer 21 in turn: the level it asks for without the
+    // held-register rule, and whether it goes back to such a run.
+    std::vector<std::pair<int, bool>> held = {};
   };
   const std::vector<Row> rows = {
       {"the cascades take fewer cells", 8, {1}, join({first, cascades_run, fitted, restored, {"db_end"}})},
@@ -379,14 +386,41 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"fits after a refusal with buffers as expanders: without them, back to that run", 5, {19, 5, 18, 1},
        join({first, {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"}, first, softs_first, first,
              softs_wider, first, back_to(2), fitted, restored, restored, restored, restored, {"db_end"}})},
+      // Without the held-register rule, at the levels the partitioner asks
+      // for, after the cascades and before the usual buffers without SOFT
+      // buffers as expanders; asked for with the flag back, the run back
+      // to it.  The chains cut weigh it again, and the run back to the
+      // chains as built takes it as it ended.
+      {"the cascades, then without the held rule at the usual and their level, which stands", 8, {21, 21, 1},
+       join({first, cascades_run, first, held_run(1, 4), first, held_run(3, 4), fitted, restored, restored, restored,
+             {"db_end"}}),
+       {{1, false}, {3, false}}},
+      {"without the held rule, without the step, back to without the rule", 21, {16, 21, 1},
+       join({first, held_run(1, 4), first, softs_run, first, held_run(1, 2), fitted, restored, restored, restored,
+             {"db_end"}}),
+       {{1, false}, {1, true}}},
+      {"without the held rule flattened, chains cut weigh it again, back to it as built", 21, {6, 21, 7, 1},
+       join({first, held_run(0, 4), first, cut_run, first, held_run(0, 4), first, held_run(0, 4), fitted, restored,
+             restored, restored, restored, {"db_end"}}),
+       {{0, false}, {0, false}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     start_afresh();
-    fakes_.mpp_result = row.weighed;
+    auto held = std::make_shared<std::vector<std::pair<int, bool>>>(row.held);
+    // The partitioner tells the level and the flag with each answer 21.
+    auto answer = [held](int a) {
+      if (a == 21 && !held->empty()) {
+        cmp_held_off_level = held->front().first;
+        cmp_held_off_back = held->front().second ? 1 : 0;
+        held->erase(held->begin());
+      }
+      return a;
+    };
+    fakes_.mpp_result = answer(row.weighed);
     auto answers = std::make_shared<std::vector<int>>(row.answers);
-    fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {
-      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+    fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers, answer] {
+      fakes_.mpp_result = answers->empty() ? 1 : answer(answers->front());
       if (!answers->empty()) answers->erase(answers->begin());
     };
     const std::string out = compile(CMP_MODE_COMPILE);

@@ -455,6 +455,9 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     bool flattened_too = false;
     int trees_alone = 0;
     int softs = 0;
+    int held = 0;
+    int held_level = 1;      // the level of the last run without the held-register rule
+    bool held_back = false;  // whether that was the run back to it
     int pairs = 0;
   };
   const std::vector<Row> rows = {
@@ -516,25 +519,56 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
       // form, where every form is weighed, and not beside the form without
       // buffers as expanders, which comes last.
       {"pairs near the part: last of every form, which stand", 32, 32, 3, 5, 4, 9,
-       {{true, 50}, {true, 44}, {true, 42}, {true, 40}}, {10, 8, 24, 0}, MPP_FORMS_BASALT, false, 0, 0, 2},
+       {{true, 50}, {true, 44}, {true, 42}, {true, 40}}, {10, 8, 24, 0}, MPP_FORMS_BASALT, false, 0, 0, 0, 1, false, 2},
       {"pairs near the part, no better: back to the cascades", 32, 32, 3, 5, 4, 9,
-       {{true, 50}, {true, 44}, {true, 40}, {true, 40}}, {10, 8, 24, 11}, MPP_FORMS_BASALT, false, 0, 0, 2},
-      {"pairs refused: back to the first", 32, 32, 0, 0, 0, 24, {{false, 0}}, {3}, MPP_FORMS_BASALT, false, 0, 0, 1},
-      {"pairs, small: the cascades alone", 31, 60, 3, 5, 4, 8, {{true, 40}}, {0}, MPP_FORMS_BASALT, false, 0, 0, 2},
+       {{true, 50}, {true, 44}, {true, 40}, {true, 40}}, {10, 8, 24, 11}, MPP_FORMS_BASALT, false, 0, 0, 0, 1, false, 2},
+      {"pairs refused: back to the first", 32, 32, 0, 0, 0, 24, {{false, 0}}, {3}, MPP_FORMS_BASALT, false, 0, 0, 0, 1, false, 1},
+      {"pairs, small: the cascades alone", 31, 60, 3, 5, 4, 8, {{true, 40}}, {0}, MPP_FORMS_BASALT, false, 0, 0, 0, 1, false, 2},
       {"pairs beside buffers as expanders: without them last, no pairs", 32, 32, 3, 0, 0, 8, {{true, 44}, {true, 40}},
-       {16, 0}, MPP_FORMS_BASALT, false, 0, 1, 2},
+       {16, 0}, MPP_FORMS_BASALT, false, 0, 1, 0, 1, false, 2},
       {"pairs on Ridge and Slate: never", 32, 32, 0, 10, 0, 9, {{true, 40}}, {0}, MPP_FORMS_WHERE_REBUILT, false, 0, 0,
-       2},
+       0, 1, false, 2},
+      // Registers made GND by the held-at-0 rule: the usual buffers without
+      // the rule (21) at any size, after the other forms, then the form of
+      // fewest cells so far without it (21 at its level) where that is
+      // another, before the usual buffers without SOFT buffers as
+      // expanders; 21 with the flag back goes back to one of them.
+      {"held registers, small: the first without the rule alone, which stands", 30, 30, 3, 10, 5, 21, {{true, 40}},
+       {0}, MPP_FORMS_WHERE_REBUILT, false, 0, 0, 1, 1},
+      {"held registers, small: without the rule refused, back to the first", 30, 30, 3, 10, 5, 21, {{false, 0}},
+       {3}, MPP_FORMS_WHERE_REBUILT, false, 0, 0, 1, 1},
+      {"held registers near the part: the flattened level without the rule, which stands", 32, 32, 3, 5, 4, 9,
+       {{true, 50}, {true, 44}, {true, 45}, {true, 46}, {true, 42}}, {10, 8, 21, 21, 0}, MPP_FORMS_BASALT, false, 0,
+       0, 1, 0},
+      {"held registers near the part: neither without the rule better, back to the cascades", 32, 32, 3, 5, 4, 9,
+       {{true, 50}, {true, 44}, {true, 40}, {true, 41}, {true, 40}}, {10, 8, 21, 21, 11}, MPP_FORMS_BASALT, false, 0,
+       0, 1, 3},
+      {"held registers and buffers as expanders: without the step no better, back to without the rule", 30, 30, 3,
+       10, 5, 21, {{true, 41}, {true, 43}}, {16, 21}, MPP_FORMS_WHERE_REBUILT, false, 0, 2, 1, 1, true},
+      {"held registers and buffers as expanders: without the step, which stands", 30, 30, 3, 10, 5, 21,
+       {{true, 41}, {true, 40}}, {16, 0}, MPP_FORMS_WHERE_REBUILT, false, 0, 2, 1, 1},
+      {"held registers after every tree's buffers won: at their level too, back to them", 32, 32, 0, 5, 0, 9,
+       {{true, 40}, {true, 45}, {true, 41}}, {21, 21, 12}, MPP_FORMS_BASALT, false, 0, 0, 1, 2},
+      {"held registers: flattened without the rule best, without the step no better, back to it", 32, 32, 0, 0, 4,
+       10, {{true, 40}, {true, 44}, {true, 38}, {true, 39}}, {21, 21, 16, 21}, MPP_FORMS_BASALT, false, 0, 2, 1, 0,
+       true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     mpp_form_weighing w;
     EXPECT_EQ(mpp_form_weighing_start(&w, 46, row.cells_now, row.near_cells, 64, row.cascades, row.wider, row.buffers,
-                                      row.reach, row.flattened_too, row.trees_alone, row.softs, row.pairs),
+                                      row.reach, row.flattened_too, row.trees_alone, row.softs, row.held,
+                                      row.pairs),
               row.first_answer);
     std::vector<int> answers;
     for (const auto& [fits, cells] : row.runs) answers.push_back(mpp_form_weighing_next(&w, fits, cells));
     EXPECT_EQ(answers, row.answers);
+    EXPECT_EQ(w.held_level, row.held_level);
+    EXPECT_EQ(w.held_back, row.held_back);
+    if (row.held > 0) {
+      EXPECT_EQ(cmp_held_off_level, row.held_level);
+      EXPECT_EQ(cmp_held_off_back != 0, row.held_back);
+    }
   }
 }
 

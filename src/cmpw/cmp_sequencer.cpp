@@ -350,6 +350,22 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // the run back to the chains as built after it).
   static bool running_held = true;
   static bool as_built_held = true;
+  // Whether synthesis keeps deep logic that several inputs read as
+  // buffers: toggled by the start again that asks for it, which begins a
+  // compile afresh from its first run, every later run taking the same.
+  static bool shared_logic = false;
+  const bool shared_restart = again == CMP_AGAIN_SHARED_LOGIC;
+  if (shared_restart) {
+    shared_logic = !shared_logic;
+    running = CMP_PARITY_FIRST;
+    running_level = 1;
+    running_softs = true;
+    running_held = true;
+    softs_off = false;
+    softs_back = false;
+    softs_back_level = 1;
+    cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+  }
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
@@ -372,8 +388,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs                ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK                                 ? as_built_attempt
                       : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
                       : weighed_form >= 0                                           ? CMP_PARITY_CASCADES
@@ -404,14 +420,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                                          : 0;
   };
   const int asked_level = back_form >= 0 ? back_form : weighed_form;
-  if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
-      : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
+  if (shared_restart                                                                 ? false
+      : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
+      : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
       : chains ? chain_attempt <= cmp_chain_attempt
                : order(attempt, asked_level) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  if (chains || without_softs) {
+  if (chains || without_softs || shared_restart) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
   }
@@ -439,6 +456,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().ls_allow_softs_as_expanders(true);
       cmp_services().ps_allow_held_registers(true);
+      cmp_services().ls_allow_shared_logic_buffers(false);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
@@ -446,6 +464,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       running_level = 1;
       running_softs = true;
       running_held = true;
+      shared_logic = false;
       softs_off = false;
       softs_back = false;
       softs_back_level = 1;
@@ -462,15 +481,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs           ? 1
-                    : back_to_softs                                          ? softs_back_level
-                    : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
-                    : weighed_form >= 0                                      ? weighed_form
-                    : back_form >= 0                                         ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                        ? 0
-                    : attempt == CMP_PARITY_WIDER                            ? 2
-                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
-                                                                             : 3;
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart ? 1
+                    : back_to_softs                                                  ? softs_back_level
+                    : again == CMP_AGAIN_CHAINS_BACK                                 ? as_built_level
+                    : weighed_form >= 0                                              ? weighed_form
+                    : back_form >= 0                                                 ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                                ? 0
+                    : attempt == CMP_PARITY_WIDER                                    ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0         ? weighed_level
+                                                                                     : 3;
   running_level = level;
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
@@ -478,6 +497,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   running_held = !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
   cmp_services().ls_allow_softs_as_expanders(running_softs);
   cmp_services().ps_allow_held_registers(running_held);
+  cmp_services().ls_allow_shared_logic_buffers(shared_logic);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

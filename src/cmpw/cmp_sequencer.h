@@ -72,7 +72,12 @@ extern int stop_after_simnet;
 // last, needs more logic cells than another, the compile goes back to the
 // refused form of fewest cells, whose refusal stands: the usual buffers
 // (CMP_AGAIN_BACK_FIRST), every tree's buffers (CMP_AGAIN_BACK_WIDER) or
-// flattened (CMP_AGAIN_BACK_FLATTENED).
+// flattened (CMP_AGAIN_BACK_FLATTENED).  Where the result of a compile of
+// a design near its part's size (or refused) stands and synthesis found
+// deep logic that several inputs read, the compile starts again from its
+// first run with that logic kept as buffers, for every run that follows;
+// where those runs end larger, it starts once more without them, and that
+// result stands (CMP_AGAIN_SHARED_LOGIC, both ways).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -93,7 +98,8 @@ enum cmp_again : int {
   CMP_AGAIN_WITHOUT_SOFTS = 16,
   CMP_AGAIN_BACK_SOFTS = 17,
   CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
-  CMP_AGAIN_BACK_FIRST = 19
+  CMP_AGAIN_BACK_FIRST = 19,
+  CMP_AGAIN_SHARED_LOGIC = 24
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

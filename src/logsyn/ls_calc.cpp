@@ -169,6 +169,7 @@ void ls_calc_all_equations() {
   ls_global_input_assignments();
   ls_convert_carry_cascade();
   ls_xor_operand_buffers_made = ls_keep_xor_operands();
+  ls_keep_shared_logic();
   db_clear_all_flags(kStartMarks);
   ls_hash_all_pterms();
   for_each_record(DBRT_OUTPUT, first_pass);

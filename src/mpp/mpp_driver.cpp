@@ -838,11 +838,57 @@ int without_softs_refused() {
   return 17;
 }
 
+// The runs of one compile request with and without the buffers of deep
+// logic that several inputs read.  Some designs take far fewer cells with
+// such logic kept as cells of its own (a design of deep random logic took
+// 60 logic cells flattened, 43 with it kept), others more.
+mpp_shared_logic_state shared_logic;
+
+constexpr int kAgainSharedLogic = 25;
+
+void start_shared_logic_of_compile() {
+  if (!cmp_later_run) shared_logic = {};
+}
+
+}  // namespace
+
+int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int part_cells, int possible) {
+  if (s->back) return 0;
+  if (!s->with) {
+    const bool near = !fits || cells * 4 >= part_cells * kNearPartSizeQuarters;
+    if (!near || possible == 0) return 0;
+    *s = {true, false, fits, cells};
+    return kAgainSharedLogic;
+  }
+  const bool better = fits ? !s->fits || cells <= s->cells : !s->fits && cells < s->cells;
+  if (better) return 0;
+  s->back = true;
+  return kAgainSharedLogic;
+}
+
+namespace {
+
+// The result of this run stands, placed (fits) or refused: where the
+// compile may weigh deep logic kept as buffers, what mpp answers (0: it
+// stands).  The runs with them start afresh, as a compile does.  A design
+// the partition's first checks refused (`checked`) is weighed only where
+// its logic cells fill three quarters of the part: its pins or another
+// resource may be what the part lacks, which no buffer changes.
+int shared_logic_end(bool fits, bool checked = false) {
+  if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
+  const int again = mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(),
+                                          mpp_chip_of(1)->cap.mcells, ls_shared_logic_buffers_possible);
+  if (again != 0) softs = {};
+  return again;
+}
+
 }  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
   start_softs_of_compile();
+  start_shared_logic_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
@@ -921,6 +967,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return back;
         }
+        if (const int again = shared_logic_end(true); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
       }
       if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
         // Flattened, the design that fit does not: back to the first.
@@ -974,6 +1024,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
+        if (const int again = shared_logic_end(false); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {
@@ -983,6 +1037,9 @@ int mpp() {
         failed = true;
       }
     } else if (const int again = softs_refusal_back(); again != 0) {
+      mpp_forget_declined_reason();
+      return again;
+    } else if (const int again = shared_logic_end(false, true); again != 0) {
       mpp_forget_declined_reason();
       return again;
     } else {

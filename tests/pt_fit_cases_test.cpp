@@ -1614,6 +1614,13 @@ const Case kCases[] = {
     {"open drain of a parity", "top", kOpenDrainParity, {}, {kBS1064J44}},
     {"open drain of a wide XOR", "top", kOpenDrainWideXor, {}, {kBS1064J44}},
     {"rm11", "rm11", nullptr, kClocked, {kRG1256Q208}},
+    // Deep random logic that several inputs read, kept as cells of its own
+    // where the design fills half its part: 43 cells where flattened into
+    // every reader it took 47 (55 on Basalt); c3540 fits in 196 of 256,
+    // where flattened it needed 311.
+    {"rm11 with shared logic kept", "rm11", nullptr, kClocked, {kRG1164J68, kRG1164Q100, kSL2064J68}, "", 43},
+    {"rm11 with shared logic kept, without the XOR", "rm11", nullptr, kClocked, {kBS1064J44}, "", 46},
+    {"c3540 with shared logic kept", "c3540", nullptr, {}, {kRG1256Q208}, "", 196},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     {"comparison of a comparison", "top", kComparisonOfComparison, {}, {kBS1064J44, kRG1032J44, kRG2016D24}},
     {"comparison of a comparison beside a bidirectional pin", "cmpbidir11", nullptr, {}, {kBS1064J44, kRG1032J44, kBW0948J68}},

@@ -3,12 +3,13 @@
 // fitted equation.  A small product-term symbol table per record finds the
 // records its equations refer to.  Before the passes, on parts with
 // shareable expanders, parities nested with other logic that would flatten
-// past a macrocell get SOFT buffers.  The first pass walks on only through
-// SOFT buffers, tri-state buffers and pins; the second walks through
-// everything and recalculates the records the first pass marked (feeders of
-// tri-state buffers, NOT-gate push-back candidates); finally the buffers
-// synthesis inserted on the way are calculated, and global signals used
-// inside product terms are reported.
+// past a macrocell get SOFT buffers, and where the compile asks for it,
+// so does deep logic that several inputs read.  The first pass walks on
+// only through SOFT buffers, tri-state buffers and pins; the second walks
+// through everything and recalculates the records the first pass marked
+// (feeders of tri-state buffers, NOT-gate push-back candidates); finally
+// the buffers synthesis inserted on the way are calculated, and global
+// signals used inside product terms are reported.
 
 #include <vector>
 

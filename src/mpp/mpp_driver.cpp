@@ -868,14 +868,24 @@ int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int p
 
 namespace {
 
+// Whether the design's pins are more than its one part has: no buffer
+// makes them fewer.
+bool pins_over_part() {
+  int pins = 0;
+  for (int cell = 1; cell <= mpp_cell_count; ++cell) pins += (mpp_cell[cell]->rdf_bits & RDFPIN) != 0;
+  const mpp_capacity& cap = mpp_chip_of(1)->cap;
+  return pins > cap.io_pins + cap.dedicated_inputs;
+}
+
 // The result of this run stands, placed (fits) or refused: where the
 // compile may weigh deep logic kept as buffers, what mpp answers (0: it
 // stands).  The runs with them start afresh, as a compile does.  A design
-// the partition's first checks refused (`checked`) is weighed only where
-// its logic cells fill three quarters of the part: its pins or another
-// resource may be what the part lacks, which no buffer changes.
+// refused for its pins is not weighed, nor one the partition's first
+// checks refused (`checked`) with logic cells that fill less than three
+// quarters of the part: another resource is what the part lacks.
 int shared_logic_end(bool fits, bool checked = false) {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  if (!fits && pins_over_part()) return 0;
   if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
   const int again = mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(),
                                           mpp_chip_of(1)->cap.mcells, ls_shared_logic_buffers_possible);

@@ -1091,6 +1091,27 @@ bool shared_and_wide(std::int32_t r, double cell, Sizes* sizes, const Readers& r
   return smaller(sizes->of(r)) > 1.5 * cell && readers.count(r) >= 2;
 }
 
+// The gates that some primitive's input reads, through the gates between.
+std::set<std::int32_t> gates_read_by_primitives() {
+  std::set<std::int32_t> reached;
+  std::vector<std::int32_t> work;
+  const std::int32_t last = db_get_last_record();
+  auto reach = [&](std::int32_t r, int k) {
+    const std::int32_t s = DB_ABS(ls_source(r, k));
+    if (is_gate(s) && reached.insert(s).second) work.push_back(s);
+  };
+  for (std::int32_t r = DB_FIRST_ID; r < last; ++r) {
+    if (!db_is_valid_record(r) || is_gate(r)) continue;
+    for (int k = 0; k < ls_max_sources(ls_record_type(r)); ++k) reach(r, k);
+  }
+  while (!work.empty()) {
+    const std::int32_t g = work.back();
+    work.pop_back();
+    for (int k = 0; k < info_of(g).inputs; ++k) reach(g, k);
+  }
+  return reached;
+}
+
 }  // namespace
 
 int ls_shared_logic_buffers_possible = 0;
@@ -1104,9 +1125,8 @@ int ls_keep_shared_logic() {
   Sizes sizes;
   const Readers readers;
   std::vector<std::int32_t> kept;
-  const std::int32_t last = db_get_last_record();
-  for (std::int32_t r = DB_FIRST_ID; r < last; ++r)
-    if (db_is_valid_record(r) && shared_and_wide(r, cell, &sizes, readers)) kept.push_back(r);
+  for (std::int32_t r : gates_read_by_primitives())
+    if (shared_and_wide(r, cell, &sizes, readers)) kept.push_back(r);
   ls_shared_logic_buffers_possible = static_cast<int>(kept.size());
   if (!shared_logic_buffers_allowed) return 0;
   // Buffers like a designer's, as the parity operands above: a reader

@@ -102,7 +102,7 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // several inputs read (ls_shared_logic_buffers_possible): the compile
 // starts again from its first run with that logic kept as buffers; 25
 // again at the end of those runs where they are refused with no fewer
-// logic cells, or fit with more logic cells (or are refused where the
+// logic cells, or fit with no fewer logic cells (or are refused where the
 // first runs fit): the compile starts once more without the buffers, and
 // that result stands.
 int mpp();

@@ -860,7 +860,10 @@ int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int p
     *s = {true, false, fits, cells};
     return kAgainSharedLogic;
   }
-  const bool better = fits ? !s->fits || cells <= s->cells : !s->fits && cells < s->cells;
+  // As many cells are no gain: the fitter may still take a cell more for
+  // the buffers (two Basalt designs took 38 and 40 logic cells without
+  // them, 39 and 41 with them, both placed in as many).
+  const bool better = fits ? !s->fits || cells < s->cells : !s->fits && cells < s->cells;
   if (better) return 0;
   s->back = true;
   return kAgainSharedLogic;

@@ -1035,7 +1035,7 @@ struct mpp_shared_logic_state {
 // `possible` such gates: 25 to start the compile again with them kept as
 // buffers, once, where the design is refused or fits in at least half the
 // part; at the end of those runs 0 where they fit where the first did
-// not, or fit in no more logic cells, or are refused with fewer; else 25
+// not, or fit in fewer logic cells, or are refused with fewer; else 25
 // to start once more without them, whose result then stands (0).
 int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int part_cells, int possible);
 // Shows the reason the user declined to ignore assignments for, if any.

@@ -562,7 +562,7 @@ TEST(RefusedForms, TheCascadesAreTriedAndTheRefusedFormOfFewestCellsStands) {
 // refused or fills half the part and synthesis found deep logic that
 // several inputs read, the compile starts again with it kept as buffers
 // (25); at the end of those runs their result stands where it fits where
-// the first did not, fits in no more cells, or is refused with fewer;
+// the first did not, fits in fewer cells, or is refused with fewer;
 // else the compile goes back without them (25), and that result stands.
 TEST(SharedLogic, AResultNearThePartsSizeIsWeighedWithDeepLogicKept) {
   struct Row {
@@ -573,7 +573,7 @@ TEST(SharedLogic, AResultNearThePartsSizeIsWeighedWithDeepLogicKept) {
   };
   const std::vector<Row> rows = {
       {"fewer cells with the buffers: they stand", 4, {{true, 47}, {true, 43}}, {25, 0}},
-      {"as many cells: they stand", 4, {{true, 47}, {true, 47}}, {25, 0}},
+      {"as many cells: back without them", 4, {{true, 47}, {true, 47}, {true, 47}}, {25, 25, 0}},
       {"more cells: back without them, which stands", 4, {{true, 40}, {true, 44}, {true, 40}}, {25, 25, 0}},
       {"refused before, fits with them", 4, {{false, 311}, {true, 60}}, {25, 0}},
       {"fit before, refused with them: back", 4, {{true, 60}, {false, 70}, {true, 60}}, {25, 25, 0}},

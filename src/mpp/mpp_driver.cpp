@@ -888,6 +888,12 @@ bool pins_over_part() {
 // quarters of the part: another resource is what the part lacks.
 int shared_logic_end(bool fits, bool checked = false) {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  // A design placed here may still be refused by the fitter (a LAB's
+  // expanders), and no run goes back from the fitter's refusal: a design
+  // that fits is not weighed, so that the buffers never turn a fit into a
+  // refusal (a Slate fit case of every logic cell placed with them was
+  // refused for LAB A's 23 expanders of 16).
+  if (fits && !shared_logic.with) return 0;
   if (!fits && pins_over_part()) return 0;
   if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
   const int again = mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(),

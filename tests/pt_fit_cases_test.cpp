@@ -1614,6 +1614,13 @@ const Case kCases[] = {
     {"open drain of a parity", "top", kOpenDrainParity, {}, {kBS1064J44}},
     {"open drain of a wide XOR", "top", kOpenDrainWideXor, {}, {kBS1064J44}},
     {"rm11", "rm11", nullptr, kClocked, {kRG1256Q208}},
+    // Deep random logic that several inputs read, kept as cells of its own
+    // where the design is refused: c3540 fits in 196 of 256, where
+    // flattened into every reader it needed 311; rm11 is refused with 44
+    // logic cells of 32, where it needed 47.
+    {"c3540 with shared logic kept", "c3540", nullptr, {}, {kRG1256Q208}, "", 196},
+    {"rm11 with shared logic kept, refused", "rm11", nullptr, kClocked, {kRG1032J44},
+     "Error: The design needs 44 logic cells, but the part has 32"},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     {"comparison of a comparison", "top", kComparisonOfComparison, {}, {kBS1064J44, kRG1032J44, kRG2016D24}},
     {"comparison of a comparison beside a bidirectional pin", "cmpbidir11", nullptr, {}, {kBS1064J44, kRG1032J44, kBW0948J68}},
@@ -2098,9 +2105,11 @@ const Case kCases[] = {
     // Too large in every form of its parities' operands; with every XOR
     // tree's buffers it needs fewest (28 logic cells as built, 24 with the
     // chains cut, where the first synthesis takes 37 and 35 and the
-    // flattened one 41): the refusal is theirs, not the first's 35.
+    // flattened one 41): the refusal is theirs, not the first's 35.  With
+    // the deep logic several inputs read kept as cells of its own it needs
+    // 21, and that refusal stands.
     {"too large in every form, fewest cells with every tree's buffers", "wider_refusal24", nullptr, {}, {kRG1032J44},
-     "Error: The design needs 37 macrocells, for its 24 logic cells and the 13 inputs that the dedicated inputs do not "
+     "Error: The design needs 34 macrocells, for its 21 logic cells and the 13 inputs that the dedicated inputs do not "
      "take, but the part has 32"},
     // A NOR over a comparison, !(io0 & !i7 & ...), stayed a SOFT buffer
     // read inside an expander, a macrocell of its own: 10 logic cells and 7

@@ -357,6 +357,23 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static int held_weighed = 0;
   static bool held_back = false;
   static bool running_held_form = false;
+  // Whether synthesis keeps deep logic that several inputs read as
+  // buffers: toggled by the start again that asks for it, which begins a
+  // compile afresh from its first run, every later run taking the same.
+  static bool shared_logic = false;
+  const bool shared_restart = again == CMP_AGAIN_SHARED_LOGIC;
+  if (shared_restart) {
+    shared_logic = !shared_logic;
+    running = CMP_PARITY_FIRST;
+    running_level = 1;
+    running_softs = true;
+    running_held = true;
+    running_held_form = false;
+    softs_off = false;
+    softs_back = false;
+    softs_back_level = 1;
+    cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+  }
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
@@ -389,8 +406,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                         : back_to_held                      ? held_level
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs                ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK                                 ? as_built_attempt
                       : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
                       : weighed_form >= 0                                           ? CMP_PARITY_CASCADES
@@ -425,15 +442,16 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run without the held-register rule follows the cascades, whatever
   // its level, and comes before the usual buffers without the step.
   const int running_order = running_held_form ? order(CMP_PARITY_CASCADES, 3) : order(running, running_level);
-  if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
-      : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
-      : again == CMP_AGAIN_WITHOUT_HELD ? !held_form && !back_to_held
-      : chains                          ? chain_attempt <= cmp_chain_attempt
-                                        : order(attempt, asked_level) <= running_order) {
+  if (shared_restart                                                                 ? false
+      : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
+      : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
+      : again == CMP_AGAIN_WITHOUT_HELD                                              ? !held_form && !back_to_held
+      : chains ? chain_attempt <= cmp_chain_attempt
+               : order(attempt, asked_level) <= running_order) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  if (chains || without_softs) {
+  if (chains || without_softs || shared_restart) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
     held_weighed = 0;
@@ -465,6 +483,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().ls_allow_softs_as_expanders(true);
       cmp_services().ps_allow_held_registers(true);
+      cmp_services().ls_allow_shared_logic_buffers(false);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
@@ -475,6 +494,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       held_weighed = 0;
       held_back = false;
       running_held_form = false;
+      shared_logic = false;
       softs_off = false;
       softs_back = false;
       softs_back_level = 1;
@@ -491,15 +511,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs           ? 1
-                    : back_to_softs                                          ? softs_back_level
-                    : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
-                    : weighed_form >= 0                                      ? weighed_form
-                    : back_form >= 0                                         ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                        ? 0
-                    : attempt == CMP_PARITY_WIDER                            ? 2
-                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
-                                                                             : 3;
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart ? 1
+                    : back_to_softs                                                  ? softs_back_level
+                    : again == CMP_AGAIN_CHAINS_BACK                                 ? as_built_level
+                    : weighed_form >= 0                                              ? weighed_form
+                    : back_form >= 0                                                 ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                                ? 0
+                    : attempt == CMP_PARITY_WIDER                                    ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0         ? weighed_level
+                                                                                     : 3;
   running_level = level;
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
@@ -508,6 +528,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   running_held_form = held_form;
   cmp_services().ls_allow_softs_as_expanders(running_softs);
   cmp_services().ps_allow_held_registers(running_held);
+  cmp_services().ls_allow_shared_logic_buffers(shared_logic);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

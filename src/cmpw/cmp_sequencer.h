@@ -81,6 +81,12 @@ extern int stop_after_simnet;
 // On Basalt the usual buffers with the partitioner's rebuild planning
 // parities of two signals are weighed after every other form
 // (CMP_AGAIN_WEIGHED_PAIRS); where they take fewest cells that run stands.
+// Where a design whose pins fit its part is refused in every form and
+// synthesis found deep logic that several inputs read, the compile starts
+// again from its first run with that logic kept as buffers, for every run
+// that follows; where those runs end refused with no fewer cells, it
+// starts once more without them, and that result stands
+// (CMP_AGAIN_SHARED_LOGIC, both ways).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -103,7 +109,8 @@ enum cmp_again : int {
   CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
   CMP_AGAIN_BACK_FIRST = 19,
   CMP_AGAIN_WITHOUT_HELD = 20,
-  CMP_AGAIN_WEIGHED_PAIRS = 23
+  CMP_AGAIN_WEIGHED_PAIRS = 23,
+  CMP_AGAIN_SHARED_LOGIC = 24
 };
 // The buffer level of the run without the held-register rule
 // (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,

@@ -82,6 +82,9 @@ struct cmp_service_table {
   // power-up 0 GND (on, but in the run weighed without the SOFT buffers
   // as expanders, which is weighed without this late step too).
   void (*ps_allow_held_registers)(bool allow);
+  // Whether synthesis keeps deep logic that several inputs read as
+  // buffers of its own (off, but in the runs weighed with them).
+  void (*ls_allow_shared_logic_buffers)(bool allow);
   // What synthesis counted of parity operands for the partitioner's
   // weighing (the buffers it made, and those Basalt's cascades would add):
   // read when the database is saved for a restart at the partitioner, and

@@ -3,12 +3,13 @@
 // fitted equation.  A small product-term symbol table per record finds the
 // records its equations refer to.  Before the passes, on parts with
 // shareable expanders, parities nested with other logic that would flatten
-// past a macrocell get SOFT buffers.  The first pass walks on only through
-// SOFT buffers, tri-state buffers and pins; the second walks through
-// everything and recalculates the records the first pass marked (feeders of
-// tri-state buffers, NOT-gate push-back candidates); finally the buffers
-// synthesis inserted on the way are calculated, and global signals used
-// inside product terms are reported.
+// past a macrocell get SOFT buffers, and where the compile asks for it,
+// so does deep logic that several inputs read.  The first pass walks on
+// only through SOFT buffers, tri-state buffers and pins; the second walks
+// through everything and recalculates the records the first pass marked
+// (feeders of tri-state buffers, NOT-gate push-back candidates); finally
+// the buffers synthesis inserted on the way are calculated, and global
+// signals used inside product terms are reported.
 
 #include <vector>
 
@@ -169,6 +170,7 @@ void ls_calc_all_equations() {
   ls_global_input_assignments();
   ls_convert_carry_cascade();
   ls_xor_operand_buffers_made = ls_keep_xor_operands();
+  ls_keep_shared_logic();
   db_clear_all_flags(kStartMarks);
   ls_hash_all_pterms();
   for_each_record(DBRT_OUTPUT, first_pass);

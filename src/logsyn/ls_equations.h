@@ -244,6 +244,19 @@ int ls_keep_xor_operands();
 // nested parities and comparisons of words (4: every tree's buffers
 // alone, weighed against a first run that fit).
 extern int ls_xor_operand_buffers_made;
+// Deep logic that several inputs read is flattened into each of them, its
+// sum copied (and multiplied by the logic beside it) into every reader.
+// On product-term parts, where the compile allows it, each AND, OR or XOR
+// gate two or more inputs read whose flattened sum is more than half as
+// large again as a macrocell's product terms becomes a SOFT buffer, a cell
+// of its own, before the equations are calculated; the number made.  Where
+// the compile does not allow it (the default), or on look-up-table parts,
+// it makes none.  Some designs take fewer cells so, others more, so a
+// compile weighs the two where ls_shared_logic_buffers_possible, the gates
+// such a run would keep, counted in every run, is not 0.
+int ls_keep_shared_logic();
+void ls_allow_shared_logic_buffers(bool allow);
+extern int ls_shared_logic_buffers_possible;
 // The buffers Basalt's cascades of parities (level 3) would add to those
 // of level 1, counted in a run at level 1 (0 elsewhere): where there are
 // any, a first run that fits is weighed against a run with them.

@@ -1072,3 +1072,68 @@ int ls_keep_xor_operands() {
   }
   return static_cast<int>(kept.size());
 }
+
+namespace {
+
+bool shared_logic_buffers_allowed = false;
+
+// Whether gate r is logic that the walk copies into several readers at a
+// cost: an AND, OR or XOR made by no synthesis step, reading no state,
+// that two or more inputs read as a function of their own, and whose
+// flattened sum (the smaller of it and its complement) is more than half
+// as large again as a macrocell's product terms.
+bool shared_and_wide(std::int32_t r, double cell, Sizes* sizes, const Readers& readers) {
+  if (!is_gate(r)) return false;
+  bool inverted = false;
+  const int op = op_of(r, &inverted);
+  if (op != LS_TOK_AND && op != LS_TOK_OR && op != LS_TOK_XOR) return false;
+  if (!may_take_soft(r, op == LS_TOK_XOR, sizes)) return false;
+  return smaller(sizes->of(r)) > 1.5 * cell && readers.count(r) >= 2;
+}
+
+// The gates that some primitive's input reads, through the gates between.
+std::set<std::int32_t> gates_read_by_primitives() {
+  std::set<std::int32_t> reached;
+  std::vector<std::int32_t> work;
+  const std::int32_t last = db_get_last_record();
+  auto reach = [&](std::int32_t r, int k) {
+    const std::int32_t s = DB_ABS(ls_source(r, k));
+    if (is_gate(s) && reached.insert(s).second) work.push_back(s);
+  };
+  for (std::int32_t r = DB_FIRST_ID; r < last; ++r) {
+    if (!db_is_valid_record(r) || is_gate(r)) continue;
+    for (int k = 0; k < ls_max_sources(ls_record_type(r)); ++k) reach(r, k);
+  }
+  while (!work.empty()) {
+    const std::int32_t g = work.back();
+    work.pop_back();
+    for (int k = 0; k < info_of(g).inputs; ++k) reach(g, k);
+  }
+  return reached;
+}
+
+}  // namespace
+
+int ls_shared_logic_buffers_possible = 0;
+
+void ls_allow_shared_logic_buffers(bool allow) { shared_logic_buffers_allowed = allow; }
+
+int ls_keep_shared_logic() {
+  ls_shared_logic_buffers_possible = 0;
+  if (ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 || !ls_can_do_auto_soft_insert) return 0;
+  const double cell = ls_ddf.hdr.PTPerMC;
+  Sizes sizes;
+  const Readers readers;
+  std::vector<std::int32_t> kept;
+  for (std::int32_t r : gates_read_by_primitives())
+    if (shared_and_wide(r, cell, &sizes, readers)) kept.push_back(r);
+  ls_shared_logic_buffers_possible = static_cast<int>(kept.size());
+  if (!shared_logic_buffers_allowed) return 0;
+  // Buffers like a designer's, as the parity operands above: a reader
+  // whose sum stays small with the logic taken in still takes it in.
+  for (std::int32_t r : kept) {
+    ls_insert_auto_soft(r, nullptr);
+    if (ls_record_type(r) == DBRT_SOFT) db_ptr(r)->flags &= ~LS_FLAG_SYNTHESIZED;
+  }
+  return static_cast<int>(kept.size());
+}

@@ -104,7 +104,13 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // (ls_xor_cascade_buffers_possible), 3 tries the cascades too; where
 // that run is refused with more logic cells than another refused form,
 // 20 (the usual buffers), 12 or 13 go back to the one of fewest, whose
-// refusal stands (nothing reported).
+// refusal stands (nothing reported).  25 where the refusal of a compile
+// on one fixed product-term part stands, its pins within the part's, and
+// synthesis found deep logic that several inputs read
+// (ls_shared_logic_buffers_possible): the compile starts again from its
+// first run with that logic kept as buffers; 25 again at the end of those
+// runs where they are refused with no fewer logic cells: the compile
+// starts once more without the buffers, and that result stands.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

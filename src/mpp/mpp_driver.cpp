@@ -928,11 +928,76 @@ int without_softs_refused() {
   return 17;
 }
 
+// The runs of one compile request with and without the buffers of deep
+// logic that several inputs read.  Some designs take far fewer cells with
+// such logic kept as cells of its own (a design of deep random logic took
+// 60 logic cells flattened, 43 with it kept), others more.
+mpp_shared_logic_state shared_logic;
+
+constexpr int kAgainSharedLogic = 25;
+
+void start_shared_logic_of_compile() {
+  if (!cmp_later_run) shared_logic = {};
+}
+
+}  // namespace
+
+int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int part_cells, int possible) {
+  if (s->back) return 0;
+  if (!s->with) {
+    const bool near = !fits || cells * 4 >= part_cells * kNearPartSizeQuarters;
+    if (!near || possible == 0) return 0;
+    *s = {true, false, fits, cells};
+    return kAgainSharedLogic;
+  }
+  // As many cells are no gain: the fitter may still take a cell more for
+  // the buffers (two Basalt designs took 38 and 40 logic cells without
+  // them, 39 and 41 with them, both placed in as many).
+  const bool better = fits ? !s->fits || cells < s->cells : !s->fits && cells < s->cells;
+  if (better) return 0;
+  s->back = true;
+  return kAgainSharedLogic;
+}
+
+namespace {
+
+// Whether the design's pins are more than its one part has: no buffer
+// makes them fewer.
+bool pins_over_part() {
+  int pins = 0;
+  for (int cell = 1; cell <= mpp_cell_count; ++cell) pins += (mpp_cell[cell]->rdf_bits & RDFPIN) != 0;
+  const mpp_capacity& cap = mpp_chip_of(1)->cap;
+  return pins > cap.io_pins + cap.dedicated_inputs;
+}
+
+// The result of this run stands, placed (fits) or refused: where the
+// compile may weigh deep logic kept as buffers, what mpp answers (0: it
+// stands).  The runs with them start afresh, as a compile does.  A design
+// refused for its pins is not weighed, nor one the partition's first
+// checks refused (`checked`) with logic cells that fill less than three
+// quarters of the part: another resource is what the part lacks.
+int shared_logic_end(bool fits, bool checked = false) {
+  if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  // A design placed here may still be refused by the fitter (a LAB's
+  // expanders), and no run goes back from the fitter's refusal: a design
+  // that fits is not weighed, so that the buffers never turn a fit into a
+  // refusal (a Slate fit case of every logic cell placed with them was
+  // refused for LAB A's 23 expanders of 16).
+  if (fits && !shared_logic.with) return 0;
+  if (!fits && pins_over_part()) return 0;
+  if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
+  const int again = mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(),
+                                          mpp_chip_of(1)->cap.mcells, ls_shared_logic_buffers_possible);
+  if (again != 0) softs = {};
+  return again;
+}
+
 }  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
   start_softs_of_compile();
+  start_shared_logic_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
@@ -1011,6 +1076,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return back;
         }
+        if (const int again = shared_logic_end(true); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
       }
       if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
         // Flattened, the design that fit does not: back to the first.
@@ -1064,6 +1133,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
+        if (const int again = shared_logic_end(false); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {
@@ -1073,6 +1146,9 @@ int mpp() {
         failed = true;
       }
     } else if (const int again = softs_refusal_back(); again != 0) {
+      mpp_forget_declined_reason();
+      return again;
+    } else if (const int again = shared_logic_end(false, true); again != 0) {
       mpp_forget_declined_reason();
       return again;
     } else {

@@ -1035,6 +1035,24 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
 // With 21 its level and whether it goes back to that form are set in `w`
 // and in cmp_held_off_level and cmp_held_off_back for the sequencer.
 int mpp_form_weighing_next(mpp_form_weighing* w, bool fits, int cells);
+// The runs of one compile request and the buffers of deep logic that
+// several inputs read (ls_shared_logic_buffers_possible): whether the
+// compile started again with them, and the result that stood before
+// (placed, its logic cells); whether it then went back without them.
+struct mpp_shared_logic_state {
+  bool with = false;
+  bool back = false;
+  bool fits = false;
+  int cells = 0;
+};
+// The result of a run stands, placed (fits) or refused with `cells`
+// logic cells on a part of `part_cells` macrocells, where synthesis found
+// `possible` such gates: 25 to start the compile again with them kept as
+// buffers, once, where the design is refused or fits in at least half the
+// part; at the end of those runs 0 where they fit where the first did
+// not, or fit in fewer logic cells, or are refused with fewer; else 25
+// to start once more without them, whose result then stands (0).
+int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int part_cells, int possible);
 // Shows the reason the user declined to ignore assignments for, if any.
 void mpp_show_declined_reason();
 // Reports that the design cannot be partitioned (E 35/17), after the text of

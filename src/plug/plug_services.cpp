@@ -54,6 +54,7 @@ void plug_stage_services() {
   s.ls_allow_xor_operand_buffers = [](int level) { ls_allow_xor_operand_buffers(level); };
   s.ls_allow_softs_as_expanders = [](bool allow) { ls_allow_softs_as_expanders(allow); };
   s.ps_allow_held_registers = [](bool allow) { ps_allow_held_registers(allow); };
+  s.ls_allow_shared_logic_buffers = [](bool allow) { ls_allow_shared_logic_buffers(allow); };
   s.ls_parity_buffer_counts = [](int* made, int* cascades_possible) {
     *made = ls_xor_operand_buffers_made;
     *cascades_possible = ls_xor_cascade_buffers_possible;

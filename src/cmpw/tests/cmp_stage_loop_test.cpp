@@ -303,6 +303,10 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
     return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
   };
   const Calls cut_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  const Calls shared_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_shared_logic_buffers:1",
+                              "mpp_set_parity_attempt:0"};
+  const Calls shared_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_shared_logic_buffers:1",
+                              "mpp_set_parity_attempt:4"};
   const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
   const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
@@ -403,6 +407,22 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
        join({first, held_run(0, 4), first, cut_run, first, held_run(0, 4), first, held_run(0, 4), fitted, restored,
              restored, restored, restored, {"db_end"}}),
        {{0, false}, {0, false}}},
+      // The result stands and the partitioner asks for deep logic kept as
+      // buffers (25): the compile starts afresh from the first run with
+      // them, every run after it taking them too, even after a start again
+      // without buffers as expanders; a second 25 starts once more without
+      // them.
+      {"shared logic kept: from the first with it, which stands", 25, {1},
+       join({first, shared_first, fitted, restored, {"db_end"}})},
+      {"shared logic kept through the forms weighed after it", 25, {9, 1},
+       join({first, shared_first, first, shared_wider, fitted, restored, restored, {"db_end"}})},
+      {"shared logic kept, then back without it", 25, {25, 1},
+       join({first, shared_first, first, cut_run, fitted, restored, restored, {"db_end"}})},
+      {"shared logic kept after a start without buffers as expanders", 17, {25, 17, 1},
+       join({first, softs_first, first, shared_first, first,
+             {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
+              "ls_allow_shared_logic_buffers:1", "mpp_set_parity_attempt:0"},
+             fitted, restored, restored, restored, {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

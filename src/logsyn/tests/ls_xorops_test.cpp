@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "logsyn/ls_internal.h"
@@ -707,3 +708,112 @@ INSTANTIATE_TEST_SUITE_P(Cases, XorNestedCounted,
                          [](const ::testing::TestParamInfo<NestedCount>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+// Deep logic that several inputs read, kept as buffers where the compile
+// asks for it: which gates become SOFT buffers, that every run counts
+// them, and that the output keeps its function through the calculation.
+struct SharedCase {
+  const char* name;
+  int family;
+  // Builds the design on 24 inputs; fills the gates expected kept.
+  std::function<void(Design*)> build;
+};
+
+// An OR of `n` ANDs of two inputs from i0 (n product terms, 2^n for its
+// complement).
+std::int32_t or_of_pairs(Design* d, std::size_t n) {
+  std::vector<std::int32_t> pairs;
+  for (std::size_t k = 0; k < n; ++k) pairs.push_back(make_gate(DBRT_AND2, {d->in[2 * k], d->in[2 * k + 1]}));
+  return chain(DBRT_OR2, pairs, 0, n);
+}
+
+// (w & i16) # (!w & i17): w read by two gates, once inverted.
+void read_twice(Design* d, std::int32_t w) {
+  d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {w, d->in[16]}),
+                                 make_gate(DBRT_AND2, {make_gate(DBRT_NOT, {w}), d->in[17]})});
+}
+
+const SharedCase kSharedCases[] = {
+    {"an OR of eight pairs read twice on Slate", ls_test::kSlate,
+     [](Design* d) {
+       const std::int32_t w = or_of_pairs(d, 8);
+       read_twice(d, w);
+       d->kept = {w};
+     }},
+    {"an OR of eight pairs read twice on Basalt", ls_test::kBasalt,
+     [](Design* d) {
+       const std::int32_t w = or_of_pairs(d, 8);
+       read_twice(d, w);
+       d->kept = {w};
+     }},
+    {"a parity of four read twice", ls_test::kRidge,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 4);
+       read_twice(d, p);
+       d->kept = {p};
+     }},
+    // Three product terms: copied into its readers, no cell of its own.
+    {"a narrow OR read twice stays flattened", ls_test::kSlate, [](Design* d) { read_twice(d, or_of_pairs(d, 3)); }},
+    // One reader: nothing is copied.
+    {"a wide OR read once stays flattened", ls_test::kSlate,
+     [](Design* d) { d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {or_of_pairs(d, 8), d->in[16]}), d->in[17]}); }},
+};
+
+Design build_shared(const SharedCase& c) {
+  Design d;
+  for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
+  c.build(&d);
+  d.out = make_gate(DBRT_OUTPUT, {d.data});
+  return d;
+}
+
+class SharedLogic : public ls_test::Run, public ::testing::WithParamInterface<std::tuple<SharedCase, bool>> {
+ protected:
+  SharedLogic() : Run(std::get<0>(GetParam()).family) {}
+};
+
+TEST_P(SharedLogic, WideLogicReadTwiceBecomesABufferWhereAllowed) {
+  const auto& [c, allowed] = GetParam();
+  Design done = build_shared(c);
+  Design source = build_shared(c);
+  db_change_type(source.out, DBRT_WIRE);
+  begin();
+  ls_can_do_auto_soft_insert = 1;
+  ls_allow_shared_logic_buffers(allowed);
+  const std::set<std::int32_t> kept(done.kept.begin(), done.kept.end());
+  EXPECT_EQ(ls_keep_shared_logic(), allowed ? static_cast<int>(kept.size()) : 0);
+  EXPECT_EQ(ls_shared_logic_buffers_possible, static_cast<int>(kept.size())) << "counted either way";
+  std::set<std::int32_t> softs;
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) softs.insert(id);
+  EXPECT_EQ(softs, allowed ? kept : std::set<std::int32_t>{});
+  ls_calc_all_equations();
+  ls_allow_shared_logic_buffers(false);
+  ls_process();
+  ls_can_do_auto_soft_insert = 0;
+  ls_test::expect_equal(
+      done.in, "output", [&](ls_oracle::Evaluator& ev) { return ls_oracle::pair(ev, done.out); },
+      [&](ls_oracle::Evaluator& ev) {
+        ls_oracle::Evaluator src(source.in);
+        for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
+        return src.value(source.data);
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SharedLogic, ::testing::Combine(::testing::ValuesIn(kSharedCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<SharedCase, bool>>& i) {
+                           std::string n = std::get<0>(i.param).name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n + (std::get<1>(i.param) ? "_allowed" : "_counted");
+                         });
+
+// A project that forbids automatic buffers gets none, and counts none.
+TEST_F(XorOperandsForbidden, NoSharedLogicBufferWhereAutomaticBuffersAreOff) {
+  Design d = build_shared(kSharedCases[0]);
+  begin();
+  ls_can_do_auto_soft_insert = 0;
+  ls_allow_shared_logic_buffers(true);
+  EXPECT_EQ(ls_keep_shared_logic(), 0);
+  ls_allow_shared_logic_buffers(false);
+  EXPECT_EQ(ls_shared_logic_buffers_possible, 0);
+  EXPECT_EQ(db_find_next_record(0, DBRT_SOFT), 0);
+}

@@ -608,6 +608,42 @@ TEST(RefusedForms, TheCascadesAreTriedAndTheRefusedFormOfFewestCellsStands) {
   }
 }
 
+// The result of a compile stands on a part of 64 macrocells: where it is
+// refused or fills half the part and synthesis found deep logic that
+// several inputs read, the compile starts again with it kept as buffers
+// (25); at the end of those runs their result stands where it fits where
+// the first did not, fits in fewer cells, or is refused with fewer;
+// else the compile goes back without them (25), and that result stands.
+TEST(SharedLogic, AResultNearThePartsSizeIsWeighedWithDeepLogicKept) {
+  struct Row {
+    const char* name;
+    int possible;
+    std::vector<std::pair<bool, int>> runs;  // each result that stands: placed, its logic cells
+    std::vector<int> answers;
+  };
+  const std::vector<Row> rows = {
+      {"fewer cells with the buffers: they stand", 4, {{true, 47}, {true, 43}}, {25, 0}},
+      {"as many cells: back without them", 4, {{true, 47}, {true, 47}, {true, 47}}, {25, 25, 0}},
+      {"more cells: back without them, which stands", 4, {{true, 40}, {true, 44}, {true, 40}}, {25, 25, 0}},
+      {"refused before, fits with them", 4, {{false, 311}, {true, 60}}, {25, 0}},
+      {"fit before, refused with them: back", 4, {{true, 60}, {false, 70}, {true, 60}}, {25, 25, 0}},
+      {"refused both ways, fewer cells with them", 4, {{false, 80}, {false, 70}}, {25, 0}},
+      {"refused both ways, as many with them: back", 4, {{false, 80}, {false, 80}, {false, 80}}, {25, 25, 0}},
+      {"below half the part: stands", 4, {{true, 31}}, {0}},
+      {"half the part: weighed", 4, {{true, 32}, {true, 30}}, {25, 0}},
+      {"no shared logic found: stands", 0, {{true, 60}}, {0}},
+      {"refused, no shared logic found: stands", 0, {{false, 90}}, {0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    mpp_shared_logic_state s;
+    std::vector<int> answers;
+    for (const auto& [fits, cells] : row.runs)
+      answers.push_back(mpp_shared_logic_next(&s, fits, cells, 64, row.possible));
+    EXPECT_EQ(answers, row.answers);
+  }
+}
+
 // The runs of a compile for the operands of parities, on one part of a
 // family: mpp's answer to a shift register compiled for it, with the
 // attempt and the buffers synthesis made given.

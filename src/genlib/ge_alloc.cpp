@@ -401,7 +401,7 @@ int ge_alloc_free_all_memory() {
   ge_fixed_section_info = nullptr;
   ge_fixed_section_info_num = 0;
   ge_fixed_global_largest = 0;
-  ge_fixed_forget_open_sections();
+  ge_fixed_sections_gone();
   first_call_done = false;
   return 0;
 }

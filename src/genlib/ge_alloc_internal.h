@@ -114,6 +114,8 @@ void* ge_fixed_alloc(ge_fixed_mem_mgr* table, std::uint32_t entries, std::size_t
 // Forgets where each pool's search for a free block starts (the sections of
 // every pool are about to go).
 void ge_fixed_forget_open_sections();
+// Forgets every pool section at once (the heap that held them is gone).
+void ge_fixed_sections_gone();
 // True when a pool of `table` serves a b-byte request.
 bool ge_fixed_serves(const ge_fixed_mem_mgr* table, std::uint32_t entries, std::size_t b);
 // Frees p into the pool of `table` that holds it; false when none does.

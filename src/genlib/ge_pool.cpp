@@ -4,6 +4,7 @@
 // per bit.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "genlib/ge_alloc_internal.h"
@@ -44,6 +45,73 @@ void forget_open(const ge_fixed_mem_mgr& e) {
   if (o.entry == &e) o = {};
 }
 
+// Every live section of every pool table in address order, with the entry
+// whose list holds it: a freed block's section is then a binary search away
+// instead of a walk over every section of the table (a pool of a million
+// blocks has a thousand).  The index lives in plain malloc memory so that it
+// never recurses into the pools it describes nor shows in the heap's counts.
+struct section_record {
+  ge_fixed_section* section;
+  ge_fixed_mem_mgr* entry;
+};
+section_record* section_index = nullptr;
+std::size_t indexed = 0;
+std::size_t index_room = 0;
+
+// The position of the first record whose section starts after address a.
+std::size_t records_after(const void* a) {
+  std::size_t lo = 0, hi = indexed;
+  while (lo < hi) {
+    std::size_t mid = (lo + hi) / 2;
+    if (static_cast<const void*>(section_index[mid].section) <= a)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
+// Records section s of entry e; false when there is no memory for it.
+bool index_section(ge_fixed_section* s, ge_fixed_mem_mgr* e) {
+  if (indexed == index_room) {
+    std::size_t room = index_room ? index_room * 2 : 64;
+    auto* grown = static_cast<section_record*>(std::realloc(section_index, room * sizeof(section_record)));
+    if (!grown) return false;
+    section_index = grown;
+    index_room = room;
+  }
+  std::size_t at = records_after(s);
+  std::memmove(section_index + at + 1, section_index + at, (indexed - at) * sizeof(section_record));
+  section_index[at] = {s, e};
+  ++indexed;
+  return true;
+}
+
+void unindex_section(const ge_fixed_section* s) {
+  std::size_t at = records_after(s);
+  if (at == 0 || section_index[at - 1].section != s) return;
+  --at;
+  std::memmove(section_index + at, section_index + at + 1, (indexed - at - 1) * sizeof(section_record));
+  --indexed;
+}
+
+// The table's entries moved from `old_table` to `table`: their records follow.
+void entries_moved(std::uintptr_t old_table, std::uint32_t entries, ge_fixed_mem_mgr* table) {
+  std::uintptr_t old_end = old_table + std::uintptr_t{entries} * sizeof(ge_fixed_mem_mgr);
+  for (std::size_t i = 0; i < indexed; ++i) {
+    auto at = reinterpret_cast<std::uintptr_t>(section_index[i].entry);
+    if (at >= old_table && at < old_end)
+      section_index[i].entry = table + (at - old_table) / sizeof(ge_fixed_mem_mgr);
+  }
+}
+
+// The record of the section whose start is nearest at or before address a,
+// or null.
+const section_record* record_before(const void* a) {
+  std::size_t at = records_after(a);
+  return at == 0 ? nullptr : &section_index[at - 1];
+}
+
 // --- Section layout ----------------------------------------------------------
 
 std::uint32_t round_up(std::uint32_t n, std::uint32_t step) { return (n + step - 1) / step * step; }
@@ -71,9 +139,15 @@ std::uint32_t tag_for(std::uint32_t block_size) { return GE_POOL_TAG | ((block_s
 
 bool all_free(const ge_fixed_section* s) { return s->free_bytes == s->block_size * blocks_in(s); }
 
-// A new section of `count` blocks (rounded up to whole groups) for entry
-// `index`; null when the heap has no room for it.
-ge_fixed_section* create_section(std::uint32_t index, std::uint32_t block_size, std::uint32_t count) {
+void free_section(ge_fixed_section* s) {
+  unindex_section(s);
+  ge_free_alloc_ptr(&s);
+}
+
+// A new section of `count` blocks (rounded up to whole groups) for entry e,
+// number `index` of its table; null when the heap has no room for it.
+ge_fixed_section* create_section(ge_fixed_mem_mgr& e, std::uint32_t index, std::uint32_t count) {
+  std::uint32_t block_size = e.block_size;
   std::uint32_t groups = (count + GE_POOL_GROUP - 1) / GE_POOL_GROUP;
   if (groups == 0) return nullptr;
   std::uint64_t blocks = std::uint64_t{groups} * GE_POOL_GROUP;
@@ -81,6 +155,10 @@ ge_fixed_section* create_section(std::uint32_t index, std::uint32_t block_size, 
   if (bytes > 0xF0000000u) return nullptr;
   auto* s = static_cast<ge_fixed_section*>(ge_new_alloc(bytes, 0));
   if (!s) return nullptr;
+  if (!index_section(s, &e)) {
+    ge_free_alloc_ptr(&s);
+    return nullptr;
+  }
   s->index = index;
   s->block_size = block_size;
   s->free_bytes = static_cast<std::uint32_t>(block_size * blocks);
@@ -129,7 +207,7 @@ void* take_from(ge_fixed_section* s) {
 
 // A block of entry e's pool; creates sections as the growth count allows.
 void* take_from_pool(ge_fixed_mem_mgr& e, std::uint32_t index) {
-  if (!e.first) e.first = create_section(index, e.block_size, e.grow);
+  if (!e.first) e.first = create_section(e, index, e.grow);
   open_section& open = open_for(e);
   ge_fixed_section* s = open.entry == &e && open.section ? open.section : e.first;
   for (; s; s = s->next) {
@@ -137,7 +215,7 @@ void* take_from_pool(ge_fixed_mem_mgr& e, std::uint32_t index) {
       open = {&e, s};
       return p;
     }
-    if (!s->next && e.grow > 0) s->next = create_section(index, e.block_size, e.grow);
+    if (!s->next && e.grow > 0) s->next = create_section(e, index, e.grow);
   }
   return nullptr;
 }
@@ -161,7 +239,7 @@ void tidy_pool(ge_fixed_mem_mgr& e) {
   while (ge_fixed_section* s = *link) {
     if (all_free(s) && !(keep_first && s == e.first)) {
       *link = s->next;
-      ge_free_alloc_ptr(&s);
+      free_section(s);
     } else {
       link = &s->next;
     }
@@ -201,9 +279,11 @@ ge_fixed_mem_mgr* free_entry(ge_fixed_mem_mgr** table, std::uint32_t* entries) {
   for (std::uint32_t i = 0; i < *entries; ++i)
     if ((*table)[i].block_size == 0) return &(*table)[i];
   std::uint32_t n = *entries + table_step;
+  auto old_table = reinterpret_cast<std::uintptr_t>(*table);
   auto* grown = static_cast<ge_fixed_mem_mgr*>(ge_new_realloc(*table, n * sizeof(ge_fixed_mem_mgr), 0));
   if (!grown) return nullptr;
   ge_fixed_forget_open_sections();
+  if (old_table) entries_moved(old_table, *entries, grown);
   std::memset(grown + *entries, 0, table_step * sizeof(ge_fixed_mem_mgr));
   *table = grown;
   std::uint32_t first_new = *entries;
@@ -223,7 +303,7 @@ int register_pool(ge_fixed_mem_mgr** table, std::uint32_t* entries, std::size_t 
   e->grow = static_cast<std::uint32_t>(grow);
   if (initial > 0) {
     std::uint32_t index = static_cast<std::uint32_t>(e - *table);
-    e->first = create_section(index, block_size, e->initial);
+    e->first = create_section(*e, index, e->initial);
   }
   return 0;
 }
@@ -261,16 +341,16 @@ void* ge_fixed_alloc(ge_fixed_mem_mgr* table, std::uint32_t entries, std::size_t
 bool ge_fixed_free(ge_fixed_mem_mgr* table, std::uint32_t entries, void* p) {
   const void* tag_word = static_cast<const std::uint32_t*>(p) - 1;
   std::uint32_t size = ge_pool_tag_size(ge_word_before(p));
-  for (std::uint32_t i = 0; i < entries; ++i) {
-    ge_fixed_mem_mgr& e = table[i];
-    if (e.block_size == 0 || (size != 0 && e.block_size != size)) continue;
-    for (ge_fixed_section* s = e.first; s; s = s->next) {
-      if (!holds(s, tag_word)) continue;
-      return_block(e, s, p);
-      return true;
-    }
-  }
-  return false;
+  // Sections never overlap, so only the one starting nearest before the tag
+  // word can hold it; it counts when an entry of this table owns it and the
+  // tag's size (when readable) is that entry's.
+  const section_record* r = record_before(tag_word);
+  if (!r || !holds(r->section, tag_word)) return false;
+  ge_fixed_mem_mgr* e = r->entry;
+  if (e < table || e >= table + entries) return false;
+  if (e->block_size == 0 || (size != 0 && e->block_size != size)) return false;
+  return_block(*e, r->section, p);
+  return true;
 }
 
 void ge_fixed_release_all(ge_fixed_mem_mgr* table, std::uint32_t entries) {
@@ -278,7 +358,7 @@ void ge_fixed_release_all(ge_fixed_mem_mgr* table, std::uint32_t entries) {
   for (std::uint32_t i = 0; i < entries; ++i) {
     for (ge_fixed_section* s = table[i].first; s;) {
       ge_fixed_section* next = s->next;
-      ge_free_alloc_ptr(&s);
+      free_section(s);
       s = next;
     }
     table[i].first = nullptr;
@@ -287,6 +367,11 @@ void ge_fixed_release_all(ge_fixed_mem_mgr* table, std::uint32_t entries) {
 
 void ge_fixed_forget_open_sections() {
   for (open_section& o : open_sections) o = {};
+}
+
+void ge_fixed_sections_gone() {
+  ge_fixed_forget_open_sections();
+  indexed = 0;
 }
 
 // --- Registration ---------------------------------------------------------------

@@ -139,6 +139,84 @@ TEST_F(Pools, TheLowestFreeBlockOfTheFirstSectionWithRoomIsHandedOutAfterFreesIn
   EXPECT_EQ(sections_of(pool), 0);
 }
 
+// The free blocks of each section of a pool, in list order.
+std::vector<std::uint32_t> free_blocks_by_section(const ge_fixed_mem_mgr* e) {
+  std::vector<std::uint32_t> counts;
+  for (const ge_fixed_section* s = e->first; s; s = s->next) counts.push_back(s->free_bytes / s->block_size);
+  return counts;
+}
+
+// Blocks of two tables' pools of one size, their sections made in turn so
+// that they interleave in memory, with heap buffers between them: every free
+// reaches the section that holds the block, and an address that no section
+// of the table holds is reported and changes nothing.
+TEST_F(Pools, AFreeReachesTheSectionHoldingItsBlockAndAStrayAddressIsReported) {
+  ge_module_handle module = nullptr;
+  ASSERT_EQ(ge_module_create_fixed_mem_mgr(&module, 16, 0, 1024), 0);
+  const ge_fixed_mem_mgr* global = global_pool(16);
+  const ge_fixed_mem_mgr* own = &module->pools[0];
+  std::vector<void*> blocks, module_blocks, buffers;
+  for (int section = 0; section < 4; ++section) {
+    for (int i = 0; i < 1024; ++i) blocks.push_back(ge_alloc(10));
+    buffers.push_back(ge_alloc(400));
+    for (int i = 0; i < 1024; ++i) module_blocks.push_back(ge_module_alloc(&module, 10));
+  }
+  ASSERT_EQ(sections_of(global), 4);
+  ASSERT_EQ(sections_of(own), 4);
+  // Block i of a pool is in its section i / 1024 (lowest blocks first).
+  const int frees[] = {3 * 1024 + 7, 5, 2 * 1024, 1024 + 1023, 3 * 1024, 2 * 1024 + 511, 1023, 1024};
+  void* freed_global = blocks[frees[1]];
+  void* freed_module = module_blocks[frees[0]];
+  std::vector<std::uint32_t> global_free(4, 0), module_free(4, 0);
+  for (int i : frees) {
+    ge_free_alloc_ptr(&blocks[i]);
+    ++global_free[i / 1024];
+    EXPECT_EQ(free_blocks_by_section(global), global_free) << "global block " << i;
+    ge_module_free_alloc_ptr(&module, &module_blocks[i]);
+    ++module_free[i / 1024];
+    EXPECT_EQ(free_blocks_by_section(own), module_free) << "module block " << i;
+  }
+  EXPECT_TRUE(reported.empty());
+  // A heap buffer right after a global section, with this pool's tag written before three
+  // addresses 8 bytes apart (one of them a whole number of slots from any
+  // section's blocks).
+  auto* fake = static_cast<std::uint32_t*>(buffers[1]);
+  for (int w : {8, 10, 12}) fake[w] = GE_POOL_TAG | (16 / 4) << 8;
+  struct Stray {
+    const char* what;
+    void* address;
+  };
+  std::uint32_t* in_block = static_cast<std::uint32_t*>(blocks[2 * 1024 + 3]);
+  const Stray strays[] = {
+      {"a module block freed as a global one", module_blocks[2 * 1024 + 5]},
+      {"an address inside a block", in_block + 2},
+      {"an address after a tag in a heap buffer", fake + 9},
+      {"an address after a tag in a heap buffer, 8 bytes on", fake + 11},
+      {"an address after a tag in a heap buffer, 16 bytes on", fake + 13},
+  };
+  for (const Stray& stray : strays) {
+    void* p = stray.address;
+    ge_free_alloc_ptr(&p);
+    EXPECT_EQ(reported, std::vector<unsigned long>{0x492A003Dul}) << stray.what;
+    reported.clear();
+    EXPECT_EQ(free_blocks_by_section(global), global_free) << stray.what;
+    EXPECT_EQ(free_blocks_by_section(own), module_free) << stray.what;
+  }
+  // A block freed twice, in either table.
+  ge_free_alloc_ptr(&freed_global);
+  EXPECT_EQ(reported, std::vector<unsigned long>{0x492A003Dul});
+  reported.clear();
+  ge_module_free_alloc_ptr(&module, &freed_module);
+  EXPECT_EQ(reported, std::vector<unsigned long>{0x492A003Dul});
+  reported.clear();
+  EXPECT_EQ(free_blocks_by_section(global), global_free);
+  EXPECT_EQ(free_blocks_by_section(own), module_free);
+  for (void*& p : blocks) ge_free_alloc_ptr(&p);
+  for (void*& p : buffers) ge_free_alloc_ptr(&p);
+  EXPECT_EQ(sections_of(global), 0);
+  ge_module_free_all_memory(&module);
+}
+
 TEST_F(Pools, RegisteringAKnownSizeChangesNothing) {
   std::uint32_t entries = ge_fixed_section_info_num;
   EXPECT_EQ(ge_create_fixed_mem_mgr(32, 5000, 7), 0);

@@ -1,0 +1,249 @@
+// Parity trees rewritten over the operands that do not cancel.  A design
+// may name one signal twice in a parity, directly or through NOT gates,
+// wires and other parities (x $ n where n = !x, or a parity of a parity
+// that names some of the outer tree's operands again): x XOR x is 0, x XOR
+// !x is 1 and !a XOR b is !(a XOR b), so the tree's function is the parity
+// of the operands named an odd number of times, inverted where the
+// inversions on the way are odd.  The walk builds each parity a primitive
+// input or another gate reads as a cell of its own, and the sums over such
+// cells do not show that operands of two of them cancel; the trees are
+// therefore rewritten before the walk.  Each tree reads its operands
+// through the XOR gates only it reads (those read elsewhere stay cells of
+// their own); a parity it reads that names its other operands again is
+// read through as well where that leaves fewer operands.  Where fewer
+// operands are left than the tree had, the tree's gates are wired as a
+// chain over them; the tree's own output gate stays, so its readers and
+// its name are kept.  Gates a designer placed, state-machine logic, and
+// trees that would reduce to a constant or a single signal are left as
+// they are.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "logsyn/ls_internal.h"
+
+namespace {
+
+// A tree's operands beyond this many are too many to rewrite.
+constexpr std::size_t kMostOperands = 64;
+
+int type_of(std::int32_t r) { return ls_record_type(r); }
+
+bool valid_gate(std::int32_t r) { return r >= DB_FIRST_ID && db_is_valid_record(r); }
+
+bool is_xor(std::int32_t r) { return valid_gate(r) && (type_of(r) == DBRT_XOR || type_of(r) == DBRT_XNOR); }
+
+bool is_pass_through(std::int32_t r) {
+  return valid_gate(r) && (type_of(r) == DBRT_NOT || type_of(r) == DBRT_WIRE);
+}
+
+// A source as stored, constants in the database's own ids.
+std::int32_t stored_source(std::int32_t r, int k) {
+  const std::int32_t s = ls_source(r, k);
+  if (s == 9) return DB_GND_ID;
+  if (s == -9) return DB_VCC_ID;
+  return s;
+}
+
+// Whether a gate of the design may be changed or read through: not placed
+// by the designer, made by no synthesis step, reading no state.
+bool changeable(std::int32_t r) {
+  if ((db_ptr(r)->flags & (LS_FLAG_SYNTHESIZED | LS_FLAG_READS_STATE)) != 0) return false;
+  return !db_assigned_a_place(r);
+}
+
+// The signal a source names through NOT gates and wires, signed (negative:
+// inverted), or 0 where the chain loops or ends unconnected.
+std::int32_t resolved(std::int32_t s) {
+  for (int steps = 0; steps < 64; ++steps) {
+    const std::int32_t r = DB_ABS(s);
+    if (!is_pass_through(r) || !changeable(r)) return s;
+    const std::int32_t next = stored_source(r, 0);
+    if (next == 0) return 0;
+    const bool invert = (s < 0) != (type_of(r) == DBRT_NOT);
+    s = invert ? -next : next;
+  }
+  return 0;
+}
+
+// The operands named an odd number of times, and whether the inversions
+// are odd.
+struct Parity {
+  std::set<std::int32_t> ids;
+  bool inverted = false;
+
+  void add(std::int32_t s) {
+    if (s < 0) inverted = !inverted;
+    if (!ids.insert(DB_ABS(s)).second) ids.erase(DB_ABS(s));
+  }
+  void add(const Parity& p) {
+    if (p.inverted) inverted = !inverted;
+    for (std::int32_t id : p.ids) add(id);
+  }
+};
+
+// One tree: the XOR gates only it reads (its own output gate first), the
+// number of operands as written, and the operands left.
+struct Tree {
+  std::vector<std::int32_t> gates;
+  std::size_t written = 0;
+  Parity left;
+  bool ok = true;
+};
+
+class Cancel {
+ public:
+  Cancel() { count_readers(); }
+
+  // Rewrites every tree whose operands cancel; the number rewritten.
+  int run() {
+    std::vector<std::int32_t> roots;
+    for (int type : {DBRT_XOR, DBRT_XNOR})
+      for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
+        if (!is_private(g)) roots.push_back(g);
+    std::sort(roots.begin(), roots.end());
+    std::map<std::int32_t, Tree> trees;
+    for (std::int32_t g : roots) trees.emplace(g, tree_of(g));
+    int rewritten = 0;
+    for (auto& [g, tree] : trees)
+      if (worth_rewriting(tree)) rewritten += rewrite(tree) ? 1 : 0;
+    return rewritten;
+  }
+
+ private:
+  // The readers of each signal, counted through NOT gates and wires, and
+  // the last reader seen.  A record named in an equation's list or a
+  // product term's factors counts as two readers: it stays as it is.
+  void count_readers() {
+    const std::int32_t last = db_get_last_record();
+    for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+      if (!db_is_valid_record(id) || is_pass_through(id)) continue;
+      const int type = type_of(id);
+      if (type == DBRT_EQUATION) {
+        const db_equation* e = db_rec<db_equation>(id);
+        count_named(db_tail<std::int32_t>(e), e->count);
+        continue;
+      }
+      if (type == DBRT_PTERM) {
+        count_named(ls_dbpt_factors(id), ls_dbpt(id)->count);
+        continue;
+      }
+      const int n = type == DBRT_STATE ? 0 : ls_max_sources(type);
+      for (int k = 0; k < n; ++k) {
+        const std::int32_t s = DB_ABS(resolved(stored_source(id, k)));
+        if (s < DB_FIRST_ID) continue;
+        ++readers_[s];
+        reader_[s] = id;
+      }
+    }
+  }
+
+  void count_named(const std::int32_t* list, int n) {
+    for (int k = 0; k < n; ++k) {
+      const std::int32_t s = DB_ABS(resolved(list[k]));
+      if (s >= DB_FIRST_ID) readers_[s] += 2;
+    }
+  }
+
+  // An XOR gate only another XOR gate reads: part of that gate's tree.
+  bool is_private(std::int32_t r) const {
+    if (!is_xor(r) || !changeable(r)) return false;
+    auto n = readers_.find(r);
+    if (n == readers_.end() || n->second != 1) return false;
+    return is_xor(reader_.at(r));
+  }
+
+  // The operands of the tree at gate g, read through the gates only it
+  // reads.
+  Tree written_tree(std::int32_t g) {
+    Tree t;
+    std::vector<std::int32_t> work = {g};
+    while (!work.empty() && t.ok) {
+      const std::int32_t s = work.back();
+      work.pop_back();
+      const std::int32_t r = DB_ABS(s);
+      if (r != g && !is_private(r)) {
+        t.left.add(s);
+        ++t.written;
+        continue;
+      }
+      if (t.gates.size() > kMostOperands || on_path_.count(r) != 0) t.ok = false;
+      t.gates.push_back(r);
+      // An XNOR, or the tree read inverted, inverts the parity.
+      if ((s < 0) != (type_of(r) == DBRT_XNOR)) t.left.inverted = !t.left.inverted;
+      for (int k = 0; k < 2 && t.ok; ++k) {
+        const std::int32_t src = resolved(stored_source(r, k));
+        if (src == DB_VCC_ID) t.left.inverted = !t.left.inverted;
+        if (src == DB_VCC_ID || src == DB_GND_ID) continue;
+        if (DB_ABS(src) < DB_FIRST_ID) t.ok = false;
+        work.push_back(src);
+      }
+    }
+    return t;
+  }
+
+  // The tree at gate g, with the parities it reads read through wherever
+  // that leaves fewer operands.
+  Tree tree_of(std::int32_t g) {
+    auto at = memo_.find(g);
+    if (at != memo_.end()) return at->second;
+    Tree t = written_tree(g);
+    on_path_.insert(g);
+    for (bool changed = t.ok; changed;) {
+      changed = false;
+      for (std::int32_t x : t.left.ids) {
+        if (!is_xor(x) || on_path_.count(x) != 0) continue;
+        const Tree inner = tree_of(x);
+        if (!inner.ok) continue;
+        Parity through = t.left;
+        through.ids.erase(x);
+        through.add(inner.left);
+        if (through.ids.size() >= t.left.ids.size()) continue;
+        t.left = through;
+        changed = true;
+        break;
+      }
+    }
+    on_path_.erase(g);
+    memo_.emplace(g, t);
+    return t;
+  }
+
+  static bool worth_rewriting(const Tree& t) {
+    return t.ok && t.left.ids.size() >= 2 && t.left.ids.size() < t.written &&
+           t.gates.size() + 1 >= t.left.ids.size();
+  }
+
+  // Wires the tree's gates as a chain over the operands left: each gate
+  // XORs one operand with the next gate (the last gate two operands); an
+  // XNOR gate's inversion is taken back on its first operand.
+  static bool rewrite(const Tree& t) {
+    const std::vector<std::int32_t> ops(t.left.ids.begin(), t.left.ids.end());
+    const std::size_t used = ops.size() - 1;
+    bool inverted = t.left.inverted;
+    for (std::size_t k = 0; k < used; ++k) {
+      const std::int32_t gate = t.gates[k];
+      std::int32_t first = ops[k];
+      if (inverted != (type_of(gate) == DBRT_XNOR)) first = -first;
+      inverted = false;
+      ls_source(gate, 0) = first;
+      ls_source(gate, 1) = k + 1 < used ? t.gates[k + 1] : ops[k + 1];
+    }
+    return true;
+  }
+
+  std::map<std::int32_t, int> readers_;
+  std::map<std::int32_t, std::int32_t> reader_;
+  std::map<std::int32_t, Tree> memo_;
+  std::set<std::int32_t> on_path_;
+};
+
+}  // namespace
+
+int ls_cancel_xor_operands() {
+  if (ls_ddf.hdr.LUTInputs != 0) return 0;
+  Cancel cancel;
+  return cancel.run();
+}

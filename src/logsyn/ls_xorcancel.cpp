@@ -10,14 +10,16 @@
 // therefore rewritten before the walk.  Each tree reads its operands
 // through the XOR gates only it reads (those read elsewhere stay cells of
 // their own); a parity it reads that names its other operands again is
-// read through as well where that leaves fewer operands.  Where fewer
-// operands are left than the tree had, the tree's gates are wired as a
-// chain over them; the tree's own output gate stays, so its readers and
-// its name are kept.  Gates a designer placed, state-machine logic, and
-// trees that would reduce to a constant or a single signal are left as
-// they are.
+// read through as well where that leaves fewer operands, and a tree that
+// names all the operands of another parity beside its own reads that
+// parity's gate instead.  Where fewer operands are left than the tree had,
+// the tree's gates are wired as a chain over them; the tree's own output
+// gate stays, so its readers and its name are kept.  Gates a designer
+// placed, state-machine logic, and trees that would reduce to a constant
+// or a single signal are left as they are.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -71,16 +73,40 @@ std::int32_t resolved(std::int32_t s) {
 // The operands named an odd number of times, and whether the inversions
 // are odd.
 struct Parity {
-  std::set<std::int32_t> ids;
+  std::vector<std::int32_t> ids;
   bool inverted = false;
 
+  bool names(std::int32_t id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
   void add(std::int32_t s) {
     if (s < 0) inverted = !inverted;
-    if (!ids.insert(DB_ABS(s)).second) ids.erase(DB_ABS(s));
+    auto at = std::find(ids.begin(), ids.end(), DB_ABS(s));
+    if (at == ids.end())
+      ids.push_back(DB_ABS(s));
+    else
+      ids.erase(at);
   }
-  void add(const Parity& p) {
-    if (p.inverted) inverted = !inverted;
-    for (std::int32_t id : p.ids) add(id);
+  // This parity with the operands of the parity p (all of which it names)
+  // read as p's gate q.
+  Parity reading(std::int32_t q, const Parity& p) const {
+    Parity out;
+    out.inverted = inverted != p.inverted;
+    for (std::int32_t id : ids)
+      if (!p.names(id)) out.add(id);
+    out.add(q);
+    return out;
+  }
+  // This parity with operand x read as the parity p, p's operands in x's
+  // place.
+  Parity through(std::int32_t x, const Parity& p) const {
+    Parity out;
+    out.inverted = inverted != p.inverted;
+    for (std::int32_t id : ids)
+      if (id != x) {
+        out.add(id);
+      } else {
+        for (std::int32_t inner : p.ids) out.add(inner);
+      }
+    return out;
   }
 };
 
@@ -97,8 +123,9 @@ class Cancel {
  public:
   Cancel() { count_readers(); }
 
-  // Rewrites every tree whose operands cancel; the number rewritten.
-  int run() {
+  // Rewrites every tree whose operands cancel (where `apply`, else only
+  // counts them); the number of such trees.
+  int run(bool apply) {
     std::vector<std::int32_t> roots;
     for (int type : {DBRT_XOR, DBRT_XNOR})
       for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
@@ -106,9 +133,10 @@ class Cancel {
     std::sort(roots.begin(), roots.end());
     std::map<std::int32_t, Tree> trees;
     for (std::int32_t g : roots) trees.emplace(g, tree_of(g));
+    read_shared_parities(roots, &trees);
     int rewritten = 0;
     for (auto& [g, tree] : trees)
-      if (worth_rewriting(tree)) rewritten += rewrite(tree) ? 1 : 0;
+      if (worth_rewriting(tree)) rewritten += !apply || rewrite(tree) ? 1 : 0;
     return rewritten;
   }
 
@@ -173,7 +201,9 @@ class Cancel {
       t.gates.push_back(r);
       // An XNOR, or the tree read inverted, inverts the parity.
       if ((s < 0) != (type_of(r) == DBRT_XNOR)) t.left.inverted = !t.left.inverted;
-      for (int k = 0; k < 2 && t.ok; ++k) {
+      // The second source is pushed first, so that the operands are met
+      // (and the parities read through are tried) in the order written.
+      for (int k = 1; k >= 0 && t.ok; --k) {
         const std::int32_t src = resolved(stored_source(r, k));
         if (src == DB_VCC_ID) t.left.inverted = !t.left.inverted;
         if (src == DB_VCC_ID || src == DB_GND_ID) continue;
@@ -197,9 +227,7 @@ class Cancel {
         if (!is_xor(x) || on_path_.count(x) != 0) continue;
         const Tree inner = tree_of(x);
         if (!inner.ok) continue;
-        Parity through = t.left;
-        through.ids.erase(x);
-        through.add(inner.left);
+        const Parity through = t.left.through(x, inner.left);
         if (through.ids.size() >= t.left.ids.size()) continue;
         t.left = through;
         changed = true;
@@ -211,25 +239,75 @@ class Cancel {
     return t;
   }
 
+  // A tree that names every operand of another tree, and more, reads that
+  // tree's gate instead (a parity of a parity written flat): the gate then
+  // keeps its operands as they are (it reads nothing else), and a tree
+  // that reads another this way is read by none, so no loop is made.
+  static void read_shared_parities(const std::vector<std::int32_t>& roots,
+                                   std::map<std::int32_t, Tree>* trees) {
+    std::map<std::int32_t, Parity> first;
+    for (const auto& [g, t] : *trees) first.emplace(g, t.left);
+    std::set<std::int32_t> reading, read;
+    for (std::int32_t g : roots) {
+      Tree& t = trees->at(g);
+      if (!t.ok || read.count(g) != 0) continue;
+      for (std::int32_t q = shared_within(g, t.left, roots, *trees, first, reading); q != 0;
+           q = shared_within(g, t.left, roots, *trees, first, reading)) {
+        t.left = t.left.reading(q, first.at(q));
+        reading.insert(g);
+        read.insert(q);
+      }
+    }
+  }
+
+  // The tree of most operands (at least two) whose operands the parity
+  // names all of, beside others, and which reads no other tree; 0 for none.
+  static std::int32_t shared_within(std::int32_t g, const Parity& p, const std::vector<std::int32_t>& roots,
+                                    const std::map<std::int32_t, Tree>& trees,
+                                    const std::map<std::int32_t, Parity>& first,
+                                    const std::set<std::int32_t>& reading) {
+    const std::set<std::int32_t> named(p.ids.begin(), p.ids.end());
+    std::int32_t best = 0;
+    std::size_t most = 1;
+    for (std::int32_t q : roots) {
+      const Parity& o = first.at(q);
+      if (q == g || reading.count(q) != 0 || !trees.at(q).ok || o.ids.size() <= most ||
+          o.ids.size() >= p.ids.size())
+        continue;
+      if (!std::all_of(o.ids.begin(), o.ids.end(), [&](std::int32_t id) { return named.count(id) != 0; }))
+        continue;
+      best = q;
+      most = o.ids.size();
+    }
+    return best;
+  }
+
   static bool worth_rewriting(const Tree& t) {
     return t.ok && t.left.ids.size() >= 2 && t.left.ids.size() < t.written &&
            t.gates.size() + 1 >= t.left.ids.size();
   }
 
-  // Wires the tree's gates as a chain over the operands left: each gate
-  // XORs one operand with the next gate (the last gate two operands); an
-  // XNOR gate's inversion is taken back on its first operand.
+  // Wires the tree's gates as a chain over the operands left: the tree's
+  // own gate XORs the gate before it with one operand, and the first gate
+  // of the chain XORs two.  The operands are taken in the order of their
+  // records, the latest made (deeper logic: sums, other parities) at the
+  // far end and the earliest (pins and the logic near them) nearest the
+  // tree's gate, so that trees over the same deeper signals begin with the
+  // same gates and an operand of one product term comes last.  An XNOR
+  // gate's inversion is taken back on its first source, and the tree's
+  // own on the chain's first operand.
   static bool rewrite(const Tree& t) {
-    const std::vector<std::int32_t> ops(t.left.ids.begin(), t.left.ids.end());
+    std::vector<std::int32_t> ops = t.left.ids;
+    std::sort(ops.begin(), ops.end(), std::greater<>());
     const std::size_t used = ops.size() - 1;
-    bool inverted = t.left.inverted;
     for (std::size_t k = 0; k < used; ++k) {
       const std::int32_t gate = t.gates[k];
-      std::int32_t first = ops[k];
-      if (inverted != (type_of(gate) == DBRT_XNOR)) first = -first;
-      inverted = false;
-      ls_source(gate, 0) = first;
-      ls_source(gate, 1) = k + 1 < used ? t.gates[k + 1] : ops[k + 1];
+      const std::size_t last = ops.size() - 1 - k;  // the operand the gate takes
+      std::int32_t first = k + 1 < used ? t.gates[k + 1] : ops[0];
+      // The tree's inversion goes on its first operand.
+      const bool invert = (k + 1 == used && t.left.inverted) != (type_of(gate) == DBRT_XNOR);
+      ls_source(gate, 0) = invert ? -first : first;
+      ls_source(gate, 1) = ops[last];
     }
     return true;
   }
@@ -242,8 +320,8 @@ class Cancel {
 
 }  // namespace
 
-int ls_cancel_xor_operands() {
+int ls_cancel_xor_operands(bool apply) {
   if (ls_ddf.hdr.LUTInputs != 0) return 0;
   Cancel cancel;
-  return cancel.run();
+  return cancel.run(apply);
 }

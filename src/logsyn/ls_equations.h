@@ -235,10 +235,10 @@ inline constexpr int LS_PARITY_TABLE_SIGNALS = 14;
 int ls_keep_xor_operands();
 // On product-term parts, rewrites each XOR tree whose operands cancel
 // (named twice, directly or through NOT gates, wires and the parities it
-// reads) as a chain over the operands left, or where `apply` is false only
-// counts them; the number of such trees.  ls_keep_xor_operands runs it
-// with every tree's buffers (levels 2 and 4).
-int ls_cancel_xor_operands(bool apply = true);
+// reads) as a chain over the operands left; the number of trees
+// rewritten.  ls_keep_xor_operands runs it with every tree's buffers
+// (levels 2 and 4).
+int ls_cancel_xor_operands();
 // The buffers ls_keep_xor_operands made in the current synthesis run (0
 // from ls_begin on), and which it may make: none (0: a compile whose
 // design the buffers made too large for its part synthesises it again

@@ -123,9 +123,8 @@ class Cancel {
  public:
   Cancel() { count_readers(); }
 
-  // Rewrites every tree whose operands cancel (where `apply`, else only
-  // counts them); the number of such trees.
-  int run(bool apply) {
+  // Rewrites every tree whose operands cancel; the number rewritten.
+  int run() {
     std::vector<std::int32_t> roots;
     for (int type : {DBRT_XOR, DBRT_XNOR})
       for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
@@ -136,7 +135,7 @@ class Cancel {
     read_shared_parities(roots, &trees);
     int rewritten = 0;
     for (auto& [g, tree] : trees)
-      if (worth_rewriting(tree)) rewritten += !apply || rewrite(tree) ? 1 : 0;
+      if (worth_rewriting(tree)) rewritten += rewrite(tree) ? 1 : 0;
     return rewritten;
   }
 
@@ -320,8 +319,8 @@ class Cancel {
 
 }  // namespace
 
-int ls_cancel_xor_operands(bool apply) {
+int ls_cancel_xor_operands() {
   if (ls_ddf.hdr.LUTInputs != 0) return 0;
   Cancel cancel;
-  return cancel.run(apply);
+  return cancel.run();
 }

@@ -946,13 +946,10 @@ int ls_keep_xor_operands() {
       !ls_can_do_auto_soft_insert)
     return 0;
   // With every tree's buffers the parities are first built over the
-  // operands that do not cancel (ls_xorcancel.cpp), a form weighed like
-  // the buffers: where the first run fits, the compile keeps the form of
-  // fewest cells, and a design refused in its first run is synthesised
-  // this way next.  The usual run counts the trees it would rewrite among
-  // the wider buffers, so that the compile runs that form wherever it
-  // differs.
-  const int cancelling = ls_cancel_xor_operands(every_tree());
+  // operands that do not cancel (ls_xorcancel.cpp): a form the compile
+  // runs after a refusal and weighs against a first run that fits, where
+  // it keeps the run of fewest cells.
+  if (every_tree()) ls_cancel_xor_operands();
   const double cell = ls_ddf.hdr.PTPerMC;
   // Parts without expanders (Barrow) have no XOR in the macrocell to take
   // an operand of one product term beside the sum.
@@ -1013,7 +1010,6 @@ int ls_keep_xor_operands() {
     const std::set<std::int32_t> wider = kept_within(in_wide_slots(&support, true));
     for (std::int32_t r : wider) ls_xor_wider_buffers_possible += kept.count(r) == 0 ? 1 : 0;
     for (std::int32_t r : kept) ls_xor_wider_buffers_possible += wider.count(r) == 0 ? 1 : 0;
-    ls_xor_wider_buffers_possible += cancelling;
   }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());

@@ -2369,10 +2369,6 @@ const Case kCases[] = {
     // 38 logic cells in its first form (36 before the registers were taken).
     {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
      35},
-    // Parities whose operands cancel through NOT gates, aliases and the
-    // parities they read: built over the operands left, not as written
-    // (66 logic cells, refused).
-    {"parities whose operands cancel", "cancel_parity42", nullptr, {}, {kBS1064J44}, "", 42},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

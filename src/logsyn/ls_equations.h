@@ -236,8 +236,8 @@ int ls_keep_xor_operands();
 // On product-term parts, rewrites each XOR tree whose operands cancel
 // (named twice, directly or through NOT gates, wires and the parities it
 // reads) as a chain over the operands left; the number of trees
-// rewritten.  ls_keep_xor_operands runs it with every tree's buffers
-// (levels 2 and 4).
+// rewritten.  No synthesis run calls it yet: built into a run, it must be
+// weighed against the run without it (see its file).
 int ls_cancel_xor_operands();
 // The buffers ls_keep_xor_operands made in the current synthesis run (0
 // from ls_begin on), and which it may make: none (0: a compile whose

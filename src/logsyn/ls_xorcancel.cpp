@@ -17,6 +17,13 @@
 // gate stays, so its readers and its name are kept.  Gates a designer
 // placed, state-machine logic, and trees that would reduce to a constant
 // or a single signal are left as they are.
+// No synthesis run calls the pass yet.  Run in every synthesis, it made
+// about one design in fifteen of a sweep larger and a few that fit refused
+// (the partitioner's forms and rebuild weigh the trees as written); run
+// only with every tree's buffers, two designs the fit cases keep grew
+// (one refused), as the first form that fits after a refusal stands.  It
+// belongs in a run that the compile weighs against the same run without
+// it.
 
 #include <algorithm>
 #include <functional>

@@ -945,11 +945,6 @@ int ls_keep_xor_operands() {
   if (buffers_level == 0 || ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0 ||
       !ls_can_do_auto_soft_insert)
     return 0;
-  // With every tree's buffers the parities are first built over the
-  // operands that do not cancel (ls_xorcancel.cpp): a form the compile
-  // runs after a refusal and weighs against a first run that fits, where
-  // it keeps the run of fewest cells.
-  if (every_tree()) ls_cancel_xor_operands();
   const double cell = ls_ddf.hdr.PTPerMC;
   // Parts without expanders (Barrow) have no XOR in the macrocell to take
   // an operand of one product term beside the sum.

@@ -1530,6 +1530,14 @@ BEGIN
 END;
 )";
 
+// kComplementSumBits with o0 reading both sum bits in one product: the OR
+// of a cell and its complement is 1.
+const std::string kComplementSumBitsTogether = [] {
+  std::string text = kComplementSumBits;
+  const std::string o0 = "o0 = s[4] & a # s[3] & b;";
+  return text.replace(text.find(o0), o0.size(), "o0 = s[4] # s[3];");
+}();
+
 // kEqualRegisters with o2 reading the equal registers t0 and t1 against
 // each other: the product t0 & !t1 is 0, and with it dropped the
 // registers take 7 cells as there (t1 kept its cell for it, 8).
@@ -2105,6 +2113,19 @@ const Case kCases[] = {
     // Two buffers made expanders left 11 logic cells, below the size where
     // every form is weighed; every tree's buffers take 6.
     {"buffers as expanders count for the forms weighed", "soft_weighed6", nullptr, {}, {kRG1116J28}, "", 6},
+    // With a SOFT buffer made an expander the first synthesis is refused
+    // (12 logic cells), and so are the others without that step (11 at
+    // best); the flattened synthesis with it fits in 10.
+    {"refused first with buffers as expanders, fits flattened with them", "soft_last_refusal10", nullptr, {},
+     {kRG1116J28}, "", 10},
+    // The first synthesis with a buffer made an expander fits in 9; without
+    // it it is refused, and the chains cut then fit in 8.
+    {"fits with buffers as expanders, in fewer cells from a refusal without", "soft_without_refused8", nullptr, {},
+     {kRG1116J28}, "", 8},
+    // The same on RG1032J44: 19 with the buffer made an expander, 16 with
+    // every tree's buffers after the refusal without it.
+    {"fits with buffers as expanders, fewer with every tree's buffers without", "soft_without_refused16", nullptr,
+     {}, {kRG1032J44}, "", 16},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.
@@ -2311,6 +2332,19 @@ const Case kCases[] = {
     // s[3] is read as the complement of s[4]'s cell: 6 cells, where they
     // were 7.
     {"complementary sum bits on the macrocells' XOR", "top", kComplementSumBits, {}, {kRG1032J44, kSL2064J68}, "", 6},
+    // o0 = s[4] # s[3] is 1: 5 cells on the macrocells' XOR (7 where its
+    // product read both), and 7 on Basalt, where o0's cell read the sum
+    // bits' carries as an OR that is 1 (8).
+    // r6 is held at 0, found only as the product-term passes run: the run
+    // without that step is weighed, 26 cells (27 with r6 made GND late).
+    {"a register found held late in synthesis", "held_late26", nullptr, {}, {kRG1164J68}, "", 26},
+    {"complementary sum bits read in one product", "top", kComplementSumBitsTogether.c_str(), {},
+     {kRG1116J28, kRG1032J44, kSL2064J68}, "", 5},
+    {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},
+     {kBS1064J44}, "", 7},
+    // A pin's cell that is 0 over cells other logic reads keeps its logic:
+    // taken as GND it freed none and the compile took 60 cells.
+    {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 59},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},
@@ -2369,6 +2403,35 @@ const Case kCases[] = {
     // 38 logic cells in its first form (36 before the registers were taken).
     {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
      35},
+    // Designs that fit in half their part or more are weighed in every
+    // form and with their chains cut.  Below three quarters of the part
+    // these kept their first forms: on Basalt, where a register held at 0
+    // became GND (29 and 37 logic cells), and on Ridge, where a SOFT buffer
+    // became an expander (32).
+    {"half the part, every form weighed", "half_forms24", nullptr, {}, {kBS1064J44}, "", 24},
+    {"half the part, the chains cut weighed", "half_chains31", nullptr, {}, {kBS1064J44}, "", 31},
+    {"half the part, every form weighed on Ridge", "half_ridge28", nullptr, {}, {kRG1164J68}, "", 28},
+    // It fits with a SOFT buffer made an expander (38 logic cells) and is
+    // refused with its chains cut: that refusal sends the compile back to
+    // the chains as built, not to a compile without the step, which fits
+    // in no form.
+    {"a fit with buffers as expanders, refused with its chains cut", "softs_chains38", nullptr, {}, {kRG1164J68}, "",
+     38},
+    // Refused in every form with a SOFT buffer made an expander (43 logic
+    // cells and 23 inputs beyond the dedicated ones, 66 macrocells of 64):
+    // the compile starts again without the step, and fits.
+    {"refused in every form with buffers as expanders, a fit without them", "softs_restart41", nullptr, {},
+     {kRG1164J68}, "", 41},
+    // Refused in its first form, every tree's buffers and flattened (81,
+    // 81 and 67 logic cells of 64): the flattened refusal stood, and the
+    // cascades of its parities, not yet tried, fit.
+    {"refused in every form but the cascades, tried before a refusal stands", "cascades_last48", nullptr, {},
+     {kBS1064J44}, "", 48},
+    // Refused in every form: the first and every tree's buffers take 72
+    // logic cells, flattened 76, the cascades 79; the refusal is the
+    // first form's (it was the cascades', 73 with the chains cut).
+    {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
+     {kBS1064J44}, "Error: The design needs 72 logic cells, but the part has 64"},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is
@@ -2676,7 +2739,7 @@ const RestartRow kRestartRows[] = {
     {"carrytri14", "BW0610J28", false},      // Barrow, the same beside tri-state outputs
     {"toggles9", "BW0948J68", true},         // Barrow, no chain or parity weighed
     {"labinputs14", "BW0610J28", false},     // Barrow, a LAB's inputs full
-    {"parities34", "BS1064J44", true},       // Basalt, parity operands kept as buffers
+    {"parities34", "BS1064J44", false},      // Basalt, parity operands kept as buffers, every form weighed
     {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
     {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
     {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell

@@ -8,10 +8,10 @@
 // partitioner (mpp_cleanup).
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 #include "errhand/eh.h"
@@ -25,6 +25,7 @@
 #include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
 #include "nam/nam.h"
+#include "primsyn/ps.h"
 #include "ptaw/pta.h"
 
 int mpp_next_chip_to_fit = 0;
@@ -283,6 +284,10 @@ int first_synthesis_cells = 0;
 // go back to it where it needs fewer cells than the first (0: none kept).
 int wider_refused_cells = 0;
 
+// The forms refused in this run of the chains, for the forms still to try
+// and the refusal that stands.
+mpp_refused_forms refused_forms;
+
 // The logic cells the design's cells need, as placement counts them.
 int design_logic_cells() {
   int cells = 0;
@@ -418,7 +423,7 @@ int weigh_forms_of_first() {
   // without that step (a form that saves more than the step would be
   // missed otherwise).
   const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved + ls_softs_as_expanders_made;
-  // Three quarters of the part are judged by the cells with the copies
+  // The share of the part is judged by the cells with the copies
   // that were taken as one still apart, so that a design is weighed in
   // every form wherever it was before they were taken as one (a form
   // that saves more than they do would be missed otherwise), and so are
@@ -433,7 +438,7 @@ int weigh_forms_of_first() {
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
-      trees_beside_shared_buffers(), ls_softs_as_expanders_made);
+      trees_beside_shared_buffers(), ls_softs_as_expanders_made + ps_registers_held_at_zero);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -486,11 +491,15 @@ bool part_of_product_terms() {
   return first_part_is([](const ddf_hdr& h) { return h.LUTInputs <= 0; });
 }
 
-// A design that fits is weighed against its chains cut only where it
-// fills this share of its part's macrocells, in quarters: below that the
-// cells the cuts might save are of no use, and the second synthesis and
-// fit would cost compile time for nothing.
-constexpr int kNearPartSizeQuarters = 3;
+// A design that fits is weighed against its chains cut, and in every form
+// of its parity operands, only where it fills this share of its part's
+// macrocells, in quarters: half the part.  Below that the runs cost
+// compile time for cells seldom saved; above it the other forms often save
+// several, also where the design came just under the share because a
+// step removed cells of the first form (a register its own data holds at
+// 0 took a Basalt design from 49 macrocells to 42 in its first form, 34
+// logic cells, where the flattened form takes 29).
+constexpr int kNearPartSizeQuarters = 2;
 
 }  // namespace
 
@@ -535,7 +544,10 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   // an expander read in several LABs is taken in each, and some designs
   // then take more cells or expanders than without the step: the usual
   // buffers without it are weighed at any size, last, so that where they
-  // take fewest cells that run stands.
+  // take fewest cells that run stands.  So are registers found held at 0
+  // only in the product-term passes (`softs` counts them too): the
+  // equations around them were built with them as signals, and some
+  // designs then take a cell more than with the registers kept.
   if (softs > 0) w->pending.push_back(16);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;
@@ -594,6 +606,7 @@ void mpp_set_parity_attempt(int attempt) {
     first_synthesis_cells = 0;
     wider_refused_cells = 0;
     weighed_synthesis_cells = 0;
+    refused_forms = {};
   }
 }
 
@@ -601,7 +614,48 @@ int mpp_kept_form_back(int first_cells, int wider_cells) {
   return wider_cells > 0 && wider_cells < first_cells ? 12 : 3;
 }
 
+int mpp_refused_form_next(mpp_refused_forms* r, int level, int cells) {
+  if (level < 0 || level > 3) return 0;
+  r->cells[level] = cells;
+  if (level == 0) return r->cascades > 0 && r->cells[3] == 0 ? 3 : 0;
+  if (level != 3) return 0;
+  // The forms to go back to, the usual buffers first on a tie.
+  static constexpr struct { int level, answer; } kBack[] = {{1, 20}, {2, 12}, {0, 13}};
+  int answer = 0, fewest = cells;
+  for (const auto& b : kBack) {
+    const int c = r->cells[b.level];
+    if (c > 0 && c < fewest) answer = b.answer, fewest = c;
+  }
+  return answer;
+}
+
 namespace {
+
+// The buffer level of this run's synthesis, for the refused forms: -1 for
+// a run back to a form other than the cascades, which stands.
+int refused_run_level() {
+  switch (parity_attempt) {
+    case MPP_PARITY_FIRST:
+      return 1;
+    case MPP_PARITY_WIDER:
+      return 2;
+    case MPP_PARITY_FLATTENED:
+      return 0;
+    case MPP_PARITY_FIRST_AGAIN:
+      return ls_xor_operand_buffer_level() == 3 ? 3 : -1;
+    default:
+      return -1;
+  }
+}
+
+// A run refused on its one fixed part, other than the run back to the
+// chains as built (whose forms were settled before): the form to run next
+// (mpp's answer), 0 where this refusal stands.
+int refused_form_next() {
+  if (!mpp_one_fixed_chip() || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN) return 0;
+  if (parity_attempt == MPP_PARITY_FIRST) refused_forms.cascades = ls_xor_cascade_buffers_possible;
+  return mpp_refused_form_next(&refused_forms, refused_run_level(), design_logic_cells());
+}
 
 // The fewest logic cells of the refused syntheses that kept parity
 // operands as cells of their own: the figures a refusal goes back to.
@@ -672,24 +726,123 @@ int expanders_as_fitted(int chip) {
   }
   int used = 0;
   for (const auto& [pterm, n] : readers) used += (n + d->hdr.MaxExp - 1) / d->hdr.MaxExp;
-  const int excess = mpp_input_count(chip) - mpp_bidir_count(chip) - c->cap.dedicated_inputs;
-  return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
+  return used + mpp_expanders_of_inputs(chip, io_members);
 }
 
-// Whether a run with SOFT buffers synthesis replaced by expanders, other
-// than a form weighed against a first run that fit, is refused on its one
-// part (not placed, or taking more shareable expanders than the part has):
-// the compile starts again from its first run without that step, whose
-// runs then take what they would have without it.
-bool refused_with_softs_as_expanders(bool placed) {
-  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || !mpp_one_fixed_chip()) return false;
-  return !placed || expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
+// Whether this run has the chains cut, weighed against the chains as
+// built that fit: a refusal of it only sends the compile back to them.
+bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_CUT && chains_as_built.fits; }
+
+// The runs of one compile request and the step that makes SOFT buffers
+// expanders: whether a run with such buffers was refused; whether the
+// compile started again without the step (it does so once); and the
+// logic cells of the run with the step that fit, where the compile
+// started again without it to weigh the two (0: none): the runs without
+// the step end by going back to it where they are refused or take more
+// cells.
+struct softs_runs {
+  bool refused = false;
+  bool restarted = false;
+  int back_cells = 0;
+};
+softs_runs softs;
+
+// A compile request's first run starts afresh.
+void start_softs_of_compile() {
+  if (!cmp_later_run) softs = {};
+}
+
+// Whether this run's SOFT buffers replaced by expanders take more
+// shareable expanders than its one part has: the fitter would refuse the
+// placed design, so it is refused here, as one not placed.
+bool over_expanders_with_softs() {
+  if (ls_softs_as_expanders_made == 0 || !mpp_one_fixed_chip()) return false;
+  return expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
+}
+
+// A run with buffers made expanders is refused on its one part.  Where
+// they took more shareable expanders than the part has, the one shortage
+// the step makes, and the run is no form weighed against one that fit,
+// the compile starts again from its first run without the step (17), so
+// that its runs take what they would without it.  Any other refusal is
+// noted, and the runs go on with the step: the step only frees
+// macrocells, and a later form with it may fit (22204581 on RG1116J28:
+// refused with it first, 10 logic cells flattened with it, refused in
+// every form without it).  0: the compile goes on.
+int softs_refused(bool over) {
+  if (ls_softs_as_expanders_made == 0) return 0;
+  if (!over || weighs_a_form() || weighs_cut_chains_against_a_fit() || softs.restarted) {
+    softs.refused = true;
+    return 0;
+  }
+  softs.restarted = true;
+  return 17;
+}
+
+// The compile is refused in every form it tried: where the runs without
+// the step follow a run with it that fit, back to that one (18).  Where a
+// run with the step was refused and the compile has not yet run without
+// it, it starts again without the step (17): the runs with it took
+// another way from their first refusal on, and the design may fit
+// without it (23401063 on RG1164J68: refused in every form with the step,
+// 41 logic cells without it).  Else the refusal stands (0).
+int softs_refusal_back() {
+  if (!mpp_one_fixed_chip()) return 0;
+  if (softs.back_cells == 0) {
+    if (!softs.refused || softs.restarted) return 0;
+    softs.restarted = true;
+    return 17;
+  }
+  softs.back_cells = 0;
+  return 18;
+}
+
+// The design fits, its form settled.  At the end of the runs without the
+// step that followed a run with it that fit: back to that one (18) where
+// these take more logic cells, else this one stands (0).  A fit with the
+// step, its chains not cut, after a run with it was refused: the
+// runs without the step take another way from that refusal on, which may
+// end in fewer cells (22210501 on RG1116J28: 10 logic cells with the step,
+// 8 without), so the compile starts again without it (19) and comes back
+// to this run where those do no better.
+int softs_fit_back() {
+  if (softs.back_cells > 0) {
+    const int back = design_logic_cells() > softs.back_cells ? 18 : 0;
+    softs.back_cells = 0;
+    return back;
+  }
+  if (!softs.refused || softs.restarted || cmp_chain_attempt == CMP_CHAINS_CUT || !mpp_one_fixed_chip())
+    return 0;
+  softs.restarted = true;
+  softs.back_cells = design_logic_cells();
+  return 19;
+}
+
+// Whether this run is the usual buffers without the step, weighed against
+// a first run with it that fit.
+bool weighs_without_softs() { return weighs_a_form() && forms.now == 16; }
+
+// The usual buffers without the step are refused where the first run with
+// it fit: a compile without the step would go on from that refusal to the
+// other forms and the chains cut, which may fit in fewer cells, so it
+// starts again without the step (17), and comes back to the first run
+// (18) where those do no better.  Only where the first run is the one of
+// fewest cells so far and its chains are as built (the run back is the
+// first as it was); else the weighing goes on.
+int without_softs_refused() {
+  if (forms.best != 0 || cmp_chain_attempt != CMP_CHAINS_AS_BUILT || softs.restarted)
+    return mpp_form_weighing_next(&forms, false, 0);
+  softs.back_cells = forms.best_cells;
+  softs.restarted = true;
+  forms = {};
+  return 17;
 }
 
 }  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
+  start_softs_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
@@ -707,21 +860,36 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
-  if (!mpp_error_set && mpp_flattened_design_refused())
+  if (!mpp_error_set && mpp_flattened_design_refused()) {
+    softs_refused(false);
     return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
+  }
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
-  if (!mpp_error_set && weighs_a_form() &&
+  // The usual buffers without the step are placed whatever their cells:
+  // whether they fit decides how the compile goes on.
+  if (!mpp_error_set && weighs_without_softs() && fails_first_checks(MPP_PARITY_CASCADES))
+    return without_softs_refused();
+  if (!mpp_error_set && weighs_a_form() && !weighs_without_softs() &&
       (fails_first_checks(MPP_PARITY_CASCADES) || design_logic_cells() >= forms.best_cells))
     return mpp_form_weighing_next(&forms, false, 0);
-  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
+  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) {
+    softs_refused(false);
+    return 2;
+  }
   if (!mpp_error_set) {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
-      const bool fits = mpp_assign_all_cells();
-      if (refused_with_softs_as_expanders(fits)) {
+      const bool placed = mpp_assign_all_cells();
+      const bool over = placed && over_expanders_with_softs();
+      const bool fits = placed && !over;
+      if (const int again = fits ? 0 : softs_refused(over); again != 0) {
         mpp_forget_declined_reason();
-        return 17;
+        return again;
+      }
+      if (!fits && weighs_without_softs()) {
+        mpp_forget_declined_reason();
+        return without_softs_refused();
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
       if (weighs_a_form()) {
@@ -749,6 +917,10 @@ int mpp() {
         // take fewer cells cut (or cut, they did no better), it is
         // synthesised again before it is fitted (nothing reported).
         if (const int again = weigh_chains(true); again != 0) return again;
+        if (const int back = softs_fit_back(); back != 0) {
+          mpp_forget_declined_reason();
+          return back;
+        }
       }
       if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
         // Flattened, the design that fit does not: back to the first.
@@ -760,6 +932,7 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
+        const int next_form = refused_form_next();
         if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && refused_design_takes_wider()) {
           // On Basalt, and where they change the synthesis on Ridge and
           // Slate, the buffers for every XOR tree come first.  The first
@@ -784,9 +957,20 @@ int mpp() {
           return 2;
         }
         if (mpp_flattened_design_larger()) return kept_form_back();
+        // The forms not tried yet that may fit (the cascades after the
+        // flattened form), or the run back to the refused form of fewest
+        // cells, come before any refusal stands.
+        if (next_form != 0) {
+          mpp_forget_declined_reason();
+          return next_form;
+        }
         // Refused in every form of its parity operands: the chains cut at
         // every bit may fit, or their refusal give smaller figures.
         if (const int again = weigh_chains(false); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
+        if (const int again = softs_refusal_back(); again != 0) {
           mpp_forget_declined_reason();
           return again;
         }
@@ -798,9 +982,9 @@ int mpp() {
         }
         failed = true;
       }
-    } else if (refused_with_softs_as_expanders(false)) {
+    } else if (const int again = softs_refusal_back(); again != 0) {
       mpp_forget_declined_reason();
-      return 17;
+      return again;
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);

@@ -693,6 +693,9 @@ int mpp_auto_ignore_pin_warning(int x);
 int mpp_fit_precheck(int chip, char** text);
 int mpp_check_restricted(int chip, char** text);
 int mpp_check_bidirs(int chip, char** text);
+// The shareable expanders a part with a cost per input takes for the
+// chip's inputs beyond its dedicated ones and for its io_members I/O cells.
+int mpp_expanders_of_inputs(int chip, int io_members);
 int mpp_check_expanders(int chip, char** text);
 int mpp_count_prog_pins(std::int32_t part, const ddf* device);
 int mpp_partition_precheck();
@@ -941,6 +944,24 @@ bool mpp_flattened_design_larger();
 // logic cells (mpp answers 3) or, where it too was refused with fewer
 // (`wider_cells`, 0 for none), the buffers for every XOR tree (12).
 int mpp_kept_form_back(int first_cells, int wider_cells);
+// The forms of parity operands refused on the one part in this run of the
+// chains, by the buffer level their synthesis took (0 flattened, 1 the
+// usual buffers, 2 every tree's buffers, 3 the usual buffers with
+// parities as cascades), with the logic cells each needed (0: not
+// refused), and the cascade buffers the first run counted.
+struct mpp_refused_forms {
+  int cells[4] = {};
+  int cascades = 0;
+};
+// After a run at buffer `level` refused with `cells` logic cells: the
+// flattened form (level 0), where the first run counted cascades and
+// none ran yet, answers 3 to try them, since they may fit where every
+// other form was refused; the cascades (level 3) answer the run back to
+// the refused form of fewest cells where it took fewer (13 flattened, 18
+// the usual buffers, 12 every tree's buffers; on a tie the usual
+// buffers), so that the refusal that stands gives the smallest figures;
+// otherwise 0, this refusal stands.
+int mpp_refused_form_next(mpp_refused_forms* r, int level, int cells);
 // The weighing of a design's netlists' carry and compare chains, as built
 // against cut at every bit (cmp_chain_attempt), once the design's form of
 // parity operands is settled: placed within its one part (fits) or
@@ -948,7 +969,7 @@ int mpp_kept_form_back(int first_cells, int wider_cells);
 // cells) of the part's `part_cells`.  Returns what mpp answers: 6 to
 // synthesise it again with the chains cut, 7 to go back to them as built,
 // 0 to go on with this run.  A design that fits is weighed where it
-// fills three quarters of its part, judged by `near_cells` (-1: `cells`):
+// fills half its part, judged by `near_cells` (-1: `cells`):
 // the cells it had before the rebuild of parities, whose savings in this
 // form say nothing of what the chains cut would save.
 int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells = -1);
@@ -970,8 +991,8 @@ struct mpp_form_weighing {
 // none).
 enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // Starts the weighing after the first synthesis fit with `cells` logic
-// cells and `cells_now` macrocells: every form where those fill three
-// quarters of the part's `part_cells`; or, on Basalt, where the design
+// cells and `cells_now` macrocells: every form where those fill half the
+// part's `part_cells`; or, on Basalt, where the design
 // fits only thanks to the rebuild of parities (`near_cells`, its
 // macrocells before the rebuild, more than the part's: a compile without
 // the rebuild would have gone on to these forms), else the cascades
@@ -986,8 +1007,9 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // tree's buffers add without the buffers of shared nested parities and
 // comparisons of words, counted only where there are such buffers) weighs
 // the trees' buffers alone (14) after every tree's buffers.  Where
-// synthesis replaced `softs` SOFT buffers by expanders, the usual buffers
-// without that step (16) are weighed last, at any size.  Returns the
+// synthesis replaced `softs` SOFT buffers by expanders (or made registers
+// held at 0 GND in its product-term passes, counted there too), the usual
+// buffers without those steps (16) are weighed last, at any size.  Returns the
 // first form's answer, 0 for none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,
@@ -1346,7 +1368,8 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 int mpp_rebuild_parities();
 // Buried combinational cells of equal (or complementary) functions taken
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
-// the readers of each copy read the cell kept; the cells freed.
+// the readers of each copy read the cell kept, and an output's cell whose
+// function is a constant takes it as its sum; the cells freed.
 int mpp_merge_equal_cells();
 // The cells mpp_merge_equal_cells freed in this run's preprocessing (also
 // counted in mpp_parity_rebuild_saved).
@@ -1364,6 +1387,10 @@ bool mpp_redirect_cell_reads(std::int32_t copy, std::int32_t keep, bool compleme
 // changed, where such a product is read other than as a term of a sum, or
 // reads a cell the user placed (mpp_pre_regmerge.cpp).
 bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement);
+// Whether a cell is more than its logic: a place or a timing requirement
+// the user gave it or its primitive, or a state machine's bit
+// (mpp_pre_regmerge.cpp).  Left unread by a rewrite, it could lose its cell.
+bool mpp_cell_tied_by_user(std::int32_t cell);
 // Registers equal at every step taken as one after the parity rebuild,
 // which then runs again (mpp_pre_regmerge.cpp): the readers of each
 // register taken read the one kept, which takes its names; registers that

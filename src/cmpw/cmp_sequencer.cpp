@@ -36,6 +36,7 @@ int first_mpp_call = 1;
 int cmp_compile_again_flattened = 0;
 int cmp_later_run = 0;
 int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+int cmp_cancel_attempt = CMP_CANCEL_OFF;
 int cmp_netlist_holds_chains = 0;
 int stop_after_simnet = 0;
 int cmp_write_old_db_at_end = 1;
@@ -323,6 +324,9 @@ void write_debug_database() {
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
   const bool chains = again == CMP_AGAIN_CHAINS_CUT || again == CMP_AGAIN_CHAINS_BACK;
+  // The compile with or without the rewrite of parities that cancel starts
+  // as a request's first run does.
+  const bool cancel_other = again == CMP_AGAIN_CANCEL_OTHER;
   static int running = CMP_PARITY_FIRST;
   // The buffers of the run that fit and had the flattened synthesis
   // weighed against it: the run back to the buffers takes the same.
@@ -372,15 +376,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs                ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
-                      : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
-                      : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
-                      : weighed_form >= 0                                           ? CMP_PARITY_CASCADES
-                                                                                    : CMP_PARITY_FLATTENED;
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || cancel_other ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK                               ? as_built_attempt
+                      : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs  ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER                                     ? CMP_PARITY_WIDER
+                      : weighed_form >= 0                                            ? CMP_PARITY_CASCADES
+                                                                                     : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT                     ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK || back_to_softs ? CMP_CHAINS_AS_BUILT_AGAIN
-                            : without_softs                                   ? CMP_CHAINS_AS_BUILT
+                            : without_softs || cancel_other                   ? CMP_CHAINS_AS_BUILT
                                                                               : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.  The
@@ -404,16 +408,23 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                                          : 0;
   };
   const int asked_level = back_form >= 0 ? back_form : weighed_form;
-  if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
-      : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
+  if (cancel_other ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
+      : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
+      : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
       : chains ? chain_attempt <= cmp_chain_attempt
                : order(attempt, asked_level) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  if (chains || without_softs) {
+  if (chains || without_softs || cancel_other) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
+  }
+  if (cancel_other) {
+    softs_off = false;
+    softs_back = false;
+    softs_back_level = 1;
+    ++cmp_cancel_attempt;
   }
   if (without_softs) {
     softs_off = true;
@@ -438,6 +449,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().ls_allow_softs_as_expanders(true);
+      cmp_services().ls_allow_xor_cancel(false);
       cmp_services().ps_allow_held_registers(true);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
@@ -450,6 +462,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       softs_back = false;
       softs_back_level = 1;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+      cmp_cancel_attempt = CMP_CANCEL_OFF;
       cmp_later_run = 0;
     }
   } restore;
@@ -462,21 +475,22 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs           ? 1
-                    : back_to_softs                                          ? softs_back_level
-                    : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
-                    : weighed_form >= 0                                      ? weighed_form
-                    : back_form >= 0                                         ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                        ? 0
-                    : attempt == CMP_PARITY_WIDER                            ? 2
-                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
-                                                                             : 3;
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || cancel_other ? 1
+                    : back_to_softs                                                ? softs_back_level
+                    : again == CMP_AGAIN_CHAINS_BACK                               ? as_built_level
+                    : weighed_form >= 0                                            ? weighed_form
+                    : back_form >= 0                                               ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                              ? 0
+                    : attempt == CMP_PARITY_WIDER                                  ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0       ? weighed_level
+                                                                                   : 3;
   running_level = level;
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
   cmp_services().ls_allow_xor_operand_buffers(level);
   running_held = !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
   cmp_services().ls_allow_softs_as_expanders(running_softs);
+  cmp_services().ls_allow_xor_cancel(cmp_cancel_attempt == CMP_CANCEL_ON);
   cmp_services().ps_allow_held_registers(running_held);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);

@@ -72,7 +72,11 @@ extern int stop_after_simnet;
 // last, needs more logic cells than another, the compile goes back to the
 // refused form of fewest cells, whose refusal stands: the usual buffers
 // (CMP_AGAIN_BACK_FIRST), every tree's buffers (CMP_AGAIN_BACK_WIDER) or
-// flattened (CMP_AGAIN_BACK_FLATTENED).
+// flattened (CMP_AGAIN_BACK_FLATTENED).  Where the compile's outcome is
+// settled and a synthesis of it would have rewritten parities whose
+// operands cancel, the whole compile starts again from its first run with
+// that rewrite, and once more without it where that did no better, which
+// then stands (CMP_AGAIN_CANCEL_OTHER, with cmp_cancel_attempt).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -93,7 +97,8 @@ enum cmp_again : int {
   CMP_AGAIN_WITHOUT_SOFTS = 16,
   CMP_AGAIN_BACK_SOFTS = 17,
   CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
-  CMP_AGAIN_BACK_FIRST = 19
+  CMP_AGAIN_BACK_FIRST = 19,
+  CMP_AGAIN_CANCEL_OTHER = 22
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the
@@ -110,6 +115,16 @@ enum cmp_chain_attempt : int {
   CMP_CHAINS_AS_BUILT_AGAIN = 2
 };
 extern int cmp_chain_attempt;
+// Whether synthesis rewrites parities whose operands cancel in this
+// compile: not in the first (the usual compile), in the one weighed
+// against it, and not once more after that one did no better.  Each is a
+// whole compile with every run of the others above.
+enum cmp_cancel_attempt : int {
+  CMP_CANCEL_OFF = 0,
+  CMP_CANCEL_ON = 1,
+  CMP_CANCEL_OFF_AGAIN = 2
+};
+extern int cmp_cancel_attempt;
 // Set by the database builder in a run whose netlists include one with a
 // carry or compare chain that the cuts of cmp_chain_attempt change: only
 // then does the partitioner weigh the two forms.

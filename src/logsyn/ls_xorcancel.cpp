@@ -17,13 +17,13 @@
 // gate stays, so its readers and its name are kept.  Gates a designer
 // placed, state-machine logic, and trees that would reduce to a constant
 // or a single signal are left as they are.
-// No synthesis run calls the pass yet.  Run in every synthesis, it made
-// about one design in fifteen of a sweep larger and a few that fit refused
-// (the partitioner's forms and rebuild weigh the trees as written); run
-// only with every tree's buffers, two designs the fit cases keep grew
-// (one refused), as the first form that fits after a refusal stands.  It
-// belongs in a run that the compile weighs against the same run without
-// it.
+// Every synthesis of a product-term part runs the pass, but it rewrites
+// only where the compile allows it (ls_allow_xor_cancel); elsewhere it
+// counts the trees it would rewrite.  Run in every synthesis unweighed, it
+// made about one design in fifteen of a sweep larger and a few that fit
+// refused (the partitioner's forms and rebuild weigh the trees as
+// written), so the partitioner compiles a design whose trees it would
+// change again with the pass on, and keeps the compile of fewer cells.
 
 #include <algorithm>
 #include <functional>
@@ -130,8 +130,9 @@ class Cancel {
  public:
   Cancel() { count_readers(); }
 
-  // Rewrites every tree whose operands cancel; the number rewritten.
-  int run() {
+  // Rewrites every tree whose operands cancel (counts them only where
+  // write is false); the number rewritten.
+  int run(bool write) {
     std::vector<std::int32_t> roots;
     for (int type : {DBRT_XOR, DBRT_XNOR})
       for (std::int32_t g = 0; (g = db_find_next_record(g, type)) != 0;)
@@ -142,7 +143,7 @@ class Cancel {
     read_shared_parities(roots, &trees);
     int rewritten = 0;
     for (auto& [g, tree] : trees)
-      if (worth_rewriting(tree)) rewritten += rewrite(tree) ? 1 : 0;
+      if (worth_rewriting(tree)) rewritten += !write || rewrite(tree) ? 1 : 0;
     return rewritten;
   }
 
@@ -324,10 +325,19 @@ class Cancel {
   std::set<std::int32_t> on_path_;
 };
 
+// Whether the compile lets the pass rewrite the trees (off by default).
+bool cancel_allowed = false;
+
 }  // namespace
+
+int ls_xor_cancel_trees_possible = 0;
+
+void ls_allow_xor_cancel(bool allow) { cancel_allowed = allow; }
 
 int ls_cancel_xor_operands() {
   if (ls_ddf.hdr.LUTInputs != 0) return 0;
   Cancel cancel;
-  return cancel.run();
+  const int trees = cancel.run(cancel_allowed);
+  ls_xor_cancel_trees_possible = trees;
+  return cancel_allowed ? trees : 0;
 }

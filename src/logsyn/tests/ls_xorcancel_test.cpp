@@ -1,7 +1,7 @@
 // Parity trees whose operands cancel: which trees are rewritten, how many
-// operands the rewritten tree reads, and that every output keeps its
-// function (a table of small designs on Ridge, and one on a look-up-table
-// part, which the pass leaves).
+// operands the rewritten tree reads, that every output keeps its function,
+// and that where the rewrite is not allowed the trees are counted and left (a table of small designs on
+// Ridge, and one on a look-up-table part, which the pass leaves).
 
 #include <functional>
 #include <string>
@@ -68,11 +68,16 @@ TEST_P(XorOperandsCancel, TreesAreRewrittenOverTheOperandsLeft) {
   c.build(&d);
   for (std::int32_t g : d.data) make_gate(DBRT_OUTPUT, {g});
   begin();
+  const std::vector<std::int32_t> shared(d.data.begin() + 1, d.data.end());
+  // Not allowed, the pass counts the trees it would rewrite and leaves them.
+  const std::size_t written = operands_of(d.data[0], shared);
+  EXPECT_EQ(ls_cancel_xor_operands(), 0);
+  EXPECT_EQ(ls_xor_cancel_trees_possible, c.rewritten);
+  EXPECT_EQ(operands_of(d.data[0], shared), written);
+  ls_allow_xor_cancel(true);
   EXPECT_EQ(ls_cancel_xor_operands(), c.rewritten);
-  if (c.operands != 0) {
-    std::vector<std::int32_t> shared(d.data.begin() + 1, d.data.end());
-    EXPECT_EQ(operands_of(d.data[0], shared), c.operands);
-  }
+  ls_allow_xor_cancel(false);
+  if (c.operands != 0) EXPECT_EQ(operands_of(d.data[0], shared), c.operands);
   for (std::size_t k = 0; k < d.data.size(); ++k) {
     const Parity p = d.wanted[k];
     ls_test::expect_equal(

@@ -865,9 +865,12 @@ void start_cancel_of_compile() {
 // would have rewritten a tree, it starts again from its first run with
 // the rewrite (23), which changes how every form and the chains come out,
 // so that the two compiles are weighed whole.  The compile with the
-// rewrite stands where it fits and the first did not, or takes no more
+// rewrite stands where it fits and the first did not, or takes fewer
 // logic cells in the same outcome; else the compile starts once more
-// without it (23), and that one stands (0 after it).  The rewrite saves
+// without it (23), and that one stands (0 after it).  On a tie the usual
+// compile is kept: the fitter may still add a cell to either
+// (23521876 on BS1064J44: 39 logic cells in both, 40 once the one with
+// the rewrite was fitted).  The rewrite saves
 // cells in some designs (15104613 on BS1064J44: refused at 66 logic cells
 // without it, 42 with it) and costs them in others, where the forms and
 // the partitioner's rebuild do better with the trees as written.
@@ -880,7 +883,7 @@ int cancel_settled(bool fits) {
     cancel.cells = cells;
     return 23;
   }
-  const bool better = fits != cancel.fits ? fits : cells <= cancel.cells;
+  const bool better = fits != cancel.fits ? fits : cells < cancel.cells;
   return better ? 0 : 23;
 }
 

@@ -296,6 +296,8 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
     return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
   };
   const Calls cut_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  const Calls cancel_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_xor_cancel:1",
+                              "mpp_set_parity_attempt:0"};
   const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
   const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
@@ -366,6 +368,21 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       {"fits after a refusal with buffers as expanders: without them, back to that run", 5, {19, 5, 18, 1},
        join({first, {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"}, first, softs_first, first,
              softs_wider, first, back_to(2), fitted, restored, restored, restored, restored, {"db_end"}})},
+      // Where a synthesis would have rewritten parities whose operands
+      // cancel, the compile whose outcome is settled starts again from its
+      // first run with the rewrite, and once more without it where that
+      // does no better.  Each is a whole compile: the step of buffers as
+      // expanders, turned off before, is on again, and the forms are
+      // weighed anew with the rewrite.
+      {"the compile with parities that cancel rewritten, which stands", 23, {1},
+       join({first, cancel_first, fitted, restored, {"db_end"}})},
+      {"the compile with the rewrite does no better: once more without it", 23, {23, 1},
+       join({first, cancel_first, first, cut_run, fitted, restored, restored, {"db_end"}})},
+      {"without buffers as expanders, then the rewrite from the first, its forms weighed", 16, {17, 23, 9, 12, 1},
+       join({first, softs_run, first, softs_first, first, cancel_first, first,
+             {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_xor_cancel:1", "mpp_set_parity_attempt:4"}, first,
+             {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_xor_cancel:1", "mpp_set_parity_attempt:2"}, fitted,
+             restored, restored, restored, restored, restored, {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

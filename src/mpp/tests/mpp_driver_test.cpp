@@ -854,7 +854,8 @@ TEST_F(RidgeParityRuns, TheCompileWithParitiesThatCancelRewrittenIsWeighedAgains
       {"refused, with the rewrite fits, which stands",
        {{40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23}, {12, MPP_PARITY_FIRST, 1, CMP_CANCEL_ON, 1}}},
       {"refused, with the rewrite refused with fewer cells, whose refusal stands",
-       {{44, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23}, {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 1}}},
+       {{44, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23},
+        {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 1}}},
       {"refused, with the rewrite refused with as many cells: once more without it",
        {{40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23},
         {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 23},
@@ -863,13 +864,15 @@ TEST_F(RidgeParityRuns, TheCompileWithParitiesThatCancelRewrittenIsWeighedAgains
        {{40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23},
         {44, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 23},
         {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF_AGAIN, 1}}},
-      {"refused, no tree would change: the refusal stands", {{40, MPP_PARITY_FIRST_AGAIN, 0, CMP_CANCEL_OFF, 1}}},
+      {"refused, no tree would change: the refusal stands",
+       {{40, MPP_PARITY_FIRST_AGAIN, 0, CMP_CANCEL_OFF, 1}}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     cmp_later_run = 0;
     for (const Run& run : row.runs) {
-      SCOPED_TRACE(std::to_string(run.registers) + " registers, compile " + std::to_string(run.cancel_attempt));
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, compile " +
+                   std::to_string(run.cancel_attempt));
       cmp_cancel_attempt = run.cancel_attempt;
       EXPECT_EQ(answer(run.registers, run.attempt, 0, 0, 0, 0, run.cancel), run.answer);
       cmp_later_run = 1;

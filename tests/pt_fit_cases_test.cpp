@@ -2261,11 +2261,11 @@ const Case kCases[] = {
     // take as many cells as before; the second is refused on SL2064J68
     // for its three output enables.  The first names two operands of its
     // parity of 8 twice: the compile with its parities rewritten over the
-    // operands left, weighed against the usual one, fits Basalt in 42
-    // (refused at 66 of 64 without it) and Ridge and Slate in 28 (36).
+    // operands left, tried where the usual one is refused, fits Basalt
+    // in 42 (refused at 66 of 64 without it).
     {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44}, "", 42},
     {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
-     "", 28},
+     "", 41},
     {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},
     {"cells of one function beside two enable pins on Ridge", "copiesrelay60", nullptr, {}, {kRG3064J84}, "", 33},
     {"three output enables of two pins on Slate", "copiesrelay60", nullptr, {}, {kSL2064J68},
@@ -2340,10 +2340,6 @@ const Case kCases[] = {
     // r6 is held at 0, found only as the product-term passes run: the run
     // without that step is weighed, 26 cells (27 with r6 made GND late).
     {"a register found held late in synthesis", "held_late26", nullptr, {}, {kRG1164J68}, "", 26},
-    // A parity names an operand that a parity it reads through another
-    // names again: the compile with the trees rewritten over the operands
-    // left is weighed against the usual one and takes 37 (39 as written).
-    {"a parity's operand named again two parities down", "cancel_through37", nullptr, {}, {kRG1164J68}, "", 37},
     {"complementary sum bits read in one product", "top", kComplementSumBitsTogether.c_str(), {},
      {kRG1116J28, kRG1032J44, kSL2064J68}, "", 5},
     {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},

@@ -97,9 +97,9 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // that run is refused with more logic cells than another refused form,
 // 20 (the usual buffers), 12 or 13 go back to the one of fewest, whose
 // refusal stands (nothing reported).  23 where the compile's outcome is
-// settled (a fit, or a refusal that stands) without the rewrite of
-// parities whose operands cancel and a synthesis of it would have
-// rewritten a tree (ls_xor_cancel_trees_possible): the whole compile
+// settled as a refusal that stands without the rewrite of parities whose
+// operands cancel and a synthesis of it would have rewritten a tree
+// (ls_xor_cancel_trees_possible): the whole compile
 // starts again with the rewrite, and 23 at its end where it neither fits
 // where the first did not nor takes fewer logic cells: once more without
 // it, which stands (cmp_cancel_attempt).

@@ -861,10 +861,14 @@ void start_cancel_of_compile() {
 }
 
 // The compile's outcome is settled: the design fits (fits) or its refusal
-// stands.  Where the compile without the rewrite ran a synthesis that
-// would have rewritten a tree, it starts again from its first run with
-// the rewrite (23), which changes how every form and the chains come out,
-// so that the two compiles are weighed whole.  The compile with the
+// stands.  Where the compile without the rewrite is refused and ran a
+// synthesis that would have rewritten a tree, it starts again from its
+// first run with the rewrite (23), which changes how every form and the
+// chains come out, so that the two compiles are weighed whole.  A design
+// the usual compile fits is not weighed: the partitioner's count is not
+// the fitter's, and a compile with the rewrite of fewer cells may still
+// fail the fit where the usual one passed (the fit case
+// clockexp_dedicated63 on SL2064J68: the enable pin 'en1' found no pin).  The compile with the
 // rewrite stands where it fits and the first did not, or takes fewer
 // logic cells in the same outcome; else the compile starts once more
 // without it (23), and that one stands (0 after it).  On a tie the usual
@@ -878,7 +882,7 @@ int cancel_settled(bool fits) {
   if (!mpp_one_fixed_chip() || cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN) return 0;
   const int cells = design_logic_cells();
   if (cmp_cancel_attempt == CMP_CANCEL_OFF) {
-    if (!cancel.possible) return 0;
+    if (!cancel.possible || fits) return 0;
     cancel.fits = fits;
     cancel.cells = cells;
     return 23;

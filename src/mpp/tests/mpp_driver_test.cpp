@@ -820,8 +820,8 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
 }
 
 // Where a synthesis of the usual compile would have rewritten parity
-// trees whose operands cancel, the compile whose outcome is settled (a
-// fit, or a refusal that stands) starts again with the rewrite (23).
+// trees whose operands cancel, the compile whose refusal would stand
+// starts again with the rewrite (23); one that fits is not weighed.
 // That compile stands where it fits and the first did not, or takes
 // fewer logic cells in the same outcome; else (a tie too) the compile
 // starts once more without the rewrite (23), which stands.  Each row is one request, its
@@ -837,20 +837,7 @@ TEST_F(RidgeParityRuns, TheCompileWithParitiesThatCancelRewrittenIsWeighedAgains
   };
   const Row rows[] = {
       {"fits, no tree would change: no other compile", {{8, MPP_PARITY_FIRST, 0, CMP_CANCEL_OFF, 1}}},
-      {"fits, with the rewrite fewer cells, which stand",
-       {{10, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF, 23}, {8, MPP_PARITY_FIRST, 1, CMP_CANCEL_ON, 1}}},
-      {"fits, with the rewrite as many cells: once more without it",
-       {{8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF, 23},
-        {8, MPP_PARITY_FIRST, 1, CMP_CANCEL_ON, 23},
-        {8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF_AGAIN, 1}}},
-      {"fits, with the rewrite more cells: once more without it",
-       {{8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF, 23},
-        {10, MPP_PARITY_FIRST, 1, CMP_CANCEL_ON, 23},
-        {8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF_AGAIN, 1}}},
-      {"fits, with the rewrite refused: once more without it",
-       {{8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF, 23},
-        {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 23},
-        {8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF_AGAIN, 1}}},
+      {"fits, a tree would change: no other compile either", {{8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF, 1}}},
       {"refused, with the rewrite fits, which stands",
        {{40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23}, {12, MPP_PARITY_FIRST, 1, CMP_CANCEL_ON, 1}}},
       {"refused, with the rewrite refused with fewer cells, whose refusal stands",

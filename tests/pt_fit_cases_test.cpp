@@ -2268,9 +2268,11 @@ const Case kCases[] = {
     // with the relay of an enable pin), and the first is refused with a
     // smaller figure (68 before).  On Ridge and Slate the same designs
     // take as many cells as before; the second is refused on SL2064J68
-    // for its three output enables.
-    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44},
-     "Error: The design needs 66 logic cells, but the part has 64"},
+    // for its three output enables.  The first names two operands of its
+    // parity of 8 twice: the compile with its parities rewritten over the
+    // operands left, tried where the usual one is refused, fits Basalt
+    // in 42 (refused at 66 of 64 without it).
+    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44}, "", 42},
     {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
      "", 41},
     {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},
@@ -2459,9 +2461,12 @@ const Case kCases[] = {
      {kBS1064J44}, "", 48},
     // Refused in every form: the first and every tree's buffers take 72
     // logic cells, flattened 76, the cascades 79; the refusal is the
-    // first form's (it was the cascades', 73 with the chains cut).
+    // first form's (it was the cascades', 73 with the chains cut).  The
+    // compile with its parities rewritten over the operands that do not
+    // cancel, tried before the refusal stands, needs 70, whose refusal
+    // stands.
     {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
-     {kBS1064J44}, "Error: The design needs 72 logic cells, but the part has 64"},
+     {kBS1064J44}, "Error: The design needs 70 logic cells, but the part has 64"},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -36,6 +36,7 @@ int first_mpp_call = 1;
 int cmp_compile_again_flattened = 0;
 int cmp_later_run = 0;
 int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+int cmp_cancel_attempt = CMP_CANCEL_OFF;
 int cmp_netlist_holds_chains = 0;
 int cmp_held_off_level = 1;
 int cmp_held_off_back = 0;
@@ -325,6 +326,9 @@ void write_debug_database() {
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
   const bool chains = again == CMP_AGAIN_CHAINS_CUT || again == CMP_AGAIN_CHAINS_BACK;
+  // The compile with or without the rewrite of parities that cancel starts
+  // as a request's first run does.
+  const bool cancel_other = again == CMP_AGAIN_CANCEL_OTHER;
   static int running = CMP_PARITY_FIRST;
   // The buffers of the run that fit and had the flattened synthesis
   // weighed against it: the run back to the buffers takes the same.
@@ -406,15 +410,16 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                         : back_to_held                      ? held_level
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK                                 ? as_built_attempt
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart || cancel_other
+                          ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
                       : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
                       : weighed_form >= 0                                           ? CMP_PARITY_CASCADES
                                                                                     : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT                     ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK || back_to_softs ? CMP_CHAINS_AS_BUILT_AGAIN
-                            : without_softs                                   ? CMP_CHAINS_AS_BUILT
+                            : without_softs || cancel_other                   ? CMP_CHAINS_AS_BUILT
                                                                               : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.  The
@@ -443,6 +448,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // its level, and comes before the usual buffers without the step.
   const int running_order = running_held_form ? order(CMP_PARITY_CASCADES, 3) : order(running, running_level);
   if (shared_restart                                                                 ? false
+      : cancel_other                                                                   ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
       : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
       : again == CMP_AGAIN_WITHOUT_HELD                                              ? !held_form && !back_to_held
@@ -451,7 +457,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  if (chains || without_softs || shared_restart) {
+  if (chains || without_softs || shared_restart || cancel_other) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
     held_weighed = 0;
@@ -459,6 +465,12 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   }
   if (held_form) ++held_weighed;
   if (back_to_held) held_back = true;
+  if (cancel_other) {
+    softs_off = false;
+    softs_back = false;
+    softs_back_level = 1;
+    ++cmp_cancel_attempt;
+  }
   if (without_softs) {
     softs_off = true;
     softs_back_level = again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? running_level : 1;
@@ -482,6 +494,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().ls_allow_softs_as_expanders(true);
+      cmp_services().ls_allow_xor_cancel(false);
       cmp_services().ps_allow_held_registers(true);
       cmp_services().ls_allow_shared_logic_buffers(false);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
@@ -499,6 +512,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       softs_back = false;
       softs_back_level = 1;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+      cmp_cancel_attempt = CMP_CANCEL_OFF;
       cmp_later_run = 0;
     }
   } restore;
@@ -511,15 +525,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart ? 1
-                    : back_to_softs                                                  ? softs_back_level
-                    : again == CMP_AGAIN_CHAINS_BACK                                 ? as_built_level
-                    : weighed_form >= 0                                              ? weighed_form
-                    : back_form >= 0                                                 ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                                ? 0
-                    : attempt == CMP_PARITY_WIDER                                    ? 2
-                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0         ? weighed_level
-                                                                                     : 3;
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart || cancel_other ? 1
+                    : back_to_softs                                                          ? softs_back_level
+                    : again == CMP_AGAIN_CHAINS_BACK                                         ? as_built_level
+                    : weighed_form >= 0                                                      ? weighed_form
+                    : back_form >= 0                                                         ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                                        ? 0
+                    : attempt == CMP_PARITY_WIDER                                            ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0                 ? weighed_level
+                                                                                             : 3;
   running_level = level;
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
@@ -527,6 +541,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   running_held = !held_form && !back_to_held && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
   running_held_form = held_form;
   cmp_services().ls_allow_softs_as_expanders(running_softs);
+  cmp_services().ls_allow_xor_cancel(cmp_cancel_attempt == CMP_CANCEL_ON);
   cmp_services().ps_allow_held_registers(running_held);
   cmp_services().ls_allow_shared_logic_buffers(shared_logic);
   cmp_services().mpp_set_parity_attempt(attempt);

@@ -87,6 +87,10 @@ extern int stop_after_simnet;
 // that follows; where those runs end refused with no fewer cells, it
 // starts once more without them, and that result stands
 // (CMP_AGAIN_SHARED_LOGIC, both ways).
+// Where the compile's outcome is settled and a synthesis of it would have rewritten parities whose
+// operands cancel, the whole compile starts again from its first run with
+// that rewrite, and once more without it where that did no better, which
+// then stands (CMP_AGAIN_CANCEL_OTHER, with cmp_cancel_attempt).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -109,6 +113,7 @@ enum cmp_again : int {
   CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
   CMP_AGAIN_BACK_FIRST = 19,
   CMP_AGAIN_WITHOUT_HELD = 20,
+  CMP_AGAIN_CANCEL_OTHER = 22,
   CMP_AGAIN_WEIGHED_PAIRS = 23,
   CMP_AGAIN_SHARED_LOGIC = 24
 };
@@ -132,6 +137,16 @@ enum cmp_chain_attempt : int {
   CMP_CHAINS_AS_BUILT_AGAIN = 2
 };
 extern int cmp_chain_attempt;
+// Whether synthesis rewrites parities whose operands cancel in this
+// compile: not in the first (the usual compile), in the one weighed
+// against it, and not once more after that one did no better.  Each is a
+// whole compile with every run of the others above.
+enum cmp_cancel_attempt : int {
+  CMP_CANCEL_OFF = 0,
+  CMP_CANCEL_ON = 1,
+  CMP_CANCEL_OFF_AGAIN = 2
+};
+extern int cmp_cancel_attempt;
 // Set by the database builder in a run whose netlists include one with a
 // carry or compare chain that the cuts of cmp_chain_attempt change: only
 // then does the partitioner weigh the two forms.

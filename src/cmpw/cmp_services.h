@@ -78,6 +78,10 @@ struct cmp_service_table {
   // macrocells share them (on, but in the runs weighed or compiled
   // without that step).
   void (*ls_allow_softs_as_expanders)(bool allow);
+  // Whether synthesis rewrites parities whose operands cancel over the
+  // operands left (off, but in the compile the partitioner weighs with
+  // the rewrite).
+  void (*ls_allow_xor_cancel)(bool allow);
   // Whether primitive reduction makes a register its data holds at its
   // power-up 0 GND (on, but in the run weighed without the SOFT buffers
   // as expanders, which is weighed without this late step too).

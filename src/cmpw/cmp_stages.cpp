@@ -28,6 +28,9 @@ constexpr int kMostChipFits = 100000;
 // planning parities of two signals (Basalt), beyond the answers kAgain
 // lists in order.
 constexpr int kWeighedPairsAnswer = 24;
+// The partitioner's answer that starts the whole compile again with (or
+// without) the rewrite of parities whose operands cancel.
+constexpr int kAgainCancelOther = 23;
 // The partitioner's answer that starts the compile again with (or without)
 // deep logic that several inputs read kept as buffers.
 constexpr int kAgainSharedLogic = 25;
@@ -323,7 +326,8 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if ((done >= 2 && done <= 21) || done == kWeighedPairsAnswer || done == kAgainSharedLogic) {
+    if ((done >= 2 && done <= 21) || done == kAgainCancelOther || done == kWeighedPairsAnswer ||
+        done == kAgainSharedLogic) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -343,8 +347,10 @@ int stage_partitioner(int proceed) {
       // goes back to its first run with them.
       // Or every form was refused, and the compile goes back to the one of
       // fewest logic cells.
-      // Or the result stands, and the compile starts again with deep logic
+      // Or a refusal stands, and the compile starts again with deep logic
       // that several inputs read kept as buffers, or without them again.
+      // Or the compile's outcome is settled, and it starts again with or
+      // without the rewrite of parities that cancel.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       static constexpr int kAgain[] = {
@@ -355,9 +361,10 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
           CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
           CMP_AGAIN_BACK_FIRST,    CMP_AGAIN_WITHOUT_HELD};
-      cmp_compile_again_flattened = done == kWeighedPairsAnswer  ? CMP_AGAIN_WEIGHED_PAIRS
-                                    : done == kAgainSharedLogic ? CMP_AGAIN_SHARED_LOGIC
-                                                                : kAgain[done - 2];
+      cmp_compile_again_flattened = done == kAgainCancelOther    ? CMP_AGAIN_CANCEL_OTHER
+                                    : done == kWeighedPairsAnswer ? CMP_AGAIN_WEIGHED_PAIRS
+                                    : done == kAgainSharedLogic   ? CMP_AGAIN_SHARED_LOGIC
+                                                                  : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }

@@ -233,6 +233,19 @@ inline constexpr int LS_PARITY_TABLE_SIGNALS = 14;
 // reads; the number made.  Elsewhere, or where the project forbids
 // automatic buffers, it does nothing.
 int ls_keep_xor_operands();
+// On product-term parts, rewrites each XOR tree whose operands cancel
+// (named twice, directly or through NOT gates, wires and the parities it
+// reads) as a chain over the operands left, where the compile allows it;
+// the number of trees rewritten (0 where it is not allowed).
+int ls_cancel_xor_operands();
+// The trees ls_cancel_xor_operands rewrote in this synthesis, or would
+// have where it is not allowed (0 from ls_begin on): where there are any,
+// the partitioner weighs the compile with the rewrite against the one
+// without it.
+extern int ls_xor_cancel_trees_possible;
+// Whether ls_cancel_xor_operands rewrites the trees (off by default; the
+// compile turns it on for the compile the partitioner weighs with it).
+void ls_allow_xor_cancel(bool allow);
 // The buffers ls_keep_xor_operands made in the current synthesis run (0
 // from ls_begin on), and which it may make: none (0: a compile whose
 // design the buffers made too large for its part synthesises it again

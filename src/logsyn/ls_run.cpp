@@ -102,6 +102,7 @@ void reset_run_state() {
   ls_xor_shared_enable_buffers_beyond = 0;
   ls_shared_logic_buffers_possible = 0;
   ls_softs_as_expanders_made = 0;
+  ls_xor_cancel_trees_possible = 0;
   ls_report_errors = 1;
   ls_ps_tab = nullptr;
   ls_adv_clock_counter = 0;

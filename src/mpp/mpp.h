@@ -111,6 +111,13 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // first run with that logic kept as buffers; 25 again at the end of those
 // runs where they are refused with no fewer logic cells: the compile
 // starts once more without the buffers, and that result stands.
+// 23 where the compile's outcome is
+// settled as a refusal that stands without the rewrite of parities whose
+// operands cancel and a synthesis of it would have rewritten a tree
+// (ls_xor_cancel_trees_possible): the whole compile
+// starts again with the rewrite, and 23 at its end where it neither fits
+// where the first did not nor takes fewer logic cells: once more without
+// it, which stands (cmp_cancel_attempt).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

@@ -992,12 +992,77 @@ int shared_logic_end(bool fits, bool checked = false) {
   return again;
 }
 
+// The compile without the rewrite of parities whose operands cancel (the
+// usual one), where synthesis would have rewritten a tree in one of its
+// runs (possible), and how it ended: whether it fit, and its logic cells.
+// The compile with the rewrite is weighed against it.
+struct cancel_runs {
+  int attempt = CMP_CANCEL_OFF;
+  bool possible = false;
+  bool fits = false;
+  int cells = 0;
+};
+cancel_runs cancel;
+
+// A compile request's first run, and the first run of each of its
+// compiles with or without the rewrite, start the runs of SOFT buffers as
+// expanders afresh: each compile goes through them as a whole.
+void start_cancel_of_compile() {
+  if (!cmp_later_run) cancel = {};
+  if (cancel.attempt != cmp_cancel_attempt) softs = {};
+  cancel.attempt = cmp_cancel_attempt;
+  if (cmp_cancel_attempt == CMP_CANCEL_OFF && ls_xor_cancel_trees_possible > 0) cancel.possible = true;
+}
+
+// The compile's outcome is settled: the design fits (fits) or its refusal
+// stands.  Where the compile without the rewrite is refused and ran a
+// synthesis that would have rewritten a tree, it starts again from its
+// first run with the rewrite (23), which changes how every form and the
+// chains come out, so that the two compiles are weighed whole.  A design
+// the usual compile fits is not weighed: the partitioner's count is not
+// the fitter's, and a compile with the rewrite of fewer cells may still
+// fail the fit where the usual one passed (the fit case
+// clockexp_dedicated63 on SL2064J68: the enable pin 'en1' found no pin).  The compile with the
+// rewrite stands where it fits and the first did not, or takes fewer
+// logic cells in the same outcome; else the compile starts once more
+// without it (23), and that one stands (0 after it).  On a tie the usual
+// compile is kept: the fitter may still add a cell to either
+// (23521876 on BS1064J44: 39 logic cells in both, 40 once the one with
+// the rewrite was fitted).  The rewrite saves
+// cells in some designs (15104613 on BS1064J44: refused at 66 logic cells
+// without it, 42 with it) and costs them in others, where the forms and
+// the partitioner's rebuild do better with the trees as written.
+int cancel_settled(bool fits) {
+  if (!mpp_one_fixed_chip() || cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN) return 0;
+  // Once deep logic kept as buffers is weighed (after this weighing, at a
+  // refusal), the rewrite is not weighed again: both compiles of that
+  // weighing take the rewrite as this one settled it.
+  if (shared_logic.with) return 0;
+  const int cells = design_logic_cells();
+  if (cmp_cancel_attempt == CMP_CANCEL_OFF) {
+    if (!cancel.possible || fits) return 0;
+    cancel.fits = fits;
+    cancel.cells = cells;
+    return 23;
+  }
+  const bool better = fits != cancel.fits ? fits : cells < cancel.cells;
+  return better ? 0 : 23;
+}
+
+// The refusal of the compile stands: the compile with or without the
+// rewrite of parities that cancel is tried first (cancel_settled).
+int refusal_back() {
+  if (const int again = softs_refusal_back(); again != 0) return again;
+  return cancel_settled(false);
+}
+
 }  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
   start_softs_of_compile();
   start_shared_logic_of_compile();
+  start_cancel_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
@@ -1080,6 +1145,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
+        if (const int again = cancel_settled(true); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
       }
       if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
         // Flattened, the design that fit does not: back to the first.
@@ -1129,7 +1198,7 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
-        if (const int again = softs_refusal_back(); again != 0) {
+        if (const int again = refusal_back(); again != 0) {
           mpp_forget_declined_reason();
           return again;
         }
@@ -1145,7 +1214,7 @@ int mpp() {
         }
         failed = true;
       }
-    } else if (const int again = softs_refusal_back(); again != 0) {
+    } else if (const int again = refusal_back(); again != 0) {
       mpp_forget_declined_reason();
       return again;
     } else if (const int again = shared_logic_end(false, true); again != 0) {

@@ -53,6 +53,7 @@ void plug_stage_services() {
   s.ls_calc_all_equations = [](int) { ls_calc_all_equations(); };
   s.ls_allow_xor_operand_buffers = [](int level) { ls_allow_xor_operand_buffers(level); };
   s.ls_allow_softs_as_expanders = [](bool allow) { ls_allow_softs_as_expanders(allow); };
+  s.ls_allow_xor_cancel = [](bool allow) { ls_allow_xor_cancel(allow); };
   s.ps_allow_held_registers = [](bool allow) { ps_allow_held_registers(allow); };
   s.ls_allow_shared_logic_buffers = [](bool allow) { ls_allow_shared_logic_buffers(allow); };
   s.ls_parity_buffer_counts = [](int* made, int* cascades_possible) {
@@ -69,6 +70,7 @@ void plug_stage_services() {
     ls_xor_nested_buffers_possible = 0;
     ls_xor_comparison_buffers_possible = 0;
     ls_softs_as_expanders_made = 0;
+    ls_xor_cancel_trees_possible = 0;
     ps_registers_held_at_zero = 0;
   };
   s.ls_process = ls_process;

@@ -307,6 +307,8 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
                               "mpp_set_parity_attempt:0"};
   const Calls shared_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_shared_logic_buffers:1",
                               "mpp_set_parity_attempt:4"};
+  const Calls cancel_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_xor_cancel:1",
+                              "mpp_set_parity_attempt:0"};
   const Calls restored = {"ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
   const Calls first = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_cleanup"}, kEndWrite});
   const Calls fitted = join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase,
@@ -423,6 +425,21 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
              {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
               "ls_allow_shared_logic_buffers:1", "mpp_set_parity_attempt:0"},
              fitted, restored, restored, restored, {"db_end"}})},
+      // Where a synthesis would have rewritten parities whose operands
+      // cancel, the compile whose outcome is settled starts again from its
+      // first run with the rewrite, and once more without it where that
+      // does no better.  Each is a whole compile: the step of buffers as
+      // expanders, turned off before, is on again, and the forms are
+      // weighed anew with the rewrite.
+      {"the compile with parities that cancel rewritten, which stands", 23, {1},
+       join({first, cancel_first, fitted, restored, {"db_end"}})},
+      {"the compile with the rewrite does no better: once more without it", 23, {23, 1},
+       join({first, cancel_first, first, cut_run, fitted, restored, restored, {"db_end"}})},
+      {"without buffers as expanders, then the rewrite from the first, its forms weighed", 16, {17, 23, 9, 12, 1},
+       join({first, softs_run, first, softs_first, first, cancel_first, first,
+             {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_xor_cancel:1", "mpp_set_parity_attempt:4"}, first,
+             {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_xor_cancel:1", "mpp_set_parity_attempt:2"}, fitted,
+             restored, restored, restored, restored, restored, {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -102,6 +102,10 @@ inline cmp_service_table recording_services() {
   s.ls_allow_softs_as_expanders = [](bool allow) {
     if (!allow) call("ls_allow_softs_as_expanders:0");
   };
+  // Recorded only where a compile turns the rewrite on.
+  s.ls_allow_xor_cancel = [](bool allow) {
+    if (allow) call("ls_allow_xor_cancel:1");
+  };
   s.ps_allow_held_registers = [](bool allow) {
     if (!allow) call("ps_allow_held_registers:0");
   };

@@ -654,8 +654,11 @@ class ParityRuns : public mpp_test::Env {
   // usual ones (ls_xor_wider_buffers_possible); `softs`: the SOFT buffers
   // synthesis made expanders (ls_softs_as_expanders_made).
   // `cascades`: the buffers Basalt's cascades would add
-  // (ls_xor_cascade_buffers_possible).
-  int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0, int cascades = 0) {
+  // (ls_xor_cascade_buffers_possible).  `cancel`: the parity trees whose
+  // operands cancel that synthesis rewrote or would have
+  // (ls_xor_cancel_trees_possible).
+  int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0, int cascades = 0,
+             int cancel = 0) {
     compile_project(dir_.path(), shift_register(registers),
                     std::string("CHIP top\nBEGIN\n\tDEVICE = ") + part_ + ";\nEND;\n" + mpp_test::kTail);
     if (!offered_) auto_devices_of_family();  // the project keeps them
@@ -666,12 +669,14 @@ class ParityRuns : public mpp_test::Env {
     ls_xor_wider_buffers_possible = wider;
     ls_softs_as_expanders_made = softs;
     ls_xor_cascade_buffers_possible = cascades;
+    ls_xor_cancel_trees_possible = cancel;
     const int a = mpp();
     gen_report_ = mpp_gen_report;
     ls_xor_operand_buffers_made = 0;
     ls_xor_wider_buffers_possible = 0;
     ls_softs_as_expanders_made = 0;
     ls_xor_cascade_buffers_possible = 0;
+    ls_xor_cancel_trees_possible = 0;
     for (const auto& m : mpp_test::messages()) {
       const char kind = static_cast<char>(m.id >> 24);
       EXPECT_TRUE(kind != 'E' && kind != 'W' && kind != 'I') << m.text;
@@ -896,6 +901,57 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
       cmp_later_run = 1;
     }
     cmp_later_run = 0;
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
+  }
+}
+
+// Where a synthesis of the usual compile would have rewritten parity
+// trees whose operands cancel, the compile whose refusal would stand
+// starts again with the rewrite (23); one that fits is not weighed.
+// That compile stands where it fits and the first did not, or takes
+// fewer logic cells in the same outcome; else (a tie too) the compile
+// starts once more without the rewrite (23), which stands.  Each row is one request, its
+// runs in turn; the registers are the logic cells (RG1032J44 has 32).
+TEST_F(RidgeParityRuns, TheCompileWithParitiesThatCancelRewrittenIsWeighedAgainstTheUsualOne) {
+  struct Run {
+    int registers, attempt, cancel, cancel_attempt;
+    int answer;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Run> runs;
+  };
+  const Row rows[] = {
+      {"fits, no tree would change: no other compile", {{8, MPP_PARITY_FIRST, 0, CMP_CANCEL_OFF, 1}}},
+      {"fits, a tree would change: no other compile either", {{8, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF, 1}}},
+      {"refused, with the rewrite fits, which stands",
+       {{40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23}, {12, MPP_PARITY_FIRST, 1, CMP_CANCEL_ON, 1}}},
+      {"refused, with the rewrite refused with fewer cells, whose refusal stands",
+       {{44, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23},
+        {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 1}}},
+      {"refused, with the rewrite refused with as many cells: once more without it",
+       {{40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23},
+        {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 23},
+        {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF_AGAIN, 1}}},
+      {"refused, with the rewrite refused with more cells: once more without it",
+       {{40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF, 23},
+        {44, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, 23},
+        {40, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_OFF_AGAIN, 1}}},
+      {"refused, no tree would change: the refusal stands",
+       {{40, MPP_PARITY_FIRST_AGAIN, 0, CMP_CANCEL_OFF, 1}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmp_later_run = 0;
+    for (const Run& run : row.runs) {
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, compile " +
+                   std::to_string(run.cancel_attempt));
+      cmp_cancel_attempt = run.cancel_attempt;
+      EXPECT_EQ(answer(run.registers, run.attempt, 0, 0, 0, 0, run.cancel), run.answer);
+      cmp_later_run = 1;
+    }
+    cmp_later_run = 0;
+    cmp_cancel_attempt = CMP_CANCEL_OFF;
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
   }
 }

@@ -2369,6 +2369,11 @@ const Case kCases[] = {
     // 38 logic cells in its first form (36 before the registers were taken).
     {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
      35},
+    // A Basalt pin takes its cell's output as it is, so a cell that drives
+    // a pin is never taken into its copy; its buried copies were then left
+    // beside it (four of them, 39 logic cells), where they can be taken
+    // into it.
+    {"buried copies of the cells that drive Basalt pins", "pin_copies31", nullptr, {}, {kBS1064J44}, "", 31},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

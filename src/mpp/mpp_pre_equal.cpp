@@ -19,9 +19,10 @@
 // freed. The rewrite is exact: each product computes what it did. A
 // product that reads both in opposite senses is 0 and is dropped from its
 // sums first (mpp_drop_products_against). A cell kept whose logic reads
-// the other, cells the user placed or wrote as LCELLs, and a cell a pin
-// without a macrocell reads (Basalt's pins take their cell's output as it
-// is) are left as they are.
+// the other and cells the user placed or wrote as LCELLs are left as they
+// are. A cell a pin without a macrocell reads (Basalt's pins take their
+// cell's output as it is) is never taken into another, but its copies may
+// be taken into it: the cell is left as it is, and the pin still reads it.
 
 #include <algorithm>
 #include <cstdint>
@@ -135,7 +136,8 @@ int mpp_merge_equal_cells() {
   if (!applies) return 0;
 
   // A cell that a pin without a macrocell of its own reads drives the pin
-  // (Basalt), which takes the cell's output as it is: it stays.
+  // (Basalt), which takes the cell's output as it is: it stays, and its
+  // copies are taken into it.
   std::set<std::int32_t> drive_pins;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
@@ -156,8 +158,7 @@ int mpp_merge_equal_cells() {
       written.insert(DB_ABS(db_rec<db_node>(n)->rdf_id));
   std::vector<std::int32_t> candidates;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if (drive_pins.count(r) == 0 && written.count(r) == 0 && may_be_copy(r, macrocell_xor))
-      candidates.push_back(r);
+    if (written.count(r) == 0 && may_be_copy(r, macrocell_xor)) candidates.push_back(r);
   if (candidates.size() < 2) return 0;
 
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();
@@ -181,8 +182,12 @@ int mpp_merge_equal_cells() {
     if (cells.size() < 2) continue;
     // The first cell of the class that reads none of the others is kept
     // (a copy's readers then read it with no loop); each other is taken
-    // into it, unless the kept cell's logic has come to read it.
+    // into it, unless the kept cell's logic has come to read it or it
+    // drives a pin. Cells that drive pins come first, so one of them is
+    // kept where it can be.
     std::vector<std::pair<std::int32_t, bool>> left = cells;
+    std::stable_partition(left.begin(), left.end(),
+                          [&](const auto& c) { return drive_pins.count(c.first) != 0; });
     while (left.size() >= 2) {
       std::size_t k = 0;
       auto reads_another = [&](std::size_t i) {
@@ -198,8 +203,8 @@ int mpp_merge_equal_cells() {
       for (const auto& [copy, copy_flip] : left) {
         mdp_AdvanceClock();
         const bool flip = copy_flip != keep_flip;
-        if (reads(keep, copy) || !mpp_drop_products_against(copy, keep, flip) ||
-            !mpp_redirect_cell_reads(copy, keep, flip)) {
+        if (drive_pins.count(copy) != 0 || reads(keep, copy) ||
+            !mpp_drop_products_against(copy, keep, flip) || !mpp_redirect_cell_reads(copy, keep, flip)) {
           kept_back.emplace_back(copy, copy_flip);
           continue;
         }

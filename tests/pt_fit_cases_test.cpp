@@ -2236,11 +2236,15 @@ const Case kCases[] = {
     // as two signals; taken as one after the rebuild, which then runs
     // again, the second Basalt design fits (65 logic cells of 64 before,
     // with the relay of an enable pin), and the first is refused with a
-    // smaller figure (68 before).  On Ridge and Slate the same designs
-    // take as many cells as before; the second is refused on SL2064J68
-    // for its three output enables.
+    // smaller figure (68 before; 66 until the copies of the cells that
+    // drive pins were taken into them too, now 64 with an enable pin's
+    // relay).  On Ridge and Slate the same designs take as many cells as
+    // before; the second is refused on SL2064J68 for its three output
+    // enables.
     {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44},
-     "Error: The design needs 66 logic cells, but the part has 64"},
+     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
+     "part has 64"},
     {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
      "", 41},
     {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},

@@ -2378,6 +2378,10 @@ const Case kCases[] = {
     // beside it (four of them, 39 logic cells), where they can be taken
     // into it.
     {"buried copies of the cells that drive Basalt pins", "pin_copies31", nullptr, {}, {kBS1064J44}, "", 31},
+    // 65 logic cells as built and 89 flattened; with its carry and compare
+    // chains cut it fills the part (refused at 66 before the copies of the
+    // cells that drive pins were taken into them).
+    {"chains cut after both forms are too large on Basalt", "flatcut64", nullptr, {}, {kBS1064J44}, "", 64},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -534,7 +534,7 @@ TEST(CompileProgram, ANetlistWrittenForAnotherFamilyIsWrittenAgain) {
 }
 
 // A design whose carry or compare chains cut at every bit are kept (as
-// built they are refused, or fill three quarters of the part) compiles the
+// built they are refused, or fill half the part) compiles the
 // same three times in one folder: each compile finds the netlist the one
 // before left, written with the chains cut, and must count the chains as
 // built again rather than take that netlist for them.  With smart
@@ -550,11 +550,16 @@ TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFol
       {"cmpchains31", "RG1164Q100"},  // comparisons: 69 of 64 as built, 31 cut
   };
   // The text design compiler's own warnings show only where it runs, and
-  // a netlist that is up to date is reused: the other lines must match.
+  // a netlist that is up to date is reused; a stage's progress lines depend
+  // on how long it takes (a busy machine shows "30% done" where an idle one
+  // goes straight to 100%): the other lines must match.
   const auto lines_of = [](const std::string& out) {
     std::vector<std::string> lines = compile_lines(out);
     lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [](const std::string& line) { return line.rfind("Warning: Line ", 0) == 0; }),
+                               [](const std::string& line) {
+                                 return line.rfind("Warning: Line ", 0) == 0 ||
+                                        line.rfind("Processing ", 0) == 0;
+                               }),
                 lines.end());
     return lines;
   };

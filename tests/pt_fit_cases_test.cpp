@@ -2382,6 +2382,30 @@ const Case kCases[] = {
     // chains cut it fills the part (refused at 66 before the copies of the
     // cells that drive pins were taken into them).
     {"chains cut after both forms are too large on Basalt", "flatcut64", nullptr, {}, {kBS1064J44}, "", 64},
+    // Designs that fit in half their part or more are weighed in every
+    // form and with their chains cut.  Below three quarters of the part
+    // these kept their first forms: on Basalt, where a register held at 0
+    // became GND (29 and 37 logic cells), and on Ridge, where a SOFT buffer
+    // became an expander (32).
+    {"half the part, every form weighed", "half_forms24", nullptr, {}, {kBS1064J44}, "", 24},
+    {"half the part, the chains cut weighed", "half_chains31", nullptr, {}, {kBS1064J44}, "", 31},
+    {"half the part, every form weighed on Ridge", "half_ridge28", nullptr, {}, {kRG1164J68}, "", 28},
+    // It fits with a SOFT buffer made an expander (38 logic cells) and is
+    // refused with its chains cut: that refusal sends the compile back to
+    // the chains as built, not to a compile without the step, which fits
+    // in no form.
+    {"a fit with buffers as expanders, refused with its chains cut", "softs_chains38", nullptr, {}, {kRG1164J68}, "",
+     38},
+    // Refused in its first form, every tree's buffers and flattened (81,
+    // 81 and 67 logic cells of 64): the flattened refusal stood, and the
+    // cascades of its parities, not yet tried, fit.
+    {"refused in every form but the cascades, tried before a refusal stands", "cascades_last48", nullptr, {},
+     {kBS1064J44}, "", 48},
+    // Refused in every form: the first and every tree's buffers take 72
+    // logic cells, flattened 76, the cascades 79; the refusal is the
+    // first form's (it was the cascades', 73 with the chains cut).
+    {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
+     {kBS1064J44}, "Error: The design needs 72 logic cells, but the part has 64"},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is
@@ -2689,7 +2713,7 @@ const RestartRow kRestartRows[] = {
     {"carrytri14", "BW0610J28", false},      // Barrow, the same beside tri-state outputs
     {"toggles9", "BW0948J68", true},         // Barrow, no chain or parity weighed
     {"labinputs14", "BW0610J28", false},     // Barrow, a LAB's inputs full
-    {"parities34", "BS1064J44", true},       // Basalt, parity operands kept as buffers
+    {"parities34", "BS1064J44", false},      // Basalt, parity operands kept as buffers, every form weighed
     {"xorregs53", "BS1064J44", false},       // Basalt, parities of gates into registers
     {"oe_lines64", "BS1064J44", false},      // Basalt, a full part's enables and column lines
     {"oe_xor_gates9", "SL2064J68", true},    // Slate, an XOR kept as a cell

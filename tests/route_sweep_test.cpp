@@ -170,7 +170,7 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       const double read_seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - read_start).count();
       // The design is no larger than the sweep says it is.  It may take
-      // fewer: from three quarters of a product-term part on, the compile
+      // fewer: from half a product-term part on, the compile
       // weighs its carry and compare chains cut at every bit, and keeps that
       // form where it takes fewer cells.
       EXPECT_LE(used, d.expected_cells + std::max(3, d.expected_cells / 20)) << "cells per unit changed?";

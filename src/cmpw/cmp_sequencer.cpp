@@ -357,6 +357,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_WIDER     ? 2
                         : again == CMP_AGAIN_BACK_TREES     ? 4
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
+                        : again == CMP_AGAIN_BACK_FIRST     ? 1
                                                             : -1;
   const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs ? CMP_PARITY_FIRST
                       : again == CMP_AGAIN_CHAINS_BACK               ? as_built_attempt
@@ -374,7 +375,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // every tree's buffers (level 2), the trees' buffers alone (4), flattened
   // (0), cascades (3), the usual buffers without SOFT buffers as
   // expanders (1).  The start again without that step comes once, from
-  // any run, and begins with the first.
+  // any run, and begins with the first.  A run back to a form other than
+  // the cascades may follow the run back to the cascades (after every
+  // form was refused, to the one of fewest cells).
   auto order = [](int a, int level) {
     return a == CMP_PARITY_CASCADES      ? (level == 2   ? 1
                                             : level == 4 ? 2
@@ -383,12 +386,13 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                                                          : 5)
            : a == CMP_PARITY_WIDER       ? 6
            : a == CMP_PARITY_FLATTENED   ? 7
-           : a == CMP_PARITY_FIRST_AGAIN ? 8
+           : a == CMP_PARITY_FIRST_AGAIN ? (level == 3 || level < 0 ? 8 : 9)
                                          : 0;
   };
+  const int asked_level = back_form >= 0 ? back_form : weighed_form;
   if (again == CMP_AGAIN_WITHOUT_SOFTS ? !without_softs
       : chains                         ? chain_attempt <= cmp_chain_attempt
-                                       : order(attempt, weighed_form) <= order(running, running_level)) {
+                                       : order(attempt, asked_level) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }

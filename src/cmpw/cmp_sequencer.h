@@ -59,7 +59,12 @@ extern int stop_after_simnet;
 // again.  Where synthesis replaced SOFT buffers by expanders, the usual
 // buffers without that step are weighed last (CMP_AGAIN_WEIGHED_SOFTS),
 // and a first run refused with them starts again without the step for
-// every run that follows (CMP_AGAIN_WITHOUT_SOFTS).
+// every run that follows (CMP_AGAIN_WITHOUT_SOFTS).  Where every form of a
+// design was refused and the run with its parities as cascades, tried
+// last, needs more logic cells than another, the compile goes back to the
+// refused form of fewest cells, whose refusal stands: the usual buffers
+// (CMP_AGAIN_BACK_FIRST), every tree's buffers (CMP_AGAIN_BACK_WIDER) or
+// flattened (CMP_AGAIN_BACK_FLATTENED).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -77,7 +82,8 @@ enum cmp_again : int {
   CMP_AGAIN_WEIGHED_TREES = 13,
   CMP_AGAIN_BACK_TREES = 14,
   CMP_AGAIN_WEIGHED_SOFTS = 15,
-  CMP_AGAIN_WITHOUT_SOFTS = 16
+  CMP_AGAIN_WITHOUT_SOFTS = 16,
+  CMP_AGAIN_BACK_FIRST = 17
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

@@ -268,6 +268,8 @@ extern int ls_xor_comparison_buffers_possible;
 // design flattened, which may take fewer cells.
 extern int ls_xor_shared_enable_buffers_beyond;
 void ls_allow_xor_operand_buffers(int level);
+// The level of buffers the pass makes now (set by ls_allow_xor_operand_buffers).
+int ls_xor_operand_buffer_level();
 
 // --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------
 

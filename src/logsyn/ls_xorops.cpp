@@ -936,6 +936,8 @@ int ls_xor_shared_enable_buffers_beyond = 0;
 
 void ls_allow_xor_operand_buffers(int level) { buffers_level = level; }
 
+int ls_xor_operand_buffer_level() { return buffers_level; }
+
 int ls_keep_xor_operands() {
   ls_xor_cascade_buffers_possible = 0;
   ls_xor_wider_buffers_possible = 0;

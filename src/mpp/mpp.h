@@ -65,7 +65,7 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // reported); 7 when those cut chains did no better (neither fit where the
 // first did, nor took fewer cells), and the compile goes back to the
 // chains as built; 9, 10 or 8 when the first synthesis fits its one
-// Basalt part near its size (three quarters of its macrocells), or only
+// Basalt part near its size (half its macrocells), or only
 // thanks to the rebuild of parities (else 8 alone), or its one Ridge or
 // Slate part near its size or with cells the rebuild saved (flattened
 // alone elsewhere, where synthesis made buffers of XOR trees an output
@@ -84,6 +84,12 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // buffers by expanders (ls_softs_as_expanders_made): the usual buffers
 // without that step.  17 where such a first run is refused on its one
 // part: the compile starts again from the first run without the step.
+// Where the flattened run is refused with no more logic cells than the
+// forms before it and the first run counted cascades
+// (ls_xor_cascade_buffers_possible), 3 tries the cascades too; where
+// that run is refused with more logic cells than another refused form,
+// 18 (the usual buffers), 12 or 13 go back to the one of fewest, whose
+// refusal stands (nothing reported).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
@@ -91,7 +97,9 @@ int mpp();
 // weighed against a first that fit (the next form's 8 to 10 or 14, or
 // back: 3, 11 to 13 or 15), the wider one (2), the flattened one (3 asks for the first
 // again, 12 on Ridge and Slate for every tree's buffers where those were
-// refused with fewer cells), the first again (none).
+// refused with fewer cells; 3 also where the first run counted
+// cascades), the first again (none; with the cascades, after every form
+// was refused, 12, 13 or 18 back to the form of fewest cells).
 enum mpp_parity_attempt : int {
   MPP_PARITY_FIRST = 0,
   MPP_PARITY_FLATTENED = 1,

@@ -283,6 +283,10 @@ int first_synthesis_cells = 0;
 // go back to it where it needs fewer cells than the first (0: none kept).
 int wider_refused_cells = 0;
 
+// The forms refused in this run of the chains, for the forms still to try
+// and the refusal that stands.
+mpp_refused_forms refused_forms;
+
 // The logic cells the design's cells need, as placement counts them.
 int design_logic_cells() {
   int cells = 0;
@@ -418,7 +422,7 @@ int weigh_forms_of_first() {
   // without that step (a form that saves more than the step would be
   // missed otherwise).
   const int near_cells = mpp_macrocell_count + mpp_parity_rebuild_saved + ls_softs_as_expanders_made;
-  // Three quarters of the part are judged by the cells with the copies
+  // The share of the part is judged by the cells with the copies
   // that were taken as one still apart, so that a design is weighed in
   // every form wherever it was before they were taken as one (a form
   // that saves more than they do would be missed otherwise), and so are
@@ -486,11 +490,15 @@ bool part_of_product_terms() {
   return first_part_is([](const ddf_hdr& h) { return h.LUTInputs <= 0; });
 }
 
-// A design that fits is weighed against its chains cut only where it
-// fills this share of its part's macrocells, in quarters: below that the
-// cells the cuts might save are of no use, and the second synthesis and
-// fit would cost compile time for nothing.
-constexpr int kNearPartSizeQuarters = 3;
+// A design that fits is weighed against its chains cut, and in every form
+// of its parity operands, only where it fills this share of its part's
+// macrocells, in quarters: half the part.  Below that the runs cost
+// compile time for cells seldom saved; above it the other forms often save
+// several, also where the design came just under the share because a
+// step removed cells of the first form (a register its own data holds at
+// 0 took a Basalt design from 49 macrocells to 42 in its first form, 34
+// logic cells, where the flattened form takes 29).
+constexpr int kNearPartSizeQuarters = 2;
 
 }  // namespace
 
@@ -594,6 +602,7 @@ void mpp_set_parity_attempt(int attempt) {
     first_synthesis_cells = 0;
     wider_refused_cells = 0;
     weighed_synthesis_cells = 0;
+    refused_forms = {};
   }
 }
 
@@ -601,7 +610,48 @@ int mpp_kept_form_back(int first_cells, int wider_cells) {
   return wider_cells > 0 && wider_cells < first_cells ? 12 : 3;
 }
 
+int mpp_refused_form_next(mpp_refused_forms* r, int level, int cells) {
+  if (level < 0 || level > 3) return 0;
+  r->cells[level] = cells;
+  if (level == 0) return r->cascades > 0 && r->cells[3] == 0 ? 3 : 0;
+  if (level != 3) return 0;
+  // The forms to go back to, the usual buffers first on a tie.
+  static constexpr struct { int level, answer; } kBack[] = {{1, 18}, {2, 12}, {0, 13}};
+  int answer = 0, fewest = cells;
+  for (const auto& b : kBack) {
+    const int c = r->cells[b.level];
+    if (c > 0 && c < fewest) answer = b.answer, fewest = c;
+  }
+  return answer;
+}
+
 namespace {
+
+// The buffer level of this run's synthesis, for the refused forms: -1 for
+// a run back to a form other than the cascades, which stands.
+int refused_run_level() {
+  switch (parity_attempt) {
+    case MPP_PARITY_FIRST:
+      return 1;
+    case MPP_PARITY_WIDER:
+      return 2;
+    case MPP_PARITY_FLATTENED:
+      return 0;
+    case MPP_PARITY_FIRST_AGAIN:
+      return ls_xor_operand_buffer_level() == 3 ? 3 : -1;
+    default:
+      return -1;
+  }
+}
+
+// A run refused on its one fixed part, other than the run back to the
+// chains as built (whose forms were settled before): the form to run next
+// (mpp's answer), 0 where this refusal stands.
+int refused_form_next() {
+  if (!mpp_one_fixed_chip() || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN) return 0;
+  if (parity_attempt == MPP_PARITY_FIRST) refused_forms.cascades = ls_xor_cascade_buffers_possible;
+  return mpp_refused_form_next(&refused_forms, refused_run_level(), design_logic_cells());
+}
 
 // The fewest logic cells of the refused syntheses that kept parity
 // operands as cells of their own: the figures a refusal goes back to.
@@ -676,13 +726,22 @@ int expanders_as_fitted(int chip) {
   return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
 }
 
+// Whether this run has the chains cut, weighed against the chains as
+// built that fit: a refusal of it only sends the compile back to them.
+bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_CUT && chains_as_built.fits; }
+
 // Whether a run with SOFT buffers synthesis replaced by expanders, other
-// than a form weighed against a first run that fit, is refused on its one
-// part (not placed, or taking more shareable expanders than the part has):
-// the compile starts again from its first run without that step, whose
-// runs then take what they would have without it.
+// than a form weighed against a run that fit (of the first run's parity
+// operands, or the chains cut against them as built), is refused on its
+// one part (not placed, or taking more shareable expanders than the part
+// has): the compile starts again from its first run without that step,
+// whose runs then take what they would have without it.  (A design that
+// fit with the step, refused with its chains cut, was refused in the end:
+// without the step no run fit.)
 bool refused_with_softs_as_expanders(bool placed) {
-  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || !mpp_one_fixed_chip()) return false;
+  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || weighs_cut_chains_against_a_fit() ||
+      !mpp_one_fixed_chip())
+    return false;
   return !placed || expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
 }
 
@@ -760,6 +819,7 @@ int mpp() {
         // fit the part, and the chip's fit for the report says what is
         // short ("The design needs 97 logic cells, but the part has 96");
         // the partitioner has nothing to add.
+        const int next_form = refused_form_next();
         if (mpp_one_fixed_chip() && parity_attempt == MPP_PARITY_FIRST && refused_design_takes_wider()) {
           // On Basalt, and where they change the synthesis on Ridge and
           // Slate, the buffers for every XOR tree come first.  The first
@@ -784,6 +844,13 @@ int mpp() {
           return 2;
         }
         if (mpp_flattened_design_larger()) return kept_form_back();
+        // The forms not tried yet that may fit (the cascades after the
+        // flattened form), or the run back to the refused form of fewest
+        // cells, come before any refusal stands.
+        if (next_form != 0) {
+          mpp_forget_declined_reason();
+          return next_form;
+        }
         // Refused in every form of its parity operands: the chains cut at
         // every bit may fit, or their refusal give smaller figures.
         if (const int again = weigh_chains(false); again != 0) {

@@ -941,6 +941,24 @@ bool mpp_flattened_design_larger();
 // logic cells (mpp answers 3) or, where it too was refused with fewer
 // (`wider_cells`, 0 for none), the buffers for every XOR tree (12).
 int mpp_kept_form_back(int first_cells, int wider_cells);
+// The forms of parity operands refused on the one part in this run of the
+// chains, by the buffer level their synthesis took (0 flattened, 1 the
+// usual buffers, 2 every tree's buffers, 3 the usual buffers with
+// parities as cascades), with the logic cells each needed (0: not
+// refused), and the cascade buffers the first run counted.
+struct mpp_refused_forms {
+  int cells[4] = {};
+  int cascades = 0;
+};
+// After a run at buffer `level` refused with `cells` logic cells: the
+// flattened form (level 0), where the first run counted cascades and
+// none ran yet, answers 3 to try them, since they may fit where every
+// other form was refused; the cascades (level 3) answer the run back to
+// the refused form of fewest cells where it took fewer (13 flattened, 18
+// the usual buffers, 12 every tree's buffers; on a tie the usual
+// buffers), so that the refusal that stands gives the smallest figures;
+// otherwise 0, this refusal stands.
+int mpp_refused_form_next(mpp_refused_forms* r, int level, int cells);
 // The weighing of a design's netlists' carry and compare chains, as built
 // against cut at every bit (cmp_chain_attempt), once the design's form of
 // parity operands is settled: placed within its one part (fits) or
@@ -948,7 +966,7 @@ int mpp_kept_form_back(int first_cells, int wider_cells);
 // cells) of the part's `part_cells`.  Returns what mpp answers: 6 to
 // synthesise it again with the chains cut, 7 to go back to them as built,
 // 0 to go on with this run.  A design that fits is weighed where it
-// fills three quarters of its part, judged by `near_cells` (-1: `cells`):
+// fills half its part, judged by `near_cells` (-1: `cells`):
 // the cells it had before the rebuild of parities, whose savings in this
 // form say nothing of what the chains cut would save.
 int mpp_weigh_chains(bool fits, int cells, int part_cells, int near_cells = -1);
@@ -970,8 +988,8 @@ struct mpp_form_weighing {
 // none).
 enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // Starts the weighing after the first synthesis fit with `cells` logic
-// cells and `cells_now` macrocells: every form where those fill three
-// quarters of the part's `part_cells`; or, on Basalt, where the design
+// cells and `cells_now` macrocells: every form where those fill half the
+// part's `part_cells`; or, on Basalt, where the design
 // fits only thanks to the rebuild of parities (`near_cells`, its
 // macrocells before the rebuild, more than the part's: a compile without
 // the rebuild would have gone on to these forms), else the cascades

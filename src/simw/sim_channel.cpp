@@ -340,9 +340,10 @@ void sim_inject_inputs(int entry) {
   sca_trans_walk last;
   bool more = walk.next();
   std::uint32_t scheduled = 0;
+  const sim_input_node node{input.node, sim_node_data_pointers[input.node], sim_get_node_data(input.node)};
   for (; scheduled < sim_inputs_per_channel && more; ++scheduled) {
     const scf_transition& t = *walk;
-    if (sim_schedule_input_at(input.node, channel_level(t.level), at) != SIM_OK) break;
+    if (sim_schedule_input_of(node, channel_level(t.level), at) != SIM_OK) break;
     at += t.duration();
     last = walk;
     more = walk.next();

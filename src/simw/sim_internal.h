@@ -404,7 +404,8 @@ struct sim_event_header {
   sim_event_cell* limit;
   int input;  // an input event went into this header
   // Nonzero when the cells are exactly the clock copies that the event
-  // loop's fan-out pass of a clock scheduled, in its readers' order: that
+  // loop's fan-out pass of a clock scheduled, in its readers' order, each
+  // to the level that clock changed to: that
   // group of the loop's table plus one (the loop's own note, cleared when
   // the table is made again).
   std::uint32_t clock_copies;
@@ -460,6 +461,16 @@ int sim_schedule_transition(const sim_result* result, int input);
 int sim_schedule_input(sim_result* result);
 // Schedules level on node at time as an input event.
 int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time);
+// An input node's data as sim_schedule_input_at finds it at each call: the
+// record its events carry and the one whose projected level it sets.  An
+// input's run of changes takes them once (sim_inject_inputs).
+struct sim_input_node {
+  std::uint32_t node;
+  sim_node_data* queued;
+  sim_node_data* projected;
+};
+// sim_schedule_input_at for a node whose data is looked up already.
+int sim_schedule_input_of(const sim_input_node& input, logic_level level, sim_time time);
 int sim_generate_active_list(sim_event_header* header);
 int sim_gen_init_active_list(sim_event_header* header);
 int sim_evaluate_active_devices(int init);

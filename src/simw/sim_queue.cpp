@@ -250,6 +250,18 @@ inline sim_event_header* new_header(sim_time time) {
   return header;
 }
 
+// Appends count events, cells, to the header of time (masked) and returns
+// that header, or null when there is no memory: as queue_event_into for
+// each in turn, where none of them is an input's.
+sim_event_header* queue_events_into(const sim_event_cell* cells, std::size_t count, sim_time time) {
+  sim_event_header* const header = joining_header(time & SIM_TIME_MASK);
+  if (header == nullptr) return nullptr;
+  while (static_cast<std::size_t>(header->limit - header->end) < count)
+    if (!grow_events(header)) return nullptr;
+  header->end = std::copy_n(cells, count, header->end);
+  return header;
+}
+
 [[gnu::always_inline]] inline int queue_event(logic_level level, std::uint32_t node, sim_time time,
                                               sim_node_data* data, bool input) {
   return queue_event_into(level, node, time, data, input) != nullptr ? SIM_OK : SIM_OUT_OF_MEMORY;
@@ -806,6 +818,9 @@ struct fast_fanout_group {
   // The readers' clock copies, in the readers' order, for the fan-out of a
   // group whose every reader is known synced (fanout_synced_clock_copies).
   std::vector<fast_clock_copy> clock_copies;
+  // The events of those copies, in the same order, to level 0 and to level
+  // 1: a clock's change that moves every copy queues them as one block.
+  std::vector<sim_event_cell> copy_events[2];
   sim_time clock_delay = 0;
   std::uint64_t copies_synced = 0;
   bool copies_alone = false;
@@ -900,6 +915,8 @@ void mark_sole_readers() {
     for (const fast_fanout_reader& reader : group.readers) {
       sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
       group.clock_copies.push_back({copy, reader.flip_flop->copy_node[sim_dff::kClk]});
+      for (logic_level level : {SIM_LEVEL_0, SIM_LEVEL_1})
+        group.copy_events[level].push_back({level, reader.flip_flop->copy_node[sim_dff::kClk], copy});
       if (copy->sole_reader != SIM_SOLE_FLIP_FLOP || &fast_table[copy->fanout->device] != reader.device)
         group.copies_alone = false;
       if (copy->channel_index < 0) stimulus = true;
@@ -1653,6 +1670,12 @@ int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) 
   return sim_schedule_input(&result);
 }
 
+int sim_schedule_input_of(const sim_input_node& input, logic_level level, sim_time time) {
+  const int r = queue_event(level, input.node, time, input.queued, true);
+  if (r == SIM_OK) input.projected->projected_level = level;
+  return r;
+}
+
 // --- Applying and evaluating -----------------------------------------------------------------
 
 namespace {
@@ -1930,14 +1953,6 @@ template <int clock>
   return r;
 }
 
-// land_one_reader out of line, for the landings whose readers mostly take
-// land_synced_reader.
-template <int clock>
-[[gnu::noinline]] int land_reader_apart(const fast_fanout_reader& reader, logic_level level,
-                                        std::uint64_t writes) {
-  return land_one_reader<clock>(reader, level, writes);
-}
-
 // The core of a flip-flop following its clock alone (land_one_reader's
 // likely case) whose clock copy landed at level clock, with clear and
 // preset inactive, as timing_core_clocked takes it: without an edge Q
@@ -1975,7 +1990,8 @@ template <logic_level clock>
 // (fast_fanout_group::in_turn): each copy applied and its reader evaluated,
 // the last first, as the whole pass would leave them (each reader reads its
 // own copies alone, and applying a copy queues nothing), clock being the
-// level the first cell brings (the copies of one pass follow one clock).
+// level the first cell brings: every cell of such a pass brings it (the
+// copies of one pass follow one clock, sim_event_header::clock_copies).
 // After a failure the copies not yet applied are applied, as the pass
 // applies every copy before it evaluates a reader.
 //
@@ -1991,16 +2007,14 @@ template <logic_level clock, bool all_synced>
   sim_first_active_device = -1;
   for (std::size_t i = n; i-- > 0;) {
     sim_node_data* const node = cells[i].data;
-    const logic_level level = cells[i].level;
-    apply_level(node, level, now);
+    apply_level(node, clock, now);
     node->last_change = now;
     const fast_fanout_reader& reader = readers[i];
     const fast_flip_flop& ff = *reader.flip_flop;
     // A clock copy is marked (reader_note) when its flip-flop is apart.
-    const int r = (all_synced || (ff.apart && ff.synced == writes)) && level == clock
+    const int r = all_synced || (ff.apart && ff.synced == writes)
                       ? land_synced_reader<clock>(*reader.device, ff, now)
-                  : all_synced ? land_reader_apart<clock>(reader, level, writes)
-                               : land_one_reader<clock>(reader, level, writes);
+                      : land_one_reader<clock>(reader, clock, writes);
     if (r != SIM_OK) [[unlikely]] {
       for (std::size_t j = 0; j < i; ++j) {
         apply_level(cells[j].data, cells[j].level, now);
@@ -2188,22 +2202,43 @@ template <bool moved, bool one_delay>
 // follows its clock alone, so that its clock copy is queued unless it is
 // heading for the level already, and no reader's whole stage runs (nor
 // changes the level).  The copies are read from the group's own list.
+//
+// At a clock level of 0 or 1 the copies that move, up to the first that is
+// heading for the level already, are queued as one block of the group's
+// own events (copy_events), which are those the copies would queue one by
+// one; the rest one at a time.
 [[gnu::always_inline]] inline int fanout_synced_clock_copies(const fast_fanout_group& group,
                                                              std::uint32_t index, logic_level level) {
   const sim_time at = sim_current_time + group.clock_delay;
   const fast_clock_copy* copy = group.clock_copies.data();
   const fast_clock_copy* const copies_end = copy + group.clock_copies.size();
+  sim_event_header* header = nullptr;
+  bool alone = false;
+  std::size_t pushed = 0;  // the copies queued
+  if (level == SIM_LEVEL_0 || level == SIM_LEVEL_1) [[likely]] {
+    for (; copy != copies_end && level != copy->data->projected_level; ++copy)
+      copy->data->projected_level = level;
+    pushed = static_cast<std::size_t>(copy - group.clock_copies.data());
+    if (pushed != 0) {
+      header = queue_events_into(group.copy_events[level].data(), pushed, at);
+      if (header == nullptr) return SIM_OUT_OF_MEMORY;
+      alone = group.copies_alone && static_cast<std::size_t>(header->end - header->first) == pushed;
+    }
+  }
   while (copy != copies_end && level == copy->data->projected_level) ++copy;
-  if (copy == copies_end) return SIM_OK;
-  // The first copy queued finds its header.
-  sim_event_header* const header = queue_event_into(level, copy->node, at, copy->data, false);
-  if (header == nullptr) return SIM_OUT_OF_MEMORY;
-  const bool alone = group.copies_alone && header->end - header->first == 1;
-  copy->data->projected_level = level;
-  std::size_t pushed = 1;  // the copies queued
+  if (copy == copies_end && header == nullptr) return SIM_OK;
+  if (header == nullptr) {
+    // The first copy queued finds its header.
+    header = queue_event_into(level, copy->node, at, copy->data, false);
+    if (header == nullptr) return SIM_OUT_OF_MEMORY;
+    alone = group.copies_alone && header->end - header->first == 1;
+    copy->data->projected_level = level;
+    pushed = 1;
+    ++copy;
+  }
   sim_event_cell* end = header->end;
   sim_event_cell* limit = header->limit;
-  for (++copy; copy != copies_end; ++copy) {
+  for (; copy != copies_end; ++copy) {
     sim_node_data& clock = *copy->data;
     if (level == clock.projected_level) continue;
     if (!append_event(header, end, limit, {level, copy->node, &clock})) return SIM_OUT_OF_MEMORY;
@@ -2508,12 +2543,19 @@ bool step_gave_turn = false;
 // check of glitches or oscillations at its start, and has checked the
 // loop's table since anything could change it.  With batch the caller is a
 // command-line run (sim_batch_run), whose meter the step leaves alone.
+//
+// A batch step's caller has found the list not empty.  Only a step that is
+// not plain at its start reads sim_first_eheader, which every step leaves
+// 0, so a batch step leaves it alone.
 template <bool plain_at_start = false, bool batch = false>
 [[gnu::always_inline]] inline int step_simulation(int init) {
-  if (sim_event_list == nullptr) return SIM_OK;
-  sim_current_time = sim_model_data.time = sim_event_list->time;
+  if (!batch && sim_event_list == nullptr) return SIM_OK;
+  // The step's time kept in a local too: the stores of its passes could
+  // alias sim_current_time as far as the compiler knows.
+  sim_time now = sim_event_list->time;
+  sim_current_time = sim_model_data.time = now;
   if (!plain_at_start && (sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
-  sim_first_eheader = 1;
+  if (!batch) sim_first_eheader = 1;
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = !plain_at_start && sim_debug_mode == 1 && sim_debug_options != 0;
@@ -2530,7 +2572,7 @@ template <bool plain_at_start = false, bool batch = false>
     sim_event_header* header = sim_event_list;
     if (plain) {
       r = apply_and_evaluate(header, &passes);
-      if (header->input) sim_last_injection = sim_current_time;
+      if (header->input) sim_last_injection = now;
     } else {
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
       if (dumps && sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
@@ -2557,7 +2599,7 @@ template <bool plain_at_start = false, bool batch = false>
     sim_event_list = next;
     release_first_header(header, next);
     ++passes;
-    if (next == nullptr || r != SIM_OK || next->time != sim_current_time) break;
+    if (next == nullptr || r != SIM_OK || next->time != now) break;
     if (passes > SIM_OSCILLATION_PASSES) {
       step_gave_turn = true;
       if (!sim_clear_oscillation()) {
@@ -2572,9 +2614,10 @@ template <bool plain_at_start = false, bool batch = false>
       if (in_one) check_fast_table();
       plain = plain_step();
       passes = 0;
+      now = sim_current_time;
     }
   }
-  sim_first_eheader = 0;
+  if (!batch) sim_first_eheader = 0;
   // A plain step runs without the hardware, unless an answer within it
   // turned the hardware on.
   if ((!plain_at_start || step_gave_turn) && (sim_options & SIM_OPT_HARDWARE)) {

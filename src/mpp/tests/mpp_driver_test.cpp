@@ -366,7 +366,7 @@ TEST_F(MppDriver, AFlattenedDesignTooLargeAsWellGoesBackOnlyWhereItIsLarger) {
 // The weighing of a design's carry and compare chains, as built against
 // cut at every bit, on a 32-macrocell part: shift registers of the
 // registers given stand for the design in each form.  As built, a design
-// refused or filling three quarters of its part asks for the cut form (6);
+// refused or filling half its part asks for the cut form (6);
 // cut, a design that fits where the first did not or that takes fewer
 // cells stands (1), as does a refusal of fewer cells than the first's, and
 // any other sends the compile back to the chains as built (7).  A design
@@ -387,7 +387,7 @@ TEST_F(MppDriver, ChainsAreWeighedCutWhereTheDesignIsRefusedOrNearItsPartsSize) 
       {30, 6, 40, 7},  // fits as built only
       {30, 6, 30, 7},  // no fewer cells cut
       {30, 6, 26, 1},  // fewer cells cut
-      {20, 1, 0, 0},   // fits, far from the part's size
+      {15, 1, 0, 0},   // fits, under half the part's size
   };
   bool offered = false;
   auto run = [&](int registers, int chains) {
@@ -419,25 +419,25 @@ TEST_F(MppDriver, ChainsAreWeighedCutWhereTheDesignIsRefusedOrNearItsPartsSize) 
 }
 
 // The share of the part a design that fits must fill to be weighed cut:
-// three quarters of its macrocells.
-TEST(ChainWeighing, AFittingDesignIsWeighedFromThreeQuartersOfItsPart) {
+// half its macrocells.
+TEST(ChainWeighing, AFittingDesignIsWeighedFromHalfItsPart) {
   cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
-  EXPECT_EQ(mpp_weigh_chains(true, 23, 32), 0);
-  EXPECT_EQ(mpp_weigh_chains(true, 24, 32), 6);
-  EXPECT_EQ(mpp_weigh_chains(true, 11, 16), 0);
-  EXPECT_EQ(mpp_weigh_chains(true, 12, 16), 6);
+  EXPECT_EQ(mpp_weigh_chains(true, 15, 32), 0);
+  EXPECT_EQ(mpp_weigh_chains(true, 16, 32), 6);
+  EXPECT_EQ(mpp_weigh_chains(true, 7, 16), 0);
+  EXPECT_EQ(mpp_weigh_chains(true, 8, 16), 6);
   EXPECT_EQ(mpp_weigh_chains(false, 1, 16), 6);
   // Judged by the cells before the rebuild of parities where given: a
-  // design of 20 that had 24 before it is weighed, one of 24 that had 23
+  // design of 12 that had 16 before it is weighed, one of 16 that had 15
   // is not.
-  EXPECT_EQ(mpp_weigh_chains(true, 20, 32, 24), 6);
-  EXPECT_EQ(mpp_weigh_chains(true, 24, 32, 23), 0);
+  EXPECT_EQ(mpp_weigh_chains(true, 12, 32, 16), 6);
+  EXPECT_EQ(mpp_weigh_chains(true, 16, 32, 15), 0);
 }
 
 // The forms a Basalt first synthesis that fit is weighed against: every
-// form where three quarters of the part's 64 macrocells are filled, or
-// more than the part before the rebuild of parities, else the cascades
-// alone; on Ridge and Slate every form where three quarters are filled or
+// form where half the part's 64 macrocells are filled, or more than the
+// part before the rebuild of parities, else the cascades alone; on Ridge
+// and Slate every form where half the part is filled or
 // the rebuild saved cells, else none.  Each where it changes the
 // synthesis, in the order every tree's buffers (9), the trees' buffers
 // alone (14), flattened (10), cascades (8); then back to the form of
@@ -456,11 +456,11 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
     int softs = 0;
   };
   const std::vector<Row> rows = {
-      {"small, few cells saved: the cascades alone, which stand", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
-      {"small without cascades: none", 47, 60, 0, 5, 4, 0, {}, {}},
-      {"near the part: every form in turn, the cascades stand", 48, 48, 3, 5, 4, 9,
+      {"small, few cells saved: the cascades alone, which stand", 31, 60, 3, 5, 4, 8, {{true, 40}}, {0}},
+      {"small without cascades: none", 31, 60, 0, 5, 4, 0, {}, {}},
+      {"near the part: every form in turn, the cascades stand", 32, 32, 3, 5, 4, 9,
        {{true, 50}, {true, 44}, {true, 40}}, {10, 8, 0}},
-      {"fits only thanks to the rebuild: the flattened form wins", 40, 70, 3, 5, 4, 9,
+      {"fits only thanks to the rebuild: the flattened form wins", 30, 70, 3, 5, 4, 9,
        {{true, 50}, {true, 44}, {true, 45}}, {10, 8, 13}},
       {"every tree's buffers win, the others refused", 50, 70, 3, 5, 4, 9,
        {{true, 44}, {false, 0}, {false, 0}}, {10, 8, 12}},
@@ -470,44 +470,44 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
       {"nothing the forms would change: none", 60, 80, 0, 0, 0, 0, {}, {}},
       // Ridge and Slate.  A run cut short before placement answers as a
       // run refused.
-      {"where rebuilt, small: every tree's buffers no better, the flattened form stands", 36, 43, 0, 10, 5, 9,
+      {"where rebuilt, small: every tree's buffers no better, the flattened form stands", 30, 37, 0, 10, 5, 9,
        {{false, 0}, {true, 32}}, {10, 0}, MPP_FORMS_WHERE_REBUILT},
-      {"where rebuilt, small, nothing saved: none, not even the cascades", 36, 36, 3, 10, 5, 0, {}, {},
+      {"where rebuilt, small, nothing saved: none, not even the cascades", 30, 30, 3, 10, 5, 0, {}, {},
        MPP_FORMS_WHERE_REBUILT},
       {"where rebuilt, only the flattened form changes it, as many cells: back to the first", 40, 47, 0, 0, 2, 10,
        {{true, 46}}, {3}, MPP_FORMS_WHERE_REBUILT},
-      {"where rebuilt, near the part with nothing saved: back to every tree's buffers", 48, 48, 0, 10, 5, 9,
+      {"where rebuilt, near the part with nothing saved: back to every tree's buffers", 32, 32, 0, 10, 5, 9,
        {{true, 44}, {true, 45}}, {10, 12}, MPP_FORMS_WHERE_REBUILT},
       {"where rebuilt, with cascades counted: the cascades last, back to flattened", 36, 40, 3, 0, 5, 10,
        {{true, 40}, {true, 44}}, {8, 13}, MPP_FORMS_WHERE_REBUILT},
       // Buffers of trees an enable and another record read, beyond the
       // rebuild: the flattened form alone, small and nothing saved.
-      {"shared enable trees, small: the flattened form alone, which stands", 36, 36, 3, 10, 5, 10, {{true, 40}}, {0},
+      {"shared enable trees, small: the flattened form alone, which stands", 30, 30, 3, 10, 5, 10, {{true, 40}}, {0},
        MPP_FORMS_WHERE_REBUILT, true},
-      {"shared enable trees, small: the flattened form no better, back to the first", 36, 36, 3, 10, 5, 10,
+      {"shared enable trees, small: the flattened form no better, back to the first", 30, 30, 3, 10, 5, 10,
        {{true, 46}}, {3}, MPP_FORMS_WHERE_REBUILT, true},
-      {"shared enable trees, near the part: every form as before", 48, 48, 0, 10, 5, 9, {{true, 44}, {true, 45}},
+      {"shared enable trees, near the part: every form as before", 32, 32, 0, 10, 5, 9, {{true, 44}, {true, 45}},
        {10, 12}, MPP_FORMS_WHERE_REBUILT, true},
-      {"shared enable trees without buffers: none", 36, 36, 3, 10, 0, 0, {}, {}, MPP_FORMS_WHERE_REBUILT, true},
+      {"shared enable trees without buffers: none", 30, 30, 3, 10, 0, 0, {}, {}, MPP_FORMS_WHERE_REBUILT, true},
       // Shared nested parities or comparisons kept beside every tree's
       // buffers: the trees' buffers alone (14) follow every tree's buffers.
-      {"shared buffers near the part: the trees' alone win, back to them", 48, 48, 3, 5, 4, 9,
+      {"shared buffers near the part: the trees' alone win, back to them", 32, 32, 3, 5, 4, 9,
        {{true, 49}, {true, 39}, {true, 56}, {true, 45}}, {14, 10, 8, 15}, MPP_FORMS_BASALT, false, 2},
-      {"shared buffers near the part: the trees' alone no better, back to every tree's", 48, 48, 3, 5, 4, 9,
+      {"shared buffers near the part: the trees' alone no better, back to every tree's", 32, 32, 3, 5, 4, 9,
        {{true, 44}, {true, 46}, {false, 0}, {false, 0}}, {14, 10, 8, 12}, MPP_FORMS_BASALT, false, 2},
-      {"shared buffers, small: the cascades alone, as without them", 47, 60, 3, 5, 4, 8, {{true, 40}}, {0},
+      {"shared buffers, small: the cascades alone, as without them", 31, 60, 3, 5, 4, 8, {{true, 40}}, {0},
        MPP_FORMS_BASALT, false, 2},
       {"shared buffers where rebuilt: the trees' alone last, which stand", 36, 43, 0, 10, 0, 9,
        {{true, 40}, {true, 33}}, {14, 0}, MPP_FORMS_WHERE_REBUILT, false, 2},
       // SOFT buffers synthesis made expanders: the usual buffers without
       // that step (16) at any size, after every other form.
-      {"buffers as expanders, small: without them alone, which stand", 36, 36, 3, 10, 5, 16, {{true, 40}}, {0},
+      {"buffers as expanders, small: without them alone, which stand", 30, 30, 3, 10, 5, 16, {{true, 40}}, {0},
        MPP_FORMS_WHERE_REBUILT, false, 0, 2},
-      {"buffers as expanders, small: without them no better, back to the first", 36, 36, 3, 10, 5, 16,
+      {"buffers as expanders, small: without them no better, back to the first", 30, 30, 3, 10, 5, 16,
        {{true, 46}}, {3}, MPP_FORMS_WHERE_REBUILT, false, 0, 2},
-      {"buffers as expanders, small: without them refused, back to the first", 36, 36, 3, 10, 5, 16,
+      {"buffers as expanders, small: without them refused, back to the first", 30, 30, 3, 10, 5, 16,
        {{false, 0}}, {3}, MPP_FORMS_WHERE_REBUILT, false, 0, 2},
-      {"buffers as expanders near the part: last of every form, back to the cascades", 48, 48, 3, 5, 4, 9,
+      {"buffers as expanders near the part: last of every form, back to the cascades", 32, 32, 3, 5, 4, 9,
        {{true, 50}, {true, 44}, {true, 40}, {true, 42}}, {10, 8, 16, 11}, MPP_FORMS_BASALT, false, 0, 1},
   };
   for (const Row& row : rows) {
@@ -522,6 +522,42 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
   }
 }
 
+// A design refused in every form: after the flattened run, the cascades
+// where the first run counted them (3); after the cascades, the run back
+// to the refused form of fewest logic cells (18 the usual buffers, 12
+// every tree's buffers, 13 flattened; the usual buffers on a tie), else 0
+// where the cascades stand.  The cascades also follow a flattened run
+// larger than the first (mpp goes back to them then, whatever was
+// counted), and go back alike.
+TEST(RefusedForms, TheCascadesAreTriedAndTheRefusedFormOfFewestCellsStands) {
+  struct Row {
+    const char* name;
+    int cascades;
+    std::vector<std::pair<int, int>> runs;  // each refused run: its buffer level, its logic cells
+    std::vector<int> answers;
+  };
+  const std::vector<Row> rows = {
+      {"flattened fewest, cascades counted: tried, more cells: back to flattened", 2,
+       {{1, 81}, {2, 81}, {0, 68}, {3, 70}}, {0, 0, 3, 13}},
+      {"cascades fewest: they stand", 2, {{1, 81}, {2, 81}, {0, 68}, {3, 60}}, {0, 0, 3, 0}},
+      {"cascades as few as flattened: they stand", 2, {{1, 81}, {0, 68}, {3, 68}}, {0, 3, 0}},
+      {"no cascades counted: the flattened refusal stands", 0, {{1, 81}, {2, 81}, {0, 68}}, {0, 0, 0}},
+      {"after a larger flattened run: back to the first", 0, {{1, 80}, {2, 82}, {0, 84}, {3, 85}}, {0, 0, 0, 18}},
+      {"first and every tree's buffers alike: the first", 0, {{1, 80}, {2, 80}, {0, 84}, {3, 85}}, {0, 0, 0, 18}},
+      {"every tree's buffers fewest: back to them", 0, {{1, 80}, {2, 76}, {0, 84}, {3, 85}}, {0, 0, 0, 12}},
+      {"no form but the run back: it stands", 2, {{3, 90}}, {0}},
+      {"a run of no weighed level stands", 2, {{-1, 60}}, {0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    mpp_refused_forms r;
+    r.cascades = row.cascades;
+    std::vector<int> answers;
+    for (const auto& [level, cells] : row.runs) answers.push_back(mpp_refused_form_next(&r, level, cells));
+    EXPECT_EQ(answers, row.answers);
+  }
+}
+
 // The runs of a compile for the operands of parities, on one part of a
 // family: mpp's answer to a shift register compiled for it, with the
 // attempt and the buffers synthesis made given.
@@ -531,7 +567,9 @@ class ParityRuns : public mpp_test::Env {
   // `wider`: the trees that every tree's buffers would weigh beside the
   // usual ones (ls_xor_wider_buffers_possible); `softs`: the SOFT buffers
   // synthesis made expanders (ls_softs_as_expanders_made).
-  int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0) {
+  // `cascades`: the buffers Basalt's cascades would add
+  // (ls_xor_cascade_buffers_possible).
+  int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0, int cascades = 0) {
     compile_project(dir_.path(), shift_register(registers),
                     std::string("CHIP top\nBEGIN\n\tDEVICE = ") + part_ + ";\nEND;\n" + mpp_test::kTail);
     if (!offered_) auto_devices_of_family();  // the project keeps them
@@ -541,11 +579,13 @@ class ParityRuns : public mpp_test::Env {
     ls_xor_operand_buffers_made = buffers;
     ls_xor_wider_buffers_possible = wider;
     ls_softs_as_expanders_made = softs;
+    ls_xor_cascade_buffers_possible = cascades;
     const int a = mpp();
     gen_report_ = mpp_gen_report;
     ls_xor_operand_buffers_made = 0;
     ls_xor_wider_buffers_possible = 0;
     ls_softs_as_expanders_made = 0;
+    ls_xor_cascade_buffers_possible = 0;
     for (const auto& m : mpp_test::messages()) {
       const char kind = static_cast<char>(m.id >> 24);
       EXPECT_TRUE(kind != 'E' && kind != 'W' && kind != 'I') << m.text;
@@ -555,6 +595,7 @@ class ParityRuns : public mpp_test::Env {
   }
   void TearDown() override {
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
+    ls_allow_xor_operand_buffers(1);
     Env::TearDown();
   }
   const char* part_;
@@ -713,6 +754,31 @@ TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {
   ASSERT_EQ(answer(80, MPP_PARITY_FIRST, 1), 5);
   ASSERT_EQ(answer(70, MPP_PARITY_WIDER, 1), 2);
   EXPECT_EQ(answer(84, MPP_PARITY_FLATTENED, 0), 3);
+}
+
+// A design refused in every form whose first run counted cascades tries
+// them after a flattened run refused with fewer cells than the others
+// (3); refused with the cascades too, it goes back to the refused form of
+// fewest cells, whose refusal stands (the fit writes its errors).
+TEST_F(BasaltParityRuns, ARefusedDesignTriesTheCascadesBeforeTheFewestCellsRefusalStands) {
+  struct Row {
+    int flattened, cascades_run;  // registers of the flattened run and of the cascades' run
+    int back;                     // what mpp answers after the cascades' run
+  };
+  for (const Row& row : {Row{70, 74, 13}, Row{70, 68, 1}, Row{78, 79, 18}}) {
+    SCOPED_TRACE(std::to_string(row.flattened) + " flattened, " + std::to_string(row.cascades_run) + " cascades");
+    ASSERT_EQ(answer(76, MPP_PARITY_FIRST, 1, 0, 0, 2), 5);
+    ASSERT_EQ(answer(80, MPP_PARITY_WIDER, 1), 2);
+    EXPECT_EQ(answer(row.flattened, MPP_PARITY_FLATTENED, 0), 3);
+    ls_allow_xor_operand_buffers(3);
+    EXPECT_EQ(answer(row.cascades_run, MPP_PARITY_FIRST_AGAIN, 1), row.back);
+    EXPECT_EQ(gen_report_, row.back == 1 ? 1 : 0);
+    ls_allow_xor_operand_buffers(1);
+  }
+  // Without cascades counted the flattened refusal stands.
+  ASSERT_EQ(answer(76, MPP_PARITY_FIRST, 1), 5);
+  ASSERT_EQ(answer(80, MPP_PARITY_WIDER, 1), 2);
+  EXPECT_EQ(answer(70, MPP_PARITY_FLATTENED, 0), 1);
 }
 
 // Logic that no pin reaches any more when the partitioner starts (a pass

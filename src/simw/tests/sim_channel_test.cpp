@@ -1,8 +1,9 @@
 // The channel file of a run: mapping channels to nodes (bidirectional pins,
-// duplicates, unknown names, unused inputs, memory cells), the write-back of
-// results (one buffer for several channels, pulses within one time point,
-// the end time, a write-back refused for the edit lock), the fitting of the
-// start and end times, and the channel file's groups.
+// duplicates, unknown names, unused inputs, memory cells), the inputs'
+// refills, the write-back of results (one buffer for several channels,
+// pulses within one time point, the end time, a write-back refused for the
+// edit lock), the fitting of the start and end times, and the channel
+// file's groups.
 
 #include <algorithm>
 #include <cstring>
@@ -160,6 +161,20 @@ TEST_F(ChannelTest, MemoryCellsShowInOutputAndBuriedChannels) {
     if (cell) pseudo.push_back(cell->pseudo_node);
   std::sort(pseudo.begin(), pseudo.end());
   EXPECT_EQ(pseudo, (std::vector<std::uint32_t>{sim_node_count + 1, sim_node_count + 2}));
+}
+
+TEST_F(ChannelTest, InputsOfMoreChangesThanOneRefillReachTheirNodesAtEveryChange) {
+  // Each input's changes are queued a batch at a time, the batch shared out
+  // among the inputs: these two take several refills each, at different
+  // times, and every change must reach its own node when it is due.
+  netlist("input a b\noutput y z\nwire y = a\nwire z = b\n");
+  const wave a = clock(5, 20000), b = clock(7, 20000, 1);
+  stimuli(20000, {{"a", SCA_INPUT, a}, {"b", SCA_INPUT, b}, {"y", SCA_OUTPUT, {}}, {"z", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(run(), SIM_OK);
+  EXPECT_GT(b.size(), 2 * static_cast<std::size_t>(sim_inputs_per_channel)) << "several refills";
+  EXPECT_EQ(text(output("y")), text(a));
+  EXPECT_EQ(text(output("z")), text(b));
 }
 
 TEST_F(ChannelTest, TheRunsTimesFitTheChannelFile) {

@@ -1128,4 +1128,90 @@ TEST_F(TimingTest, APassGivesTheSameResultsAppliedAndEvaluatedTogetherOrApart) {
   EXPECT_GT(transitions, 100);
 }
 
+// A clock read by flip-flops alone, its copies all of one delay: the copies
+// one clock change moves are queued and landed for the whole fan-out at
+// once.  Each copy must change on its own node, at the clock's change plus
+// its delay, and each flip-flop load its own data, as the models give them;
+// also after a value given in a pause to one copy, heading it for the
+// clock's next level already: that copy misses the clock's next change,
+// the others take it, and the copies are queued together again after it.
+TEST_F(TimingTest, AClocksCopiesLandOnTheirOwnFlipFlopsAtTheClocksTimePlusTheirDelay) {
+  constexpr int kFlipFlops = 5;
+  const auto netlist_text = [](bool filtered) {
+    std::string text = "input clk clrn d0 d1 d2 d3 d4\noutput q0 q1 q2 q3 q4\n";
+    if (filtered) text += "delay k = clk delay 20\nfilter c = k delay 0 30 20\n";
+    for (int i = 0; i < kFlipFlops; ++i) {
+      const std::string q = "q" + std::to_string(i);
+      text += "dff " + q + " = d" + std::to_string(i) + (filtered ? " c" : " clk") + " clrn vcc | " + q +
+              "~d " + q + "~clk " + q + "~clrn " + q + "~prn delay 15 0 0 4 6 60\n";
+    }
+    return text;
+  };
+  const struct {
+    const char* what;
+    bool filtered;
+    const char* forced;  // a copy given 1 in a pause at 100.5 ns, while the clock is low
+    // The first clock copy's first rising edges: the clock's at 15 and 45
+    // ns, after the filter's 2.0 ns when filtered, and the copy's 1.5 ns.
+    const char* first_rises;
+  } cases[] = {
+      {"the clock straight from its pin", false, nullptr, "0@0 1@165 0@315 1@465"},
+      {"the clock through a delay and a filter", true, nullptr, "0@0 1@185 0@335 1@485"},
+      {"q2's copy heading for 1 already", false, "q2~clk", "0@0 1@165 0@315 1@465"},
+      {"q4's copy heading for 1 already", true, "q4~clk", "0@0 1@185 0@335 1@485"},
+      {"q0's copy heading for 1 already", true, "q0~clk", "0@0 1@185 0@335 1@485"},
+  };
+  std::uint32_t seed = 1481;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    netlist(netlist_text(c.filtered));
+    std::vector<channel> channels = {{"clk", SCA_INPUT, clock(150, 6000)},
+                                     {"clrn", SCA_INPUT, steps(0, {40}, 6000)}};
+    // Each flip-flop's own data, changing between the clock's edges.
+    for (int i = 0; i < kFlipFlops; ++i) {
+      wave d;
+      for (sim_time t = 0; t < 6000; t += 300)
+        d.push_back({std::min<sim_time>(300, 6000 - t), int(next() & 1)});
+      channels.push_back({"d" + std::to_string(i), SCA_INPUT, d});
+    }
+    for (int i = 0; i < kFlipFlops; ++i) channels.push_back({"q" + std::to_string(i), SCA_OUTPUT, {}});
+    for (int i = 0; i < kFlipFlops; ++i)
+      channels.push_back({"q" + std::to_string(i) + "~clk", SCA_BURIED, {}});
+    std::vector<std::string> waves[2];
+    for (int models = 0; models < 2; ++models) {
+      stimuli(6000, channels);
+      start();
+      sim_models_only = models;
+      if (c.forced != nullptr) ASSERT_EQ(add_pause_at_100_5ns(), SIM_OK);
+      EXPECT_EQ(run(), SIM_OK);
+      if (c.forced != nullptr) {
+        ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
+        EXPECT_EQ(sim_initialize_node(c.forced, "1"), SIM_OK);
+        sim_delete_breakpoint("mid");
+      }
+      for (int guard = 0; guard < 100 && sim_state == SIM_STATE_PAUSED; ++guard) EXPECT_EQ(run(), SIM_OK);
+      sim_models_only = 0;
+      for (int i = 0; i < kFlipFlops; ++i) waves[models].push_back(text(output("q" + std::to_string(i))));
+      for (int i = 0; i < kFlipFlops; ++i)
+        waves[models].push_back(text(output("q" + std::to_string(i) + "~clk")));
+      sim_terminate();
+    }
+    EXPECT_EQ(waves[0], waves[1]);
+    // The data differ, so that a copy landing on another flip-flop shows.
+    for (int i = 1; i < kFlipFlops; ++i) EXPECT_NE(waves[0][i], waves[0][0]);
+    // Every copy follows each of the clock's 39 changes, but the one given
+    // a value, which misses some.
+    for (int i = 0; i < kFlipFlops; ++i) {
+      const std::string& copy = waves[0][kFlipFlops + i];
+      const bool forced = c.forced != nullptr && c.forced == "q" + std::to_string(i) + "~clk";
+      EXPECT_EQ(copy.rfind(c.first_rises, 0), 0u) << copy;
+      if (forced)
+        EXPECT_LT(std::count(copy.begin(), copy.end(), '@'), 40) << copy;
+      else
+        EXPECT_EQ(std::count(copy.begin(), copy.end(), '@'), 40) << copy;
+    }
+  }
+}
+
 }  // namespace

@@ -2382,6 +2382,10 @@ const Case kCases[] = {
     // chains cut it fills the part (refused at 66 before the copies of the
     // cells that drive pins were taken into them).
     {"chains cut after both forms are too large on Basalt", "flatcut64", nullptr, {}, {kBS1064J44}, "", 64},
+    // A copy of io0's cell, taken into it before the parities' second
+    // rebuild, hid parities from it (22 logic cells); taken after it, the
+    // design takes 20.
+    {"a pin's copy taken after the second parity rebuild", "pin_copies_late20", nullptr, {}, {kBS1064J44}, "", 20},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0

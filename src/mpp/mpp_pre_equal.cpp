@@ -126,7 +126,7 @@ int cell_function(mpp_eq_reader& reader, std::int32_t r, mpp_dd& dd, std::map<st
 
 }  // namespace
 
-int mpp_merge_equal_cells() {
+int mpp_merge_equal_cells(mpp_equal_scope scope) {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   const int family = mpp_family_code();
@@ -149,6 +149,7 @@ int mpp_merge_equal_cells() {
         for (const std::int32_t f : cube) drive_pins.insert(DB_ABS(f));
     }
   }
+  if (scope == MPP_EQUAL_PIN_COPIES && drive_pins.empty()) return 0;
   // A cell the designer wrote as an LCELL (or MCELL) is a cell by the
   // design's word (a delay chain's stage, a node kept for probing): it
   // stays.
@@ -158,7 +159,9 @@ int mpp_merge_equal_cells() {
       written.insert(DB_ABS(db_rec<db_node>(n)->rdf_id));
   std::vector<std::int32_t> candidates;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if (written.count(r) == 0 && may_be_copy(r, macrocell_xor)) candidates.push_back(r);
+    if (written.count(r) == 0 && (scope != MPP_EQUAL_BESIDE_PINS || drive_pins.count(r) == 0) &&
+        may_be_copy(r, macrocell_xor))
+      candidates.push_back(r);
   if (candidates.size() < 2) return 0;
 
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();

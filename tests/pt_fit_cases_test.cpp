@@ -1530,6 +1530,14 @@ BEGIN
 END;
 )";
 
+// kComplementSumBits with o0 reading both sum bits in one product: the OR
+// of a cell and its complement is 1.
+const std::string kComplementSumBitsTogether = [] {
+  std::string text = kComplementSumBits;
+  const std::string o0 = "o0 = s[4] & a # s[3] & b;";
+  return text.replace(text.find(o0), o0.size(), "o0 = s[4] # s[3];");
+}();
+
 // kEqualRegisters with o2 reading the equal registers t0 and t1 against
 // each other: the product t0 & !t1 is 0, and with it dropped the
 // registers take 7 cells as there (t1 kept its cell for it, 8).
@@ -2105,6 +2113,19 @@ const Case kCases[] = {
     // Two buffers made expanders left 11 logic cells, below the size where
     // every form is weighed; every tree's buffers take 6.
     {"buffers as expanders count for the forms weighed", "soft_weighed6", nullptr, {}, {kRG1116J28}, "", 6},
+    // With a SOFT buffer made an expander the first synthesis is refused
+    // (12 logic cells), and so are the others without that step (11 at
+    // best); the flattened synthesis with it fits in 10.
+    {"refused first with buffers as expanders, fits flattened with them", "soft_last_refusal10", nullptr, {},
+     {kRG1116J28}, "", 10},
+    // The first synthesis with a buffer made an expander fits in 9; without
+    // it it is refused, and the chains cut then fit in 8.
+    {"fits with buffers as expanders, in fewer cells from a refusal without", "soft_without_refused8", nullptr, {},
+     {kRG1116J28}, "", 8},
+    // The same on RG1032J44: 19 with the buffer made an expander, 16 with
+    // every tree's buffers after the refusal without it.
+    {"fits with buffers as expanders, fewer with every tree's buffers without", "soft_without_refused16", nullptr,
+     {}, {kRG1032J44}, "", 16},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.
@@ -2315,6 +2336,19 @@ const Case kCases[] = {
     // s[3] is read as the complement of s[4]'s cell: 6 cells, where they
     // were 7.
     {"complementary sum bits on the macrocells' XOR", "top", kComplementSumBits, {}, {kRG1032J44, kSL2064J68}, "", 6},
+    // o0 = s[4] # s[3] is 1: 5 cells on the macrocells' XOR (7 where its
+    // product read both), and 7 on Basalt, where o0's cell read the sum
+    // bits' carries as an OR that is 1 (8).
+    // r6 is held at 0, found only as the product-term passes run: the run
+    // without that step is weighed, 26 cells (27 with r6 made GND late).
+    {"a register found held late in synthesis", "held_late26", nullptr, {}, {kRG1164J68}, "", 26},
+    {"complementary sum bits read in one product", "top", kComplementSumBitsTogether.c_str(), {},
+     {kRG1116J28, kRG1032J44, kSL2064J68}, "", 5},
+    {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},
+     {kBS1064J44}, "", 7},
+    // A pin's cell that is 0 over cells other logic reads keeps its logic:
+    // taken as GND it freed none and the compile took 60 cells.
+    {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 59},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},

@@ -340,13 +340,26 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   static bool running_softs = true;
   static bool softs_off = false;
   static bool as_built_softs = true;
+  // Whether the compile went back to its run with the step after the runs
+  // without it (once), and the buffer level of that run: the first's, or
+  // the one a design that fit with the step took.
+  static bool softs_back = false;
+  static int softs_back_level = 1;
+  // Whether the running run makes registers its data holds at 0 GND: off
+  // only in the run weighed without the SOFT buffers as expanders (and
+  // the run back to the chains as built after it).
+  static bool running_held = true;
+  static bool as_built_held = true;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
     as_built_softs = running_softs;
+    as_built_held = running_held;
   }
   const bool softs_form = again == CMP_AGAIN_WEIGHED_SOFTS;
-  const bool without_softs = again == CMP_AGAIN_WITHOUT_SOFTS && !softs_off;
+  const bool without_softs =
+      (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
+  const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
   const int weighed_form = again == CMP_AGAIN_CASCADES            ? 3
                            : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
                            : again == CMP_AGAIN_WEIGHED_TREES     ? 4
@@ -359,25 +372,26 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs ? CMP_PARITY_FIRST
-                      : again == CMP_AGAIN_CHAINS_BACK               ? as_built_attempt
-                      : again == CMP_AGAIN_FIRST || back_form >= 0   ? CMP_PARITY_FIRST_AGAIN
-                      : again == CMP_AGAIN_WIDER                     ? CMP_PARITY_WIDER
-                      : weighed_form >= 0                            ? CMP_PARITY_CASCADES
-                                                                     : CMP_PARITY_FLATTENED;
-  const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT    ? CMP_CHAINS_CUT
-                            : again == CMP_AGAIN_CHAINS_BACK ? CMP_CHAINS_AS_BUILT_AGAIN
-                            : without_softs                  ? CMP_CHAINS_AS_BUILT
-                                                             : cmp_chain_attempt;
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs                ? CMP_PARITY_FIRST
+                      : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
+                      : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
+                      : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
+                      : weighed_form >= 0                                           ? CMP_PARITY_CASCADES
+                                                                                    : CMP_PARITY_FLATTENED;
+  const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT                     ? CMP_CHAINS_CUT
+                            : again == CMP_AGAIN_CHAINS_BACK || back_to_softs ? CMP_CHAINS_AS_BUILT_AGAIN
+                            : without_softs                                   ? CMP_CHAINS_AS_BUILT
+                                                                              : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.  The
   // forms weighed against a first run that fit follow in the order
   // every tree's buffers (level 2), the trees' buffers alone (4), flattened
   // (0), cascades (3), the usual buffers without SOFT buffers as
   // expanders (1).  The start again without that step comes once, from
-  // any run, and begins with the first.  A run back to a form other than
-  // the cascades may follow the run back to the cascades (after every
-  // form was refused, to the one of fewest cells).
+  // any run, and begins with the first; the run back to the first with
+  // the step comes once after it, and is the last.  A run back to a form
+  // other than the cascades may follow the run back to the cascades
+  // (after every form was refused, to the one of fewest cells).
   auto order = [](int a, int level) {
     return a == CMP_PARITY_CASCADES      ? (level == 2   ? 1
                                             : level == 4 ? 2
@@ -390,9 +404,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                                          : 0;
   };
   const int asked_level = back_form >= 0 ? back_form : weighed_form;
-  if (again == CMP_AGAIN_WITHOUT_SOFTS ? !without_softs
-      : chains                         ? chain_attempt <= cmp_chain_attempt
-                                       : order(attempt, asked_level) <= order(running, running_level)) {
+  if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
+      : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
+      : chains ? chain_attempt <= cmp_chain_attempt
+               : order(attempt, asked_level) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
@@ -400,7 +415,11 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
   }
-  if (without_softs) softs_off = true;
+  if (without_softs) {
+    softs_off = true;
+    softs_back_level = again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? running_level : 1;
+  }
+  if (back_to_softs) softs_back = true;
   if (again == CMP_AGAIN_WEIGHED) weighed_level = running == CMP_PARITY_WIDER ? 2 : 1;
   // The other forms are weighed against a first run that fit: the run back
   // to it takes the usual buffers.
@@ -419,13 +438,17 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     ~Restore() {
       cmp_services().ls_allow_xor_operand_buffers(1);
       cmp_services().ls_allow_softs_as_expanders(true);
+      cmp_services().ps_allow_held_registers(true);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
       running = CMP_PARITY_FIRST;
       weighed_level = 0;
       running_level = 1;
       running_softs = true;
+      running_held = true;
       softs_off = false;
+      softs_back = false;
+      softs_back_level = 1;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_later_run = 0;
     }
@@ -440,6 +463,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
   const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs           ? 1
+                    : back_to_softs                                          ? softs_back_level
                     : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
                     : weighed_form >= 0                                      ? weighed_form
                     : back_form >= 0                                         ? back_form
@@ -448,9 +472,12 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                     : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
                                                                              : 3;
   running_level = level;
-  running_softs = !softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs);
+  running_softs =
+      back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
   cmp_services().ls_allow_xor_operand_buffers(level);
+  running_held = !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
   cmp_services().ls_allow_softs_as_expanders(running_softs);
+  cmp_services().ps_allow_held_registers(running_held);
   cmp_services().mpp_set_parity_attempt(attempt);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);

@@ -58,8 +58,16 @@ extern int stop_after_simnet;
 // (CMP_AGAIN_BACK_TREES).  With the chains cut the forms are weighed
 // again.  Where synthesis replaced SOFT buffers by expanders, the usual
 // buffers without that step are weighed last (CMP_AGAIN_WEIGHED_SOFTS),
-// and a first run refused with them starts again without the step for
-// every run that follows (CMP_AGAIN_WITHOUT_SOFTS).  Where every form of a
+// and a compile whose run took more shareable expanders than the part
+// has with them, or whose usual buffers without the step are refused
+// where the first run with it fit, starts again without the step for
+// every run that follows
+// (CMP_AGAIN_WITHOUT_SOFTS); after the latter, where those runs are
+// refused or take more cells, the compile goes back to the first run with
+// the step, and its result stands (CMP_AGAIN_BACK_SOFTS).  A design that
+// fits with them after a run with them was refused starts again without
+// the step too, to weigh the two (CMP_AGAIN_WITHOUT_SOFTS_WEIGHED); the
+// run back then takes the synthesis it fit with.  Where every form of a
 // design was refused and the run with its parities as cascades, tried
 // last, needs more logic cells than another, the compile goes back to the
 // refused form of fewest cells, whose refusal stands: the usual buffers
@@ -83,7 +91,9 @@ enum cmp_again : int {
   CMP_AGAIN_BACK_TREES = 14,
   CMP_AGAIN_WEIGHED_SOFTS = 15,
   CMP_AGAIN_WITHOUT_SOFTS = 16,
-  CMP_AGAIN_BACK_FIRST = 17
+  CMP_AGAIN_BACK_SOFTS = 17,
+  CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
+  CMP_AGAIN_BACK_FIRST = 19
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

@@ -61,6 +61,7 @@ const cmp_service_table kDefaultServices = {
     .ls_calc_all_equations = [](int) { unavailable(kLogicSynthesis, "ls_calc_all_equations"); },
     .ls_allow_xor_operand_buffers = [](int) {},
     .ls_allow_softs_as_expanders = [](bool) {},
+    .ps_allow_held_registers = [](bool) {},
     .ls_parity_buffer_counts =
         [](int* made, int* cascades_possible) {
           *made = 0;

@@ -78,6 +78,10 @@ struct cmp_service_table {
   // macrocells share them (on, but in the runs weighed or compiled
   // without that step).
   void (*ls_allow_softs_as_expanders)(bool allow);
+  // Whether primitive reduction makes a register its data holds at its
+  // power-up 0 GND (on, but in the run weighed without the SOFT buffers
+  // as expanders, which is weighed without this late step too).
+  void (*ps_allow_held_registers)(bool allow);
   // What synthesis counted of parity operands for the partitioner's
   // weighing (the buffers it made, and those Basalt's cascades would add):
   // read when the database is saved for a restart at the partitioner, and

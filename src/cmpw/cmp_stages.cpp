@@ -316,7 +316,7 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if (done >= 2 && done <= 18) {
+    if (done >= 2 && done <= 20) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -331,9 +331,11 @@ int stage_partitioner(int proceed) {
       // and the compile goes back to the chains as built.  Or a Basalt,
       // Ridge or Slate design that fits is synthesised with the buffers
       // for every XOR tree, flattened or with its parities as cascades, to
-      // weigh them, and goes back to the form of fewest cells.  Or every
-      // form was refused, and the compile goes back to the one of fewest
-      // logic cells.
+      // weigh them, and goes back to the form of fewest cells.
+      // Or the compile starts again without SOFT buffers as expanders, or
+      // goes back to its first run with them.
+      // Or every form was refused, and the compile goes back to the one of
+      // fewest logic cells.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       static constexpr int kAgain[] = {
@@ -342,7 +344,8 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_CASCADES,      CMP_AGAIN_WEIGHED_WIDER, CMP_AGAIN_WEIGHED_FLATTENED,
           CMP_AGAIN_BACK_CASCADES, CMP_AGAIN_BACK_WIDER,    CMP_AGAIN_BACK_FLATTENED,
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
-          CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_FIRST};
+          CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
+          CMP_AGAIN_BACK_FIRST};
       cmp_compile_again_flattened = kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;

@@ -82,13 +82,20 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // buffers, 13 flattened, 15 the trees' buffers alone (or that last form
 // stands).  16, last of those weighed, where synthesis replaced SOFT
 // buffers by expanders (ls_softs_as_expanders_made): the usual buffers
-// without that step.  17 where such a first run is refused on its one
-// part: the compile starts again from the first run without the step.
-// Where the flattened run is refused with no more logic cells than the
+// without that step.  17 where such buffers take more shareable
+// expanders than the one part has in a run that is no weighed form, or
+// where the usual buffers without the step are refused while the first
+// run with it fit: the compile starts again from the first run without
+// the step.  18 at the end of the runs after the latter, where they are
+// refused or take more logic cells than that first run: back to it, with
+// the step.  19 where a design fits with such buffers, its chains not
+// cut, after a run with them was refused: the compile starts again
+// without the step to weigh the two, and 18 at the end goes back to this
+// run's synthesis.  Where the flattened run is refused with no more logic cells than the
 // forms before it and the first run counted cascades
 // (ls_xor_cascade_buffers_possible), 3 tries the cascades too; where
 // that run is refused with more logic cells than another refused form,
-// 18 (the usual buffers), 12 or 13 go back to the one of fewest, whose
+// 20 (the usual buffers), 12 or 13 go back to the one of fewest, whose
 // refusal stands (nothing reported).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
@@ -99,7 +106,7 @@ int mpp();
 // again, 12 on Ridge and Slate for every tree's buffers where those were
 // refused with fewer cells; 3 also where the first run counted
 // cascades), the first again (none; with the cascades, after every form
-// was refused, 12, 13 or 18 back to the form of fewest cells).
+// was refused, 12, 13 or 20 back to the form of fewest cells).
 enum mpp_parity_attempt : int {
   MPP_PARITY_FIRST = 0,
   MPP_PARITY_FLATTENED = 1,

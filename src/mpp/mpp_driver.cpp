@@ -25,6 +25,7 @@
 #include "logsyn/ls.h"
 #include "mpp/mpp_internal.h"
 #include "nam/nam.h"
+#include "primsyn/ps.h"
 #include "ptaw/pta.h"
 
 int mpp_next_chip_to_fit = 0;
@@ -437,7 +438,7 @@ int weigh_forms_of_first() {
       &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
-      trees_beside_shared_buffers(), ls_softs_as_expanders_made);
+      trees_beside_shared_buffers(), ls_softs_as_expanders_made + ps_registers_held_at_zero);
   if (again != 0) first_near_cells = near_cells;
   return again;
 }
@@ -543,7 +544,10 @@ int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int 
   // an expander read in several LABs is taken in each, and some designs
   // then take more cells or expanders than without the step: the usual
   // buffers without it are weighed at any size, last, so that where they
-  // take fewest cells that run stands.
+  // take fewest cells that run stands.  So are registers found held at 0
+  // only in the product-term passes (`softs` counts them too): the
+  // equations around them were built with them as signals, and some
+  // designs then take a cell more than with the registers kept.
   if (softs > 0) w->pending.push_back(16);
   if (w->pending.empty()) return 0;
   w->best_cells = cells;
@@ -616,7 +620,7 @@ int mpp_refused_form_next(mpp_refused_forms* r, int level, int cells) {
   if (level == 0) return r->cascades > 0 && r->cells[3] == 0 ? 3 : 0;
   if (level != 3) return 0;
   // The forms to go back to, the usual buffers first on a tie.
-  static constexpr struct { int level, answer; } kBack[] = {{1, 18}, {2, 12}, {0, 13}};
+  static constexpr struct { int level, answer; } kBack[] = {{1, 20}, {2, 12}, {0, 13}};
   int answer = 0, fewest = cells;
   for (const auto& b : kBack) {
     const int c = r->cells[b.level];
@@ -730,25 +734,107 @@ int expanders_as_fitted(int chip) {
 // built that fit: a refusal of it only sends the compile back to them.
 bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_CUT && chains_as_built.fits; }
 
-// Whether a run with SOFT buffers synthesis replaced by expanders, other
-// than a form weighed against a run that fit (of the first run's parity
-// operands, or the chains cut against them as built), is refused on its
-// one part (not placed, or taking more shareable expanders than the part
-// has): the compile starts again from its first run without that step,
-// whose runs then take what they would have without it.  (A design that
-// fit with the step, refused with its chains cut, was refused in the end:
-// without the step no run fit.)
-bool refused_with_softs_as_expanders(bool placed) {
-  if (ls_softs_as_expanders_made == 0 || weighs_a_form() || weighs_cut_chains_against_a_fit() ||
-      !mpp_one_fixed_chip())
-    return false;
-  return !placed || expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
+// The runs of one compile request and the step that makes SOFT buffers
+// expanders: whether a run with such buffers was refused; whether the
+// compile started again without the step (it does so once); and the
+// logic cells of the run with the step that fit, where the compile
+// started again without it to weigh the two (0: none): the runs without
+// the step end by going back to it where they are refused or take more
+// cells.
+struct softs_runs {
+  bool refused = false;
+  bool restarted = false;
+  int back_cells = 0;
+};
+softs_runs softs;
+
+// A compile request's first run starts afresh.
+void start_softs_of_compile() {
+  if (!cmp_later_run) softs = {};
+}
+
+// Whether this run's SOFT buffers replaced by expanders take more
+// shareable expanders than its one part has: the fitter would refuse the
+// placed design, so it is refused here, as one not placed.
+bool over_expanders_with_softs() {
+  if (ls_softs_as_expanders_made == 0 || !mpp_one_fixed_chip()) return false;
+  return expanders_as_fitted(1) > mpp_chip_of(1)->cap.exps;
+}
+
+// A run with buffers made expanders is refused on its one part.  Where
+// they took more shareable expanders than the part has, the one shortage
+// the step makes, and the run is no form weighed against one that fit,
+// the compile starts again from its first run without the step (17), so
+// that its runs take what they would without it.  Any other refusal is
+// noted, and the runs go on with the step: the step only frees
+// macrocells, and a later form with it may fit (22204581 on RG1116J28:
+// refused with it first, 10 logic cells flattened with it, refused in
+// every form without it).  0: the compile goes on.
+int softs_refused(bool over) {
+  if (ls_softs_as_expanders_made == 0) return 0;
+  if (!over || weighs_a_form() || weighs_cut_chains_against_a_fit() || softs.restarted) {
+    softs.refused = true;
+    return 0;
+  }
+  softs.restarted = true;
+  return 17;
+}
+
+// The compile is refused in every form it tried: where the runs without
+// the step follow a run with it that fit, back to that one (18); else the
+// refusal stands (0).
+int softs_refusal_back() {
+  if (softs.back_cells == 0 || !mpp_one_fixed_chip()) return 0;
+  softs.back_cells = 0;
+  return 18;
+}
+
+// The design fits, its form settled.  At the end of the runs without the
+// step that followed a run with it that fit: back to that one (18) where
+// these take more logic cells, else this one stands (0).  A fit with the
+// step, its chains not cut, after a run with it was refused: the
+// runs without the step take another way from that refusal on, which may
+// end in fewer cells (22210501 on RG1116J28: 10 logic cells with the step,
+// 8 without), so the compile starts again without it (19) and comes back
+// to this run where those do no better.
+int softs_fit_back() {
+  if (softs.back_cells > 0) {
+    const int back = design_logic_cells() > softs.back_cells ? 18 : 0;
+    softs.back_cells = 0;
+    return back;
+  }
+  if (!softs.refused || softs.restarted || cmp_chain_attempt == CMP_CHAINS_CUT || !mpp_one_fixed_chip())
+    return 0;
+  softs.restarted = true;
+  softs.back_cells = design_logic_cells();
+  return 19;
+}
+
+// Whether this run is the usual buffers without the step, weighed against
+// a first run with it that fit.
+bool weighs_without_softs() { return weighs_a_form() && forms.now == 16; }
+
+// The usual buffers without the step are refused where the first run with
+// it fit: a compile without the step would go on from that refusal to the
+// other forms and the chains cut, which may fit in fewer cells, so it
+// starts again without the step (17), and comes back to the first run
+// (18) where those do no better.  Only where the first run is the one of
+// fewest cells so far and its chains are as built (the run back is the
+// first as it was); else the weighing goes on.
+int without_softs_refused() {
+  if (forms.best != 0 || cmp_chain_attempt != CMP_CHAINS_AS_BUILT || softs.restarted)
+    return mpp_form_weighing_next(&forms, false, 0);
+  softs.back_cells = forms.best_cells;
+  softs.restarted = true;
+  forms = {};
+  return 17;
 }
 
 }  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
+  start_softs_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
@@ -766,21 +852,36 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
-  if (!mpp_error_set && mpp_flattened_design_refused())
+  if (!mpp_error_set && mpp_flattened_design_refused()) {
+    softs_refused(false);
     return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
+  }
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
-  if (!mpp_error_set && weighs_a_form() &&
+  // The usual buffers without the step are placed whatever their cells:
+  // whether they fit decides how the compile goes on.
+  if (!mpp_error_set && weighs_without_softs() && fails_first_checks(MPP_PARITY_CASCADES))
+    return without_softs_refused();
+  if (!mpp_error_set && weighs_a_form() && !weighs_without_softs() &&
       (fails_first_checks(MPP_PARITY_CASCADES) || design_logic_cells() >= forms.best_cells))
     return mpp_form_weighing_next(&forms, false, 0);
-  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) return 2;
+  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) {
+    softs_refused(false);
+    return 2;
+  }
   if (!mpp_error_set) {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
-      const bool fits = mpp_assign_all_cells();
-      if (refused_with_softs_as_expanders(fits)) {
+      const bool placed = mpp_assign_all_cells();
+      const bool over = placed && over_expanders_with_softs();
+      const bool fits = placed && !over;
+      if (const int again = fits ? 0 : softs_refused(over); again != 0) {
         mpp_forget_declined_reason();
-        return 17;
+        return again;
+      }
+      if (!fits && weighs_without_softs()) {
+        mpp_forget_declined_reason();
+        return without_softs_refused();
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
       if (weighs_a_form()) {
@@ -808,6 +909,10 @@ int mpp() {
         // take fewer cells cut (or cut, they did no better), it is
         // synthesised again before it is fitted (nothing reported).
         if (const int again = weigh_chains(true); again != 0) return again;
+        if (const int back = softs_fit_back(); back != 0) {
+          mpp_forget_declined_reason();
+          return back;
+        }
       }
       if (!fits && parity_attempt == MPP_PARITY_FLATTENED && weighed_synthesis_cells > 0) {
         // Flattened, the design that fit does not: back to the first.
@@ -857,6 +962,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
+        if (const int again = softs_refusal_back(); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {
@@ -865,9 +974,9 @@ int mpp() {
         }
         failed = true;
       }
-    } else if (refused_with_softs_as_expanders(false)) {
+    } else if (const int again = softs_refusal_back(); again != 0) {
       mpp_forget_declined_reason();
-      return 17;
+      return again;
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);

@@ -1004,8 +1004,9 @@ enum mpp_form_reach : int { MPP_FORMS_BASALT = 0, MPP_FORMS_WHERE_REBUILT = 1 };
 // tree's buffers add without the buffers of shared nested parities and
 // comparisons of words, counted only where there are such buffers) weighs
 // the trees' buffers alone (14) after every tree's buffers.  Where
-// synthesis replaced `softs` SOFT buffers by expanders, the usual buffers
-// without that step (16) are weighed last, at any size.  Returns the
+// synthesis replaced `softs` SOFT buffers by expanders (or made registers
+// held at 0 GND in its product-term passes, counted there too), the usual
+// buffers without those steps (16) are weighed last, at any size.  Returns the
 // first form's answer, 0 for none.
 int mpp_form_weighing_start(mpp_form_weighing* w, int cells, int cells_now, int near_cells, int part_cells,
                             int cascades, int wider, int buffers, mpp_form_reach reach = MPP_FORMS_BASALT,
@@ -1364,12 +1365,14 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 int mpp_rebuild_parities();
 // Buried combinational cells of equal (or complementary) functions taken
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
-// the readers of each copy read the cell kept; the cells freed.  On
+// the readers of each copy read the cell kept, and an output's cell whose
+// function is a constant takes it as its sum; the cells freed.  On
 // Basalt, whose pins take their cell's output as it is, the copies of a
 // cell that drives a pin are taken into it after the second rebuild
-// (MPP_EQUAL_PIN_COPIES), so that the rebuild reads the cells as the
-// first merge (MPP_EQUAL_BESIDE_PINS) left them: taken before it, such a
-// copy hid parities from it.  MPP_EQUAL_ALL does both at once.
+// (MPP_EQUAL_PIN_COPIES, no constants taken), so that the rebuild reads
+// the cells as the first merge (MPP_EQUAL_BESIDE_PINS) left them: taken
+// before it, such a copy hid parities from it.  MPP_EQUAL_ALL does both
+// at once.
 enum mpp_equal_scope { MPP_EQUAL_ALL, MPP_EQUAL_BESIDE_PINS, MPP_EQUAL_PIN_COPIES };
 int mpp_merge_equal_cells(mpp_equal_scope scope = MPP_EQUAL_ALL);
 // The cells mpp_merge_equal_cells freed in this run's preprocessing (also
@@ -1388,6 +1391,10 @@ bool mpp_redirect_cell_reads(std::int32_t copy, std::int32_t keep, bool compleme
 // changed, where such a product is read other than as a term of a sum, or
 // reads a cell the user placed (mpp_pre_regmerge.cpp).
 bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement);
+// Whether a cell is more than its logic: a place or a timing requirement
+// the user gave it or its primitive, or a state machine's bit
+// (mpp_pre_regmerge.cpp).  Left unread by a rewrite, it could lose its cell.
+bool mpp_cell_tied_by_user(std::int32_t cell);
 // Registers equal at every step taken as one after the parity rebuild,
 // which then runs again (mpp_pre_regmerge.cpp): the readers of each
 // register taken read the one kept, which takes its names; registers that

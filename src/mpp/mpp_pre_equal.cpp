@@ -23,6 +23,11 @@
 // are. A cell a pin without a macrocell reads (Basalt's pins take their
 // cell's output as it is) is never taken into another, but its copies may
 // be taken into it: the cell is left as it is, and the pin still reads it.
+//
+// Read the same way, an output's cell may compute a constant over cells
+// none of which is another's copy (an OR of a sum bit and the carry it
+// complements, built as products over the carries below): it then takes
+// the constant as its sum, and the cells only its logic read are freed.
 
 #include <algorithm>
 #include <cstdint>
@@ -52,9 +57,9 @@ bool passes_through(std::int32_t id) {
 // combinational macrocell whose output is its sum (its second data input
 // GND, or any sum where the macrocell XORs the two, every control input a
 // constant), not paired with another cell and not placed by the user.
-bool may_be_copy(std::int32_t r, bool macrocell_xor) {
+bool may_be_copy(std::int32_t r, bool macrocell_xor, std::uint32_t also_allowed = 0) {
   const db_rdf* c = mpp_rdf(r);
-  constexpr std::uint32_t kAllowed = RDFMC | RDFCOM | RDFAUTO;
+  const std::uint32_t kAllowed = RDFMC | RDFCOM | RDFAUTO | also_allowed;
   constexpr std::uint32_t kModes = DB_RDF_SUM | DB_RDF_CARRY | DB_RDF_CASCADE | DB_RDF_COUNTER |
                                    DB_RDF_UNUSED_INPUT | DB_RDF_AUTO_GLOBAL | DB_RDF_OE_SOURCE;
   if ((c->rdf_bits & (RDFMC | RDFCOM)) != (RDFMC | RDFCOM) || (c->rdf_bits & ~kAllowed) != 0) return false;
@@ -124,6 +129,79 @@ int cell_function(mpp_eq_reader& reader, std::int32_t r, mpp_dd& dd, std::map<st
   return not_other == mpp_dd::kFail ? not_other : dd.ite(sum, not_other, other);
 }
 
+// Whether the logic of cell r reads, through any cells, one the user tied
+// to a place or a timing requirement: given a constant, r could leave it
+// unread.
+bool cone_reads_tied_cell(std::int32_t r) {
+  std::set<std::int32_t> seen{r};
+  std::vector<std::int32_t> work{r};
+  // A cell's products, and an expander's own factors.
+  auto visit = [&](std::int32_t term) {
+    for (const std::int32_t f : factors_of(term)) {
+      const std::int32_t a = DB_ABS(f);
+      if ((mpp_is_record(a, DBRT_RDF) || mpp_is_record(a, DBRT_PTERM)) && seen.insert(a).second)
+        work.push_back(a);
+    }
+  };
+  while (!work.empty()) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    if (mpp_is_record(id, DBRT_PTERM)) {
+      visit(id);
+      continue;
+    }
+    if (id != r && mpp_cell_tied_by_user(id)) return true;
+    for (const std::int32_t eq : mpp_rdf(id)->input_eqs) {
+      if (eq <= 0 || !mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
+        if (mpp_is_record(DB_ABS(*t), DBRT_PTERM)) visit(DB_ABS(*t));
+    }
+  }
+  return false;
+}
+
+// An output's cell (an output pin's own, or the cell a Basalt pin takes as
+// it is) whose function through the cells it reads is a constant (a sum
+// bit OR'ed with its complement) gets that constant as its sum: the cell
+// computes what it did, and the cells only its logic read are left
+// unread (a constant that leaves none keeps its logic).  Cells the user
+// placed or wrote as LCELLs keep their logic, and so do cells whose logic
+// reads one the user tied to a place.
+// The number of cells given a constant.
+int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32_t, int>& memo,
+                          const std::set<std::int32_t>& written, const std::set<std::int32_t>& drive_pins,
+                          const std::set<std::int32_t>& reached, bool macrocell_xor) {
+  int folded = 0;
+  std::size_t reached_now = reached.size();
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    const bool output = (mpp_rdf(r)->rdf_bits & (RDFPIN | RDFOUT)) == (RDFPIN | RDFOUT);
+    if ((!output && drive_pins.count(r) == 0) || written.count(r) != 0) continue;
+    if (!may_be_copy(r, macrocell_xor, output ? RDFPIN | RDFOUT : 0)) continue;
+    mdp_AdvanceClock();
+    const int f = cell_function(reader, r, dd, memo);
+    if ((f != mpp_dd::kZero && f != mpp_dd::kOne) || cone_reads_tied_cell(r)) continue;
+    db_rdf* c = mpp_rdf(r);
+    const std::int32_t constant = f == mpp_dd::kOne ? mpp_vcc_eq : mpp_gnd_eq;
+    const std::int32_t sum = c->input_eqs[0], second = c->input_eqs[1];
+    if (sum == constant && second == mpp_gnd_eq) continue;
+    c->input_eqs[0] = constant;
+    c->input_eqs[1] = mpp_gnd_eq;
+    // Only where it leaves a cell unread: a constant that frees none
+    // changes what the parity rebuild after this pass reads, and some
+    // designs then take a cell more.
+    const std::size_t reached_after = db_cells_reached_from_pins().size();
+    if (reached_after < reached_now) {
+      reached_now = reached_after;
+      ++folded;
+      continue;
+    }
+    c = mpp_rdf(r);
+    c->input_eqs[0] = sum;
+    c->input_eqs[1] = second;
+  }
+  return folded;
+}
+
 }  // namespace
 
 int mpp_merge_equal_cells(mpp_equal_scope scope) {
@@ -162,14 +240,18 @@ int mpp_merge_equal_cells(mpp_equal_scope scope) {
     if (written.count(r) == 0 && (scope != MPP_EQUAL_BESIDE_PINS || drive_pins.count(r) == 0) &&
         may_be_copy(r, macrocell_xor))
       candidates.push_back(r);
-  if (candidates.size() < 2) return 0;
-
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();
-  // Each candidate's function as a node: equal functions are one node, a
-  // complement the node's negation.
   mpp_eq_reader reader(macrocell_xor);
   mpp_dd dd;
   std::map<std::int32_t, int> memo;
+  const int folded =
+      scope != MPP_EQUAL_PIN_COPIES && mpp_gnd_eq > 0 && mpp_vcc_eq > 0
+          ? fold_constant_outputs(reader, dd, memo, written, drive_pins, reached, macrocell_xor)
+          : 0;
+  if (candidates.size() < 2) return folded > 0 ? mpp_count_cells_freed_left_unread(reached) : 0;
+
+  // Each candidate's function as a node: equal functions are one node, a
+  // complement the node's negation.
   std::map<int, std::vector<std::pair<std::int32_t, bool>>> by_node;  // node: (cell, complemented)
   for (const std::int32_t r : candidates) {
     mdp_AdvanceClock();
@@ -216,7 +298,7 @@ int mpp_merge_equal_cells(mpp_equal_scope scope) {
       left = kept_back;
     }
   }
-  if (merged.empty()) return 0;
+  if (merged.empty() && folded == 0) return 0;
   // The copies, and the cells only they read, are read by nothing now.
   return mpp_count_cells_freed_left_unread(reached);
 }

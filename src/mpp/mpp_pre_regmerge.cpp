@@ -329,13 +329,8 @@ std::set<std::int32_t> terms_reading_against(std::int32_t a, std::int32_t b, boo
 // timing requirement the user gave it, a state machine's bit): dropped
 // with the product, it could lose its cell, and the product stays.
 bool reads_assigned_cell(std::int32_t t) {
-  for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f) {
-    const std::int32_t a = DB_ABS(*f);
-    if (!mpp_is_record(a, DBRT_RDF)) continue;
-    if (user_placed(mpp_rdf(a))) return true;
-    const std::int32_t reg = primitive_of(a);
-    if (reg != 0 && (assigned_in_place(reg) || db_rec<db_node>(reg)->machine != 0)) return true;
-  }
+  for (const std::int32_t* f = mpp_factors(t); *f != 0; ++f)
+    if (mpp_cell_tied_by_user(DB_ABS(*f))) return true;
   return false;
 }
 
@@ -417,6 +412,13 @@ int apply_plan(const merge_plan& plan) {
 }
 
 }  // namespace
+
+bool mpp_cell_tied_by_user(std::int32_t cell) {
+  if (!mpp_is_record(cell, DBRT_RDF)) return false;
+  if (user_placed(mpp_rdf(cell))) return true;
+  const std::int32_t reg = primitive_of(cell);
+  return reg != 0 && (assigned_in_place(reg) || db_rec<db_node>(reg)->machine != 0);
+}
 
 bool mpp_drop_products_against(std::int32_t taken, std::int32_t kept, bool complement) {
   const std::set<std::int32_t> zero = terms_reading_against(taken, kept, complement);

@@ -43,12 +43,17 @@ void plug_stage_services() {
   s.lnk_cleanup = [](int) { lnk_cleanup(); };
 
   // Logic synthesis (stage 3).
-  s.ls_begin = ls_begin;
+  // A run counts its own held registers, for the partitioner's weighing.
+  s.ls_begin = [](int v) {
+    ps_registers_held_at_zero = 0;
+    return ls_begin(v);
+  };
   s.ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); };
   s.ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt;
   s.ls_calc_all_equations = [](int) { ls_calc_all_equations(); };
   s.ls_allow_xor_operand_buffers = [](int level) { ls_allow_xor_operand_buffers(level); };
   s.ls_allow_softs_as_expanders = [](bool allow) { ls_allow_softs_as_expanders(allow); };
+  s.ps_allow_held_registers = [](bool allow) { ps_allow_held_registers(allow); };
   s.ls_parity_buffer_counts = [](int* made, int* cascades_possible) {
     *made = ls_xor_operand_buffers_made;
     *cascades_possible = ls_xor_cascade_buffers_possible;
@@ -63,6 +68,7 @@ void plug_stage_services() {
     ls_xor_nested_buffers_possible = 0;
     ls_xor_comparison_buffers_possible = 0;
     ls_softs_as_expanders_made = 0;
+    ps_registers_held_at_zero = 0;
   };
   s.ls_process = ls_process;
   s.ls_end = ls_end;

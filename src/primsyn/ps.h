@@ -99,6 +99,13 @@ int ps_acts_without(std::int32_t a, bool a_active_high, std::int32_t b, bool b_a
 // What a primitive reduces to: 1 (VCC), -1 (GND), or the id of the record
 // that stands for it (itself, possibly with a changed type).
 std::int32_t ps_reduce(std::int32_t id);
+// Whether a register whose data holds it at its power-up 0 (a D register
+// loading its own output, a T register whose T is GND) becomes GND: on,
+// but in the run the compile weighs without the late steps of synthesis.
+// The registers so made GND in this run are counted (reset when logic
+// synthesis begins).
+void ps_allow_held_registers(bool allow);
+extern int ps_registers_held_at_zero;
 // The constant value of the XOR of slots 0 and 1 of a record: 1, -1 or 0.
 std::int32_t ps_get_vcc_gnd_source(std::int32_t id);
 

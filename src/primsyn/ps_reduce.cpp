@@ -12,6 +12,8 @@ namespace {
 
 bool is_signal(std::int32_t v) { return v != 0 && v != DB_VCC_ID && v != DB_GND_ID; }
 
+bool held_registers_allowed = true;
+
 // Issues a reduction message once per primitive.
 void report_once(msg_id id, std::int32_t prim) {
   if (ps_flags(prim) & PS_MESSAGE_GIVEN) return;
@@ -92,6 +94,10 @@ bool change_type(std::int32_t id, int type) {
 
 }  // namespace
 
+int ps_registers_held_at_zero = 0;
+
+void ps_allow_held_registers(bool allow) { held_registers_allowed = allow; }
+
 std::int32_t ps_get_vcc_gnd_source(std::int32_t id) {
   std::int32_t s0 = ps_simple_eq(id, 0), s1 = ps_simple_eq(id, 1);
   bool c0 = s0 == DB_VCC_ID || s0 == DB_GND_ID, c1 = s1 == DB_VCC_ID || s1 == DB_GND_ID;
@@ -144,8 +150,13 @@ std::int32_t ps_reduce_register(std::int32_t id) {
   // Nor does a data input that its own 0 holds at 0 (a D register loading
   // its own output, a T register whose T is GND): it keeps its power-up 0.
   // (One the user placed or kept stays a register.)
-  if (p == DB_VCC_ID && data_zero_while_clear(id) && !kept_by_user(id))
+  // Found only as the product-term passes run, after the equations were
+  // built with the register as a signal: the compile may weigh the
+  // design without this step (ps_allow_held_registers).
+  if (held_registers_allowed && p == DB_VCC_ID && data_zero_while_clear(id) && !kept_by_user(id)) {
+    ++ps_registers_held_at_zero;
     return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
+  }
   if (e == DB_GND_ID && is_signal(p)) report_once(PS_W_REGISTER_FROZEN, id);
   return id;
 }

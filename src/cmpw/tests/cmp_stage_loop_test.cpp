@@ -283,8 +283,11 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
   const Calls back_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:2"};
   const Calls flattened_run = {"db_end", "ls_allow_xor_operand_buffers:0", "mpp_set_parity_attempt:4"};
   const Calls trees_run = {"db_end", "ls_allow_xor_operand_buffers:4", "mpp_set_parity_attempt:4"};
+  // The weighed run without SOFT buffers as expanders goes without
+  // registers made GND late too; the runs after a refusal with the
+  // buffers keep that step.
   const Calls softs_run = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
-                           "mpp_set_parity_attempt:4"};
+                           "ps_allow_held_registers:0", "mpp_set_parity_attempt:4"};
   const Calls softs_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_softs_as_expanders:0",
                              "mpp_set_parity_attempt:0"};
   const Calls softs_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_softs_as_expanders:0",
@@ -346,12 +349,23 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
        join({first, wider_run, first, trees_run, first, flattened_run, first, back_to(4), fitted, restored, restored,
              restored, restored, {"db_end"}})},
       // The usual buffers without SOFT buffers made expanders come last;
-      // after a refusal with them the compile starts again from the first
-      // run, and every run after it goes without them.
+      // after the last refusal with them the compile starts again from the
+      // first run, and every run after it goes without them.
       {"the usual buffers without buffers as expanders, which stand", 9, {16, 1},
        join({first, wider_run, first, softs_run, fitted, restored, restored, {"db_end"}})},
       {"refused with buffers as expanders: from the first without them", 17, {5, 1},
        join({first, softs_first, first, softs_wider, fitted, restored, restored, {"db_end"}})},
+      // Refused without them where the first run with them fit: from the
+      // first without them, and back to the first with them (the usual
+      // buffers, the step on again), which stands.
+      {"without buffers as expanders refused: from the first without them, back to the first", 16, {17, 5, 18, 1},
+       join({first, softs_run, first, softs_first, first, softs_wider, first, back_run, fitted, restored, restored,
+             restored, restored, {"db_end"}})},
+      // Fits with every tree's buffers after a refusal with them: from the
+      // first without them, and back to every tree's buffers with them.
+      {"fits after a refusal with buffers as expanders: without them, back to that run", 5, {19, 5, 18, 1},
+       join({first, {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"}, first, softs_first, first,
+             softs_wider, first, back_to(2), fitted, restored, restored, restored, restored, {"db_end"}})},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

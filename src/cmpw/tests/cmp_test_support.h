@@ -102,6 +102,9 @@ inline cmp_service_table recording_services() {
   s.ls_allow_softs_as_expanders = [](bool allow) {
     if (!allow) call("ls_allow_softs_as_expanders:0");
   };
+  s.ps_allow_held_registers = [](bool allow) {
+    if (!allow) call("ps_allow_held_registers:0");
+  };
   s.mpp_set_parity_attempt = [](int attempt) { call("mpp_set_parity_attempt:" + std::to_string(attempt)); };
   s.ls_process = [] { call("ls_process"); };
   s.ls_end = [](int v) { return call("ls_end"), v; };

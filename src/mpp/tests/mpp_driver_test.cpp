@@ -524,7 +524,7 @@ TEST(FormWeighing, TheFormOfFewestCellsIsCompiledAndALastOneThatWinsStands) {
 
 // A design refused in every form: after the flattened run, the cascades
 // where the first run counted them (3); after the cascades, the run back
-// to the refused form of fewest logic cells (18 the usual buffers, 12
+// to the refused form of fewest logic cells (20 the usual buffers, 12
 // every tree's buffers, 13 flattened; the usual buffers on a tie), else 0
 // where the cascades stand.  The cascades also follow a flattened run
 // larger than the first (mpp goes back to them then, whatever was
@@ -542,8 +542,8 @@ TEST(RefusedForms, TheCascadesAreTriedAndTheRefusedFormOfFewestCellsStands) {
       {"cascades fewest: they stand", 2, {{1, 81}, {2, 81}, {0, 68}, {3, 60}}, {0, 0, 3, 0}},
       {"cascades as few as flattened: they stand", 2, {{1, 81}, {0, 68}, {3, 68}}, {0, 3, 0}},
       {"no cascades counted: the flattened refusal stands", 0, {{1, 81}, {2, 81}, {0, 68}}, {0, 0, 0}},
-      {"after a larger flattened run: back to the first", 0, {{1, 80}, {2, 82}, {0, 84}, {3, 85}}, {0, 0, 0, 18}},
-      {"first and every tree's buffers alike: the first", 0, {{1, 80}, {2, 80}, {0, 84}, {3, 85}}, {0, 0, 0, 18}},
+      {"after a larger flattened run: back to the first", 0, {{1, 80}, {2, 82}, {0, 84}, {3, 85}}, {0, 0, 0, 20}},
+      {"first and every tree's buffers alike: the first", 0, {{1, 80}, {2, 80}, {0, 84}, {3, 85}}, {0, 0, 0, 20}},
       {"every tree's buffers fewest: back to them", 0, {{1, 80}, {2, 76}, {0, 84}, {3, 85}}, {0, 0, 0, 12}},
       {"no form but the run back: it stands", 2, {{3, 90}}, {0}},
       {"a run of no weighed level stands", 2, {{-1, 60}}, {0}},
@@ -739,15 +739,74 @@ TEST_F(RidgeParityRuns, ARefusedDesignGoesBackToTheKeptFormOfFewerCells) {
 }
 
 // Where synthesis made SOFT buffers expanders, a design refused on its
-// part, first or with every tree's buffers, starts again without that step
-// (17) before any other form; one that fits is weighed without it (16) at
-// any size.  Without such buffers the runs go as before.
+// part goes through the other forms as it would without that step, and a
+// refusal in every form stands (where the buffers took more shareable
+// expanders than the part has the compile starts again without the step
+// at once, as the fit case soft_fallback9 shows).  A design that fits
+// after such a refusal starts again without the step (19) to weigh the
+// two, and goes back to that run (18) where the runs without it are
+// refused or take more cells.  One that fits at once is weighed without
+// it (16) at any size; where that run is refused, the compile starts
+// again without the step (17) and goes back to the first run (18) as
+// above.  Each row is one compile, its runs in turn.
 TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem) {
-  EXPECT_EQ(answer(40, MPP_PARITY_FIRST, 1, 3, 1), 17);
-  EXPECT_EQ(answer(40, MPP_PARITY_WIDER, 1, 0, 2), 17);
-  EXPECT_EQ(answer(40, MPP_PARITY_FIRST, 1, 3, 0), 5);
-  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1, 0, 1), 16);
-  EXPECT_EQ(answer(8, MPP_PARITY_FIRST, 1, 0, 0), 1);
+  struct Run {
+    int registers, attempt, buffers, wider, softs;
+    int answer;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Run> runs;
+  };
+  const Row rows[] = {
+      {"refused with them within the part's expanders: every other form, and the refusal stands",
+       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
+        {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 1}}},
+      {"refused with them, fits with them later: without them in more cells, back to that run",
+       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
+        {8, MPP_PARITY_WIDER, 0, 0, 1, 19},
+        {40, MPP_PARITY_FIRST, 1, 3, 0, 5},
+        {10, MPP_PARITY_WIDER, 0, 0, 0, 18}}},
+      {"refused with them, fits with them later: without them refused, back to that run",
+       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
+        {8, MPP_PARITY_WIDER, 0, 0, 1, 19},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 18}}},
+      {"refused with them, fits with them later: without them as many cells, which stand",
+       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
+        {8, MPP_PARITY_WIDER, 0, 0, 1, 19},
+        {8, MPP_PARITY_WIDER, 0, 0, 0, 1}}},
+      {"refused, none made, fits later: no start again", {{40, MPP_PARITY_FIRST, 1, 3, 0, 5}, {8, MPP_PARITY_WIDER, 0, 0, 0, 1}}},
+      {"refused, none made: the refusal stands", {{40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
+      {"refused, none made: every tree's buffers first", {{40, MPP_PARITY_FIRST, 1, 3, 0, 5}}},
+      {"fits, none made: no form weighed", {{8, MPP_PARITY_FIRST, 1, 0, 0, 1}}},
+      {"fits with them, without them more cells: back to the first",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16}, {10, MPP_PARITY_CASCADES, 1, 0, 0, 3}}},
+      {"fits with them, refused without: the runs without them refused too, back to the first",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16},
+        {40, MPP_PARITY_CASCADES, 1, 0, 0, 17},
+        {40, MPP_PARITY_FIRST, 1, 3, 0, 5},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 18}}},
+      {"fits with them, refused without: the runs without them take more cells, back to the first",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16},
+        {40, MPP_PARITY_CASCADES, 1, 0, 0, 17},
+        {12, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 18}}},
+      {"fits with them, refused without: the runs without them take as many cells, which stand",
+       {{8, MPP_PARITY_FIRST, 1, 0, 1, 16},
+        {40, MPP_PARITY_CASCADES, 1, 0, 0, 17},
+        {8, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmp_later_run = 0;
+    for (const Run& run : row.runs) {
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt));
+      EXPECT_EQ(answer(run.registers, run.attempt, run.buffers, run.wider, run.softs), run.answer);
+      cmp_later_run = 1;
+    }
+    cmp_later_run = 0;
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
+  }
 }
 
 TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {
@@ -765,7 +824,7 @@ TEST_F(BasaltParityRuns, ARefusedDesignTriesTheCascadesBeforeTheFewestCellsRefus
     int flattened, cascades_run;  // registers of the flattened run and of the cascades' run
     int back;                     // what mpp answers after the cascades' run
   };
-  for (const Row& row : {Row{70, 74, 13}, Row{70, 68, 1}, Row{78, 79, 18}}) {
+  for (const Row& row : {Row{70, 74, 13}, Row{70, 68, 1}, Row{78, 79, 20}}) {
     SCOPED_TRACE(std::to_string(row.flattened) + " flattened, " + std::to_string(row.cascades_run) + " cascades");
     ASSERT_EQ(answer(76, MPP_PARITY_FIRST, 1, 0, 0, 2), 5);
     ASSERT_EQ(answer(80, MPP_PARITY_WIDER, 1), 2);

@@ -241,6 +241,40 @@ INSTANTIATE_TEST_SUITE_P(
               {"z", {{"a0", "a1"}}, false, false, false, {{"!a2"}}}},
              {{{"x", "a3"}}, {{"y", "!a3"}}, {{"z", "a3"}, {"!z", "!a3"}}},
              {"x"}},
+        // No two cells are equal, but the first output reads them as
+        // a0 a1 + a0 !a1 + !a0 (1) and the second as a0 a1 !a0 (0): each
+        // gets its constant, and the cells only they read are freed.
+        Case{"outputs whose cells make them constants on Barrow",
+             ls_test::kBarrow,
+             "BW0948J68",
+             {{"c0", {{"a0", "a1"}}}, {"c1", {{"a0", "!a1"}}}, {"c2", {{"!a0"}}}, {"d", {{"a2", "c2"}}}},
+             {{{"c0"}, {"c1"}, {"c2"}}, {{"c0", "c2"}}, {{"d", "a3"}}},
+             {"c2", "d"}},
+        // s = a0 XOR a1 on the macrocell's XOR, read beside a0 a1 and
+        // !a0 !a1: always 1.
+        Case{"an output of the macrocells' XOR that is a constant",
+             ls_test::kRidge,
+             "RG3064J84",
+             {{"s", {{"a0"}}, false, false, false, {{"a1"}}}},
+             {{{"s"}, {"a0", "a1"}, {"!a0", "!a1"}}, {{"a3"}}},
+             {}},
+        // The cell o drives its Basalt pin as it is: it stays, with the
+        // constant its cells gave it.
+        Case{"a cell a Basalt pin reads that is a constant",
+             ls_test::kBasalt,
+             "BS1064J44",
+             {{"c0", {{"a0", "a1"}}}, {"c1", {{"a0", "!a1"}}}, {"c2", {{"!a0"}}}, {"o", {{"c0"}, {"c1"}, {"c2"}}}},
+             {{{"o"}}},
+             {"o"},
+             true},
+        // Written as an LCELL, the cell keeps its logic.
+        Case{"an output read through an LCELL keeps its logic",
+             ls_test::kBasalt,
+             "BS1064J44",
+             {{"c0", {{"a0", "a1"}}}, {"c1", {{"a0", "!a1"}}}, {"c2", {{"!a0"}}}, {"o", {{"c0"}, {"c1"}, {"c2"}}, false, false, true}},
+             {{{"o"}}},
+             {"c0", "c1", "c2", "o"},
+             true},
         Case{"a register and a placed cell stay",
              ls_test::kRidge,
              "RG3064J84",

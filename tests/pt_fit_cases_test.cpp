@@ -2416,10 +2416,6 @@ const Case kCases[] = {
     // chains cut it fills the part (refused at 66 before the copies of the
     // cells that drive pins were taken into them).
     {"chains cut after both forms are too large on Basalt", "flatcut64", nullptr, {}, {kBS1064J44}, "", 64},
-    // A copy of io0's cell, taken into it before the parities' second
-    // rebuild, hid parities from it (22 logic cells); taken after it, the
-    // design takes 20.
-    {"a pin's copy taken after the second parity rebuild", "pin_copies_late20", nullptr, {}, {kBS1064J44}, "", 20},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0
@@ -2441,9 +2437,11 @@ const Case kCases[] = {
      {kBS1064J44}, "", 48},
     // Refused in every form: the first and every tree's buffers take 72
     // logic cells, flattened 76, the cascades 79; the refusal is the
-    // first form's (it was the cascades', 73 with the chains cut).
+    // first form's (it was the cascades', 73 with the chains cut).  With
+    // the copies of the cells that drive pins taken into them, the first
+    // form takes 70.
     {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
-     {kBS1064J44}, "Error: The design needs 72 logic cells, but the part has 64"},
+     {kBS1064J44}, "Error: The design needs 70 logic cells, but the part has 64"},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

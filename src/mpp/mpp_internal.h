@@ -1366,15 +1366,8 @@ int mpp_rebuild_parities();
 // Buried combinational cells of equal (or complementary) functions taken
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
 // the readers of each copy read the cell kept, and an output's cell whose
-// function is a constant takes it as its sum; the cells freed.  On
-// Basalt, whose pins take their cell's output as it is, the copies of a
-// cell that drives a pin are taken into it after the second rebuild
-// (MPP_EQUAL_PIN_COPIES, no constants taken), so that the rebuild reads
-// the cells as the first merge (MPP_EQUAL_BESIDE_PINS) left them: taken
-// before it, such a copy hid parities from it.  MPP_EQUAL_ALL does both
-// at once.
-enum mpp_equal_scope { MPP_EQUAL_ALL, MPP_EQUAL_BESIDE_PINS, MPP_EQUAL_PIN_COPIES };
-int mpp_merge_equal_cells(mpp_equal_scope scope = MPP_EQUAL_ALL);
+// function is a constant takes it as its sum; the cells freed.
+int mpp_merge_equal_cells();
 // The cells mpp_merge_equal_cells freed in this run's preprocessing (also
 // counted in mpp_parity_rebuild_saved).
 extern int mpp_equal_cells_taken;

@@ -301,16 +301,11 @@ void mpp_preprocess_database() {
   // any were taken the forms are weighed, as where the rebuild saved cells
   // (the first form that fits with them taken may be far from the best).
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
-  mpp_equal_cells_taken = mpp_merge_equal_cells(MPP_EQUAL_BESIDE_PINS);
+  mpp_equal_cells_taken = mpp_merge_equal_cells();
   mpp_equal_registers_taken = mpp_merge_equal_registers();
   const int registers = mpp_equal_registers_taken;
   if (mpp_equal_cells_taken + registers > 0)
     mpp_parity_rebuild_saved += mpp_equal_cells_taken + registers + std::max(0, mpp_rebuild_parities());
-  // The copies of cells that drive Basalt pins, and copies the second
-  // rebuild made, are taken last: counted as copies too.
-  const int pin_copies = mpp_merge_equal_cells(MPP_EQUAL_PIN_COPIES);
-  mpp_equal_cells_taken += pin_copies;
-  mpp_parity_rebuild_saved += pin_copies;
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

@@ -204,7 +204,7 @@ int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32
 
 }  // namespace
 
-int mpp_merge_equal_cells(mpp_equal_scope scope) {
+int mpp_merge_equal_cells() {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   const int family = mpp_family_code();
@@ -227,7 +227,6 @@ int mpp_merge_equal_cells(mpp_equal_scope scope) {
         for (const std::int32_t f : cube) drive_pins.insert(DB_ABS(f));
     }
   }
-  if (scope == MPP_EQUAL_PIN_COPIES && drive_pins.empty()) return 0;
   // A cell the designer wrote as an LCELL (or MCELL) is a cell by the
   // design's word (a delay chain's stage, a node kept for probing): it
   // stays.
@@ -237,15 +236,13 @@ int mpp_merge_equal_cells(mpp_equal_scope scope) {
       written.insert(DB_ABS(db_rec<db_node>(n)->rdf_id));
   std::vector<std::int32_t> candidates;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if (written.count(r) == 0 && (scope != MPP_EQUAL_BESIDE_PINS || drive_pins.count(r) == 0) &&
-        may_be_copy(r, macrocell_xor))
-      candidates.push_back(r);
+    if (written.count(r) == 0 && may_be_copy(r, macrocell_xor)) candidates.push_back(r);
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();
   mpp_eq_reader reader(macrocell_xor);
   mpp_dd dd;
   std::map<std::int32_t, int> memo;
   const int folded =
-      scope != MPP_EQUAL_PIN_COPIES && mpp_gnd_eq > 0 && mpp_vcc_eq > 0
+      mpp_gnd_eq > 0 && mpp_vcc_eq > 0
           ? fold_constant_outputs(reader, dd, memo, written, drive_pins, reached, macrocell_xor)
           : 0;
   if (candidates.size() < 2) return folded > 0 ? mpp_count_cells_freed_left_unread(reached) : 0;

@@ -2430,6 +2430,11 @@ const Case kCases[] = {
     // in no form.
     {"a fit with buffers as expanders, refused with its chains cut", "softs_chains38", nullptr, {}, {kRG1164J68}, "",
      38},
+    // Refused in every form with a SOFT buffer made an expander (43 logic
+    // cells and 23 inputs beyond the dedicated ones, 66 macrocells of 64):
+    // the compile starts again without the step, and fits.
+    {"refused in every form with buffers as expanders, a fit without them", "softs_restart41", nullptr, {},
+     {kRG1164J68}, "", 41},
     // Refused in its first form, every tree's buffers and flattened (81,
     // 81 and 67 logic cells of 64): the flattened refusal stood, and the
     // cascades of its parities, not yet tried, fit.

@@ -205,6 +205,14 @@ int mpp_check_bidirs(int chip, char** text) {
   return 1;
 }
 
+int mpp_expanders_of_inputs(int chip, int io_members) {
+  const mpp_chip* c = mpp_chip_of(chip);
+  const int cost = c->device != nullptr ? c->device->hdr.ExpPerInput : 0;
+  if (cost <= 0) return 0;
+  const int excess = mpp_input_count(chip) - mpp_bidir_count(chip) - c->cap.dedicated_inputs;
+  return cost * (std::max(0, excess) + io_members);
+}
+
 int mpp_check_expanders(int chip, char** text) {
   const mpp_chip* c = mpp_chip_of(chip);
   db_clear_all_flags(0x1);
@@ -218,15 +226,9 @@ int mpp_check_expanders(int chip, char** text) {
   int used = 0;
   for (std::int32_t p = db_find_next_record(0, DBRT_PTERM); p != 0; p = db_find_next_record(p, DBRT_PTERM))
     used += (db_ptr(p)->flags & 0x1) != 0;
-  const ddf* d = c->device;
-  const int cost = d != nullptr ? d->hdr.ExpPerInput : 0;
-  if (cost > 0) {
-    const int excess = mpp_input_count(chip) - mpp_bidir_count(chip) - c->cap.dedicated_inputs;
-    if (excess > 0) used += cost * excess;
-    used += cost * io_members;
-  }
+  used += mpp_expanders_of_inputs(chip, io_members);
   if (used > c->cap.exps) return mpp_check_failed(text, MPP_E_EXPANDERS, c->pof_name, used, c->cap.exps);
-  const int per_lab = d != nullptr ? d->hdr.MaxExp : 0;
+  const int per_lab = c->device != nullptr ? c->device->hdr.MaxExp : 0;
   int result = 1;
   for (int k = 0; k < c->cells.count; ++k) {
     const int cell = c->cells.items[k];

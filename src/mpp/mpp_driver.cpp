@@ -8,10 +8,10 @@
 // partitioner (mpp_cleanup).
 
 #include <algorithm>
-#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 #include "errhand/eh.h"
@@ -726,8 +726,7 @@ int expanders_as_fitted(int chip) {
   }
   int used = 0;
   for (const auto& [pterm, n] : readers) used += (n + d->hdr.MaxExp - 1) / d->hdr.MaxExp;
-  const int excess = mpp_input_count(chip) - mpp_bidir_count(chip) - c->cap.dedicated_inputs;
-  return used + d->hdr.ExpPerInput * (std::max(0, excess) + io_members);
+  return used + mpp_expanders_of_inputs(chip, io_members);
 }
 
 // Whether this run has the chains cut, weighed against the chains as
@@ -781,10 +780,19 @@ int softs_refused(bool over) {
 }
 
 // The compile is refused in every form it tried: where the runs without
-// the step follow a run with it that fit, back to that one (18); else the
-// refusal stands (0).
+// the step follow a run with it that fit, back to that one (18).  Where a
+// run with the step was refused and the compile has not yet run without
+// it, it starts again without the step (17): the runs with it took
+// another way from their first refusal on, and the design may fit
+// without it (23401063 on RG1164J68: refused in every form with the step,
+// 41 logic cells without it).  Else the refusal stands (0).
 int softs_refusal_back() {
-  if (softs.back_cells == 0 || !mpp_one_fixed_chip()) return 0;
+  if (!mpp_one_fixed_chip()) return 0;
+  if (softs.back_cells == 0) {
+    if (!softs.refused || softs.restarted) return 0;
+    softs.restarted = true;
+    return 17;
+  }
   softs.back_cells = 0;
   return 18;
 }

@@ -693,6 +693,9 @@ int mpp_auto_ignore_pin_warning(int x);
 int mpp_fit_precheck(int chip, char** text);
 int mpp_check_restricted(int chip, char** text);
 int mpp_check_bidirs(int chip, char** text);
+// The shareable expanders a part with a cost per input takes for the
+// chip's inputs beyond its dedicated ones and for its io_members I/O cells.
+int mpp_expanders_of_inputs(int chip, int io_members);
 int mpp_check_expanders(int chip, char** text);
 int mpp_count_prog_pins(std::int32_t part, const ddf* device);
 int mpp_partition_precheck();

@@ -303,9 +303,9 @@ void mpp_preprocess_database() {
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
   mpp_equal_cells_taken = mpp_merge_equal_cells();
   mpp_equal_registers_taken = mpp_merge_equal_registers();
-  const int registers = mpp_equal_registers_taken;
-  if (mpp_equal_cells_taken + registers > 0)
-    mpp_parity_rebuild_saved += mpp_equal_cells_taken + registers + std::max(0, mpp_rebuild_parities());
+  if (mpp_equal_cells_taken + mpp_equal_registers_taken > 0)
+    mpp_parity_rebuild_saved +=
+        mpp_equal_cells_taken + mpp_equal_registers_taken + std::max(0, mpp_rebuild_parities());
   mpp_preprocess_split_wide_cells();
   mpp_preprocess_split_enabled_outputs();
   mpp_fold_inserted_second_inputs();

@@ -86,35 +86,41 @@ std::vector<std::int32_t> factors_of(std::int32_t t) {
   return out;
 }
 
-// Whether the logic of cell `from` reads cell `to` through cells that pass
-// their inputs on and expanders (every input of each).
-bool reads(std::int32_t from, std::int32_t to) {
-  std::set<std::int32_t> seen;
+// Whether the logic of cell `from` reaches a record for which `found`
+// holds: through its product terms and expanders (every literal of each),
+// and into the cells `through` lets it enter.
+template <typename Through, typename Found>
+bool cone_reaches(std::int32_t from, Through through, Found found) {
+  std::set<std::int32_t> seen{from};
   std::vector<std::int32_t> work{from};
+  auto visit_term = [&](std::int32_t t) {
+    for (const std::int32_t f : factors_of(t)) {
+      const std::int32_t a = DB_ABS(f);
+      if (found(a)) return true;
+      if ((mpp_is_record(a, DBRT_PTERM) || through(a)) && seen.insert(a).second) work.push_back(a);
+    }
+    return false;
+  };
   while (!work.empty()) {
     const std::int32_t id = work.back();
     work.pop_back();
-    if (!seen.insert(id).second) continue;
-    auto visit_term = [&](std::int32_t t) {
-      for (const std::int32_t f : factors_of(t)) {
-        const std::int32_t a = DB_ABS(f);
-        if (a == to) return true;
-        if (passes_through(a) || mpp_is_record(a, DBRT_PTERM)) work.push_back(a);
-      }
-      return false;
-    };
     if (mpp_is_record(id, DBRT_PTERM)) {
       if (visit_term(id)) return true;
       continue;
     }
-    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
-      const std::int32_t eq = mpp_rdf(id)->input_eqs[k];
+    for (const std::int32_t eq : mpp_rdf(id)->input_eqs) {
       if (eq <= 0 || !mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
       for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
         if (mpp_is_record(DB_ABS(*t), DBRT_PTERM) && visit_term(DB_ABS(*t))) return true;
     }
   }
   return false;
+}
+
+// Whether the logic of cell `from` reads cell `to` through cells that pass
+// their inputs on and expanders (every input of each).
+bool reads(std::int32_t from, std::int32_t to) {
+  return cone_reaches(from, passes_through, [to](std::int32_t a) { return a == to; });
 }
 
 // The cell's output as a node of `dd`: its sum XOR its second data input.
@@ -133,31 +139,9 @@ int cell_function(mpp_eq_reader& reader, std::int32_t r, mpp_dd& dd, std::map<st
 // to a place or a timing requirement: given a constant, r could leave it
 // unread.
 bool cone_reads_tied_cell(std::int32_t r) {
-  std::set<std::int32_t> seen{r};
-  std::vector<std::int32_t> work{r};
-  // A cell's products, and an expander's own factors.
-  auto visit = [&](std::int32_t term) {
-    for (const std::int32_t f : factors_of(term)) {
-      const std::int32_t a = DB_ABS(f);
-      if ((mpp_is_record(a, DBRT_RDF) || mpp_is_record(a, DBRT_PTERM)) && seen.insert(a).second)
-        work.push_back(a);
-    }
-  };
-  while (!work.empty()) {
-    const std::int32_t id = work.back();
-    work.pop_back();
-    if (mpp_is_record(id, DBRT_PTERM)) {
-      visit(id);
-      continue;
-    }
-    if (id != r && mpp_cell_tied_by_user(id)) return true;
-    for (const std::int32_t eq : mpp_rdf(id)->input_eqs) {
-      if (eq <= 0 || !mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
-      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
-        if (mpp_is_record(DB_ABS(*t), DBRT_PTERM)) visit(DB_ABS(*t));
-    }
-  }
-  return false;
+  return cone_reaches(
+      r, [](std::int32_t a) { return mpp_is_record(a, DBRT_RDF); },
+      [r](std::int32_t a) { return a != r && mpp_cell_tied_by_user(a); });
 }
 
 // An output's cell (an output pin's own, or the cell a Basalt pin takes as

@@ -146,11 +146,6 @@ std::int32_t parity_over_common_signals(Design* d) {
   return make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {n2, n0}), n1});
 }
 
-// i0 ^ ... ^ i6 ^ (i8 & ... & i15): 15 signals; returns the top XOR.
-std::int32_t parity_of_seven_and_wide_and(Design* d) {
-  return make_gate(DBRT_XOR, {chain(DBRT_XOR, d->in, 0, 7), chain(DBRT_AND2, d->in, 8, 8)});
-}
-
 // A tri-state output enabled by the complement of XOR `p`, as an
 // open-drain output is; its data `p` itself where `drives`, else i20.
 void enabled_by(Design* d, std::int32_t p, bool drives) {

@@ -739,10 +739,11 @@ TEST_F(RidgeParityRuns, ARefusedDesignGoesBackToTheKeptFormOfFewerCells) {
 }
 
 // Where synthesis made SOFT buffers expanders, a design refused on its
-// part goes through the other forms as it would without that step, and a
-// refusal in every form stands (where the buffers took more shareable
-// expanders than the part has the compile starts again without the step
-// at once, as the fit case soft_fallback9 shows).  A design that fits
+// part goes through the other forms as it would without that step;
+// refused in every form, it starts again without the step (17), whose
+// refusal stands (where the buffers took more shareable expanders than
+// the part has the compile starts again without the step at once, as the
+// fit case soft_fallback9 shows).  A design that fits
 // after such a refusal starts again without the step (19) to weigh the
 // two, and goes back to that run (18) where the runs without it are
 // refused or take more cells.  One that fits at once is weighed without
@@ -759,10 +760,13 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
     std::vector<Run> runs;
   };
   const Row rows[] = {
-      {"refused with them within the part's expanders: every other form, and the refusal stands",
+      {"refused with them within the part's expanders: every other form, then again without them",
        {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
         {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 1}}},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 17},
+        {40, MPP_PARITY_FIRST, 1, 3, 0, 5},
+        {40, MPP_PARITY_WIDER, 1, 0, 0, 2},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
       {"refused with them, fits with them later: without them in more cells, back to that run",
        {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
         {8, MPP_PARITY_WIDER, 0, 0, 1, 19},
@@ -776,7 +780,8 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
        {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
         {8, MPP_PARITY_WIDER, 0, 0, 1, 19},
         {8, MPP_PARITY_WIDER, 0, 0, 0, 1}}},
-      {"refused, none made, fits later: no start again", {{40, MPP_PARITY_FIRST, 1, 3, 0, 5}, {8, MPP_PARITY_WIDER, 0, 0, 0, 1}}},
+      {"refused, none made, fits later: no start again",
+       {{40, MPP_PARITY_FIRST, 1, 3, 0, 5}, {8, MPP_PARITY_WIDER, 0, 0, 0, 1}}},
       {"refused, none made: the refusal stands", {{40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
       {"refused, none made: every tree's buffers first", {{40, MPP_PARITY_FIRST, 1, 3, 0, 5}}},
       {"fits, none made: no form weighed", {{8, MPP_PARITY_FIRST, 1, 0, 0, 1}}},

@@ -20,7 +20,9 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
   plug_stage_services();
   const cmp_service_table& after = cmp_default_services();
   EXPECT_EQ(after.dbb_entry, &dbb_entry);
-  EXPECT_EQ(after.ls_begin, &ls_begin);
+  // Logic synthesis's entry also starts the run's count of registers
+  // held at 0, so it is a wrapper of ls_begin.
+  EXPECT_NE(after.ls_begin, before.ls_begin);
   EXPECT_EQ(cmp_services().dbb_end, &dbb_end) << "the plugged table is also the one in use";
   // The Vetter's stage entries and its rule sets for the dialog and the report.
   EXPECT_EQ(after.drc_entry, &drc_entry);

@@ -2416,6 +2416,12 @@ const Case kCases[] = {
     // chains cut it fills the part (refused at 66 before the copies of the
     // cells that drive pins were taken into them).
     {"chains cut after both forms are too large on Basalt", "flatcut64", nullptr, {}, {kBS1064J44}, "", 64},
+    // Buried copies of io0's cell (20) and of a pin's cell (41) taken into
+    // them hid parities from the rebuild that runs after (22 and 42 logic
+    // cells): the preprocessing weighs the design without them.
+    {"a pin's copies weighed against the rebuild after them", "pin_copies_weighed20", nullptr, {}, {kBS1064J44}, "",
+     20},
+    {"a pin's copies weighed, a design of every kind", "pin_copies_weighed41", nullptr, {}, {kBS1064J44}, "", 41},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0

@@ -838,16 +838,47 @@ int without_softs_refused() {
   return 17;
 }
 
+// The runs of one compile request and the copies of cells that drive
+// Basalt pins: whether a run's preprocessing took any into those cells,
+// and whether the compile started again without them (it does so once).
+struct pin_copies_runs {
+  bool taken = false;
+  bool restarted = false;
+};
+pin_copies_runs pin_copies;
+
+// A compile request's first run starts afresh; the runs after a start
+// without the copies take none.
+void start_pin_copies_of_compile() {
+  if (!cmp_later_run) pin_copies = {};
+  mpp_take_pin_copies = !pin_copies.restarted;
+}
+
+// The design is refused in every form it tried on its one part after a
+// run took copies of pins' cells: the copy a run takes changes the forms
+// the runs after it try (a design refused at 65 logic cells of 64 with
+// a copy taken fits in 63 without), so the compile starts again from its
+// first run without them (22), and that result stands.  0: the refusal
+// stands.
+int pin_copies_refusal_back() {
+  if (!pin_copies.taken || pin_copies.restarted || !mpp_one_fixed_chip()) return 0;
+  pin_copies.restarted = true;
+  softs = {};
+  return 22;
+}
+
 }  // namespace
 
 int mpp() {
   mdp_AdvanceMeter(0);
   start_softs_of_compile();
+  start_pin_copies_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
   mpp_preprocess_database();
   if (mpp_missing_pass) return 0;
+  pin_copies.taken = pin_copies.taken || mpp_pin_copies_taken > 0;
   mpp_clear_names_db_fanout();
   mpp_init();
   mpp_sort_parallel_expanders();
@@ -974,6 +1005,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
+        if (const int again = pin_copies_refusal_back(); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {
@@ -985,6 +1020,9 @@ int mpp() {
     } else if (const int again = softs_refusal_back(); again != 0) {
       mpp_forget_declined_reason();
       return again;
+    } else if (const int back = pin_copies_refusal_back(); back != 0) {
+      mpp_forget_declined_reason();
+      return back;
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);

@@ -1366,17 +1366,26 @@ bool mpp_split_wide_sum(std::vector<std::vector<std::int32_t>>* sum, const std::
 // their parity is rebuilt on a cascade of XOR cells, where that leaves
 // fewer cells (mpp_pre_xor.cpp); the cells saved.
 int mpp_rebuild_parities();
+// Which copies mpp_merge_equal_cells takes: the buried cells' copies of
+// one another (and the constants of output cells), or the buried copies
+// of cells that drive Basalt pins, taken into those cells.
+enum class mpp_copies { buried, of_pin_cells };
 // Buried combinational cells of equal (or complementary) functions taken
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
 // the readers of each copy read the cell kept, and an output's cell whose
 // function is a constant takes it as its sum; the cells freed.
-int mpp_merge_equal_cells();
+int mpp_merge_equal_cells(mpp_copies which);
 // The cells mpp_merge_equal_cells freed in this run's preprocessing (also
 // counted in mpp_parity_rebuild_saved).
 extern int mpp_equal_cells_taken;
 // The cells mpp_merge_equal_registers freed in this run's preprocessing
 // (also counted in mpp_parity_rebuild_saved).
 extern int mpp_equal_registers_taken;
+// Whether this run's preprocessing may take the buried copies of cells
+// that drive Basalt pins into those cells (weighed against leaving them),
+// and how many it took (0 where the database without them went on).
+extern bool mpp_take_pin_copies;
+extern int mpp_pin_copies_taken;
 // Every product term that reads cell `copy` reads `keep` instead
 // (inverted where `complement`); false, with nothing changed, where a
 // product reads both in opposite senses (mpp_pre_equal.cpp).

@@ -147,7 +147,10 @@ TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
     before.push_back(v);
   }
 
-  const int taken = mpp_merge_equal_cells();
+  // The buried copies first, then (on Basalt) the copies of pins' cells,
+  // as the preprocessing takes them.
+  const int taken =
+      mpp_merge_equal_cells(mpp_copies::buried) + mpp_merge_equal_cells(mpp_copies::of_pin_cells);
 
   std::set<std::string> left;
   for (const Cell& cell : c.cells)

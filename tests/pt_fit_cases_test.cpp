@@ -2422,6 +2422,11 @@ const Case kCases[] = {
     {"a pin's copies weighed against the rebuild after them", "pin_copies_weighed20", nullptr, {}, {kBS1064J44}, "",
      20},
     {"a pin's copies weighed, a design of every kind", "pin_copies_weighed41", nullptr, {}, {kBS1064J44}, "", 41},
+    // Refused as built and with every tree's buffers, it fit flattened
+    // (58 logic cells with its chains cut), and the cascades, which a
+    // refusal of the flattened form goes on to, were never run; weighed
+    // against that fit they take 51.
+    {"the cascades weighed against a flattened fit", "flat_cascades51", nullptr, {}, {kBS1064J44}, "", 51},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0

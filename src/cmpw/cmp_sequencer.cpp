@@ -318,8 +318,6 @@ void write_debug_database() {
 // the design with the chains as built is refused or near its part's size;
 // or with the chains as built once more, where the cut ones did no better.
 // A chain run starts the runs of parity operands from the first again.
-// Or, where a Basalt design was refused with the copies of pins' cells
-// taken, from the first run as it began, without those copies.
 // What the run before still holds is released first, and its saved
 // databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
@@ -352,16 +350,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // the run back to the chains as built after it).
   static bool running_held = true;
   static bool as_built_held = true;
-  // Whether the compile started again without the partitioner's step
-  // that takes the copies of pins' cells (once): it starts as its first
-  // run did, every choice of the runs before forgotten.
-  static bool pin_copies_off = false;
-  const bool without_pin_copies = again == CMP_AGAIN_WITHOUT_PIN_COPIES && !pin_copies_off;
-  if (without_pin_copies) {
-    as_built_attempt = CMP_PARITY_FIRST;
-    as_built_level = 1;
-    as_built_softs = as_built_held = true;
-  }
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
@@ -371,7 +359,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const bool softs_form = again == CMP_AGAIN_WEIGHED_SOFTS;
   const bool without_softs =
       (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
-  const bool from_first = without_softs || without_pin_copies;
   const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
   const int weighed_form = again == CMP_AGAIN_CASCADES            ? 3
                            : again == CMP_AGAIN_WEIGHED_WIDER     ? 2
@@ -385,7 +372,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FLATTENED ? 0
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || from_first                   ? CMP_PARITY_FIRST
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs                ? CMP_PARITY_FIRST
                       : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
                       : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
@@ -393,7 +380,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                                                                                     : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT                     ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK || back_to_softs ? CMP_CHAINS_AS_BUILT_AGAIN
-                            : from_first                                      ? CMP_CHAINS_AS_BUILT
+                            : without_softs                                   ? CMP_CHAINS_AS_BUILT
                                                                               : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.  The
@@ -418,21 +405,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   };
   const int asked_level = back_form >= 0 ? back_form : weighed_form;
   if (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
-      : again == CMP_AGAIN_WITHOUT_PIN_COPIES                                      ? !without_pin_copies
       : again == CMP_AGAIN_BACK_SOFTS                                              ? !back_to_softs
       : chains ? chain_attempt <= cmp_chain_attempt
                : order(attempt, asked_level) <= order(running, running_level)) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  if (chains || from_first) {
+  if (chains || without_softs) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
-  }
-  if (without_pin_copies) {
-    pin_copies_off = true;
-    softs_off = softs_back = false;
-    softs_back_level = 1;
   }
   if (without_softs) {
     softs_off = true;
@@ -468,7 +449,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       softs_off = false;
       softs_back = false;
       softs_back_level = 1;
-      pin_copies_off = false;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_later_run = 0;
     }
@@ -482,7 +462,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || from_first              ? 1
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs           ? 1
                     : back_to_softs                                          ? softs_back_level
                     : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
                     : weighed_form >= 0                                      ? weighed_form

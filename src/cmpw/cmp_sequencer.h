@@ -72,11 +72,7 @@ extern int stop_after_simnet;
 // last, needs more logic cells than another, the compile goes back to the
 // refused form of fewest cells, whose refusal stands: the usual buffers
 // (CMP_AGAIN_BACK_FIRST), every tree's buffers (CMP_AGAIN_BACK_WIDER) or
-// flattened (CMP_AGAIN_BACK_FLATTENED).  Where a Basalt design is refused
-// after a run whose partitioner took the copies of cells that drive pins
-// into those cells, the compile starts again as its first run did, and
-// the partitioner leaves those copies in every run that follows; that
-// result stands (CMP_AGAIN_WITHOUT_PIN_COPIES).
+// flattened (CMP_AGAIN_BACK_FLATTENED).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -97,8 +93,7 @@ enum cmp_again : int {
   CMP_AGAIN_WITHOUT_SOFTS = 16,
   CMP_AGAIN_BACK_SOFTS = 17,
   CMP_AGAIN_WITHOUT_SOFTS_WEIGHED = 18,
-  CMP_AGAIN_BACK_FIRST = 19,
-  CMP_AGAIN_WITHOUT_PIN_COPIES = 21
+  CMP_AGAIN_BACK_FIRST = 19
 };
 extern int cmp_compile_again_flattened;
 // 1 while a compile request runs again after its first run (one of the

@@ -316,7 +316,7 @@ int stage_partitioner(int proceed) {
   if (first_mpp_call) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
-    if ((done >= 2 && done <= 20) || done == 22) {
+    if (done >= 2 && done <= 20) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -335,8 +335,7 @@ int stage_partitioner(int proceed) {
       // Or the compile starts again without SOFT buffers as expanders, or
       // goes back to its first run with them.
       // Or every form was refused, and the compile goes back to the one of
-      // fewest logic cells.  Or a Basalt design was refused with the
-      // copies of pins' cells taken, and starts again without them (22).
+      // fewest logic cells.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       static constexpr int kAgain[] = {
@@ -347,7 +346,7 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
           CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
           CMP_AGAIN_BACK_FIRST};
-      cmp_compile_again_flattened = done == 22 ? CMP_AGAIN_WITHOUT_PIN_COPIES : kAgain[done - 2];
+      cmp_compile_again_flattened = kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }

@@ -96,11 +96,7 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // (ls_xor_cascade_buffers_possible), 3 tries the cascades too; where
 // that run is refused with more logic cells than another refused form,
 // 20 (the usual buffers), 12 or 13 go back to the one of fewest, whose
-// refusal stands (nothing reported).  22 where a design is refused on
-// its one Basalt part in every form it tried after a run whose
-// preprocessing took buried copies of cells that drive pins into those
-// cells: the compile starts again from its first run, and every run
-// leaves those copies (nothing reported).
+// refusal stands (nothing reported).
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

@@ -598,11 +598,17 @@ int weigh_chains_before_first_checks() {
   return weigh_chains(false);
 }
 
+// The logic cells of the flattened synthesis that fit after the forms
+// before it were refused, while the cascades run to be weighed against it
+// (0: none).
+int flattened_fit_cells = 0;
+
 }  // namespace
 
 void mpp_set_parity_attempt(int attempt) {
   parity_attempt = attempt;
   if (attempt == MPP_PARITY_FIRST) {
+    flattened_fit_cells = 0;
     first_synthesis_cells = 0;
     wider_refused_cells = 0;
     weighed_synthesis_cells = 0;
@@ -838,33 +844,33 @@ int without_softs_refused() {
   return 17;
 }
 
-// The runs of one compile request and the copies of cells that drive
-// Basalt pins: whether a run's preprocessing took any into those cells,
-// and whether the compile started again without them (it does so once).
-struct pin_copies_runs {
-  bool taken = false;
-  bool restarted = false;
-};
-pin_copies_runs pin_copies;
-
-// A compile request's first run starts afresh; the runs after a start
-// without the copies take none.
-void start_pin_copies_of_compile() {
-  if (!cmp_later_run) pin_copies = {};
-  mpp_take_pin_copies = !pin_copies.restarted;
+// A design refused with its parity operands as cells of their own (the
+// usual buffers and every tree's) fits flattened: where the first run
+// counted cascades, they run too before the flattened form stands (3),
+// since a refusal of the flattened form would have gone on to them, and
+// they may take fewer cells (a Basalt design took 58 logic cells
+// flattened, 52 as cascades).  0: the flattened form stands.
+int weigh_cascades_against_flattened() {
+  if (parity_attempt != MPP_PARITY_FLATTENED || weighed_synthesis_cells > 0 || first_synthesis_cells == 0 ||
+      refused_forms.cascades == 0 || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip())
+    return 0;
+  flattened_fit_cells = design_logic_cells();
+  return 3;
 }
 
-// The design is refused in every form it tried on its one part after a
-// run took copies of pins' cells: the copy a run takes changes the forms
-// the runs after it try (a design refused at 65 logic cells of 64 with
-// a copy taken fits in 63 without), so the compile starts again from its
-// first run without them (22), and that result stands.  0: the refusal
-// stands.
-int pin_copies_refusal_back() {
-  if (!pin_copies.taken || pin_copies.restarted || !mpp_one_fixed_chip()) return 0;
-  pin_copies.restarted = true;
-  softs = {};
-  return 22;
+// Whether this run is the cascades weighed against a flattened form that
+// fit.
+bool weighs_cascades_against_flattened() {
+  return flattened_fit_cells > 0 && parity_attempt == MPP_PARITY_FIRST_AGAIN;
+}
+
+// The cascades weighed against the flattened form that fit, placed (fits)
+// or refused: 13 back to the flattened form where they are refused or take
+// no fewer logic cells, 0 where they stand.
+int cascades_against_flattened(bool fits) {
+  const int flattened = flattened_fit_cells;
+  flattened_fit_cells = 0;
+  return fits && design_logic_cells() < flattened ? 0 : 13;
 }
 
 }  // namespace
@@ -872,13 +878,11 @@ int pin_copies_refusal_back() {
 int mpp() {
   mdp_AdvanceMeter(0);
   start_softs_of_compile();
-  start_pin_copies_of_compile();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
   mpp_preprocess_database();
   if (mpp_missing_pass) return 0;
-  pin_copies.taken = pin_copies.taken || mpp_pin_copies_taken > 0;
   mpp_clear_names_db_fanout();
   mpp_init();
   mpp_sort_parallel_expanders();
@@ -907,6 +911,8 @@ int mpp() {
     softs_refused(false);
     return 2;
   }
+  if (!mpp_error_set && weighs_cascades_against_flattened() && first_checks_fail_held())
+    return cascades_against_flattened(false);
   if (!mpp_error_set) {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
@@ -921,6 +927,12 @@ int mpp() {
       if (!fits && weighs_without_softs()) {
         mpp_forget_declined_reason();
         return without_softs_refused();
+      }
+      if (weighs_cascades_against_flattened()) {
+        if (const int back = cascades_against_flattened(fits); back != 0) {
+          mpp_forget_declined_reason();
+          return back;
+        }
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
       if (weighs_a_form()) {
@@ -944,6 +956,7 @@ int mpp() {
         return 4;
       }
       if (fits) {
+        if (const int again = weigh_cascades_against_flattened(); again != 0) return again;
         // The design's form for this part is settled: where its chains may
         // take fewer cells cut (or cut, they did no better), it is
         // synthesised again before it is fitted (nothing reported).
@@ -1005,10 +1018,6 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
-        if (const int again = pin_copies_refusal_back(); again != 0) {
-          mpp_forget_declined_reason();
-          return again;
-        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {
@@ -1020,9 +1029,6 @@ int mpp() {
     } else if (const int again = softs_refusal_back(); again != 0) {
       mpp_forget_declined_reason();
       return again;
-    } else if (const int back = pin_copies_refusal_back(); back != 0) {
-      mpp_forget_declined_reason();
-      return back;
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);

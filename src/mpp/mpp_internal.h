@@ -1381,11 +1381,6 @@ extern int mpp_equal_cells_taken;
 // The cells mpp_merge_equal_registers freed in this run's preprocessing
 // (also counted in mpp_parity_rebuild_saved).
 extern int mpp_equal_registers_taken;
-// Whether this run's preprocessing may take the buried copies of cells
-// that drive Basalt pins into those cells (weighed against leaving them),
-// and how many it took (0 where the database without them went on).
-extern bool mpp_take_pin_copies;
-extern int mpp_pin_copies_taken;
 // Every product term that reads cell `copy` reads `keep` instead
 // (inverted where `complement`); false, with nothing changed, where a
 // product reads both in opposite senses (mpp_pre_equal.cpp).

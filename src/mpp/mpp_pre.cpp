@@ -21,8 +21,6 @@ int mpp_missing_pass = 0;
 int mpp_parity_rebuild_saved = 0;
 int mpp_equal_cells_taken = 0;
 int mpp_equal_registers_taken = 0;
-bool mpp_take_pin_copies = true;
-int mpp_pin_copies_taken = 0;
 
 namespace {
 
@@ -310,10 +308,6 @@ preprocessed finish_and_keep(int taken) {
 void finish_with_pin_copies_weighed() {
   const int taken = mpp_equal_cells_taken;
   const int saved = mpp_parity_rebuild_saved;
-  if (!mpp_take_pin_copies) {
-    finish_preprocessing(taken + mpp_equal_registers_taken);
-    return;
-  }
   const db_snapshot before = db_take_snapshot();
   const int pin_copies = mpp_merge_equal_cells(mpp_copies::of_pin_cells);
   if (pin_copies == 0) {
@@ -331,7 +325,6 @@ void finish_with_pin_copies_weighed() {
   db_restore_snapshot(with.database);
   mpp_parity_rebuild_saved = with.rebuild_saved;
   mpp_equal_cells_taken = with.cells_taken;
-  mpp_pin_copies_taken = pin_copies;
 }
 
 }  // namespace
@@ -375,7 +368,6 @@ void mpp_preprocess_database() {
   // any were taken the forms are weighed, as where the rebuild saved cells
   // (the first form that fits with them taken may be far from the best).
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
-  mpp_pin_copies_taken = 0;
   mpp_equal_cells_taken = mpp_merge_equal_cells(mpp_copies::buried);
   mpp_equal_registers_taken = mpp_merge_equal_registers();
   if (family == kBasaltFamily)

@@ -2427,6 +2427,11 @@ const Case kCases[] = {
     // refusal of the flattened form goes on to, were never run; weighed
     // against that fit they take 51.
     {"the cascades weighed against a flattened fit", "flat_cascades51", nullptr, {}, {kBS1064J44}, "", 51},
+    // With a pin's copy taken, its first form filled the part's 64
+    // macrocells, and the relay oe1's enable needs (the global
+    // output-enable pin is oe0's) made 65: the form counts the relay and
+    // the compile goes on to every tree's buffers.
+    {"an enable's relay counted in the part's size", "enable_relay62", nullptr, {}, {kBS1064J44}, "", 62},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0

@@ -581,6 +581,7 @@ int mpp_bidir_count(int chip);
 // The three counts above in one go, as calling them in turn gives.
 void mpp_pin_counts(int chip, int* inputs, int* outputs, int* bidirs);
 int mpp_extra_mcell_count(int chip);
+int mpp_basalt_enable_relays(int chip);
 int mpp_get_headroom(int report);
 int mpp_get_pin_headroom(int report);
 int mpp_mpp_id_cmp(const void* a, const void* b);

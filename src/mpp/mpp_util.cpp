@@ -277,7 +277,7 @@ int mpp_extra_mcell_count(int chip) {
   mpp_output_count(chip);
   int n = count_marks(MPP_XO | MPP_EXTRA_MARK);
   if (mpp_family_flags() & 0x4000000) n += mpp_extra_mc_for_mark_oe_ce(chip);
-  return n + mpp_basalt_enable_relays(chip);
+  return n;
 }
 
 int mpp_get_headroom(int report) {

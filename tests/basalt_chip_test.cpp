@@ -86,7 +86,7 @@ constexpr const char* kMixed = R"(SUBDESIGN top
 )
 VARIABLE
   acc[7..0] : DFF;
-  cnt[3..0] : DFF;
+  cnt[5..0] : DFF;
   m : MACHINE OF BITS (b[1..0]) WITH STATES (s0 = 0, s1 = 1, s2 = 2, s3 = 3);
 BEGIN
   acc[].clk = clk;
@@ -109,7 +109,7 @@ BEGIN
   IF zero THEN cnt[] = cnt[] + 1; ELSE cnt[] = cnt[]; END IF;
   CASE m IS
     WHEN s0 => IF big THEN m = s1; END IF;
-    WHEN s1 => IF cnt[] == 15 THEN m = s2; END IF;
+    WHEN s1 => IF cnt[] == 63 THEN m = s2; END IF;
     WHEN s2 => IF zero THEN m = s3; ELSE m = s0; END IF;
     WHEN s3 => m = s0;
   END CASE;
@@ -173,8 +173,10 @@ TEST(BasaltChip, PackedRegistersProgramAndReadBackAsTheDesign) {
 }
 
 // Three quarters of the 64 cells in counters that keep to themselves, about
-// two thirds in logic whose signals cross (42 cells as synthesis builds it):
-// each compiles, routes and is the design.
+// two thirds in logic whose signals cross (42 cells as synthesis builds it;
+// its counter has 6 bits since the copies of the cells that drive pins are
+// taken into them, which left 39 with 4 bits): each compiles, routes and is
+// the design.
 TEST(BasaltChip, DesignsRouteAtTheCapacityTheRuleGives) {
   struct Case {
     const char* what;

@@ -616,8 +616,11 @@ TEST(CompileProgram, ADesignWhoseCutChainsAreKeptCompilesTheSameEachTimeInOneFol
 // synthesis's figures: the messages say why the compile ran three times,
 // and none shows the flattened design's count as what the design needs.
 // Where the design's carry and compare chains cut at every bit fit, the
-// compile weighs them after that refusal and the design compiles (colpins58:
-// 65 logic cells of 64 as built, 68 flattened), without the refusal.
+// compile weighs them after that refusal and the design compiles (flatcut64:
+// 65 logic cells of 64 as built, 89 flattened), without the refusal.
+// (colpins58 was that case, 65 as built and 68 flattened, until the buried
+// copies of the cells that drive Basalt pins were taken into them: its
+// first synthesis fits.)
 // (flatlarge65 was that case, 65 macrocells of 64 as built, until the
 // compare chains' buffers of one term's complement became expanders: its
 // first synthesis fits in 34 logic cells.)
@@ -631,8 +634,8 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
     const char* flattened;
   };
   const Row rows[] = {
-      {"colpins58", "BS1064J44", "needs 68 logic cells, more than the 65 with them kept", nullptr,
-       "68 logic cells, but"},
+      {"flatcut64", "BS1064J44", "needs 89 logic cells, more than the 65 with them kept", nullptr,
+       "89 logic cells, but"},
       {"flatlarge17b", "BW0610J28", "needs 22 logic cells, more than the 17 with them kept",
        "Error: The design needs 17 logic cells, but the part has 16", "22 logic cells, but"},
   };

@@ -2273,6 +2273,15 @@ const Case kCases[] = {
     // operands left, tried where the usual one is refused, fits Basalt
     // in 42 (refused at 66 of 64 without it).
     {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44}, "", 42},
+    // smaller figure (68 before; 66 until the copies of the cells that
+    // drive pins were taken into them too, now 64 with an enable pin's
+    // relay).  On Ridge and Slate the same designs take as many cells as
+    // before; the second is refused on SL2064J68 for its three output
+    // enables.
+    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44},
+     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
+     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
+     "part has 64"},
     {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
      "", 41},
     {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},
@@ -2435,6 +2444,31 @@ const Case kCases[] = {
     // 38 logic cells in its first form (36 before the registers were taken).
     {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
      35},
+    // A Basalt pin takes its cell's output as it is, so a cell that drives
+    // a pin is never taken into its copy; its buried copies were then left
+    // beside it (four of them, 39 logic cells), where they can be taken
+    // into it.
+    {"buried copies of the cells that drive Basalt pins", "pin_copies31", nullptr, {}, {kBS1064J44}, "", 31},
+    // 65 logic cells as built and 89 flattened; with its carry and compare
+    // chains cut it fills the part (refused at 66 before the copies of the
+    // cells that drive pins were taken into them).
+    {"chains cut after both forms are too large on Basalt", "flatcut64", nullptr, {}, {kBS1064J44}, "", 64},
+    // Buried copies of io0's cell (20) and of a pin's cell (41) taken into
+    // them hid parities from the rebuild that runs after (22 and 42 logic
+    // cells): the preprocessing weighs the design without them.
+    {"a pin's copies weighed against the rebuild after them", "pin_copies_weighed20", nullptr, {}, {kBS1064J44}, "",
+     20},
+    {"a pin's copies weighed, a design of every kind", "pin_copies_weighed41", nullptr, {}, {kBS1064J44}, "", 41},
+    // Refused as built and with every tree's buffers, it fit flattened
+    // (58 logic cells with its chains cut), and the cascades, which a
+    // refusal of the flattened form goes on to, were never run; weighed
+    // against that fit they take 51.
+    {"the cascades weighed against a flattened fit", "flat_cascades51", nullptr, {}, {kBS1064J44}, "", 51},
+    // With a pin's copy taken, its first form filled the part's 64
+    // macrocells, and the relay oe1's enable needs (the global
+    // output-enable pin is oe0's) made 65: the form counts the relay and
+    // the compile goes on to every tree's buffers.
+    {"an enable's relay counted in the part's size", "enable_relay62", nullptr, {}, {kBS1064J44}, "", 62},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0
@@ -2465,6 +2499,9 @@ const Case kCases[] = {
     // compile with its parities rewritten over the operands that do not
     // cancel, tried before the refusal stands, needs 70, whose refusal
     // stands.
+    // first form's (it was the cascades', 73 with the chains cut).  With
+    // the copies of the cells that drive pins taken into them, the first
+    // form takes 70.
     {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
      {kBS1064J44}, "Error: The design needs 70 logic cells, but the part has 64"},
     // Multi-level synthesis: three of an XOR's four operands cancel out.

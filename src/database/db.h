@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "database/db_types.h"
 #include "genlib/ge_module.h"
@@ -44,6 +46,16 @@ int db_change_type(std::int32_t id, std::int32_t type);    // 1 changed in place
 std::int32_t db_duplicate_records(std::int32_t first, std::int32_t count);  // first copy or 0
 int db_free_to_last_record(std::int32_t mark);             // 1 when every free succeeded
 std::int32_t db_get_last_record();                         // the next id
+// Every record and the per-type index as they are, so that the store can
+// be put back to them after a step was tried (db_restore_snapshot): the
+// records freed since come back at their ids, those made since go.
+struct db_snapshot {
+  std::int32_t next_id = 0;
+  std::vector<std::pair<std::int32_t, std::vector<unsigned char>>> records;  // id, bytes
+  std::vector<db_type_index> types;
+};
+db_snapshot db_take_snapshot();
+void db_restore_snapshot(const db_snapshot& snapshot);
 void db_reserve_next_record_id();                          // table covers the next id
 std::uint32_t db_record_size(std::int32_t id);             // allocated size, 0 invalid
 // 1 when the id has a record.  Inline: the builder asks it for nearly every

@@ -1,6 +1,7 @@
 // The record store: ids, the id table, the per-type index and the store's
 // lifecycle.
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -294,6 +295,44 @@ int db_free_to_last_record(std::int32_t mark) {
 }
 
 std::int32_t db_get_last_record() { return db_next_record_id; }
+
+db_snapshot db_take_snapshot() {
+  db_snapshot s;
+  s.next_id = db_next_record_id;
+  for (std::int32_t id = DB_FIRST_ID; id < db_next_record_id; ++id) {
+    if (db_record_ptr[id] == nullptr) continue;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(db_record_ptr[id]);
+    s.records.emplace_back(id, std::vector<unsigned char>(bytes, bytes + db_record_size(id)));
+  }
+  if (db_record_type != nullptr) s.types.assign(db_record_type, db_record_type + DB_NUMBER_OF_TYPES);
+  return s;
+}
+
+void db_restore_snapshot(const db_snapshot& s) {
+  const std::int32_t end = std::max(db_next_record_id, s.next_id);
+  if (end > DB_FIRST_ID) db_alloc_db_record_ptr((end - 1) / DB_RECORD_BLOCK);
+  for (std::int32_t id = db_next_record_id; id < end; ++id) db_record_ptr[id] = nullptr;
+  auto saved = s.records.begin();
+  for (std::int32_t id = DB_FIRST_ID; id < end; ++id) {
+    const bool kept = saved != s.records.end() && saved->first == id;
+    // A record of the same size is copied back in place; any other is
+    // freed, and made again where the snapshot holds it.
+    if (db_record_ptr[id] != nullptr && (!kept || db_record_size(id) != saved->second.size()))
+      free_record_block(id);
+    if (!kept) continue;
+    if (db_record_ptr[id] == nullptr)
+      db_record_ptr[id] = static_cast<db_record*>(db_malloc(saved->second.size()));
+    if (db_record_ptr[id] == nullptr) {
+      db_fatal_error(kSyOutOfMemory);
+      return;
+    }
+    std::memcpy(db_record_ptr[id], saved->second.data(), saved->second.size());
+    ++saved;
+  }
+  db_next_record_id = s.next_id;
+  if (db_record_type != nullptr && s.types.size() == static_cast<std::size_t>(DB_NUMBER_OF_TYPES))
+    std::copy(s.types.begin(), s.types.end(), db_record_type);
+}
 
 // --- Iteration ---------------------------------------------------------------------------------------------
 

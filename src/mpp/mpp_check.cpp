@@ -154,7 +154,9 @@ int mpp_fit_precheck(int chip, char** text) {
   const mpp_chip* c = mpp_chip_of(chip);
   const mpp_capacity& cap = c->cap;
   const char* name = c->pof_name;
-  const int extra = mpp_extra_mcell_count(chip);
+  // The relays are the fitter's cells: counted for the fit, not in the
+  // partition's own cells (the status adds the fitter's cells itself).
+  const int extra = mpp_extra_mcell_count(chip) + mpp_basalt_enable_relays(chip);
   if (c->mcells_used + extra > cap.mcells) return mpp_check_failed(text, MPP_E_MCELLS, name, c->mcells_used + extra, cap.mcells);
   if (c->pterms_used + extra * mpp_pterms_per_cell > cap.pterms)
     return mpp_check_failed(text, MPP_E_PTERMS, name, c->pterms_used + extra * mpp_pterms_per_cell, cap.pterms);

@@ -687,12 +687,18 @@ int weigh_chains_before_first_checks() {
   return weigh_chains(false);
 }
 
+// The logic cells of the flattened synthesis that fit after the forms
+// before it were refused, while the cascades run to be weighed against it
+// (0: none).
+int flattened_fit_cells = 0;
+
 }  // namespace
 
 void mpp_set_parity_attempt(int attempt) {
   parity_attempt = attempt;
   if (attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) as_built_takes_pairs = false;
   if (attempt == MPP_PARITY_FIRST) {
+    flattened_fit_cells = 0;
     first_synthesis_cells = 0;
     wider_refused_cells = 0;
     weighed_synthesis_cells = 0;
@@ -1056,6 +1062,35 @@ int refusal_back() {
   return cancel_settled(false);
 }
 
+// A design refused with its parity operands as cells of their own (the
+// usual buffers and every tree's) fits flattened: where the first run
+// counted cascades, they run too before the flattened form stands (3),
+// since a refusal of the flattened form would have gone on to them, and
+// they may take fewer cells (a Basalt design took 58 logic cells
+// flattened, 52 as cascades).  0: the flattened form stands.
+int weigh_cascades_against_flattened() {
+  if (parity_attempt != MPP_PARITY_FLATTENED || weighed_synthesis_cells > 0 || first_synthesis_cells == 0 ||
+      refused_forms.cascades == 0 || cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN || !mpp_one_fixed_chip())
+    return 0;
+  flattened_fit_cells = design_logic_cells();
+  return 3;
+}
+
+// Whether this run is the cascades weighed against a flattened form that
+// fit.
+bool weighs_cascades_against_flattened() {
+  return flattened_fit_cells > 0 && parity_attempt == MPP_PARITY_FIRST_AGAIN;
+}
+
+// The cascades weighed against the flattened form that fit, placed (fits)
+// or refused: 13 back to the flattened form where they are refused or take
+// no fewer logic cells, 0 where they stand.
+int cascades_against_flattened(bool fits) {
+  const int flattened = flattened_fit_cells;
+  flattened_fit_cells = 0;
+  return fits && design_logic_cells() < flattened ? 0 : 13;
+}
+
 }  // namespace
 
 int mpp() {
@@ -1096,6 +1131,8 @@ int mpp() {
     softs_refused(false);
     return 2;
   }
+  if (!mpp_error_set && weighs_cascades_against_flattened() && first_checks_fail_held())
+    return cascades_against_flattened(false);
   if (!mpp_error_set) {
     if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
@@ -1110,6 +1147,12 @@ int mpp() {
       if (!fits && weighs_without_softs()) {
         mpp_forget_declined_reason();
         return without_softs_refused();
+      }
+      if (weighs_cascades_against_flattened()) {
+        if (const int back = cascades_against_flattened(fits); back != 0) {
+          mpp_forget_declined_reason();
+          return back;
+        }
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
       if (weighs_a_form()) {
@@ -1133,6 +1176,7 @@ int mpp() {
         return 4;
       }
       if (fits) {
+        if (const int again = weigh_cascades_against_flattened(); again != 0) return again;
         // The design's form for this part is settled: where its chains may
         // take fewer cells cut (or cut, they did no better), it is
         // synthesised again before it is fitted (nothing reported).

@@ -581,6 +581,7 @@ int mpp_bidir_count(int chip);
 // The three counts above in one go, as calling them in turn gives.
 void mpp_pin_counts(int chip, int* inputs, int* outputs, int* bidirs);
 int mpp_extra_mcell_count(int chip);
+int mpp_basalt_enable_relays(int chip);
 int mpp_get_headroom(int report);
 int mpp_get_pin_headroom(int report);
 int mpp_mpp_id_cmp(const void* a, const void* b);
@@ -1407,11 +1408,15 @@ extern int mpp_parity_pairs_left;
 // Whether this run's rebuild plans parities of two signals on Basalt: the
 // form weighed with them (24), and the run back to its chains as built.
 bool mpp_rebuild_takes_pairs();
+// Which copies mpp_merge_equal_cells takes: the buried cells' copies of
+// one another (and the constants of output cells), or the buried copies
+// of cells that drive Basalt pins, taken into those cells.
+enum class mpp_copies { buried, of_pin_cells };
 // Buried combinational cells of equal (or complementary) functions taken
 // as one after the rebuild, which then runs again (mpp_pre_equal.cpp):
 // the readers of each copy read the cell kept, and an output's cell whose
 // function is a constant takes it as its sum; the cells freed.
-int mpp_merge_equal_cells();
+int mpp_merge_equal_cells(mpp_copies which);
 // The cells mpp_merge_equal_cells freed in this run's preprocessing (also
 // counted in mpp_parity_rebuild_saved).
 extern int mpp_equal_cells_taken;

@@ -263,6 +263,73 @@ int mpp_free_cells_no_pin_reaches() {
   return static_cast<int>(freed.size());
 }
 
+namespace {
+
+// The macrocells the database's cells take, by which the preprocessing
+// weighs two ways of taking copies.
+int macrocells_in_database() {
+  int cells = 0;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
+    cells += (mpp_rdf(r)->rdf_bits & RDFMC) != 0 ? 1 : 0;
+  return cells;
+}
+
+// The steps after cells and registers were taken as one (`taken` cells
+// freed): where any were, the rebuild of parities runs again, and the
+// cells it saves count with them; then wide cells and enabled outputs are
+// split, and what is left unread is freed.
+void finish_preprocessing(int taken) {
+  if (taken > 0) mpp_parity_rebuild_saved += taken + std::max(0, mpp_rebuild_parities());
+  mpp_preprocess_split_wide_cells();
+  mpp_preprocess_split_enabled_outputs();
+  mpp_fold_inserted_second_inputs();
+  mpp_free_cells_no_pin_reaches();
+}
+
+// What the preprocessing counts for the weighing, and the database it
+// left, for one way of taking copies.
+struct preprocessed {
+  int macrocells = 0, rebuild_saved = 0, cells_taken = 0;
+  db_snapshot database;
+};
+
+preprocessed finish_and_keep(int taken) {
+  finish_preprocessing(taken + mpp_equal_registers_taken);
+  return {macrocells_in_database(), mpp_parity_rebuild_saved, mpp_equal_cells_taken, db_take_snapshot()};
+}
+
+// On Basalt the buried copies of cells that drive pins are taken into
+// those cells too.  That frees the copies, but the cell then has readers
+// besides the pin, and the rebuild that runs after finds fewer parities
+// private to one reader in some designs (20 logic cells without those
+// copies taken, 22 with them), while in others it finds parities over a
+// cell and its copy only once they are one.  So where any such copy was
+// taken the rest of the preprocessing runs both ways, and the database of
+// fewer macrocells goes on (the one without them on a tie).
+void finish_with_pin_copies_weighed() {
+  const int taken = mpp_equal_cells_taken;
+  const int saved = mpp_parity_rebuild_saved;
+  const db_snapshot before = db_take_snapshot();
+  const int pin_copies = mpp_merge_equal_cells(mpp_copies::of_pin_cells);
+  if (pin_copies == 0) {
+    db_restore_snapshot(before);
+    finish_preprocessing(taken + mpp_equal_registers_taken);
+    return;
+  }
+  mpp_equal_cells_taken = taken + pin_copies;
+  const preprocessed with = finish_and_keep(taken + pin_copies);
+  db_restore_snapshot(before);
+  mpp_parity_rebuild_saved = saved;
+  mpp_equal_cells_taken = taken;
+  finish_preprocessing(taken + mpp_equal_registers_taken);
+  if (macrocells_in_database() <= with.macrocells) return;
+  db_restore_snapshot(with.database);
+  mpp_parity_rebuild_saved = with.rebuild_saved;
+  mpp_equal_cells_taken = with.cells_taken;
+}
+
+}  // namespace
+
 void mpp_preprocess_database() {
   static const family_passes kPasses[] = {
       {2, {mpp_preprocess_db_slate_oe, nullptr, nullptr, nullptr}},
@@ -303,15 +370,12 @@ void mpp_preprocess_database() {
   // (the first form that fits with them taken may be far from the best).
   mpp_parity_pairs_left = 0;
   mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
-  mpp_equal_cells_taken = mpp_merge_equal_cells();
+  mpp_equal_cells_taken = mpp_merge_equal_cells(mpp_copies::buried);
   mpp_equal_registers_taken = mpp_merge_equal_registers();
-  if (mpp_equal_cells_taken + mpp_equal_registers_taken > 0)
-    mpp_parity_rebuild_saved +=
-        mpp_equal_cells_taken + mpp_equal_registers_taken + std::max(0, mpp_rebuild_parities());
-  mpp_preprocess_split_wide_cells();
-  mpp_preprocess_split_enabled_outputs();
-  mpp_fold_inserted_second_inputs();
-  mpp_free_cells_no_pin_reaches();
+  if (family == kBasaltFamily)
+    finish_with_pin_copies_weighed();
+  else
+    finish_preprocessing(mpp_equal_cells_taken + mpp_equal_registers_taken);
 }
 
 void mpp_fold_inserted_second_inputs() {

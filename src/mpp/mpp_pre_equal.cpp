@@ -19,9 +19,13 @@
 // freed. The rewrite is exact: each product computes what it did. A
 // product that reads both in opposite senses is 0 and is dropped from its
 // sums first (mpp_drop_products_against). A cell kept whose logic reads
-// the other, cells the user placed or wrote as LCELLs, and a cell a pin
-// without a macrocell reads (Basalt's pins take their cell's output as it
-// is) are left as they are.
+// the other and cells the user placed or wrote as LCELLs are left as they
+// are. A cell a pin without a macrocell reads (Basalt's pins take their
+// cell's output as it is) is never taken into another, but its copies may
+// be taken into it, in a pass of their own: the cell is left as it is,
+// and the pin still reads it.  That pass can cost cells as well as save
+// them (a copy that was private to its reader no longer is), so the
+// preprocessing weighs the design with and without it.
 //
 // Read the same way, an output's cell may compute a constant over cells
 // none of which is another's copy (an OR of a sum bit and the carry it
@@ -187,7 +191,7 @@ int fold_constant_outputs(mpp_eq_reader& reader, mpp_dd& dd, std::map<std::int32
 
 }  // namespace
 
-int mpp_merge_equal_cells() {
+int mpp_merge_equal_cells(mpp_copies which) {
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   const int family = mpp_family_code();
@@ -197,7 +201,8 @@ int mpp_merge_equal_cells() {
   if (!applies) return 0;
 
   // A cell that a pin without a macrocell of its own reads drives the pin
-  // (Basalt), which takes the cell's output as it is: it stays.
+  // (Basalt), which takes the cell's output as it is: it stays, and in the
+  // pass of pins' cells its copies are taken into it.
   std::set<std::int32_t> drive_pins;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
     const db_rdf* c = mpp_rdf(r);
@@ -216,16 +221,19 @@ int mpp_merge_equal_cells() {
   for (const int type : {DBRT_LCELL, DBRT_MCELL})
     for (std::int32_t n = 0; (n = db_find_next_record(n, type)) != 0;)
       written.insert(DB_ABS(db_rec<db_node>(n)->rdf_id));
+  const bool pins = which == mpp_copies::of_pin_cells;
+  if (pins && drive_pins.empty()) return 0;
   std::vector<std::int32_t> candidates;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
-    if (drive_pins.count(r) == 0 && written.count(r) == 0 && may_be_copy(r, macrocell_xor))
+    if ((pins || drive_pins.count(r) == 0) && written.count(r) == 0 && may_be_copy(r, macrocell_xor))
       candidates.push_back(r);
   const std::set<std::int32_t> reached = db_cells_reached_from_pins();
   mpp_eq_reader reader(macrocell_xor);
   mpp_dd dd;
   std::map<std::int32_t, int> memo;
+  // The constants of output cells are folded with the buried copies.
   const int folded =
-      mpp_gnd_eq > 0 && mpp_vcc_eq > 0
+      !pins && mpp_gnd_eq > 0 && mpp_vcc_eq > 0
           ? fold_constant_outputs(reader, dd, memo, written, drive_pins, reached, macrocell_xor)
           : 0;
   if (candidates.size() < 2) return folded > 0 ? mpp_count_cells_freed_left_unread(reached) : 0;
@@ -247,8 +255,13 @@ int mpp_merge_equal_cells() {
     if (cells.size() < 2) continue;
     // The first cell of the class that reads none of the others is kept
     // (a copy's readers then read it with no loop); each other is taken
-    // into it, unless the kept cell's logic has come to read it.
+    // into it, unless the kept cell's logic has come to read it or it
+    // drives a pin. Cells that drive pins come first, so one of them is
+    // kept where it can be.
     std::vector<std::pair<std::int32_t, bool>> left = cells;
+    const auto drives_pin = [&](const auto& c) { return drive_pins.count(c.first) != 0; };
+    if (pins && std::none_of(left.begin(), left.end(), drives_pin)) continue;
+    std::stable_partition(left.begin(), left.end(), drives_pin);
     while (left.size() >= 2) {
       std::size_t k = 0;
       auto reads_another = [&](std::size_t i) {
@@ -264,8 +277,8 @@ int mpp_merge_equal_cells() {
       for (const auto& [copy, copy_flip] : left) {
         mdp_AdvanceClock();
         const bool flip = copy_flip != keep_flip;
-        if (reads(keep, copy) || !mpp_drop_products_against(copy, keep, flip) ||
-            !mpp_redirect_cell_reads(copy, keep, flip)) {
+        if (drive_pins.count(copy) != 0 || reads(keep, copy) ||
+            !mpp_drop_products_against(copy, keep, flip) || !mpp_redirect_cell_reads(copy, keep, flip)) {
           kept_back.emplace_back(copy, copy_flip);
           continue;
         }

@@ -6,8 +6,10 @@
 // sort orders, the random generator every choice draws from, and the
 // stage's meter.
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "genlib/ge_string.h"
 #include "mpp/mpp_internal.h"
@@ -231,6 +233,44 @@ void mpp_pin_counts(int chip, int* inputs, int* outputs, int* bidirs) {
     n += (f & MPP_INPUT_MARK) && (f & MPP_OUTPUT_MARK);
   }
   *bidirs = n;
+}
+
+namespace {
+
+constexpr std::uint32_t kBasalt = 0x1000000u;
+constexpr int kOeSlot = 10;
+
+// The input pin (not bidirectional) that an output pin's enable is a
+// single literal of, else 0.
+std::int32_t enable_input_pin(const mpp_cell_t* c) {
+  if (c == nullptr || !mpp_is_rdf(c->rdf_id)) return 0;
+  const db_rdf* r = mpp_rdf(c->rdf_id);
+  if (!(r->rdf_bits & RDFOUT)) return 0;
+  const std::int32_t s = DB_ABS(mpp_signal_of_equation(r->input_eqs[kOeSlot]));
+  if (!mpp_is_rdf(s)) return 0;
+  const std::uint32_t b = mpp_rdf(s)->rdf_bits;
+  return (b & RDFINP) && !(b & RDFIO) ? s : 0;
+}
+
+}  // namespace
+
+// On Basalt an output enable from an input pin reaches the pins from a
+// global output-enable pin or through a logic cell the fitter adds: the
+// enable pins beyond the part's global output-enable pins, and those of
+// global clocks, clears and presets (which sit on their own dedicated
+// pins), each take a macrocell.
+int mpp_basalt_enable_relays(int chip) {
+  if (!(mpp_family_flags() & kBasalt) || chip < 1 || chip > mpp_chips_used.count) return 0;
+  std::vector<std::int32_t> pins;
+  for (int k = 1; k <= mpp_cell_count; ++k) {
+    if (mpp_cell[k] == nullptr || first_chip(mpp_cell[k]) != chip) continue;
+    const std::int32_t e = enable_input_pin(mpp_cell[k]);
+    if (e != 0 && std::find(pins.begin(), pins.end(), e) == pins.end()) pins.push_back(e);
+  }
+  int others = 0, globals = 0;
+  for (std::int32_t e : pins)
+    ++((mpp_rdf(e)->rdf_bits & (RDFCLK | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE)) ? globals : others);
+  return globals + std::max(0, others - mpp_chip_of(chip)->cap.gl_oe);
 }
 
 int mpp_extra_mcell_count(int chip) {

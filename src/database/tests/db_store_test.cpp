@@ -198,6 +198,57 @@ TEST_F(DbStore, TheLastBlockIsTheLimit) {
   EXPECT_TRUE(reported_id(kTooManyIds));
 }
 
+// The store put back to a snapshot holds every record it held, at its id
+// and with its bytes, and the per-type scans see those alone: whether
+// the records were changed, freed or made after it, or the ids taken
+// back below the snapshot's next id and made again in between.
+TEST_F(DbStore, ASnapshotPutsBackEveryRecordAtItsId) {
+  struct Step {
+    const char* what;
+    void (*change)(const std::vector<std::int32_t>& ids);
+  };
+  const Step steps[] = {
+      {"changed in place", [](const auto& ids) { db_ptr(ids[1])->type = DBRT_XOR; }},
+      {"freed", [](const auto& ids) { db_free_record(ids[0]), db_free_record(ids[3]); }},
+      {"made after it",
+       [](const auto&) { db_malloc_record(DBRT_AND2, 80), db_malloc_record(DBRT_NOT, 200); }},
+      // ids[2] is made again larger, as another type; ids[3] is not.
+      {"ids taken back",
+       [](const auto& ids) { db_free_to_last_record(ids[2]), db_malloc_record(DBRT_NOT, 400); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    db_reset();
+    std::vector<std::int32_t> ids;
+    for (int i = 0; i < 5; ++i) {
+      ids.push_back(db_malloc_record(i % 2 == 0 ? DBRT_AND2 : DBRT_OR2, 80 + 8 * i));
+      reinterpret_cast<unsigned char*>(db_ptr(ids.back()))[sizeof(db_record)] =
+          static_cast<unsigned char>(i + 1);
+    }
+    db_free_record(ids[4]);
+    const std::vector<std::int32_t> ands = scan(DBRT_AND2), ors = scan(DBRT_OR2);
+    const std::int32_t next = db_get_last_record();
+    const db_snapshot snapshot = db_take_snapshot();
+    step.change(ids);
+    db_restore_snapshot(snapshot);
+    EXPECT_EQ(db_get_last_record(), next);
+    EXPECT_EQ(scan(DBRT_AND2), ands);
+    EXPECT_EQ(scan(DBRT_OR2), ors);
+    EXPECT_TRUE(scan(DBRT_XOR).empty());
+    EXPECT_TRUE(scan(DBRT_NOT).empty());
+    EXPECT_EQ(db_is_valid_record(ids[4]), 0);
+    for (int i = 0; i < 4; ++i) {
+      const std::int32_t id = ids[static_cast<std::size_t>(i)];
+      ASSERT_EQ(db_is_valid_record(id), 1) << id;
+      EXPECT_EQ(db_ptr(id)->type, i % 2 == 0 ? DBRT_AND2 : DBRT_OR2);
+      EXPECT_GE(db_record_size(id), 80u + 8u * static_cast<unsigned>(i));
+      EXPECT_EQ(reinterpret_cast<unsigned char*>(db_ptr(id))[sizeof(db_record)], i + 1);
+    }
+    EXPECT_EQ(db_malloc_record(DBRT_AND2, 80), next);
+    EXPECT_TRUE(reported().empty());
+  }
+}
+
 TEST_F(DbStore, ModuleAttributes) {
   mapp_attrib_rec rec;
   EXPECT_EQ(db_qls_attributes(&rec), 1);

@@ -6,7 +6,7 @@
 // functions over different gates; a product that reads both in opposite
 // senses is 0 and is dropped; a cell that reads its copy, a register, a
 // cell the user placed or wrote as an LCELL and a cell a Basalt pin reads
-// stay.
+// stay, but a Basalt pin's cell takes its buried copies.
 
 #include <gtest/gtest.h>
 
@@ -147,7 +147,10 @@ TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
     before.push_back(v);
   }
 
-  const int taken = mpp_merge_equal_cells();
+  // The buried copies first, then (on Basalt) the copies of pins' cells,
+  // as the preprocessing takes them.
+  const int taken =
+      mpp_merge_equal_cells(mpp_copies::buried) + mpp_merge_equal_cells(mpp_copies::of_pin_cells);
 
   std::set<std::string> left;
   for (const Cell& cell : c.cells)
@@ -295,6 +298,25 @@ INSTANTIATE_TEST_SUITE_P(
              {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
              {{{"x"}}, {{"y"}}},
              {"x", "y"},
+             true},
+        // A buried copy of a cell that drives a Basalt pin is taken into
+        // the pin's cell, which stays as it is; the copy comes first, and
+        // is the complement: p reads !x.
+        Case{"a copy of a pin's cell on Basalt",
+             ls_test::kBasalt,
+             "BS1064J44",
+             {{"n", {{"!a0", "!a1"}}}, {"x", {{"a0"}, {"a1"}}}, {"p", {{"n", "a2"}, {"!n", "a3"}}}},
+             {{{"x"}}, {{"p"}}},
+             {"x", "p"},
+             true},
+        // The pin's cell x reads its copy y (x = y + y a2): y cannot be
+        // taken into x, nor x, which drives the pin, into y.
+        Case{"a pin's cell that reads its copy on Basalt",
+             ls_test::kBasalt,
+             "BS1064J44",
+             {{"x", {{"y"}, {"y", "a2"}}}, {"y", {{"a0", "a1"}}}, {"p", {{"y", "a3"}}}},
+             {{{"x"}}, {{"p"}}},
+             {"x", "y", "p"},
              true}),
     [](const ::testing::TestParamInfo<Case>& info) { return mpp_test::case_name(info.param.what); });
 

@@ -2266,22 +2266,14 @@ const Case kCases[] = {
     // as two signals; taken as one after the rebuild, which then runs
     // again, the second Basalt design fits (65 logic cells of 64 before,
     // with the relay of an enable pin), and the first is refused with a
-    // smaller figure (68 before).  On Ridge and Slate the same designs
-    // take as many cells as before; the second is refused on SL2064J68
-    // for its three output enables.  The first names two operands of its
-    // parity of 8 twice: the compile with its parities rewritten over the
-    // operands left, tried where the usual one is refused, fits Basalt
-    // in 42 (refused at 66 of 64 without it).
-    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44}, "", 42},
     // smaller figure (68 before; 66 until the copies of the cells that
-    // drive pins were taken into them too, now 64 with an enable pin's
+    // drive pins were taken into them too, then 64 with an enable pin's
     // relay).  On Ridge and Slate the same designs take as many cells as
     // before; the second is refused on SL2064J68 for its three output
-    // enables.
-    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44},
-     "Error: Input pin 'oe0' drives output enables beyond the 1 that the part's global output-enable pins carry and "
-     "reaches the output-enable lines only through a logic cell: with it the design needs 65 logic cells, but the "
-     "part has 64"},
+    // enables.  The first names two operands of its parity of 8 twice:
+    // the compile with its parities rewritten over the operands left,
+    // tried where the usual one is refused, fits Basalt in 42.
+    {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44}, "", 42},
     {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
      "", 41},
     {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},

@@ -2487,15 +2487,13 @@ const Case kCases[] = {
      {kBS1064J44}, "", 48},
     // Refused in every form: the first and every tree's buffers take 72
     // logic cells, flattened 76, the cascades 79; the refusal is the
-    // first form's (it was the cascades', 73 with the chains cut).  The
-    // compile with its parities rewritten over the operands that do not
-    // cancel, tried before the refusal stands, needs 70, whose refusal
-    // stands.
     // first form's (it was the cascades', 73 with the chains cut).  With
     // the copies of the cells that drive pins taken into them, the first
-    // form takes 70.
+    // form takes 70; the compile with its parities rewritten over the
+    // operands that do not cancel, tried before the refusal stands, needs
+    // 68, whose refusal stands.
     {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
-     {kBS1064J44}, "Error: The design needs 70 logic cells, but the part has 64"},
+     {kBS1064J44}, "Error: The design needs 68 logic cells, but the part has 64"},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

@@ -27,6 +27,30 @@ struct Design {
   std::vector<std::int32_t> kept;
 };
 
+// The SOFT buffers the database holds.
+std::set<std::int32_t> soft_buffers() {
+  std::set<std::int32_t> softs;
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) softs.insert(id);
+  return softs;
+}
+
+// Evaluates `what` of the design as written (`source`, its output a wire)
+// at the inputs `done`'s evaluator holds.
+auto as_written(const Design& done, const Design& source, std::int32_t what) {
+  return [&done, &source, what](ls_oracle::Evaluator& ev) {
+    ls_oracle::Evaluator src(source.in);
+    for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
+    return src.value(what);
+  };
+}
+
+// After synthesis, `done`'s output computes what `source` wrote.
+void expect_output_as_written(const Design& done, const Design& source) {
+  ls_test::expect_equal(
+      done.in, "output", [&](ls_oracle::Evaluator& ev) { return ls_oracle::pair(ev, done.out); },
+      as_written(done, source, source.data));
+}
+
 // The gate an inverter reads.
 std::int32_t chain_top_of(std::int32_t inverter) { return ls_source(inverter, 0); }
 
@@ -446,30 +470,18 @@ TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
   ls_allow_xor_operand_buffers(GetParam().level);
   const std::set<std::int32_t> kept(done.kept.begin(), done.kept.end());
   EXPECT_EQ(ls_keep_xor_operands(), static_cast<int>(kept.size()));
-  std::set<std::int32_t> softs;
-  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) softs.insert(id);
-  EXPECT_EQ(softs, kept);
+  EXPECT_EQ(soft_buffers(), kept);
   EXPECT_EQ(ls_keep_xor_operands(), 0) << "a second run finds nothing left";
   ls_calc_all_equations();
   ls_allow_xor_operand_buffers(1);
   ls_process();
   ls_can_do_auto_soft_insert = 0;
-  ls_test::expect_equal(
-      done.in, "output", [&](ls_oracle::Evaluator& ev) { return ls_oracle::pair(ev, done.out); },
-      [&](ls_oracle::Evaluator& ev) {
-        ls_oracle::Evaluator src(source.in);
-        for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
-        return src.value(source.data);
-      });
+  expect_output_as_written(done, source);
   // A tri-state output's enable keeps its function too.
   if (done.enable == 0) return;
   ls_test::expect_equal(
       done.in, "enable", [&](ls_oracle::Evaluator& ev) { return ev.value(ls_source(done.data, 2)); },
-      [&](ls_oracle::Evaluator& ev) {
-        ls_oracle::Evaluator src(source.in);
-        for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
-        return src.value(source.enable);
-      });
+      as_written(done, source, source.enable));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XorOperands, ::testing::ValuesIn(kCases),
@@ -783,20 +795,12 @@ TEST_P(SharedLogic, WideLogicReadTwiceBecomesABufferWhereAllowed) {
   const std::set<std::int32_t> kept(done.kept.begin(), done.kept.end());
   EXPECT_EQ(ls_keep_shared_logic(), allowed ? static_cast<int>(kept.size()) : 0);
   EXPECT_EQ(ls_shared_logic_buffers_possible, static_cast<int>(kept.size())) << "counted either way";
-  std::set<std::int32_t> softs;
-  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) softs.insert(id);
-  EXPECT_EQ(softs, allowed ? kept : std::set<std::int32_t>{});
+  EXPECT_EQ(soft_buffers(), allowed ? kept : std::set<std::int32_t>{});
   ls_calc_all_equations();
   ls_allow_shared_logic_buffers(false);
   ls_process();
   ls_can_do_auto_soft_insert = 0;
-  ls_test::expect_equal(
-      done.in, "output", [&](ls_oracle::Evaluator& ev) { return ls_oracle::pair(ev, done.out); },
-      [&](ls_oracle::Evaluator& ev) {
-        ls_oracle::Evaluator src(source.in);
-        for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
-        return src.value(source.data);
-      });
+  expect_output_as_written(done, source);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SharedLogic, ::testing::Combine(::testing::ValuesIn(kSharedCases), ::testing::Bool()),

@@ -366,18 +366,11 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // compile afresh from its first run, every later run taking the same.
   static bool shared_logic = false;
   const bool shared_restart = again == CMP_AGAIN_SHARED_LOGIC;
-  if (shared_restart) {
-    shared_logic = !shared_logic;
-    running = CMP_PARITY_FIRST;
-    running_level = 1;
-    running_softs = true;
-    running_held = true;
-    running_held_form = false;
-    softs_off = false;
-    softs_back = false;
-    softs_back_level = 1;
-    cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
-  }
+  if (shared_restart) shared_logic = !shared_logic;
+  // The two starts again of the whole compile (with or without shared
+  // logic kept, with or without parities that cancel rewritten) begin
+  // from its first run and go through the SOFT-expander step anew.
+  const bool afresh = shared_restart || cancel_other;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
@@ -410,8 +403,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                         : back_to_held                      ? held_level
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart || cancel_other
-                          ? CMP_PARITY_FIRST
+  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || afresh      ? CMP_PARITY_FIRST
                       : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
                       : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
@@ -419,7 +411,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                                                                                     : CMP_PARITY_FLATTENED;
   const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT                     ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK || back_to_softs ? CMP_CHAINS_AS_BUILT_AGAIN
-                            : without_softs || cancel_other                   ? CMP_CHAINS_AS_BUILT
+                            : without_softs || afresh                         ? CMP_CHAINS_AS_BUILT
                                                                               : cmp_chain_attempt;
   cmp_compile_again_flattened = CMP_AGAIN_NONE;
   // The runs follow in this order only: the last asks for no other.  The
@@ -457,7 +449,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     cmp_unexpected_case("cmpcompl", __LINE__);
     return;
   }
-  if (chains || without_softs || shared_restart || cancel_other) {
+  if (chains || without_softs || afresh) {
     running = CMP_PARITY_FIRST;
     weighed_level = 0;
     held_weighed = 0;
@@ -465,12 +457,12 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   }
   if (held_form) ++held_weighed;
   if (back_to_held) held_back = true;
-  if (cancel_other) {
+  if (afresh) {
     softs_off = false;
     softs_back = false;
     softs_back_level = 1;
-    ++cmp_cancel_attempt;
   }
+  if (cancel_other) ++cmp_cancel_attempt;
   if (without_softs) {
     softs_off = true;
     softs_back_level = again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? running_level : 1;
@@ -525,15 +517,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || shared_restart || cancel_other ? 1
-                    : back_to_softs                                                          ? softs_back_level
-                    : again == CMP_AGAIN_CHAINS_BACK                                         ? as_built_level
-                    : weighed_form >= 0                                                      ? weighed_form
-                    : back_form >= 0                                                         ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                                        ? 0
-                    : attempt == CMP_PARITY_WIDER                                            ? 2
-                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0                 ? weighed_level
-                                                                                             : 3;
+  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || afresh ? 1
+                    : back_to_softs                                          ? softs_back_level
+                    : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
+                    : weighed_form >= 0                                      ? weighed_form
+                    : back_form >= 0                                         ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                        ? 0
+                    : attempt == CMP_PARITY_WIDER                            ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
+                                                                             : 3;
   running_level = level;
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));

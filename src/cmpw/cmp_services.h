@@ -83,8 +83,7 @@ struct cmp_service_table {
   // the rewrite).
   void (*ls_allow_xor_cancel)(bool allow);
   // Whether primitive reduction makes a register its data holds at its
-  // power-up 0 GND (on, but in the run weighed without the SOFT buffers
-  // as expanders, which is weighed without this late step too).
+  // power-up 0 GND (on, but in the runs weighed without that late step).
   void (*ps_allow_held_registers)(bool allow);
   // Whether synthesis keeps deep logic that several inputs read as
   // buffers of its own (off, but in the runs weighed with them).

@@ -1055,11 +1055,15 @@ int cancel_settled(bool fits) {
   return better ? 0 : 23;
 }
 
-// The refusal of the compile stands: the compile with or without the
-// rewrite of parities that cancel is tried first (cancel_settled).
-int refusal_back() {
-  if (const int again = softs_refusal_back(); again != 0) return again;
-  return cancel_settled(false);
+// The compile's outcome is settled, the design placed (fits) or its
+// refusal about to stand: the weighings of whole compiles in turn, the
+// SOFT-expander step's, the rewrite of parities that cancel, deep logic
+// kept as buffers (`checked` as shared_logic_end takes it).  What mpp
+// answers; 0 where the outcome stands.
+int settled_next(bool fits, bool checked = false) {
+  if (const int again = fits ? softs_fit_back() : softs_refusal_back(); again != 0) return again;
+  if (const int again = cancel_settled(fits); again != 0) return again;
+  return shared_logic_end(fits, checked);
 }
 
 // A design refused with its parity operands as cells of their own (the
@@ -1181,15 +1185,7 @@ int mpp() {
         // take fewer cells cut (or cut, they did no better), it is
         // synthesised again before it is fitted (nothing reported).
         if (const int again = weigh_chains(true); again != 0) return again;
-        if (const int back = softs_fit_back(); back != 0) {
-          mpp_forget_declined_reason();
-          return back;
-        }
-        if (const int again = shared_logic_end(true); again != 0) {
-          mpp_forget_declined_reason();
-          return again;
-        }
-        if (const int again = cancel_settled(true); again != 0) {
+        if (const int again = settled_next(true); again != 0) {
           mpp_forget_declined_reason();
           return again;
         }
@@ -1242,11 +1238,7 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
-        if (const int again = refusal_back(); again != 0) {
-          mpp_forget_declined_reason();
-          return again;
-        }
-        if (const int again = shared_logic_end(false); again != 0) {
+        if (const int again = settled_next(false); again != 0) {
           mpp_forget_declined_reason();
           return again;
         }
@@ -1258,10 +1250,7 @@ int mpp() {
         }
         failed = true;
       }
-    } else if (const int again = refusal_back(); again != 0) {
-      mpp_forget_declined_reason();
-      return again;
-    } else if (const int again = shared_logic_end(false, true); again != 0) {
+    } else if (const int again = settled_next(false, true); again != 0) {
       mpp_forget_declined_reason();
       return again;
     } else {

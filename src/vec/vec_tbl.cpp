@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include <unistd.h>
 
 #include "bigmaths/bm_bigmaths.h"
 #include "genlib/ge_pof.h"
@@ -122,6 +125,7 @@ struct tbl_writer {
   std::vector<char> rows;
   std::size_t rows_used = 0;
   std::size_t row_bound = 0;
+  bool write_failed = false;  // a write of rows to the file failed
 
   tbl_node_entry* node(std::uint16_t id) const { return id < nodes.size() ? nodes[id].get() : nullptr; }
   tbl_group_entry* group(std::uint16_t id) const { return id < groups.size() ? groups[id].get() : nullptr; }
@@ -678,9 +682,25 @@ std::string dont_care(const tbl_writer& w, const tbl_column& c) {
   return std::string(static_cast<std::size_t>(digits_for(static_cast<int>(g.members.size()), g.radix)), 'X');
 }
 
-// Writes the rows kept so far to the file.
+// Writes the rows kept so far to the file.  They go to its descriptor
+// straight from the rows kept, after what the stream holds, instead of
+// being copied through the stream's buffer; a failed write is kept in
+// write_failed and reported as the stream's errors are.
 void flush_rows(tbl_writer& w) {
-  if (w.rows_used > 0) std::fwrite(w.rows.data(), 1, w.rows_used, w.out);
+  if (w.rows_used == 0) return;
+  if (std::fflush(w.out) != 0) w.write_failed = true;
+  const char* p = w.rows.data();
+  std::size_t left = w.rows_used;
+  while (left > 0 && !w.write_failed) {
+    const ssize_t n = ::write(fileno(w.out), p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      w.write_failed = true;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
   w.rows_used = 0;
 }
 
@@ -875,7 +895,7 @@ int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path) {
       vec_write_tbl_types(w);
       if (vec_yield(handle) && vec_write_tbl_pattern_title(w) && vec_write_tbl_pattern_body(w)) result = 1;
     }
-    const bool stream_error = std::ferror(w.out) != 0;
+    const bool stream_error = std::ferror(w.out) != 0 || w.write_failed;
     if (std::fclose(w.out) != 0 || stream_error) {
       w.report(VEC_S_CANT_WRITE, tbl_path);
       result = 0;

@@ -84,6 +84,20 @@ struct tbl_column {
   const sca_time* next_at = nullptr;
 };
 
+// What a row's time text carries from row to row: the size of the last
+// one and the bounds of its whole part (each row's time is mostly as long
+// as the last's), and the first 16 bytes of the row of the last time
+// written whole, the digits of its whole part above the last four, and
+// where its text ended in the row (above is 0 for none: a time below
+// 1,000.0 or a column wider than 16).
+struct row_time_text {
+  int size = 3;
+  std::uint64_t low = 0, high = 10;
+  std::uint64_t above = 0;
+  char image[16] = {};
+  std::size_t end = 0;
+};
+
 struct tbl_writer {
   int handle = 0;
   vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
@@ -115,9 +129,7 @@ struct tbl_writer {
   // columns' own next changes: a node shown in two groups moves for either,
   // and a column not written keeps no next change of its own.
   bool search_nodes = false;
-  // The size of the last row's time text and the bounds of its whole part.
-  int time_size = 3;
-  std::uint64_t time_low = 0, time_high = 10;
+  row_time_text time_text;
   // Reused from row to row: a group's member levels and a value's text.
   std::vector<std::int16_t> levels;
   std::string value;
@@ -449,25 +461,47 @@ struct digit_pairs {
 };
 constexpr digit_pairs kDigitPairs;
 
+// The last four digits of a time's whole part, its point and its tenth,
+// ending at end.
+[[gnu::always_inline]] inline void put_last_time_digits(char* end, unsigned four, unsigned tenth) {
+  const unsigned high = (four * 5243) >> 19;  // four / 100 for a number below 10,000
+  std::memcpy(end - 6, &kDigitPairs.of[2 * high], 2);
+  std::memcpy(end - 4, &kDigitPairs.of[2 * (four - high * 100)], 2);
+  end[-2] = '.';
+  end[-1] = static_cast<char>('0' + tenth);
+}
+
 // A row's time as ns_text gives it without the unit ("50.0"), right-aligned
-// in the time column; the end of the text.
-// The size of the text is carried from row to row in *size, with the
-// bounds its whole part lies in (*low <= whole < *high), since each row's
-// time is mostly as long as the last's.
-[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, int* size_,
-                                                 std::uint64_t* low, std::uint64_t* high) {
+// in the time column; the end of the text.  A time whose digits above the
+// last four are those of the last time written whole takes that row's
+// image and writes its last four digits, point and tenth.
+char* put_whole_row_time(char* p, sca_time t, int time_width, row_time_text& s);
+[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, row_time_text& s) {
+  const std::uint64_t whole = t / 10;
+  if (s.above != 0 && whole / 10000 == s.above) {
+    std::memcpy(p, s.image, sizeof s.image);
+    char* const end = p + s.end;
+    put_last_time_digits(end, static_cast<unsigned>(whole - s.above * 10000),
+                         static_cast<unsigned>(t - whole * 10));
+    return end;
+  }
+  return put_whole_row_time(p, t, time_width, s);
+}
+
+char* put_whole_row_time(char* const row, sca_time t, int time_width, row_time_text& s) {
+  char* p = row;
   std::uint64_t whole = t / 10;
-  int size = *size_;  // the digits, the point and the tenth
-  if (whole >= *high || whole < *low) {
+  int size = s.size;  // the digits, the point and the tenth
+  if (whole >= s.high || whole < s.low) {
     size = 3;
-    *low = 0;
-    *high = 10;
+    s.low = 0;
+    s.high = 10;
     for (std::uint64_t rest = whole; rest >= 10; rest /= 10) {
       ++size;
-      *low = *high;
-      *high *= 10;
+      s.low = s.high;
+      s.high *= 10;
     }
-    *size_ = size;
+    s.size = size;
   }
   // The blanks before the digits: a column of up to 16 characters is filled
   // whole by two word stores (the digits then overwrite its end; a row has
@@ -509,6 +543,15 @@ constexpr digit_pairs kDigitPairs;
     std::memcpy(d, &kDigitPairs.of[2 * first], 2);
   } else {
     *--d = static_cast<char>('0' + first);
+  }
+  // The image for the next rows: a text of at least five digits before
+  // the point within the first 16 bytes (then the column is at most 16
+  // wide, and those bytes hold its blanks and digits).
+  s.above = 0;
+  if (t / 10 >= 10000 && time_width - 2 <= 16 && end - row <= 16) {
+    s.above = t / 100000;
+    std::memcpy(s.image, row, sizeof s.image);
+    s.end = static_cast<std::size_t>(end - row);
   }
   return end;
 }
@@ -764,7 +807,7 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   const bool stepped = w.conv != nullptr && w.conv->quiet_steps >= steps;
   if (stepped) w.conv->quiet_steps -= steps;
   char* p = row_space(w);
-  p = put_row_time(p, t, w.time_width, &w.time_size, &w.time_low, &w.time_high);
+  p = put_row_time(p, t, w.time_width, w.time_text);
   *p++ = '>';
   *p++ = ' ';
   if (!put_list_values(w, w.columns_of[SCA_INPUT], t, last, stepped, &p)) return false;

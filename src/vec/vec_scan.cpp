@@ -251,6 +251,12 @@ bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec
   // ends the row as a comment does, before a word.  Mostly one blank lies
   // before a word.
   for (std::size_t k = 0;; ++k) {
+    // Mostly a space, a word of one character and a blank: taken at once.
+    if (k + 1 < count && q[0] == ' ' && of[q[1]] == kWord && of[q[2]] == kBlank) {
+      out[k] = {reinterpret_cast<const char*>(q + 1), 1, at};
+      q += 2;
+      continue;
+    }
     if (of[*q] == kBlank) {
       at += *q++ == '\n';
       while (of[*q] == kBlank) at += *q++ == '\n';

@@ -718,6 +718,7 @@ sca_error_code insert_in_place(const sca_ctx& ctx, scf_node& node, const trans_p
   tail.set_duration((cut ? at - f.trans_start : tail.duration()) + into_tail);
   std::copy(add.begin(), add.begin() + static_cast<std::ptrdiff_t>(fit), page->entries + n + 1);
   page->count = static_cast<std::uint16_t>(n + fit);
+  page->marks_made = 0;  // the page's look-up marks are made again
   sca_close_trans_page(page);
   auto [first_new, last_new] = more.take();
   const run_size new_size = size_of_run(first_new, nullptr);

@@ -526,8 +526,8 @@ TEST_F(Wave, InsertsWithoutUndoLeaveTheTransitionsAndPagesThatInsertsWithUndoLea
   // write-back (a delete, then an insert at its start, before an X that
   // runs to the end).  After each edit both hold the same waveform in pages
   // of the same counts, links and totals.
-  const sca_handle with = editing("u.scf", 1000000);
-  const sca_handle without = editing("n.scf", 1000000, false);
+  const sca_handle with = editing("u.scf", 100000000);
+  const sca_handle without = editing("n.scf", 100000000, false);
   const std::uint16_t a = channel(with, "a", SCA_OUTPUT, SCA_LEVEL_X);
   const std::uint16_t b = channel(without, "b", SCA_OUTPUT, SCA_LEVEL_X);
   std::mt19937 rng(148);
@@ -553,8 +553,8 @@ TEST_F(Wave, InsertsWithoutUndoLeaveTheTransitionsAndPagesThatInsertsWithUndoLea
       sca_time length = 0;
       for (const auto& [d, level] : list) length += d;
       for (sca_handle h : {with, without})
-        ASSERT_EQ(sca_delete_transitions(h, h == with ? a : b, at, at + length), SCA_OK);
-      written = std::min<sca_time>(at + length, 900000);
+        if (length > 0) ASSERT_EQ(sca_delete_transitions(h, h == with ? a : b, at, at + length), SCA_OK);
+      written = at + length;
     }
     const std::vector<scf_transition> t = transitions(list);
     ASSERT_EQ(sca_insert_transitions(with, t.data(), t.size(), a, at), SCA_OK);

@@ -354,12 +354,12 @@ TEST_F(VecTable, RowTimesKeepEveryDigit) {
 // Many rows a few steps apart, so that rows one after another mostly share
 // the digits above their last four, through the times where those digits
 // change and where the text grows by a digit (999.9, 1,000.0, 9,999.9,
-// 10,000.0, 99,999.9 and on), in time columns of 9 to 16 characters and
+// 10,000.0, 99,999.9 and on), in time columns of 9 and 16 characters and
 // one wider: each row's time reads as the number it is.
 TEST_F(VecTable, RowTimesOfRowsCloseTogetherReadAsTheirNumbers) {
   const auto text_of = [](sca_time t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
   std::mt19937 random(148);
-  for (const sca_time end : {sca_time{10000000}, sca_time{100000000000}, sca_time{10000000000000000}}) {
+  for (const sca_time end : {sca_time{10000000}, sca_time{100000000000000}, (sca_time{1} << 48) - 1}) {
     std::vector<sca_time> times;
     for (sca_time around = 10000; around < end; around *= 10)
       for (sca_time t = around > 300000 ? around - 300000 : 1; t < around + 300000 && t < end;

@@ -649,11 +649,53 @@ sca_error_code sca_copy_runs(sca_handle handle, std::uint16_t id, sca_time from,
 
 // --- The two edits -----------------------------------------------------------------------------------
 
+namespace {
+
+// A delete inside one page that keeps part of the page before it, in a
+// session without undo, done in place: the rest of the page after the
+// interval (copied out first) follows that part, joined as the builder
+// joins a copy of them, with nothing kept for undo.  (The simulator's
+// write-back deletes the start of the X that runs to the file's end.)
+void delete_in_place(const sca_ctx& ctx, scf_node& node, const trans_pos& f, const trans_pos& l,
+                     sca_time from, sca_time to) {
+  scf_trans_page* const page = f.page;
+  const bool cut = from > f.trans_start;
+  const std::size_t n = static_cast<std::size_t>(f.slot) - (cut ? 0 : 1);  // the part before `from`
+  scf_transition rest[SCA_PAGE_TRANSITIONS];
+  const std::size_t rest_count = suffix_of(l, to, rest);
+  const std::uint16_t old_count = page->count;
+  scf_transition& tail = page->entries[n];
+  if (cut) tail.set_duration(from - f.trans_start);
+  std::size_t i = 0;
+  if (rest_count > 0 && rest[0].level == tail.level) {
+    tail.set_duration(tail.duration() + rest[0].duration());
+    i = 1;
+  }
+  std::copy(rest + i, rest + rest_count, page->entries + n + 1);
+  page->count = static_cast<std::uint16_t>(n + rest_count - i);
+  page->duration -= to - from;
+  page->marks_made = 0;  // the page's look-up marks are made again
+  sca_close_trans_page(page);
+  node.transition_count = static_cast<std::uint32_t>(node.transition_count + page->count - old_count);
+  node.duration -= to - from;
+  node.index.valid = false;
+  node.cursor_page = page;
+  node.cursor_time = f.page_start;
+  sca_mark_changed(ctx);
+  sca_widen_interval(*ctx.model, from, to);
+}
+
+}  // namespace
+
 sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_time from, sca_time to) {
   const scf_file_model& m = *ctx.model;
   const trans_pos f = find_trans(m, node, from, true);
   if (f.page == nullptr) return SCA_OK;  // from lies at or beyond the channel's end
   const trans_pos l = walk_pages(f.page, f.page_start, to);
+  if (l.page == f.page && (f.slot > 1 || from > f.trans_start) && !m.undo_enabled) {
+    delete_in_place(ctx, node, f, l, from, to);
+    return SCA_OK;
+  }
   run_builder b;
   run_start start{f.page, f.page_start};
   scf_trans_page* after = nullptr;

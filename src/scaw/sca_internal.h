@@ -47,8 +47,9 @@ inline constexpr int SCA_PAGE_MARKS = SCA_PAGE_TRANSITIONS / SCA_PAGE_MARK_EVERY
 struct alignas(64) scf_trans_page {
   std::uint16_t count = 0;
   // Look-up marks, made by the first look-up in the page (a page in a chain
-  // never changes): marks[k], the start of slot 1 + 18 k from the page's
-  // start, for the marks_made slots the page holds.
+  // changes only by an insert done in place, which drops them): marks[k],
+  // the start of slot 1 + 18 k from the page's start, for the marks_made
+  // slots the page holds.
   std::uint16_t marks_made = 0;
   sca_time marks[SCA_PAGE_MARKS];
   scf_trans_page* prev = nullptr;

@@ -273,7 +273,9 @@ class run_builder {
   }
   void copy(const scf_transition* list, std::size_t n) {
     std::copy(list, list + n, last_->entries + last_->count + 1);
-    for (std::size_t k = 0; k < n; ++k) last_->duration += list[k].duration();
+    sca_time sum = 0;  // summed apart: the page's total could alias the list
+    for (std::size_t k = 0; k < n; ++k) sum += list[k].duration();
+    last_->duration += sum;
     last_->count = static_cast<std::uint16_t>(last_->count + n);
   }
 
@@ -647,11 +649,53 @@ sca_error_code sca_copy_runs(sca_handle handle, std::uint16_t id, sca_time from,
 
 // --- The two edits -----------------------------------------------------------------------------------
 
+namespace {
+
+// A delete inside one page that keeps part of the page before it, in a
+// session without undo, done in place: the rest of the page after the
+// interval (copied out first) follows that part, joined as the builder
+// joins a copy of them, with nothing kept for undo.  (The simulator's
+// write-back deletes the start of the X that runs to the file's end.)
+void delete_in_place(const sca_ctx& ctx, scf_node& node, const trans_pos& f, const trans_pos& l,
+                     sca_time from, sca_time to) {
+  scf_trans_page* const page = f.page;
+  const bool cut = from > f.trans_start;
+  const std::size_t n = static_cast<std::size_t>(f.slot) - (cut ? 0 : 1);  // the part before `from`
+  scf_transition rest[SCA_PAGE_TRANSITIONS];
+  const std::size_t rest_count = suffix_of(l, to, rest);
+  const std::uint16_t old_count = page->count;
+  scf_transition& tail = page->entries[n];
+  if (cut) tail.set_duration(from - f.trans_start);
+  std::size_t i = 0;
+  if (rest_count > 0 && rest[0].level == tail.level) {
+    tail.set_duration(tail.duration() + rest[0].duration());
+    i = 1;
+  }
+  std::copy(rest + i, rest + rest_count, page->entries + n + 1);
+  page->count = static_cast<std::uint16_t>(n + rest_count - i);
+  page->duration -= to - from;
+  page->marks_made = 0;  // the page's look-up marks are made again
+  sca_close_trans_page(page);
+  node.transition_count = static_cast<std::uint32_t>(node.transition_count + page->count - old_count);
+  node.duration -= to - from;
+  node.index.valid = false;
+  node.cursor_page = page;
+  node.cursor_time = f.page_start;
+  sca_mark_changed(ctx);
+  sca_widen_interval(*ctx.model, from, to);
+}
+
+}  // namespace
+
 sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_time from, sca_time to) {
   const scf_file_model& m = *ctx.model;
   const trans_pos f = find_trans(m, node, from, true);
   if (f.page == nullptr) return SCA_OK;  // from lies at or beyond the channel's end
   const trans_pos l = walk_pages(f.page, f.page_start, to);
+  if (l.page == f.page && (f.slot > 1 || from > f.trans_start) && !m.undo_enabled) {
+    delete_in_place(ctx, node, f, l, from, to);
+    return SCA_OK;
+  }
   run_builder b;
   run_start start{f.page, f.page_start};
   scf_trans_page* after = nullptr;
@@ -670,22 +714,103 @@ sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_tim
   return rc;
 }
 
+namespace {
+
+// An insert of one pass inside a channel's page, after a part of that page,
+// in a session without undo, done in place: the runs and the rest of the
+// page (copied out first) follow that part and go on in new pages before
+// the page's successor, laid out and joined as the builder lays out a copy
+// of the whole page with the runs, without copying the part before and
+// with nothing kept for undo.  The new pages are taken before anything is
+// changed.  (A writer that appends to a channel, such as the simulator's
+// results before the X up to the file's end, inserts after most of the
+// channel's last page each time.)
+sca_error_code insert_in_place(const sca_ctx& ctx, scf_node& node, const trans_pos& f,
+                               std::span<const scf_transition> kept, sca_time at, sca_time pass) {
+  scf_trans_page* const page = f.page;
+  const bool cut = at > f.trans_start;
+  const std::size_t n = static_cast<std::size_t>(f.slot) - (cut ? 0 : 1);  // the part before `at`
+  scf_transition rest[SCA_PAGE_TRANSITIONS];
+  const std::size_t rest_count = suffix_of(f, at, rest);
+  std::vector<scf_transition> add;  // what follows the part before `at`
+  add.reserve(kept.size() + rest_count);
+  sca_time into_tail = 0;  // what joins the part's last transition
+  const std::int16_t tail_level = page->entries[n].level;
+  const auto join = [&](const scf_transition* l, std::size_t count) {
+    if (count == 0) return;
+    std::size_t i = 0;
+    if ((add.empty() ? tail_level : add.back().level) == l[0].level) {
+      if (add.empty())
+        into_tail += l[0].duration();
+      else
+        add.back().set_duration(add.back().duration() + l[0].duration());
+      i = 1;
+    }
+    add.insert(add.end(), l + i, l + count);
+  };
+  join(kept.data(), kept.size());
+  join(rest, rest_count);
+  const std::size_t fit = std::min<std::size_t>(add.size(), SCA_PAGE_TRANSITIONS - n);
+  run_builder more;
+  more.append(add.data() + fit, add.size() - fit, false);
+  // Nothing fails from here on.
+  const std::uint16_t old_count = page->count;
+  const sca_time old_duration = page->duration;
+  scf_transition& tail = page->entries[n];
+  tail.set_duration((cut ? at - f.trans_start : tail.duration()) + into_tail);
+  std::copy(add.begin(), add.begin() + static_cast<std::ptrdiff_t>(fit), page->entries + n + 1);
+  page->count = static_cast<std::uint16_t>(n + fit);
+  page->marks_made = 0;  // the page's look-up marks are made again
+  sca_close_trans_page(page);
+  auto [first_new, last_new] = more.take();
+  const run_size new_size = size_of_run(first_new, nullptr);
+  // The part before `at` and the rest keep their length, the runs add the pass.
+  page->duration = old_duration + pass - new_size.duration;
+  if (first_new != nullptr) {
+    scf_trans_page* const after = page->next;
+    page->next = first_new;
+    first_new->prev = page;
+    last_new->next = after;
+    if (after != nullptr) after->prev = last_new;
+  }
+  node.transition_count =
+      static_cast<std::uint32_t>(node.transition_count + page->count + new_size.count - old_count);
+  node.duration = node.duration + page->duration + new_size.duration - old_duration;
+  node.index.valid = false;
+  node.cursor_page = page;
+  node.cursor_time = f.page_start;
+  sca_mark_changed(ctx);
+  sca_widen_interval(*ctx.model, at, at + pass);
+  return SCA_OK;
+}
+
+}  // namespace
+
 sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const scf_transition* list,
                                      std::size_t count, sca_time at, std::size_t repeat) {
   const scf_file_model& m = *ctx.model;
-  std::vector<scf_transition> copy;
-  const std::span<const scf_transition> kept = without_empty(list, count, &copy);
+  // The pass's length, checked as it grows (transitions of no length add
+  // nothing to it), and whether the list holds any of those, which a copy
+  // then leaves out.
   sca_time pass = 0;
-  for (const scf_transition& t : kept) {
-    pass += t.duration();
+  bool has_empty = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    const sca_time d = list[i].duration();
+    has_empty = has_empty || d == 0;
+    pass += d;
     if (pass > SCA_TIME_MAX) return sca_time_overflow("scawvfrm", "sca_insert_trans_root", pass);
   }
+  std::vector<scf_transition> copy;
+  const std::span<const scf_transition> kept =
+      has_empty ? without_empty(list, count, &copy) : std::span<const scf_transition>(list, count);
   if (pass != 0 && repeat > SCA_TIME_MAX / pass)
     return sca_time_overflow("scawvfrm", "sca_insert_trans_root", pass);
   const sca_time end = std::max(sca_node_end(m, node), at);
   if (end + pass * repeat > SCA_TIME_MAX) return sca_time_overflow("scawvfrm", "sca_insert_trans_root", end);
 
   const trans_pos f = find_trans(m, node, at, true);
+  if (f.page != nullptr && (f.slot > 1 || at > f.trans_start) && repeat == 1 && !m.undo_enabled)
+    return insert_in_place(ctx, node, f, kept, at, pass);
   run_builder b;
   // A pattern of one transition joins each repeat to the one before: the
   // repeats are one run of their whole length (an output of X written as a

@@ -377,9 +377,11 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
 // vec_next_pattern_words cuts them, into out, the last of them a row time
 // of digits alone and its ">" (digits of which the value, when they are 19
 // at most, goes into *value).  False, with nothing moved, when a comment,
-// the span's end or a last word of another form comes first.
-bool vec_cut_plain_row(const char** p, std::uint32_t* line, vec_pattern_token* out, std::size_t count,
-                       std::uint64_t* value);
+// the span's end or a last word of another form comes first.  `end` is the
+// span's end (its ";"), before which the text may be read eight bytes at a
+// time.
+bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
+                       std::size_t count, std::uint64_t* value);
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

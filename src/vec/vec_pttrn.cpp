@@ -111,6 +111,7 @@ class word_reader {
     head_ = count_ = 0;
   }
   const char* text() const { return text_; }
+  const char* end() const { return end_; }
   std::uint32_t line() const { return line_; }
   // Moves past words read in place, after give_back(): the text goes on at
   // p on line `line`, and the last word read stood on last_line.
@@ -795,7 +796,7 @@ int vec_read_plain_rows(pattern_state& st, const vec_environment& env, std::vect
   std::uint32_t line = st.words.line();
   std::uint64_t value = 0;
   int r = 1;
-  while (vec_cut_plain_row(&p, &line, row.data(), words + 1, &value)) {
+  while (vec_cut_plain_row(&p, st.words.end(), &line, row.data(), words + 1, &value)) {
     sca_time next = 0;
     if ((st.has_outputs && row[inputs].text() != "=") || !plain_row_time(st, env, row[words], value, &next) ||
         next <= t)

@@ -9,6 +9,7 @@
 // table, from the same place and line.
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -211,8 +212,37 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
   return n;
 }
 
-bool vec_cut_plain_row(const char** p, std::uint32_t* line, vec_pattern_token* out, std::size_t count,
-                       std::uint64_t* value) {
+namespace {
+
+// The number of digits that begin the eight bytes of `word` (the first
+// byte lowest) and their value, when fewer than eight: a byte is a digit
+// when its high half is 3 and adding 6 keeps it so.  A carry out of a byte
+// that is no digit only reaches later bytes, so the first byte that is no
+// digit is found exactly.  0 digits when all eight are digits.
+struct leading_digits {
+  unsigned count = 0;
+  std::uint64_t value = 0;
+};
+leading_digits eight_digits(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+  const std::uint64_t other = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606u) & kHigh) ^ kThrees);
+  if (other == 0) return {};
+  const auto count = static_cast<unsigned>(std::countr_zero(other)) / 8;
+  if (count == 0) return {};
+  // The digits' values moved to the top bytes, zeros before them; then
+  // pairs, fours and the eight joined by multiplying.
+  std::uint64_t v = (word - kThrees) << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+      32;
+  return {count, v};
+}
+
+}  // namespace
+
+bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
+                       std::size_t count, std::uint64_t* value) {
   if (count == 0) return false;
   const auto* q = reinterpret_cast<const unsigned char*>(*p);
   std::uint32_t at = *line;
@@ -221,6 +251,12 @@ bool vec_cut_plain_row(const char** p, std::uint32_t* line, vec_pattern_token* o
   // ends the row as a comment does, before a word.  Mostly one blank lies
   // before a word.
   for (std::size_t k = 0;; ++k) {
+    // Mostly a space, a word of one character and a blank: taken at once.
+    if (k + 1 < count && q[0] == ' ' && of[q[1]] == kWord && of[q[2]] == kBlank) {
+      out[k] = {reinterpret_cast<const char*>(q + 1), 1, at};
+      q += 2;
+      continue;
+    }
     if (of[*q] == kBlank) {
       at += *q++ == '\n';
       while (of[*q] == kBlank) at += *q++ == '\n';
@@ -239,7 +275,18 @@ bool vec_cut_plain_row(const char** p, std::uint32_t* line, vec_pattern_token* o
   // The row time: its digits' value is worked out as they are cut.
   const unsigned char* const start = q;
   std::uint64_t v = 0;
-  for (unsigned digit; (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q) v = v * 10 + digit;
+  leading_digits eight;
+  if (reinterpret_cast<const char*>(q) + 8 <= end) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, q, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) eight = eight_digits(word);
+  }
+  if (eight.count > 0) {
+    v = eight.value;
+    q += eight.count;
+  } else {
+    for (unsigned digit; (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q) v = v * 10 + digit;
+  }
   if (q == start || *q != '>') return false;
   ++q;
   out[count - 1] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
+
+#include <unistd.h>
 
 #include "bigmaths/bm_bigmaths.h"
 #include "genlib/ge_pof.h"
@@ -81,6 +84,20 @@ struct tbl_column {
   const sca_time* next_at = nullptr;
 };
 
+// What a row's time text carries from row to row: the size of the last
+// one and the bounds of its whole part (each row's time is mostly as long
+// as the last's), and the first 16 bytes of the row of the last time
+// written whole, the digits of its whole part above the last four, and
+// where its text ended in the row (above is 0 for none: a time below
+// 1,000.0 or a column wider than 16).
+struct row_time_text {
+  int size = 3;
+  std::uint64_t low = 0, high = 10;
+  std::uint64_t above = 0;
+  char image[16] = {};
+  std::size_t end = 0;
+};
+
 struct tbl_writer {
   int handle = 0;
   vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
@@ -112,9 +129,7 @@ struct tbl_writer {
   // columns' own next changes: a node shown in two groups moves for either,
   // and a column not written keeps no next change of its own.
   bool search_nodes = false;
-  // The size of the last row's time text and the bounds of its whole part.
-  int time_size = 3;
-  std::uint64_t time_low = 0, time_high = 10;
+  row_time_text time_text;
   // Reused from row to row: a group's member levels and a value's text.
   std::vector<std::int16_t> levels;
   std::string value;
@@ -122,6 +137,7 @@ struct tbl_writer {
   std::vector<char> rows;
   std::size_t rows_used = 0;
   std::size_t row_bound = 0;
+  bool write_failed = false;  // a write of rows to the file failed
 
   tbl_node_entry* node(std::uint16_t id) const { return id < nodes.size() ? nodes[id].get() : nullptr; }
   tbl_group_entry* group(std::uint16_t id) const { return id < groups.size() ? groups[id].get() : nullptr; }
@@ -445,25 +461,47 @@ struct digit_pairs {
 };
 constexpr digit_pairs kDigitPairs;
 
+// The last four digits of a time's whole part, its point and its tenth,
+// ending at end.
+[[gnu::always_inline]] inline void put_last_time_digits(char* end, unsigned four, unsigned tenth) {
+  const unsigned high = (four * 5243) >> 19;  // four / 100 for a number below 10,000
+  std::memcpy(end - 6, &kDigitPairs.of[2 * high], 2);
+  std::memcpy(end - 4, &kDigitPairs.of[2 * (four - high * 100)], 2);
+  end[-2] = '.';
+  end[-1] = static_cast<char>('0' + tenth);
+}
+
 // A row's time as ns_text gives it without the unit ("50.0"), right-aligned
-// in the time column; the end of the text.
-// The size of the text is carried from row to row in *size, with the
-// bounds its whole part lies in (*low <= whole < *high), since each row's
-// time is mostly as long as the last's.
-[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, int* size_,
-                                                 std::uint64_t* low, std::uint64_t* high) {
+// in the time column; the end of the text.  A time whose digits above the
+// last four are those of the last time written whole takes that row's
+// image and writes its last four digits, point and tenth.
+char* put_whole_row_time(char* p, sca_time t, int time_width, row_time_text& s);
+[[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, row_time_text& s) {
+  const std::uint64_t whole = t / 10;
+  if (s.above != 0 && whole / 10000 == s.above) {
+    std::memcpy(p, s.image, sizeof s.image);
+    char* const end = p + s.end;
+    put_last_time_digits(end, static_cast<unsigned>(whole - s.above * 10000),
+                         static_cast<unsigned>(t - whole * 10));
+    return end;
+  }
+  return put_whole_row_time(p, t, time_width, s);
+}
+
+char* put_whole_row_time(char* const row, sca_time t, int time_width, row_time_text& s) {
+  char* p = row;
   std::uint64_t whole = t / 10;
-  int size = *size_;  // the digits, the point and the tenth
-  if (whole >= *high || whole < *low) {
+  int size = s.size;  // the digits, the point and the tenth
+  if (whole >= s.high || whole < s.low) {
     size = 3;
-    *low = 0;
-    *high = 10;
+    s.low = 0;
+    s.high = 10;
     for (std::uint64_t rest = whole; rest >= 10; rest /= 10) {
       ++size;
-      *low = *high;
-      *high *= 10;
+      s.low = s.high;
+      s.high *= 10;
     }
-    *size_ = size;
+    s.size = size;
   }
   // The blanks before the digits: a column of up to 16 characters is filled
   // whole by two word stores (the digits then overwrite its end; a row has
@@ -505,6 +543,15 @@ constexpr digit_pairs kDigitPairs;
     std::memcpy(d, &kDigitPairs.of[2 * first], 2);
   } else {
     *--d = static_cast<char>('0' + first);
+  }
+  // The image for the next rows: a text of at least five digits before
+  // the point within the first 16 bytes (then the column is at most 16
+  // wide, and those bytes hold its blanks and digits).
+  s.above = 0;
+  if (t / 10 >= 10000 && time_width - 2 <= 16 && end - row <= 16) {
+    s.above = t / 100000;
+    std::memcpy(s.image, row, sizeof s.image);
+    s.end = static_cast<std::size_t>(end - row);
   }
   return end;
 }
@@ -678,9 +725,25 @@ std::string dont_care(const tbl_writer& w, const tbl_column& c) {
   return std::string(static_cast<std::size_t>(digits_for(static_cast<int>(g.members.size()), g.radix)), 'X');
 }
 
-// Writes the rows kept so far to the file.
+// Writes the rows kept so far to the file.  They go to its descriptor
+// straight from the rows kept, after what the stream holds, instead of
+// being copied through the stream's buffer; a failed write is kept in
+// write_failed and reported as the stream's errors are.
 void flush_rows(tbl_writer& w) {
-  if (w.rows_used > 0) std::fwrite(w.rows.data(), 1, w.rows_used, w.out);
+  if (w.rows_used == 0) return;
+  if (std::fflush(w.out) != 0) w.write_failed = true;
+  const char* p = w.rows.data();
+  std::size_t left = w.rows_used;
+  while (left > 0 && !w.write_failed) {
+    const ssize_t n = ::write(fileno(w.out), p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      w.write_failed = true;
+      break;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
   w.rows_used = 0;
 }
 
@@ -744,7 +807,7 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   const bool stepped = w.conv != nullptr && w.conv->quiet_steps >= steps;
   if (stepped) w.conv->quiet_steps -= steps;
   char* p = row_space(w);
-  p = put_row_time(p, t, w.time_width, &w.time_size, &w.time_low, &w.time_high);
+  p = put_row_time(p, t, w.time_width, w.time_text);
   *p++ = '>';
   *p++ = ' ';
   if (!put_list_values(w, w.columns_of[SCA_INPUT], t, last, stepped, &p)) return false;
@@ -875,7 +938,7 @@ int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path) {
       vec_write_tbl_types(w);
       if (vec_yield(handle) && vec_write_tbl_pattern_title(w) && vec_write_tbl_pattern_body(w)) result = 1;
     }
-    const bool stream_error = std::ferror(w.out) != 0;
+    const bool stream_error = std::ferror(w.out) != 0 || w.write_failed;
     if (std::fclose(w.out) != 0 || stream_error) {
       w.report(VEC_S_CANT_WRITE, tbl_path);
       result = 0;

@@ -517,6 +517,61 @@ TEST_F(Wave, ExchangesOverManyPagesMatchDeleteAndInsertStepByStep) {
   pages_of(h, one);
 }
 
+TEST_F(Wave, EditsWithoutUndoLeaveTheTransitionsAndPagesThatEditsWithUndoLeave) {
+  // The same 800 seeded edits on a channel of a session with undo (each
+  // edit built from a copy of the pages it touches) and on one of a
+  // session without (an edit inside a page after part of it done in
+  // place): inserts of 0 to 300 runs (all four levels, equal neighbours,
+  // zero lengths) at a seam, inside a run, at and past the channel's end;
+  // deletes inside a page, across pages and past the end; and the
+  // simulator's write-back (a delete, then an insert at its start).  After
+  // each edit both hold the same waveform in pages of the same counts,
+  // links and totals.
+  const sca_handle with = editing("u.scf", 100000000);
+  const sca_handle without = editing("n.scf", 100000000, false);
+  const std::uint16_t a = channel(with, "a", SCA_OUTPUT, SCA_LEVEL_X);
+  const std::uint16_t b = channel(without, "b", SCA_OUTPUT, SCA_LEVEL_X);
+  // Channels shorter than the file, so that inserts reach past their end.
+  set_wave(with, a, {{500, SCA_LEVEL_X}});
+  set_wave(without, b, {{500, SCA_LEVEL_X}});
+  std::mt19937 rng(148);
+  const auto runs = [&](std::size_t most) {
+    wave w;
+    for (std::size_t n = rng() % (most + 1); n > 0; --n)
+      w.emplace_back(rng() % 8 == 0 ? 0 : 1 + rng() % 20, rng() % 4);
+    return w;
+  };
+  const auto both = [&](const auto& edit) { return edit(with, a) == SCA_OK && edit(without, b) == SCA_OK; };
+  sca_time written = 0;  // the write-back's time
+  for (int step = 0; step < 800; ++step) {
+    const wave before = wave_of(without, b);
+    sca_time end_now = 0, seam = 0;
+    const std::size_t seam_index = rng() % (before.size() + 1);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      if (i == seam_index) seam = end_now;
+      end_now += before[i].first;
+    }
+    const int kind = static_cast<int>(rng() % 5);
+    const wave list = runs(kind == 0 ? 300 : 100);
+    sca_time length = 0;
+    for (const auto& [d, level] : list) length += d;
+    const sca_time at = kind == 1 ? seam : kind == 2 || kind == 4 ? rng() % (end_now + 50) : written;
+    SCOPED_TRACE(std::to_string(step) + ": kind " + std::to_string(kind) + " at " + std::to_string(at));
+    if (kind >= 3 && length > 0)
+      ASSERT_TRUE(both(
+          [&](sca_handle h, std::uint16_t id) { return sca_delete_transitions(h, id, at, at + length); }));
+    if (kind == 3) written = at + length;
+    const std::vector<scf_transition> t = transitions(list);
+    if (kind != 4)
+      ASSERT_TRUE(both([&](sca_handle h, std::uint16_t id) {
+        return sca_insert_transitions(h, t.data(), t.size(), id, at);
+      }));
+    ASSERT_EQ(wave_of(with, a), wave_of(without, b));
+    ASSERT_EQ(pages_of(with, a), pages_of(without, b));
+  }
+  EXPECT_GT(pages_of(without, b).size(), 20u);
+}
+
 TEST_F(Wave, AnExchangeRefusesWhatDeleteAndInsertRefuse) {
   const sca_handle h = editing("e.scf", 1000);
   const std::uint16_t id = channel(h, "n");

@@ -542,14 +542,17 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       long_rows + " % a comment before the end, long enough to reach across a block of the input %;\n",
       // Rows of plain words are read in bulk; what the bulk reading leaves
       // to the row loop: a time out of order, a bad value, times the time
-      // parser reads (a point, a unit) and one too long, a row short of a
-      // value or of its "=", a last row without words, a comment; and rows
-      // of inputs or outputs alone, without blanks after ">", of a group's
-      // values and of new state names.
+      // parser reads (a point, a unit) and one too long, times of one to nine
+      // digits (leading zeros too), a row short of a value or of its "=", a
+      // last row without words, a comment; and rows of inputs or outputs
+      // alone, without blanks after ">", of a group's values and of new state
+      // names.
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 1 = 1\n15> 0 0 = 0\n30> 1 1 = 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 q = 1\n30> 1 1 = 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20.5> 1 1 = 1\n30> 0 1 = 0\n40ns> 1 1 = 1\n50> 0 0 = 0;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n123456789012345678901> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n0000010> 1 0 = 0\n00000020> 1 1 = 1\n000000030> 0 1 = 0\n1234567> 1 1 = 1\n"
+              "12345678> 0 0 = 0\n123456789> 1 0 = 1\n9> 1 1 = 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 = 1\n30> 1 1 = 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 0\n20> 1 1 = 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20>;\n",

@@ -351,6 +351,40 @@ TEST_F(VecTable, RowTimesKeepEveryDigit) {
   EXPECT_EQ(text.substr(text.find("\n\n") + 2), want + ";\n");
 }
 
+// Many rows a few steps apart, so that rows one after another mostly share
+// the digits above their last four, through the times where those digits
+// change and where the text grows by a digit (999.9, 1,000.0, 9,999.9,
+// 10,000.0, 99,999.9 and on), in time columns of 9 and 16 characters and
+// one wider: each row's time reads as the number it is.
+TEST_F(VecTable, RowTimesOfRowsCloseTogetherReadAsTheirNumbers) {
+  const auto text_of = [](sca_time t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
+  std::mt19937 random(148);
+  for (const sca_time end : {sca_time{10000000}, sca_time{100000000000000}, (sca_time{1} << 48) - 1}) {
+    std::vector<sca_time> times;
+    for (sca_time around = 10000; around < end; around *= 10)
+      for (sca_time t = around > 300000 ? around - 300000 : 1; t < around + 300000 && t < end;
+           t += 1 + random() % 9000)
+        if (times.empty() || t > times.back()) times.push_back(t);
+    std::vector<std::pair<sca_time, int>> levels;
+    sca_time at = 0;
+    for (const sca_time t : times) {
+      levels.push_back({t - at, static_cast<int>(levels.size() % 2)});
+      at = t;
+    }
+    levels.push_back({end - at, static_cast<int>(levels.size() % 2)});
+    channel_file(end, {{"a", SCA_INPUT, levels}});
+    ASSERT_EQ(table(), 1) << end;
+    const std::size_t width = text_of(end).size();
+    std::string want = std::string(width - 3, ' ') + "0.0> 0 \n";
+    for (std::size_t k = 0; k < times.size(); ++k)
+      want += std::string(width - text_of(times[k]).size(), ' ') + text_of(times[k]) + "> " +
+              "01"[(k + 1) % 2] + " \n";
+    want += text_of(end) + "> X \n";
+    const std::string text = body();
+    EXPECT_EQ(text.substr(text.find("\n\n") + 2), want + ";\n") << end;
+  }
+}
+
 // Rows at time 0 and at every transition of a shown node, with each
 // column's value there, for nodes shown alone and in groups whose members
 // move at times of their own (the next row found from the columns), and

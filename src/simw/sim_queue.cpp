@@ -83,20 +83,9 @@ constexpr sim_time kOneMicrosecond = 10000;
 constexpr std::size_t kNamesTextLimit = 255;
 
 // The pool: blocks of headers, each with its array of events, are kept
-// until the run structures are cleared.  Its free headers are in two
-// lists: those that held an input's change, and the others.  The queue
-// holds a window of every input's changes, hundreds of headers of mostly
-// one event each, taken together at a refill and each reached long after;
-// a refill takes the headers that held inputs before
-// (sim_schedule_input_run), so that the few headers the passes of the
-// steps between need, often with many events, are used again while their
-// lines are still cached, and not every header's array grows to the
-// largest pass.  The queue takes from sim_next_free_eheader, else from
-// sim_other_free_eheaders (new_header_of_new_block); these are the other
-// headers and the inputs' ones, swapped while a refill runs.
+// until the run structures are cleared.
 std::vector<sim_event_header*> sim_eheader_pool;
 sim_event_header* sim_next_free_eheader = nullptr;
-sim_event_header* sim_other_free_eheaders = nullptr;
 
 // The header the last event of a later time than the first header's
 // joined: the next one for a later time usually joins it or a header
@@ -116,29 +105,13 @@ int batch_steps_per_yield = 1;
 // this step only when this is the time.
 sim_time copies_moved_at = ~sim_time{0};
 
-// A header of the pool for time when the list the queue takes from is
-// empty (from the other list, else a new block), or null when there is no
-// memory; apart, so that finding a header's place saves no registers for it.
+// A header of the pool for time, or null when there is no memory; a new
+// block of headers is made apart, so that finding a header's place saves
+// no registers for it.
 [[gnu::noinline, gnu::cold]] sim_event_header* new_header_of_new_block(sim_time time) {
-  sim_event_header* h = sim_other_free_eheaders;
-  if (h != nullptr) {
-    sim_other_free_eheaders = h->next;
-    h->end = h->first;
-    h->input = 0;
-    h->clock_copies = 0;
-    h->next = nullptr;
-  } else {
-    h = sim_get_eheader();
-  }
+  sim_event_header* h = sim_get_eheader();
   if (h != nullptr) h->time = time;
   return h;
-}
-
-// Puts a header back on its list of the pool, outside a refill.
-[[gnu::always_inline]] inline void free_header(sim_event_header* header) {
-  sim_event_header*& list = header->input != 0 ? sim_other_free_eheaders : sim_next_free_eheader;
-  header->next = list;
-  list = header;
 }
 
 // Takes h, the pool's first free header, for time, before next.
@@ -1627,7 +1600,8 @@ namespace {
 // when it is next.
 [[gnu::always_inline]] inline void release_first_header(sim_event_header* header,
                                                         const sim_event_header* next) {
-  free_header(header);
+  header->next = sim_next_free_eheader;
+  sim_next_free_eheader = header;
   if (sim_queue_hint == next) sim_queue_hint = nullptr;
 }
 
@@ -1635,7 +1609,8 @@ namespace {
 
 void sim_destroy_event_queue(sim_event_header* header) {
   if (header == nullptr) return;
-  free_header(header);
+  header->next = sim_next_free_eheader;
+  sim_next_free_eheader = header;
   if (sim_queue_hint == header) sim_queue_hint = nullptr;
 }
 
@@ -1698,7 +1673,7 @@ void sim_free_event_pools() {
     sim_free_func(&block);
   }
   std::vector<sim_event_header*>().swap(sim_eheader_pool);
-  sim_next_free_eheader = sim_other_free_eheaders = nullptr;
+  sim_next_free_eheader = nullptr;
   sim_event_list = nullptr;
   old_elist = nullptr;
   sim_queue_hint = nullptr;
@@ -1758,8 +1733,6 @@ std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_
   sim_node_data* const queued = input.queued;
   sim_event_header* header = *previous;
   std::size_t done = 0;
-  // The run's new headers are taken from those that held inputs.
-  std::swap(sim_next_free_eheader, sim_other_free_eheaders);
   for (; done < count; ++done) {
     const sim_time t = changes[done].time & SIM_TIME_MASK;
     sim_event_header* joined = header_after(header, t);
@@ -1770,7 +1743,6 @@ std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_
     joined->input = 1;
     header = joined;
   }
-  std::swap(sim_next_free_eheader, sim_other_free_eheaders);
   if (done > 0) input.projected->projected_level = changes[done - 1].level;
   *previous = header;
   return done;

@@ -2531,10 +2531,13 @@ template <bool counted>
   return apply_to_one_reader_as<false>(header);
 }
 
-// A pass of one event on a node whose one reader is a plain delay, f (most
-// often an input pin's): as apply_to_one_reader_as takes it, kept small so
-// that it saves no registers for the other kinds' evaluation.
-[[gnu::noinline]] int apply_to_one_delay(const sim_event_header* header, const fast_device& f) {
+// A pass of one event on a node whose one reader is a plain delay (most
+// often an input pin's) or a two-input XOR (a counter's sum bit), f: as
+// apply_to_one_reader_as takes it, kept small so that it saves no
+// registers for the other kinds' evaluation.
+template <fast_kind kind>
+[[gnu::noinline]] int apply_to_one_gate(const sim_event_header* header, const fast_device& f) {
+  static_assert(kind == fast_kind::delay || kind == fast_kind::xor_gate);
   const sim_event_cell& c = *header->first;
   sim_node_data* const node = c.data;
   const sim_time now = sim_current_time;
@@ -2544,7 +2547,9 @@ template <bool counted>
   sim_model_data.mode = 0;
   copies_moved_at = now;
   sim_first_active_device = -1;
-  return schedule_if_new(sim_model::z_to_x(f.in[0]->level), f.output_node, now + f.delay, f.out);
+  const logic_level level =
+      kind == fast_kind::delay ? sim_model::z_to_x(f.in[0]->level) : sim_model::xor_of(f.in, 2);
+  return schedule_if_new(level, f.output_node, now + f.delay, f.out);
 }
 
 int apply_to_one_reader(const sim_event_header* header) {
@@ -2552,7 +2557,8 @@ int apply_to_one_reader(const sim_event_header* header) {
   // The table is checked: a node so marked is read by a counted gate.
   if (node->sole_reader == SIM_COUNTED_READERS) return apply_to_counted_reader(header);
   const fast_device& f = fast_table[node->fanout->device];
-  if (f.kind == fast_kind::delay) return apply_to_one_delay(header, f);
+  if (f.kind == fast_kind::delay) return apply_to_one_gate<fast_kind::delay>(header, f);
+  if (f.kind == fast_kind::xor_gate) return apply_to_one_gate<fast_kind::xor_gate>(header, f);
   return apply_to_plain_reader(header);
 }
 

@@ -206,6 +206,34 @@ TEST_F(ChecksTest, OscillationsNameOneNodeOrSeveral) {
                           [](const std::string& r) { return contains(r, "at time 7.5ns on nodes c, b"); }));
 }
 
+TEST_F(ChecksTest, AnOscillationIsCountedAgainOnceTheIntervalAfterEachInputChangeHasPassed) {
+  // osc toggles every 1.0 ns from 3.0 ns to the end, b 0.5 ns after it; a,
+  // read by a wire alone, changes every 10 ns, thousands of times, so that
+  // its changes are refilled many times among the others' events.  Each
+  // time point of osc or b at least 5.0 ns after the last change of an input
+  // counts an oscillation: five of each in every 10 ns of a.  An event of osc
+  // or b taken for an input's would restart the interval and count fewer.
+  netlist(
+      "input en a\noutput b z\nburied osc\nnand osc = en osc delay 10\nwire b = osc delay 5\n"
+      "wire z = a delay 3\n");
+  constexpr sim_time kEnd = 300000, kHalf = 100;
+  stimuli(kEnd, {{"en", SCA_INPUT, steps(0, {20}, kEnd)},
+                 {"a", SCA_INPUT, clock(kHalf, kEnd)},
+                 {"b", SCA_OUTPUT, {}},
+                 {"z", SCA_OUTPUT, {}}});
+  start();
+  ASSERT_EQ(sim_set_oscillation_detection(1, "5.0ns"), 1);
+  EXPECT_EQ(run(), SIM_OK);
+  EXPECT_GT(kEnd / kHalf, 2 * static_cast<sim_time>(sim_inputs_per_channel)) << "several refills";
+  const std::vector<std::string> found = with(messages(), "oscillations were found in all");
+  ASSERT_EQ(found.size(), 1u);
+  const std::size_t words = found[0].find(" oscillations were found");
+  const std::size_t number = found[0].find_last_not_of("0123456789", words - 1) + 1;
+  ASSERT_LT(number, words) << found[0];
+  EXPECT_GE(std::stol(found[0].substr(number, words - number)), 10 * (kEnd / kHalf - 1)) << found[0];
+  EXPECT_EQ(with(messages(), "WSIM26").size(), 2u) << "osc and b, each reported once";
+}
+
 TEST_F(ChecksTest, AZeroDelayOscillationDropsOnlyItsTimePoint) {
   // y = !(en & y) with no delay oscillates while en is 1; en falls again at 20 ns.
   netlist("input en\noutput y z\nnand y = en y\nwire z = en delay 10\n");

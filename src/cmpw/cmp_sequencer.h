@@ -147,6 +147,19 @@ enum cmp_cancel_attempt : int {
   CMP_CANCEL_OFF_AGAIN = 2
 };
 extern int cmp_cancel_attempt;
+// Where a whole compile weighed against the one before it did no better,
+// the compile goes back to the one before, whose runs would come out as
+// they did: only the run that compile ended on runs again, with that
+// run's settings, and the partitioner takes back what it held at that
+// run's start.  Which compile the running run goes back to (0 in any
+// other run): the usual one after the rewrite of parities that cancel,
+// or the one before deep logic was kept as buffers.
+enum cmp_settled_run : int {
+  CMP_SETTLED_RUN_NONE = 0,
+  CMP_SETTLED_RUN_WITHOUT_CANCEL = 1,
+  CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC = 2
+};
+extern int cmp_settled_run_again;
 // Set by the database builder in a run whose netlists include one with a
 // carry or compare chain that the cuts of cmp_chain_attempt change: only
 // then does the partitioner weigh the two forms.

@@ -956,6 +956,43 @@ TEST_F(RidgeParityRuns, TheCompileWithParitiesThatCancelRewrittenIsWeighedAgains
   }
 }
 
+// The compile back to the usual one, after the compile with the rewrite
+// did no better, repeats only the run the usual compile ended on: that
+// run takes back what the partitioner held at its start, and its refusal
+// stands as it would after the usual compile's runs.  Here the usual
+// compile ends on a flattened run refused with fewer cells than the
+// first synthesis (44), while the compile with the rewrite leaves a first
+// synthesis of 36 behind, against which the same flattened run would be
+// larger and go back to the buffers.
+TEST_F(RidgeParityRuns, TheRunBackToTheUsualCompileRepeatsItsLastRunAlone) {
+  struct Run {
+    int registers, attempt, buffers, cancel_attempt, settled;
+    int answer;
+  };
+  const Run runs[] = {
+      {44, MPP_PARITY_FIRST, 1, CMP_CANCEL_OFF, CMP_SETTLED_RUN_NONE, 2},
+      {40, MPP_PARITY_FLATTENED, 0, CMP_CANCEL_OFF, CMP_SETTLED_RUN_NONE, 23},
+      {36, MPP_PARITY_FIRST, 1, CMP_CANCEL_ON, CMP_SETTLED_RUN_NONE, 2},
+      {46, MPP_PARITY_FLATTENED, 0, CMP_CANCEL_ON, CMP_SETTLED_RUN_NONE, 3},
+      {42, MPP_PARITY_FIRST_AGAIN, 1, CMP_CANCEL_ON, CMP_SETTLED_RUN_NONE, 23},
+      {40, MPP_PARITY_FLATTENED, 0, CMP_CANCEL_OFF_AGAIN, CMP_SETTLED_RUN_WITHOUT_CANCEL, 1},
+  };
+  cmp_later_run = 0;
+  for (const Run& run : runs) {
+    SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt) +
+                 ", compile " + std::to_string(run.cancel_attempt));
+    cmp_cancel_attempt = run.cancel_attempt;
+    cmp_settled_run_again = run.settled;
+    EXPECT_EQ(answer(run.registers, run.attempt, run.buffers, 0, 0, 0, 1), run.answer);
+    cmp_later_run = 1;
+  }
+  EXPECT_EQ(gen_report_, 1);
+  cmp_later_run = 0;
+  cmp_cancel_attempt = CMP_CANCEL_OFF;
+  cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
+  mpp_set_parity_attempt(MPP_PARITY_FIRST);
+}
+
 TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {
   ASSERT_EQ(answer(80, MPP_PARITY_FIRST, 1), 5);
   ASSERT_EQ(answer(70, MPP_PARITY_WIDER, 1), 2);

@@ -1085,7 +1085,8 @@ void start_cancel_of_compile() {
 // clockexp_dedicated63 on SL2064J68: the enable pin 'en1' found no pin).  The compile with the
 // rewrite stands where it fits and the first did not, or takes fewer
 // logic cells in the same outcome; else the compile starts once more
-// without it (23), and that one stands (0 after it).  On a tie the usual
+// without it (23), and that one stands (0 after it): only its last run
+// runs again, from what that run started with (start_weighing_of_run).  On a tie the usual
 // compile is kept: the fitter may still add a cell to either
 // (23521876 on BS1064J44: 39 logic cells in both, 40 once the one with
 // the rewrite was fitted).  The rewrite saves

@@ -37,6 +37,7 @@ int cmp_compile_again_flattened = 0;
 int cmp_later_run = 0;
 int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
 int cmp_cancel_attempt = CMP_CANCEL_OFF;
+int cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
 int cmp_netlist_holds_chains = 0;
 int cmp_held_off_level = 1;
 int cmp_held_off_back = 0;
@@ -300,6 +301,61 @@ void write_debug_database() {
   }
 }
 
+// What the runs of a compile request hold from one run to the next (each
+// field is described where compile_again_flattened names it), with the
+// values of a request's first run.
+struct run_sequence {
+  int running = CMP_PARITY_FIRST;
+  int weighed_level = 0;
+  int running_level = 1;
+  int as_built_attempt = CMP_PARITY_FIRST;
+  int as_built_level = 1;
+  bool running_softs = true;
+  bool softs_off = false;
+  bool as_built_softs = true;
+  bool softs_back = false;
+  int softs_back_level = 1;
+  bool running_held = true;
+  bool as_built_held = true;
+  int held_weighed = 0;
+  bool held_back = false;
+  bool running_held_form = false;
+  bool shared_logic = false;
+};
+run_sequence sequence;
+
+// The run a whole compile ended on (with its chains), kept where the
+// compile starts again to weigh another against it; the run back to it
+// repeats that run alone (cmp_settled_run_again).
+struct settled_run {
+  run_sequence sequence;
+  int chain_attempt = CMP_CHAINS_AS_BUILT;
+};
+settled_run usual_compile_run;
+settled_run compile_run_before_shared_logic;
+
+// The run that ended (`ended`) asked for a start again of the whole
+// compile: the run of the compile that compile goes back to, should the
+// start again do no better, is kept; a start again that goes back takes
+// it.  Which compile the next run goes back to (cmp_settled_run_again).
+int keep_or_take_settled_run(int again, const settled_run& ended) {
+  const bool cancel = again == CMP_AGAIN_CANCEL_OTHER;
+  const bool shared = again == CMP_AGAIN_SHARED_LOGIC;
+  if (cancel && cmp_cancel_attempt == CMP_CANCEL_OFF) usual_compile_run = ended;
+  if (shared && !ended.sequence.shared_logic) compile_run_before_shared_logic = ended;
+  if (cancel && cmp_cancel_attempt == CMP_CANCEL_ON) return CMP_SETTLED_RUN_WITHOUT_CANCEL;
+  if (shared && ended.sequence.shared_logic) return CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC;
+  return CMP_SETTLED_RUN_NONE;
+}
+
+// The run back to a settled compile's last run takes its settings.
+void take_settled_run(int settled) {
+  const settled_run& run =
+      settled == CMP_SETTLED_RUN_WITHOUT_CANCEL ? usual_compile_run : compile_run_before_shared_logic;
+  sequence = run.sequence;
+  cmp_chain_attempt = run.chain_attempt;
+}
+
 // The compile again from its first stage, with logic synthesis flattening
 // the operands of parities it kept as buffers in the first run (which made
 // the design larger than its part, or fit on a part where the flattened
@@ -325,46 +381,47 @@ void write_debug_database() {
 // databases deleted; what it showed is not shown again.
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
+  const int settled = keep_or_take_settled_run(again, {sequence, cmp_chain_attempt});
   const bool chains = again == CMP_AGAIN_CHAINS_CUT || again == CMP_AGAIN_CHAINS_BACK;
   // The compile with or without the rewrite of parities that cancel starts
   // as a request's first run does.
   const bool cancel_other = again == CMP_AGAIN_CANCEL_OTHER;
-  static int running = CMP_PARITY_FIRST;
+  int& running = sequence.running;
   // The buffers of the run that fit and had the flattened synthesis
   // weighed against it: the run back to the buffers takes the same.
-  static int weighed_level = 0;
+  int& weighed_level = sequence.weighed_level;
   // The synthesis of parity operands the running run took (its buffer
   // level for logic synthesis), and the one that ended the runs with the
   // chains as built: the run back to those chains takes it at once, since
   // the runs before it would end where they did.
-  static int running_level = 1;
-  static int as_built_attempt = CMP_PARITY_FIRST;
-  static int as_built_level = 1;
+  int& running_level = sequence.running_level;
+  int& as_built_attempt = sequence.as_built_attempt;
+  int& as_built_level = sequence.as_built_level;
   // Whether the running run replaced SOFT buffers by expanders, and
   // whether every run turns that step off (after a first run refused with
   // it); the run back to the chains as built takes what they ended on.
-  static bool running_softs = true;
-  static bool softs_off = false;
-  static bool as_built_softs = true;
+  bool& running_softs = sequence.running_softs;
+  bool& softs_off = sequence.softs_off;
+  bool& as_built_softs = sequence.as_built_softs;
   // Whether the compile went back to its run with the step after the runs
   // without it (once), and the buffer level of that run: the first's, or
   // the one a design that fit with the step took.
-  static bool softs_back = false;
-  static int softs_back_level = 1;
+  bool& softs_back = sequence.softs_back;
+  int& softs_back_level = sequence.softs_back_level;
   // Whether the running run makes registers its data holds at 0 GND: off
   // only in the runs weighed without that rule and the run back to one (and
   // the run back to the chains as built after those); how often this
   // compile's runs with these chains weighed it (at most twice), and
   // whether they went back to it (once).
-  static bool running_held = true;
-  static bool as_built_held = true;
-  static int held_weighed = 0;
-  static bool held_back = false;
-  static bool running_held_form = false;
+  bool& running_held = sequence.running_held;
+  bool& as_built_held = sequence.as_built_held;
+  int& held_weighed = sequence.held_weighed;
+  bool& held_back = sequence.held_back;
+  bool& running_held_form = sequence.running_held_form;
   // Whether synthesis keeps deep logic that several inputs read as
   // buffers: toggled by the start again that asks for it, which begins a
   // compile afresh from its first run, every later run taking the same.
-  static bool shared_logic = false;
+  bool& shared_logic = sequence.shared_logic;
   const bool shared_restart = again == CMP_AGAIN_SHARED_LOGIC;
   if (shared_restart) shared_logic = !shared_logic;
   // The two starts again of the whole compile (with or without shared
@@ -491,18 +548,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_services().ls_allow_shared_logic_buffers(false);
       cmp_services().mpp_set_parity_attempt(CMP_PARITY_FIRST);
       eh_set_repeat_filter(false);
-      running = CMP_PARITY_FIRST;
-      weighed_level = 0;
-      running_level = 1;
-      running_softs = true;
-      running_held = true;
-      held_weighed = 0;
-      held_back = false;
-      running_held_form = false;
-      shared_logic = false;
-      softs_off = false;
-      softs_back = false;
-      softs_back_level = 1;
+      sequence = {};
+      cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_cancel_attempt = CMP_CANCEL_OFF;
       cmp_later_run = 0;
@@ -529,14 +576,16 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   running_level = level;
   running_softs =
       back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
-  cmp_services().ls_allow_xor_operand_buffers(level);
   running_held = !held_form && !back_to_held && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
   running_held_form = held_form;
+  if (settled != CMP_SETTLED_RUN_NONE) take_settled_run(settled);
+  cmp_settled_run_again = settled;
+  cmp_services().ls_allow_xor_operand_buffers(running_level);
   cmp_services().ls_allow_softs_as_expanders(running_softs);
   cmp_services().ls_allow_xor_cancel(cmp_cancel_attempt == CMP_CANCEL_ON);
   cmp_services().ps_allow_held_registers(running_held);
   cmp_services().ls_allow_shared_logic_buffers(shared_logic);
-  cmp_services().mpp_set_parity_attempt(attempt);
+  cmp_services().mpp_set_parity_attempt(running);
   eh_set_repeat_filter(true);
   cmp_do_compile(window, compile_mode, node);
 }

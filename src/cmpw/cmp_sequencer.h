@@ -86,11 +86,13 @@ extern int stop_after_simnet;
 // again from its first run with that logic kept as buffers, for every run
 // that follows; where those runs end refused with no fewer cells, it
 // starts once more without them, and that result stands
-// (CMP_AGAIN_SHARED_LOGIC, both ways).
+// (CMP_AGAIN_SHARED_LOGIC, both ways; once more is the last run of the
+// compile before them alone, cmp_settled_run_again).
 // Where the compile's outcome is settled and a synthesis of it would have rewritten parities whose
 // operands cancel, the whole compile starts again from its first run with
 // that rewrite, and once more without it where that did no better, which
-// then stands (CMP_AGAIN_CANCEL_OTHER, with cmp_cancel_attempt).
+// then stands (CMP_AGAIN_CANCEL_OTHER, with cmp_cancel_attempt; once more
+// is the last run of the usual compile alone, cmp_settled_run_again).
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -139,14 +141,28 @@ enum cmp_chain_attempt : int {
 extern int cmp_chain_attempt;
 // Whether synthesis rewrites parities whose operands cancel in this
 // compile: not in the first (the usual compile), in the one weighed
-// against it, and not once more after that one did no better.  Each is a
-// whole compile with every run of the others above.
+// against it, and not once more after that one did no better.  The first
+// two are whole compiles with every run of the others above; the last
+// repeats the first's last run alone (cmp_settled_run_again).
 enum cmp_cancel_attempt : int {
   CMP_CANCEL_OFF = 0,
   CMP_CANCEL_ON = 1,
   CMP_CANCEL_OFF_AGAIN = 2
 };
 extern int cmp_cancel_attempt;
+// Where a whole compile weighed against the one before it did no better,
+// the compile goes back to the one before, whose runs would come out as
+// they did: only the run that compile ended on runs again, with that
+// run's settings, and the partitioner takes back what it held at that
+// run's start.  Which compile the running run goes back to (0 in any
+// other run): the usual one after the rewrite of parities that cancel,
+// or the one before deep logic was kept as buffers.
+enum cmp_settled_run : int {
+  CMP_SETTLED_RUN_NONE = 0,
+  CMP_SETTLED_RUN_WITHOUT_CANCEL = 1,
+  CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC = 2
+};
+extern int cmp_settled_run_again;
 // Set by the database builder in a run whose netlists include one with a
 // carry or compare chain that the cuts of cmp_chain_attempt change: only
 // then does the partitioner weigh the two forms.

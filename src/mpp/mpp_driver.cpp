@@ -942,6 +942,58 @@ mpp_shared_logic_state shared_logic;
 
 constexpr int kAgainSharedLogic = 25;
 
+// What the partitioner weighs across the runs of one compile, as a run
+// starts.  A run that repeats the last run of a settled compile
+// (cmp_settled_run_again) takes back what that run started with, so that
+// it comes out as it did without the runs before it.
+struct run_weighing {
+  int parity_attempt;
+  int first_synthesis_cells;
+  int wider_refused_cells;
+  mpp_refused_forms refused_forms;
+  int weighed_synthesis_cells;
+  mpp_form_weighing forms;
+  int first_near_cells;
+  bool as_built_takes_pairs;
+  chains_outcome chains_as_built;
+  int flattened_fit_cells;
+  softs_runs softs;
+};
+
+run_weighing weighing_now() {
+  return {
+      parity_attempt, first_synthesis_cells, wider_refused_cells,  refused_forms,   weighed_synthesis_cells,
+      forms,          first_near_cells,      as_built_takes_pairs, chains_as_built, flattened_fit_cells,
+      softs};
+}
+
+void take_weighing(const run_weighing& w) {
+  parity_attempt = w.parity_attempt;
+  first_synthesis_cells = w.first_synthesis_cells;
+  wider_refused_cells = w.wider_refused_cells;
+  refused_forms = w.refused_forms;
+  weighed_synthesis_cells = w.weighed_synthesis_cells;
+  forms = w.forms;
+  first_near_cells = w.first_near_cells;
+  as_built_takes_pairs = w.as_built_takes_pairs;
+  chains_as_built = w.chains_as_built;
+  flattened_fit_cells = w.flattened_fit_cells;
+  softs = w.softs;
+}
+
+// The running run's start, and the starts of the last runs of the usual
+// compile (without the rewrite of parities that cancel) and of the compile
+// before deep logic was kept as buffers, kept as each starts the other.
+run_weighing run_start;
+run_weighing usual_compile_start;
+run_weighing before_shared_logic_start;
+
+void start_weighing_of_run() {
+  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) take_weighing(usual_compile_start);
+  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) take_weighing(before_shared_logic_start);
+  run_start = weighing_now();
+}
+
 void start_shared_logic_of_compile() {
   if (!cmp_later_run) shared_logic = {};
 }
@@ -992,8 +1044,10 @@ int shared_logic_end(bool fits, bool checked = false) {
   if (fits && !shared_logic.with) return 0;
   if (!fits && pins_over_part()) return 0;
   if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
+  const bool with_before = shared_logic.with;
   const int again = mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(),
                                           mpp_chip_of(1)->cap.mcells, ls_shared_logic_buffers_possible);
+  if (again != 0 && !with_before) before_shared_logic_start = run_start;
   if (again != 0) softs = {};
   return again;
 }
@@ -1031,7 +1085,8 @@ void start_cancel_of_compile() {
 // clockexp_dedicated63 on SL2064J68: the enable pin 'en1' found no pin).  The compile with the
 // rewrite stands where it fits and the first did not, or takes fewer
 // logic cells in the same outcome; else the compile starts once more
-// without it (23), and that one stands (0 after it).  On a tie the usual
+// without it (23), and that one stands (0 after it): only its last run
+// runs again, from what that run started with (start_weighing_of_run).  On a tie the usual
 // compile is kept: the fitter may still add a cell to either
 // (23521876 on BS1064J44: 39 logic cells in both, 40 once the one with
 // the rewrite was fitted).  The rewrite saves
@@ -1049,6 +1104,7 @@ int cancel_settled(bool fits) {
     if (!cancel.possible || fits) return 0;
     cancel.fits = fits;
     cancel.cells = cells;
+    usual_compile_start = run_start;
     return 23;
   }
   const bool better = fits != cancel.fits ? fits : cells < cancel.cells;
@@ -1102,6 +1158,7 @@ int mpp() {
   start_softs_of_compile();
   start_shared_logic_of_compile();
   start_cancel_of_compile();
+  start_weighing_of_run();
   mpp_ok_to_report_status = 0;
   if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));

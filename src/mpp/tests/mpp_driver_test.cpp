@@ -956,6 +956,73 @@ TEST_F(RidgeParityRuns, TheCompileWithParitiesThatCancelRewrittenIsWeighedAgains
   }
 }
 
+// The compile back to the one before, after a compile weighed against it
+// (parities that cancel rewritten, or deep logic kept as buffers) did no
+// better, repeats only the run that compile ended on: that run takes back
+// what the partitioner held at its start, and its refusal stands as it
+// would after all the runs before it (gen_report_).  In the first
+// sequence the first compile ends on a flattened run refused with fewer
+// cells than its first synthesis (44), while the weighed compile leaves a
+// first synthesis of 36 behind, against which the same flattened run
+// would be larger and go back to the buffers (3).  In the second it ends
+// on the run back to the buffers, which taken as a first run would ask
+// for them flattened (2).
+TEST_F(RidgeParityRuns, TheRunBackToASettledCompileRepeatsItsLastRunAlone) {
+  struct Run {
+    int registers, attempt, buffers;
+    int answer;  // 0: the start again of the whole compile
+  };
+  struct Sequence {
+    std::vector<Run> first, weighed;
+    Run last;  // the first compile's last run, repeated
+  };
+  const Sequence sequences[] = {
+      {{{44, MPP_PARITY_FIRST, 1, 2}, {40, MPP_PARITY_FLATTENED, 0, 0}},
+       {{36, MPP_PARITY_FIRST, 1, 2}, {46, MPP_PARITY_FLATTENED, 0, 3}, {42, MPP_PARITY_FIRST_AGAIN, 1, 0}},
+       {40, MPP_PARITY_FLATTENED, 0, 1}},
+      {{{44, MPP_PARITY_FIRST, 1, 2}, {48, MPP_PARITY_FLATTENED, 0, 3}, {44, MPP_PARITY_FIRST_AGAIN, 1, 0}},
+       {{44, MPP_PARITY_FIRST, 1, 2}, {48, MPP_PARITY_FLATTENED, 0, 3}, {46, MPP_PARITY_FIRST_AGAIN, 1, 0}},
+       {44, MPP_PARITY_FIRST_AGAIN, 1, 1}},
+  };
+  struct Kind {
+    const char* name;
+    int cancel, shared;  // trees the rewrite would change, deep logic synthesis could keep
+    int again;           // the start again of the whole compile
+    int settled;         // the compile the run back goes back to
+  };
+  const Kind kinds[] = {
+      {"parities that cancel rewritten", 1, 0, 23, CMP_SETTLED_RUN_WITHOUT_CANCEL},
+      {"deep logic kept as buffers", 0, 2, 25, CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC},
+  };
+  for (const Kind& kind : kinds) {
+    const bool cancel = kind.settled == CMP_SETTLED_RUN_WITHOUT_CANCEL;
+    ls_shared_logic_buffers_possible = kind.shared;
+    auto run_compile = [&](const std::vector<Run>& runs, int cancel_attempt) {
+      for (const Run& run : runs) {
+        SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt));
+        cmp_cancel_attempt = cancel_attempt;
+        EXPECT_EQ(answer(run.registers, run.attempt, run.buffers, 0, 0, 0, kind.cancel),
+                  run.answer != 0 ? run.answer : kind.again);
+        cmp_later_run = 1;
+      }
+    };
+    for (const Sequence& sequence : sequences) {
+      SCOPED_TRACE(std::string(kind.name) + ", last run attempt " + std::to_string(sequence.last.attempt));
+      cmp_later_run = 0;
+      run_compile(sequence.first, CMP_CANCEL_OFF);
+      run_compile(sequence.weighed, cancel ? CMP_CANCEL_ON : CMP_CANCEL_OFF);
+      cmp_settled_run_again = kind.settled;
+      run_compile({sequence.last}, cancel ? CMP_CANCEL_OFF_AGAIN : CMP_CANCEL_OFF);
+      EXPECT_EQ(gen_report_, 1);
+      cmp_later_run = 0;
+      cmp_cancel_attempt = CMP_CANCEL_OFF;
+      cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
+      mpp_set_parity_attempt(MPP_PARITY_FIRST);
+    }
+    ls_shared_logic_buffers_possible = 0;
+  }
+}
+
 TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {
   ASSERT_EQ(answer(80, MPP_PARITY_FIRST, 1), 5);
   ASSERT_EQ(answer(70, MPP_PARITY_WIDER, 1), 2);

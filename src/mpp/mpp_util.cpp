@@ -306,15 +306,26 @@ namespace {
 // the cells that read the pin back.
 using readback = std::vector<int>;
 
+// The cell whose output the pin's data is, the pin's own where it holds
+// logic; 0 for none.
+int driver_of_pin(int pin) {
+  const mpp_cell_t* c = mpp_cell[pin];
+  if (c->mcells > 0) return pin;
+  const std::int32_t s = DB_ABS(mpp_signal_of_equation(mpp_rdf(c->rdf_id)->input_eqs[0]));
+  if (!mpp_is_rdf(s)) return 0;
+  const int cell = mpp_rdf(s)->index;
+  return cell > 0 && cell <= mpp_cell_count && mpp_cell[cell]->rdf_id == s ? cell : 0;
+}
+
 std::vector<readback> readbacks_of_chip(int chip) {
   std::vector<readback> found;
   const mpp_chip* ch = mpp_chip_of(chip);
   for (int m = 0; m < ch->cells.count; ++m) {
-    const mpp_cell_t* c = mpp_cell[ch->cells.items[m]];
-    const int driver = c->dualio_cell;
-    if (driver <= 0 || driver > mpp_cell_count || (c->rdf_bits & RDFOUT) ||
-        !(mpp_cell[driver]->rdf_bits & RDFOUT))
-      continue;
+    const int pin = ch->cells.items[m];
+    const mpp_cell_t* c = mpp_cell[pin];
+    if ((c->rdf_bits & (RDFIO | RDFOUT)) != (RDFIO | RDFOUT)) continue;
+    const int driver = driver_of_pin(pin);
+    if (driver == 0) continue;
     readback r{driver};
     for (int k = 0; k < c->outputs.count; ++k) {
       const int o = c->outputs.items[k];

@@ -1573,48 +1573,6 @@ const char* const kMultiLevel =
 
 const Stimulus kClocked{{"CLK"}, {}};
 // A part of each product-term family.
-// A parity of seven that a pin reads whole and every register kind reads
-// beside one of its own signals: K (R) of the JK and SR registers, the
-// enables of the enabled ones.
-constexpr const char* kRegistersBesideParity = R"(SUBDESIGN top
-(
-  clk, a, b, c, d, e, f, g : INPUT;
-  y, qj, qs, qe, qd, qt : OUTPUT;
-)
-VARIABLE
-  n0 : NODE;
-  rj : JKFF;
-  rs : SRFF;
-  re : JKFFE;
-  rd : DFFE;
-  rt : TFFE;
-BEGIN
-  n0 = a $ b $ c $ d $ e $ f $ g;
-  y = n0;
-  rj.clk = clk;
-  rj.j = n0;
-  rj.k = a;
-  rs.clk = clk;
-  rs.s = n0;
-  rs.r = b;
-  re.clk = clk;
-  re.j = n0;
-  re.k = c;
-  re.ena = d;
-  rd.clk = clk;
-  rd.d = n0;
-  rd.ena = e;
-  rt.clk = clk;
-  rt.t = n0;
-  rt.ena = f;
-  qj = rj.q;
-  qs = rs.q;
-  qe = re.q;
-  qd = rd.q;
-  qt = rt.q;
-END;
-)";
-
 // 63 registers and a bidirectional pin whose read-back 33 of them read.
 constexpr const char* kReadbackOnFullPart = R"(SUBDESIGN top
 (
@@ -2529,12 +2487,13 @@ const Case kCases[] = {
     // output-enable pin is oe0's) made 65: the form counts the relay and
     // the compile goes on to every tree's buffers.
     {"an enable's relay counted in the part's size", "enable_relay62", nullptr, {}, {kBS1064J44}, "", 62},
-    // On Basalt each register's pair became a sum over the parity beside
+    // On Basalt each register's pair became a sum over its parity beside
     // that signal, where the partitioner's rebuild built the parity again
-    // over its other signals: 19 logic cells.  The parity is a buffer the
-    // registers read, and the design takes 8, as multi-level synthesis.
-    {"every register kind beside a shared parity's own signals", "top", kRegistersBesideParity, kClocked,
-     {kBS1064J44}, "", 8},
+    // over its other signals: 46 logic cells.  With every tree's buffers,
+    // weighed near the part's size, the parities are buffers the registers
+    // read, and the design takes 24 (multi-level synthesis 22).
+    {"every register kind beside a shared parity's own signals", "register_kinds24", nullptr, kClocked,
+     {kBS1064J44}, "", 24},
     // A read-back that more cells read than a row holds beside its driver
     // takes a relay on a full part too: the partitioner counts it, and the
     // refusal names the pin with both figures.

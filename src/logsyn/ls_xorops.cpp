@@ -387,6 +387,24 @@ std::int32_t parity_at(std::int32_t reg, int k) {
   return is_gate(s) && op_of(s, &inverted) == LS_TOK_XOR ? s : 0;
 }
 
+// Whether r is the whole function of an input of a primitive other than
+// `reg` (through buffer gates): a cell of its own there whatever `reg`
+// does.
+bool whole_function_beside(std::int32_t r, std::int32_t reg) {
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (id == reg || !db_is_valid_record(id) || is_gate(id)) continue;
+    const int n = ls_max_sources(ls_record_type(id));
+    for (int k = 0; k < n; ++k) {
+      std::int32_t s = DB_ABS(ls_source(id, k));
+      bool inverted = false;
+      while (is_gate(s) && op_of(s, &inverted) == kPassThrough) s = DB_ABS(ls_source(s, 0));
+      if (s == r) return true;
+    }
+  }
+  return false;
+}
+
 // A register's rewrite (J & !Q # !K & Q, D & ENA # Q & !ENA) puts the
 // parity at the top of one input under AND and OR beside the functions of
 // the others: where those read some of the parity's signals, the rebuild
@@ -400,7 +418,8 @@ void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, std::s
     if (k < inputs && rewritten_under_and_or(reg, k)) slots.push_back(k);
   for (int k : slots) {
     const std::int32_t p = parity_at(reg, k);
-    if (p == 0 || kept->count(p) != 0 || !may_take_soft(p, true, sizes) || smaller(sizes->of(p)) <= cell)
+    if (p == 0 || kept->count(p) != 0 || !may_take_soft(p, true, sizes) || smaller(sizes->of(p)) <= cell ||
+        !whole_function_beside(p, reg))
       continue;
     std::set<std::int32_t> seen, inside, beside;
     leaves_of(p, 0, &seen, &inside);
@@ -438,6 +457,12 @@ std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double ce
       if (std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; }))
         kept.insert(p);
     }
+  return kept;
+}
+
+// The parities of keep_rewritten_parities over every register.
+std::set<std::int32_t> rewritten_parities(Sizes* sizes, double cell) {
+  std::set<std::int32_t> kept;
   const std::int32_t last = db_get_last_record();
   for (std::int32_t id = DB_FIRST_ID; id < last; ++id)
     if (db_is_valid_record(id) && !is_gate(id)) keep_rewritten_parities(id, sizes, cell, &kept);
@@ -1067,6 +1092,16 @@ int ls_keep_xor_operands() {
   }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  // The parities a register's rewrite puts beside their own signals are
+  // buffers only with every tree's buffers: as buffers they saved cells in
+  // 22 of 1,002 Basalt designs of registers and latches and cost one to
+  // four in 11 (the partitioner's rebuild of the flattened sum shared
+  // their cells with other logic), so the usual run counts them among the
+  // wider buffers, for the partitioner to weigh that run.
+  const std::set<std::int32_t> rewritten = rewritten_parities(&sizes, cell);
+  for (std::int32_t r : rewritten)
+    if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_wider_buffers_possible;
+  if (every_tree()) kept.insert(rewritten.begin(), rewritten.end());
   // Shared parities read by other parities are buffers only with every
   // tree's buffers (level 2), which a design refused with the usual ones
   // is synthesised with: where the partitioner's rebuild finds the

@@ -1573,6 +1573,32 @@ const char* const kMultiLevel =
 
 const Stimulus kClocked{{"CLK"}, {}};
 // A part of each product-term family.
+// 63 registers and a bidirectional pin whose read-back 33 of them read.
+constexpr const char* kReadbackOnFullPart = R"(SUBDESIGN top
+(
+  clk, din, ein, oe : INPUT;
+  y, z : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  r[32..0] : DFF;
+  s[29..0] : DFF;
+  d : DFF;
+BEGIN
+  r[].clk = clk;
+  s[].clk = clk;
+  d.clk = clk;
+  d.d = din $ s[29].q;
+  io = TRI(d.q, oe);
+  r[0].d = io $ ein;
+  r[32..1].d = r[31..0].q $ io;
+  s[0].d = ein;
+  s[29..1].d = s[28..0].q;
+  y = r[32].q;
+  z = s[28].q;
+END;
+)";
+
 const std::vector<Part> kOneOfEachFamily = {kBW0610D24, kRG1064J84, kSL2128J84, kBS1064J44};
 
 // The inputs of the buses held high but for one cycle in 64, so that wide
@@ -2461,6 +2487,20 @@ const Case kCases[] = {
     // output-enable pin is oe0's) made 65: the form counts the relay and
     // the compile goes on to every tree's buffers.
     {"an enable's relay counted in the part's size", "enable_relay62", nullptr, {}, {kBS1064J44}, "", 62},
+    // On Basalt each register's pair became a sum over its parity beside
+    // that signal, where the partitioner's rebuild built the parity again
+    // over its other signals: 46 logic cells.  With every tree's buffers,
+    // weighed near the part's size, the parities are buffers the registers
+    // read, and the design takes 24 (multi-level synthesis 22).
+    {"every register kind beside a shared parity's own signals", "register_kinds24", nullptr, kClocked,
+     {kBS1064J44}, "", 24},
+    // A read-back that more cells read than a row holds beside its driver
+    // takes a relay on a full part too: the partitioner counts it, and the
+    // refusal names the pin with both figures.
+    {"a read-back's relay on a full part", "top", kReadbackOnFullPart, kClocked, {kBS1064J44},
+     "Error: The read-back of bidirectional pin 'io' has 33 readers, more than the 31 cells its driver's row holds "
+     "beside the driver, and reaches the other rows only through a logic cell: with it the design needs 65 logic "
+     "cells, but the part has 64"},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0

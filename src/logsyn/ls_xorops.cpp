@@ -54,6 +54,7 @@
 #include <utility>
 #include <vector>
 
+#include "genlib/ge_devname.h"
 #include "logsyn/ls_internal.h"
 
 namespace {
@@ -300,6 +301,24 @@ std::set<std::int32_t> in_wide_slots(Support* support, bool every) {
   return wide;
 }
 
+// Whether the register's data pair is rewritten as a sum over the
+// function at its input `k` and the register's own output: on a
+// product-term macrocell without an XOR with that output (Basalt), J and K
+// (S and R) become J & !Q # !K & Q, and where the macrocell has no clock
+// enable, the data and the enable of an enabled register become
+// D & ENA # Q & !ENA (ls_regeq.cpp).
+bool rewritten_under_and_or(std::int32_t reg, int k) {
+  if (ls_ddf.hdr.MaxExp <= 0 || (ls_slot_value(1, 4) & 0x19) != 0) return false;
+  const int type = ls_record_type(reg);
+  if ((type == DBRT_JKFFE || type == DBRT_SRFFE) && (k == 0 || k == 1)) return true;
+  if (type != DBRT_DFFE && type != DBRT_JKFFE && type != DBRT_TFFE && type != DBRT_SRFFE) return false;
+  // The enable input takes the constant VCC alone (Basalt), or none.
+  const bool no_enable_input = (ls_slot_value(5, 4) & ~0x2) == 0 ||
+                               (ge_port_table_is_complete(&ls_ddf) && ge_port_terms(&ls_ddf, 5) <= 0);
+  const std::int32_t enable = DB_ABS(ls_source(reg, 5));
+  return no_enable_input && enable >= DB_FIRST_ID && (k == 0 || k == 5);
+}
+
 // The records an AND or OR gate of `wide` reads, directly or through
 // buffer gates that one reads: where the walk flattens them together with
 // other logic into a function the partitioner's rebuild does not take.
@@ -360,6 +379,60 @@ std::set<std::int32_t> parities_under_and_or(std::int32_t root) {
   return found;
 }
 
+// The parity at the top of the function at input k of a register, else 0.
+std::int32_t parity_at(std::int32_t reg, int k) {
+  std::int32_t s = DB_ABS(ls_source(reg, k));
+  bool inverted = false;
+  while (is_gate(s) && op_of(s, &inverted) == kPassThrough) s = DB_ABS(ls_source(s, 0));
+  return is_gate(s) && op_of(s, &inverted) == LS_TOK_XOR ? s : 0;
+}
+
+// Whether r is the whole function of an input of a primitive other than
+// `reg` (through buffer gates): a cell of its own there whatever `reg`
+// does.
+bool whole_function_beside(std::int32_t r, std::int32_t reg) {
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (id == reg || !db_is_valid_record(id) || is_gate(id)) continue;
+    const int n = ls_max_sources(ls_record_type(id));
+    for (int k = 0; k < n; ++k) {
+      std::int32_t s = DB_ABS(ls_source(id, k));
+      bool inverted = false;
+      while (is_gate(s) && op_of(s, &inverted) == kPassThrough) s = DB_ABS(ls_source(s, 0));
+      if (s == r) return true;
+    }
+  }
+  return false;
+}
+
+// A register's rewrite (J & !Q # !K & Q, D & ENA # Q & !ENA) puts the
+// parity at the top of one input under AND and OR beside the functions of
+// the others: where those read some of the parity's signals, the rebuild
+// finds no class there either (a parity J of 7 signals beside K, one of
+// them, was built again over the other 6 in 3 cells more), and the parity
+// becomes a buffer as below.
+void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, std::set<std::int32_t>* kept) {
+  const int inputs = ls_max_sources(ls_record_type(reg));
+  std::vector<int> slots;
+  for (int k : {0, 1, 5})
+    if (k < inputs && rewritten_under_and_or(reg, k)) slots.push_back(k);
+  for (int k : slots) {
+    const std::int32_t p = parity_at(reg, k);
+    if (p == 0 || kept->count(p) != 0 || !may_take_soft(p, true, sizes) || smaller(sizes->of(p)) <= cell ||
+        !whole_function_beside(p, reg))
+      continue;
+    std::set<std::int32_t> seen, inside, beside;
+    leaves_of(p, 0, &seen, &inside);
+    for (int j : slots) {
+      if (j == k) continue;
+      seen.clear();
+      leaves_of(DB_ABS(ls_source(reg, j)), 0, &seen, &beside);
+    }
+    if (std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; }))
+      kept->insert(p);
+  }
+}
+
 // Parities of the function of a primitive input that the partitioner's
 // rebuild takes (mpp_pre_xor.cpp) but cannot find there: the rebuild finds
 // the classes of signals the function depends on only through their
@@ -384,6 +457,15 @@ std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double ce
       if (std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; }))
         kept.insert(p);
     }
+  return kept;
+}
+
+// The parities of keep_rewritten_parities over every register.
+std::set<std::int32_t> rewritten_parities(Sizes* sizes, double cell) {
+  std::set<std::int32_t> kept;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id)
+    if (db_is_valid_record(id) && !is_gate(id)) keep_rewritten_parities(id, sizes, cell, &kept);
   return kept;
 }
 
@@ -1010,6 +1092,16 @@ int ls_keep_xor_operands() {
   }
   const std::set<std::int32_t> hidden = hidden_parities(&support, &sizes, cell);
   kept.insert(hidden.begin(), hidden.end());
+  // The parities a register's rewrite puts beside their own signals are
+  // buffers only with every tree's buffers: as buffers they saved cells in
+  // 22 of 1,002 Basalt designs of registers and latches and cost one to
+  // four in 11 (the partitioner's rebuild of the flattened sum shared
+  // their cells with other logic), so the usual run counts them among the
+  // wider buffers, for the partitioner to weigh that run.
+  const std::set<std::int32_t> rewritten = rewritten_parities(&sizes, cell);
+  for (std::int32_t r : rewritten)
+    if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_wider_buffers_possible;
+  if (every_tree()) kept.insert(rewritten.begin(), rewritten.end());
   // Shared parities read by other parities are buffers only with every
   // tree's buffers (level 2), which a design refused with the usual ones
   // is synthesised with: where the partitioner's rebuild finds the

@@ -156,7 +156,8 @@ int mpp_fit_precheck(int chip, char** text) {
   const char* name = c->pof_name;
   // The relays are the fitter's cells: counted for the fit, not in the
   // partition's own cells (the status adds the fitter's cells itself).
-  const int extra = mpp_extra_mcell_count(chip) + mpp_basalt_enable_relays(chip);
+  const int extra =
+      mpp_extra_mcell_count(chip) + mpp_basalt_enable_relays(chip) + mpp_basalt_readback_relays(chip);
   if (c->mcells_used + extra > cap.mcells) return mpp_check_failed(text, MPP_E_MCELLS, name, c->mcells_used + extra, cap.mcells);
   if (c->pterms_used + extra * mpp_pterms_per_cell > cap.pterms)
     return mpp_check_failed(text, MPP_E_PTERMS, name, c->pterms_used + extra * mpp_pterms_per_cell, cap.pterms);

@@ -252,13 +252,35 @@ std::int32_t enable_input_pin(const mpp_cell_t* c) {
   return (b & RDFINP) && !(b & RDFIO) ? s : 0;
 }
 
+// Whether the user put the cell's pin on a global output-enable pin of the
+// chip's part.
+bool on_global_enable_pin(const mpp_cell_t* c, int chip) {
+  const ddf* d = mpp_chip_of(chip)->device;
+  if (d == nullptr || d->vp == nullptr) return false;
+  const mpp_assign_list& a = c->assign;
+  for (int k = 0; k < a.count; ++k) {
+    const int v = a.vpins[k];
+    if (a.chips[k] == chip && v > 0 && v <= d->hdr.VPNum && (d->vp[v].mask & GE_VP_GOE)) return true;
+  }
+  return false;
+}
+
+// The cell of an RDF, 0 where none has it.
+int cell_of_rdf(std::int32_t rdf) {
+  for (int k = 1; k <= mpp_cell_count; ++k)
+    if (mpp_cell[k] != nullptr && mpp_cell[k]->rdf_id == rdf) return k;
+  return 0;
+}
+
 }  // namespace
 
 // On Basalt an output enable from an input pin reaches the pins from a
 // global output-enable pin or through a logic cell the fitter adds: the
 // enable pins beyond the part's global output-enable pins, and those of
 // global clocks, clears and presets (which sit on their own dedicated
-// pins), each take a macrocell.
+// pins), each take a macrocell.  A pin the user put on a global
+// output-enable pin keeps it, clock or not, and leaves the others one
+// global pin fewer.
 int mpp_basalt_enable_relays(int chip) {
   if (!(mpp_family_flags() & kBasalt) || chip < 1 || chip > mpp_chips_used.count) return 0;
   std::vector<std::int32_t> pins;
@@ -267,10 +289,123 @@ int mpp_basalt_enable_relays(int chip) {
     const std::int32_t e = enable_input_pin(mpp_cell[k]);
     if (e != 0 && std::find(pins.begin(), pins.end(), e) == pins.end()) pins.push_back(e);
   }
-  int others = 0, globals = 0;
-  for (std::int32_t e : pins)
-    ++((mpp_rdf(e)->rdf_bits & (RDFCLK | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE)) ? globals : others);
-  return globals + std::max(0, others - mpp_chip_of(chip)->cap.gl_oe);
+  int others = 0, globals = 0, placed = 0;
+  for (std::int32_t e : pins) {
+    const int cell = cell_of_rdf(e);
+    if (cell != 0 && on_global_enable_pin(mpp_cell[cell], chip))
+      ++placed;
+    else
+      ++((mpp_rdf(e)->rdf_bits & (RDFCLK | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE)) ? globals : others);
+  }
+  return globals + std::max(0, others - std::max(0, mpp_chip_of(chip)->cap.gl_oe - placed));
+}
+
+namespace {
+
+// A Basalt bidirectional pin's read-back: the cell driving the pin, then
+// the cells that read the pin back.
+using readback = std::vector<int>;
+
+// The cell whose output the pin's data is, the pin's own where it holds
+// logic; 0 for none.
+int driver_of_pin(int pin) {
+  const mpp_cell_t* c = mpp_cell[pin];
+  if (c->mcells > 0) return pin;
+  const std::int32_t s = DB_ABS(mpp_signal_of_equation(mpp_rdf(c->rdf_id)->input_eqs[0]));
+  if (!mpp_is_rdf(s)) return 0;
+  const int cell = mpp_rdf(s)->index;
+  return cell > 0 && cell <= mpp_cell_count && mpp_cell[cell]->rdf_id == s ? cell : 0;
+}
+
+std::vector<readback> readbacks_of_chip(int chip) {
+  std::vector<readback> found;
+  const mpp_chip* ch = mpp_chip_of(chip);
+  for (int m = 0; m < ch->cells.count; ++m) {
+    const int pin = ch->cells.items[m];
+    const mpp_cell_t* c = mpp_cell[pin];
+    if ((c->rdf_bits & (RDFIO | RDFOUT)) != (RDFIO | RDFOUT)) continue;
+    const int driver = driver_of_pin(pin);
+    if (driver == 0) continue;
+    readback r{driver};
+    for (int k = 0; k < c->outputs.count; ++k) {
+      const int o = c->outputs.items[k];
+      if (o > 0 && o <= mpp_cell_count && mpp_cell[o]->mcells > 0 &&
+          std::find(r.begin(), r.end(), o) == r.end())
+        r.push_back(o);
+    }
+    if (r.size() > 1) found.push_back(std::move(r));
+  }
+  return found;
+}
+
+bool shares_cell(const std::vector<int>& a, const std::vector<int>& b) {
+  return std::any_of(a.begin(), a.end(), [&](int x) { return std::find(b.begin(), b.end(), x) != b.end(); });
+}
+
+// Read-backs that share a cell keep their cells in one row: the chains of
+// them, each the indexes of its read-backs and the cells they hold.
+struct readback_chain {
+  std::vector<std::size_t> members;
+  std::vector<int> cells;
+};
+
+std::vector<readback_chain> chains_of(const std::vector<readback>& readbacks) {
+  std::vector<readback_chain> chains;
+  for (std::size_t i = 0; i < readbacks.size(); ++i) {
+    readback_chain joined{{i}, readbacks[i]};
+    for (auto at = chains.begin(); at != chains.end();) {
+      if (!shares_cell(at->cells, joined.cells)) {
+        ++at;
+        continue;
+      }
+      joined.members.insert(joined.members.end(), at->members.begin(), at->members.end());
+      for (int x : at->cells)
+        if (std::find(joined.cells.begin(), joined.cells.end(), x) == joined.cells.end())
+          joined.cells.push_back(x);
+      at = chains.erase(at);
+    }
+    chains.push_back(std::move(joined));
+  }
+  return chains;
+}
+
+// The read-back of most cells in the first chain that holds more cells
+// than a row; readbacks.size() where every chain fits a row.
+std::size_t readback_over_row(const std::vector<readback>& readbacks, std::size_t row_cells) {
+  for (const readback_chain& chain : chains_of(readbacks)) {
+    if (chain.cells.size() <= row_cells) continue;
+    return *std::max_element(chain.members.begin(), chain.members.end(), [&](std::size_t a, std::size_t b) {
+      return readbacks[a].size() < readbacks[b].size();
+    });
+  }
+  return readbacks.size();
+}
+
+}  // namespace
+
+// On Basalt a bidirectional pin's read-back enters its own row alone, so
+// the pin's driver and readers share a row unless a logic cell the fitter
+// adds relays the read-back onto a column line.  A read-back of more cells
+// than a row holds takes a relay whether or not the part has a macrocell
+// left for it, and so does one read-back of each chain of them (sharing
+// cells) that holds more than a row, until every chain fits: the one of
+// most cells, as the fitter takes them.
+int mpp_basalt_readback_relays(int chip) {
+  if (!(mpp_family_flags() & kBasalt) || chip < 1 || chip > mpp_chips_used.count) return 0;
+  const ddf* d = mpp_chip_of(chip)->device;
+  if (d == nullptr) return 0;
+  const auto row_cells = static_cast<std::size_t>(std::max(0, d->aux_hdr.columns * d->hdr.MaxMC));
+  std::vector<readback> left;
+  int relays = 0;
+  for (readback& r : readbacks_of_chip(chip)) {
+    if (r.size() > row_cells)
+      ++relays;
+    else
+      left.push_back(std::move(r));
+  }
+  for (std::size_t k; (k = readback_over_row(left, row_cells)) < left.size(); ++relays)
+    left.erase(left.begin() + k);
+  return relays;
 }
 
 int mpp_extra_mcell_count(int chip) {

@@ -25,6 +25,8 @@ struct Design {
   // The enable of a tri-state output `data` (0 for none).
   std::int32_t enable = 0;
   std::vector<std::int32_t> kept;
+  // Primitives besides the output that the copy as written makes wires.
+  std::vector<std::int32_t> wires;
 };
 
 // The SOFT buffers the database holds.
@@ -216,6 +218,19 @@ std::int32_t words_unequal(Design* d, std::size_t bits, bool as_terms, bool shar
     d->data = make_gate(DBRT_OR2,
                         {d->data, make_gate(DBRT_AND2, {make_gate(DBRT_OR2, {ne, d->in[17]}), d->in[18]})});
   return ne;
+}
+
+// A parity of seven that a register of `type` reads at its data input,
+// beside `beside` at its K (or R) or its enable, and the output reads
+// whole where `shared` (else the output reads i20); the register drives an
+// output of its own.  Returns the parity.
+std::int32_t parity_read_by_register(Design* d, int type, std::int32_t beside, bool shared = true) {
+  const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+  const bool second = type == DBRT_JKFFE || type == DBRT_SRFFE;
+  const std::int32_t reg = make_gate(type, {p, second ? beside : 0, d->in[23], 0, 0, second ? 0 : beside});
+  d->wires = {reg, make_gate(DBRT_OUTPUT, {reg})};
+  d->data = shared ? p : d->in[20];
+  return p;
 }
 
 const Case kCases[] = {
@@ -434,6 +449,35 @@ const Case kCases[] = {
      [](Design* d) { words_unequal(d, 2, true, true); }},
     {"an inequality two gates read, Ridge", ls_test::kRidge,
      [](Design* d) { words_unequal(d, 4, true, true); }},
+    // A register's data pair rewritten as a sum over its inputs and its
+    // own output (J & !Q # !K & Q on Basalt, whose macrocells have no XOR;
+    // D & ENA # Q & !ENA where they have no clock enable) puts a parity J
+    // or D under AND and OR beside K or the enable: where that reads one
+    // of the parity's signals, the partitioner's rebuild finds no class
+    // there and built the parity again over the others, beside the cell
+    // the output reading it whole needs anyway.  With every tree's buffers
+    // the parity becomes a buffer; the usual run leaves it (and counts it
+    // for the partitioner to weigh the other), and so does every run
+    // beside other signals, where no other input reads the parity whole, or
+    // where the macrocell's XOR takes Q (Ridge).
+    {"a parity J beside its own signal at K, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0])}; }, 2},
+    {"a parity S beside its own signal at R, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_SRFFE, d->in[3])}; }, 2},
+    {"a parity D beside its own signal enabling the register, Basalt", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_DFFE, d->in[0])}; }, 2},
+    {"a parity T beside its own signal enabling the register, the trees' buffers alone", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_TFFE, d->in[0])}; }, 4},
+    {"a parity J beside its own signal at K, the usual buffers", ls_test::kBasalt,
+     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0]); }},
+    {"a parity J beside another signal at K, Basalt", ls_test::kBasalt,
+     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[10]); }, 2},
+    {"a parity D beside another signal enabling the register, Basalt", ls_test::kBasalt,
+     [](Design* d) { parity_read_by_register(d, DBRT_DFFE, d->in[10]); }, 2},
+    {"a parity J the register alone reads beside its own signal, Basalt", ls_test::kBasalt,
+     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], false); }, 2},
+    {"a parity J beside its own signal at K, Ridge", ls_test::kRidge,
+     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0]); }, 2},
     // An XOR of two signals is two expanders in the enable's term, which
     // take no macrocell.
     {"a parity of two enabling an output, Ridge", ls_test::kRidge,
@@ -465,6 +509,7 @@ TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
   Design source = build(GetParam());
   db_change_type(source.out, DBRT_WIRE);
   if (source.enable != 0) db_change_type(source.data, DBRT_WIRE);
+  for (std::int32_t w : source.wires) db_change_type(w, DBRT_WIRE);
   begin();
   ls_can_do_auto_soft_insert = 1;
   ls_allow_xor_operand_buffers(GetParam().level);

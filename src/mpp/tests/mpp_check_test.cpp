@@ -13,11 +13,12 @@ using mpp_test::texts;
 
 class MppCheck : public mpp_test::Env {
  public:
+  explicit MppCheck(int family = ls_test::kRidge) : Env(family) {}
   // A model of one chip on `part` and room for cells made by hand.
-  void chip_on(const char* part_name) {
+  void chip_on(const char* part_name, int room = 64) {
     part(part_name, "top");
     init_model();
-    auto* bigger = mpp_calloc_of<mpp_cell_t*>(mpp_cell_count + 64);
+    auto* bigger = mpp_calloc_of<mpp_cell_t*>(mpp_cell_count + room);
     for (int k = 0; k <= mpp_cell_count; ++k) bigger[k] = mpp_cell[k];
     mpp_free_func(&mpp_cell);
     mpp_cell = bigger;
@@ -87,6 +88,132 @@ const PrecheckCase kPrecheckCases[] = {
 };
 
 class MppPrecheck : public MppCheck, public testing::WithParamInterface<PrecheckCase> {};
+
+// Basalt chips whose fitter adds relay cells: the check counts them.
+class MppBasaltCheck : public MppCheck {
+ public:
+  MppBasaltCheck() : MppCheck(ls_test::kBasalt) {}
+  // A member of chip 1 (one macrocell) placed on the chip, as the
+  // partition leaves its cells.
+  int on_chip(std::uint32_t bits = RDFMC) {
+    const int cell = member(1, 1, bits);
+    mpp_assign_list& a = mpp_cell[cell]->assign;
+    a.count = 1;
+    a.chips[0] = 1;
+    return cell;
+  }
+  // Members up to `total` macrocells.
+  void fill_to(int total) {
+    while (mpp_chip_of(1)->mcells_used < total) on_chip();
+  }
+  // A bidirectional pin driven by a new member, read back by `readers`
+  // new members and by `also`.
+  void bidir(int readers, const std::vector<int>& also = {}) {
+    const int driver = on_chip();
+    const std::int32_t io = rdf("io", RDFPIN | RDFOUT | RDFINP | RDFIO);
+    R(io)->input_eqs[0] = eq({{mpp_cell[driver]->rdf_id}});
+    const int pin = add_cell(io);
+    connect(pin, {driver});
+    mpp_add_member(1, pin);
+    for (int k = 0; k < readers; ++k) connect(on_chip(), {pin});
+    for (int cell : also) connect(cell, {pin});
+  }
+  // An output enabled by input pin `pin`, placed on the chip.
+  void enabled_by(std::int32_t pin) {
+    const int out = on_chip(RDFMC | RDFPIN | RDFOUT);
+    R(mpp_cell[out]->rdf_id)->input_eqs[10] = eq({{pin}});
+  }
+  // An input pin of the chip, on the part's global output-enable pin where
+  // `on_goe`.
+  std::int32_t input_pin(std::uint32_t bits, bool on_goe) {
+    const std::int32_t pin = rdf("pin", RDFPIN | RDFINP | bits);
+    const int cell = add_cell(pin);
+    mpp_assign_list& a = mpp_cell[cell]->assign;
+    a.count = 1;
+    a.chips[0] = 1;
+    const ddf* d = mpp_chip_of(1)->device;
+    for (int v = 1; on_goe && v <= d->hdr.VPNum; ++v)
+      if (d->vp[v].mask & GE_VP_GOE) a.vpins[0] = v;
+    return pin;
+  }
+};
+
+struct BasaltCase {
+  const char* what;
+  std::function<void(MppBasaltCheck&)> build;
+  const char* text;
+};
+
+void PrintTo(const BasaltCase& p, std::ostream* out) { *out << p.what; }
+
+// A BS1064J44 row holds 32 cells: a read-back whose driver and readers are
+// more takes a relay, full part or not, and so does one read-back of a
+// chain of them sharing cells that holds more than a row.  An enable pin
+// takes a relay beyond the one global output-enable pin, or where it is a
+// global clock's pin, unless the user put it on the global output-enable
+// pin, which it then keeps.
+const BasaltCase kBasaltCases[] = {
+    {"a read-back of 31 readers beside its driver fills a row",
+     [](MppBasaltCheck& t) {
+       t.bidir(31);
+       t.fill_to(64);
+     },
+     ""},
+    {"a read-back of 32 readers takes a relay",
+     [](MppBasaltCheck& t) {
+       t.bidir(32);
+       t.fill_to(64);
+     },
+     "Chip 'top' needs 65 logic cells, but its part has 64"},
+    {"two read-backs sharing a reader hold more than a row",
+     [](MppBasaltCheck& t) {
+       const int shared = t.on_chip();
+       t.bidir(20, {shared});
+       t.bidir(15, {shared});
+       t.fill_to(64);
+     },
+     "Chip 'top' needs 65 logic cells, but its part has 64"},
+    {"two read-backs apart each fit a row",
+     [](MppBasaltCheck& t) {
+       t.bidir(20);
+       t.bidir(15);
+       t.fill_to(64);
+     },
+     ""},
+    {"a clock pin enabling outputs takes a relay",
+     [](MppBasaltCheck& t) {
+       t.enabled_by(t.input_pin(RDFCLK, false));
+       t.fill_to(64);
+     },
+     "Chip 'top' needs 65 logic cells, but its part has 64"},
+    {"a clock pin the user put on the global output-enable pin keeps it",
+     [](MppBasaltCheck& t) {
+       t.enabled_by(t.input_pin(RDFCLK, true));
+       t.fill_to(64);
+     },
+     ""},
+    {"an enable pin beside one the user put on the global output-enable pin takes a relay",
+     [](MppBasaltCheck& t) {
+       t.enabled_by(t.input_pin(RDFCLK, true));
+       t.enabled_by(t.input_pin(0, false));
+       t.fill_to(64);
+     },
+     "Chip 'top' needs 65 logic cells, but its part has 64"},
+};
+
+class MppBasaltPrecheck : public MppBasaltCheck, public testing::WithParamInterface<BasaltCase> {};
+
+TEST_P(MppBasaltPrecheck, CountsTheRelaysTheFitterAdds) {
+  const BasaltCase& c = GetParam();
+  chip_on("BS1064J44", 160);
+  c.build(*this);
+  EXPECT_EQ(precheck_text(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MppBasaltPrecheck, testing::ValuesIn(kBasaltCases),
+                         [](const testing::TestParamInfo<BasaltCase>& info) {
+                           return mpp_test::case_name(info.param.what);
+                         });
 
 TEST_P(MppPrecheck, ReportsTheFirstFailingTestAndIssuesNothing) {
   const PrecheckCase& c = GetParam();

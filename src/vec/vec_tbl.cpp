@@ -769,7 +769,7 @@ void flush_rows(tbl_writer& w) {
 [[gnu::noinline]] void make_row_space(tbl_writer& w) {
   const std::size_t whole = std::min(w.rows_used, w.rows_to_chunk_end);
   write_rows(w, whole);
-  std::memmove(w.rows.data(), w.rows.data() + whole, w.rows_used - whole);
+  if (w.rows_used > whole) std::memmove(w.rows.data(), w.rows.data() + whole, w.rows_used - whole);
   w.rows_used -= whole;
   const off_t at = ::lseek(fileno(w.out), 0, SEEK_CUR);
   w.rows_to_chunk_end = kRowsChunk - (at > 0 ? static_cast<std::size_t>(at) % kRowsChunk : 0);

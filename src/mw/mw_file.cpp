@@ -6,11 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "mw/mw_build.h"
 
@@ -33,34 +34,83 @@ unsigned entry_attributes(const char* name, const struct stat& status) {
   return attrib;
 }
 
-// Closes the descriptor it is given, the last reference to a replaced file.
-void* release_replaced_file(void* descriptor) {
-  ::close(static_cast<int>(reinterpret_cast<std::intptr_t>(descriptor)));
-  return nullptr;
-}
-
 // Under AddressSanitizer a thread's start and end take the checker's
 // allocator locks; a process forked meanwhile (a test's death test) inherits
 // them held and hangs in the leak check at its exit.  There the descriptor
 // is closed at once.
 constexpr bool kReleaseThread = !mw_address_sanitizer;
 
-// Closes the descriptor on a detached thread; at once where none starts.
+// The descriptors of replaced files waiting to be closed, and the one thread
+// that closes them.  The thread is started at the first replaced file and
+// kept for the life of the process, so that a run replacing several files
+// starts one thread, not one a file.  A forked child has no such thread
+// (only the caller of fork is copied), and the lock it inherited may be
+// held: the process that started the thread is kept, and a child of it
+// closes its replaced files at once.
+struct release_queue {
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t waiting = PTHREAD_COND_INITIALIZER;
+  std::vector<int> descriptors;
+  std::atomic<pid_t> owner{0};
+};
+
+// Never destroyed: the thread may still wait on it while the process exits.
+release_queue& the_release_queue() {
+  static release_queue* queue = new release_queue;
+  return *queue;
+}
+
+// Waits for descriptors and closes them, the last references to replaced files.
+void* release_replaced_files(void* given) {
+  release_queue& queue = *static_cast<release_queue*>(given);
+  std::vector<int> taken;
+  pthread_mutex_lock(&queue.lock);
+  for (;;) {
+    while (queue.descriptors.empty()) pthread_cond_wait(&queue.waiting, &queue.lock);
+    taken.swap(queue.descriptors);
+    pthread_mutex_unlock(&queue.lock);
+    for (const int fd : taken) ::close(fd);
+    taken.clear();
+    pthread_mutex_lock(&queue.lock);
+  }
+  return nullptr;
+}
+
+// Starts the closing thread of this process; false when none starts.
+// Called with the queue locked.
+bool start_release_thread(release_queue& queue) {
+  pthread_attr_t attributes;
+  if (pthread_attr_init(&attributes) != 0) return false;
+  pthread_t thread;
+  const bool started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
+                       pthread_create(&thread, &attributes, release_replaced_files, &queue) == 0;
+  pthread_attr_destroy(&attributes);
+  if (started) queue.owner = ::getpid();
+  return started;
+}
+
+// Hands the descriptor to the closing thread; closes it at once where no
+// thread runs or none starts.
 void release_in_background(int fd) {
   if (!kReleaseThread) {
     ::close(fd);
     return;
   }
-  pthread_attr_t attributes;
-  bool started = false;
-  if (pthread_attr_init(&attributes) == 0) {
-    pthread_t thread;
-    started = pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED) == 0 &&
-              pthread_create(&thread, &attributes, release_replaced_file,
-                             reinterpret_cast<void*>(static_cast<std::intptr_t>(fd))) == 0;
-    pthread_attr_destroy(&attributes);
+  release_queue& queue = the_release_queue();
+  const pid_t self = ::getpid();
+  const pid_t owner = queue.owner.load();
+  if (owner != 0 && owner != self) {
+    ::close(fd);
+    return;
   }
-  if (!started) ::close(fd);
+  pthread_mutex_lock(&queue.lock);
+  const bool running = queue.owner.load() == self || start_release_thread(queue);
+  if (running) {
+    queue.descriptors.push_back(fd);
+    pthread_cond_signal(&queue.waiting);
+  }
+  pthread_mutex_unlock(&queue.lock);
+  if (!running) ::close(fd);
 }
 
 }  // namespace

@@ -33,7 +33,8 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // --- Replacing a file ------------------------------------------------------------
 
 // Renames from over to, as rename does: 0, or -1 with errno.  The file that
-// to named is let go on a thread of its own: the system frees its blocks
+// to named is let go on a thread kept for that (one a process, started at
+// the first replaced file): the system frees its blocks
 // when the last reference to it goes, and on a file system that discards
 // freed blocks that waits for the disk, which the caller need not do.  (Not
 // in builds with AddressSanitizer, whose locks a forked process could

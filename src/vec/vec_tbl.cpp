@@ -137,6 +137,10 @@ struct tbl_writer {
   std::vector<char> rows;
   std::size_t rows_used = 0;
   std::size_t row_bound = 0;
+  // Where the chunk of rows being kept ends (from the front of rows), and
+  // that plus row_bound: a row that starts before the end ends before this.
+  std::size_t rows_to_chunk_end = 0;
+  std::size_t rows_limit = 0;
   bool write_failed = false;  // a write of rows to the file failed
 
   tbl_node_entry* node(std::uint16_t id) const { return id < nodes.size() ? nodes[id].get() : nullptr; }
@@ -725,15 +729,21 @@ std::string dont_care(const tbl_writer& w, const tbl_column& c) {
   return std::string(static_cast<std::size_t>(digits_for(static_cast<int>(g.members.size()), g.radix)), 'X');
 }
 
-// Writes the rows kept so far to the file.  They go to its descriptor
-// straight from the rows kept, after what the stream holds, instead of
-// being copied through the stream's buffer; a failed write is kept in
-// write_failed and reported as the stream's errors are.
-void flush_rows(tbl_writer& w) {
-  if (w.rows_used == 0) return;
+// Rows go to the file in chunks that end at multiples of kRowsChunk in it
+// (the first, after the header, at the first such multiple).  The system
+// keeps a file written so in large pages; chunks ending anywhere leave it
+// in small ones, each taken, written back and freed on its own, which took
+// about twice the system time to write and replace the table file.
+constexpr std::size_t kRowsChunk = std::size_t{1} << 18;
+
+// Writes the first count bytes of the rows kept to the file.  They go to
+// its descriptor straight from the rows kept, after what the stream holds,
+// instead of being copied through the stream's buffer; a failed write is
+// kept in write_failed and reported as the stream's errors are.
+void write_rows(tbl_writer& w, std::size_t count) {
   if (std::fflush(w.out) != 0) w.write_failed = true;
   const char* p = w.rows.data();
-  std::size_t left = w.rows_used;
+  std::size_t left = count;
   while (left > 0 && !w.write_failed) {
     const ssize_t n = ::write(fileno(w.out), p, left);
     if (n < 0 && errno == EINTR) continue;
@@ -744,20 +754,34 @@ void flush_rows(tbl_writer& w) {
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+}
+
+// Writes all the rows kept to the file.
+void flush_rows(tbl_writer& w) {
+  if (w.rows_used == 0) return;
+  write_rows(w, w.rows_used);
   w.rows_used = 0;
 }
 
-// Writes the rows kept when one more might not fit, making room for it.
+// Makes room for one more row: once the rows kept reach the next chunk's
+// end, the chunk is written and the part of a row past its end moved to the
+// front.  (Also at the first row, which finds the header's end.)
 [[gnu::noinline]] void make_row_space(tbl_writer& w) {
-  constexpr std::size_t kRowsKept = std::size_t{1} << 16;
-  flush_rows(w);
-  if (w.rows.size() < std::max(kRowsKept, w.row_bound)) w.rows.resize(std::max(kRowsKept, w.row_bound));
+  const std::size_t whole = std::min(w.rows_used, w.rows_to_chunk_end);
+  write_rows(w, whole);
+  if (w.rows_used > whole) std::memmove(w.rows.data(), w.rows.data() + whole, w.rows_used - whole);
+  w.rows_used -= whole;
+  const off_t at = ::lseek(fileno(w.out), 0, SEEK_CUR);
+  w.rows_to_chunk_end = kRowsChunk - (at > 0 ? static_cast<std::size_t>(at) % kRowsChunk : 0);
+  w.rows_limit = w.rows_to_chunk_end + w.row_bound;
+  if (w.rows.size() < kRowsChunk + w.row_bound) w.rows.resize(kRowsChunk + w.row_bound);
 }
 
-// Room for one more row in the rows kept, written out first when full (at
-// every row: the test inline, the writing apart).
+// Room for one more row in the rows kept, a chunk written out first when
+// full (at every row: the test inline, the writing apart).  The rows kept
+// before a row end at most row_bound past the chunk's end.
 inline char* row_space(tbl_writer& w) {
-  if (w.rows_used + w.row_bound > w.rows.size()) make_row_space(w);
+  if (w.rows_used + w.row_bound > w.rows_limit) make_row_space(w);
   return w.rows.data() + w.rows_used;
 }
 

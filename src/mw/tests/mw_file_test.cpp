@@ -2,6 +2,7 @@
 // directory search, wildcard names and path split/join.
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -114,17 +115,18 @@ TEST(MwFileTest, ReplacingAFileIsARename) {
   }
 }
 
+int open_descriptors() {
+  int n = 0;
+  DIR* d = opendir("/proc/self/fd");
+  while (readdir(d) != nullptr) ++n;
+  closedir(d);
+  return n;
+}
+
 // Each replaced file is let go: the descriptors held for them are all
 // closed soon after.
 TEST(MwFileTest, ReplacedFilesAreLetGo) {
   qls_test::TempDir dir;
-  auto open_descriptors = [] {
-    int n = 0;
-    DIR* d = opendir("/proc/self/fd");
-    while (readdir(d) != nullptr) ++n;
-    closedir(d);
-    return n;
-  };
   const int before = open_descriptors();
   for (int i = 0; i < 40; ++i) {
     qls_test::write_file(dir.file("t"), std::string(static_cast<std::size_t>(i) * 1000, 'x'));
@@ -136,6 +138,33 @@ TEST(MwFileTest, ReplacedFilesAreLetGo) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(open_descriptors(), before);
   EXPECT_EQ(qls_test::read_file(dir.file("t")), "new");
+}
+
+// A child forked after the parent's files were let go has no thread of the
+// parent's to close its own: each file it replaces is let go all the same
+// (its descriptor closed by the time the call returns, the new file in
+// place), and the parent's own replacing goes on.
+TEST(MwFileTest, ForkedChildLetsGoOfReplacedFiles) {
+  qls_test::TempDir dir;
+  const auto replace = [&dir](const std::string& old_text) {
+    qls_test::write_file(dir.file("t"), old_text);
+    qls_test::write_file(dir.file("s"), "new");
+    return mw_replace_file(dir.file("s").c_str(), dir.file("t").c_str()) == 0 &&
+           qls_test::read_file(dir.file("t")) == "new";
+  };
+  ASSERT_TRUE(replace("parent's"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int before = open_descriptors();
+    bool ok = true;
+    for (int i = 0; i < 5 && ok; ++i) ok = replace("child's") && open_descriptors() == before;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_TRUE(replace("parent's again"));
 }
 
 TEST(MwFileTest, WildcardNames) {

@@ -2,6 +2,9 @@
 // title and the rows, the values of groups and state machines, the
 // refusals that leave no file, and a table file read back as a vector file.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -454,21 +457,29 @@ TEST_F(VecTable, RowsComeAtEveryChangeOfAShownNode) {
 
 // A table of megabytes, its rows written in many flushes: every row, in
 // order, once.
-TEST_F(VecTable, ALongTableKeepsEveryRowAcrossItsBuffers) {
+// An output q changing at random from 0 to 10,000,000 (1,000,000.0 ns),
+// and in want the rows it makes, without the last.
+node long_output(std::string* want) {
   std::mt19937 random(11);
   constexpr sca_time kEnd = 10000000;
   node n{"q", SCA_OUTPUT, {}};
-  std::string want;
   sca_time at = 0;
   int level = 0;
   while (at < kEnd) {
     const std::string time = std::to_string(at / 10) + "." + std::to_string(at % 10);
-    want += std::string(9 - time.size(), ' ') + time + "> = " + "01"[level] + " \n";
+    *want += std::string(9 - time.size(), ' ') + time + "> = " + "01"[level] + " \n";
     const sca_time d = std::min<sca_time>(kEnd - at, 1 + random() % 60);
     n.levels.push_back({d, level});
     at += d;
     level ^= 1;
   }
+  return n;
+}
+
+TEST_F(VecTable, ALongTableKeepsEveryRowAcrossItsBuffers) {
+  constexpr sca_time kEnd = 10000000;
+  std::string want;
+  const node n = long_output(&want);
   ASSERT_GT(want.size(), std::size_t{5} << 20);
   channel_file(kEnd, {n});
   ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
@@ -477,6 +488,38 @@ TEST_F(VecTable, ALongTableKeepsEveryRowAcrossItsBuffers) {
   ASSERT_EQ(all.size(), rows + want.size() + std::string("1000000.0> = X \n;\n").size());
   EXPECT_TRUE(all.compare(rows, want.size(), want) == 0);
   EXPECT_EQ(all.substr(rows + want.size()), "1000000.0> = X \n;\n");
+}
+
+// A write that fails (the file size limit reached, in the header, in the
+// first chunk of rows, at a chunk's end, or in a later chunk, short writes
+// first) fails the table with its message, leaves the older table file as it
+// was and no temporary file.
+TEST_F(VecTable, AFailedWriteKeepsTheOlderTableFile) {
+  std::string want;
+  channel_file(10000000, {long_output(&want)});
+  const std::string older = "an older table file\n";
+  qls_test::write_file(dir.file("t.tbl"), older);
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
+  rlimit kept{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  for (const rlim_t limit : {rlim_t{100}, rlim_t{100000}, rlim_t{262144}, rlim_t{300001}, rlim_t{3u << 20}}) {
+    SCOPED_TRACE(limit);
+    rlimit small = kept;
+    small.rlim_cur = limit;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int result = table();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &kept), 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(g_ids, std::vector<msg_id>{0x530D000C});
+    EXPECT_EQ(qls_test::read_file(dir.file("t.tbl")), older);
+    EXPECT_FALSE(qls_test::file_exists(dir.file("t.tbl.tmp~")));
+  }
+  sigaction(SIGXFSZ, &before, nullptr);
+  // Without the limit the same table is written whole.
+  EXPECT_EQ(table(), 1);
+  EXPECT_NE(body().find(want), std::string::npos);
 }
 
 TEST_F(VecTable, RefusalsLeaveNoFile) {

@@ -582,6 +582,9 @@ int mpp_bidir_count(int chip);
 void mpp_pin_counts(int chip, int* inputs, int* outputs, int* bidirs);
 int mpp_extra_mcell_count(int chip);
 int mpp_basalt_enable_relays(int chip);
+// The relays the fitter gives Basalt bidirectional pins whose read-back
+// many cells take, counted where a part of `device` holds `cells`.
+int mpp_basalt_readback_relays(const ddf* device, int cells);
 int mpp_get_headroom(int report);
 int mpp_get_pin_headroom(int report);
 int mpp_mpp_id_cmp(const void* a, const void* b);

@@ -2461,6 +2461,11 @@ const Case kCases[] = {
     // output-enable pin is oe0's) made 65: the form counts the relay and
     // the compile goes on to every tree's buffers.
     {"an enable's relay counted in the part's size", "enable_relay62", nullptr, {}, {kBS1064J44}, "", 62},
+    // Every tree's buffers read io1 back in 11 cells, for which the fitter
+    // adds a relay while the part has room, and won by the partition's
+    // count (48 against the usual buffers' 48) to take 51 logic cells: the
+    // forms are weighed with those relays, and the usual buffers take 50.
+    {"a read-back's relay weighed with the forms", "readback_forms50", nullptr, {}, {kBS1064J44}, "", 50},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0

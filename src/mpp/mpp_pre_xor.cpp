@@ -874,14 +874,15 @@ struct Budget {
   bool split_xor = false;
 };
 
-// Where `on`, over m variables, is variable k XOR a function of the others
-// whose sum (or its complement's) one cell of `cell_terms` takes: that
-// function as a planned cell over `literal`, and the sum as the XOR of the
-// two in two product terms.  Such a sum of products holds variable k in
-// both senses in every product term, and flattened takes about twice the
-// function's terms (a parity XOR a gate spread over many cells).
-bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal,
-                  int cell_terms, Signals* signals, Planned* planned, Sum* out);
+// Where `on`, over m variables, is variable k XOR a function G of the
+// others: G's product terms (or its complement's) in cells of
+// `cell_terms` over `literal`, and the sum as the XOR of k and their OR
+// (split_xor_cells); the cells that takes, where fewer than `most_cells`,
+// else 0 and nothing planned.  Such a sum of products holds variable k in
+// both senses in every product term, and flattened takes about twice G's
+// terms (a parity XOR a gate spread over many cells).
+int split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal, int cell_terms,
+                 int slot_terms, int most_cells, Signals* signals, Planned* planned, Sum* out);
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
 bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool second_cleared = false) {
@@ -1007,15 +1008,21 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
       return c;
     };
     const bool fits_slot = !g.empty() && static_cast<int>(g.size()) <= budget.terms;
+    const bool by_chunks = !g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h);
+    // A split over one cell stands wherever the sum does not fit the slot;
+    // over more (a wide G) only where it takes fewer cells than the sum's
+    // own chunks.
+    const int most_split_cells = std::max(2, by_chunks ? cells_of(g) : cells_of(h));
     Sum split;
-    const bool splits =
-        may_split && !fits_slot && split_as_xor(on, m, literal, budget.cell_terms, signals, planned, &split);
+    const bool splits = may_split && !fits_slot &&
+                        split_as_xor(on, m, literal, budget.cell_terms, budget.terms, most_split_cells,
+                                     signals, planned, &split) > 0;
     if (!parity && !fewer_signals && !splits) return false;
     if (splits) {
       rebuilt = split;
     } else if (fits_slot) {
       rebuilt = g;
-    } else if (!g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h)) {
+    } else if (by_chunks) {
       for (std::int32_t x : chunks(g, false)) rebuilt.push_back({x});
     } else if (!h.empty()) {
       rebuilt = normal({chunks(h, true)});
@@ -1029,9 +1036,54 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   return true;
 }
 
-bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal,
-                  int cell_terms, Signals* signals, Planned* planned, Sum* out) {
-  if (m < 2) return false;
+namespace {
+
+// The cells of g's product terms, `cell_terms` a cell, as their literals.
+std::vector<std::int32_t> chunk_cells(const Sum& g, int cell_terms, Planned* planned) {
+  std::vector<std::int32_t> cells;
+  for (std::size_t k = 0; k < g.size(); k += static_cast<std::size_t>(cell_terms)) {
+    const auto last = std::min(g.size(), k + static_cast<std::size_t>(cell_terms));
+    cells.push_back(planned->cell(normal(
+        Sum(g.begin() + static_cast<std::ptrdiff_t>(k), g.begin() + static_cast<std::ptrdiff_t>(last)))));
+  }
+  return cells;
+}
+
+// x XOR G where G (or, `complemented`, its complement) is the OR of
+// `cells`: !x & G # x & !G.  The OR's side takes a product term a cell, the
+// other side one term of every cell's complement; where the slot has not
+// terms for them all, G takes a cell of its own and the XOR two terms.
+Sum xor_over_cells(std::int32_t x, std::vector<std::int32_t> cells, bool complemented, int slot_terms,
+                   Planned* planned) {
+  if (static_cast<int>(cells.size()) + 1 > slot_terms) {
+    Sum any;
+    for (std::int32_t c : cells) any.push_back({c});
+    cells = {planned->cell(normal(any))};
+  }
+  // The side where G (not its complement) holds: !x where G is the OR.
+  const std::int32_t or_side = complemented ? x : -x;
+  Sum out;
+  Cube none{-or_side};
+  for (std::int32_t c : cells) {
+    out.push_back({or_side, c});
+    none.push_back(-c);
+  }
+  out.push_back(none);
+  return normal(out);
+}
+
+}  // namespace
+
+int split_xor_cells(int terms, int cell_terms, int slot_terms) {
+  if (terms <= 0 || cell_terms <= 0) return 0;
+  const int chunks = (terms + cell_terms - 1) / cell_terms;
+  if (chunks > cell_terms) return 0;
+  return chunks + 1 > slot_terms ? chunks + 1 : chunks;
+}
+
+int split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal, int cell_terms,
+                 int slot_terms, int most_cells, Signals* signals, Planned* planned, Sum* out) {
+  if (m < 2) return 0;
   for (int k = 0; k < m; ++k) {
     const std::uint32_t bit_k = 1u << k;
     bool xors = true;
@@ -1055,17 +1107,19 @@ bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int
     };
     const Sum g = over_others(signals->minimised_once(at_zero, m - 1, kMostTerms));
     const Sum h = over_others(signals->minimised_once(at_zero_off, m - 1, kMostTerms));
+    const int g_cells = g.empty() ? 0 : split_xor_cells(static_cast<int>(g.size()), cell_terms, slot_terms);
+    const int h_cells = h.empty() ? 0 : split_xor_cells(static_cast<int>(h.size()), cell_terms, slot_terms);
+    // The side of fewer cells, of fewer terms on a tie.
     const bool by_g =
-        !g.empty() && static_cast<int>(g.size()) <= cell_terms && (h.empty() || g.size() <= h.size());
-    const bool by_h = !by_g && !h.empty() && static_cast<int>(h.size()) <= cell_terms;
-    if (!by_g && !by_h) continue;
-    // f = !x & g | x & !g, with the cell holding g or its complement.
+        g_cells > 0 && (h_cells == 0 || g_cells < h_cells || (g_cells == h_cells && g.size() <= h.size()));
+    const bool by_h = !by_g && h_cells > 0;
+    const int cells = by_g ? g_cells : h_cells;
+    if ((!by_g && !by_h) || cells >= most_cells) continue;
     const std::int32_t x = literal[static_cast<std::size_t>(k)];
-    const std::int32_t c = planned->cell(by_g ? g : h);
-    *out = by_g ? normal({{-x, c}, {x, -c}}) : normal({{-x, -c}, {x, c}});
-    return true;
+    *out = xor_over_cells(x, chunk_cells(by_g ? g : h, cell_terms, planned), by_h, slot_terms, planned);
+    return cells;
   }
-  return false;
+  return 0;
 }
 
 // By cell or expander: the cells and expanders whose slots read it.

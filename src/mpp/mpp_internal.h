@@ -1411,6 +1411,9 @@ extern int mpp_parity_pairs_left;
 // Whether this run's rebuild plans parities of two signals on Basalt: the
 // form weighed with them (24), and the run back to its chains as built.
 bool mpp_rebuild_takes_pairs();
+// The macrocells the database's cells take, by which the preprocessing
+// weighs two ways of taking copies or of rebuilding parities.
+int mpp_macrocells_in_database();
 // Which copies mpp_merge_equal_cells takes: the buried cells' copies of
 // one another (and the constants of output cells), or the buried copies
 // of cells that drive Basalt pins, taken into those cells.

@@ -850,6 +850,10 @@ std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot, bool second_
   return fixed;
 }
 
+// The functions a parity XOR a gate wider than one cell that the rebuild
+// left unsplit in its last pass.
+int wide_splits_left = 0;
+
 struct Budget {
   int terms;        // product terms the slot takes
   int cell_terms;   // product terms of a cell
@@ -872,6 +876,9 @@ struct Budget {
   // others is rebuilt as that XOR over a cell of its own (on Basalt, in
   // the form weighed with pairs).
   bool split_xor = false;
+  // Whether, around a parity, that function may be wider than one cell and
+  // take several (weighed against the rebuild without such splits).
+  bool split_wide = false;
 };
 
 // Where `on`, over m variables, is variable k XOR a function G of the
@@ -880,7 +887,8 @@ struct Budget {
 // (split_xor_cells); the cells that takes, where fewer than `most_cells`,
 // else 0 and nothing planned.  Such a sum of products holds variable k in
 // both senses in every product term, and flattened takes about twice G's
-// terms (a parity XOR a gate spread over many cells).
+// terms (a parity XOR a gate spread over many cells).  With no `out`
+// nothing is planned: only the cells are counted.
 int split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal, int cell_terms,
                  int slot_terms, int most_cells, Signals* signals, Planned* planned, Sum* out);
 
@@ -1010,13 +1018,18 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
     const bool fits_slot = !g.empty() && static_cast<int>(g.size()) <= budget.terms;
     const bool by_chunks = !g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h);
     // A split over one cell stands wherever the sum does not fit the slot;
-    // over more (a wide G) only where it takes fewer cells than the sum's
-    // own chunks.
-    const int most_split_cells = std::max(2, by_chunks ? cells_of(g) : cells_of(h));
+    // over more (a wide G) only around a parity, where it takes fewer cells
+    // than the sum's own chunks, and in the rebuild that splits wide gates
+    // (elsewhere those it would split are counted, for that rebuild).
+    const int wide_cells = parity ? std::max(2, by_chunks ? cells_of(g) : cells_of(h)) : 2;
     Sum split;
     const bool splits = may_split && !fits_slot &&
-                        split_as_xor(on, m, literal, budget.cell_terms, budget.terms, most_split_cells,
-                                     signals, planned, &split) > 0;
+                        split_as_xor(on, m, literal, budget.cell_terms, budget.terms,
+                                     budget.split_wide ? wide_cells : 2, signals, planned, &split) > 0;
+    if (may_split && !fits_slot && !splits && !budget.split_wide && wide_cells > 2 &&
+        split_as_xor(on, m, literal, budget.cell_terms, budget.terms, wide_cells, signals, planned, nullptr) >
+            0)
+      ++wide_splits_left;
     if (!parity && !fewer_signals && !splits) return false;
     if (splits) {
       rebuilt = split;
@@ -1115,6 +1128,7 @@ int split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int3
     const bool by_h = !by_g && h_cells > 0;
     const int cells = by_g ? g_cells : h_cells;
     if ((!by_g && !by_h) || cells >= most_cells) continue;
+    if (out == nullptr) return cells;
     const std::int32_t x = literal[static_cast<std::size_t>(k)];
     *out = xor_over_cells(x, chunk_cells(by_g ? g : h, cell_terms, planned), by_h, slot_terms, planned);
     return cells;
@@ -1441,7 +1455,10 @@ bool fold_products_into_cells(bool macrocell_xor,
 
 }  // namespace
 
-int mpp_rebuild_parities() {
+namespace {
+
+int rebuild_parities(bool split_wide) {
+  wide_splits_left = 0;
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   // Ridge and Slate macrocells have local feedback and an XOR of the sum
@@ -1465,6 +1482,7 @@ int mpp_rebuild_parities() {
   // The run weighed with pairs on Basalt (mpp_rebuild_takes_pairs), which
   // also splits a function that is a variable XOR the others.
   const bool weighed_pairs = (device.hdr.flags & GE_DDF_BASALT) != 0 && mpp_rebuild_takes_pairs();
+  const bool wide_splits = weighed_pairs && split_wide;
   struct Closer {
     ddf* d;
     ~Closer() { ge_close_ddf(d); }
@@ -1504,6 +1522,7 @@ int mpp_rebuild_parities() {
         b.least_class = pairs ? 2 : 3;
         b.without_parity = device.hdr.MaxExp <= 0;
         b.split_xor = weighed_pairs;
+        b.split_wide = wide_splits;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.
@@ -1689,6 +1708,30 @@ int mpp_rebuild_parities() {
   free_cells_left_unread(from_pins, after);
   // A cell made for a cell the pins no longer reach is not needed either.
   free_cells_left_unread(made_cells, after);
+  return saved;
+}
+
+}  // namespace
+
+// On Basalt, in the form with pairs, a parity XOR a gate wider than one
+// cell is split where that leaves the design fewer macrocells than the
+// rebuild without such splits: the plans' count of the cells they save
+// is no sure guide there (a design took 26 logic cells without them, 27
+// with them).
+int mpp_rebuild_parities() {
+  const int pairs_left = mpp_parity_pairs_left;
+  const db_snapshot before = mpp_rebuild_takes_pairs() ? db_take_snapshot() : db_snapshot{};
+  const int saved = rebuild_parities(false);
+  if (wide_splits_left == 0 || !mpp_rebuild_takes_pairs()) return saved;
+  const int cells = mpp_macrocells_in_database();
+  const db_snapshot without = db_take_snapshot();
+  const int pairs_without = mpp_parity_pairs_left;
+  db_restore_snapshot(before);
+  mpp_parity_pairs_left = pairs_left;
+  const int saved_wide = rebuild_parities(true);
+  if (mpp_macrocells_in_database() < cells) return saved_wide;
+  db_restore_snapshot(without);
+  mpp_parity_pairs_left = pairs_without;
   return saved;
 }
 

@@ -2369,6 +2369,11 @@ const Case kCases[] = {
     // stopped the assembler).
     {"parities XOR gates of their operands, split in the form weighed with pairs", "xor_split52", nullptr, {},
      {kBS1064J44}, "", 52},
+    // Parities over sum bits and gates (n12) read as a parity XOR a gate
+    // wider than a cell's five product terms: split over that gate's cells
+    // where that leaves fewer macrocells, 26 logic cells (31 before).
+    {"a parity XOR a gate wider than a cell, split in the form weighed with pairs", "xor_wide_split26", nullptr,
+     {}, {kBS1064J44}, "", 26},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
     {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},

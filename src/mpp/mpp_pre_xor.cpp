@@ -1087,6 +1087,10 @@ Sum xor_over_cells(std::int32_t x, std::vector<std::int32_t> cells, bool complem
 
 }  // namespace
 
+// The cells a split over a gate of `terms` product terms takes: the gate's
+// cells of `cell_terms` each, and one more for their OR where the slot has
+// no term for each of them beside the XOR's other side; 0 where the OR
+// would not fit a cell.
 int split_xor_cells(int terms, int cell_terms, int slot_terms) {
   if (terms <= 0 || cell_terms <= 0) return 0;
   const int chunks = (terms + cell_terms - 1) / cell_terms;

@@ -2395,6 +2395,11 @@ const Case kCases[] = {
     // stopped the assembler).
     {"parities XOR gates of their operands, split in the form weighed with pairs", "xor_split52", nullptr, {},
      {kBS1064J44}, "", 52},
+    // Parities over sum bits and gates (n12) read as a parity XOR a gate
+    // wider than a cell's five product terms: split over that gate's cells
+    // where that leaves fewer macrocells, 26 logic cells (31 before).
+    {"a parity XOR a gate wider than a cell, split in the form weighed with pairs", "xor_wide_split26", nullptr,
+     {}, {kBS1064J44}, "", 26},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
     {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},
@@ -2501,6 +2506,11 @@ const Case kCases[] = {
      "Error: The read-back of bidirectional pin 'io' has 33 readers, more than the 31 cells its driver's row holds "
      "beside the driver, and reaches the other rows only through a logic cell: with it the design needs 65 logic "
      "cells, but the part has 64"},
+    // Every tree's buffers read io1 back in 11 cells, for which the fitter
+    // adds a relay while the part has room, and won by the partition's
+    // count (48 against the usual buffers' 48) to take 51 logic cells: the
+    // forms are weighed with those relays, and the usual buffers take 50.
+    {"a read-back's relay weighed with the forms", "readback_forms50", nullptr, {}, {kBS1064J44}, "", 50},
     // Designs that fit in half their part or more are weighed in every
     // form and with their chains cut.  Below three quarters of the part
     // these kept their first forms: on Basalt, where a register held at 0

@@ -295,6 +295,15 @@ int design_logic_cells() {
   return cells;
 }
 
+// The logic cells a form of the design is weighed by: its cells and, on
+// Basalt, the relays the fitter gives its pins' read-backs (a design took
+// 48 cells and three relays with every tree's buffers, where the usual
+// buffers took 48 and two).
+int weighed_form_cells() {
+  const int cells = design_logic_cells();
+  return cells + mpp_basalt_form_readback_relays(mpp_auto_ddf, cells);
+}
+
 // The cells of the first synthesis where it fit its one part and the
 // flattened synthesis runs to be weighed against it; 0 otherwise.
 int weighed_synthesis_cells = 0;
@@ -439,7 +448,7 @@ int weigh_forms_of_first() {
   const int cells_now = mpp_macrocell_count + mpp_equal_cells_taken + ls_softs_as_expanders_made +
                         (basalt ? mpp_equal_registers_taken : 0);
   const int again = mpp_form_weighing_start(
-      &forms, design_logic_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
+      &forms, weighed_form_cells(), cells_now, near_cells, mpp_chip_of(1)->cap.mcells,
       ls_xor_cascade_buffers_possible, ls_xor_wider_buffers_possible, ls_xor_operand_buffers_made,
       basalt ? MPP_FORMS_BASALT : MPP_FORMS_WHERE_REBUILT, ls_xor_shared_enable_buffers_beyond > 0,
       trees_beside_shared_buffers(), ls_softs_as_expanders_made, ps_registers_held_at_zero,
@@ -1186,7 +1195,7 @@ int mpp() {
   if (!mpp_error_set && weighs_without_softs() && fails_first_checks(MPP_PARITY_CASCADES))
     return without_softs_refused();
   if (!mpp_error_set && weighs_a_form() && !weighs_without_softs() &&
-      (fails_first_checks(MPP_PARITY_CASCADES) || design_logic_cells() >= forms.best_cells))
+      (fails_first_checks(MPP_PARITY_CASCADES) || weighed_form_cells() >= forms.best_cells))
     return mpp_form_weighing_next(&forms, false, 0);
   if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) {
     softs_refused(false);
@@ -1220,7 +1229,7 @@ int mpp() {
         // A form weighed against a first synthesis that fit: the next
         // form, or back to the one of fewest cells, or this one stands
         // (nothing reported).
-        if (const int again = mpp_form_weighing_next(&forms, fits, design_logic_cells()); again != 0) {
+        if (const int again = mpp_form_weighing_next(&forms, fits, weighed_form_cells()); again != 0) {
           mpp_forget_declined_reason();
           return again;
         }

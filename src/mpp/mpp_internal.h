@@ -582,7 +582,13 @@ int mpp_bidir_count(int chip);
 void mpp_pin_counts(int chip, int* inputs, int* outputs, int* bidirs);
 int mpp_extra_mcell_count(int chip);
 int mpp_basalt_enable_relays(int chip);
+// The relays a part of the chip's device must give Basalt bidirectional
+// pins whose read-back more cells take than a row holds (the fit check).
 int mpp_basalt_readback_relays(int chip);
+// The relays the fitter gives Basalt bidirectional pins whose read-back
+// many cells take, counted where a part of `device` holds `cells` (the
+// weighing of forms: those it adds while cells are free too).
+int mpp_basalt_form_readback_relays(const ddf* device, int cells);
 int mpp_get_headroom(int report);
 int mpp_get_pin_headroom(int report);
 int mpp_mpp_id_cmp(const void* a, const void* b);
@@ -1409,6 +1415,9 @@ extern int mpp_parity_pairs_left;
 // Whether this run's rebuild plans parities of two signals on Basalt: the
 // form weighed with them (24), and the run back to its chains as built.
 bool mpp_rebuild_takes_pairs();
+// The macrocells the database's cells take, by which the preprocessing
+// weighs two ways of taking copies or of rebuilding parities.
+int mpp_macrocells_in_database();
 // Which copies mpp_merge_equal_cells takes: the buried cells' copies of
 // one another (and the constants of output cells), or the buried copies
 // of cells that drive Basalt pins, taken into those cells.

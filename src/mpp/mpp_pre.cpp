@@ -263,16 +263,14 @@ int mpp_free_cells_no_pin_reaches() {
   return static_cast<int>(freed.size());
 }
 
-namespace {
-
-// The macrocells the database's cells take, by which the preprocessing
-// weighs two ways of taking copies.
-int macrocells_in_database() {
+int mpp_macrocells_in_database() {
   int cells = 0;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
     cells += (mpp_rdf(r)->rdf_bits & RDFMC) != 0 ? 1 : 0;
   return cells;
 }
+
+namespace {
 
 // The steps after cells and registers were taken as one (`taken` cells
 // freed): where any were, the rebuild of parities runs again, and the
@@ -295,7 +293,7 @@ struct preprocessed {
 
 preprocessed finish_and_keep(int taken) {
   finish_preprocessing(taken + mpp_equal_registers_taken);
-  return {macrocells_in_database(), mpp_parity_rebuild_saved, mpp_equal_cells_taken, db_take_snapshot()};
+  return {mpp_macrocells_in_database(), mpp_parity_rebuild_saved, mpp_equal_cells_taken, db_take_snapshot()};
 }
 
 // On Basalt the buried copies of cells that drive pins are taken into
@@ -322,7 +320,7 @@ void finish_with_pin_copies_weighed() {
   mpp_parity_rebuild_saved = saved;
   mpp_equal_cells_taken = taken;
   finish_preprocessing(taken + mpp_equal_registers_taken);
-  if (macrocells_in_database() <= with.macrocells) return;
+  if (mpp_macrocells_in_database() <= with.macrocells) return;
   db_restore_snapshot(with.database);
   mpp_parity_rebuild_saved = with.rebuild_saved;
   mpp_equal_cells_taken = with.cells_taken;

@@ -850,6 +850,10 @@ std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot, bool second_
   return fixed;
 }
 
+// The functions a parity XOR a gate wider than one cell that the rebuild
+// left unsplit in its last pass.
+int wide_splits_left = 0;
+
 struct Budget {
   int terms;        // product terms the slot takes
   int cell_terms;   // product terms of a cell
@@ -872,16 +876,21 @@ struct Budget {
   // others is rebuilt as that XOR over a cell of its own (on Basalt, in
   // the form weighed with pairs).
   bool split_xor = false;
+  // Whether, around a parity, that function may be wider than one cell and
+  // take several (weighed against the rebuild without such splits).
+  bool split_wide = false;
 };
 
-// Where `on`, over m variables, is variable k XOR a function of the others
-// whose sum (or its complement's) one cell of `cell_terms` takes: that
-// function as a planned cell over `literal`, and the sum as the XOR of the
-// two in two product terms.  Such a sum of products holds variable k in
-// both senses in every product term, and flattened takes about twice the
-// function's terms (a parity XOR a gate spread over many cells).
-bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal,
-                  int cell_terms, Signals* signals, Planned* planned, Sum* out);
+// Where `on`, over m variables, is variable k XOR a function G of the
+// others: G's product terms (or its complement's) in cells of
+// `cell_terms` over `literal`, and the sum as the XOR of k and their OR
+// (split_xor_cells); the cells that takes, where fewer than `most_cells`,
+// else 0 and nothing planned.  Such a sum of products holds variable k in
+// both senses in every product term, and flattened takes about twice G's
+// terms (a parity XOR a gate spread over many cells).  With no `out`
+// nothing is planned: only the cells are counted.
+int split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal, int cell_terms,
+                 int slot_terms, int most_cells, Signals* signals, Planned* planned, Sum* out);
 
 // Whether the sum and the cell's other slots read at most the LAB's inputs.
 bool within_lab(std::int32_t r, int slot, const Sum& sum, int lab_inputs, bool second_cleared = false) {
@@ -1007,15 +1016,26 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
       return c;
     };
     const bool fits_slot = !g.empty() && static_cast<int>(g.size()) <= budget.terms;
+    const bool by_chunks = !g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h);
+    // A split over one cell stands wherever the sum does not fit the slot;
+    // over more (a wide G) only around a parity, where it takes fewer cells
+    // than the sum's own chunks, and in the rebuild that splits wide gates
+    // (elsewhere those it would split are counted, for that rebuild).
+    const int wide_cells = parity ? std::max(2, by_chunks ? cells_of(g) : cells_of(h)) : 2;
     Sum split;
-    const bool splits =
-        may_split && !fits_slot && split_as_xor(on, m, literal, budget.cell_terms, signals, planned, &split);
+    const bool splits = may_split && !fits_slot &&
+                        split_as_xor(on, m, literal, budget.cell_terms, budget.terms,
+                                     budget.split_wide ? wide_cells : 2, signals, planned, &split) > 0;
+    if (may_split && !fits_slot && !splits && !budget.split_wide && wide_cells > 2 &&
+        split_as_xor(on, m, literal, budget.cell_terms, budget.terms, wide_cells, signals, planned, nullptr) >
+            0)
+      ++wide_splits_left;
     if (!parity && !fewer_signals && !splits) return false;
     if (splits) {
       rebuilt = split;
     } else if (fits_slot) {
       rebuilt = g;
-    } else if (!g.empty() && cells_of(g) <= budget.terms && cells_of(g) <= cells_of(h)) {
+    } else if (by_chunks) {
       for (std::int32_t x : chunks(g, false)) rebuilt.push_back({x});
     } else if (!h.empty()) {
       rebuilt = normal({chunks(h, true)});
@@ -1029,9 +1049,58 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   return true;
 }
 
-bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal,
-                  int cell_terms, Signals* signals, Planned* planned, Sum* out) {
-  if (m < 2) return false;
+namespace {
+
+// The cells of g's product terms, `cell_terms` a cell, as their literals.
+std::vector<std::int32_t> chunk_cells(const Sum& g, int cell_terms, Planned* planned) {
+  std::vector<std::int32_t> cells;
+  for (std::size_t k = 0; k < g.size(); k += static_cast<std::size_t>(cell_terms)) {
+    const auto last = std::min(g.size(), k + static_cast<std::size_t>(cell_terms));
+    cells.push_back(planned->cell(normal(
+        Sum(g.begin() + static_cast<std::ptrdiff_t>(k), g.begin() + static_cast<std::ptrdiff_t>(last)))));
+  }
+  return cells;
+}
+
+// x XOR G where G (or, `complemented`, its complement) is the OR of
+// `cells`: !x & G # x & !G.  The OR's side takes a product term a cell, the
+// other side one term of every cell's complement; where the slot has not
+// terms for them all, G takes a cell of its own and the XOR two terms.
+Sum xor_over_cells(std::int32_t x, std::vector<std::int32_t> cells, bool complemented, int slot_terms,
+                   Planned* planned) {
+  if (static_cast<int>(cells.size()) + 1 > slot_terms) {
+    Sum any;
+    for (std::int32_t c : cells) any.push_back({c});
+    cells = {planned->cell(normal(any))};
+  }
+  // The side where G (not its complement) holds: !x where G is the OR.
+  const std::int32_t or_side = complemented ? x : -x;
+  Sum out;
+  Cube none{-or_side};
+  for (std::int32_t c : cells) {
+    out.push_back({or_side, c});
+    none.push_back(-c);
+  }
+  out.push_back(none);
+  return normal(out);
+}
+
+}  // namespace
+
+// The cells a split over a gate of `terms` product terms takes: the gate's
+// cells of `cell_terms` each, and one more for their OR where the slot has
+// no term for each of them beside the XOR's other side; 0 where the OR
+// would not fit a cell.
+int split_xor_cells(int terms, int cell_terms, int slot_terms) {
+  if (terms <= 0 || cell_terms <= 0) return 0;
+  const int chunks = (terms + cell_terms - 1) / cell_terms;
+  if (chunks > cell_terms) return 0;
+  return chunks + 1 > slot_terms ? chunks + 1 : chunks;
+}
+
+int split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int32_t>& literal, int cell_terms,
+                 int slot_terms, int most_cells, Signals* signals, Planned* planned, Sum* out) {
+  if (m < 2) return 0;
   for (int k = 0; k < m; ++k) {
     const std::uint32_t bit_k = 1u << k;
     bool xors = true;
@@ -1055,17 +1124,20 @@ bool split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int
     };
     const Sum g = over_others(signals->minimised_once(at_zero, m - 1, kMostTerms));
     const Sum h = over_others(signals->minimised_once(at_zero_off, m - 1, kMostTerms));
+    const int g_cells = g.empty() ? 0 : split_xor_cells(static_cast<int>(g.size()), cell_terms, slot_terms);
+    const int h_cells = h.empty() ? 0 : split_xor_cells(static_cast<int>(h.size()), cell_terms, slot_terms);
+    // The side of fewer cells, of fewer terms on a tie.
     const bool by_g =
-        !g.empty() && static_cast<int>(g.size()) <= cell_terms && (h.empty() || g.size() <= h.size());
-    const bool by_h = !by_g && !h.empty() && static_cast<int>(h.size()) <= cell_terms;
-    if (!by_g && !by_h) continue;
-    // f = !x & g | x & !g, with the cell holding g or its complement.
+        g_cells > 0 && (h_cells == 0 || g_cells < h_cells || (g_cells == h_cells && g.size() <= h.size()));
+    const bool by_h = !by_g && h_cells > 0;
+    const int cells = by_g ? g_cells : h_cells;
+    if ((!by_g && !by_h) || cells >= most_cells) continue;
+    if (out == nullptr) return cells;
     const std::int32_t x = literal[static_cast<std::size_t>(k)];
-    const std::int32_t c = planned->cell(by_g ? g : h);
-    *out = by_g ? normal({{-x, c}, {x, -c}}) : normal({{-x, -c}, {x, c}});
-    return true;
+    *out = xor_over_cells(x, chunk_cells(by_g ? g : h, cell_terms, planned), by_h, slot_terms, planned);
+    return cells;
   }
-  return false;
+  return 0;
 }
 
 // By cell or expander: the cells and expanders whose slots read it.
@@ -1387,7 +1459,10 @@ bool fold_products_into_cells(bool macrocell_xor,
 
 }  // namespace
 
-int mpp_rebuild_parities() {
+namespace {
+
+int rebuild_parities(bool split_wide) {
+  wide_splits_left = 0;
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   // Ridge and Slate macrocells have local feedback and an XOR of the sum
@@ -1411,6 +1486,7 @@ int mpp_rebuild_parities() {
   // The run weighed with pairs on Basalt (mpp_rebuild_takes_pairs), which
   // also splits a function that is a variable XOR the others.
   const bool weighed_pairs = (device.hdr.flags & GE_DDF_BASALT) != 0 && mpp_rebuild_takes_pairs();
+  const bool wide_splits = weighed_pairs && split_wide;
   struct Closer {
     ddf* d;
     ~Closer() { ge_close_ddf(d); }
@@ -1450,6 +1526,7 @@ int mpp_rebuild_parities() {
         b.least_class = pairs ? 2 : 3;
         b.without_parity = device.hdr.MaxExp <= 0;
         b.split_xor = weighed_pairs;
+        b.split_wide = wide_splits;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.
@@ -1635,6 +1712,30 @@ int mpp_rebuild_parities() {
   free_cells_left_unread(from_pins, after);
   // A cell made for a cell the pins no longer reach is not needed either.
   free_cells_left_unread(made_cells, after);
+  return saved;
+}
+
+}  // namespace
+
+// On Basalt, in the form with pairs, a parity XOR a gate wider than one
+// cell is split where that leaves the design fewer macrocells than the
+// rebuild without such splits: the plans' count of the cells they save
+// is no sure guide there (a design took 26 logic cells without them, 27
+// with them).
+int mpp_rebuild_parities() {
+  const int pairs_left = mpp_parity_pairs_left;
+  const db_snapshot before = mpp_rebuild_takes_pairs() ? db_take_snapshot() : db_snapshot{};
+  const int saved = rebuild_parities(false);
+  if (wide_splits_left == 0 || !mpp_rebuild_takes_pairs()) return saved;
+  const int cells = mpp_macrocells_in_database();
+  const db_snapshot without = db_take_snapshot();
+  const int pairs_without = mpp_parity_pairs_left;
+  db_restore_snapshot(before);
+  mpp_parity_pairs_left = pairs_left;
+  const int saved_wide = rebuild_parities(true);
+  if (mpp_macrocells_in_database() < cells) return saved_wide;
+  db_restore_snapshot(without);
+  mpp_parity_pairs_left = pairs_without;
   return saved;
 }
 

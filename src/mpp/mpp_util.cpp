@@ -408,6 +408,30 @@ int mpp_basalt_readback_relays(int chip) {
   return relays;
 }
 
+// A bidirectional Basalt pin whose driver and readers together are as
+// many as a quarter of a row (or two LABs, where fewer) takes a relay cell
+// from the fitter while the part has cells free, and always where they are
+// more than a row holds: the pin's read-back reaches no other row.  The
+// forms of a design weigh those relays with its cells: every tree's
+// buffers may read a pin in many more cells than another form does.
+int mpp_basalt_form_readback_relays(const ddf* device, int cells) {
+  if (!(mpp_family_flags() & kBasalt) || device == nullptr) return 0;
+  const int row_cells = device->aux_hdr.columns * device->hdr.MaxMC;
+  const int limit = std::min(2 * static_cast<int>(device->hdr.MaxMC), row_cells / 4);
+  int wanted = 0, needed = 0;
+  for (int k = 1; k <= mpp_cell_count; ++k) {
+    const mpp_cell_t* c = mpp_cell[k];
+    if (c == nullptr || (c->rdf_bits & (RDFIO | RDFOUT)) != (RDFIO | RDFOUT) || c->outputs.count == 0)
+      continue;
+    const int group = c->outputs.count + 1;
+    if (group > row_cells)
+      ++needed;
+    else if (group >= limit)
+      ++wanted;
+  }
+  return needed + std::min(wanted, std::max(0, device->hdr.TotalMC - cells - needed));
+}
+
 int mpp_extra_mcell_count(int chip) {
   mpp_output_count(chip);
   int n = count_marks(MPP_XO | MPP_EXTRA_MARK);

@@ -444,4 +444,73 @@ TEST_F(MppRestricted, APartLackingTheFeatureRefusesTheCellByName) {
             "'m" + std::to_string(cell) + "' uses 12 shareable expanders, but a LAB of its part holds 8");
 }
 
+// The relays the fitter gives Basalt bidirectional pins whose read-back
+// many cells take, which the forms of a design are weighed with.  On
+// BS1064J44 (two rows of 32 cells) a pin read with its driver by 8 cells
+// or more takes one while the part has cells free, and one read by more
+// than a row holds takes one on a full part too.
+class MppReadbackRelays : public mpp_test::Env {
+ public:
+  explicit MppReadbackRelays(int family = ls_test::kBasalt) : Env(family) {}
+  void on(const char* part_name) {
+    part(part_name, "top");
+    init_model();
+    auto* bigger = mpp_calloc_of<mpp_cell_t*>(mpp_cell_count + 128);
+    for (int k = 0; k <= mpp_cell_count; ++k) bigger[k] = mpp_cell[k];
+    mpp_free_func(&mpp_cell);
+    mpp_cell = bigger;
+  }
+  // A pin of `bits` read by `readers` cells.
+  void pin_read_by(int readers, std::uint32_t bits = RDFPIN | RDFIO | RDFOUT) {
+    const int pin = add_cell(rdf("p", bits));
+    for (int k = 0; k < readers; ++k) connect(add_cell(rdf("r", RDFMC)), {pin});
+  }
+};
+
+struct ReadbackCase {
+  const char* what;
+  std::vector<int> readers;  // of each bidirectional pin
+  int cells;                 // the design's logic cells
+  int relays;
+};
+
+void PrintTo(const ReadbackCase& c, std::ostream* out) { *out << c.what; }
+
+class MppReadbackRelayCounts : public MppReadbackRelays, public testing::WithParamInterface<ReadbackCase> {};
+
+TEST_P(MppReadbackRelayCounts, APinReadByManyCellsIsCountedWhereTheFitterGivesItARelay) {
+  const ReadbackCase& c = GetParam();
+  on("BS1064J44");
+  for (int readers : c.readers) pin_read_by(readers);
+  EXPECT_EQ(mpp_basalt_form_readback_relays(mpp_auto_ddf, c.cells), c.relays);
+}
+
+const ReadbackCase kReadbackCases[] = {
+    {"read by 6 cells, 7 with its driver", {6}, 40, 0},
+    {"read by 7 cells, 8 with its driver", {7}, 40, 1},
+    {"read by 11 cells on a full part", {11}, 64, 0},
+    {"two pins with one cell free", {9, 10}, 63, 1},
+    {"read by more cells than a row holds, on a full part", {32}, 64, 1},
+    {"one over a row and one of 8 with one cell free", {40, 8}, 63, 1},
+    {"one over a row and one of 8 with two cells free", {40, 8}, 62, 2},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, MppReadbackRelayCounts, testing::ValuesIn(kReadbackCases));
+
+TEST_F(MppReadbackRelays, AnOutputPinTakesNoRelayForItsReaders) {
+  on("BS1064J44");
+  pin_read_by(20, RDFPIN | RDFOUT);
+  EXPECT_EQ(mpp_basalt_form_readback_relays(mpp_auto_ddf, 40), 0);
+}
+
+class MppReadbackRelaysOnRidge : public MppReadbackRelays {
+ public:
+  MppReadbackRelaysOnRidge() : MppReadbackRelays(ls_test::kRidge) {}
+};
+
+TEST_F(MppReadbackRelaysOnRidge, NoRelayIsCountedOffBasalt) {
+  on("RG1164J68");
+  pin_read_by(20);
+  EXPECT_EQ(mpp_basalt_form_readback_relays(mpp_auto_ddf, 20), 0);
+}
+
 }  // namespace

@@ -16,6 +16,7 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -168,21 +169,38 @@ void msg_close_regtest_stream() {
 
 namespace {
 
+// A new, empty message text file at path: written as "<path>.tmp" and
+// renamed over path, so that the old file is let go on a thread of its own
+// instead of being emptied.  Emptying a file whose last bytes the system is
+// still writing out waits for the disk; a new file does not.  Null when the
+// temporary file cannot be made or renamed (path is then as it was).
+std::FILE* replace_with_empty(const char* path) {
+  char temp[1024 + 8];
+  std::snprintf(temp, sizeof temp, "%s.tmp", path);
+  std::FILE* file = std::fopen(temp, "w+");
+  if (file == nullptr) return nullptr;
+  if (mw_replace_file(temp, path) == 0) return file;
+  std::fclose(file);
+  std::remove(temp);
+  return nullptr;
+}
+
 // The last run's message text file becomes the backup file and a new one is
 // opened (none for an untitled design).  A backup that already holds the
 // same bytes (a run repeated) stays, with the message file's times, and the
-// message file is emptied in place: replacing the backup would free its
-// blocks, which a file system that discards freed blocks makes the rename
-// wait for.
+// message file is replaced by an empty one: replacing the backup would free
+// its blocks, which a file system that discards freed blocks makes the
+// rename wait for.
 std::FILE* start_messages(const char* design, const char* path, const char* backup) {
   const bool reopened = !ge_is_untitled_name(design);
-  // The message file is emptied in place only when it is a plain file of
-  // its own (not a link, whose target the emptying would reach).
+  // The message file is replaced only when it is a plain file of its own;
+  // a link becomes the backup below, and the file it names stays as it is.
   struct stat status {};
   if (reopened && ::lstat(path, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
       ge_same_as_replacement(path, backup)) {
     const timespec times[2] = {status.st_atim, status.st_mtim};
     if (::utimensat(AT_FDCWD, backup, times, 0) == 0) {
+      if (std::FILE* file = replace_with_empty(path)) return file;
       std::FILE* file = std::fopen(path, "w+");
       // Where the new file cannot be opened, the old one is gone all the same.
       if (file == nullptr) std::remove(path);

@@ -2,9 +2,11 @@
 // answers of boxes nobody sees, the collection saved per command.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -163,6 +165,46 @@ TEST_F(MsgBatch, RepeatedMessagesKeepTheBackupFile) {
   struct stat status {};
   ASSERT_EQ(::lstat(text.c_str(), &status), 0);
   EXPECT_TRUE(S_ISREG(status.st_mode));
+}
+
+// A repeated run's new message text file takes the old one's place instead
+// of emptying it: a reader of the old file still reads all of it, and the
+// backup holds the same bytes.  Where the new file cannot be made beside it
+// (a folder in the way of its temporary name), the old one is emptied as
+// before; the backup still holds its bytes whole and the run's messages
+// still reach the message text file.
+TEST_F(MsgBatch, ANewRunLeavesThePreviousMessagesWhole) {
+  ge_set_src_path(dir.file("other.tdf").c_str());
+  const std::string text = dir.file("other.mtf"), backup = dir.file("other.mtb"), temp = text + ".tmp";
+  struct Case {
+    bool temp_blocked;
+  };
+  for (const Case c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.temp_blocked ? "temporary name blocked" : "temporary name free");
+    msg_close_mtf(0);
+    for (int run = 0; run < 2; ++run) {  // a run repeated: the backup holds the message file's bytes
+      msg_open_mtf("other");
+      printed(nullptr, compiler, kWarning, "same.mif");
+      msg_close_mtf(0);
+    }
+    const std::string last = qls_test::read_file(text);
+    ASSERT_EQ(qls_test::read_file(backup), last);
+    if (c.temp_blocked) ASSERT_EQ(::mkdir(temp.c_str(), 0755), 0);
+    std::FILE* reader = std::fopen(text.c_str(), "r");
+    ASSERT_NE(reader, nullptr);
+    msg_open_mtf("other");
+    char held[256] = {};
+    const std::size_t got = std::fread(held, 1, sizeof held - 1, reader);
+    std::fclose(reader);
+    if (!c.temp_blocked) EXPECT_EQ(std::string(held, got), last);
+    EXPECT_EQ(qls_test::read_file(backup), last);
+    EXPECT_EQ(qls_test::read_file(text), "");
+    printed(nullptr, compiler, kWarning, "new.mif");
+    EXPECT_EQ(qls_test::read_file(text), "Warning: Can't open memory file 'new.mif'\n");
+    struct stat status {};
+    EXPECT_EQ(::stat(temp.c_str(), &status) == 0, c.temp_blocked) << "the temporary file is renamed";
+    if (c.temp_blocked) ::rmdir(temp.c_str());
+  }
 }
 
 TEST_F(MsgBatch, UntitledProjectGetsNoFiles) {

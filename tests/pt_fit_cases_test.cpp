@@ -2030,14 +2030,15 @@ const Case kCases[] = {
     // With the parities its readers copied rebuilt, the expanders fit.
     {"shared expanders of both clock kinds", "clockexp67", nullptr, {}, {kSL2064J68}},
     // The same design with a latch and a register more over one
-    // comparison and three inputs more on I/O cells, an expander each:
-    // refused by the count of the expanders l2 and r1 share in each of
-    // their LABs, 65 with every dedicated input spared (the figure was 67
-    // where only global sources were).
-    {"shared expanders of both clock kinds, three inputs more", "clockexp_inputs67", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 65 shareable expanders however its cells are placed, but the part has 64: 'l2' and 'r1' "
-     "share 8 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs "
-     "counts those expanders"},
+    // comparison and three inputs more on I/O cells, an expander each: as
+    // first synthesised, placed in 52 logic cells, the count of the
+    // expanders l2 and r1 share in each of their LABs is 65 of the part's
+    // 64 with every dedicated input spared (67 where only global sources
+    // were), and the fitter refused it.  The compiles weighed against that
+    // placement (shared logic kept, parities that cancel rewritten) take
+    // fewer cells, and the one the fitter takes stands: 46.
+    {"shared expanders of both clock kinds, three inputs more", "clockexp_inputs67", nullptr, {}, {kSL2064J68}, "",
+     46},
     // With one input more, not three, the same count is 63 of the part's
     // 64 where plain inputs take the dedicated inputs beside the global
     // sources (refused at 65 while only global sources were spared).  The

@@ -1046,7 +1046,8 @@ int cancel_settled(bool fits) {
   if (shared_logic.with) return 0;
   const int cells = design_logic_cells();
   if (cmp_cancel_attempt == CMP_CANCEL_OFF) {
-    if (!cancel.possible || (fits && cells * 4 < mpp_chip_of(1)->cap.mcells * kNearPartSizeQuarters)) return 0;
+    if (!cancel.possible || (fits && cells * 4 < mpp_chip_of(1)->cap.mcells * kNearPartSizeQuarters))
+      return 0;
     cancel.fits = fits;
     cancel.cells = cells;
     return 23;

@@ -1014,7 +1014,9 @@ TEST_F(RidgeParityRuns, AWeighedCompileTheFitterRefusesGoesBackToTheOnePlacedBef
        {{40, CMP_CANCEL_OFF, 0, 23}, {12, CMP_CANCEL_ON, 0, 1, {{2}}, 2, {1}}}},
       {"deep logic kept in fewer cells: the fitter refuses it, once more without it",
        0,
-       {{16, CMP_CANCEL_OFF, 2, 25}, {12, CMP_CANCEL_OFF, 2, 1, {{2}}, 25, {0}}, {16, CMP_CANCEL_OFF, 2, 1, {{1}}, 3, {1}}}},
+       {{16, CMP_CANCEL_OFF, 2, 25},
+        {12, CMP_CANCEL_OFF, 2, 1, {{2}}, 25, {0}},
+        {16, CMP_CANCEL_OFF, 2, 1, {{1}}, 3, {1}}}},
       {"both in fewer cells, the fitter refuses both: back to the usual compile",
        1,
        {{20, CMP_CANCEL_OFF, 2, 23},
@@ -1027,7 +1029,8 @@ TEST_F(RidgeParityRuns, AWeighedCompileTheFitterRefusesGoesBackToTheOnePlacedBef
     SCOPED_TRACE(row.name);
     cmp_later_run = 0;
     for (const Run& run : row.runs) {
-      SCOPED_TRACE(std::to_string(run.registers) + " registers, compile " + std::to_string(run.cancel_attempt));
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, compile " +
+                   std::to_string(run.cancel_attempt));
       cmp_cancel_attempt = run.cancel_attempt;
       shared_ = run.shared;
       fitter_ = run.fitter;

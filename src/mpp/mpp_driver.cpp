@@ -1081,20 +1081,30 @@ int fitter_refusal_back() {
   return 0;
 }
 
+// The fitter without errors or a report, its messages neither shown nor
+// kept (also where it stops the compile).
+mpp_fit_result run_fitter_quietly(int chip, const char* path) {
+  struct Quiet {
+    Quiet() { fit_set_quiet(true); }
+    ~Quiet() { fit_set_quiet(false); }
+  } quiet;
+  return run_fitter(chip, 0, 0, path);
+}
+
 // Whether this run's chip was fitted on trial already (once a run).
 bool fitted_on_trial = false;
 
-// A partition that stands only where the fitter takes it is fitted first
-// without errors or a report.  Where the fitter refuses it, the chip's
-// database goes back to what the partitioner made, and mpp_fit answers
-// the start again (nothing reported).  Where it fits, the database goes
-// back too, and the chip is fitted as usual with its messages: the
-// trial's were held back, and the fit is the same.  0: fit as usual.
+// A partition that stands only where the fitter takes it is fitted first,
+// quietly, without errors or a report.  Where the fitter refuses it, the
+// chip's database goes back to what the partitioner made, and mpp_fit
+// answers the start again (nothing reported).  Where it fits, the
+// database goes back too, and the chip is fitted as usual with its
+// messages; the fit is the same.  0: fit as usual.
 int fit_on_trial(int chip, std::int32_t point, const char* path) {
   const int back = fitter_refusal_back();
   if (back == 0 || fitted_on_trial || mpp_stop_and_gen_rpt || mpp_stop_after_current_pass) return 0;
   fitted_on_trial = true;
-  const mpp_fit_result trial = run_fitter(chip, 0, 0, path);
+  const mpp_fit_result trial = run_fitter_quietly(chip, path);
   mpp_restore_database_part(point, chip);
   std::remove(path);
   mpp_chip& c = chip_of(chip);

@@ -2056,14 +2056,15 @@ const Case kCases[] = {
     // With the parities its readers copied rebuilt, the expanders fit.
     {"shared expanders of both clock kinds", "clockexp67", nullptr, {}, {kSL2064J68}},
     // The same design with a latch and a register more over one
-    // comparison and three inputs more on I/O cells, an expander each:
-    // refused by the count of the expanders l2 and r1 share in each of
-    // their LABs, 65 with every dedicated input spared (the figure was 67
-    // where only global sources were).
-    {"shared expanders of both clock kinds, three inputs more", "clockexp_inputs67", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 65 shareable expanders however its cells are placed, but the part has 64: 'l2' and 'r1' "
-     "share 8 expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs "
-     "counts those expanders"},
+    // comparison and three inputs more on I/O cells, an expander each: as
+    // first synthesised, placed in 52 logic cells, the count of the
+    // expanders l2 and r1 share in each of their LABs is 65 of the part's
+    // 64 with every dedicated input spared (67 where only global sources
+    // were), and the fitter refused it.  The compiles weighed against that
+    // placement (shared logic kept, parities that cancel rewritten) take
+    // fewer cells, and the one the fitter takes stands: 46.
+    {"shared expanders of both clock kinds, three inputs more", "clockexp_inputs67", nullptr, {}, {kSL2064J68}, "",
+     46},
     // With one input more, not three, the same count is 63 of the part's
     // 64 where plain inputs take the dedicated inputs beside the global
     // sources (refused at 65 while only global sources were spared).  The
@@ -2238,15 +2239,17 @@ const Case kCases[] = {
     // spread over cells of five product terms (a parity of 7 over 13
     // cells), 103 logic cells of 64 with every synthesis (139 flattened);
     // the run back to the buffers builds them as cascades of cells of
-    // three operands, 64.
-    {"parities kept as cascades on Basalt", "paritystages64", nullptr, {}, {kBS1064J44}, "", 64},
+    // three operands, 64; 53 with the compiles weighed against that fit.
+    {"parities kept as cascades on Basalt", "paritystages64", nullptr, {}, {kBS1064J44}, "", 53},
     // A parity of 5 over a parity of 9, spread over 13 cells of five
     // product terms whose product its readers copied into their own sums:
     // the cells stayed for every reader, 64 logic cells (80 in the first
     // run); with the readers reading the parity's own cell, that cell is
     // rebuilt as a cascade and the 13 go, 44; the run with the parities as
-    // cascades of buffers, weighed against that first one, takes 42.
-    {"parity cells copied into readers on Basalt", "paritycopied42", nullptr, {}, {kBS1064J44}, "", 42},
+    // cascades of buffers, weighed against that first one, takes 42; the
+    // compiles weighed against that fit (shared logic kept, parities that
+    // cancel rewritten) take 29.
+    {"parity cells copied into readers on Basalt", "paritycopied42", nullptr, {}, {kBS1064J44}, "", 29},
     // A Basalt design that fits its part near its size, or only thanks to
     // the rebuild of parities, is weighed in the other forms of its parity
     // operands, and the one of fewest logic cells is compiled: flattened
@@ -2298,11 +2301,13 @@ const Case kCases[] = {
     // before; the second is refused on SL2064J68 for its three output
     // enables.  The first names two operands of its parity of 8 twice:
     // the compile with its parities rewritten over the operands left,
-    // tried where the usual one is refused, fits Basalt in 42.
+    // tried where the usual one is refused, fits Basalt in 42.  Weighed
+    // against the usual compile's fit too, it takes 28 on Ridge and Slate,
+    // and the second 48 on Basalt.
     {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44}, "", 42},
     {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
-     "", 41},
-    {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 60},
+     "", 28},
+    {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 48},
     {"cells of one function beside two enable pins on Ridge", "copiesrelay60", nullptr, {}, {kRG3064J84}, "", 33},
     {"three output enables of two pins on Slate", "copiesrelay60", nullptr, {}, {kSL2064J68},
      "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
@@ -2381,8 +2386,9 @@ const Case kCases[] = {
     {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},
      {kBS1064J44}, "", 7},
     // A pin's cell that is 0 over cells other logic reads keeps its logic:
-    // taken as GND it freed none and the compile took 60 cells.
-    {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 59},
+    // taken as GND it freed none and the compile took 60 cells.  The
+    // compiles weighed against its fit take 49.
+    {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 49},
     // Parities of two signals beside functions of others (x $ y $ g): the
     // rebuild plans them on Basalt in a form weighed of its own, which
     // fits these in 25 and 49 logic cells (31 and 54 without).
@@ -2407,8 +2413,9 @@ const Case kCases[] = {
     // form of fewest cells (flattened, chains cut): 48, 50 with it GND.
     {"a held register in the flattened form", "held_flat48", nullptr, {}, {kBS1064J44}, "", 48},
     // Registers held at 0 read by parities: flattened without the rule,
-    // its chains cut, 36; 39 where only the usual buffers went without it.
-    {"held registers read by parities", "held_parities36", nullptr, {}, {kSL2064J68}, "", 36},
+    // its chains cut, 36; 39 where only the usual buffers went without it;
+    // 34 with the compiles weighed against that fit.
+    {"held registers read by parities", "held_parities36", nullptr, {}, {kSL2064J68}, "", 34},
     {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
      {kRG1032J44, kSL2064J68}, "", 3},
     {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},
@@ -2446,15 +2453,18 @@ const Case kCases[] = {
     // Every XOR tree's buffers take a shared comparison of words or a
     // nested parity as a cell of its own beside them; the trees' buffers
     // alone, weighed too, take fewer cells: 48, 58 and 34 where only the
-    // former were weighed.
+    // former were weighed.  The second takes 46 with the compiles weighed
+    // against its fit (shared logic kept, parities that cancel rewritten).
     {"every tree's buffers without a comparison's", "trees_alone38", nullptr, {}, {kBS1064J44}, "", 38},
-    {"every tree's buffers without a nested parity's", "nested_beside_trees55", nullptr, {}, {kBS1064J44}, "", 55},
+    {"every tree's buffers without a nested parity's", "nested_beside_trees55", nullptr, {}, {kBS1064J44}, "", 46},
     {"every tree's buffers without a nested parity's, Ridge", "trees_alone_ridge33", nullptr, {}, {kRG1164J68}, "",
      33},
     // Products that read a cell and its copy, or two equal registers, in
     // opposite senses (0) kept the copy its own cell: the first was refused
-    // at 65 logic cells of 64, the second took 25.
-    {"a cell and its copy read against each other", "against_copies64", nullptr, {}, {kBS1064J44}, "", 64},
+    // at 65 logic cells of 64, the second took 25.  The first takes 56
+    // with the compiles weighed against its fit (shared logic kept,
+    // parities that cancel rewritten).
+    {"a cell and its copy read against each other", "against_copies64", nullptr, {}, {kBS1064J44}, "", 56},
     {"equal registers a difference reads against each other", "against_registers22", nullptr, {}, {kBS1064J44}, "",
      22},
     // Every product of n8's sum reads two equal registers against each

@@ -81,18 +81,21 @@ extern int stop_after_simnet;
 // On Basalt the usual buffers with the partitioner's rebuild planning
 // parities of two signals are weighed after every other form
 // (CMP_AGAIN_WEIGHED_PAIRS); where they take fewest cells that run stands.
-// Where a design whose pins fit its part is refused in every form and
-// synthesis found deep logic that several inputs read, the compile starts
-// again from its first run with that logic kept as buffers, for every run
-// that follows; where those runs end refused with no fewer cells, it
-// starts once more without them, and that result stands
-// (CMP_AGAIN_SHARED_LOGIC, both ways; once more is the last run of the
-// compile before them alone, cmp_settled_run_again).
+// Where a design whose pins fit its part is refused in every form, or
+// fits in half its part or more, and synthesis found deep logic that
+// several inputs read, the compile starts again from its first run with
+// that logic kept as buffers, for every run that follows; where those
+// runs do no better, it starts once more without them, and that result
+// stands (CMP_AGAIN_SHARED_LOGIC, both ways; once more is the last run of
+// the compile before them alone, cmp_settled_run_again).
 // Where the compile's outcome is settled and a synthesis of it would have rewritten parities whose
 // operands cancel, the whole compile starts again from its first run with
 // that rewrite, and once more without it where that did no better, which
 // then stands (CMP_AGAIN_CANCEL_OTHER, with cmp_cancel_attempt; once more
 // is the last run of the usual compile alone, cmp_settled_run_again).
+// Where either of those compiles stood in fewer cells against one that
+// was placed, and the fitter then refuses it, the fitter stage starts the
+// compile again without it in the same way.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,

@@ -411,6 +411,18 @@ void after_fitting() {
   }
 }
 
+// The fitter refused, on trial, a partition that stood from a compile
+// weighed against another the partitioner placed (deep logic kept as
+// buffers, or parities that cancel rewritten): the compile starts again
+// without it, as the partitioner's answer says (nothing was reported).
+int fitter_refused_weighed_compile(int answer) {
+  svc().mpp_cleanup();
+  cmp_call_mpp_end = 0;
+  cmp_compile_again_flattened = answer == kAgainCancelOther ? CMP_AGAIN_CANCEL_OTHER : CMP_AGAIN_SHARED_LOGIC;
+  cmp_stop_timer(0);
+  return CMP_RESULT_STOP;
+}
+
 int stage_fitter(int proceed) {
   int result = CMP_RESULT_NEXT;
   if (proceed && debug_off_or(cmp_opt.do_fit)) {
@@ -419,6 +431,7 @@ int stage_fitter(int proceed) {
     int chips = 0;
     do {
       fit = under(cmp_call_fit_end, [] { return svc().mpp_fit(); });
+      if (fit == kAgainCancelOther || fit == kAgainSharedLogic) return fitter_refused_weighed_compile(fit);
       if (fit == 4) result = CMP_RESULT_BACK;
       if (++chips > kMostChipFits) cmp_unexpected_case("cmpcompl", __LINE__);
     } while (fit == 0 && chips <= kMostChipFits);

@@ -20,6 +20,10 @@ fit_return_value fit_with_strategy(std::int32_t part_id, int gen_errors, int gen
 int fit_get_current_fit_attempt();          // the attempt the family fitter makes
 void fit_set_stop_after_current_attempt();  // no further attempt or pass starts
 void fit_set_stop_and_gen_rpt();            // stop as soon as possible, write the report
+// While on, the fitter's messages are neither shown nor kept for the
+// report (its internal errors still are): a fit on trial, whose outcome
+// decides whether the chip is fitted again as usual.
+void fit_set_quiet(bool quiet);
 
 // --- Work counts of the product-term placers (fit_lab.cpp), for measurements ------------------
 struct fit_work_counts {

@@ -24,6 +24,7 @@ namespace {
 
 std::uint32_t fit_rand_seed = 0;
 fit_report_observer observer = nullptr;
+bool quiet = false;  // fit_set_quiet
 constexpr std::size_t kMsgSize = 601;
 constexpr std::size_t kPoolBlock = 64000;
 
@@ -172,6 +173,7 @@ void fit_vmsg(msg_id id, va_list args) {
     va_end(copy);
     if (count) mdp_check_errors(id);
   }
+  if (quiet) return;
   if (fit_print_flag == 0) {
     char text[EH_STRING_SIZE] = "";
     va_list copy;
@@ -194,6 +196,8 @@ void fit_vmsg(msg_id id, va_list args) {
   keep_for_report(type, id, copy);
   va_end(copy);
 }
+
+void fit_set_quiet(bool on) { quiet = on; }
 
 void fit_msg(msg_id id, ...) {
   va_list args;

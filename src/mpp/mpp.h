@@ -105,15 +105,16 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // that run is refused with more logic cells than another refused form,
 // 20 (the usual buffers), 12 or 13 go back to the one of fewest, whose
 // refusal stands (nothing reported).  25 where the refusal of a compile
-// on one fixed product-term part stands, its pins within the part's, and
-// synthesis found deep logic that several inputs read
-// (ls_shared_logic_buffers_possible): the compile starts again from its
-// first run with that logic kept as buffers; 25 again at the end of those
-// runs where they are refused with no fewer logic cells: the compile
-// starts once more without the buffers, and that result stands.
-// 23 where the compile's outcome is
-// settled as a refusal that stands without the rewrite of parities whose
-// operands cancel and a synthesis of it would have rewritten a tree
+// on one fixed product-term part stands, its pins within the part's, or
+// its fit in half the part or more, and synthesis found deep logic that
+// several inputs read (ls_shared_logic_buffers_possible): the compile
+// starts again from its first run with that logic kept as buffers; 25
+// again at the end of those runs where they neither fit where the first
+// did not nor take fewer logic cells: the compile starts once more
+// without the buffers, and that result stands.
+// 23 where the compile's outcome is settled, without the rewrite of
+// parities whose operands cancel, as a refusal or a fit in half the part
+// or more, and a synthesis of it would have rewritten a tree
 // (ls_xor_cancel_trees_possible): the whole compile
 // starts again with the rewrite, and 23 at its end where it neither fits
 // where the first did not nor takes fewer logic cells: once more without
@@ -140,6 +141,11 @@ void mpp_set_parity_attempt(int attempt);
 int mpp_repartition();
 // Stage 5, once per chip: 0 another chip follows, 1 fitted with an
 // advance-information part, 2 not fitted, 3 fitted, 4 partition again.
+// 25 or 23 where the partition came from a compile with deep logic kept
+// as buffers, or with parities that cancel rewritten, that stood in fewer
+// logic cells against one placed without them, and the fitter refused it
+// (fitted on trial, nothing reported): the compile starts again without
+// them, as mpp's answers 25 and 23 start it.
 int mpp_fit();
 // Ends the partitioner: temporary files, the model, the fit-file data.
 void mpp_cleanup();

@@ -1040,17 +1040,15 @@ bool pins_over_part() {
 // The result of this run stands, placed (fits) or refused: where the
 // compile may weigh deep logic kept as buffers, what mpp answers (0: it
 // stands).  The runs with them start afresh, as a compile does.  A design
+// placed with the buffers where it was placed without them is fitted on
+// trial (fitter_refusal_back): placement is not the fitter's fit (a
+// Slate design of every logic cell placed with them was refused for LAB
+// A's 23 expanders of 16), and the fitter's refusal goes back.  A design
 // refused for its pins is not weighed, nor one the partition's first
 // checks refused (`checked`) with logic cells that fill less than three
 // quarters of the part: another resource is what the part lacks.
 int shared_logic_end(bool fits, bool checked = false) {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
-  // A design placed here may still be refused by the fitter (a LAB's
-  // expanders), and no run goes back from the fitter's refusal: a design
-  // that fits is not weighed, so that the buffers never turn a fit into a
-  // refusal (a Slate fit case of every logic cell placed with them was
-  // refused for LAB A's 23 expanders of 16).
-  if (fits && !shared_logic.with) return 0;
   if (!fits && pins_over_part()) return 0;
   if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
   const bool with_before = shared_logic.with;
@@ -1084,14 +1082,16 @@ void start_cancel_of_compile() {
 }
 
 // The compile's outcome is settled: the design fits (fits) or its refusal
-// stands.  Where the compile without the rewrite is refused and ran a
-// synthesis that would have rewritten a tree, it starts again from its
-// first run with the rewrite (23), which changes how every form and the
-// chains come out, so that the two compiles are weighed whole.  A design
-// the usual compile fits is not weighed: the partitioner's count is not
-// the fitter's, and a compile with the rewrite of fewer cells may still
-// fail the fit where the usual one passed (the fit case
-// clockexp_dedicated63 on SL2064J68: the enable pin 'en1' found no pin).  The compile with the
+// stands.  Where the compile without the rewrite is refused, or fits in
+// half its part or more, and ran a synthesis that would have rewritten a
+// tree, it starts again from its first run with the rewrite (23), which
+// changes how every form and the chains come out, so that the two
+// compiles are weighed whole.  The partitioner's count is not the
+// fitter's, and a compile with the rewrite of fewer cells may still fail
+// the fit where the usual one passed (clockexp_dedicated63 on SL2064J68:
+// the enable pin 'en1' found no pin), so where the usual compile was
+// placed, the one with the rewrite is fitted on trial and the fitter's
+// refusal goes back (fitter_refusal_back).  The compile with the
 // rewrite stands where it fits and the first did not, or takes fewer
 // logic cells in the same outcome; else the compile starts once more
 // without it (23), and that one stands (0 after it): only its last run
@@ -1110,7 +1110,8 @@ int cancel_settled(bool fits) {
   if (shared_logic.with) return 0;
   const int cells = design_logic_cells();
   if (cmp_cancel_attempt == CMP_CANCEL_OFF) {
-    if (!cancel.possible || fits) return 0;
+    if (!cancel.possible || (fits && cells * 4 < mpp_chip_of(1)->cap.mcells * kNearPartSizeQuarters))
+      return 0;
     cancel.fits = fits;
     cancel.cells = cells;
     usual_compile_start = run_start;
@@ -1129,6 +1130,53 @@ int settled_next(bool fits, bool checked = false) {
   if (const int again = fits ? softs_fit_back() : softs_refusal_back(); again != 0) return again;
   if (const int again = cancel_settled(fits); again != 0) return again;
   return shared_logic_end(fits, checked);
+}
+
+// Where this run's partition stands from a compile weighed against one
+// that was placed too (deep logic kept as buffers, or parities that
+// cancel rewritten, in fewer logic cells), it stands only where the
+// fitter takes it: the answer that starts the compile again without it
+// where the fitter refuses it (25 without the buffers, 23 without the
+// rewrite), 0 where the fitter's outcome stands.  The compile without the
+// buffers may be the one with the rewrite, fitted on trial in its turn.
+int fitter_refusal_back() {
+  if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  if (shared_logic.with && !shared_logic.back && shared_logic.fits) return kAgainSharedLogic;
+  if (cmp_cancel_attempt == CMP_CANCEL_ON && cancel.fits) return 23;
+  return 0;
+}
+
+// The fitter without errors or a report, its messages neither shown nor
+// kept (also where it stops the compile).
+mpp_fit_result run_fitter_quietly(int chip, const char* path) {
+  struct Quiet {
+    Quiet() { fit_set_quiet(true); }
+    ~Quiet() { fit_set_quiet(false); }
+  } quiet;
+  return run_fitter(chip, 0, 0, path);
+}
+
+// Whether this run's chip was fitted on trial already (once a run).
+bool fitted_on_trial = false;
+
+// A partition that stands only where the fitter takes it is fitted first,
+// quietly, without errors or a report.  Where the fitter refuses it, the
+// chip's database goes back to what the partitioner made, and mpp_fit
+// answers the start again (nothing reported).  Where it fits, the
+// database goes back too, and the chip is fitted as usual with its
+// messages; the fit is the same.  0: fit as usual.
+int fit_on_trial(int chip, std::int32_t point, const char* path) {
+  const int back = fitter_refusal_back();
+  if (back == 0 || fitted_on_trial || mpp_stop_and_gen_rpt || mpp_stop_after_current_pass) return 0;
+  fitted_on_trial = true;
+  const mpp_fit_result trial = run_fitter_quietly(chip, path);
+  mpp_restore_database_part(point, chip);
+  std::remove(path);
+  mpp_chip& c = chip_of(chip);
+  c.fitter_added_cells = c.allocation_added_cells = 0;
+  if (trial.words[0] == 1) return 0;
+  if (back == kAgainSharedLogic) shared_logic.back = true;
+  return back;
 }
 
 // A design refused with its parity operands as cells of their own (the
@@ -1164,6 +1212,7 @@ int cascades_against_flattened(bool fits) {
 
 int mpp() {
   mdp_AdvanceMeter(0);
+  fitted_on_trial = false;
   start_softs_of_compile();
   start_shared_logic_of_compile();
   start_cancel_of_compile();
@@ -1406,6 +1455,7 @@ int mpp_fit() {
       // may start writing it: a compile stopped during the fit removes it.
       if (mpp_temp_files != nullptr && chip <= mpp_max_num_chips)
         std::snprintf(mpp_temp_files[chip - 1], 1025, "%s", path);
+      if (const int back = fit_on_trial(chip, point, path); back != 0) return back;
       result = run_fitter(chip, gen_errors, gen_report, path);
     }
   }

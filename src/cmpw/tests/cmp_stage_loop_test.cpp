@@ -321,6 +321,13 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
     // Each answer 21 in turn: the level it asks for without the
     // held-register rule, and whether it goes back to such a run.
     std::vector<std::pair<int, bool>> held = {};
+    std::deque<int> fits = {};  // mpp_fit's answers in turn, then 3
+  };
+  // The fitter stage after a partition that stood from a weighed compile
+  // and that the fitter refused on trial: mpp_fit answers the start again.
+  auto fit_refused = [](int answer) {
+    return join({kExtraction, kAssignments, kTwoLevelSynthesis,
+                 {"mpp", "mpp_fit:" + std::to_string(answer), "mpp_cleanup"}, kEndWrite});
   };
   const std::vector<Row> rows = {
       {"the cascades take fewer cells", 8, {1}, join({first, cascades_run, fitted, restored, {"db_end"}})},
@@ -440,6 +447,21 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
              {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_xor_cancel:1", "mpp_set_parity_attempt:4"}, first,
              {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_xor_cancel:1", "mpp_set_parity_attempt:2"}, fitted,
              restored, restored, restored, restored, restored, {"db_end"}})},
+      // A weighed compile that stood and that the fitter refuses starts
+      // the compile again without it, from the fitter stage, as the
+      // partitioner's answer would; that compile is fitted and stands.
+      {"shared logic kept, the fitter refuses it: back without it", 25, {1},
+       join({first, shared_first, fit_refused(25), cut_run, fitted, restored, restored, {"db_end"}}), {}, {25}},
+      {"the rewrite, the fitter refuses it: once more without it", 23, {1},
+       join({first, cancel_first, fit_refused(23), cut_run, fitted, restored, restored, {"db_end"}}), {}, {23}},
+      {"the rewrite, then shared logic kept, both refused by the fitter: back to the usual compile", 23, {25, 1},
+       join({first, cancel_first, first,
+             {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_xor_cancel:1", "ls_allow_shared_logic_buffers:1",
+              "mpp_set_parity_attempt:0"},
+             fit_refused(25), cancel_first, fit_refused(23), cut_run, fitted, restored, restored, restored, restored,
+             {"db_end"}}),
+       {},
+       {25, 23}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -455,6 +477,7 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
       return a;
     };
     fakes_.mpp_result = answer(row.weighed);
+    fakes_.fit_results = row.fits;
     auto answers = std::make_shared<std::vector<int>>(row.answers);
     fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers, answer] {
       fakes_.mpp_result = answers->empty() ? 1 : answer(answers->front());

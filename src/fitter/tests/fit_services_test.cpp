@@ -154,6 +154,30 @@ TEST_F(FitServices, PrintModesRouteMessagesToUserReportOrDebug) {
   EXPECT_TRUE(fit_report_error_buffer.empty());
 }
 
+// A fit on trial is quiet in every print mode: its messages are neither
+// shown nor kept for the report, and once it ends they go as before.
+TEST_F(FitServices, AQuietFitNeitherShowsNorKeepsItsMessages) {
+  fit_set_quiet(true);
+  for (int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    fit_print_flag = mode;
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    fit_msg(FIT_W_NOT_ON_OFF, "FIT_X", "maybe");
+    const std::string shown =
+        ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "");
+    EXPECT_TRUE(fit_report_error_buffer.empty());
+    EXPECT_TRUE(fit_report_msg_buffer.empty());
+    EXPECT_EQ(fit_warning_count, mode + 1) << "still counted";
+  }
+  fit_set_quiet(false);
+  fit_msg(FIT_W_NOT_ON_OFF, "FIT_X", "maybe");
+  EXPECT_EQ(fit_report_error_buffer.size(), 1u);
+  EXPECT_EQ(fit_report_msg_buffer.size(), 1u);
+  fit_free_report_buffers();
+}
+
 TEST_F(FitServices, InternalErrorsBecomeDebugTextsOnlyWhenAsked) {
   const struct {
     const char* value;

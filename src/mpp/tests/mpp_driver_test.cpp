@@ -670,8 +670,11 @@ class ParityRuns : public mpp_test::Env {
     ls_softs_as_expanders_made = softs;
     ls_xor_cascade_buffers_possible = cascades;
     ls_xor_cancel_trees_possible = cancel;
+    ls_shared_logic_buffers_possible = shared_;
     const int a = mpp();
     gen_report_ = mpp_gen_report;
+    if (a == 1 && !fitter_.empty()) fit_scripted();
+    ls_shared_logic_buffers_possible = 0;
     ls_xor_operand_buffers_made = 0;
     ls_xor_wider_buffers_possible = 0;
     ls_softs_as_expanders_made = 0;
@@ -684,6 +687,16 @@ class ParityRuns : public mpp_test::Env {
     mpp_cleanup();
     return a;
   }
+  // The fitter stage after a partition that stands: mpp_fit with the
+  // fitter scripted by fitter_, its result in fit_result_.
+  void fit_scripted() {
+    script() = fitter_;
+    calls().clear();
+    const mpp_fitter_fn old = mpp_set_fitter(scripted);
+    fit_result_ = mpp_fit();
+    mpp_set_fitter(old);
+    EXPECT_TRUE(script().empty()) << "scripted answers left";
+  }
   void TearDown() override {
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
     ls_allow_xor_operand_buffers(1);
@@ -692,6 +705,10 @@ class ParityRuns : public mpp_test::Env {
   const char* part_;
   bool offered_ = false;
   int gen_report_ = 0;  // mpp_gen_report as mpp left it
+  // Gates of deep logic that several inputs read (ls_shared_logic_buffers_possible).
+  int shared_ = 0;
+  std::vector<Answer> fitter_;  // where not empty, the fit follows a partition that stands
+  int fit_result_ = -1;
 };
 
 class BarrowParityRuns : public ParityRuns {
@@ -907,7 +924,8 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
 
 // Where a synthesis of the usual compile would have rewritten parity
 // trees whose operands cancel, the compile whose refusal would stand
-// starts again with the rewrite (23); one that fits is not weighed.
+// starts again with the rewrite (23); one that fits below half its part
+// is not weighed.
 // That compile stands where it fits and the first did not, or takes
 // fewer logic cells in the same outcome; else (a tie too) the compile
 // starts once more without the rewrite (23), which stands.  Each row is one request, its
@@ -996,7 +1014,7 @@ TEST_F(RidgeParityRuns, TheRunBackToASettledCompileRepeatsItsLastRunAlone) {
   };
   for (const Kind& kind : kinds) {
     const bool cancel = kind.settled == CMP_SETTLED_RUN_WITHOUT_CANCEL;
-    ls_shared_logic_buffers_possible = kind.shared;
+    shared_ = kind.shared;
     auto run_compile = [&](const std::vector<Run>& runs, int cancel_attempt) {
       for (const Run& run : runs) {
         SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt));
@@ -1019,7 +1037,87 @@ TEST_F(RidgeParityRuns, TheRunBackToASettledCompileRepeatsItsLastRunAlone) {
       cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
       mpp_set_parity_attempt(MPP_PARITY_FIRST);
     }
-    ls_shared_logic_buffers_possible = 0;
+    shared_ = 0;
+  }
+}
+
+// A design that fits in half its part or more is weighed with the
+// rewrite of parities that cancel (23) and with deep logic kept as buffers
+// (25) where synthesis found them.  Where such a compile stands in fewer
+// logic cells than the one placed before it, its chip is fitted first
+// without errors or a report; where the fitter refuses it, mpp_fit
+// answers the start again without it (23, 25), and that compile, fitted
+// as usual, stands.  A compile that stands against a refusal is fitted as
+// usual.  Each row is one request, its runs in turn (RG1032J44 has 32
+// macrocells; the registers are the logic cells).
+TEST_F(RidgeParityRuns, AWeighedCompileTheFitterRefusesGoesBackToTheOnePlacedBefore) {
+  struct Run {
+    int registers, cancel_attempt, shared;
+    int answer;
+    std::vector<Answer> fitter = {};  // the fitter's results where the partition stands
+    int fit_result = -1;
+    std::vector<int> gen_errors = {};  // gen-errors of each fitter run (gen-report is 0)
+  };
+  struct Row {
+    const char* name;
+    int cancel;  // the trees whose operands cancel
+    std::vector<Run> runs;
+  };
+  const Row rows[] = {
+      {"the rewrite in fewer cells: the fitter takes it, fitted again with its messages",
+       1,
+       {{16, CMP_CANCEL_OFF, 0, 23}, {12, CMP_CANCEL_ON, 0, 1, {{1}, {1}}, 3, {0, 1}}}},
+      {"the rewrite in fewer cells: the fitter refuses it, once more without it",
+       1,
+       {{16, CMP_CANCEL_OFF, 0, 23},
+        {12, CMP_CANCEL_ON, 0, 1, {{2}}, 23, {0}},
+        {16, CMP_CANCEL_OFF_AGAIN, 0, 1, {{1}}, 3, {1}}}},
+      {"the rewrite in as many cells: once more without it",
+       1,
+       {{16, CMP_CANCEL_OFF, 0, 23}, {16, CMP_CANCEL_ON, 0, 23}, {16, CMP_CANCEL_OFF_AGAIN, 0, 1}}},
+      {"below half the part: not weighed", 1, {{15, CMP_CANCEL_OFF, 0, 1, {{1}}, 3, {1}}}},
+      {"refused, the rewrite fits: fitted as usual",
+       1,
+       {{40, CMP_CANCEL_OFF, 0, 23}, {12, CMP_CANCEL_ON, 0, 1, {{2}}, 2, {1}}}},
+      {"deep logic kept in fewer cells: the fitter refuses it, once more without it",
+       0,
+       {{16, CMP_CANCEL_OFF, 2, 25},
+        {12, CMP_CANCEL_OFF, 2, 1, {{2}}, 25, {0}},
+        {16, CMP_CANCEL_OFF, 2, 1, {{1}}, 3, {1}}}},
+      {"both in fewer cells, the fitter refuses both: back to the usual compile",
+       1,
+       {{20, CMP_CANCEL_OFF, 2, 23},
+        {18, CMP_CANCEL_ON, 2, 25},
+        {16, CMP_CANCEL_ON, 2, 1, {{2}}, 25, {0}},
+        {18, CMP_CANCEL_ON, 2, 1, {{2}}, 23, {0}},
+        {20, CMP_CANCEL_OFF_AGAIN, 2, 1, {{1}}, 3, {1}}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmp_later_run = 0;
+    for (const Run& run : row.runs) {
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, compile " +
+                   std::to_string(run.cancel_attempt));
+      cmp_cancel_attempt = run.cancel_attempt;
+      shared_ = run.shared;
+      fitter_ = run.fitter;
+      fit_result_ = -1;
+      const int first_checks = run.registers > 32 ? MPP_PARITY_FIRST_AGAIN : MPP_PARITY_FIRST;
+      EXPECT_EQ(answer(run.registers, first_checks, 0, 0, 0, 0, row.cancel), run.answer);
+      EXPECT_EQ(fit_result_, run.fit_result);
+      std::vector<int> gen_errors;
+      for (const Call& call : calls()) {
+        gen_errors.push_back(call.gen_errors);
+        EXPECT_EQ(call.gen_report, 0);
+      }
+      if (!run.fitter.empty()) EXPECT_EQ(gen_errors, run.gen_errors);
+      cmp_later_run = 1;
+    }
+    cmp_later_run = 0;
+    cmp_cancel_attempt = CMP_CANCEL_OFF;
+    shared_ = 0;
+    fitter_.clear();
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
   }
 }
 

@@ -272,6 +272,54 @@ TEST(CompileCases, PinZeroIsRefusedAtItsLine) {
   }
 }
 
+// A global clock the assignments put on a pin that cannot drive the global
+// clock of BS1064J44 (its global output-enable, global clear or dedicated
+// input pin, an I/O pin) was refused by the fitter with no error text; it
+// is refused by name, and the refusal is the one error counted.  Left to the
+// fitter, the same clock compiles (into the enables through a relay).
+TEST(CompileCases, AGlobalClockOffTheClockPinIsRefusedByName) {
+  const std::string enabling =
+      "SUBDESIGN top ( clk, d, a, b : INPUT; q, y, z : OUTPUT; )\nVARIABLE r : DFF;\nBEGIN\n"
+      "  r.clk = GLOBAL(clk); r.d = d; q = r.q; y = TRI(a, clk); z = TRI(b, clk);\nEND;\n";
+  const std::string clocking =
+      "SUBDESIGN top ( clk, d : INPUT; q : OUTPUT; )\nVARIABLE r : DFF;\nBEGIN\n"
+      "  r.clk = GLOBAL(clk); r.d = d; q = r.q;\nEND;\n";
+  const auto refusal = [](const std::string& pin, const std::string& kind) {
+    return "Global clock 'clk' is on pin " + pin + ", " + kind +
+           " pin, which cannot drive the global clock (the part's global clock pins: 1)";
+  };
+  struct Row {
+    const char* name;
+    const std::string& design;
+    const char* pin;      // the clock's assigned pin, "" none
+    std::string refusal;  // "" where it compiles
+  };
+  const Row rows[] = {
+      {"enables, on the global output-enable pin", enabling, "2", refusal("2", "a global output-enable")},
+      {"clocks only, on the global output-enable pin", clocking, "2", refusal("2", "a global output-enable")},
+      {"clocks only, on an I/O pin", clocking, "5", refusal("5", "an I/O")},
+      {"clocks only, on the global clear pin", clocking, "43", refusal("43", "a global clear")},
+      {"clocks only, on the dedicated input", clocking, "44", refusal("44", "a dedicated input")},
+      {"enables, no assignment", enabling, "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    qls_test::TempDir dir;
+    const std::string assignment =
+        *row.pin != '\0' ? std::string("\t|clk : INPUT_PIN = ") + row.pin + ";\n" : "";
+    project(dir, row.design, chip("BS1064J44", assignment));
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    if (row.refusal.empty()) {
+      EXPECT_EQ(r.status, 0) << r.out;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(std::string("Error: ") + row.refusal), std::string::npos) << r.out;
+    EXPECT_EQ(counted_errors(r.out), lines_starting(r.out, "Error:")) << r.out;
+  }
+}
+
 // A part a design cannot target (a hidden, programming-only part, a hidden
 // family, or a name the table lacks) is refused with the user's message at
 // the database builder and fixes no family: a hidden part's family once went

@@ -184,6 +184,42 @@ int slate_oe_source(fit_cell* c, int r) {
   return FIT_USER;
 }
 
+// The kind of pin a message names, with its article: a dedicated pin by
+// its function.
+const char* kind_of_pin(std::uint32_t P) {
+  if (P & 0x02000000u) return "a global output-enable";
+  if (P & 0x04000000u) return "a global clear";
+  if (P & 0x08000000u) return "a global preset";
+  if (P & 0x40000000u) return "a global load";
+  if ((P & 0x6u) == 0x4u) return "a dedicated input";  // an input that drives no output
+  return "an I/O";
+}
+
+// The part's global clock pins read from the pins themselves, "none" where
+// it has none.
+std::string clock_pins_of_part() {
+  std::string pins;
+  for (int v = 1; v <= fit_hdr().VPNum; ++v)
+    if (fit_vp(v).mask & 0x8u) pins += (pins.empty() ? "" : ", ") + std::string(pin_name(v));
+  return pins.empty() ? "none" : pins;
+}
+
+// A global clock on a pin that cannot drive the global clock is named with
+// every clock pin it could use.  Only the parts whose LABs choose among
+// clocks list their clock pins; the others (the row/column parts) leave
+// the list empty, and there the clock is named with its pin, what that pin
+// is, and the clock pins the part's pins have, so that the refusal is told.
+void tell_clock_off_clock_pins(const fit_cell* c, std::uint32_t P) {
+  fit_locate_pin_assignment(c);
+  if (fit_number_of_clock_pins > 0) {
+    for (int k = 0; k < fit_number_of_clock_pins; ++k)
+      fit_msg(FIT_E_CLOCK_PIN, c->name, pin_name(fit_clock_pins[k]));
+    return;
+  }
+  const std::string pin = pin_name(c->pin), clock_pins = clock_pins_of_part();
+  fit_msg(FIT_E_GLOBAL_CLOCK_OFF_CLOCK_PINS, c->name, pin.c_str(), kind_of_pin(P), clock_pins.c_str());
+}
+
 // Step 6: the tests that run while nothing has failed.
 int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K) {
   const char* pin = pin_name(c->pin);
@@ -193,12 +229,11 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
     fit_msg(FIT_E_LAB_CLOCK, c->name, k != nullptr ? k->name : "");
     return FIT_BAD;
   }
-  // A clock off the clock pins is named with every clock pin it could use
-  // (tested before the capabilities, which would name the pin alone).
+  // A clock off the clock pins (tested before the capabilities, which
+  // would name the pin alone).
   if ((c->rdfbits & RDFCLK) && !(P & 0x8u)) {
     r = by_assignment(r, c);
-    fit_locate_pin_assignment(c);
-    for (int k = 0; k < fit_number_of_clock_pins; ++k) fit_msg(FIT_E_CLOCK_PIN, c->name, pin_name(fit_clock_pins[k]));
+    tell_clock_off_clock_pins(c, P);
     return r;
   }
   if ((c->rdfbits & ~P & 0xCE1A88FFu) != 0) {

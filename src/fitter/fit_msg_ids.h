@@ -99,6 +99,8 @@ inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_ENABLES = 0x450A0134;  
 // The same where the figure counts the lines that enable cells sending nothing to the other row leave empty (fit_bme_gvbound.cpp).
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_QUIET_ENABLES = 0x450A0135;  // E 10/309 (needed, usable, cells, pins)
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_QUIET_ENABLES = 0x450A0136;  // E 10/310 (needed, row pins, usable, cells, pins)
+// A global clock on a pin that cannot drive the global clock, where the part's clock pins are not listed (fit_check.cpp).
+inline constexpr msg_id FIT_E_GLOBAL_CLOCK_OFF_CLOCK_PINS = 0x450A0137;  // E 10/311 (clock, pin, kind of pin, clock pins)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

@@ -237,6 +237,7 @@ const MwStringEntry kFitStrings[] = {
     {308, "\1EFIT 308\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells driving the output enables of %s"},
     {309, "\1EFIT 309\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
     {310, "\1EFIT 310\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
+    {311, "\1EFIT 311\2Global clock '%s' is on pin %s, %s pin, which cannot drive the global clock (the part's global clock pins: %s)"},
 };
 
 }  // namespace

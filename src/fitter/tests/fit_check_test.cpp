@@ -134,6 +134,50 @@ TEST_F(FitCheck, TheClockOffTheClockPinsGivesOneMessagePerClockPin) {
   EXPECT_EQ(texts(FIT_E_CLOCK_PIN).size(), 2u);
 }
 
+// The row/column parts list no clock pins (their LABs choose no clock),
+// and a global clock off the clock pin was refused there with no message:
+// it is named with its pin, what that pin is, and the part's clock pins.
+TEST_F(FitCheck, AClockOffTheClockPinsIsToldWhereThePartListsNoClockPins) {
+  const auto told = [](const std::string& pin, const std::string& kind, const std::string& clock_pins) {
+    return "Global clock 'clk' is on pin " + pin + ", " + kind +
+           " pin, which cannot drive the global clock (the part's global clock pins: " + clock_pins + ")";
+  };
+  struct Row {
+    const char* name;
+    bool clock_pin;  // pin 109 keeps its clock function
+    bool on_enable;  // the clock on pin 110, made the global output-enable pin; else on I/O pin 101
+    std::string text;
+  };
+  const Row rows[] = {
+      {"on an I/O pin", true, false, told("101", "an I/O", "109")},
+      {"on the global output-enable pin", true, true, told("110", "a global output-enable", "109")},
+      {"on a part without a clock pin", false, false, told("101", "an I/O", "none")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fit_test::messages().clear();
+    install_test_part();
+    const auto dedicated = [this](int k) -> ddf_vp& {
+      return device_.vp[static_cast<std::size_t>(device_.first_dedicated() + k)];
+    };
+    if (!row.clock_pin) dedicated(0).mask &= ~0x8u;
+    if (row.on_enable) dedicated(1).mask |= 0x02000000u;
+    const int pin = row.on_enable ? device_.first_dedicated() + 1 : device_.vpin_of_cell(2, 0);
+    const std::int32_t clk = add("clk", RDFPIN | RDFINP | RDFCLK, pin);
+    const std::int32_t r = add("r", RDFMC | RDFSYN);
+    R(r)->input_eqs[2] = eq({{clk}});
+    build();
+    fit_print_flag = 2;
+    fit_number_of_clock_pins = 0;  // as a row/column part leaves the list
+    EXPECT_EQ(Fit_Check(1), FIT_USER);
+    EXPECT_TRUE(texts(FIT_E_CLOCK_PIN).empty());
+    EXPECT_EQ(texts(FIT_E_GLOBAL_CLOCK_OFF_CLOCK_PINS), std::vector<std::string>{row.text});
+    Fit_Clean_Up();
+    for (std::int32_t id = db_find_next_record(0, DBRT_RDF); id != 0; id = db_find_next_record(id, DBRT_RDF))
+      R(id)->part = 0;
+  }
+}
+
 TEST_F(FitCheck, PrecheckCounts) {
   auto outputs = [](int n, int reserved) {
     return [n, reserved](FitCheck& t) {

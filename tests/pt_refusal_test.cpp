@@ -6,7 +6,13 @@
 //
 // Synthesis gives a function more logic cells rather than more product
 // terms or shareable expanders than a macrocell and its LAB hold, so a
-// design outgrows those as logic cells (the macrocell rows below).
+// design outgrows those as logic cells (the macrocell rows below).  The
+// part's whole count of shareable expanders, which inputs beyond the
+// dedicated inputs draw on too, is outgrown by a random design.
+//
+// Each whole-chip refusal is followed by Info lines that name what the
+// user can act on: the inputs beyond the dedicated inputs and the design
+// signals that take the most of the resource.
 
 #include <gtest/gtest.h>
 
@@ -102,11 +108,44 @@ std::string inputs_and_cells_design(int registers) {
   return t.str();
 }
 
+// A random design whose logic and inputs beyond the dedicated inputs
+// together need one shareable expander more than RG1116J28 has.
+const char* const kExpandersDesign = R"(SUBDESIGN top
+(
+  clk0, clrn0, en0, oe0, i0, i1, i2, i3, i4, i5, i6, i7 : INPUT;
+  o0, o1, t0, od0, od1 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5 : NODE;
+  r0, r1, r2 : JKFF;
+  r3 : DFF;
+BEGIN
+  n0 = !i0;
+  n1 = !(i1 $ i2);
+  r0.j = i3;  r0.k = r3.q;  r0.clk = clk0;
+  n2 = i4 & r1.q & i5;
+  io0 = TRI(i6, oe0);
+  n3 = !n1;
+  r1.j = i1;  r1.k = r0.q;  r1.clk = clk0;
+  n4 = r0.q $ r1.q $ i4 $ i7 $ io0;
+  r2.j = n1;  r2.k = i2;  r2.clk = r3.q;  r2.clrn = !(n2 & r0.q);
+  r3.d = r1.q;  r3.clk = clk0;  r3.clrn = !(n2 & n4);  r3.prn = (!(io0 & n4)) # !(!(n2 & n4));
+  n5 = n1 $ r2.q $ n2 $ r1.q $ n3;
+  t0 = TRI(n0, oe0);
+  od0 = OPNDRN(n5);
+  od1 = OPNDRN(r0.q);
+  o0 = n4;
+  o1 = r0.q;
+END;
+)";
+
 struct Refusal {
   const char* resource;
   const char* part;
   std::string design;
-  const char* error;  // the whole error line
+  const char* error;               // the whole error line
+  std::vector<std::string> infos = {};  // the Info lines right after it that name what to act on
 };
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.resource << " on " << r.part; }
 
@@ -115,11 +154,25 @@ const std::vector<Refusal>& refusals() {
       {"pins", "BW0610D24", pins_design(11), "Error: The design needs 21 pins, but the part has 20"},
       {"pins", "RG2016D24", pins_design(11), "Error: The design needs 21 pins, but the part has 20"},
       {"pins", "BS1064J44", pins_design(15), "Error: The design needs 29 pins, but the part has 28"},
-      {"macrocells", "RG2016D24", shift_design(17), "Error: The design needs 17 logic cells, but the part has 16"},
+      {"macrocells", "RG2016D24", shift_design(17), "Error: The design needs 17 logic cells, but the part has 16",
+       {"Info: The design signals that take the most logic cells: 'dout' (1), 's0' (1), 's1' (1) and 14 more"}},
       {"macrocells", "SL2064J68", shift_design(65), "Error: The design needs 65 logic cells, but the part has 64"},
       {"macrocells with inputs on I/O pins", "RG2016D24", inputs_and_cells_design(14),
        "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
-       "not take, but the part has 16"},
+       "not take, but the part has 16",
+       {"Info: 3 of the inputs 'a0', 'a1', 'a2' and 4 more take a macrocell each, beyond the 4 that the dedicated "
+        "inputs take",
+        "Info: The design signals that take the most logic cells: 'q' (1), 'r0' (1), 'r1' (1) and 11 more"}},
+      // The figure counts the expanders of the logic and one for each input
+      // beyond the dedicated inputs, and says so; plain inputs are named
+      // before the global sources, which the placer gives the dedicated
+      // inputs first.
+      {"shareable expanders", "RG1116J28", kExpandersDesign,
+       "Error: The design needs 17 shareable expanders (11 for logic and 6 for inputs the dedicated inputs do not "
+       "take), but the part has 16",
+       {"Info: 6 of the inputs 'i0', 'i1', 'i2' and 7 more take a shareable expander each, beyond the 4 that the "
+        "dedicated inputs take",
+        "Info: The design signals that take the most shareable expanders: 'od0' (4), 'o0' (3), 'r3' (3) and 1 more"}},
       // Each of the 37 inputs takes a LAB-input multiplexer of the cell's
       // LAB, those on the dedicated inputs too; the LAB is the one the
       // repair left the cell in.
@@ -141,6 +194,20 @@ std::string first_error(const std::string& printed) {
   return printed.substr(at, printed.find('\n', at) - at);
 }
 
+// The `count` lines after the first error.
+std::vector<std::string> lines_after_first_error(const std::string& printed, std::size_t count) {
+  std::vector<std::string> lines;
+  std::size_t at = printed.find("Error:");
+  if (at == std::string::npos) return lines;
+  at = printed.find('\n', at);
+  while (at != std::string::npos && lines.size() < count) {
+    const std::size_t end = printed.find('\n', at + 1);
+    lines.push_back(printed.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1));
+    at = end;
+  }
+  return lines;
+}
+
 class PtRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(PtRefusal, GivesTheDesignsNeedAndThePartsResource) {
@@ -151,6 +218,9 @@ TEST_P(PtRefusal, GivesTheDesignsNeedAndThePartsResource) {
   const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
   EXPECT_NE(o.status, 0);
   EXPECT_EQ(first_error(o.out), r.error) << o.out;
+  if (!r.infos.empty()) {
+    EXPECT_EQ(lines_after_first_error(o.out, r.infos.size()), r.infos) << o.out;
+  }
   EXPECT_EQ(o.out.find("Internal Error"), std::string::npos);
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.jed")));

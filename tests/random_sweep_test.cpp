@@ -169,6 +169,9 @@ TEST(Refusal, IsInOrderOnlyWithTheLargerFigureBesideThePartsOwn) {
       {"Error: The design uses 12 distinct signals where the LABs of the part take 12: Clear and load signals", false},
       {"Error: LAB A1 needs 3 clear and load signals, but it has 2 clear and load lines", false},
       {"Error: The design needs 65 shareable expanders, but the part has 64", true},
+      {"Error: The design needs 65 shareable expanders (58 for logic and 7 for inputs the dedicated inputs do not "
+       "take), but the part has 64",
+       true},
       {"Error: Chip 'top' needs 70 shareable expanders, but its part has 64", true},
       {"Error: The design needs 65 shareable expanders, but the part has 16", false},
       {"Error: The design needs 60 shareable expanders, but the part has 64", false},

@@ -336,6 +336,8 @@ void report_io_count() {
   } else if (fit_inputs_take_macrocells() && cells + extra > h.TotalMC) {
     locate(RDFMC | RDFINP);
     fit_msg(FIT_E_INPUT_MACROCELLS, cells + extra, cells, extra, static_cast<int>(h.TotalMC));
+    fit_tell_inputs_beyond_dedicated(extra, "a macrocell");
+    fit_tell_largest_signals("logic cells", fit_logic_cell_share);
   } else if (!enables_over) {
     fit_msg(FIT_E_IO_COUNT);
   }

@@ -393,6 +393,7 @@ int check_budget(int before) {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (candidate(*p)) fit_locate((*p)->reg_id);
   fit_msg(FIT_E_MACROCELLS, after, static_cast<int>(H().TotalMC));
+  fit_tell_largest_signals("logic cells", fit_logic_cell_share);
   return FIT_CHAINS;
 }
 

@@ -914,6 +914,18 @@ int fit_slate_enable_pins_beyond_global();
 // than the part has, says so with both figures and the enables' names,
 // located at their sources; true when it did.
 bool fit_slate_report_global_enables_over();
+// After a whole-chip refusal, an Info line that names what a user can act
+// on: the inputs beyond the part's dedicated inputs, each taking `cost`
+// ("a macrocell"), those bound to I/O pins first; nothing where `beyond`
+// is 0.
+void fit_tell_inputs_beyond_dedicated(int beyond, const char* cost);
+// The design signals whose cells take the most of a resource, most first,
+// by the names the design gave them and located at them; `amount` gives a
+// cell's share (0 for none).  Nothing where no cell takes any.
+void fit_tell_largest_signals(const char* resource, int (*amount)(const fit_cell*));
+// A cell's share of the logic-cell total, and of the shareable expanders.
+int fit_logic_cell_share(const fit_cell* c);
+int fit_expander_share(const fit_cell* c);
 // The global output-enable pins that input pins driving enables straight
 // take on Basalt (after their relays).
 int fit_basalt_global_enable_pins_in_use();

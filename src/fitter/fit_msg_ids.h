@@ -69,7 +69,7 @@ inline constexpr msg_id FIT_E_ALL_PINS_RESERVED = 0x450A004D;  // E 10/77 (neede
 inline constexpr msg_id FIT_E_OUTPUT_PINS_RESERVED = 0x450A004E;  // E 10/78 (needed, pins, reserved)
 inline constexpr msg_id FIT_E_ALL_PINS = 0x450A004F;  // E 10/79 (needed, pins)
 inline constexpr msg_id FIT_E_MACROCELLS = 0x450A0050;  // E 10/80 (needed, macrocells)
-inline constexpr msg_id FIT_E_EXPANDERS = 0x450A0051;  // E 10/81 (needed, expanders)
+inline constexpr msg_id FIT_E_EXPANDERS = 0x450A0051;  // E 10/81 (needed, for logic, for inputs, expanders)
 inline constexpr msg_id FIT_E_IO_COUNT = 0x450A0052;  // E 10/82 (none)
 inline constexpr msg_id FIT_E_INPUT_MACROCELLS = 0x450A010E;  // E 10/270 (needed, logic cells, inputs, macrocells)
 inline constexpr msg_id FIT_E_ENABLE_RELAY = 0x450A010F;   // E 10/271 (pin, global enable pins, needed, macrocells)
@@ -101,6 +101,9 @@ inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_QUIET_ENABLES = 0x450A0135;  // 
 inline constexpr msg_id FIT_E_COLUMN_LINE_BOUND_ROW_PINS_QUIET_ENABLES = 0x450A0136;  // E 10/310 (needed, row pins, usable, cells, pins)
 // A global clock on a pin that cannot drive the global clock, where the part's clock pins are not listed (fit_check.cpp).
 inline constexpr msg_id FIT_E_GLOBAL_CLOCK_OFF_CLOCK_PINS = 0x450A0137;  // E 10/311 (clock, pin, kind of pin, clock pins)
+// What a user can act on after a whole-chip refusal (fit_precheck.cpp).
+inline constexpr msg_id FIT_M_INPUTS_BEYOND_DEDICATED = 0x4D0A0138;  // M 10/312 (inputs, names, cost, dedicated)
+inline constexpr msg_id FIT_M_LARGEST_SIGNALS = 0x4D0A0139;          // M 10/313 (resource, names)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

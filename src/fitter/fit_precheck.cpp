@@ -380,6 +380,7 @@ void check_counts(const counters& n, int& r) {
   } else if (over) {
     locate_cells(RDFMC);
     fit_msg(FIT_E_MACROCELLS, n.macrocells, static_cast<int>(h.TotalMC));
+    fit_tell_largest_signals("logic cells", fit_logic_cell_share);
     fail();
   } else if (fit_is_row_col() && h.TotalMC > 0 &&
              n.macrocells > fit_settings_value.lcells_per_row_percent * h.TotalMC / 100) {
@@ -394,7 +395,9 @@ void check_counts(const counters& n, int& r) {
     } else {
       fit_msg(FIT_E_INPUT_MACROCELLS, n.inputs - h.TotalDINum + n.out_pins + n.buried, n.out_pins + n.buried,
               n.inputs - h.TotalDINum, static_cast<int>(h.TotalMC));
+      fit_tell_inputs_beyond_dedicated(n.inputs - h.TotalDINum, "a macrocell");
     }
+    fit_tell_largest_signals("logic cells", fit_logic_cell_share);
     fail();
   }
 }
@@ -643,7 +646,8 @@ int Fit_Precheck_Expanders() {
     t += c->exp_count;
   }
   inputs -= std::min(dedicated, static_cast<int>(h.TotalDINum));
-  if (inputs > 0) t += inputs * h.ExpPerInput;
+  const int for_inputs = inputs > 0 ? inputs * h.ExpPerInput : 0;
+  t += for_inputs;
   // Where a LAB takes clocks of one kind only (no part-mask bit 0x20), the
   // users of an expander that need both kinds sit in two LABs at least, and
   // the expander is counted in each.
@@ -658,7 +662,10 @@ int Fit_Precheck_Expanders() {
   if (t > h.TotalExpNum) {
     for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
       if ((*p)->exp_count > 0) fit_locate((*p)->rdf_id);
-    fit_msg(FIT_E_EXPANDERS, t, static_cast<int>(h.TotalExpNum));
+    fit_msg(FIT_E_EXPANDERS, t, t - for_inputs, for_inputs, static_cast<int>(h.TotalExpNum));
+    fit_tell_inputs_beyond_dedicated(for_inputs > 0 ? inputs : 0,
+                                     h.ExpPerInput == 1 ? "a shareable expander" : "shareable expanders");
+    fit_tell_largest_signals("shareable expanders", fit_expander_share);
     return FIT_BAD;
   }
   if (t + split <= h.TotalExpNum) {
@@ -796,4 +803,81 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
   }
   fit_barrow_a_global_avail = h.GlobalNum - n;
   return FIT_GOOD;
+}
+
+// ---- What a user can act on after a whole-chip refusal ----------------------------------------
+
+namespace {
+
+constexpr std::size_t kCellsLocated = 3;  // as many as a name list shows
+
+// The design's inputs on pins of their own, those bound to I/O pins first
+// (they never sit on a dedicated input) and global sources last (the
+// placer gives them the dedicated inputs first).
+std::vector<const fit_cell*> inputs_bound_first() {
+  std::vector<const fit_cell*> bound, plain, global;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (!(c->rdfbits & RDFINP) || c->dual != nullptr) continue;
+    (!may_take_dedicated_input(c) ? bound : (c->rdfbits & kAnyGlobal) ? global : plain).push_back(c);
+  }
+  bound.insert(bound.end(), plain.begin(), plain.end());
+  bound.insert(bound.end(), global.begin(), global.end());
+  return bound;
+}
+
+struct signal_share {
+  std::string name;
+  const fit_cell* first = nullptr;
+  int amount = 0;
+};
+
+// The shares of the cells gathered by design name, most first; cells with
+// no design name (none near them either) are counted in `unnamed`.
+std::vector<signal_share> shares_by_signal(int (*amount)(const fit_cell*), int& unnamed) {
+  std::vector<signal_share> shares;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const int a = amount(*p);
+    if (a <= 0) continue;
+    const std::string n = fit_design_name(*p);
+    if (n.empty()) {
+      ++unnamed;
+      continue;
+    }
+    auto it = std::find_if(shares.begin(), shares.end(), [&](const signal_share& s) { return s.name == n; });
+    if (it == shares.end()) it = shares.insert(shares.end(), signal_share{n, *p, 0});
+    it->amount += a;
+  }
+  std::stable_sort(shares.begin(), shares.end(),
+                   [](const signal_share& a, const signal_share& b) { return a.amount > b.amount; });
+  return shares;
+}
+
+}  // namespace
+
+int fit_logic_cell_share(const fit_cell* c) { return c->mcells_needed != 0 && !fit_is_packed(c) ? 1 : 0; }
+
+int fit_expander_share(const fit_cell* c) {
+  if (c->rdfbits & RDFINP) return 0;
+  int n = c->exp_count;
+  for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) ++n;
+  return n;
+}
+
+void fit_tell_inputs_beyond_dedicated(int beyond, const char* cost) {
+  if (beyond <= 0) return;
+  const std::vector<const fit_cell*> inputs = inputs_bound_first();
+  for (std::size_t k = 0; k < inputs.size() && k < kCellsLocated; ++k) fit_locate(inputs[k]->pin_id);
+  fit_msg(FIT_M_INPUTS_BEYOND_DEDICATED, beyond, fit_name_list(inputs).c_str(), cost,
+          static_cast<int>(fit_hdr().TotalDINum));
+}
+
+void fit_tell_largest_signals(const char* resource, int (*amount)(const fit_cell*)) {
+  int unnamed = 0;
+  const std::vector<signal_share> shares = shares_by_signal(amount, unnamed);
+  if (shares.empty()) return;
+  std::vector<std::string> names;
+  for (const signal_share& s : shares) names.push_back("'" + s.name + "' (" + std::to_string(s.amount) + ")");
+  for (std::size_t k = 0; k < shares.size() && k < kCellsLocated; ++k) fit_locate(shares[k].first->rdf_id);
+  fit_msg(FIT_M_LARGEST_SIGNALS, resource, fit_joined_names(names, unnamed).c_str());
 }

@@ -124,7 +124,11 @@ int fit_call_pterm_alloc() {
     result = 1;
     for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
       if ((*p)->exp_count > 0) fit_locate((*p)->rdf_id);
-    fit_msg(FIT_E_EXPANDERS, in_design + (h.TotalExpNum - total), static_cast<int>(h.TotalExpNum));
+    // The slots the placed macrocells' own product terms took count as
+    // logic beside the expanders the design's logic uses; inputs are
+    // counted by the precheck alone.
+    const int for_logic = in_design + (h.TotalExpNum - total);
+    fit_msg(FIT_E_EXPANDERS, for_logic, for_logic, 0, static_cast<int>(h.TotalExpNum));
   }
   if (fit_mask_any(0x4000)) fit_adjust_cell_exp_counts();
   if (h.LUTInputs == 0 && fit_mask_any(0x80000))

@@ -89,7 +89,7 @@ const MwStringEntry kFitStrings[] = {
     {78, "\1EFIT 78\2The design needs %d output pins, but the part has %d of which %d are reserved"},
     {79, "\1EFIT 79\2The design needs %d pins, but the part has %d"},
     {80, "\1EFIT 80\2The design needs %d logic cells, but the part has %d"},
-    {81, "\1EFIT 81\2The design needs %d shareable expanders, but the part has %d"},
+    {81, "\1EFIT 81\2The design needs %d shareable expanders (%d for logic and %d for inputs the dedicated inputs do not take), but the part has %d"},
     {82, "\1EFIT 82\2Not enough pins are left for the inputs and outputs"},
     {83, "\1EFIT 83\2'%s' on %s is in the way of the product-term chain of '%s' on %s"},
     {84, "\1EFIT 84\2The product-term chain of '%s' on %s runs out of macrocells"},
@@ -238,6 +238,8 @@ const MwStringEntry kFitStrings[] = {
     {309, "\1EFIT 309\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
     {310, "\1EFIT 310\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
     {311, "\1EFIT 311\2Global clock '%s' is on pin %s, %s pin, which cannot drive the global clock (the part's global clock pins: %s)"},
+    {312, "\1MFIT 312\2%d of the inputs %s take %s each, beyond the %d that the dedicated inputs take"},
+    {313, "\1MFIT 313\2The design signals that take the most %s: %s"},
 };
 
 }  // namespace

@@ -190,6 +190,16 @@ TEST_F(FitCheck, PrecheckCounts) {
        FIT_BAD},
       {"more macrocells than the part", outputs(9, 0), FIT_E_MACROCELLS,
        "The design needs 9 logic cells, but the part has 8", FIT_BAD},
+      // Beside the total, the design signals that take the most cells: the
+      // cells synthesis made of 'q' count as 'q', a cell of no design
+      // signal is only counted.
+      {"the largest design signals beside the logic-cell total",
+       [](FitCheck& t) {
+         for (const char* n : {"o0", "q~1", "o1", "q~2", ":77", "q~3", "o2", "o3"}) t.add(n, RDFMC | RDFCOM);
+         t.add("o4", kOut);
+       },
+       FIT_M_LARGEST_SIGNALS, "The design signals that take the most logic cells: 'q' (3), 'o0' (1), 'o1' (1) and 4 more",
+       FIT_BAD},
   };
   run_table(cases, [] { return Fit_Precheck(); });
 }
@@ -406,9 +416,11 @@ TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
       {"an input the user placed on a dedicated input", 0x40, 0, true, 0, nullptr},
       {"three inputs bound to I/O pins, the fourth on a dedicated input", 0x40, 0, false, 3, nullptr},
       {"every input bound to an I/O pin", 0x40, 0, false, 4,
-       "The design needs 9 shareable expanders, but the part has 8"},
+       "The design needs 9 shareable expanders (5 for logic and 4 for inputs the dedicated inputs do not take), but "
+       "the part has 8"},
       {"every input bound to an I/O pin, any part", 0, 0, false, 4,
-       "The design needs 9 shareable expanders, but the part has 8"},
+       "The design needs 9 shareable expanders (5 for logic and 4 for inputs the dedicated inputs do not take), but "
+       "the part has 8"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -435,6 +447,13 @@ TEST_F(FitCheck, TheDedicatedInputsSpareOnlyTheInputsTheyCanTake) {
       EXPECT_TRUE(said.empty());
     } else {
       EXPECT_EQ(said, std::vector<std::string>{c.refusal});
+      // Beside it, the inputs that take the expanders and the cells that
+      // take the rest, by the design's names.
+      EXPECT_EQ(texts(FIT_M_INPUTS_BEYOND_DEDICATED),
+                std::vector<std::string>{"4 of the inputs 'i0', 'i1', 'i2' and 1 more take a shareable expander each, "
+                                         "beyond the 2 that the dedicated inputs take"});
+      EXPECT_EQ(texts(FIT_M_LARGEST_SIGNALS),
+                std::vector<std::string>{"The design signals that take the most shareable expanders: 'y' (5)"});
     }
     Fit_Clean_Up();
     for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;

@@ -173,7 +173,10 @@ TEST_F(FitAllocation, TooFewSharedExpandersAreCountedAgainstThePart) {
   EXPECT_EQ(fit_call_pterm_alloc(), 1);
   const std::vector<std::string> said = texts(FIT_E_EXPANDERS);
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "The design needs 11 shareable expanders, but the part has 8");
+  EXPECT_EQ(said[0],
+            "The design needs 11 shareable expanders (11 for logic and 0 for inputs the dedicated inputs do "
+            "not take), "
+            "but the part has 8");
   // A part without macrocells shares nothing and divides by nothing.
   fit_ddf.hdr.TotalMC = 0;
   fit_ddf.hdr.MaxMC = 0;

@@ -1,0 +1,125 @@
+// Registers whose data holds them at their power-up 0, folded before the
+// equations are calculated.  A D register that loads GND or its own
+// output, or a T register whose T is GND or its own output, with no
+// preset, never leaves 0: its readers read GND instead, so that the sums
+// and parities over it simplify while they are built (found only later,
+// by the product-term passes, the register is a signal of the parities
+// already built).  Registers the user placed or kept are left as they
+// are, and so are those that an equation, a product term or a state
+// machine names; one that loads its own output is folded only where the
+// compile allows the held-register rule.
+
+#include <vector>
+
+#include "genlib/ge_logopt.h"
+#include "logsyn/ls_internal.h"
+
+namespace {
+
+bool own_output_allowed = true;
+
+int type_of(std::int32_t r) { return ls_record_type(r); }
+
+bool valid_record(std::int32_t r) { return r >= DB_FIRST_ID && db_is_valid_record(r); }
+
+// A source as stored, constants in the database's own ids.
+std::int32_t stored_source(std::int32_t r, int k) {
+  const std::int32_t s = ls_source(r, k);
+  if (s == 9) return DB_GND_ID;
+  if (s == -9) return DB_VCC_ID;
+  return s;
+}
+
+// The signal a source names through wires and NOT gates, signed.
+std::int32_t through_wires(std::int32_t s) {
+  for (int steps = 0; steps < 64; ++steps) {
+    const std::int32_t r = DB_ABS(s);
+    if (!valid_record(r) || (type_of(r) != DBRT_WIRE && type_of(r) != DBRT_NOT)) return s;
+    const std::int32_t next = stored_source(r, 0);
+    if (next == 0) return 0;
+    s = (s < 0) != (type_of(r) == DBRT_NOT) ? -next : next;
+  }
+  return 0;
+}
+
+// Whether data `s` of register r keeps it at 0 while it holds 0.
+bool holds_at_zero(std::int32_t r, std::int32_t s) {
+  s = through_wires(s);
+  return s == DB_GND_ID || (own_output_allowed && s == r);
+}
+
+bool kept_by_user(std::int32_t r) {
+  constexpr int kOptionOff = 1;
+  return db_get_synthesis_option(r, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff || db_assigned_a_place(r);
+}
+
+bool held_register(std::int32_t r) {
+  const std::int32_t preset = stored_source(r, 4), second = stored_source(r, 1);
+  if (preset != 0 && preset != DB_VCC_ID) return false;
+  if (second != 0 && second != DB_GND_ID) return false;
+  return holds_at_zero(r, stored_source(r, 0)) && !kept_by_user(r);
+}
+
+// Takes out of `held` the registers an equation, a product term or a
+// state machine names: those lists stay as they are.
+void keep_named(std::vector<char>* held) {
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id)) continue;
+    const int type = type_of(id);
+    const std::int32_t* list = nullptr;
+    int n = 0;
+    if (type == DBRT_EQUATION) {
+      const db_equation* e = db_rec<db_equation>(id);
+      list = db_tail<std::int32_t>(e);
+      n = e->count;
+    } else if (type == DBRT_PTERM) {
+      list = ls_dbpt_factors(id);
+      n = ls_dbpt(id)->count;
+    } else if (type == DBRT_STATE || (db_ptr(id)->flags & LS_FLAG_READS_STATE) != 0) {
+      for (int k = 0; k < ls_max_sources(type); ++k) {
+        const std::int32_t s = DB_ABS(ls_source(id, k));
+        if (s >= DB_FIRST_ID && static_cast<std::size_t>(s) < held->size()) (*held)[s] = 0;
+      }
+      continue;
+    }
+    if (list == nullptr) continue;
+    for (int k = 0; k < n; ++k) {
+      const std::int32_t s = DB_ABS(list[k]);
+      if (s >= DB_FIRST_ID && static_cast<std::size_t>(s) < held->size()) (*held)[s] = 0;
+    }
+  }
+}
+
+// Every source that names a held register reads GND (VCC where it reads
+// the register inverted).
+void read_gnd_for_held(const std::vector<char>& held) {
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id)) continue;
+    const int type = type_of(id);
+    if (type == DBRT_EQUATION || type == DBRT_PTERM || type == DBRT_STATE) continue;
+    for (int k = 0; k < ls_max_sources(type); ++k) {
+      const std::int32_t s = ls_source(id, k);
+      if (DB_ABS(s) < DB_FIRST_ID || !held[static_cast<std::size_t>(DB_ABS(s))]) continue;
+      ls_source(id, k) = s > 0 ? DB_GND_ID : DB_VCC_ID;
+    }
+  }
+}
+
+}  // namespace
+
+void ls_allow_early_held_registers(bool allow) { own_output_allowed = allow; }
+
+int ls_fold_held_registers() {
+  if (ls_ddf.hdr.LUTInputs != 0) return 0;
+  std::vector<char> held(static_cast<std::size_t>(db_get_last_record()) + 1, 0);
+  int found = 0;
+  for (int type : {DBRT_DFFE, DBRT_TFFE})
+    for (std::int32_t r = 0; (r = db_find_next_record(r, type)) != 0;)
+      if (held_register(r)) held[static_cast<std::size_t>(r)] = 1;
+  keep_named(&held);
+  for (char h : held) found += h;
+  if (found > 0) read_gnd_for_held(held);
+  return found;
+}

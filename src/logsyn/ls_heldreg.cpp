@@ -42,10 +42,14 @@ std::int32_t through_wires(std::int32_t s) {
   return 0;
 }
 
-// Whether data `s` of register r keeps it at 0 while it holds 0.
-bool holds_at_zero(std::int32_t r, std::int32_t s) {
+// How data `s` of register r keeps it at 0 while it holds 0: kGnd, kOwn
+// (it loads its own output), or 0 where it does not.
+constexpr char kGnd = 1, kOwn = 2;
+
+char holds_at_zero(std::int32_t r, std::int32_t s) {
   s = through_wires(s);
-  return s == DB_GND_ID || (own_output_allowed && s == r);
+  if (s == DB_GND_ID) return kGnd;
+  return own_output_allowed && s == r ? kOwn : 0;
 }
 
 bool kept_by_user(std::int32_t r) {
@@ -53,11 +57,11 @@ bool kept_by_user(std::int32_t r) {
   return db_get_synthesis_option(r, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff || db_assigned_a_place(r);
 }
 
-bool held_register(std::int32_t r) {
+char held_register(std::int32_t r) {
   const std::int32_t preset = stored_source(r, 4), second = stored_source(r, 1);
-  if (preset != 0 && preset != DB_VCC_ID) return false;
-  if (second != 0 && second != DB_GND_ID) return false;
-  return holds_at_zero(r, stored_source(r, 0)) && !kept_by_user(r);
+  if (preset != 0 && preset != DB_VCC_ID) return 0;
+  if (second != 0 && second != DB_GND_ID) return 0;
+  return kept_by_user(r) ? 0 : holds_at_zero(r, stored_source(r, 0));
 }
 
 // Takes out of `held` the registers an equation, a product term or a
@@ -117,9 +121,12 @@ int ls_fold_held_registers() {
   int found = 0;
   for (int type : {DBRT_DFFE, DBRT_TFFE})
     for (std::int32_t r = 0; (r = db_find_next_record(r, type)) != 0;)
-      if (held_register(r)) held[static_cast<std::size_t>(r)] = 1;
+      held[static_cast<std::size_t>(r)] = held_register(r);
   keep_named(&held);
-  for (char h : held) found += h;
-  if (found > 0) read_gnd_for_held(held);
+  for (char h : held) found += h != 0 ? 1 : 0;
+  if (found == 0) return 0;
+  read_gnd_for_held(held);
+  for (std::size_t r = 0; r < held.size(); ++r)
+    if (held[r] != 0) ls_primitive().held_register(static_cast<std::int32_t>(r), held[r] == kOwn);
   return found;
 }

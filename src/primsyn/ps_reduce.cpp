@@ -101,6 +101,11 @@ void ps_allow_held_registers(bool allow) {
   ls_allow_early_held_registers(allow);
 }
 
+void ps_report_held_register(std::int32_t id, bool own_output) {
+  if (own_output) ++ps_registers_held_at_zero;
+  report_once(PS_W_REGISTER_GND, id);
+}
+
 std::int32_t ps_get_vcc_gnd_source(std::int32_t id) {
   std::int32_t s0 = ps_simple_eq(id, 0), s1 = ps_simple_eq(id, 1);
   bool c0 = s0 == DB_VCC_ID || s0 == DB_GND_ID, c1 = s1 == DB_VCC_ID || s1 == DB_GND_ID;

@@ -32,11 +32,16 @@ constexpr std::int32_t kInputPreset = 2;
 
 std::int32_t data_of(Data d, std::int32_t reg, std::int32_t input) {
   switch (d) {
-    case Data::Own: return reg;
-    case Data::OwnThroughWire: return make_gate(DBRT_WIRE, {reg});
-    case Data::OwnInverted: return make_gate(DBRT_NOT, {reg});
-    case Data::Gnd: return DB_GND_ID;
-    case Data::Input: return input;
+    case Data::Own:
+      return reg;
+    case Data::OwnThroughWire:
+      return make_gate(DBRT_WIRE, {reg});
+    case Data::OwnInverted:
+      return make_gate(DBRT_NOT, {reg});
+    case Data::Gnd:
+      return DB_GND_ID;
+    case Data::Input:
+      return input;
   }
   return 0;
 }

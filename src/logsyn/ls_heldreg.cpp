@@ -102,7 +102,8 @@ void read_gnd_for_held(const std::vector<char>& held) {
   for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
     if (!db_is_valid_record(id)) continue;
     const int type = type_of(id);
-    if (type == DBRT_EQUATION || type == DBRT_PTERM || type == DBRT_STATE) continue;
+    if (type == DBRT_EQUATION || type == DBRT_DB_EQUATION || type == DBRT_PTERM || type == DBRT_STATE)
+      continue;
     for (int k = 0; k < ls_max_sources(type); ++k) {
       const std::int32_t s = ls_source(id, k);
       if (DB_ABS(s) < DB_FIRST_ID || !held[static_cast<std::size_t>(DB_ABS(s))]) continue;

@@ -1,13 +1,12 @@
 // Registers whose data holds them at their power-up 0, folded before the
-// equations are calculated.  A D register that loads GND or its own
-// output, or a T register whose T is GND or its own output, with no
+// equations are calculated.  A D or T register that loads GND, with no
 // preset, never leaves 0: its readers read GND instead, so that the sums
 // and parities over it simplify while they are built (found only later,
 // by the product-term passes, the register is a signal of the parities
 // already built).  Registers the user placed or kept are left as they
 // are, and so are those that an equation, a product term or a state
-// machine names; one that loads its own output is folded only where the
-// compile allows the held-register rule.
+// machine names.  A register that loads its own output is left to the
+// late reduction (the held-register rule), which the compile weighs.
 
 #include <vector>
 
@@ -17,6 +16,11 @@
 namespace {
 
 bool own_output_allowed = true;
+
+// Registers loading their own output are left to the late reduction:
+// folded early, a sweep of 741 designs had 5 take a cell more (the
+// parities over them were built in another form) and one a cell fewer.
+constexpr bool kFoldOwnOutput = false;
 
 int type_of(std::int32_t r) { return ls_record_type(r); }
 
@@ -49,7 +53,7 @@ constexpr char kGnd = 1, kOwn = 2;
 char holds_at_zero(std::int32_t r, std::int32_t s) {
   s = through_wires(s);
   if (s == DB_GND_ID) return kGnd;
-  return own_output_allowed && s == r ? kOwn : 0;
+  return own_output_allowed && kFoldOwnOutput && s == r ? kOwn : 0;
 }
 
 bool kept_by_user(std::int32_t r) {

@@ -16,7 +16,7 @@ namespace {
 using ls_test::make_gate;
 
 // How the register's data is wired.
-enum class Data { Own, OwnThroughWire, OwnInverted, Gnd, Input };
+enum class Data { Own, OwnInverted, Gnd, GndThroughWire, Input };
 
 struct Case {
   const char* name;
@@ -34,8 +34,8 @@ std::int32_t data_of(Data d, std::int32_t reg, std::int32_t input) {
   switch (d) {
     case Data::Own:
       return reg;
-    case Data::OwnThroughWire:
-      return make_gate(DBRT_WIRE, {reg});
+    case Data::GndThroughWire:
+      return make_gate(DBRT_WIRE, {DB_GND_ID});
     case Data::OwnInverted:
       return make_gate(DBRT_NOT, {reg});
     case Data::Gnd:
@@ -76,14 +76,14 @@ TEST_P(HeldRegisters, RegistersThatNeverLeaveZeroAreReadAsGnd) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HeldRegisters,
     ::testing::Values(
-        Case{"d_own_output", DBRT_DFFE, Data::Own, DB_VCC_ID, false, true, true},
-        Case{"d_own_output_preset_unconnected", DBRT_DFFE, Data::Own, 0, false, true, true},
-        Case{"d_own_output_through_wire", DBRT_DFFE, Data::OwnThroughWire, DB_VCC_ID, false, true, true},
         Case{"d_gnd", DBRT_DFFE, Data::Gnd, DB_VCC_ID, false, true, true},
+        Case{"d_gnd_preset_unconnected", DBRT_DFFE, Data::Gnd, 0, false, true, true},
+        Case{"d_gnd_through_wire", DBRT_DFFE, Data::GndThroughWire, DB_VCC_ID, false, true, true},
         Case{"t_gnd", DBRT_TFFE, Data::Gnd, DB_VCC_ID, false, true, true},
-        Case{"t_own_output", DBRT_TFFE, Data::Own, DB_VCC_ID, false, true, true},
         Case{"d_gnd_held_rule_off", DBRT_DFFE, Data::Gnd, DB_VCC_ID, false, false, true},
-        Case{"d_own_output_held_rule_off", DBRT_DFFE, Data::Own, DB_VCC_ID, false, false, false},
+        // Left to the late reduction, which the compile weighs.
+        Case{"d_own_output", DBRT_DFFE, Data::Own, DB_VCC_ID, false, true, false},
+        Case{"t_own_output", DBRT_TFFE, Data::Own, DB_VCC_ID, false, true, false},
         Case{"d_own_complement_toggles", DBRT_DFFE, Data::OwnInverted, DB_VCC_ID, false, true, false},
         Case{"t_own_complement_toggles", DBRT_TFFE, Data::OwnInverted, DB_VCC_ID, false, true, false},
         Case{"d_input", DBRT_DFFE, Data::Input, DB_VCC_ID, false, true, false},
@@ -97,12 +97,13 @@ class HeldRegisterNamed : public ls_test::Run {};
 TEST_F(HeldRegisterNamed, ARegisterAProductTermNamesIsLeft) {
   const std::int32_t clk = ls_test::make_input();
   const std::int32_t reg = make_gate(DBRT_DFFE, {0, 0, clk, DB_VCC_ID, DB_VCC_ID, DB_VCC_ID});
-  ls_source(reg, 0) = reg;
+  ls_source(reg, 0) = DB_GND_ID;
   const std::int32_t reader = make_gate(DBRT_SOFT, {ls_test::make_db_equation({{reg}}), 0});
   make_gate(DBRT_OUTPUT, {reader});
   begin();
   EXPECT_EQ(ls_fold_held_registers(), 0);
-  EXPECT_EQ(ls_source(reg, 0), reg);
+  const std::int32_t term = ls_dbeq_pterms(ls_source(reader, 0))[0];
+  EXPECT_EQ(ls_dbpt_factors(term)[0], reg);
 }
 
 }  // namespace

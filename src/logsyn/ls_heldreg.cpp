@@ -18,8 +18,8 @@ namespace {
 bool own_output_allowed = true;
 
 // Registers loading their own output are left to the late reduction:
-// folded early, a sweep of 741 designs had 5 take a cell more (the
-// parities over them were built in another form) and one a cell fewer.
+// folded early, 7 designs of a sweep of 1,348 took fewer cells and 7
+// more (the parities over them were built in another form).
 constexpr bool kFoldOwnOutput = false;
 
 int type_of(std::int32_t r) { return ls_record_type(r); }

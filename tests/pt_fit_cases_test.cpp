@@ -2381,6 +2381,9 @@ const Case kCases[] = {
     // r6 is held at 0, found only as the product-term passes run: the run
     // without that step is weighed, 26 cells (27 with r6 made GND late).
     {"a register found held late in synthesis", "held_late26", nullptr, {}, {kRG1164J68}, "", 26},
+    // r9 loads GND: it is folded to GND before the parities reading it
+    // are built, 36 cells (37 with r9 made GND late).
+    {"a register held before its readers are built", "held_early36", nullptr, {}, {kSL2064J68}, "", 36},
     {"complementary sum bits read in one product", "top", kComplementSumBitsTogether.c_str(), {},
      {kRG1116J28, kRG1032J44, kSL2064J68}, "", 5},
     {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},

@@ -169,6 +169,7 @@ void search_equation(std::int32_t eq) {
 void ls_calc_all_equations() {
   ls_global_input_assignments();
   ls_convert_carry_cascade();
+  ls_fold_held_registers();
   ls_cancel_xor_operands();
   ls_xor_operand_buffers_made = ls_keep_xor_operands();
   ls_keep_shared_logic();

@@ -268,6 +268,12 @@ extern int ls_xor_operand_buffers_made;
 // compile weighs the two where ls_shared_logic_buffers_possible, the gates
 // such a run would keep, counted in every run, is not 0.
 int ls_keep_shared_logic();
+// D and T registers whose data holds them at their power-up 0 (GND),
+// with no preset, and neither placed nor kept by the user: their readers
+// read GND instead, before the equations are calculated.  The number
+// folded.
+int ls_fold_held_registers();
+void ls_allow_early_held_registers(bool allow);
 void ls_allow_shared_logic_buffers(bool allow);
 extern int ls_shared_logic_buffers_possible;
 // The buffers Basalt's cascades of parities (level 3) would add to those

@@ -108,12 +108,14 @@ int ls_clear_global_input_assignments(int arg);
 // which sits above this module and installs them when the program starts.
 // Until then a record has no XOR source, reduces to itself and has no
 // peripheral-register option (2), and ending primitive synthesis does
-// nothing.
+// nothing, and a register found held at 0 before the equations are built
+// is not reported.
 struct ls_primitive_queries {
   std::int32_t (*get_source)(std::int32_t id);   // ps_get_source
   std::int32_t (*reduce)(std::int32_t id);       // ps_reduce
   int (*assign_periph_attrib)(std::int32_t id);  // ps_assign_periph_attrib
   void (*end)();                                 // ps_end
+  void (*held_register)(std::int32_t id, bool own_output);  // ps_report_held_register
 };
 // Installs the queries; returns the previous ones.
 ls_primitive_queries ls_set_primitive_queries(const ls_primitive_queries& queries);

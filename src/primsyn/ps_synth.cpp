@@ -376,8 +376,8 @@ namespace {
 
 // The synthesis run below asks these of primitive synthesis; installed when
 // the program starts.
-[[maybe_unused]] const ls_primitive_queries kPreviousQueries =
-    ls_set_primitive_queries({ps_get_source, ps_reduce, ps_assign_periph_attrib, ps_end});
+[[maybe_unused]] const ls_primitive_queries kPreviousQueries = ls_set_primitive_queries(
+    {ps_get_source, ps_reduce, ps_assign_periph_attrib, ps_end, ps_report_held_register});
 
 }  // namespace
 

@@ -1390,6 +1390,7 @@ template <bool moved, bool one_delay>
   // The kinds the lists of a timing netlist hold most, tested in turn before
   // the switch: the lists repeat the same order of kinds pass after pass,
   // which a chain of tests follows better than one jump through the table.
+  // Kept to five: with eight tests the compiler made the chain a table again.
   const fast_kind kind = f.kind;
   if (kind == fast_kind::rise_fall) goto rise_fall;
   if (kind == fast_kind::and_gate) goto and_gate;

@@ -1387,13 +1387,24 @@ template <bool moved, bool one_delay>
   sim_node_data* const* const in = f.in;
   sim_node_data* const out = f.out;
   logic_level level = LX;
-  switch (f.kind) {
+  // The kinds the lists of a timing netlist hold most, tested in turn before
+  // the switch: the lists repeat the same order of kinds pass after pass,
+  // which a chain of tests follows better than one jump through the table.
+  // Kept to five: with eight tests the compiler made the chain a table again.
+  const fast_kind kind = f.kind;
+  if (kind == fast_kind::rise_fall) goto rise_fall;
+  if (kind == fast_kind::and_gate) goto and_gate;
+  if (kind == fast_kind::tristate) goto tristate;
+  if (kind == fast_kind::xor_gate) goto xor_gate;
+  if (kind == fast_kind::wired_and) goto wired_and;
+  switch (kind) {
     case fast_kind::model:
       return 0;
     case fast_kind::counted_gate:
       level = counted_level(counted_gates[static_cast<std::uint32_t>(d)]);
       break;
     case fast_kind::and_gate:
+    and_gate:
       level = and_of(in, f.inputs);
       break;
     case fast_kind::nand_gate:
@@ -1406,6 +1417,7 @@ template <bool moved, bool one_delay>
       level = invert(or_of(in, f.inputs));
       break;
     case fast_kind::xor_gate:
+    xor_gate:
       level = xor_of(in, 2);
       break;
     case fast_kind::xnor_gate:
@@ -1461,7 +1473,8 @@ template <bool moved, bool one_delay>
       *r = result;
       return d;
     }
-    case fast_kind::tristate: {
+    case fast_kind::tristate:
+    tristate : {
       const snf_device* record = f.device->record;
       sim_node_data* const* const copies = f.device->buried;
       sim_node_data& data_copy = *copies[0];
@@ -1482,7 +1495,8 @@ template <bool moved, bool one_delay>
       *r = result;
       return d;
     }
-    case fast_kind::rise_fall: {
+    case fast_kind::rise_fall:
+    rise_fall : {
       auto* state = static_cast<sim_rise_fall_state*>(f.device->model_data);
       sim_node_data& copy = *f.device->buried[0];
       int result = SIM_OK;
@@ -1494,7 +1508,8 @@ template <bool moved, bool one_delay>
       if (put && result == SIM_OK) *r = schedule_if_new(copy.level, f.output_node, sim_current_time, out);
       return d;
     }
-    case fast_kind::wired_and: {
+    case fast_kind::wired_and:
+    wired_and : {
       logic_level accumulated = in[0]->level;
       bool contention = false;
       for (std::uint32_t k = 1, n = f.inputs; k < n && !contention; ++k) {

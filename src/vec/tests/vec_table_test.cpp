@@ -321,6 +321,19 @@ TEST_F(VecTable, RowTimesAlignInTimeColumnsOfEveryWidth) {
   }
 }
 
+// An input that starts at 0 and changes level at each of `times`, to `end`:
+// the lengths of its levels, each with its level.
+std::vector<std::pair<sca_time, int>> alternating_levels(const std::vector<sca_time>& times, sca_time end) {
+  std::vector<std::pair<sca_time, int>> levels;
+  sca_time at = 0;
+  for (const sca_time t : times) {
+    levels.push_back({t - at, static_cast<int>(levels.size() % 2)});
+    at = t;
+  }
+  levels.push_back({end - at, static_cast<int>(levels.size() % 2)});
+  return levels;
+}
+
 // Row times whose whole part has every count of digits from 1 to 14, each
 // at the edges of a power of ten and with zeros and other digits inside
 // groups of four, in one table: each row's time reads as the number it is.
@@ -335,13 +348,7 @@ TEST_F(VecTable, RowTimesKeepEveryDigit) {
   times.erase(std::unique(times.begin(), times.end()), times.end());
   times.erase(times.begin(), std::upper_bound(times.begin(), times.end(), sca_time{0}));
   const sca_time end = times.back() + 1;
-  std::vector<std::pair<sca_time, int>> levels;
-  sca_time at = 0;
-  for (const sca_time t : times) {
-    levels.push_back({t - at, static_cast<int>(levels.size() % 2)});
-    at = t;
-  }
-  levels.push_back({end - at, static_cast<int>(levels.size() % 2)});
+  const auto levels = alternating_levels(times, end);
   channel_file(end, {{"a", SCA_INPUT, levels}});
   ASSERT_EQ(table(), 1);
   const std::size_t width = text_of(end).size();
@@ -368,13 +375,7 @@ TEST_F(VecTable, RowTimesOfRowsCloseTogetherReadAsTheirNumbers) {
       for (sca_time t = around > 300000 ? around - 300000 : 1; t < around + 300000 && t < end;
            t += 1 + random() % 9000)
         if (times.empty() || t > times.back()) times.push_back(t);
-    std::vector<std::pair<sca_time, int>> levels;
-    sca_time at = 0;
-    for (const sca_time t : times) {
-      levels.push_back({t - at, static_cast<int>(levels.size() % 2)});
-      at = t;
-    }
-    levels.push_back({end - at, static_cast<int>(levels.size() % 2)});
+    const auto levels = alternating_levels(times, end);
     channel_file(end, {{"a", SCA_INPUT, levels}});
     ASSERT_EQ(table(), 1) << end;
     const std::size_t width = text_of(end).size();

@@ -767,15 +767,36 @@ std::vector<plain_column> plain_columns(pattern_state& st) {
   return steps.take();
 }
 
-// A row's words (inputs, "=", outputs) read in place: 1 read, 0 failed.
-int vec_read_plain_row(pattern_state& st, const pattern_word* row, const plain_column* columns,
-                       std::size_t count) {
+// A row's words (inputs, "=", outputs) read in place, word(k) giving
+// the row's k-th word: 1 read, 0 failed.
+template <class Words>
+[[gnu::always_inline]] inline int vec_read_plain_row(pattern_state& st, const Words& word,
+                                                     const plain_column* columns, std::size_t count) {
   row_steps steps(st.conv, count);
   int read = 1;
   for (const plain_column* pc = columns; read && pc != columns + count; ++pc)
-    read = vec_read_plain_word(st, *pc, row[pc->word], steps);
+    read = vec_read_plain_word(st, *pc, word(pc->word), steps);
   steps.settle();
   return read;
+}
+
+// A row cut by vec_cut_plain_row or vec_cut_short_row, its words given by
+// word(k) and its "=" (with outputs) at k = inputs, the time after it in
+// time (of the value `value`), done as the row loop does it: 1 taken, -1
+// left to the row loop (a row without its "=", a time the row loop reads
+// otherwise or one not later than t), 0 failed (reported).
+template <class Words>
+[[gnu::always_inline]] inline int take_plain_row(pattern_state& st, const vec_environment& env, const Words& word,
+                                                 std::size_t inputs, const pattern_word& time, std::uint64_t value,
+                                                 const std::vector<plain_column>& columns, sca_time& t,
+                                                 sca_time& first) {
+  sca_time next = 0;
+  if ((st.has_outputs && word(inputs).text() != "=") || !plain_row_time(st, env, time, value, &next) || next <= t)
+    return -1;
+  if (!vec_read_plain_row(st, word, columns.data(), columns.size()) || !vec_advance_rows(st, first, next))
+    return 0;
+  t = next;
+  return 1;
 }
 
 // Rows read whole from the statement's text, in place, while each one's
@@ -794,23 +815,29 @@ int vec_read_plain_rows(pattern_state& st, const vec_environment& env, std::vect
   st.words.give_back();
   const char* p = st.words.text();
   std::uint32_t line = st.words.line();
+  const char* const end = st.words.end();
   std::uint64_t value = 0;
-  int r = 1;
-  while (vec_cut_plain_row(&p, st.words.end(), &line, row.data(), words + 1, &value)) {
-    sca_time next = 0;
-    if ((st.has_outputs && row[inputs].text() != "=") || !plain_row_time(st, env, row[words], value, &next) ||
-        next <= t)
-      break;
-    // The row is taken: its words are read, and the text goes on after them.
-    if (!vec_read_plain_row(st, row.data(), columns.data(), columns.size()) ||
-        !vec_advance_rows(st, first, next)) {
-      r = 0;
-      break;
+  for (;;) {
+    // Mostly the row's words are all of one character after one space
+    // each: read where they stand, without cutting them one by one.
+    const char* const row_text = p;
+    const std::uint32_t row_line = line;
+    int r = 0;
+    if (vec_cut_short_row(&p, end, &line, words, &row[words], &value)) {
+      const auto short_word = [row_text, row_line](std::size_t k) {
+        return pattern_word{row_text + 2 * k + 1, 1, row_line};
+      };
+      r = take_plain_row(st, env, short_word, inputs, row[words], value, columns, t, first);
+    } else if (vec_cut_plain_row(&p, end, &line, row.data(), words + 1, &value)) {
+      const auto cut_word = [&row](std::size_t k) -> const pattern_word& { return row[k]; };
+      r = take_plain_row(st, env, cut_word, inputs, row[words], value, columns, t, first);
+    } else {
+      return 1;
     }
+    if (r <= 0) return r < 0 ? 1 : 0;
+    // The row is taken: the text goes on after it.
     st.words.move_text(p, line, row[words].line);
-    t = next;
   }
-  return r;
 }
 
 int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {

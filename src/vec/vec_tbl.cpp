@@ -50,6 +50,14 @@ struct tbl_group_entry {
   // The members' entries, listed with the rows (tbl_writer::absent for a
   // member without one).
   std::vector<tbl_node_entry*> member_nodes;
+  // The members' next changes and levels as the group's last read left
+  // them, while member_state_valid: no member moves but through the group
+  // (no node is shown twice, and no transition of no length has been
+  // stepped past since), so that a read moves only the members whose
+  // change has come and takes the others' levels as they were.
+  std::vector<sca_time> member_change;
+  std::vector<std::int16_t> member_level;
+  bool member_state_valid = false;
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
   // levels are the same takes the text again instead of converting them.
@@ -684,19 +692,46 @@ inline bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char
   return read_group_value(w, c, t, p);
 }
 
+// The levels of a group's members at t read from each member's entry, as
+// its next changes and levels; the earliest of those changes.
+sca_time read_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
+  const std::size_t count = g.member_nodes.size();
+  sca_time next = SCA_TIME_MAX;
+  for (std::size_t i = 0; i < count; ++i) {
+    tbl_node_entry& n = *g.member_nodes[i];
+    g.member_level[i] = vec_get_tbl_node_value(w, n, t);
+    g.member_change[i] = n.change;
+    next = std::min(next, n.change);
+  }
+  g.member_state_valid = !w.search_nodes;
+  return next;
+}
+
+// The same from the group's member state (member_state_valid): only the
+// members whose change has come are moved.
+sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
+  const std::size_t count = g.member_nodes.size();
+  sca_time* const change = g.member_change.data();
+  sca_time next = SCA_TIME_MAX;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (change[i] <= t) {
+      tbl_node_entry& n = *g.member_nodes[i];
+      vec_advance_tbl_node(w, n);
+      g.member_level[i] = n.level;
+      change[i] = n.change;
+    }
+    next = std::min(next, change[i]);
+  }
+  return next;
+}
+
 // A group's value where a member moves, read from its members.
 bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
   tbl_group_entry& g = *c.group;
   char* const start = *p;
-  std::int16_t levels[VEC_MAX_MEMBERS];
   const int count = static_cast<int>(g.member_nodes.size());
-  sca_time next = SCA_TIME_MAX;
-  tbl_node_entry* const* const members = g.member_nodes.data();
-  for (int i = 0; i < count; ++i) {
-    tbl_node_entry& n = *members[i];
-    levels[i] = vec_get_tbl_node_value(w, n, t);
-    next = std::min(next, n.change);
-  }
+  const sca_time next = g.member_state_valid ? move_group_members(w, g, t) : read_group_members(w, g, t);
+  const std::int16_t* const levels = g.member_level.data();
   if (g.has_aliases || g.radix == SCA_DECIMAL ||
       !put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, p)) {
     std::string& text = w.value;
@@ -869,6 +904,9 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
         g.member_nodes.push_back(n != nullptr ? n : &w.absent);
         if (n != nullptr) w.shown.push_back(n);
       }
+      g.member_change.assign(g.member_nodes.size(), 0);
+      g.member_level.assign(g.member_nodes.size(), SCA_LEVEL_X);
+      g.member_state_valid = false;
     } else {
       w.shown.push_back(w.node(c.id));
     }
@@ -909,6 +947,10 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
           vec_get_tbl_node_value(w, *n, t);
           moved = true;
         }
+      // Members moved here, not through their groups.
+      if (moved)
+        for (auto& g : w.groups)
+          if (g != nullptr) g->member_state_valid = false;
       next = moved ? vec_tbl_find_next_change_time(w) : w.end;
       if (!moved) break;
     }

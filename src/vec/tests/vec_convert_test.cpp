@@ -568,9 +568,16 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       // they stand; rows of another layout among them are cut word by word:
       // two blanks, a tab, a word of two characters or right before a ">",
       // a line end of two bytes, no blank after the last word, a last row
-      // within sixteen bytes of the end, and rows of seven and eight words.
+      // within sixteen bytes of the end, a comment, a ">", a blank or a
+      // longer word where a word of one character would be, and rows of
+      // seven and eight words.
       lists + "PATTERN\n0> 0 1 = 1\n10> 1  0 = 0\n20> 1\t1 = 1\n30> 0 01 = 0\n40> 1 1 = 1\r\n50> 0 0 = 0\n"
               "60> 1 0 = 1>70> 0 1 = 0%c%\n80> 1 1 = 0\n90> 1 0 = X;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 % % = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 % = % 30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1   = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 0X=X1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 > = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
       "STOP 100;\nINPUTS a b c d e f;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 1 = 1\n10> 1 0 1 0 1 0 = 0\n"
       "20> 1 1 1 1 1 1 = 1\n30> 1 1 1 1 1 1 = 1\n40> 0 0 0 0 0 0 = 0;\n",
       "STOP 100;\nINPUTS a b c d e f g;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 1 0 = 1\n10> 1 0 1 0 1 0 1 = 0\n"

@@ -684,7 +684,8 @@ void set_plain_time_limits(pattern_state& st, const vec_environment& env) {
   if (st.unit_zeros < 0) return;
   const auto zeros = static_cast<std::size_t>(st.unit_zeros);
   const std::size_t text = static_cast<std::size_t>(VEC_MAX_TIME_TEXT);
-  st.plain_time_digits = std::min(text > env.unit.size() ? text - env.unit.size() : 0, zeros < 15 ? 15 - zeros : 0);
+  st.plain_time_digits =
+      std::min(text > env.unit.size() ? text - env.unit.size() : 0, zeros < 15 ? 15 - zeros : 0);
   for (std::size_t z = 0; z < zeros; ++z) st.plain_time_scale *= 10;
 }
 
@@ -801,8 +802,8 @@ template <class Words>
 // left to the row loop (a row without its "=", a time the row loop reads
 // otherwise or one not later than t), 0 failed (reported).
 template <class Words>
-[[gnu::always_inline]] inline int take_plain_row(pattern_state& st, const Words& word,
-                                                 std::size_t inputs, const pattern_word& time, std::uint64_t value,
+[[gnu::always_inline]] inline int take_plain_row(pattern_state& st, const Words& word, std::size_t inputs,
+                                                 const pattern_word& time, std::uint64_t value,
                                                  const std::vector<plain_column>& columns, sca_time& t,
                                                  sca_time& first) {
   sca_time next = 0;
@@ -821,8 +822,7 @@ template <class Words>
 // and any other row are left to the row loop, which reads them and
 // reports what is wrong.  At a row's words after its time `t`; after the
 // rows read, at those of the first row left: 1, or 0 failed (reported).
-int vec_read_plain_rows(pattern_state& st, std::vector<pattern_word>& row,
-                        sca_time& t, sca_time& first) {
+int vec_read_plain_rows(pattern_state& st, std::vector<pattern_word>& row, sca_time& t, sca_time& first) {
   const std::size_t inputs = st.has_inputs ? st.inputs.columns.size() : 0;
   const std::size_t words = inputs + (st.has_outputs ? 1 + st.outputs.columns.size() : 0);
   const std::vector<plain_column> columns = plain_columns(st);

@@ -732,8 +732,8 @@ char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* con
   const int count = static_cast<int>(g.member_nodes.size());
   const sca_time next = g.member_state_valid ? move_group_members(w, g, t) : read_group_members(w, g, t);
   const std::int16_t* const levels = g.member_level.data();
-  if (g.has_aliases || g.radix == SCA_DECIMAL ||
-      !put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, &p)) {
+  const int bits = g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4;
+  if (g.has_aliases || g.radix == SCA_DECIMAL || !put_level_digits(levels, count, bits, &p)) {
     std::string& text = w.value;
     if (g.has_last && std::equal(levels, levels + count, g.last_levels.begin(), g.last_levels.end())) {
       text = g.last_text;

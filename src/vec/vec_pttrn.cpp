@@ -667,7 +667,7 @@ bool vec_write_full_page(pattern_state& st, sca_time& first, sca_time next) {
 // (whose report names the reader's next word, which bulk rows move past).
 static_assert(64 * static_cast<std::size_t>(VEC_PAGE) + 1 < VEC_MAX_TRANSITIONS);
 
-// The steps of a row time of digits alone (vec_cut_plain_row gave its
+// The steps of a row time of digits alone (the row's cut gave its
 // value), as the row loop reads it; false when the row loop reads it
 // otherwise and reports what is wrong.
 bool plain_row_time(const pattern_state& st, const pattern_word& word, std::uint64_t value, sca_time* time) {

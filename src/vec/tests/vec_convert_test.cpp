@@ -578,10 +578,10 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1   = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 0X=X1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 > = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      "STOP 100;\nINPUTS a b c d e;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 = 1\n10> 1 0 1 0 1 = 0\n"
+      "20> 1 1 1 1 1 = 1\n30> 1 1 1 1 1 = 1\n40> 0 0 0 0 0 = 0\n50> 1 0 0 1 1 = X;\n",
       "STOP 100;\nINPUTS a b c d e f;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 1 = 1\n10> 1 0 1 0 1 0 = 0\n"
-      "20> 1 1 1 1 1 1 = 1\n30> 1 1 1 1 1 1 = 1\n40> 0 0 0 0 0 0 = 0;\n",
-      "STOP 100;\nINPUTS a b c d e f g;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 1 0 = 1\n10> 1 0 1 0 1 0 1 = 0\n"
-      "20> 1 1 1 1 1 1 1 = 1\n30> 0 0 0 0 0 0 0 = 0;\n",
+      "20> 1 1 1 1 1 1 = 1\n30> 1 1 1 1 1 1 = 1\n40> 0 0 0 0 0 0 = 0\n50> 1 0 0 1 1 0 = X;\n",
       // Row times read in bulk at the limits of the time parser in each
       // unit: the most digits, and the most steps of 48 bits, and one past.
       "UNIT s;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n28147> 1 1 = 1\n28148> 0 0 = 0;\n",

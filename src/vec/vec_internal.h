@@ -382,6 +382,14 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
 // time.
 bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
                        std::size_t count, std::uint64_t* value);
+// The same for a row whose `words` words (at most VEC_SHORT_ROW_WORDS) are
+// each of one character after one space, with a blank after the last: only
+// the row time goes into *time, the words standing at (*p)[1], (*p)[3] and
+// so on, all on *line.  False, with nothing moved, for a row of any other
+// layout (which vec_cut_plain_row may still cut) or without its time.
+inline constexpr std::size_t VEC_SHORT_ROW_WORDS = 7;
+bool vec_cut_short_row(const char** p, const char* end, std::uint32_t* line, std::size_t words,
+                       vec_pattern_token* time, std::uint64_t* value);
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

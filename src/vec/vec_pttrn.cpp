@@ -157,6 +157,11 @@ struct pattern_state {
   int handle = 0;
   vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
   int unit_zeros = -1;            // vec_unit_zeros of the statement's unit
+  // For a row time of digits alone read in bulk: the most digits the time
+  // parser takes with the unit (0 for a unit of no power of ten), and the
+  // steps in one of the unit.
+  std::size_t plain_time_digits = 0;
+  std::uint64_t plain_time_scale = 1;
   sca_handle scf = SCA_NULL_ID;
   word_reader words;
   std::uint32_t first_line = 0;
@@ -662,15 +667,26 @@ bool vec_write_full_page(pattern_state& st, sca_time& first, sca_time next) {
 // (whose report names the reader's next word, which bulk rows move past).
 static_assert(64 * static_cast<std::size_t>(VEC_PAGE) + 1 < VEC_MAX_TRANSITIONS);
 
-// The steps of a row time of digits alone (vec_cut_plain_row gave its
+// The steps of a row time of digits alone (the row's cut gave its
 // value), as the row loop reads it; false when the row loop reads it
 // otherwise and reports what is wrong.
-bool plain_row_time(const pattern_state& st, const vec_environment& env, const pattern_word& word,
-                    std::uint64_t value, sca_time* time) {
-  bool ok = false;
-  if (st.unit_zeros >= 0 && word.size - 1 <= static_cast<std::size_t>(VEC_MAX_TIME_TEXT))
-    vec_digits_steps(value, word.size - 1, st.unit_zeros, env.unit.size(), time, &ok);
-  return ok;
+bool plain_row_time(const pattern_state& st, const pattern_word& word, std::uint64_t value, sca_time* time) {
+  if (word.size - 1 > st.plain_time_digits) return false;
+  const std::uint64_t steps = value * st.plain_time_scale;
+  if (steps > SCA_TIME_MAX) return false;
+  *time = steps;
+  return true;
+}
+
+// The limits of vec_digits_steps for a pattern's unit, found once: the
+// text with its unit, and fifteen digits of steps.
+void set_plain_time_limits(pattern_state& st, const vec_environment& env) {
+  if (st.unit_zeros < 0) return;
+  const auto zeros = static_cast<std::size_t>(st.unit_zeros);
+  const std::size_t text = static_cast<std::size_t>(VEC_MAX_TIME_TEXT);
+  st.plain_time_digits =
+      std::min(text > env.unit.size() ? text - env.unit.size() : 0, zeros < 15 ? 15 - zeros : 0);
+  for (std::size_t z = 0; z < zeros; ++z) st.plain_time_scale *= 10;
 }
 
 // Whether a word is the column's last one, as same_text finds, with a word
@@ -767,15 +783,36 @@ std::vector<plain_column> plain_columns(pattern_state& st) {
   return steps.take();
 }
 
-// A row's words (inputs, "=", outputs) read in place: 1 read, 0 failed.
-int vec_read_plain_row(pattern_state& st, const pattern_word* row, const plain_column* columns,
-                       std::size_t count) {
+// A row's words (inputs, "=", outputs) read in place, word(k) giving
+// the row's k-th word: 1 read, 0 failed.
+template <class Words>
+[[gnu::always_inline]] inline int vec_read_plain_row(pattern_state& st, const Words& word,
+                                                     const plain_column* columns, std::size_t count) {
   row_steps steps(st.conv, count);
   int read = 1;
   for (const plain_column* pc = columns; read && pc != columns + count; ++pc)
-    read = vec_read_plain_word(st, *pc, row[pc->word], steps);
+    read = vec_read_plain_word(st, *pc, word(pc->word), steps);
   steps.settle();
   return read;
+}
+
+// A row cut by vec_cut_plain_row or vec_cut_short_row, its words given by
+// word(k) and its "=" (with outputs) at k = inputs, the time after it in
+// time (of the value `value`), done as the row loop does it: 1 taken, -1
+// left to the row loop (a row without its "=", a time the row loop reads
+// otherwise or one not later than t), 0 failed (reported).
+template <class Words>
+[[gnu::always_inline]] inline int take_plain_row(pattern_state& st, const Words& word, std::size_t inputs,
+                                                 const pattern_word& time, std::uint64_t value,
+                                                 const std::vector<plain_column>& columns, sca_time& t,
+                                                 sca_time& first) {
+  sca_time next = 0;
+  if ((st.has_outputs && word(inputs).text() != "=") || !plain_row_time(st, time, value, &next) || next <= t)
+    return -1;
+  if (!vec_read_plain_row(st, word, columns.data(), columns.size()) || !vec_advance_rows(st, first, next))
+    return 0;
+  t = next;
+  return 1;
 }
 
 // Rows read whole from the statement's text, in place, while each one's
@@ -785,8 +822,7 @@ int vec_read_plain_row(pattern_state& st, const pattern_word* row, const plain_c
 // and any other row are left to the row loop, which reads them and
 // reports what is wrong.  At a row's words after its time `t`; after the
 // rows read, at those of the first row left: 1, or 0 failed (reported).
-int vec_read_plain_rows(pattern_state& st, const vec_environment& env, std::vector<pattern_word>& row,
-                        sca_time& t, sca_time& first) {
+int vec_read_plain_rows(pattern_state& st, std::vector<pattern_word>& row, sca_time& t, sca_time& first) {
   const std::size_t inputs = st.has_inputs ? st.inputs.columns.size() : 0;
   const std::size_t words = inputs + (st.has_outputs ? 1 + st.outputs.columns.size() : 0);
   const std::vector<plain_column> columns = plain_columns(st);
@@ -794,23 +830,29 @@ int vec_read_plain_rows(pattern_state& st, const vec_environment& env, std::vect
   st.words.give_back();
   const char* p = st.words.text();
   std::uint32_t line = st.words.line();
+  const char* const end = st.words.end();
   std::uint64_t value = 0;
-  int r = 1;
-  while (vec_cut_plain_row(&p, st.words.end(), &line, row.data(), words + 1, &value)) {
-    sca_time next = 0;
-    if ((st.has_outputs && row[inputs].text() != "=") || !plain_row_time(st, env, row[words], value, &next) ||
-        next <= t)
-      break;
-    // The row is taken: its words are read, and the text goes on after them.
-    if (!vec_read_plain_row(st, row.data(), columns.data(), columns.size()) ||
-        !vec_advance_rows(st, first, next)) {
-      r = 0;
-      break;
+  for (;;) {
+    // Mostly the row's words are all of one character after one space
+    // each: read where they stand, without cutting them one by one.
+    const char* const row_text = p;
+    const std::uint32_t row_line = line;
+    int r = 0;
+    if (vec_cut_short_row(&p, end, &line, words, &row[words], &value)) {
+      const auto short_word = [row_text, row_line](std::size_t k) {
+        return pattern_word{row_text + 2 * k + 1, 1, row_line};
+      };
+      r = take_plain_row(st, short_word, inputs, row[words], value, columns, t, first);
+    } else if (vec_cut_plain_row(&p, end, &line, row.data(), words + 1, &value)) {
+      const auto cut_word = [&row](std::size_t k) -> const pattern_word& { return row[k]; };
+      r = take_plain_row(st, cut_word, inputs, row[words], value, columns, t, first);
+    } else {
+      return 1;
     }
+    if (r <= 0) return r < 0 ? 1 : 0;
+    // The row is taken: the text goes on after it.
     st.words.move_text(p, line, row[words].line);
-    t = next;
   }
-  return r;
 }
 
 int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
@@ -840,7 +882,7 @@ int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
   std::vector<pattern_word> row;
   while (st.words.has(0)) {
     if (bulk && (!left_row || st.words.held() <= 2 * (row.size() + 1))) {
-      if (!vec_read_plain_rows(st, env, row, t, first)) return 0;
+      if (!vec_read_plain_rows(st, row, t, first)) return 0;
       left_row = true;
       if (!st.words.has(0)) break;
     }
@@ -891,6 +933,7 @@ int vec_process_pattern_tokens(int handle, vec_scanned_pattern& pattern, vec_env
   st.handle = handle;
   st.conv = vec_conv(handle);
   st.unit_zeros = vec_unit_zeros(env.unit);
+  set_plain_time_limits(st, env);
   st.scf = scf_handle;
   st.first_line = pattern.line;
   if (env.inputs.empty() && env.outputs.empty()) {

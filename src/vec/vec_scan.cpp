@@ -239,7 +239,87 @@ leading_digits eight_digits(std::uint64_t word) {
   return {count, v};
 }
 
+// The row time at q, after the blanks before it: its digits' value is
+// worked out as they are cut, eight bytes at once where the span has eight
+// before its end.  False when no digits and ">" stand there.
+[[gnu::always_inline]] inline bool cut_row_time(const unsigned char*& q, const char* end, std::uint32_t& at,
+                                                vec_pattern_token* out, std::uint64_t* value) {
+  const unsigned char* const of = kClasses.of;
+  if (of[*q] == kBlank) {
+    at += *q++ == '\n';
+    while (of[*q] == kBlank) at += *q++ == '\n';
+  }
+  const unsigned char* const start = q;
+  std::uint64_t v = 0;
+  leading_digits eight;
+  if (reinterpret_cast<const char*>(q) + 8 <= end) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, q, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) eight = eight_digits(word);
+  }
+  if (eight.count > 0) {
+    v = eight.value;
+    q += eight.count;
+  } else {
+    for (unsigned digit; (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q) v = v * 10 + digit;
+  }
+  if (q == start || *q != '>') return false;
+  ++q;
+  *out = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
+  *value = v;
+  return true;
+}
+
+#if defined(__SSE2__)
+// Whether the 16 bytes at q begin with `words` words of one character
+// (at most seven), each after one space, and a blank after the last: the
+// layout of a row a program writes, checked for all its words at once.
+// The bytes' classes are those of kClasses: a word character is none of
+// the blanks, ">", NUL, 0xFF, "%" and ";".
+bool one_character_words(const unsigned char* q, std::size_t words) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+  const __m128i spaces = _mm_cmpeq_epi8(x, _mm_set1_epi8(' '));
+  // Tab to carriage return: their offsets from a tab are at most 4.
+  const __m128i from_tab = _mm_sub_epi8(x, _mm_set1_epi8('\t'));
+  const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(from_tab, _mm_set1_epi8(4)), from_tab);
+  const __m128i blanks = _mm_or_si128(spaces, controls);
+  const __m128i others = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('>')), _mm_cmpeq_epi8(x, _mm_setzero_si128())),
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(static_cast<char>(kEndMarker))),
+                                _mm_cmpeq_epi8(x, _mm_set1_epi8('%'))),
+                   _mm_cmpeq_epi8(x, _mm_set1_epi8(';'))));
+  const auto space_bits = static_cast<unsigned>(_mm_movemask_epi8(spaces));
+  const auto blank_bits = static_cast<unsigned>(_mm_movemask_epi8(blanks));
+  const auto other_bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(blanks, others)));
+  // The spaces at the even bytes before the words, the words at the odd
+  // ones, then the blank.
+  const unsigned size = 2 * static_cast<unsigned>(words);
+  const unsigned evens = 0x5555u & ((1u << size) - 1);
+  const unsigned odds = 0xAAAAu & ((1u << size) - 1);
+  return (space_bits & evens) == evens && (other_bits & odds) == 0 && ((blank_bits >> size) & 1u) != 0;
+}
+#endif
+
 }  // namespace
+
+bool vec_cut_short_row(const char** p, const char* end, std::uint32_t* line, std::size_t words,
+                       vec_pattern_token* time, std::uint64_t* value) {
+#if defined(__SSE2__)
+  const auto* q = reinterpret_cast<const unsigned char*>(*p);
+  if (words == 0 || words > VEC_SHORT_ROW_WORDS || reinterpret_cast<const char*>(q) + 16 > end ||
+      !one_character_words(q, words))
+    return false;
+  q += 2 * words;
+  std::uint32_t at = *line;
+  if (!cut_row_time(q, end, at, time, value)) return false;
+  *p = reinterpret_cast<const char*>(q);
+  *line = at;
+  return true;
+#else
+  (void)p, (void)end, (void)line, (void)words, (void)time, (void)value;
+  return false;
+#endif
+}
 
 bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec_pattern_token* out,
                        std::size_t count, std::uint64_t* value) {
@@ -257,12 +337,12 @@ bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec
       q += 2;
       continue;
     }
+    if (k + 1 == count) break;
     if (of[*q] == kBlank) {
       at += *q++ == '\n';
       while (of[*q] == kBlank) at += *q++ == '\n';
     }
     const unsigned char* const start = q;
-    if (k + 1 == count) break;
     if (of[q[0]] == kWord && of[q[1]] == kBlank) {
       ++q;  // mostly a word of one character
     } else {
@@ -272,25 +352,7 @@ bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec
     }
     out[k] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
   }
-  // The row time: its digits' value is worked out as they are cut.
-  const unsigned char* const start = q;
-  std::uint64_t v = 0;
-  leading_digits eight;
-  if (reinterpret_cast<const char*>(q) + 8 <= end) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, q, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) eight = eight_digits(word);
-  }
-  if (eight.count > 0) {
-    v = eight.value;
-    q += eight.count;
-  } else {
-    for (unsigned digit; (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q) v = v * 10 + digit;
-  }
-  if (q == start || *q != '>') return false;
-  ++q;
-  out[count - 1] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
-  *value = v;
+  if (!cut_row_time(q, end, at, &out[count - 1], value)) return false;
   *p = reinterpret_cast<const char*>(q);
   *line = at;
   return true;

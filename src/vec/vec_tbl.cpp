@@ -50,6 +50,14 @@ struct tbl_group_entry {
   // The members' entries, listed with the rows (tbl_writer::absent for a
   // member without one).
   std::vector<tbl_node_entry*> member_nodes;
+  // The members' next changes and levels as the group's last read left
+  // them, while member_state_valid: no member moves but through the group
+  // (no node is shown twice, and no transition of no length has been
+  // stepped past since), so that a read moves only the members whose
+  // change has come and takes the others' levels as they were.
+  std::vector<sca_time> member_change;
+  std::vector<std::int16_t> member_level;
+  bool member_state_valid = false;
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
   // levels are the same takes the text again instead of converting them.
@@ -638,89 +646,116 @@ bool put_level_digits(const std::int16_t* levels, int count, int bits, char** p)
   return true;
 }
 
-// A node's value in a row at *p, moving *p past it: its level, or its state
-// name.  False after its message.
-bool put_state_value(tbl_writer& w, std::int16_t level, char** p);
-inline bool put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char** p) {
+// A node's value in a row at p: its level, or its state name.  The end of
+// the value, or null after its message.  (The row's end is passed and
+// given back rather than moved through a pointer, so that it stays in a
+// register along the row.)
+char* put_state_value(tbl_writer& w, std::int16_t level, char* p);
+inline char* put_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t, char* p) {
   const std::int16_t level = vec_get_tbl_node_value(w, n, t);
   if (level >= 0 && level <= 3) {
-    *(*p)++ = "01XZ"[level];
-    return true;
+    *p = "01XZ"[level];
+    return p + 1;
   }
   return put_state_value(w, level, p);
 }
 
 // The value of a node at a level not 0 to 3: its state name.
-bool put_state_value(tbl_writer& w, std::int16_t level, char** p) {
+char* put_state_value(tbl_writer& w, std::int16_t level, char* p) {
   if (level >= SCA_FIRST_STATE_VALUE) {
     char name[kNameSize] = "";
     sca_alias_from_node_value(w.scf, level, name);
     const std::size_t size = std::strlen(name);
-    std::memcpy(*p, name, size);
-    *p += size;
-    return true;
+    std::memcpy(p, name, size);
+    return p + size;
   }
   w.report(VEC_E_TBL_BAD_LEVEL, w.scf_path.c_str());
-  return false;
+  return nullptr;
 }
 
-// A group's value in a row at *p, moving *p past it: its last row's text
+// A group's value in a row at p, the end of it given back: its last row's text
 // while no member moves, else its members' levels as digits when the group
 // has no state names and a binary, octal or hexadecimal radix, else its
 // text through group_text (taken again while the member levels stay the
-// same).  False after the message.
-bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p);
-inline bool put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
+// same).  Null after the message.
+char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* p);
+inline char* put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* p) {
   const tbl_group_entry& g = *c.group;
   // No member has moved since the last row, nor moves now: the same text.
   if (t < g.next_change) {
     if (g.shown_size <= kShortShown)
-      std::memcpy(*p, g.shown_short, kShortShown);
+      std::memcpy(p, g.shown_short, kShortShown);
     else
-      std::memcpy(*p, g.shown.data(), g.shown_size);
-    *p += g.shown_size;
-    return true;
+      std::memcpy(p, g.shown.data(), g.shown_size);
+    return p + g.shown_size;
   }
   return read_group_value(w, c, t, p);
 }
 
-// A group's value where a member moves, read from its members.
-bool read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char** p) {
-  tbl_group_entry& g = *c.group;
-  char* const start = *p;
-  std::int16_t levels[VEC_MAX_MEMBERS];
-  const int count = static_cast<int>(g.member_nodes.size());
+// The levels of a group's members at t read from each member's entry, as
+// its next changes and levels; the earliest of those changes.
+sca_time read_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
+  const std::size_t count = g.member_nodes.size();
   sca_time next = SCA_TIME_MAX;
-  tbl_node_entry* const* const members = g.member_nodes.data();
-  for (int i = 0; i < count; ++i) {
-    tbl_node_entry& n = *members[i];
-    levels[i] = vec_get_tbl_node_value(w, n, t);
+  for (std::size_t i = 0; i < count; ++i) {
+    tbl_node_entry& n = *g.member_nodes[i];
+    g.member_level[i] = vec_get_tbl_node_value(w, n, t);
+    g.member_change[i] = n.change;
     next = std::min(next, n.change);
   }
-  if (g.has_aliases || g.radix == SCA_DECIMAL ||
-      !put_level_digits(levels, count, g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4, p)) {
+  g.member_state_valid = !w.search_nodes;
+  return next;
+}
+
+// The same from the group's member state (member_state_valid): only the
+// members whose change has come are moved.
+sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
+  const std::size_t count = g.member_nodes.size();
+  sca_time* const change = g.member_change.data();
+  sca_time next = SCA_TIME_MAX;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (change[i] <= t) {
+      tbl_node_entry& n = *g.member_nodes[i];
+      vec_advance_tbl_node(w, n);
+      g.member_level[i] = n.level;
+      change[i] = n.change;
+    }
+    next = std::min(next, change[i]);
+  }
+  return next;
+}
+
+// A group's value where a member moves, read from its members.
+char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* const start) {
+  tbl_group_entry& g = *c.group;
+  char* p = start;
+  const int count = static_cast<int>(g.member_nodes.size());
+  const sca_time next = g.member_state_valid ? move_group_members(w, g, t) : read_group_members(w, g, t);
+  const std::int16_t* const levels = g.member_level.data();
+  const int bits = g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4;
+  if (g.has_aliases || g.radix == SCA_DECIMAL || !put_level_digits(levels, count, bits, &p)) {
     std::string& text = w.value;
     if (g.has_last && std::equal(levels, levels + count, g.last_levels.begin(), g.last_levels.end())) {
       text = g.last_text;
     } else {
       w.levels.assign(levels, levels + count);
-      if (!group_text(w, g, c.id, w.levels, &text)) return false;
+      if (!group_text(w, g, c.id, w.levels, &text)) return nullptr;
       g.last_levels = w.levels;
       g.last_text = text;
       g.has_last = true;
     }
-    std::memcpy(*p, text.data(), text.size());
-    *p += text.size();
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
   }
   // The row has room for kShortShown bytes from start, so a short text is
   // taken with what follows it.
-  g.shown_size = static_cast<std::uint32_t>(*p - start);
+  g.shown_size = static_cast<std::uint32_t>(p - start);
   if (g.shown_size <= kShortShown)
     std::memcpy(g.shown_short, start, kShortShown);
   else
-    g.shown.assign(start, *p);
+    g.shown.assign(start, p);
   g.next_change = next;
-  return true;
+  return p;
 }
 
 std::string dont_care(const tbl_writer& w, const tbl_column& c) {
@@ -807,8 +842,9 @@ std::size_t row_bound(const tbl_writer& w) {
       const std::string value = dont_care(w, c);
       std::memcpy(p, value.data(), value.size());
       p += value.size();
-    } else if (!(c.is_group ? put_group_value(w, c, t, &p) : put_node_value(w, *c.node, t, &p))) {
-      return false;
+    } else {
+      p = c.is_group ? put_group_value(w, c, t, p) : put_node_value(w, *c.node, t, p);
+      if (p == nullptr) return false;
     }
     const int width = c.width;
     const int size = static_cast<int>(p - start);
@@ -869,6 +905,9 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
         g.member_nodes.push_back(n != nullptr ? n : &w.absent);
         if (n != nullptr) w.shown.push_back(n);
       }
+      g.member_change.assign(g.member_nodes.size(), 0);
+      g.member_level.assign(g.member_nodes.size(), SCA_LEVEL_X);
+      g.member_state_valid = false;
     } else {
       w.shown.push_back(w.node(c.id));
     }
@@ -909,6 +948,10 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
           vec_get_tbl_node_value(w, *n, t);
           moved = true;
         }
+      // Members moved here, not through their groups.
+      if (moved)
+        for (auto& g : w.groups)
+          if (g != nullptr) g->member_state_valid = false;
       next = moved ? vec_tbl_find_next_change_time(w) : w.end;
       if (!moved) break;
     }

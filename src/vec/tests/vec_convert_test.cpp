@@ -564,6 +564,33 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       "30> 01 = 1\n40> X = 1\n50> 7 = 1;\n",
       "STOP 100;\nINPUTS a b;\nOUTPUTS y;\nMACHINE y;\nPATTERN\n0> 0 1 = idle\n10> 1 0 = run\n"
       "20> 1 1 = idle\n30> 0 0 = stop;\n",
+      // Rows of one-character words, each after one space, are read where
+      // they stand; rows of another layout among them are cut word by word:
+      // two blanks, a tab, a word of two characters or right before a ">",
+      // a line end of two bytes, no blank after the last word, a last row
+      // within sixteen bytes of the end, a comment, a ">", a blank or a
+      // longer word where a word of one character would be, and rows of
+      // seven and eight words.
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1  0 = 0\n20> 1\t1 = 1\n30> 0 01 = 0\n40> 1 1 = 1\r\n50> 0 0 = 0\n"
+              "60> 1 0 = 1>70> 0 1 = 0%c%\n80> 1 1 = 0\n90> 1 0 = X;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 % % = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 % = % 30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1   = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 0X=X1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 > = 1\n30> 1 1 = 1\n40> 0 1 = 0;\n",
+      "STOP 100;\nINPUTS a b c d e;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 = 1\n10> 1 0 1 0 1 = 0\n"
+      "20> 1 1 1 1 1 = 1\n30> 1 1 1 1 1 = 1\n40> 0 0 0 0 0 = 0\n50> 1 0 0 1 1 = X;\n",
+      "STOP 100;\nINPUTS a b c d e f;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 1 = 1\n10> 1 0 1 0 1 0 = 0\n"
+      "20> 1 1 1 1 1 1 = 1\n30> 1 1 1 1 1 1 = 1\n40> 0 0 0 0 0 0 = 0\n50> 1 0 0 1 1 0 = X;\n",
+      // Row times read in bulk at the limits of the time parser in each
+      // unit: the most digits, and the most steps of 48 bits, and one past.
+      "UNIT s;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n28147> 1 1 = 1\n28148> 0 0 = 0;\n",
+      "UNIT s;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n00001> 1 1 = 1\n000002> 0 0 = 0;\n",
+      "UNIT ms;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n28147497> 1 1 = 1\n"
+      "28147498> 0 0 = 0;\n",
+      "UNIT us;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n00000000020> 1 1 = 1\n"
+      "000000000030> 0 0 = 0;\n",
+      "UNIT MHz;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n20> 1 1 = 1;\n",
   };
   for (const std::string& text : cases) {
     SCOPED_TRACE(text);

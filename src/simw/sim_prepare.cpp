@@ -144,7 +144,12 @@ int convert_vector_file(const char* vector_path, sca_handle* kept, bool hold_bac
     ok = vec_convert_vector_file(handle, channel_path, vector_path, sim_vec_error, sim_vec_location,
                                  sim_vec_yield, 1);
     // A conversion that failed leaves the user's channel file as it was.
-    if (ok && hold_back) {
+    // A held-back file that could not be written fails now, as its write
+    // would have.
+    if (ok && hold_back && sca_check_write_scf(handle) != SCA_OK) {
+      sim_error(SIM_S_CANT_WRITE, channel_path);
+      ok = 0;
+    } else if (ok && hold_back) {
       held_back_path = channel_path;
       held_back_time = static_cast<std::int64_t>(std::time(nullptr));
     } else if (ok) {

@@ -100,10 +100,9 @@ int settle_input() {
 int write_channel_file() {
   sim_status_text status("Writing SCF...");
   const sca_error_code code = sca_write_scf(sim_globals.channel_handle);
-  if (code == SCA_OK) {
-    sim_channel_file_written(sim_input_file);
-    return SIM_OK;
-  }
+  // Written or reported here: a held-back file is not tried again.
+  sim_channel_file_written(sim_input_file);
+  if (code == SCA_OK) return SIM_OK;
   if (code == SCA_OUT_OF_MEMORY) {
     sim_error(SIM_S_OUT_OF_MEMORY);
     return SIM_OUT_OF_MEMORY;

@@ -166,6 +166,17 @@ bool ge_same_as_replacement(const std::string& replacement, const std::string& p
   return same;
 }
 
+bool ge_can_write_file_whole(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return false;
+  const std::string temp = path + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(temp.c_str());
+  return true;
+}
+
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill,
                         ge_replaced_file replaced) {
   const std::string temp = path + ".tmp";

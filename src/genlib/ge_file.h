@@ -81,6 +81,9 @@ char* convert_to_lowercase(char* out, const char* text);
 enum class ge_replaced_file { freed, let_go };
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill,
                         ge_replaced_file replaced = ge_replaced_file::freed);
+// Whether ge_write_file_whole could put a file at path now: its temporary
+// file can be created there (it is removed again) and path is no directory.
+bool ge_can_write_file_whole(const std::string& path);
 // Whether the file at path may stay in place of the file replacement
 // instead of a rename of replacement over it: a regular file of one link
 // with replacement's bytes, owner and permissions, so that keeping it

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -99,11 +101,14 @@ size_t find_key(const Lines& lines, size_t start, std::string_view key) {
 // after each of our own writes it holds what we wrote.
 //
 // The read itself is left out only while the file stays as it was: the
-// same file (device and inode), size and change times.  That holds only for
-// a file whose last change lies more than kSettledSeconds back when it is
-// read (`stamped`), so that any later change, in place or by a new file,
-// gives it a later time stamp than the one kept, however coarse the file
-// system's clock.
+// same file (device and inode), size and change times (`stamped`).  Those
+// tell every later change only when any change after our look gives the
+// file a later change time than the one we saw.  That holds for a file
+// whose last change lies more than kSettledSeconds back when it is looked
+// at, however coarse the file system's clock.  It holds for any file on a
+// file system whose change times are fine-grained once they have been
+// looked at (ext4, xfs, btrfs and tmpfs from Linux 6.13): there a file
+// just written, by us or by another run, is read once too.
 constexpr long kSettledSeconds = 2;
 
 struct Kept {
@@ -133,12 +138,49 @@ bool settled(const struct stat& status) {
   return now.tv_sec - status.st_mtim.tv_sec > kSettledSeconds && now.tv_sec - status.st_ctim.tv_sec > kSettledSeconds;
 }
 
+// Whether the running kernel is Linux 6.13 or later, whose ext4, xfs,
+// btrfs and tmpfs give a change after a look at the file a later change
+// time than the one seen.
+bool kernel_restamps_changes() {
+  static const bool restamps = [] {
+    utsname name{};
+    if (::uname(&name) != 0 || std::strcmp(name.sysname, "Linux") != 0) return false;
+    char* rest = nullptr;
+    const long major = std::strtol(name.release, &rest, 10);
+    const long minor = *rest == '.' ? std::strtol(rest + 1, nullptr, 10) : 0;
+    return major > 6 || (major == 6 && minor >= 13);
+  }();
+  return restamps;
+}
+
+// Whether a change of the file after this look always shows in its change
+// time, however soon it comes.
+bool changes_show_at_once(const char* file) {
+  if (!kernel_restamps_changes()) return false;
+  struct statfs system {};
+  if (::statfs(file, &system) != 0) return false;
+  constexpr long kExt4 = 0xEF53, kXfs = 0x58465342, kBtrfs = 0x9123683E, kTmpfs = 0x01021994;
+  const long type = static_cast<long>(system.f_type);
+  return type == kExt4 || type == kXfs || type == kBtrfs || type == kTmpfs;
+}
+
+void stamp(const struct stat& status) {
+  kept.stamped = true;
+  kept.device = status.st_dev;
+  kept.inode = status.st_ino;
+  kept.size = status.st_size;
+  kept.modified = status.st_mtim;
+  kept.changed = status.st_ctim;
+}
+
 void forget_kept() {
   std::lock_guard<std::mutex> hold(kept_lock);
   kept = Kept{};
 }
 
-// Keeps what was just written to the file, for the reads that follow.
+// Keeps what was just written to the file, for the reads that follow.  It
+// is not stamped: the next read looks at the file and reads it once more,
+// which stamps it.
 void keep_written(const char* file, std::string bytes, const Lines& lines) {
   std::lock_guard<std::mutex> hold(kept_lock);
   kept = Kept{};
@@ -203,16 +245,10 @@ std::shared_ptr<const Lines> read_lines(const char* file, bool* missing = nullpt
   kept.path = file;
   kept.bytes = std::move(bytes);
   kept.lines = lines;
-  // The stat taken before the read stands for what was read only when the
-  // file had settled by then.
-  if (settled(status)) {
-    kept.stamped = true;
-    kept.device = status.st_dev;
-    kept.inode = status.st_ino;
-    kept.size = status.st_size;
-    kept.modified = status.st_mtim;
-    kept.changed = status.st_ctim;
-  }
+  // The stat taken before the read stands for what was read only when a
+  // change after it would show (a change between the look and the read
+  // then shows at the next look, which reads the file again).
+  if (settled(status) || changes_show_at_once(file)) stamp(status);
   return lines;
 }
 

@@ -385,6 +385,10 @@ std::size_t sca_read_user_tag_dword(sca_handle handle, std::uint16_t tag, std::s
 // Writes a modified model to its path (version 4), whole or not at all: 0;
 // 5; 26 (end not after start); 27; 28 (extension neither "scf" nor "wdf").
 sca_error_code sca_write_scf(sca_handle handle);
+// Whether sca_write_scf could write the model now, without writing it: 0,
+// or the code the write would give for the model, its path or its folder
+// (5, 26, 27, 28).
+sca_error_code sca_check_write_scf(sca_handle handle);
 // Serialises the model into a new clipboard block (the caller's): 0, 1, 5, 26, 27.
 sca_error_code sca_write_scf_to_clp(sca_handle handle, HGLOBAL* block);
 // Reads the file at the model's path unless the model is loaded: 0, 1, 5,

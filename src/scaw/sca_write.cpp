@@ -284,6 +284,15 @@ sca_error_code sca_write_scf(sca_handle handle) try {
   return SCA_OUT_OF_MEMORY;
 }
 
+sca_error_code sca_check_write_scf(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_check_write_scf", ctx)) return SCA_INTERNAL;
+  const scf_file_model& m = *ctx.model;
+  if (type_of_path(m.path) == 0) return SCA_NOT_SCF;
+  if (sca_error_code rc = check_writable(m)) return rc;
+  return ge_can_write_file_whole(m.path) ? SCA_OK : SCA_WRITE_FAILED;
+}
+
 sca_error_code sca_write_scf_to_clp(sca_handle handle, HGLOBAL* block) try {
   *block = nullptr;
   sca_ctx ctx;

@@ -25,18 +25,20 @@ std::string batch_path(const char* given, int type) {
 }
 
 // Step 3: the input file; false when it could not be set.  A vector file's
-// STOP ends the run, whatever end time an earlier run left.
-bool choose_input(const std::string& channel, const std::string& vector) {
+// STOP ends the run, whatever end time an earlier run left.  A converted
+// file's model is left open on *converted, for the caller to close.
+bool choose_input(const std::string& channel, const std::string& vector, bool hold_back,
+                  sca_handle* converted) {
   if (!vector.empty()) {
-    // The converted file's model stays open until the simulator has taken
-    // it as its input, which then shares it in memory instead of reading
-    // back the file just written.
-    sca_handle converted = SCA_NULL_ID;
-    if (!sim_vec_to_scf_kept(vector.c_str(), &converted)) return false;
+    // The converted file's model stays open until the run is over: the
+    // simulator takes it as its input, sharing it in memory instead of
+    // reading back the file just converted.  When the run writes the file
+    // with its results, the conversion need not write it first.
+    const bool ok = hold_back ? sim_vec_to_scf_held_back(vector.c_str(), converted)
+                              : sim_vec_to_scf_kept(vector.c_str(), converted);
+    if (!ok) return false;
     sim_end_time = 0;
-    const bool set = sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
-    sca_close_scf(converted);
-    return set;
+    return sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
   }
   if (!channel.empty()) return sim_set_input_filename(channel.c_str(), 1) == SIM_OK;
   return true;
@@ -64,7 +66,11 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
   sim_default_channel_replaced = !scf.empty() || !vec.empty();
   sim_init(nullptr);
   sim_default_channel_replaced = 0;
-  bool failed = !choose_input(scf, vec);
+  // A run of its own (no command file) writes its input with the results,
+  // unless it checks outputs (the file keeps the expected ones).
+  const bool hold_back = cmd.empty() && !(sim_options & (SIM_OPT_CHECK_OUTPUTS | SIM_OPT_HARDWARE));
+  sca_handle converted = SCA_NULL_ID;
+  bool failed = !choose_input(scf, vec, hold_back, &converted);
   // What the conversion of the vector file reported belongs to the run.
   sim_carried_error_count = sim_error_count;
   sim_carried_warning_count = sim_warning_count;
@@ -73,6 +79,9 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
     const int r = cmd.empty() ? sim_start_simulation() : sim_begin_command_file(cmd.c_str());
     failed = r != SIM_OK || sim_user_stopped;
   }
+  // A converted file the run did not write is written as its model stands.
+  if (!sim_write_held_back_channel(converted)) failed = true;
+  if (converted != SCA_NULL_ID) sca_close_scf(converted);
   // With output checking the simulated values are in the in-memory copy;
   // the file on disk keeps the expected ones.
   if (!failed && !tbl.empty()) {

@@ -33,6 +33,7 @@ constexpr std::size_t kInputChunk = 128;
 int internal(const char* operation) { return sim_report_internal(kUnit, operation); }
 
 bool file_exists(const char* path) {
+  if (sim_channel_held_back(path)) return true;
   struct stat status;
   return path[0] != '\0' && ge_stat(path, &status) == 0;
 }

@@ -36,6 +36,7 @@ struct sim_file_request {
 };
 
 bool exists(const char* path, std::int64_t* modified = nullptr) {
+  if (sim_channel_held_back(path, modified)) return true;
   struct stat status;
   if (path == nullptr || path[0] == '\0' || ge_stat(path, &status) != 0) return false;
   if (modified != nullptr) *modified = static_cast<std::int64_t>(status.st_mtime);

@@ -645,6 +645,19 @@ int sim_vec_to_scf(const char* vector_path);
 // (SCA_NULL_ID otherwise), for the caller to close once the simulator holds
 // that model itself.
 int sim_vec_to_scf_kept(const char* vector_path, sca_handle* kept);
+// As sim_vec_to_scf_kept, for a batch run that simulates the converted file
+// and writes it with its results: the file is held back instead of written
+// now.  Until it is written it reads as there, stamped when it was
+// converted (sim_channel_held_back).
+int sim_vec_to_scf_held_back(const char* vector_path, sca_handle* kept);
+// Whether path is the channel file held back; *modified (when given) is the
+// time its write at the conversion would have stamped it with.
+bool sim_channel_held_back(const char* path, std::int64_t* modified = nullptr);
+// The channel file at path was written: it is no longer held back.
+void sim_channel_file_written(const char* path);
+// Writes the channel file still held back, if any, from the model of
+// handle: 1 when none is left held back, 0 when its write failed (reported).
+int sim_write_held_back_channel(sca_handle handle);
 int sim_scf_to_tbl(const char* channel_path, const char* table_path);
 msg_id sim_vec_error(msg_id id, ...);
 int sim_vec_location(const msg_location* location);

@@ -4,7 +4,9 @@
 // side of the two conversions of the vector-file library with the
 // callbacks they report, locate, draw progress and yield through.
 
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "genlib/ge_crc.h"
@@ -116,9 +118,17 @@ int sim_initialize_hardware_sim() {
 
 // --- Conversions -----------------------------------------------------------------------------
 
-int sim_vec_to_scf(const char* vector_path) { return sim_vec_to_scf_kept(vector_path, nullptr); }
+namespace {
 
-int sim_vec_to_scf_kept(const char* vector_path, sca_handle* kept) {
+// The converted channel file a batch run holds back (empty for none), and
+// the time its write at the conversion would have stamped it with.
+std::string held_back_path;
+std::int64_t held_back_time = 0;
+
+// Converts the vector file into the channel file of the same name, which is
+// written now unless held back; the converted model stays open on *kept
+// when kept is given.
+int convert_vector_file(const char* vector_path, sca_handle* kept, bool hold_back) {
   if (kept != nullptr) *kept = SCA_NULL_ID;
   sim_status_text status("Converting Vector File...");
   enter_converting_state();
@@ -134,11 +144,21 @@ int sim_vec_to_scf_kept(const char* vector_path, sca_handle* kept) {
     ok = vec_convert_vector_file(handle, channel_path, vector_path, sim_vec_error, sim_vec_location,
                                  sim_vec_yield, 1);
     // A conversion that failed leaves the user's channel file as it was.
-    if (ok) {
+    // A held-back file that could not be written fails now, as its write
+    // would have.
+    if (ok && hold_back && sca_check_write_scf(handle) != SCA_OK) {
+      sim_error(SIM_S_CANT_WRITE, channel_path);
+      ok = 0;
+    } else if (ok && hold_back) {
+      held_back_path = channel_path;
+      held_back_time = static_cast<std::int64_t>(std::time(nullptr));
+    } else if (ok) {
       sim_status_text writing("Writing SCF...");
       if (sca_write_scf(handle) != SCA_OK) {
         sim_error(SIM_S_CANT_WRITE, channel_path);
         ok = 0;
+      } else {
+        sim_channel_file_written(channel_path);
       }
     }
     if (ok && kept != nullptr)
@@ -152,6 +172,39 @@ int sim_vec_to_scf_kept(const char* vector_path, sca_handle* kept) {
     ge_strncpy(sim_scf_file, channel_path, sizeof sim_scf_file);
   }
   return ok;
+}
+
+}  // namespace
+
+int sim_vec_to_scf(const char* vector_path) { return convert_vector_file(vector_path, nullptr, false); }
+
+int sim_vec_to_scf_kept(const char* vector_path, sca_handle* kept) {
+  return convert_vector_file(vector_path, kept, false);
+}
+
+int sim_vec_to_scf_held_back(const char* vector_path, sca_handle* kept) {
+  return convert_vector_file(vector_path, kept, true);
+}
+
+bool sim_channel_held_back(const char* path, std::int64_t* modified) {
+  if (held_back_path.empty() || path == nullptr || ge_strcmp_paths(path, held_back_path.c_str()) != 0)
+    return false;
+  if (modified != nullptr) *modified = held_back_time;
+  return true;
+}
+
+void sim_channel_file_written(const char* path) {
+  if (sim_channel_held_back(path)) held_back_path.clear();
+}
+
+int sim_write_held_back_channel(sca_handle handle) {
+  if (held_back_path.empty()) return 1;
+  const std::string path = std::move(held_back_path);
+  held_back_path.clear();
+  sim_status_text writing("Writing SCF...");
+  if (handle != SCA_NULL_ID && sca_write_scf(handle) == SCA_OK) return 1;
+  sim_error(SIM_S_CANT_WRITE, path.c_str());
+  return 0;
 }
 
 int sim_scf_to_tbl(const char* channel_path, const char* table_path) {

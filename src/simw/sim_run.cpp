@@ -100,6 +100,8 @@ int settle_input() {
 int write_channel_file() {
   sim_status_text status("Writing SCF...");
   const sca_error_code code = sca_write_scf(sim_globals.channel_handle);
+  // Written or reported here: a held-back file is not tried again.
+  sim_channel_file_written(sim_input_file);
   if (code == SCA_OK) return SIM_OK;
   if (code == SCA_OUT_OF_MEMORY) {
     sim_error(SIM_S_OUT_OF_MEMORY);

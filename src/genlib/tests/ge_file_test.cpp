@@ -165,6 +165,15 @@ TEST(GeFileTest, WritingAFileWhole) {
   EXPECT_EQ(ge_write_file_whole(dir.file("d"), "w", text("x")), EISDIR);
   EXPECT_EQ(qls_test::read_file(path), "one\n") << "failed writes leave the file";
   for (const char* left : {"f.txt.tmp", "d.tmp", "no"}) EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+  // The check ahead of a write tells the same, and writes nothing.
+  const struct {
+    const char* name;
+    bool writable;
+  } checks[] = {{"f.txt", true}, {"new.txt", true}, {"no/such/dir", false}, {"d", false}};
+  for (const auto& c : checks) EXPECT_EQ(ge_can_write_file_whole(dir.file(c.name)), c.writable) << c.name;
+  EXPECT_EQ(qls_test::read_file(path), "one\n");
+  for (const char* left : {"f.txt.tmp", "new.txt", "new.txt.tmp", "d.tmp"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
 
   // Reported once until the file is written again.
   EXPECT_TRUE(ge_first_write_failure(path, EISDIR));

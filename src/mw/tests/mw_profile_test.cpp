@@ -2,12 +2,14 @@
 // temporary-file write.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -276,6 +278,42 @@ TEST_F(MwProfileTest, SeveralKeysInOneSave) {
     EXPECT_EQ(new_status.st_ino != old_status.st_ino, c.replaced) << c.what;
     EXPECT_EQ(qls_test::read_file(ini), c.after) << c.what;
     EXPECT_EQ(dir_entries(), std::vector<std::string>{"test.ini"}) << c.what;
+  }
+}
+
+// A write that cannot be finished (here the file size limit stops it)
+// fails and leaves the old file, and what the next read gives, as they
+// were, whether the lines were kept from our own write or from a read.
+TEST_F(MwProfileTest, AFailedWriteKeepsTheOldFile) {
+  struct Case {
+    const char* what;
+    bool written_by_us;
+  };
+  const Case cases[] = {{"kept from our own write", true}, {"kept from a read", false}};
+  const std::string long_value(200, 'v');
+  for (const Case& c : cases) {
+    if (c.written_by_us)
+      ASSERT_TRUE(WritePrivateProfileString("s", "k", "1", ini.c_str())) << c.what;
+    else
+      qls_test::write_file(ini, "[s]\nk=1\n");
+    EXPECT_EQ(get("s", "k"), "1") << c.what;
+    rlimit old_limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old_limit;
+    limit.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const BOOL written = WritePrivateProfileString("s", "k", long_value.c_str(), ini.c_str());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &old_limit), 0);
+    std::signal(SIGXFSZ, old_handler);
+    EXPECT_FALSE(written) << c.what;
+    EXPECT_EQ(qls_test::read_file(ini), "[s]\nk=1\n") << c.what;
+    EXPECT_EQ(get("s", "k"), "1") << c.what;
+    EXPECT_EQ(dir_entries(), std::vector<std::string>{"test.ini"}) << c.what;
+    // Without the limit the same write goes through and reads back.
+    EXPECT_TRUE(WritePrivateProfileString("s", "k", long_value.c_str(), ini.c_str())) << c.what;
+    EXPECT_EQ(get("s", "k"), long_value) << c.what;
+    unlink(ini.c_str());
   }
 }
 

@@ -3,6 +3,7 @@
 // receive, the choice of the input file, the option setters, the batch
 // entry's failures and the simulator's memory accounting.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <utime.h>
 
@@ -473,6 +474,53 @@ TEST_F(ControlTest, ABatchRunFromAVectorFileLeavesNoModelOfItsChannelFileOpen) {
   EXPECT_NE(replaced, after_run);
   EXPECT_EQ(replaced[0], replaced[1]);
   EXPECT_EQ(replaced[2], replaced[3]);
+  ge_register_supervisor_callback(msg_test::supervisor);
+}
+
+// A batch run from a vector file writes the converted channel file once,
+// with its results; a run that fails before it simulates still leaves the
+// converted file in place of an older one, as the conversion made it.
+TEST_F(ControlTest, ABatchRunFromAVectorFileLeavesItsConvertedChannelFileWhateverTheRunDoes) {
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());  // the vector grammar lies beside it
+  ge_register_supervisor_callback([](HWND window, UINT message, WPARAM wparam, LPARAM lparam) -> LRESULT {
+    if (message == SIM_QLSM_QUERY_FILE_SAVE) return 1;
+    return msg_test::supervisor(window, message, wparam, lparam);
+  });
+  struct Case {
+    const char* what;
+    bool older_file;  // a channel file of other stimuli, stamped long before the vector file
+    bool netlist;     // without one the run fails before it simulates
+    int result;
+    const char* y;
+  };
+  const Case cases[] = {
+      {"no older file", false, true, 0, "1@0 0@510 1@1010"},
+      {"an older file", true, true, 0, "1@0 0@510 1@1010"},
+      {"no older file, the run fails", false, false, 1, "X@0"},
+      {"an older file, the run fails", true, false, 1, "X@0"},
+  };
+  const std::string vectors =
+      "UNIT ns;\nSTART 0;\nSTOP 1000;\nINPUTS clk;\nOUTPUTS y;\nPATTERN\n0> 0 = X\n50> 1 = X\n"
+      "100> 0 = X\n;\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sna_cleanup();
+    std::filesystem::remove(file("top.scf"));
+    std::filesystem::remove(file("top.snf"));
+    if (c.older_file) {
+      stimuli(500, {{"clk", SCA_INPUT, clock(100, 500)}, {"y", SCA_OUTPUT, {}}, {"w", SCA_BURIED, {}}});
+      const timespec long_ago[2] = {{100, 0}, {100, 0}};
+      ASSERT_EQ(utimensat(AT_FDCWD, file("top.scf").c_str(), long_ago, 0), 0);
+    }
+    if (c.netlist) netlist("input clk\noutput y\nnot y = clk delay 10\n");
+    qls_test::write_file(file("top.vec"), vectors);
+    EXPECT_EQ(sim_start_command_line_simulation(nullptr, nullptr, nullptr, file("top.vec").c_str(), nullptr),
+              c.result)
+        << ::testing::PrintToString(messages());
+    EXPECT_EQ(text(read_channel(file("top.scf"), "clk")), "0@0 1@500 0@1000");
+    EXPECT_EQ(text(read_channel(file("top.scf"), "y")), c.y);
+    EXPECT_FALSE(std::filesystem::exists(file("top.scf.tmp")));
+  }
   ge_register_supervisor_callback(msg_test::supervisor);
 }
 

@@ -376,6 +376,8 @@ void check_counts(const counters& n, int& r) {
         fit_msg(FIT_E_READBACK_CHAIN_RELAY, fit_name_list(r.chained).c_str(), r.readers, r.row_room,
                 n.macrocells, static_cast<int>(h.TotalMC));
     }
+    // The design's own cells are the other way to make room for the relays.
+    fit_tell_largest_signals("logic cells", fit_logic_cell_share);
     fail();
   } else if (over) {
     locate_cells(RDFMC);

@@ -288,11 +288,18 @@ TEST(CompileCases, AGlobalClockOffTheClockPinIsRefusedByName) {
     return "Global clock 'clk' is on pin " + pin + ", " + kind +
            " pin, which cannot drive the global clock (the part's global clock pins: 1)";
   };
+  // A clock that also enables outputs reaches them through a relay, which
+  // clocks the register too: the chip computes the design, and the clock
+  // that is no longer global is told.
+  const std::string relayed =
+      "Warning: Global clock 'clk' clocks its registers through a logic cell, not as a global clock: it also "
+      "enables outputs, which it reaches through that cell";
   struct Row {
     const char* name;
     const std::string& design;
     const char* pin;      // the clock's assigned pin, "" none
     std::string refusal;  // "" where it compiles
+    std::string warning = "";  // where it compiles: the warning it gives, "" none
   };
   const Row rows[] = {
       {"enables, on the global output-enable pin", enabling, "2", refusal("2", "a global output-enable")},
@@ -300,7 +307,9 @@ TEST(CompileCases, AGlobalClockOffTheClockPinIsRefusedByName) {
       {"clocks only, on an I/O pin", clocking, "5", refusal("5", "an I/O")},
       {"clocks only, on the global clear pin", clocking, "43", refusal("43", "a global clear")},
       {"clocks only, on the dedicated input", clocking, "44", refusal("44", "a dedicated input")},
-      {"enables, no assignment", enabling, "", ""},
+      {"enables, no assignment", enabling, "", "", relayed},
+      {"enables, on an I/O pin", enabling, "5", "", relayed},
+      {"clocks only, no assignment", clocking, "", ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -312,6 +321,7 @@ TEST(CompileCases, AGlobalClockOffTheClockPinIsRefusedByName) {
     EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
     if (row.refusal.empty()) {
       EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(lines_starting(r.out, relayed), row.warning.empty() ? 0 : 1) << r.out;
       continue;
     }
     EXPECT_EQ(r.status, 1) << r.out;

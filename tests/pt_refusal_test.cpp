@@ -157,6 +157,9 @@ const std::vector<Refusal>& refusals() {
       {"macrocells", "RG2016D24", shift_design(17), "Error: The design needs 17 logic cells, but the part has 16",
        {"Info: The design signals that take the most logic cells: 'dout' (1), 's0' (1), 's1' (1) and 14 more"}},
       {"macrocells", "SL2064J68", shift_design(65), "Error: The design needs 65 logic cells, but the part has 64"},
+      // Equal shares by name, numbers by value: 's2' before 's10'.
+      {"macrocells", "BS1064J44", shift_design(65), "Error: The design needs 65 logic cells, but the part has 64",
+       {"Info: The design signals that take the most logic cells: 's0' (1), 's1' (1), 's2' (1) and 62 more"}},
       {"macrocells with inputs on I/O pins", "RG2016D24", inputs_and_cells_design(14),
        "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
        "not take, but the part has 16",

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
@@ -60,6 +62,22 @@ void Fit_Report(fit_return_value result, std::int32_t part_id, const char* path)
 int fit_create_tdf_output(std::int32_t part_id);
 // Writes the top-level text design output of a design over several chips; returns part.
 int fit_create_top_tdo(int part);
+
+// --- Signal names in messages (fit_bme_short.cpp) ------------------------------------------------
+// The first of names as they are given, then how many more beside the
+// `unnamed` ("'a', 'b', 'c' and 4 more"; "3 signals" where none is named).
+std::string fit_joined_names(const std::vector<std::string>& names, int unnamed);
+// Whether name a comes before b as a reader expects: runs of digits by
+// their value ("s2" before "s10"), the rest by character.
+bool fit_name_before(const std::string& a, const std::string& b);
+// A design signal and how much of a resource its cells take.
+struct fit_signal_share {
+  std::string name;
+  int amount = 0;
+};
+// Sorts the shares most first, equal shares by name; "'q' (3), 'r2' (1)
+// and 4 more" for the first of them, `unnamed` counted as more.
+std::string fit_largest_shares_text(std::vector<fit_signal_share>& shares, int unnamed);
 
 // --- Trivial equation source (fit_trivial.cpp) ----------------------------------------------------
 // The single RDF or constant factor of a one-term equation, signed; else eq itself.

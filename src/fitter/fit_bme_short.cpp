@@ -71,6 +71,38 @@ std::string fit_joined_names(const std::vector<std::string>& names, int unnamed)
   return text;
 }
 
+bool fit_name_before(const std::string& a, const std::string& b) {
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (!digit(a[i]) || !digit(b[j])) {
+      if (a[i] != b[j]) return a[i] < b[j];
+      ++i, ++j;
+      continue;
+    }
+    // Leading zeros aside, a longer run of digits is the larger number.
+    while (i < a.size() && a[i] == '0') ++i;
+    while (j < b.size() && b[j] == '0') ++j;
+    std::size_t ea = i, eb = j;
+    while (ea < a.size() && digit(a[ea])) ++ea;
+    while (eb < b.size() && digit(b[eb])) ++eb;
+    if (ea - i != eb - j) return ea - i < eb - j;
+    if (const int c = a.compare(i, ea - i, b, j, eb - j); c != 0) return c < 0;
+    i = ea, j = eb;
+  }
+  return a.size() - i < b.size() - j;
+}
+
+std::string fit_largest_shares_text(std::vector<fit_signal_share>& shares, int unnamed) {
+  std::stable_sort(shares.begin(), shares.end(), [](const fit_signal_share& a, const fit_signal_share& b) {
+    return a.amount != b.amount ? a.amount > b.amount : fit_name_before(a.name, b.name);
+  });
+  std::vector<std::string> names;
+  for (const fit_signal_share& s : shares)
+    names.push_back("'" + s.name + "' (" + std::to_string(s.amount) + ")");
+  return fit_joined_names(names, unnamed);
+}
+
 std::string fit_name_list(const std::vector<const fit_cell*>& cells) {
   std::vector<std::string> names;
   int unnamed = 0;

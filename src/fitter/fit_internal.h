@@ -51,9 +51,6 @@ inline std::string fit_shown_name(const fit_cell* c) {
 bool fit_inputs_take_macrocells();
 // "'a', 'b', 'c' and 4 more": the first design names of the cells' signals.
 std::string fit_name_list(const std::vector<const fit_cell*>& cells);
-// The first of names as they are given, then how many more beside the
-// `unnamed` ("3 signals" where none is named).
-std::string fit_joined_names(const std::vector<std::string>& names, int unnamed);
 // Routing failures collected by resource and place, then told once each.
 void fit_bme_short_begin();
 void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user);  // a fitter LAB number, the router's reason
@@ -165,6 +162,8 @@ void fit_get_cfg_values();
 
 // ---- Services (fit_services.cpp) ------------------------------------------------------------------
 extern int fit_warning_count;
+// Errors the fitter raised since the chip's fit began (shown or not).
+extern int fit_error_count;
 extern std::vector<char*> fit_report_error_buffer;  // lines with their kind prefix
 struct fit_report_msg {
   int type;
@@ -874,7 +873,13 @@ std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int dupli
 void fit_substitute_routing_rdf(std::int32_t new_id, std::int32_t old_id, std::int32_t target, int copy, int follow);
 void fit_modify_pterm(std::int32_t term, std::int32_t new_id, std::int32_t old_id);
 void fit_clear_tracing_flag_pterm(std::int32_t term);
-void fit_correct_global_flags(fit_cell* cell, std::int32_t new_id);
+// Moves the global-signal bits of `cell` to the array forms where `new_id`
+// now feeds them; true when a global clock became an array clock.
+bool fit_correct_global_flags(fit_cell* cell, std::int32_t new_id);
+// The global clocks a relay turned into array clocks since the fit began:
+// forgotten when a fit begins, told (a warning each) when the chip fits.
+void fit_forget_relayed_global_clocks();
+void fit_tell_relayed_global_clocks();
 void fit_name_lcell_for_back_annotation(std::int32_t source, std::int32_t cell, int slot, int number, int inverted);
 void fit_get_rdf_input_equation_name(char* buffer, int slot);
 int fit_get_rdf_input_equation_index(const char* name);

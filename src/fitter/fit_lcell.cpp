@@ -9,6 +9,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
@@ -277,6 +280,21 @@ int fit_insert_constant_output_cells() {
   return made;
 }
 
+namespace {
+
+// The global clock pins whose registers a relay now clocks through the
+// array, with whether the relay was made for the output enables the pin
+// also drives; told once when the chip fits.
+std::vector<std::pair<std::int32_t, bool>> relayed_global_clocks;
+
+void note_relayed_global_clock(std::int32_t pin, bool enables) {
+  for (const auto& [p, e] : relayed_global_clocks)
+    if (p == pin) return;
+  relayed_global_clocks.emplace_back(pin, enables);
+}
+
+}  // namespace
+
 std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind) {
   db_rdf* r = fit_rdf(rdf);
   fit_cell* source = fit_cell_of_rdf(rdf);
@@ -290,9 +308,11 @@ std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind) {
       if (made != 0 && source != nullptr) {
         for (fit_cell** o = source->olist; o != nullptr && *o != nullptr; ++o)
           fit_substitute_routing_rdf(made, rdf, (*o)->rdf_id, 0, 1);
+        const bool enables =
+            (fit_rdf(rdf)->mode_bits & DB_RDF_OE_SOURCE) != 0 || (source->rdfbits & RDFGLOE_SOURCE) != 0;
         for (fit_cell** o = source->direct_olist; o != nullptr && *o != nullptr; ++o) {
           fit_substitute_routing_rdf(made, rdf, (*o)->rdf_id, 0, 1);
-          fit_correct_global_flags(*o, made);
+          if (fit_correct_global_flags(*o, made)) note_relayed_global_clock(rdf, enables);
         }
       }
       r = fit_rdf(rdf);
@@ -352,7 +372,22 @@ void fit_clear_tracing_flag_pterm(std::int32_t term) {
   }
 }
 
-void fit_correct_global_flags(fit_cell* cell, std::int32_t new_id) {
+void fit_forget_relayed_global_clocks() { relayed_global_clocks.clear(); }
+
+void fit_tell_relayed_global_clocks() {
+  for (const auto& [pin, enables] : relayed_global_clocks) {
+    const fit_cell* c = fit_cell_of_rdf(pin);
+    const std::string name = c != nullptr ? fit_shown_name(c) : std::string();
+    fit_locate(pin);
+    fit_msg(FIT_W_GLOBAL_CLOCK_RELAYED, name.c_str(),
+            enables ? "it also enables outputs, which it reaches through that cell"
+                    : "the fitter relays it through that cell to reach the part's lines");
+  }
+  relayed_global_clocks.clear();
+}
+
+bool fit_correct_global_flags(fit_cell* cell, std::int32_t new_id) {
+  bool clock_relayed = false;
   struct Rule {
     std::uint32_t flag;
     int slot;
@@ -369,6 +404,7 @@ void fit_correct_global_flags(fit_cell* cell, std::int32_t new_id) {
     const bool flip = rule.flag == RDFGLCLR_CELL &&
                       ge_force_invert_opp_sense(&fit_ddf, static_cast<int>(r->rdf_bits), rule.slot,
                                                 static_cast<int>(RDFGLCLR_CELL)) != 0;
+    clock_relayed = clock_relayed || rule.flag == RDFSYN;
     cell->rdfbits = (cell->rdfbits & ~rule.flag) | rule.added;
     r->rdf_bits = (r->rdf_bits & ~rule.flag) | rule.added;
     if (flip) {
@@ -380,6 +416,7 @@ void fit_correct_global_flags(fit_cell* cell, std::int32_t new_id) {
       r = fit_rdf(cell->rdf_id);
     }
   }
+  return clock_relayed;
 }
 
 void fit_name_lcell_for_back_annotation(std::int32_t source, std::int32_t cell, int slot, int number, int inverted) {

@@ -104,6 +104,8 @@ inline constexpr msg_id FIT_E_GLOBAL_CLOCK_OFF_CLOCK_PINS = 0x450A0137;  // E 10
 // What a user can act on after a whole-chip refusal (fit_precheck.cpp).
 inline constexpr msg_id FIT_M_INPUTS_BEYOND_DEDICATED = 0x4D0A0138;  // M 10/312 (inputs, names, cost, dedicated)
 inline constexpr msg_id FIT_M_LARGEST_SIGNALS = 0x4D0A0139;          // M 10/313 (resource, names)
+inline constexpr msg_id FIT_E_SILENT_REFUSAL = 0x450A013A;           // E 10/314 (chip, part)
+inline constexpr msg_id FIT_W_GLOBAL_CLOCK_RELAYED = 0x570A013B;     // W 10/315 (clock, why)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

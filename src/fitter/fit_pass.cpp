@@ -210,7 +210,19 @@ int try_pairing_modes(int result, int saved_mode, std::int32_t last_record) {
   return result;
 }
 
-void closing_message(int gen_errors) {
+// The compile's errors, less the notices of services this build lacks.
+int compile_errors() { return cmp_num_errors - cmp_service_unavailable_calls(); }
+
+// A chip that did not fit while no error was raised, neither by the
+// fitter nor by a module it called: the refusal names the stage and the
+// chip, so that no refusal is silent.
+void tell_silent_refusal(int compile_errors_before) {
+  if (fit_error_count > 0 || compile_errors() > compile_errors_before) return;
+  const bool part = fit_part_record_id != 0 && fit_is_record(fit_part_record_id, DBRT_PART);
+  fit_msg(FIT_E_SILENT_REFUSAL, part ? db_rec<db_part>(fit_part_record_id)->pof : "", fit_part_name);
+}
+
+void closing_message(int gen_errors, int compile_errors_before) {
   const int status = fit_return.status;
   if (fit_stop_and_gen_rpt) {
     issue(FIT_E_STOPPED_WITH_REPORT);
@@ -219,8 +231,10 @@ void closing_message(int gen_errors) {
   } else if (status == FIT_GOOD) {
     issue(FIT_D_FITTED);
   } else if (fit_failure_is_deterministic) {
+    if (gen_errors) tell_silent_refusal(compile_errors_before);
     if (gen_errors) issue(FIT_M_DOES_NOT_FIT_USER);
   } else {
+    if (gen_errors) tell_silent_refusal(compile_errors_before);
     fit_msg(FIT_M_DOES_NOT_FIT);
   }
 }
@@ -266,7 +280,10 @@ void fit_design(int gen_errors, int gen_report, const char* report_path) {
   fit_srand(0);
   fit_mem_init();
   fit_return = fit_return_value{};
+  fit_error_count = 0;
+  fit_forget_relayed_global_clocks();
   fit_init_routing_lcells();
+  const int compile_errors_before = compile_errors();
   const int saved_mode = gen_errors ? 1 : 2;
   fit_print_flag = fit_is_row_col() ? saved_mode : 0;
   int result = manual(1, 0, 1, 2, 1);
@@ -286,8 +303,9 @@ void fit_design(int gen_errors, int gen_report, const char* report_path) {
   fit_return.advance_information = ge_is_advanced_information(fit_part_name) ? 1 : 0;
   fit_return.expander_count = fit_expander_count();
   mdp_AdvanceMeter(85);
-  closing_message(gen_errors);
+  closing_message(gen_errors, compile_errors_before);
   const bool fitted = fit_return.status == FIT_GOOD;
+  if (fitted) fit_tell_relayed_global_clocks();
   if (fitted && fit_return.advance_information) fit_msg(FIT_M_ADVANCE_INFORMATION, fit_part_name);
   int report = gen_report || fit_assume_global_routing;
   if (fit_stop_after_current_pass || fit_stop_and_gen_rpt) {

@@ -376,6 +376,8 @@ void check_counts(const counters& n, int& r) {
         fit_msg(FIT_E_READBACK_CHAIN_RELAY, fit_name_list(r.chained).c_str(), r.readers, r.row_room,
                 n.macrocells, static_cast<int>(h.TotalMC));
     }
+    // The design's own cells are the other way to make room for the relays.
+    fit_tell_largest_signals("logic cells", fit_logic_cell_share);
     fail();
   } else if (over) {
     locate_cells(RDFMC);
@@ -832,8 +834,8 @@ struct signal_share {
   int amount = 0;
 };
 
-// The shares of the cells gathered by design name, most first; cells with
-// no design name (none near them either) are counted in `unnamed`.
+// The shares of the cells gathered by design name, in cell order; cells
+// with no design name (none near them either) are counted in `unnamed`.
 std::vector<signal_share> shares_by_signal(int (*amount)(const fit_cell*), int& unnamed) {
   std::vector<signal_share> shares;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
@@ -848,8 +850,6 @@ std::vector<signal_share> shares_by_signal(int (*amount)(const fit_cell*), int& 
     if (it == shares.end()) it = shares.insert(shares.end(), signal_share{n, *p, 0});
     it->amount += a;
   }
-  std::stable_sort(shares.begin(), shares.end(),
-                   [](const signal_share& a, const signal_share& b) { return a.amount > b.amount; });
   return shares;
 }
 
@@ -876,8 +876,13 @@ void fit_tell_largest_signals(const char* resource, int (*amount)(const fit_cell
   int unnamed = 0;
   const std::vector<signal_share> shares = shares_by_signal(amount, unnamed);
   if (shares.empty()) return;
-  std::vector<std::string> names;
-  for (const signal_share& s : shares) names.push_back("'" + s.name + "' (" + std::to_string(s.amount) + ")");
-  for (std::size_t k = 0; k < shares.size() && k < kCellsLocated; ++k) fit_locate(shares[k].first->rdf_id);
-  fit_msg(FIT_M_LARGEST_SIGNALS, resource, fit_joined_names(names, unnamed).c_str());
+  std::vector<fit_signal_share> named;
+  for (const signal_share& s : shares) named.push_back({s.name, s.amount});
+  const std::string text = fit_largest_shares_text(named, unnamed);
+  for (std::size_t k = 0; k < named.size() && k < kCellsLocated; ++k) {
+    const auto first = std::find_if(shares.begin(), shares.end(),
+                                    [&](const signal_share& s) { return s.name == named[k].name; });
+    fit_locate(first->first->rdf_id);
+  }
+  fit_msg(FIT_M_LARGEST_SIGNALS, resource, text.c_str());
 }

@@ -16,6 +16,7 @@
 #include "genlib/ge_devname.h"
 
 int fit_warning_count = 0;
+int fit_error_count = 0;
 std::vector<char*> fit_report_error_buffer;
 std::vector<fit_report_msg> fit_report_msg_buffer;
 fit_mem_manager fit_mem_mgr{};
@@ -99,6 +100,7 @@ void fit_internal(msg_id id, ...) {
   eh_get_vstring(text, id, copy);
   va_end(copy);
   text[499] = '\0';
+  ++fit_error_count;
   const char* key = ge_get_cfg("FIT_INTERNAL_TO_DEBUG");
   const bool to_debug = key != nullptr && std::atoi(key) != 0;
   if (observer != nullptr) {
@@ -160,6 +162,7 @@ void fit_free(void* block_address) { ge_free_alloc_ptr(static_cast<void**>(block
 void fit_vmsg(msg_id id, va_list args) {
   const msg_type type = msg_get_msg_type(id);
   if (type == MSG_TYPE_WARNING) ++fit_warning_count;
+  if (type == MSG_TYPE_ERROR || type == MSG_TYPE_FATAL || type == MSG_TYPE_INTERNAL) ++fit_error_count;
   {
     va_list copy;
     va_copy(copy, args);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fitter/fit.h"
 #include "genlib/ge_part.h"
 #include "mpp/mpp_internal.h"
 
@@ -144,6 +145,44 @@ unsigned mpp_eq_form_mask(const ddf* device, int kind) {
   return static_cast<unsigned>(static_cast<std::uint16_t>(p.w[4]) | static_cast<std::uint16_t>(p.w[5]));
 }
 
+namespace {
+
+// The logic cells the chip's part must hold: its members and the relays
+// the fitter adds for them (counted for the fit, not in the partition's
+// own cells; the status adds the fitter's cells itself).
+int logic_cells_needed(int chip) {
+  return mpp_chip_of(chip)->mcells_used + mpp_extra_mcell_count(chip) + mpp_basalt_enable_relays(chip) +
+         mpp_basalt_readback_relays(chip);
+}
+
+bool synthesized_name(const std::string& n) {
+  return n.empty() || n[0] == ':' || n[0] == '~' || n[0] == '_' || n.find('~') != std::string::npos;
+}
+
+}  // namespace
+
+std::string mpp_largest_signals(int chip) {
+  const mpp_chip* c = mpp_chip_of(chip);
+  if (logic_cells_needed(chip) <= c->cap.mcells) return "";
+  std::vector<fit_signal_share> shares;
+  int unnamed = 0;
+  for (int k = 0; k < c->cells.count; ++k) {
+    const int cell = c->cells.items[k];
+    if (mpp_cell[cell]->mcells <= 0) continue;
+    const std::string name = mpp_design_name(cell);
+    if (synthesized_name(name)) {
+      ++unnamed;
+      continue;
+    }
+    auto it =
+        std::find_if(shares.begin(), shares.end(), [&](const fit_signal_share& s) { return s.name == name; });
+    if (it == shares.end()) it = shares.insert(shares.end(), fit_signal_share{name, 0});
+    it->amount += mpp_cell[cell]->mcells;
+  }
+  if (shares.empty()) return "";
+  return fit_largest_shares_text(shares, unnamed);
+}
+
 int mpp_fit_precheck(int chip, char** text) {
   if (chip < 1 || chip > mpp_chips_used.count || mpp_chip_of(chip)->avail_index < 1 ||
       mpp_chip_of(chip)->avail_index >= mpp_chips_avail.count) {
@@ -154,10 +193,7 @@ int mpp_fit_precheck(int chip, char** text) {
   const mpp_chip* c = mpp_chip_of(chip);
   const mpp_capacity& cap = c->cap;
   const char* name = c->pof_name;
-  // The relays are the fitter's cells: counted for the fit, not in the
-  // partition's own cells (the status adds the fitter's cells itself).
-  const int extra =
-      mpp_extra_mcell_count(chip) + mpp_basalt_enable_relays(chip) + mpp_basalt_readback_relays(chip);
+  const int extra = logic_cells_needed(chip) - c->mcells_used;
   if (c->mcells_used + extra > cap.mcells) return mpp_check_failed(text, MPP_E_MCELLS, name, c->mcells_used + extra, cap.mcells);
   if (c->pterms_used + extra * mpp_pterms_per_cell > cap.pterms)
     return mpp_check_failed(text, MPP_E_PTERMS, name, c->pterms_used + extra * mpp_pterms_per_cell, cap.pterms);

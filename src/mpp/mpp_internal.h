@@ -699,6 +699,10 @@ int mpp_auto_ignore_pin_warning(int x);
 // --- Prechecks and restricted cells (mpp_check.cpp) --------------------------------------------------
 
 int mpp_fit_precheck(int chip, char** text);
+// Where the chip's members need more logic cells than its part has: the
+// design signals that take the most of them ("'q' (3), 'r2' (1) and 4
+// more", synthesized cells counted under the signal they serve); else "".
+std::string mpp_largest_signals(int chip);
 int mpp_check_restricted(int chip, char** text);
 int mpp_check_bidirs(int chip, char** text);
 // The shareable expanders a part with a cost per input takes for the

@@ -40,6 +40,7 @@ inline constexpr msg_id MPP_E_CLIQUE_CHIPS = 0x4523002A;       // E 35/42 (cell,
 inline constexpr msg_id MPP_E_CLIQUE_TOO_LARGE = 0x452300B9;   // E 35/185 (clique, cells, the largest part's)
 inline constexpr msg_id MPP_M_FLATTENED_REFUSED = 0x4D2300BF;  // M 35/191 (the flattened design's first error)
 inline constexpr msg_id MPP_M_FLATTENED_LARGER = 0x4D2300C1;  // M 35/193 (flattened cells, first synthesis's)
+inline constexpr msg_id MPP_M_LARGEST_SIGNALS = 0x4D2300C3;   // M 35/195 (chip, names)
 inline constexpr msg_id MPP_E_CHAIN_CHIPS = 0x4523002B;        // E 35/43 (cell, cell)
 inline constexpr msg_id MPP_E_NO_ROOM = 0x4523002C;            // E 35/44 (none)
 inline constexpr msg_id MPP_E_NOTHING_MOVABLE = 0x4523002D;    // E 35/45 (chip)

@@ -114,8 +114,12 @@ bool empty_chip_without_more_pins(bool unrestricted_only, int chips = mpp_chips_
 }
 
 // The text of the last question to drop assignments that was declined (or
-// never shown, as in batch): the reason a partition that then fails gives.
+// never shown, as in batch): the reason a partition that then fails gives;
+// where a chip needs more logic cells than its part has, the chip and the
+// design signals that take the most of them, told after it.
 std::string declined_reason;
+std::string declined_chip;
+std::string declined_signals;
 
 // Asks whether to drop assignments with the text of a message; true when
 // assignments were dropped.
@@ -125,6 +129,8 @@ bool offer_ignore(int chip, msg_id id, const char* argument = nullptr) {
                 argument != nullptr ? mpp_get_vstring(id, argument) : mpp_get_vstring(id));
   const bool dropped = mpp_ignore_user_assignments(text, chip, 1) != 0;
   declined_reason = dropped ? std::string() : std::string(text);
+  declined_chip.clear();
+  declined_signals.clear();
   return dropped;
 }
 
@@ -333,7 +339,9 @@ int mpp_design_initial_placement(int check) {
 
 void mpp_show_declined_reason() {
   if (!declined_reason.empty()) mpp_error(MPP_E_TEXT, declined_reason.c_str());
-  declined_reason.clear();
+  if (!declined_reason.empty() && !declined_signals.empty())
+    mpp_info(MPP_M_LARGEST_SIGNALS, declined_chip.c_str(), declined_signals.c_str());
+  mpp_forget_declined_reason();
 }
 
 void mpp_cannot_partition() {
@@ -341,7 +349,11 @@ void mpp_cannot_partition() {
   mpp_error(MPP_E_CANNOT_PARTITION);
 }
 
-void mpp_forget_declined_reason() { declined_reason.clear(); }
+void mpp_forget_declined_reason() {
+  declined_reason.clear();
+  declined_chip.clear();
+  declined_signals.clear();
+}
 
 int mpp_create_more_room(int restricted) {
   const bool stuck = restricted && empty_chip_without_more_pins(true);
@@ -475,7 +487,16 @@ int mpp_check_legal_assignments() {
   char reason[kTextSize];
   const int chip = mpp_fit_precheck_loop(reason);
   if (chip == 0) return 0;
-  return mpp_ignore_user_assignments(reason, chip, 1) ? 2 : 1;
+  // The chip's signals are named before the assignments may change.
+  const std::string signals = mpp_largest_signals(chip);
+  const std::string chip_name = mpp_chip_of(chip)->pof_name;
+  if (mpp_ignore_user_assignments(reason, chip, 1)) return 2;
+  // Kept: the reason a partition that then fails gives (in batch the
+  // question is never shown).
+  declined_reason = reason;
+  declined_chip = chip_name;
+  declined_signals = signals;
+  return 1;
 }
 
 int mpp_check_chip_count(int stop_when_stuck) {

@@ -189,6 +189,7 @@ const MwStringEntry kMppStrings[] = {
     {185, "\1EMPP 185\2Clique '%s' needs %d logic cells; the largest part holds %d"},
     {191, "\1MMPP 191\2With the operands of parities flattened the design cannot be partitioned (%s); it is compiled again with them kept as cells of their own"},
     {193, "\1MMPP 193\2With the operands of parities flattened the design needs %d logic cells, more than the %d with them kept as cells of their own; it is compiled again with them kept"},
+    {195, "\1MMPP 195\2The design signals that take the most logic cells of chip '%s': %s"},
     {203, "\1MMPP 203\2Register '%s' holds the same value as register '%s' at every step and shares its logic cell"},
 };
 

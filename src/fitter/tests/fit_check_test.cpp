@@ -200,6 +200,14 @@ TEST_F(FitCheck, PrecheckCounts) {
        },
        FIT_M_LARGEST_SIGNALS, "The design signals that take the most logic cells: 'q' (3), 'o0' (1), 'o1' (1) and 4 more",
        FIT_BAD},
+      // Equal shares by name, numbers by their value: not in cell order
+      // ('r10' first) nor character by character ('r10' before 'r2').
+      {"equal shares in the order of their names",
+       [](FitCheck& t) {
+         for (const char* n : {"r10", "r2", "q~1", "r1", "q~2", "r11", "r3", "r20", "r9"}) t.add(n, RDFMC | RDFCOM);
+       },
+       FIT_M_LARGEST_SIGNALS, "The design signals that take the most logic cells: 'q' (2), 'r1' (1), 'r2' (1) and 5 more",
+       FIT_BAD},
   };
   run_table(cases, [] { return Fit_Precheck(); });
 }

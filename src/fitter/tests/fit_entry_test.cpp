@@ -192,6 +192,47 @@ TEST_F(FitPass, PairingModesAreTriedOnlyWhereTheirCountsDiffer) {
   }
 }
 
+// A chip that does not fit while nothing raised an error gets the fitter's
+// own refusal, so that no refusal is silent; a failure some check told, a
+// fit on trial (no errors wanted) and a chip that fits get none.
+int raising_manual(int init, int fit, int auto_insert, int mode, int restore) {
+  if (fit) fit_msg(FIT_E_MACROCELLS, 9, 8);
+  return fake_manual(init, fit, auto_insert, mode, restore);
+}
+
+TEST_F(FitPass, AChipRefusedWithoutAnErrorIsRefusedByTheFitter) {
+  const std::string refusal =
+      "The fitter could not fit chip 'top' into TEST, and no check named what ran short";
+  const struct {
+    const char* name;
+    fit_manual_hook pass;
+    int gen_errors;
+    std::vector<int> answers;
+    int deterministic;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"the user's failure, nothing told", fake_manual, 1, {1, FIT_USER}, 1, {refusal}},
+      {"a failure another attempt may mend, nothing told", fake_manual, 1, {1, FIT_BAD}, 0, {refusal}},
+      {"a failure a check told", raising_manual, 1, {1, FIT_USER}, 1, {}},
+      {"a fit on trial", fake_manual, 0, {1, FIT_USER}, 1, {}},
+      {"a chip that fits", fake_manual, 1, {1, FIT_GOOD}, 1, {}},
+  };
+  std::snprintf(fit_part_name, sizeof fit_part_name, "TEST");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    fit_test::messages().clear();
+    answers = c.answers;
+    std::fill(pairs, pairs + 3, 1);
+    fit_set_manual_hook(c.pass);
+    fit_failure_is_deterministic = c.deterministic;
+    const std::int32_t mark = db_get_last_record();
+    fit_design(c.gen_errors, 0, "top.R01");
+    EXPECT_EQ(texts(FIT_E_SILENT_REFUSAL), c.told);
+    db_free_to_last_record(mark);
+  }
+}
+
 class FitDispatch : public fit_test::Env {};
 
 TEST_F(FitDispatch, TheGenericPartTypeChoosesTheFitter) {

@@ -586,6 +586,8 @@ TEST_F(FitRowCol, ABasaltPartFullBeforeItsEnableRelaysNamesThePins) {
     fit_print_flag = 2;
     EXPECT_EQ(Fit_Precheck(), r.text != nullptr ? FIT_BAD : FIT_GOOD);
     if (r.text != nullptr) EXPECT_EQ(texts(r.message), std::vector<std::string>{r.text});
+    // Each refusal is followed by the design signals that take the most cells.
+    EXPECT_EQ(texts(FIT_M_LARGEST_SIGNALS).size(), r.text != nullptr ? 1u : 0u);
     if (r.message != FIT_E_MACROCELLS) EXPECT_TRUE(texts(FIT_E_MACROCELLS).empty());
     Fit_Clean_Up();
     next_chip();

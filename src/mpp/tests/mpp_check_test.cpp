@@ -48,6 +48,23 @@ class MppCheck : public mpp_test::Env {
 
 };
 
+// A chip that needs more logic cells than its part has names the design
+// signals that take the most: synthesized cells ("q~1") counted under
+// their signal, equal shares by name with numbers by value, a cell of no
+// design signal only counted; a chip that holds its members names none.
+TEST_F(MppCheck, AChipBeyondItsLogicCellsNamesTheLargestSignals) {
+  chip_on("RG1116J28");
+  auto add = [this](const char* name, int cells) {
+    std::snprintf(mpp_cell[member(cells, 1)]->hier, 8, "%s", name);
+  };
+  add("big", 10);
+  EXPECT_EQ(mpp_largest_signals(1), "");
+  for (const auto& [name, cells] : std::vector<std::pair<const char*, int>>{
+           {"r10", 2}, {"q~1", 1}, {"r2", 2}, {":77", 1}, {"r1", 2}, {"q~2", 1}})
+    add(name, cells);
+  EXPECT_EQ(mpp_largest_signals(1), "'big' (10), 'q' (2), 'r1' (2) and 3 more");
+}
+
 struct PrecheckCase {
   const char* what;
   const char* part;

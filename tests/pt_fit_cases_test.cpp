@@ -2392,6 +2392,10 @@ const Case kCases[] = {
     // taken as GND it freed none and the compile took 60 cells.  The
     // compiles weighed against its fit take 49.
     {"a constant pin cell that frees no cell", "constant_pin59", nullptr, {}, {kBS1064J44}, "", 49},
+    // Sums over the comparison n7 are 0 only through cells of one product
+    // term that each of their terms reads beside that term's literals:
+    // made GND, n7 and the parity under it go, 11 cells (16 with them).
+    {"sums that are 0 through cells of one product term", "zero_sum11", nullptr, {}, {kBS1064J44}, "", 11},
     // Parities of two signals beside functions of others (x $ y $ g): the
     // rebuild plans them on Basalt in a form weighed of its own, which
     // fits these in 25 and 49 logic cells (31 and 54 without).

@@ -273,7 +273,6 @@ int ls_keep_shared_logic();
 // read GND instead, before the equations are calculated.  The number
 // folded.
 int ls_fold_held_registers();
-void ls_allow_early_held_registers(bool allow);
 void ls_allow_shared_logic_buffers(bool allow);
 extern int ls_shared_logic_buffers_possible;
 // The buffers Basalt's cascades of parities (level 3) would add to those

@@ -126,6 +126,10 @@ ls_expr* ls_destroy_sop_expr(ls_expr* expr);
 int ls_mark_paths_to_states(std::int32_t id);
 ls_eq_rec* ls_synthesize_equation(ls_expr* expr1, ls_expr* expr2, std::int32_t id, int source);
 ls_eq_rec* ls_free_synthesized_equation(ls_eq_rec* eq);
+// The equations the last pass collected whose every product term is 0
+// through a cell of one product term or an expander it reads beside that
+// term's literals become GND; the number of equations changed.
+int ls_zero_sums_to_gnd();
 
 // --- Source-equation expansion (ls_expand.cpp) ------------------------------------------------
 

@@ -253,6 +253,24 @@ int process_pass() {
   return changes;
 }
 
+// Passes until two in a row change nothing; false when a pass could make
+// no table (the design then stays as calculation left it).
+bool run_passes() {
+  int quiet = 0;
+  for (int passes = 0; passes <= kPassLimit; ++passes) {
+    mdp_AdvanceMeter(80 + passes % 10);
+    int changes = process_pass();
+    if (changes < 0) {
+      report_skipped(passes);
+      return false;
+    }
+    ++ls_process_passes;
+    quiet = changes != 0 ? 0 : quiet + 1;
+    if (quiet >= kQuietPassesToStop) break;
+  }
+  return true;
+}
+
 }  // namespace
 
 void ls_process() {
@@ -260,26 +278,17 @@ void ls_process() {
   ls_free_equation();
   for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_PTERM)) != 0;) ls_pterm_owner_prim(id) = 0;
   ls_eliminate_exp_primitives();
-  int quiet = 0;
-  bool skipped = false;
   ls_process_passes = 0;
-  for (int passes = 0; passes <= kPassLimit; ++passes) {
-    mdp_AdvanceMeter(80 + passes % 10);
-    int changes = process_pass();
-    if (changes < 0) {
-      report_skipped(passes);
-      skipped = true;
-      break;
-    }
-    ls_process_passes = passes + 1;
-    quiet = changes != 0 ? 0 : quiet + 1;
-    if (quiet >= kQuietPassesToStop) break;
-  }
+  bool done = run_passes();
+  // Sums the passes left whose every product term is 0 through a cell of
+  // one product term become GND, and the passes take the constant on to
+  // their readers.
+  if (done && ls_zero_sums_to_gnd() > 0) done = run_passes();
   ls_ps_tab = nullptr;
   ls_num_ps_tab_entries = LS_PS_TAB_ENTRIES;
   ls_open_cells();
   // A design the pass table could not take stays as calculation left it.
-  if (!skipped) ls_softs_as_expanders();
+  if (done) ls_softs_as_expanders();
   mdp_AdvanceMeter(90);
 }
 

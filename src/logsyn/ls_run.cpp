@@ -46,7 +46,7 @@ constexpr ls_primitive_queries kNoPrimitiveSynthesis = {
     [](std::int32_t id) { return id; },
     [](std::int32_t) { return 2; },
     [] {},
-    [](std::int32_t, bool) {},
+    [](std::int32_t) {},
 };
 
 ls_primitive_queries primitive_queries = kNoPrimitiveSynthesis;

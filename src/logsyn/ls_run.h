@@ -115,7 +115,7 @@ struct ls_primitive_queries {
   std::int32_t (*reduce)(std::int32_t id);       // ps_reduce
   int (*assign_periph_attrib)(std::int32_t id);  // ps_assign_periph_attrib
   void (*end)();                                 // ps_end
-  void (*held_register)(std::int32_t id, bool own_output);  // ps_report_held_register
+  void (*held_register)(std::int32_t id);        // ps_report_held_register
 };
 // Installs the queries; returns the previous ones.
 ls_primitive_queries ls_set_primitive_queries(const ls_primitive_queries& queries);

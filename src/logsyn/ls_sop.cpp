@@ -1,7 +1,10 @@
 // Entry points through which state-machine processing expands a signal into
-// a minimised sum of products and fits a register equation, and the marking
-// of the records through which a signal reads a state.
+// a minimised sum of products and fits a register equation, the marking of
+// the records through which a signal reads a state, and the sums that are 0
+// only through a cell of one product term they read.
 
+#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "logsyn/ls_internal.h"
@@ -131,7 +134,134 @@ PathFrame open_frame(std::int32_t id) {
   return f;
 }
 
+// --- Product terms that are 0 through a cell of one product term ------------------------------
+//
+// The minimiser takes a cell that synthesis made (a buffer of one product
+// term T) or an expander (the complement of its product term) for a free
+// variable.  A product term that reads the cell's complement beside every
+// literal of T is 0, and so is one that reads the cell true beside a
+// literal opposite to one of T's; nothing else can see that.
+
+// A cell's value as one product term: `term` its PTERM, `complemented`
+// where the cell computes the term's complement.
+struct TermValue {
+  std::int32_t term = 0;
+  bool complemented = false;
+};
+
+bool is_db_equation(std::int32_t id) { return id > 1 && ls_record_type(id) == DBRT_DB_EQUATION; }
+
+int terms_of(std::int32_t eq) { return ls_dbeq(eq)->count - 1; }
+
+// The constant an equation of one product term of one constant factor is,
+// 0 where it is none.
+std::int32_t constant_of(std::int32_t eq) {
+  if (terms_of(eq) != 1) return 0;
+  const std::int32_t p = ls_dbeq_pterms(eq)[0];
+  if (p <= 1 || ls_record_type(p) != DBRT_PTERM || ls_dbpt(p)->count != 2) return 0;
+  const std::int32_t f = ls_dbpt_factors(p)[0];
+  return f == DB_VCC_ID || f == DB_GND_ID ? f : 0;
+}
+
+bool reads_itself(std::int32_t term, std::int32_t cell) {
+  for (const std::int32_t* f = ls_dbpt_factors(term); *f != 0; ++f)
+    if (DB_ABS(*f) == cell) return true;
+  return false;
+}
+
+// The one product term a combinational cell computes: the XOR of its pair
+// of equations, one of them a constant and the other one product term (a
+// latch built as feedback, which reads itself, is none).
+TermValue cell_value(std::int32_t cell) {
+  const int type = ls_record_type(cell);
+  if (type != DBRT_MCELL && type != DBRT_SOFT) return {};
+  const std::int32_t e0 = ls_source(cell, 0), e1 = ls_source(cell, 1);
+  if (!is_db_equation(e0) || !is_db_equation(e1)) return {};
+  for (auto [c, t] : {std::pair{e1, e0}, std::pair{e0, e1}}) {
+    const std::int32_t constant = constant_of(c);
+    if (constant == 0 || terms_of(t) != 1 || constant_of(t) != 0) continue;
+    const std::int32_t p = ls_dbeq_pterms(t)[0];
+    if (p <= 1 || ls_record_type(p) != DBRT_PTERM || reads_itself(p, cell)) return {};
+    return {p, constant == DB_VCC_ID};
+  }
+  return {};
+}
+
+class ZeroTerms {
+ public:
+  // 1 when the product term is 0 through one of its factors.
+  bool is_zero(std::int32_t term) {
+    const std::int32_t* f = ls_dbpt_factors(term);
+    const std::vector<std::int32_t> factors(f, f + ls_dbpt(term)->count - 1);
+    for (std::int32_t factor : factors) {
+      TermValue v = value_of(DB_ABS(factor));
+      if (v.term == 0 || v.term == term) continue;
+      // The factor read is the term T itself (true) or its complement.
+      const bool reads_term = (factor > 0) != v.complemented;
+      if (reads_term ? holds_opposite(factors, v.term) : holds_all(factors, v.term)) return true;
+    }
+    return false;
+  }
+
+ private:
+  std::unordered_map<std::int32_t, TermValue> values_;
+
+  TermValue value_of(std::int32_t id) {
+    if (id < DB_FIRST_ID || !db_is_valid_record(id)) return {};
+    auto found = values_.find(id);
+    if (found != values_.end()) return found->second;
+    TermValue v;
+    if (ls_record_type(id) == DBRT_PTERM)
+      v = {id, false};  // read complemented: an expander
+    else
+      v = cell_value(id);
+    values_.emplace(id, v);
+    return v;
+  }
+
+  static bool holds(const std::vector<std::int32_t>& factors, std::int32_t f) {
+    return std::find(factors.begin(), factors.end(), f) != factors.end();
+  }
+  static bool holds_all(const std::vector<std::int32_t>& factors, std::int32_t term) {
+    for (const std::int32_t* f = ls_dbpt_factors(term); *f != 0; ++f)
+      if (DB_ABS(*f) <= 1 || !holds(factors, *f)) return false;
+    return true;
+  }
+  static bool holds_opposite(const std::vector<std::int32_t>& factors, std::int32_t term) {
+    for (const std::int32_t* f = ls_dbpt_factors(term); *f != 0; ++f)
+      if (DB_ABS(*f) > 1 && holds(factors, -*f)) return true;
+    return false;
+  }
+};
+
+// An equation whose every product term is 0 becomes the constant GND.  A
+// sum keeps a term that is 0 beside others: dropped, the sum could lose
+// the form of a parity that the cell's XOR and the partitioner build
+// from it.  1 when it changed.
+int drop_zero_sum(std::int32_t eq, ZeroTerms* zero) {
+  if (ls_pterm_gnd_id == 0 || eq == ls_eq_vcc_id || eq == ls_eq_gnd_id || constant_of(eq) != 0) return 0;
+  std::int32_t* terms = ls_dbeq_pterms(eq);
+  const int n = terms_of(eq);
+  if (n <= 0) return 0;
+  for (int k = 0; k < n; ++k) {
+    const std::int32_t p = terms[k];
+    if (p <= 1 || ls_record_type(p) != DBRT_PTERM || !zero->is_zero(p)) return 0;
+  }
+  terms[0] = ls_pterm_gnd_id;
+  terms[1] = 0;
+  ls_dbeq(eq)->count = 2;
+  return 1;
+}
+
 }  // namespace
+
+int ls_zero_sums_to_gnd() {
+  ZeroTerms zero;
+  int changed = 0;
+  for (std::int32_t eq = 0; (eq = db_find_next_record(eq, DBRT_DB_EQUATION)) != 0;)
+    if (db_ptr(eq)->flags & LS_FLAG_COLLECTED) changed += drop_zero_sum(eq, &zero);
+  return changed;
+}
 
 ls_expr* ls_gen_sop_expr(std::int32_t id) {
   int saved = ls_report_errors;

@@ -106,9 +106,8 @@ std::int32_t ps_reduce(std::int32_t id);
 // synthesis begins).
 void ps_allow_held_registers(bool allow);
 // Warns that register id stays at GND: synthesis folded it before its
-// readers' equations were built.  One that loads its own output counts as
-// held by the held-register rule.
-void ps_report_held_register(std::int32_t id, bool own_output);
+// readers' equations were built.
+void ps_report_held_register(std::int32_t id);
 extern int ps_registers_held_at_zero;
 // The constant value of the XOR of slots 0 and 1 of a record: 1, -1 or 0.
 std::int32_t ps_get_vcc_gnd_source(std::int32_t id);

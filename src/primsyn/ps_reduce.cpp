@@ -96,15 +96,9 @@ bool change_type(std::int32_t id, int type) {
 
 int ps_registers_held_at_zero = 0;
 
-void ps_allow_held_registers(bool allow) {
-  held_registers_allowed = allow;
-  ls_allow_early_held_registers(allow);
-}
+void ps_allow_held_registers(bool allow) { held_registers_allowed = allow; }
 
-void ps_report_held_register(std::int32_t id, bool own_output) {
-  if (own_output) ++ps_registers_held_at_zero;
-  report_once(PS_W_REGISTER_GND, id);
-}
+void ps_report_held_register(std::int32_t id) { report_once(PS_W_REGISTER_GND, id); }
 
 std::int32_t ps_get_vcc_gnd_source(std::int32_t id) {
   std::int32_t s0 = ps_simple_eq(id, 0), s1 = ps_simple_eq(id, 1);

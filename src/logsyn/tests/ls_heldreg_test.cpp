@@ -10,6 +10,7 @@
 #include "genlib/ge_logopt.h"
 #include "logsyn/ls_internal.h"
 #include "ls_testenv.h"
+#include "primsyn/ps.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ std::int32_t data_of(Data d, std::int32_t reg, std::int32_t input) {
 class HeldRegisters : public ls_test::Run, public ::testing::WithParamInterface<Case> {
  protected:
   void TearDown() override {
-    ls_allow_early_held_registers(true);
+    ps_allow_held_registers(true);
     Run::TearDown();
   }
 };
@@ -66,7 +67,7 @@ TEST_P(HeldRegisters, RegistersThatNeverLeaveZeroAreReadAsGnd) {
   make_gate(DBRT_OUTPUT, {plain});
   make_gate(DBRT_OUTPUT, {inverted});
   begin();
-  ls_allow_early_held_registers(c.held_rule);
+  ps_allow_held_registers(c.held_rule);
   EXPECT_EQ(ls_fold_held_registers(), c.folded ? 1 : 0);
   EXPECT_EQ(ls_source(plain, 1), c.folded ? DB_GND_ID : reg);
   EXPECT_EQ(ls_source(inverted, 1), c.folded ? DB_VCC_ID : -reg);

@@ -230,17 +230,15 @@ TEST_F(Reduce, ConstantPinsAreReportedByTheXorOfTheirInputs) {
 
 }  // namespace
 
-// A register synthesis folded before its readers were built is warned
-// about once, and counted as held only where it loads its own output.
+// A register synthesis folded before its readers were built (it loads
+// GND) is warned about once, and is not counted as held by the
+// held-register rule, which the compile weighs.
 TEST_F(Reduce, RegistersFoldedEarlyAreWarnedAboutOnce) {
-  for (bool own : {false, true}) {
-    SCOPED_TRACE(own ? "own output" : "GND data");
-    ps_test::reported().clear();
-    const int before = ps_registers_held_at_zero;
-    std::int32_t reg = make_gate(DBRT_DFFE, {0, 0, x, DB_VCC_ID, DB_VCC_ID, DB_VCC_ID});
-    ps_report_held_register(reg, own);
-    EXPECT_EQ(ps_registers_held_at_zero - before, own ? 1 : 0);
-    ps_report_held_register(reg, own);
-    EXPECT_EQ(ps_test::reported(), std::vector<msg_id>{PS_W_REGISTER_GND});
-  }
+  ps_test::reported().clear();
+  const int before = ps_registers_held_at_zero;
+  std::int32_t reg = make_gate(DBRT_DFFE, {0, 0, x, DB_VCC_ID, DB_VCC_ID, DB_VCC_ID});
+  ps_report_held_register(reg);
+  ps_report_held_register(reg);
+  EXPECT_EQ(ps_registers_held_at_zero, before);
+  EXPECT_EQ(ps_test::reported(), std::vector<msg_id>{PS_W_REGISTER_GND});
 }

@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "vec/vec_internal.h"
 
 namespace {
@@ -728,6 +732,9 @@ struct plain_column {
   vec_column* col = nullptr;
   vec_channel* single = nullptr;
   std::size_t word = 0;
+  // The word's character among a row of one-character words: the bit of
+  // its byte (2 * word + 1) in the masks of same_short_words.
+  unsigned bit = 0;
 };
 
 // The level of a word of one character in a column of one channel whose
@@ -752,7 +759,8 @@ std::vector<plain_column> plain_columns(pattern_state& st) {
     for (vec_column& col : list->columns) {
       vec_channel* single =
           !col.is_group && col.channels.size() == 1 ? &st.channels[col.channels[0]] : nullptr;
-      columns.push_back({&col, single, word++});
+      const unsigned bit = word < VEC_SHORT_ROW_WORDS ? 2u << (2 * word) : 0;
+      columns.push_back({&col, single, word++, bit});
     }
   }
   return columns;
@@ -784,15 +792,28 @@ std::vector<plain_column> plain_columns(pattern_state& st) {
 }
 
 // A row's words (inputs, "=", outputs) read in place, word(k) giving
-// the row's k-th word: 1 read, 0 failed.
+// the row's k-th word: 1 read, 0 failed.  The columns whose bits are in
+// `same` repeat the word whose levels they hold to the row's end, so only
+// their steps are taken.  *held gets the bits of the columns that hold
+// their levels to the row's end after it.
 template <class Words>
 [[gnu::always_inline]] inline int vec_read_plain_row(pattern_state& st, const Words& word,
-                                                     const plain_column* columns, std::size_t count) {
+                                                     const plain_column* columns, std::size_t count,
+                                                     unsigned same, unsigned* held) {
   row_steps steps(st.conv, count);
   int read = 1;
-  for (const plain_column* pc = columns; read && pc != columns + count; ++pc)
+  unsigned at_end = 0;
+  for (const plain_column* pc = columns; read && pc != columns + count; ++pc) {
+    if ((same & pc->bit) != 0) {
+      read = steps.take();
+      at_end |= pc->bit;
+      continue;
+    }
     read = vec_read_plain_word(st, *pc, word(pc->word), steps);
+    if (pc->col->levels_at_end) at_end |= pc->bit;
+  }
   steps.settle();
+  *held = at_end;
   return read;
 }
 
@@ -800,19 +821,36 @@ template <class Words>
 // word(k) and its "=" (with outputs) at k = inputs, the time after it in
 // time (of the value `value`), done as the row loop does it: 1 taken, -1
 // left to the row loop (a row without its "=", a time the row loop reads
-// otherwise or one not later than t), 0 failed (reported).
+// otherwise or one not later than t), 0 failed (reported).  `same` and
+// *held as vec_read_plain_row has them; *held keeps no column once a page
+// is written, which lets every column's levels go.
 template <class Words>
 [[gnu::always_inline]] inline int take_plain_row(pattern_state& st, const Words& word, std::size_t inputs,
                                                  const pattern_word& time, std::uint64_t value,
                                                  const std::vector<plain_column>& columns, sca_time& t,
-                                                 sca_time& first) {
+                                                 sca_time& first, unsigned same, unsigned* held) {
   sca_time next = 0;
   if ((st.has_outputs && word(inputs).text() != "=") || !plain_row_time(st, time, value, &next) || next <= t)
     return -1;
-  if (!vec_read_plain_row(st, word, columns.data(), columns.size()) || !vec_advance_rows(st, first, next))
-    return 0;
+  if (!vec_read_plain_row(st, word, columns.data(), columns.size(), same, held)) return 0;
+  if (st.page_full) *held = 0;
+  if (!vec_advance_rows(st, first, next)) return 0;
   t = next;
   return 1;
+}
+
+// The bits (those of plain_column) of the bytes of two rows of
+// one-character words that are the same, of the sixteen that
+// vec_cut_short_row has checked at each; none without SSE2.
+[[gnu::always_inline]] inline unsigned same_short_words(const char* a, const char* b) {
+#if defined(__SSE2__)
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+#else
+  (void)a, (void)b;
+  return 0;
+#endif
 }
 
 // Rows read whole from the statement's text, in place, while each one's
@@ -832,6 +870,12 @@ int vec_read_plain_rows(pattern_state& st, std::vector<pattern_word>& row, sca_t
   std::uint32_t line = st.words.line();
   const char* const end = st.words.end();
   std::uint64_t value = 0;
+  // The last row of one-character words taken and the bits of its
+  // columns that hold their levels to its end: where the next such row
+  // has a column's word again, that column adds nothing.  Null after a
+  // row of any other layout.
+  const char* last_short = nullptr;
+  unsigned held = 0;
   for (;;) {
     // Mostly the row's words are all of one character after one space
     // each: read where they stand, without cutting them one by one.
@@ -839,13 +883,16 @@ int vec_read_plain_rows(pattern_state& st, std::vector<pattern_word>& row, sca_t
     const std::uint32_t row_line = line;
     int r = 0;
     if (vec_cut_short_row(&p, end, &line, words, &row[words], &value)) {
+      const unsigned same = last_short != nullptr ? held & same_short_words(row_text, last_short) : 0;
       const auto short_word = [row_text, row_line](std::size_t k) {
         return pattern_word{row_text + 2 * k + 1, 1, row_line};
       };
-      r = take_plain_row(st, short_word, inputs, row[words], value, columns, t, first);
+      r = take_plain_row(st, short_word, inputs, row[words], value, columns, t, first, same, &held);
+      last_short = row_text;
     } else if (vec_cut_plain_row(&p, end, &line, row.data(), words + 1, &value)) {
       const auto cut_word = [&row](std::size_t k) -> const pattern_word& { return row[k]; };
-      r = take_plain_row(st, cut_word, inputs, row[words], value, columns, t, first);
+      r = take_plain_row(st, cut_word, inputs, row[words], value, columns, t, first, 0, &held);
+      last_short = nullptr;
     } else {
       return 1;
     }

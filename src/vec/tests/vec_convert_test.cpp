@@ -482,6 +482,10 @@ TEST_F(VecConvert, NodeTypesAndOverwrites) {
 // channels, whatever lies in and around its patterns.
 TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
   const std::string lists = "STOP 100;\nINTERVAL 10;\nINPUTS a b;\nOUTPUTS y;\n";
+  // A clock column and a column that stays, over rows enough to fill
+  // pages of a pattern that overwrites another (whose pages are short).
+  std::string paged_rows = lists + "PATTERN 0 1 = 1;\nSTART 0;\nPATTERN\n";
+  for (int i = 0; i < 600; ++i) paged_rows += std::to_string(i * 10) + "> " + std::to_string(i % 2) + " 1 = 1\n";
   std::string long_rows = lists + "PATTERN\n";
   for (int i = 0; i < 400; ++i) {
     long_rows += std::to_string(i * 10 + 200) + "> " + std::to_string(i % 2) + " 1 = " + std::to_string(i % 3 == 0);
@@ -582,6 +586,16 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       "20> 1 1 1 1 1 = 1\n30> 1 1 1 1 1 = 1\n40> 0 0 0 0 0 = 0\n50> 1 0 0 1 1 = X;\n",
       "STOP 100;\nINPUTS a b c d e f;\nOUTPUTS y;\nPATTERN\n0> 0 1 0 1 0 1 = 1\n10> 1 0 1 0 1 0 = 0\n"
       "20> 1 1 1 1 1 1 = 1\n30> 1 1 1 1 1 1 = 1\n40> 0 0 0 0 0 0 = 0\n50> 1 0 0 1 1 0 = X;\n",
+      // A column whose word repeats the row before's adds nothing, except
+      // after a page written, after a row that leaves its levels unsettled
+      // (a state name of one character), and after a row of another layout
+      // or one left to the row loop between two rows that are the same.
+      paged_rows + ";\n",
+      "STOP 100;\nINPUTS a b;\nOUTPUTS y;\nMACHINE y;\nPATTERN\n0> 0 1 = 1\n10> 1 1 = s\n20> 0 1 = s\n"
+      "30> 1 1 = s\n40> 1 1 = 1\n50> 0 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 1 = 1\n20> 0  0 = 0\n30> 1 1 = 1\n40> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 1 = 1\n20.5> 0 0 = 0\n30> 1 1 = 1\n40> 1 1 = 1;\n",
+      lists + "PATTERN\n0> 0 1 = 1\n10> 1 1 = 1\n20> 0 0 = 0 % c %\n30> 1 1 = 1\n40> 1 1 = 1;\n",
       // Row times read in bulk at the limits of the time parser in each
       // unit: the most digits, and the most steps of 48 bits, and one past.
       "UNIT s;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n28147> 1 1 = 1\n28148> 0 0 = 0;\n",

@@ -974,6 +974,9 @@ int without_softs_refused() {
 // 60 logic cells flattened, 43 with it kept), others more.
 mpp_shared_logic_state shared_logic;
 
+// The answers that start the compile again with or without deep logic
+// kept as buffers (25), and with or without the rewrite of parities whose
+// operands cancel (23), as the sequencer and its fitter stage read them.
 constexpr int kAgainSharedLogic = 25;
 constexpr int kAgainCancelOther = 23;
 

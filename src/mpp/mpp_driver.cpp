@@ -274,19 +274,53 @@ bool mpp_one_fixed_chip() {
 
 namespace {
 
-int parity_attempt = MPP_PARITY_FIRST;
+// The design with its netlists' chains as built, at the end of its runs
+// of parity operands (chains_as_built).
+struct chains_outcome {
+  bool fits = false;
+  int cells = 0;
+};
+
+// The runs of one compile request and the step that makes SOFT buffers
+// expanders (softs).
+struct softs_runs {
+  bool refused = false;
+  bool restarted = false;
+  int back_cells = 0;
+};
+
+// What the partitioner weighs across the runs of one compile, each field
+// described where its name below refers to it.  A run that repeats the
+// last run of a settled compile takes back, by one copy, what that run
+// started with (start_weighing_of_run).
+struct run_weighing {
+  int parity_attempt = MPP_PARITY_FIRST;
+  int first_synthesis_cells = 0;
+  int wider_refused_cells = 0;
+  mpp_refused_forms refused_forms;
+  int weighed_synthesis_cells = 0;
+  mpp_form_weighing forms;
+  int first_near_cells = 0;
+  bool as_built_takes_pairs = false;
+  chains_outcome chains_as_built;
+  int flattened_fit_cells = 0;
+  softs_runs softs;
+};
+run_weighing weighing;
+
+int& parity_attempt = weighing.parity_attempt;
 // The logic cells of the first synthesis, kept when it did not fit so
 // that the flattened one can tell whether it made the design larger (0:
 // none kept).
-int first_synthesis_cells = 0;
+int& first_synthesis_cells = weighing.first_synthesis_cells;
 // The logic cells of the synthesis with buffers for every XOR tree where
 // it too did not fit its one Ridge or Slate part, so that a refusal can
 // go back to it where it needs fewer cells than the first (0: none kept).
-int wider_refused_cells = 0;
+int& wider_refused_cells = weighing.wider_refused_cells;
 
 // The forms refused in this run of the chains, for the forms still to try
 // and the refusal that stands.
-mpp_refused_forms refused_forms;
+mpp_refused_forms& refused_forms = weighing.refused_forms;
 
 // The logic cells the design's cells need, as placement counts them.
 int design_logic_cells() {
@@ -306,7 +340,7 @@ int weighed_form_cells() {
 
 // The cells of the first synthesis where it fit its one part and the
 // flattened synthesis runs to be weighed against it; 0 otherwise.
-int weighed_synthesis_cells = 0;
+int& weighed_synthesis_cells = weighing.weighed_synthesis_cells;
 
 // Whether the header of the first part's device file passes `test`
 // (false where the design names no part).
@@ -371,11 +405,11 @@ bool weighs_flattened_synthesis() {
 // The forms of parity operands a first synthesis that fit its one Basalt,
 // Ridge or Slate part is weighed against, in this run of the chains as
 // built.
-mpp_form_weighing forms;
+mpp_form_weighing& forms = weighing.forms;
 // The cells the first synthesis that fit had before the rebuild of
 // parities (0: none fit): whether the design is near its part's size is
 // judged by them also where a weighed form stands.
-int first_near_cells = 0;
+int& first_near_cells = weighing.first_near_cells;
 
 // Whether this run is one of the forms weighed against a first synthesis
 // that fit (the chains as built, or cut).
@@ -385,7 +419,7 @@ bool weighs_a_form() {
 
 // Whether the runs with the chains as built ended on the form whose
 // rebuild plans pairs (24), for the run back to them.
-bool as_built_takes_pairs = false;
+bool& as_built_takes_pairs = weighing.as_built_takes_pairs;
 
 // Whether the one part is a product-term part whose macrocells take
 // shareable expanders and have the XOR (Ridge, Slate): neither Basalt,
@@ -494,11 +528,7 @@ bool wider_design_refused() { return fails_first_checks(MPP_PARITY_WIDER); }
 // The design with its netlists' chains as built, at the end of its runs
 // of parity operands: whether it fit, and its cells (the design's
 // macrocells where it fit, else the logic cells placement counts).
-struct chains_outcome {
-  bool fits = false;
-  int cells = 0;
-};
-chains_outcome chains_as_built;
+chains_outcome& chains_as_built = weighing.chains_as_built;
 
 // Whether the one part is a product-term part (no look-up tables).
 bool part_of_product_terms() {
@@ -699,7 +729,7 @@ int weigh_chains_before_first_checks() {
 // The logic cells of the flattened synthesis that fit after the forms
 // before it were refused, while the cascades run to be weighed against it
 // (0: none).
-int flattened_fit_cells = 0;
+int& flattened_fit_cells = weighing.flattened_fit_cells;
 
 }  // namespace
 
@@ -845,12 +875,7 @@ bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_
 // started again without it to weigh the two (0: none): the runs without
 // the step end by going back to it where they are refused or take more
 // cells.
-struct softs_runs {
-  bool refused = false;
-  bool restarted = false;
-  int back_cells = 0;
-};
-softs_runs softs;
+softs_runs& softs = weighing.softs;
 
 // A compile request's first run starts afresh.
 void start_softs_of_compile() {
@@ -949,46 +974,11 @@ int without_softs_refused() {
 // 60 logic cells flattened, 43 with it kept), others more.
 mpp_shared_logic_state shared_logic;
 
+// The answers that start the compile again with or without deep logic
+// kept as buffers (25), and with or without the rewrite of parities whose
+// operands cancel (23), as the sequencer and its fitter stage read them.
 constexpr int kAgainSharedLogic = 25;
-
-// What the partitioner weighs across the runs of one compile, as a run
-// starts.  A run that repeats the last run of a settled compile
-// (cmp_settled_run_again) takes back what that run started with, so that
-// it comes out as it did without the runs before it.
-struct run_weighing {
-  int parity_attempt;
-  int first_synthesis_cells;
-  int wider_refused_cells;
-  mpp_refused_forms refused_forms;
-  int weighed_synthesis_cells;
-  mpp_form_weighing forms;
-  int first_near_cells;
-  bool as_built_takes_pairs;
-  chains_outcome chains_as_built;
-  int flattened_fit_cells;
-  softs_runs softs;
-};
-
-run_weighing weighing_now() {
-  return {
-      parity_attempt, first_synthesis_cells, wider_refused_cells,  refused_forms,   weighed_synthesis_cells,
-      forms,          first_near_cells,      as_built_takes_pairs, chains_as_built, flattened_fit_cells,
-      softs};
-}
-
-void take_weighing(const run_weighing& w) {
-  parity_attempt = w.parity_attempt;
-  first_synthesis_cells = w.first_synthesis_cells;
-  wider_refused_cells = w.wider_refused_cells;
-  refused_forms = w.refused_forms;
-  weighed_synthesis_cells = w.weighed_synthesis_cells;
-  forms = w.forms;
-  first_near_cells = w.first_near_cells;
-  as_built_takes_pairs = w.as_built_takes_pairs;
-  chains_as_built = w.chains_as_built;
-  flattened_fit_cells = w.flattened_fit_cells;
-  softs = w.softs;
-}
+constexpr int kAgainCancelOther = 23;
 
 // The running run's start, and the starts of the last runs of the usual
 // compile (without the rewrite of parities that cancel) and of the compile
@@ -998,9 +988,9 @@ run_weighing usual_compile_start;
 run_weighing before_shared_logic_start;
 
 void start_weighing_of_run() {
-  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) take_weighing(usual_compile_start);
-  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) take_weighing(before_shared_logic_start);
-  run_start = weighing_now();
+  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) weighing = usual_compile_start;
+  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) weighing = before_shared_logic_start;
+  run_start = weighing;
 }
 
 void start_shared_logic_of_compile() {
@@ -1115,10 +1105,10 @@ int cancel_settled(bool fits) {
     cancel.fits = fits;
     cancel.cells = cells;
     usual_compile_start = run_start;
-    return 23;
+    return kAgainCancelOther;
   }
   const bool better = fits != cancel.fits ? fits : cells < cancel.cells;
-  return better ? 0 : 23;
+  return better ? 0 : kAgainCancelOther;
 }
 
 // The compile's outcome is settled, the design placed (fits) or its
@@ -1142,7 +1132,7 @@ int settled_next(bool fits, bool checked = false) {
 int fitter_refusal_back() {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
   if (shared_logic.with && !shared_logic.back && shared_logic.fits) return kAgainSharedLogic;
-  if (cmp_cancel_attempt == CMP_CANCEL_ON && cancel.fits) return 23;
+  if (cmp_cancel_attempt == CMP_CANCEL_ON && cancel.fits) return kAgainCancelOther;
   return 0;
 }
 

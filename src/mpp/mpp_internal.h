@@ -1418,6 +1418,13 @@ bool mpp_rebuild_takes_pairs();
 // The macrocells the database's cells take, by which the preprocessing
 // weighs two ways of taking copies or of rebuilding parities.
 int mpp_macrocells_in_database();
+// Whether the rebuild of parities, in the form with pairs on Basalt,
+// splits a parity XOR a gate wider than one cell into several cells
+// (weighed by the preprocessing against the design without such splits).
+extern bool mpp_split_wide_gates;
+// The functions such a split would have taken in the rebuilds run without
+// it, since the preprocessing last cleared the count.
+extern int mpp_wide_splits_left;
 // Which copies mpp_merge_equal_cells takes: the buried cells' copies of
 // one another (and the constants of output cells), or the buried copies
 // of cells that drive Basalt pins, taken into those cells.

@@ -1419,9 +1419,11 @@ bool mpp_rebuild_takes_pairs();
 // weighs two ways of taking copies or of rebuilding parities.
 int mpp_macrocells_in_database();
 // Whether the rebuild of parities, in the form with pairs on Basalt,
-// splits a parity XOR a gate wider than one cell into several cells
-// (weighed by the preprocessing against the design without such splits).
-extern bool mpp_split_wide_gates;
+// splits a parity XOR a gate wider than one cell into several cells: in
+// no rebuild, in every one, or where a rebuild leaves fewer macrocells
+// with them than without (the preprocessing weighs the three).
+enum class mpp_wide_splits { never, each_weighed, always };
+extern mpp_wide_splits mpp_wide_splits_taken;
 // The functions such a split would have taken in the rebuilds run without
 // it, since the preprocessing last cleared the count.
 extern int mpp_wide_splits_left;

@@ -357,26 +357,40 @@ void rebuild_and_finish(int family) {
     finish_preprocessing(mpp_equal_cells_taken + mpp_equal_registers_taken);
 }
 
+// The rest of the preprocessing again from `before`, with wide splits
+// taken as `taken` says; the database it leaves goes on where it has
+// fewer macrocells than `best`, which is then that one.
+void weigh_wide_splits(int family, const db_snapshot& before, mpp_wide_splits taken, preprocessed* best) {
+  db_restore_snapshot(before);
+  mpp_wide_splits_taken = taken;
+  rebuild_and_finish(family);
+  if (mpp_macrocells_in_database() < best->macrocells)
+    *best = kept_as_it_stands();
+  else
+    restore_preprocessed(*best);
+}
+
 // In the form with pairs on Basalt a parity XOR a gate wider than one cell
 // may be split over several cells.  Whether that saves cells shows only
 // once the copies are taken and the rebuild has run again: a design the
-// first rebuild left a macrocell smaller with the splits ended 49 logic
-// cells against 48 without them.  So where a rebuild without them found
-// any to take, the whole rest runs again with them, and the database of
-// fewer macrocells goes on (the one without them on a tie).
+// first rebuild left a macrocell smaller with the splits (weighed within
+// each rebuild) ended 49 logic cells against 48 with none, and another
+// took 40 with none and 39 with them weighed within each rebuild.
+// So where a rebuild found any to take, the rest of the preprocessing runs
+// with the splits weighed within each rebuild, with none and with all,
+// and the database of fewest macrocells goes on (on a tie, the first).
 void rebuild_with_wide_splits_weighed(int family) {
-  mpp_split_wide_gates = false;
   mpp_wide_splits_left = 0;
   const bool weighed = family == kBasaltFamily && mpp_rebuild_takes_pairs();
+  mpp_wide_splits_taken = weighed ? mpp_wide_splits::each_weighed : mpp_wide_splits::never;
   const db_snapshot before = weighed ? db_take_snapshot() : db_snapshot{};
   rebuild_and_finish(family);
-  if (!weighed || mpp_wide_splits_left == 0) return;
-  const preprocessed without = kept_as_it_stands();
-  db_restore_snapshot(before);
-  mpp_split_wide_gates = true;
-  rebuild_and_finish(family);
-  mpp_split_wide_gates = false;
-  if (mpp_macrocells_in_database() >= without.macrocells) restore_preprocessed(without);
+  if (weighed && mpp_wide_splits_left > 0) {
+    preprocessed best = kept_as_it_stands();
+    weigh_wide_splits(family, before, mpp_wide_splits::never, &best);
+    weigh_wide_splits(family, before, mpp_wide_splits::always, &best);
+  }
+  mpp_wide_splits_taken = mpp_wide_splits::never;
 }
 
 }  // namespace

@@ -1712,10 +1712,45 @@ int rebuild_parities(bool split_wide) {
 
 }  // namespace
 
-bool mpp_split_wide_gates = false;
+mpp_wide_splits mpp_wide_splits_taken = mpp_wide_splits::never;
 int mpp_wide_splits_left = 0;
 
-int mpp_rebuild_parities() { return rebuild_parities(mpp_split_wide_gates); }
+namespace {
+
+// The rebuild without wide splits and, where it found any to take, again
+// with them; the database of fewer macrocells goes on (the one without
+// them on a tie).
+int rebuild_weighing_wide_splits() {
+  const int left = mpp_wide_splits_left;
+  const int pairs_left = mpp_parity_pairs_left;
+  const db_snapshot before = db_take_snapshot();
+  const int saved = rebuild_parities(false);
+  if (mpp_wide_splits_left == left) return saved;
+  const int cells = mpp_macrocells_in_database();
+  const db_snapshot without = db_take_snapshot();
+  const int pairs_without = mpp_parity_pairs_left;
+  db_restore_snapshot(before);
+  mpp_parity_pairs_left = pairs_left;
+  const int saved_wide = rebuild_parities(true);
+  if (mpp_macrocells_in_database() < cells) return saved_wide;
+  db_restore_snapshot(without);
+  mpp_parity_pairs_left = pairs_without;
+  return saved;
+}
+
+}  // namespace
+
+int mpp_rebuild_parities() {
+  switch (mpp_wide_splits_taken) {
+    case mpp_wide_splits::always:
+      return rebuild_parities(true);
+    case mpp_wide_splits::each_weighed:
+      return rebuild_weighing_wide_splits();
+    case mpp_wide_splits::never:
+      break;
+  }
+  return rebuild_parities(false);
+}
 
 // The function of an equation for the output-enable passes: its table over
 // the signals beyond the buried cells, shrunk to the signals it depends on.

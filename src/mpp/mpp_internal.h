@@ -1424,6 +1424,13 @@ int mpp_macrocells_in_database();
 // with them than without (the preprocessing weighs the three).
 enum class mpp_wide_splits { never, each_weighed, always };
 extern mpp_wide_splits mpp_wide_splits_taken;
+// The rebuilds, with the splits weighed within each, that found any to
+// take, and those that took them: where none or all took them, the
+// preprocessing with none or with all is the same.
+struct mpp_wide_split_rebuilds {
+  int found = 0, taken = 0;
+};
+extern mpp_wide_split_rebuilds mpp_wide_split_rebuilds_weighed;
 // The functions such a split would have taken in the rebuilds run without
 // it, since the preprocessing last cleared the count.
 extern int mpp_wide_splits_left;

@@ -379,16 +379,20 @@ void weigh_wide_splits(int family, const db_snapshot& before, mpp_wide_splits ta
 // So where a rebuild found any to take, the rest of the preprocessing runs
 // with the splits weighed within each rebuild, with none and with all,
 // and the database of fewest macrocells goes on (on a tie, the first).
+// Where the rebuilds weighed took none of them, or took them wherever
+// they found any, the run with none or with all is that one again.
 void rebuild_with_wide_splits_weighed(int family) {
   mpp_wide_splits_left = 0;
+  mpp_wide_split_rebuilds_weighed = {};
   const bool weighed = family == kBasaltFamily && mpp_rebuild_takes_pairs();
   mpp_wide_splits_taken = weighed ? mpp_wide_splits::each_weighed : mpp_wide_splits::never;
   const db_snapshot before = weighed ? db_take_snapshot() : db_snapshot{};
   rebuild_and_finish(family);
   if (weighed && mpp_wide_splits_left > 0) {
+    const mpp_wide_split_rebuilds rebuilds = mpp_wide_split_rebuilds_weighed;
     preprocessed best = kept_as_it_stands();
-    weigh_wide_splits(family, before, mpp_wide_splits::never, &best);
-    weigh_wide_splits(family, before, mpp_wide_splits::always, &best);
+    if (rebuilds.taken > 0) weigh_wide_splits(family, before, mpp_wide_splits::never, &best);
+    if (rebuilds.taken < rebuilds.found) weigh_wide_splits(family, before, mpp_wide_splits::always, &best);
   }
   mpp_wide_splits_taken = mpp_wide_splits::never;
 }

@@ -1714,6 +1714,7 @@ int rebuild_parities(bool split_wide) {
 
 mpp_wide_splits mpp_wide_splits_taken = mpp_wide_splits::never;
 int mpp_wide_splits_left = 0;
+mpp_wide_split_rebuilds mpp_wide_split_rebuilds_weighed;
 
 namespace {
 
@@ -1726,13 +1727,17 @@ int rebuild_weighing_wide_splits() {
   const db_snapshot before = db_take_snapshot();
   const int saved = rebuild_parities(false);
   if (mpp_wide_splits_left == left) return saved;
+  ++mpp_wide_split_rebuilds_weighed.found;
   const int cells = mpp_macrocells_in_database();
   const db_snapshot without = db_take_snapshot();
   const int pairs_without = mpp_parity_pairs_left;
   db_restore_snapshot(before);
   mpp_parity_pairs_left = pairs_left;
   const int saved_wide = rebuild_parities(true);
-  if (mpp_macrocells_in_database() < cells) return saved_wide;
+  if (mpp_macrocells_in_database() < cells) {
+    ++mpp_wide_split_rebuilds_weighed.taken;
+    return saved_wide;
+  }
   db_restore_snapshot(without);
   mpp_parity_pairs_left = pairs_without;
   return saved;

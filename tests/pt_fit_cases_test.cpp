@@ -2413,6 +2413,13 @@ const Case kCases[] = {
     // where that leaves fewer macrocells, 26 logic cells (31 before).
     {"a parity XOR a gate wider than a cell, split in the form weighed with pairs", "xor_wide_split26", nullptr,
      {}, {kBS1064J44}, "", 26},
+    // Parities XOR wide gates that the first rebuild splits into fewer
+    // macrocells, where the copies taken after and the rebuild run again
+    // then leave more (47 against 42 in the partition, 55 against 48):
+    // weighed once the preprocessing is done, 44 and 48 (45 and 49 before).
+    {"wide splits weighed after the copies are taken", "wide_weighed44", nullptr, {}, {kBS1064J44}, "", 44},
+    {"wide splits weighed after the copies are taken, open drain", "wide_weighed48", nullptr, {}, {kBS1064J44}, "",
+     48},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
     {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},

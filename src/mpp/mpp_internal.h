@@ -1422,6 +1422,22 @@ bool mpp_rebuild_takes_pairs();
 // The macrocells the database's cells take, by which the preprocessing
 // weighs two ways of taking copies or of rebuilding parities.
 int mpp_macrocells_in_database();
+// Whether the rebuild of parities, in the form with pairs on Basalt,
+// splits a parity XOR a gate wider than one cell into several cells: in
+// no rebuild, in every one, or where a rebuild leaves fewer macrocells
+// with them than without (the preprocessing weighs the three).
+enum class mpp_wide_splits { never, each_weighed, always };
+extern mpp_wide_splits mpp_wide_splits_taken;
+// The rebuilds, with the splits weighed within each, that found any to
+// take, and those that took them: where none or all took them, the
+// preprocessing with none or with all is the same.
+struct mpp_wide_split_rebuilds {
+  int found = 0, taken = 0;
+};
+extern mpp_wide_split_rebuilds mpp_wide_split_rebuilds_weighed;
+// The functions such a split would have taken in the rebuilds run without
+// it, since the preprocessing last cleared the count.
+extern int mpp_wide_splits_left;
 // Which copies mpp_merge_equal_cells takes: the buried cells' copies of
 // one another (and the constants of output cells), or the buried copies
 // of cells that drive Basalt pins, taken into those cells.

@@ -289,11 +289,29 @@ void finish_preprocessing(int taken) {
 struct preprocessed {
   int macrocells = 0, rebuild_saved = 0, cells_taken = 0;
   db_snapshot database;
+  int pairs_left = 0, registers_taken = 0;
 };
 
 preprocessed finish_and_keep(int taken) {
   finish_preprocessing(taken + mpp_equal_registers_taken);
   return {mpp_macrocells_in_database(), mpp_parity_rebuild_saved, mpp_equal_cells_taken, db_take_snapshot()};
+}
+
+// What the preprocessing left, counted and kept as it stands.
+preprocessed kept_as_it_stands() {
+  preprocessed p{mpp_macrocells_in_database(), mpp_parity_rebuild_saved, mpp_equal_cells_taken,
+                 db_take_snapshot()};
+  p.pairs_left = mpp_parity_pairs_left;
+  p.registers_taken = mpp_equal_registers_taken;
+  return p;
+}
+
+void restore_preprocessed(const preprocessed& p) {
+  db_restore_snapshot(p.database);
+  mpp_parity_rebuild_saved = p.rebuild_saved;
+  mpp_equal_cells_taken = p.cells_taken;
+  mpp_parity_pairs_left = p.pairs_left;
+  mpp_equal_registers_taken = p.registers_taken;
 }
 
 // On Basalt the buried copies of cells that drive pins are taken into
@@ -324,6 +342,59 @@ void finish_with_pin_copies_weighed() {
   db_restore_snapshot(with.database);
   mpp_parity_rebuild_saved = with.rebuild_saved;
   mpp_equal_cells_taken = with.cells_taken;
+}
+
+// The rebuild of parities on the database the family's passes left, the
+// copies and equal registers taken, and the steps after.
+void rebuild_and_finish(int family) {
+  mpp_parity_pairs_left = 0;
+  mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
+  mpp_equal_cells_taken = mpp_merge_equal_cells(mpp_copies::buried);
+  mpp_equal_registers_taken = mpp_merge_equal_registers();
+  if (family == kBasaltFamily)
+    finish_with_pin_copies_weighed();
+  else
+    finish_preprocessing(mpp_equal_cells_taken + mpp_equal_registers_taken);
+}
+
+// The rest of the preprocessing again from `before`, with wide splits
+// taken as `taken` says; the database it leaves goes on where it has
+// fewer macrocells than `best`, which is then that one.
+void weigh_wide_splits(int family, const db_snapshot& before, mpp_wide_splits taken, preprocessed* best) {
+  db_restore_snapshot(before);
+  mpp_wide_splits_taken = taken;
+  rebuild_and_finish(family);
+  if (mpp_macrocells_in_database() < best->macrocells)
+    *best = kept_as_it_stands();
+  else
+    restore_preprocessed(*best);
+}
+
+// In the form with pairs on Basalt a parity XOR a gate wider than one cell
+// may be split over several cells.  Whether that saves cells shows only
+// once the copies are taken and the rebuild has run again: a design the
+// first rebuild left a macrocell smaller with the splits (weighed within
+// each rebuild) ended 49 logic cells against 48 with none, and another
+// took 40 with none and 39 with them weighed within each rebuild.
+// So where a rebuild found any to take, the rest of the preprocessing runs
+// with the splits weighed within each rebuild, with none and with all,
+// and the database of fewest macrocells goes on (on a tie, the first).
+// Where the rebuilds weighed took none of them, or took them wherever
+// they found any, the run with none or with all is that one again.
+void rebuild_with_wide_splits_weighed(int family) {
+  mpp_wide_splits_left = 0;
+  mpp_wide_split_rebuilds_weighed = {};
+  const bool weighed = family == kBasaltFamily && mpp_rebuild_takes_pairs();
+  mpp_wide_splits_taken = weighed ? mpp_wide_splits::each_weighed : mpp_wide_splits::never;
+  const db_snapshot before = weighed ? db_take_snapshot() : db_snapshot{};
+  rebuild_and_finish(family);
+  if (weighed && mpp_wide_splits_left > 0) {
+    const mpp_wide_split_rebuilds rebuilds = mpp_wide_split_rebuilds_weighed;
+    preprocessed best = kept_as_it_stands();
+    if (rebuilds.taken > 0) weigh_wide_splits(family, before, mpp_wide_splits::never, &best);
+    if (rebuilds.taken < rebuilds.found) weigh_wide_splits(family, before, mpp_wide_splits::always, &best);
+  }
+  mpp_wide_splits_taken = mpp_wide_splits::never;
 }
 
 }  // namespace
@@ -366,14 +437,7 @@ void mpp_preprocess_database() {
   // to one reader), and counted as saved cells but not as copies: where
   // any were taken the forms are weighed, as where the rebuild saved cells
   // (the first form that fits with them taken may be far from the best).
-  mpp_parity_pairs_left = 0;
-  mpp_parity_rebuild_saved = std::max(0, mpp_rebuild_parities());
-  mpp_equal_cells_taken = mpp_merge_equal_cells(mpp_copies::buried);
-  mpp_equal_registers_taken = mpp_merge_equal_registers();
-  if (family == kBasaltFamily)
-    finish_with_pin_copies_weighed();
-  else
-    finish_preprocessing(mpp_equal_cells_taken + mpp_equal_registers_taken);
+  rebuild_with_wide_splits_weighed(family);
 }
 
 void mpp_fold_inserted_second_inputs() {

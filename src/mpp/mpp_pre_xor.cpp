@@ -850,10 +850,6 @@ std::set<std::int32_t> other_slots_inputs(std::int32_t r, int slot, bool second_
   return fixed;
 }
 
-// The functions a parity XOR a gate wider than one cell that the rebuild
-// left unsplit in its last pass.
-int wide_splits_left = 0;
-
 struct Budget {
   int terms;        // product terms the slot takes
   int cell_terms;   // product terms of a cell
@@ -1029,7 +1025,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
     if (may_split && !fits_slot && !splits && !budget.split_wide && wide_cells > 2 &&
         split_as_xor(on, m, literal, budget.cell_terms, budget.terms, wide_cells, signals, planned, nullptr) >
             0)
-      ++wide_splits_left;
+      ++mpp_wide_splits_left;
     if (!parity && !fewer_signals && !splits) return false;
     if (splits) {
       rebuilt = split;
@@ -1462,7 +1458,6 @@ bool fold_products_into_cells(bool macrocell_xor,
 namespace {
 
 int rebuild_parities(bool split_wide) {
-  wide_splits_left = 0;
   ddf device{};
   if (mpp_open_first_part_ddf(&device) == 0) return 0;
   // Ridge and Slate macrocells have local feedback and an XOR of the sum
@@ -1717,26 +1712,49 @@ int rebuild_parities(bool split_wide) {
 
 }  // namespace
 
-// On Basalt, in the form with pairs, a parity XOR a gate wider than one
-// cell is split where that leaves the design fewer macrocells than the
-// rebuild without such splits: the plans' count of the cells they save
-// is no sure guide there (a design took 26 logic cells without them, 27
-// with them).
-int mpp_rebuild_parities() {
+mpp_wide_splits mpp_wide_splits_taken = mpp_wide_splits::never;
+int mpp_wide_splits_left = 0;
+mpp_wide_split_rebuilds mpp_wide_split_rebuilds_weighed;
+
+namespace {
+
+// The rebuild without wide splits and, where it found any to take, again
+// with them; the database of fewer macrocells goes on (the one without
+// them on a tie).
+int rebuild_weighing_wide_splits() {
+  const int left = mpp_wide_splits_left;
   const int pairs_left = mpp_parity_pairs_left;
-  const db_snapshot before = mpp_rebuild_takes_pairs() ? db_take_snapshot() : db_snapshot{};
+  const db_snapshot before = db_take_snapshot();
   const int saved = rebuild_parities(false);
-  if (wide_splits_left == 0 || !mpp_rebuild_takes_pairs()) return saved;
+  if (mpp_wide_splits_left == left) return saved;
+  ++mpp_wide_split_rebuilds_weighed.found;
   const int cells = mpp_macrocells_in_database();
   const db_snapshot without = db_take_snapshot();
   const int pairs_without = mpp_parity_pairs_left;
   db_restore_snapshot(before);
   mpp_parity_pairs_left = pairs_left;
   const int saved_wide = rebuild_parities(true);
-  if (mpp_macrocells_in_database() < cells) return saved_wide;
+  if (mpp_macrocells_in_database() < cells) {
+    ++mpp_wide_split_rebuilds_weighed.taken;
+    return saved_wide;
+  }
   db_restore_snapshot(without);
   mpp_parity_pairs_left = pairs_without;
   return saved;
+}
+
+}  // namespace
+
+int mpp_rebuild_parities() {
+  switch (mpp_wide_splits_taken) {
+    case mpp_wide_splits::always:
+      return rebuild_parities(true);
+    case mpp_wide_splits::each_weighed:
+      return rebuild_weighing_wide_splits();
+    case mpp_wide_splits::never:
+      break;
+  }
+  return rebuild_parities(false);
 }
 
 // The function of an equation for the output-enable passes: its table over

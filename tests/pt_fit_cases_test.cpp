@@ -2545,10 +2545,10 @@ const Case kCases[] = {
     // and takes 4 (8).
     {"registers beside their parities' own signals, below half the part", "top", kRegistersBesideOwnSignals,
      kClocked, {kBS1064J44}, "", 8},
-    // r12 and r13 read the parity n8 of four at J beside their K over its
+    // r13 reads the parity n8 of four at J beside its K over one of n8's
     // operands: 62 logic cells with the parity built again in the
-    // registers' sums, 52 with it a buffer they read.
-    {"JK registers beside their parity's operands", "register_parity52", nullptr, {}, {kBS1064J44}, "", 52},
+    // register's sum, 54 with it a buffer the register reads.
+    {"a JK register beside its parity's operand", "register_parity54", nullptr, {}, {kBS1064J44}, "", 54},
     // A read-back that more cells read than a row holds beside its driver
     // takes a relay on a full part too: the partitioner counts it, and the
     // refusal names the pin with both figures.

@@ -423,7 +423,9 @@ std::set<std::int32_t> odd_operands(std::int32_t id) {
 // them, was built again over the other 6 in 3 cells more), and the parity
 // becomes a buffer as below.  With `own_operands` only the parity's own
 // operands (those its tree names an odd number of times) are looked for
-// beside it, not the signals deeper under them.
+// beside it, not the signals deeper under them, and not through the parity
+// itself where the other input reads it too (J = K = the parity is a
+// toggle, a parity over Q the rebuild finds; R = x & !S reads S whole).
 void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, bool own_operands,
                              std::set<std::int32_t>* kept) {
   const int inputs = ls_max_sources(ls_record_type(reg));
@@ -443,7 +445,7 @@ void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, bool o
     for (int j : slots) {
       if (j == k) continue;
       seen.clear();
-      leaves_of(DB_ABS(ls_source(reg, j)), 0, &seen, &beside);
+      leaves_of(DB_ABS(ls_source(reg, j)), own_operands ? p : 0, &seen, &beside);
     }
     if (std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; }))
       kept->insert(p);

@@ -487,6 +487,23 @@ const Case kCases[] = {
      [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true); }},
     {"a parity J over a gate of its signal at K, every tree's buffers", ls_test::kBasalt,
      [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true)}; }, 2},
+    // J = K = the parity toggles the register: a parity over Q, which the
+    // rebuild finds; R = i8 & !S reads the parity whole, not its operands.
+    {"a parity at both J and K, the usual buffers", ls_test::kBasalt,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+       const std::int32_t reg = make_gate(DBRT_JKFFE, {p, p, d->in[23], 0, 0, 0});
+       d->wires = {reg, make_gate(DBRT_OUTPUT, {reg})};
+       d->data = p;
+     }},
+    {"a parity S beside R over it, the usual buffers", ls_test::kBasalt,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+       const std::int32_t r = make_gate(DBRT_AND2, {d->in[8], make_gate(DBRT_NOT, {p})});
+       const std::int32_t reg = make_gate(DBRT_SRFFE, {p, r, d->in[23], 0, 0, 0});
+       d->wires = {reg, make_gate(DBRT_OUTPUT, {reg})};
+       d->data = p;
+     }},
     {"a parity J the register alone reads beside its own signal, the usual buffers", ls_test::kBasalt,
      [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], false); }},
     {"a parity J beside its own signal at K, Ridge's usual buffers", ls_test::kRidge,

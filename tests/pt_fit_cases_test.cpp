@@ -1599,6 +1599,34 @@ BEGIN
 END;
 )";
 
+// Two parities of seven, each read whole by a pin, one by a JK register
+// beside one of its signals at K, the other by an enabled T register
+// beside one of its signals at the enable.
+constexpr const char* kRegistersBesideOwnSignals = R"(SUBDESIGN top
+(
+  clk, a, b, c, d, e, f, g, h, i, j, k, l, m, n : INPUT;
+  y0, q0, y1, q1 : OUTPUT;
+)
+VARIABLE
+  n0, n1 : NODE;
+  rj : JKFF;
+  rt : TFFE;
+BEGIN
+  n0 = a $ b $ c $ d $ e $ f $ g;
+  y0 = n0;
+  rj.clk = clk;
+  rj.j = n0;
+  rj.k = a;
+  q0 = rj.q;
+  n1 = h $ i $ j $ k $ l $ m $ n;
+  y1 = n1;
+  rt.clk = clk;
+  rt.t = n1;
+  rt.ena = h;
+  q1 = rt.q;
+END;
+)";
+
 const std::vector<Part> kOneOfEachFamily = {kBW0610D24, kRG1064J84, kSL2128J84, kBS1064J44};
 
 // The inputs of the buses held high but for one cycle in 64, so that wide
@@ -2523,6 +2551,15 @@ const Case kCases[] = {
     // read, and the design takes 24 (multi-level synthesis 22).
     {"every register kind beside a shared parity's own signals", "register_kinds24", nullptr, kClocked,
      {kBS1064J44}, "", 24},
+    // Below half the part too, a parity beside one of its own operands is
+    // a buffer: each register took 7 logic cells with its parity (14),
+    // and takes 4 (8).
+    {"registers beside their parities' own signals, below half the part", "top", kRegistersBesideOwnSignals,
+     kClocked, {kBS1064J44}, "", 8},
+    // r13 reads the parity n8 of four at J beside its K over one of n8's
+    // operands: 62 logic cells with the parity built again in the
+    // register's sum, 54 with it a buffer the register reads.
+    {"a JK register beside its parity's operand", "register_parity54", nullptr, {}, {kBS1064J44}, "", 54},
     // A read-back that more cells read than a row holds beside its driver
     // takes a relay on a full part too: the partitioner counts it, and the
     // refusal names the pin with both figures.

@@ -405,13 +405,29 @@ bool whole_function_beside(std::int32_t r, std::int32_t reg) {
   return false;
 }
 
+// The operands an XOR tree names an odd number of times (the others
+// cancel); empty where the tree has too many or loops.
+std::set<std::int32_t> odd_operands(std::int32_t id) {
+  std::vector<std::int32_t> ops;
+  std::set<std::int32_t> path, odd;
+  if (!xor_operands(id, &path, &ops)) return odd;
+  for (std::int32_t o : ops)
+    if (!odd.insert(DB_ABS(o)).second) odd.erase(DB_ABS(o));
+  return odd;
+}
+
 // A register's rewrite (J & !Q # !K & Q, D & ENA # Q & !ENA) puts the
 // parity at the top of one input under AND and OR beside the functions of
 // the others: where those read some of the parity's signals, the rebuild
 // finds no class there either (a parity J of 7 signals beside K, one of
 // them, was built again over the other 6 in 3 cells more), and the parity
-// becomes a buffer as below.
-void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, std::set<std::int32_t>* kept) {
+// becomes a buffer as below.  With `own_operands` only the parity's own
+// operands (those its tree names an odd number of times) are looked for
+// beside it, not the signals deeper under them, and not through the parity
+// itself where the other input reads it too (J = K = the parity is a
+// toggle, a parity over Q the rebuild finds; R = x & !S reads S whole).
+void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, bool own_operands,
+                             std::set<std::int32_t>* kept) {
   const int inputs = ls_max_sources(ls_record_type(reg));
   std::vector<int> slots;
   for (int k : {0, 1, 5})
@@ -422,11 +438,14 @@ void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, std::s
         !whole_function_beside(p, reg))
       continue;
     std::set<std::int32_t> seen, inside, beside;
-    leaves_of(p, 0, &seen, &inside);
+    if (own_operands)
+      inside = odd_operands(p);
+    else
+      leaves_of(p, 0, &seen, &inside);
     for (int j : slots) {
       if (j == k) continue;
       seen.clear();
-      leaves_of(DB_ABS(ls_source(reg, j)), 0, &seen, &beside);
+      leaves_of(DB_ABS(ls_source(reg, j)), own_operands ? p : 0, &seen, &beside);
     }
     if (std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; }))
       kept->insert(p);
@@ -461,11 +480,11 @@ std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double ce
 }
 
 // The parities of keep_rewritten_parities over every register.
-std::set<std::int32_t> rewritten_parities(Sizes* sizes, double cell) {
+std::set<std::int32_t> rewritten_parities(Sizes* sizes, double cell, bool own_operands) {
   std::set<std::int32_t> kept;
   const std::int32_t last = db_get_last_record();
   for (std::int32_t id = DB_FIRST_ID; id < last; ++id)
-    if (db_is_valid_record(id) && !is_gate(id)) keep_rewritten_parities(id, sizes, cell, &kept);
+    if (db_is_valid_record(id) && !is_gate(id)) keep_rewritten_parities(id, sizes, cell, own_operands, &kept);
   return kept;
 }
 
@@ -489,17 +508,6 @@ std::set<std::int32_t> whole_functions() {
     }
   }
   return out;
-}
-
-// The operands an XOR tree names an odd number of times (the others
-// cancel); empty where the tree has too many or loops.
-std::set<std::int32_t> odd_operands(std::int32_t id) {
-  std::vector<std::int32_t> ops;
-  std::set<std::int32_t> path, odd;
-  if (!xor_operands(id, &path, &ops)) return odd;
-  for (std::int32_t o : ops)
-    if (!odd.insert(DB_ABS(o)).second) odd.erase(DB_ABS(o));
-  return odd;
 }
 
 // Whether the tree at `outer`, over the parity at `inner` as one signal,
@@ -1098,7 +1106,18 @@ int ls_keep_xor_operands() {
   // four in 11 (the partitioner's rebuild of the flattened sum shared
   // their cells with other logic), so the usual run counts them among the
   // wider buffers, for the partitioner to weigh that run.
-  const std::set<std::int32_t> rewritten = rewritten_parities(&sizes, cell);
+  const std::set<std::int32_t> rewritten = rewritten_parities(&sizes, cell, false);
+  // Where the signal beside the parity is one of the parity's own
+  // operands (J a parity of seven, K one of the seven), the flattened sum
+  // builds the parity again over the other six, beside the cell its other
+  // reader takes: such a parity is a buffer in every run (7 cells against
+  // 4 on the smallest such design).  A signal found only deeper, under a
+  // gate the parity reads, shares the rebuilt cells with that gate as
+  // often as not, and stays weighed with every tree's buffers.
+  if (buffers_level == 1 || buffers_level == 3) {
+    const std::set<std::int32_t> own = rewritten_parities(&sizes, cell, true);
+    kept.insert(own.begin(), own.end());
+  }
   for (std::int32_t r : rewritten)
     if (buffers_level == 1 && kept.count(r) == 0) ++ls_xor_wider_buffers_possible;
   if (every_tree()) kept.insert(rewritten.begin(), rewritten.end());

@@ -223,9 +223,13 @@ std::int32_t words_unequal(Design* d, std::size_t bits, bool as_terms, bool shar
 // A parity of seven that a register of `type` reads at its data input,
 // beside `beside` at its K (or R) or its enable, and the output reads
 // whole where `shared` (else the output reads i20); the register drives an
-// output of its own.  Returns the parity.
-std::int32_t parity_read_by_register(Design* d, int type, std::int32_t beside, bool shared = true) {
-  const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+// output of its own.  Where `under_gate`, the parity's first operand is
+// i0 & i8 instead of i0.  Returns the parity.
+std::int32_t parity_read_by_register(Design* d, int type, std::int32_t beside, bool shared = true,
+                                     bool under_gate = false) {
+  std::vector<std::int32_t> operands(d->in.begin(), d->in.begin() + 7);
+  if (under_gate) operands[0] = make_gate(DBRT_AND2, {d->in[0], d->in[8]});
+  const std::int32_t p = chain(DBRT_XOR, operands, 0, 7);
   const bool second = type == DBRT_JKFFE || type == DBRT_SRFFE;
   const std::int32_t reg = make_gate(type, {p, second ? beside : 0, d->in[23], 0, 0, second ? 0 : beside});
   d->wires = {reg, make_gate(DBRT_OUTPUT, {reg})};
@@ -456,10 +460,13 @@ const Case kCases[] = {
     // of the parity's signals, the partitioner's rebuild finds no class
     // there and built the parity again over the others, beside the cell
     // the output reading it whole needs anyway.  With every tree's buffers
-    // the parity becomes a buffer; the usual run leaves it (and counts it
-    // for the partitioner to weigh the other), and so does every run
-    // beside other signals, where no other input reads the parity whole, or
-    // where the macrocell's XOR takes Q (Ridge).
+    // the parity becomes a buffer.  The usual run (and the run back to the
+    // usual buffers) makes it one too where the signal beside it is one of
+    // the parity's own operands; where it is found only under a gate the
+    // parity reads, the usual run leaves it (and counts it for the
+    // partitioner to weigh the other).  Every run leaves it beside other
+    // signals, where no other input reads the parity whole, or where the
+    // macrocell's XOR takes Q (Ridge).
     {"a parity J beside its own signal at K, Basalt", ls_test::kBasalt,
      [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0])}; }, 2},
     {"a parity S beside its own signal at R, Basalt", ls_test::kBasalt,
@@ -469,6 +476,37 @@ const Case kCases[] = {
     {"a parity T beside its own signal enabling the register, the trees' buffers alone", ls_test::kBasalt,
      [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_TFFE, d->in[0])}; }, 4},
     {"a parity J beside its own signal at K, the usual buffers", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0])}; }},
+    {"a parity S beside its own signal at R, the usual buffers", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_SRFFE, d->in[3])}; }},
+    {"a parity D beside its own signal enabling the register, the usual buffers", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_DFFE, d->in[6])}; }},
+    {"a parity T beside its own signal enabling the register, the run back to the usual buffers",
+     ls_test::kBasalt, [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_TFFE, d->in[0])}; }, 3},
+    {"a parity J over a gate of its signal at K, the usual buffers", ls_test::kBasalt,
+     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true); }},
+    {"a parity J over a gate of its signal at K, every tree's buffers", ls_test::kBasalt,
+     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true)}; }, 2},
+    // J = K = the parity toggles the register: a parity over Q, which the
+    // rebuild finds; R = i8 & !S reads the parity whole, not its operands.
+    {"a parity at both J and K, the usual buffers", ls_test::kBasalt,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+       const std::int32_t reg = make_gate(DBRT_JKFFE, {p, p, d->in[23], 0, 0, 0});
+       d->wires = {reg, make_gate(DBRT_OUTPUT, {reg})};
+       d->data = p;
+     }},
+    {"a parity S beside R over it, the usual buffers", ls_test::kBasalt,
+     [](Design* d) {
+       const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
+       const std::int32_t r = make_gate(DBRT_AND2, {d->in[8], make_gate(DBRT_NOT, {p})});
+       const std::int32_t reg = make_gate(DBRT_SRFFE, {p, r, d->in[23], 0, 0, 0});
+       d->wires = {reg, make_gate(DBRT_OUTPUT, {reg})};
+       d->data = p;
+     }},
+    {"a parity J the register alone reads beside its own signal, the usual buffers", ls_test::kBasalt,
+     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], false); }},
+    {"a parity J beside its own signal at K, Ridge's usual buffers", ls_test::kRidge,
      [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0]); }},
     {"a parity J beside another signal at K, Basalt", ls_test::kBasalt,
      [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[10]); }, 2},

@@ -1,21 +1,24 @@
 // Opening cells into their readers, the last step of product-term
-// processing on a part whose macrocells have no shareable expanders
-// (Barrow).  There every SOFT buffer the passes leave and every product
-// term used complemented (an expander) takes a macrocell of its own.  A
-// cell is opened into its readers when each reader's sum of products, with
-// the cell's logic put in (complemented where the reader reads it so) and
-// minimised, still fits the reader's product-term budget and fan-in; it is
-// opened into all of its readers or into none, so that a macrocell is only
-// ever traded for product terms.  A register's data sum that does not fit
-// may fit as the toggle of the register, where the part's second data input
-// takes the register's own output: the sum then is the data XOR the
-// register's output.  Cells are tried in record order, expanders before
-// SOFT buffers (opening an expander brings its factors into view), until a
-// round opens none.  The step runs twice from the same start, once cell by
-// cell and once after collapsing every reader into its inputs where its sum
-// fits, and keeps the way that leaves fewer cells (the first on a tie: its
-// readers are narrower and crowd the LABs' inputs less).  A SOFT whose logic
-// is an expander's product stands in for that expander.
+// processing.  Every SOFT buffer the passes leave takes a macrocell of its
+// own; on a part whose macrocells have no shareable expanders (Barrow) so
+// does every product term used complemented (an expander).  Where the part
+// has shareable expanders only the SOFT buffers are cells, and a SOFT whose
+// XOR pair holds two sums (an adder's sum bit, a parity of two) is opened
+// as well, as the sum of products of the pair.  A cell is opened into its
+// readers when each reader's sum of products, with the cell's logic put in
+// (complemented where the reader reads it so) and minimised, still fits
+// the reader's product-term budget and fan-in; it is opened into all of
+// its readers or into none, so that a macrocell is only ever traded for
+// product terms.  A register's data sum that does not fit may fit as the
+// toggle of the register, where the part's second data input takes the
+// register's own output: the sum then is the data XOR the register's
+// output.  Cells are tried in record order, expanders before SOFT buffers
+// (opening an expander brings its factors into view), until a round opens
+// none.  The step runs twice from the same start, once cell by cell and
+// once after collapsing every reader into its inputs where its sum fits,
+// and keeps the way that leaves fewer cells (the first on a tie: its
+// readers are narrower and crowd the LABs' inputs less).  A SOFT whose
+// logic is an expander's product stands in for that expander.
 
 #include <algorithm>
 #include <map>
@@ -93,6 +96,11 @@ bool opens_into(int type) {
   }
 }
 
+// Whether a product term read complemented takes a macrocell: on a part
+// whose macrocells have no shareable expanders.  Elsewhere only the SOFT
+// buffers are cells the step may open.
+bool expanders_take_cells() { return ls_ddf.hdr.MaxExp == 0; }
+
 struct Design {
   std::set<std::int32_t> live;               // records the outputs reach
   std::map<Cell, std::set<Reader>> readers;  // where each cell is read
@@ -106,6 +114,7 @@ struct Walk {
   Reader at{0, 0};
 
   void read_cell(const Cell& c, bool top) {
+    if (c.expander && !expanders_take_cells()) return;
     if (top && openable)
       d->readers[c].insert(at);
     else
@@ -192,6 +201,39 @@ bool push_term(std::int32_t pterm, const Plan& plan, int depth);
 
 bool push_literal(std::int32_t f) { return ls_db_2_pt(f) != 0 && ls_push_1factor_arg(f); }
 
+// The equation's sum of products, its cells opened as the plan says.
+bool push_sum(std::int32_t eq, const Plan& plan, int depth) {
+  if (pterm_count(eq) <= 0) return ls_push_1factor_arg(DB_GND_ID) != 0;
+  for (int k = 0; k < pterm_count(eq); ++k)
+    if (!push_term(ls_dbeq_pterms(eq)[k], plan, depth) || (k > 0 && !ls_do_or_op())) return false;
+  return true;
+}
+
+// The sum, complemented when asked; a complement of many product terms is
+// not taken.
+bool push_sum_as(std::int32_t eq, bool complemented, const Plan& plan, int depth) {
+  if (!push_sum(eq, plan, depth)) return false;
+  if (!complemented) return true;
+  return ls_get_arg_stack(0)->count <= kMostComplementedTerms && ls_do_invert_op() != 0;
+}
+
+// A SOFT whose XOR pair holds two sums (a parity of two, an adder's sum
+// bit): where the part has shareable expanders such a SOFT may be opened
+// into its readers as the sum of products of the two.
+bool soft_is_xor_pair(std::int32_t soft) {
+  if (expanders_take_cells()) return false;
+  std::int32_t a = ls_source(soft, 0), b = ls_source(soft, 1);
+  return a > 0 && b > 0 && is_equation(a) && is_equation(b) && pterm_count(a) > 0 && pterm_count(b) > 0;
+}
+
+// a XOR b as (a & !b) # (!a & b).
+bool push_xor_pair(std::int32_t soft, const Plan& plan, int depth) {
+  std::int32_t a = ls_source(soft, 0), b = ls_source(soft, 1);
+  return push_sum_as(a, false, plan, depth) && push_sum_as(b, true, plan, depth) && ls_do_and_op() &&
+         push_sum_as(a, true, plan, depth) && push_sum_as(b, false, plan, depth) && ls_do_and_op() &&
+         ls_do_or_op();
+}
+
 // The value of the cell's record read as a signal (a product term's own
 // product, a SOFT's output), complemented when asked; the factor itself
 // where the cell cannot be opened.
@@ -200,11 +242,12 @@ bool push_cell(const Cell& cell, std::int32_t f, const Plan& plan, int depth) {
   if (depth > kMostDepth) return plan.all ? push_literal(f) : false;
   if (cell.expander) {
     if (!push_term(cell.id, plan, depth + 1)) return false;
+  } else if (std::int32_t eq = soft_logic(cell.id, &inverted); eq != 0) {
+    if (!push_sum(eq, plan, depth + 1)) return false;
+  } else if (soft_is_xor_pair(cell.id)) {
+    if (!push_xor_pair(cell.id, plan, depth + 1)) return false;
   } else {
-    std::int32_t eq = soft_logic(cell.id, &inverted);
-    if (eq == 0) return plan.all ? push_literal(f) : false;
-    for (int k = 0; k < pterm_count(eq); ++k)
-      if (!push_term(ls_dbeq_pterms(eq)[k], plan, depth + 1) || (k > 0 && !ls_do_or_op())) return false;
+    return plan.all ? push_literal(f) : false;
   }
   if (inverted == (f < 0)) return true;
   if (ls_get_arg_stack(0)->count > kMostComplementedTerms) return false;
@@ -233,12 +276,7 @@ bool push_term(std::int32_t pterm, const Plan& plan, int depth) {
   return true;
 }
 
-bool push_equation(std::int32_t eq, const Plan& plan) {
-  if (pterm_count(eq) <= 0) return ls_push_1factor_arg(DB_GND_ID) != 0;
-  for (int k = 0; k < pterm_count(eq); ++k)
-    if (!push_term(ls_dbeq_pterms(eq)[k], plan, 0) || (k > 0 && !ls_do_or_op())) return false;
-  return true;
-}
+bool push_equation(std::int32_t eq, const Plan& plan) { return push_sum(eq, plan, 0); }
 
 // The top of the stack XOR the literal q, pushed above it.
 bool push_xor_literal(std::int32_t q) {
@@ -527,16 +565,14 @@ Result open_cells(bool collapse) {
   return r;
 }
 
-// Whether the part's macrocells have no shareable expanders: a product
-// term read complemented takes a macrocell of its own there.
-bool part_lacks_expanders() {
-  return ls_ddf.hdr.MaxExp == 0 && ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0;
-}
+// Whether the part builds its logic of product terms in macrocells, where
+// every SOFT buffer left takes a macrocell of its own.
+bool part_of_product_terms() { return ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0; }
 
 }  // namespace
 
 int ls_open_cells() {
-  if (!part_lacks_expanders()) return 0;
+  if (!part_of_product_terms()) return 0;
   const int saved = ls_report_errors;
   ls_report_errors = 0;
   original_sources.clear();

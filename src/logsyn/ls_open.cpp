@@ -101,6 +101,26 @@ bool opens_into(int type) {
 // buffers are cells the step may open.
 bool expanders_take_cells() { return ls_ddf.hdr.MaxExp == 0; }
 
+// Whether the data input `slot` of a record of `type` may take an opened
+// cell.  Where the part has shareable expanders only combinational cells
+// and the data of output and tri-state pins take one: a register's and an
+// open-drain pin's inputs are built in their own forms there.
+bool takes_opened(int type, int slot) {
+  if (slot > 1 || !opens_into(type)) return false;
+  if (expanders_take_cells()) return true;
+  switch (type) {
+    case DBRT_SOFT:
+    case DBRT_MCELL:
+    case DBRT_LCELL:
+      return true;
+    case DBRT_OUTPUT:
+    case DBRT_TRI:
+      return slot == 0;
+    default:
+      return false;
+  }
+}
+
 struct Design {
   std::set<std::int32_t> live;               // records the outputs reach
   std::map<Cell, std::set<Reader>> readers;  // where each cell is read
@@ -150,7 +170,7 @@ void walk_record(Walk& w, std::int32_t id) {
   for (int k = 0; k < n; ++k) {
     std::int32_t s = ls_source(id, k);
     if (!is_equation(s)) continue;
-    w.openable = s > 0 && k <= 1 && opens_into(type);
+    w.openable = s > 0 && takes_opened(type, k);
     w.at = {id, k};
     for (const std::int32_t* p = ls_dbeq_pterms(DB_ABS(s)); *p != 0; ++p)
       if (is_pterm(*p)) w.term(*p, true, 0);
@@ -530,12 +550,22 @@ int merge_identical_cells() {
   return merged;
 }
 
+// Whether the cell's one reader is the data of a pin: where the part has
+// shareable expanders the pin's macrocell builds such a cell itself, and
+// it takes no macrocell of its own.
+bool only_a_pin_reads(const std::set<Reader>& readers) {
+  if (expanders_take_cells() || readers.size() != 1) return false;
+  const int type = ls_record_type(readers.begin()->prim);
+  return type == DBRT_OUTPUT || type == DBRT_TRI;
+}
+
 // The cells the design still has: the SOFT buffers and expanders read
-// anywhere.
+// anywhere, but for those a pin's macrocell builds.
 int cells_left() {
   Design d = read_design();
   std::set<Cell> cells = d.blocked;
-  for (const auto& [cell, rs] : d.readers) cells.insert(cell);
+  for (const auto& [cell, rs] : d.readers)
+    if (d.blocked.count(cell) != 0 || !only_a_pin_reads(rs)) cells.insert(cell);
   return static_cast<int>(cells.size());
 }
 
@@ -583,12 +613,17 @@ int ls_open_cells() {
   // collapse is kept only when it leaves fewer cells.
   Result narrow = open_cells(false);
   Result wide = open_cells(true);
-  const Result& kept = wide.opened > 0 && wide.cells < narrow.cells ? wide : narrow;
-  for (const auto& [slot, id] : kept.sources) ls_source(slot.first, slot.second) = id;
+  const Result* kept = wide.opened > 0 && wide.cells < narrow.cells ? &wide : &narrow;
+  // Where the part has shareable expanders the opened readers spend product
+  // terms and expanders the fitter may need, so a way is kept only when it
+  // leaves fewer cells than the design had.
+  Result none;
+  if (!expanders_take_cells() && (none.cells = cells_left()) <= kept->cells) kept = &none;
+  for (const auto& [slot, id] : kept->sources) ls_source(slot.first, slot.second) = id;
   original_sources.clear();
   ls_cur_id_2_report = 0;
   ls_prim_id_being_calculated = 0;
   ls_free_equation();
   ls_report_errors = saved;
-  return kept.opened;
+  return kept->opened;
 }

@@ -2162,6 +2162,11 @@ const Case kCases[] = {
     // every tree's buffers after the refusal without it.
     {"fits with buffers as expanders, fewer with every tree's buffers without", "soft_without_refused16", nullptr,
      {}, {kRG1032J44}, "", 16},
+    // An adder's four sum bits stayed SOFT buffers (XOR pairs of two sums)
+    // beside two cells of its carries, a macrocell each: 13 logic cells and
+    // 6 inputs, 19 macrocells of 16.  Opened into the pins that OR them, as
+    // the sums of products of the pairs, 10 (one sum bit stays).
+    {"an adder's sums opened into their readers", "sums_opened10", nullptr, {}, {kRG2016D24}, "", 10},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

@@ -56,9 +56,10 @@ Design build(bool shared_clear) {
 }
 
 // An adder of two `bits`-bit inputs a[] and b[] with its sums and carries in
-// SOFT buffers, each sum bit and the last carry an output, and the XOR of
-// all sums an output too: a sum bit is an XOR pair of two sums of products.
-Design build_adder(int bits) {
+// SOFT buffers, each sum bit and the last carry an output, and with
+// `parity` the XOR of all sums an output too: a sum bit is an XOR pair of
+// two sums of products.
+Design build_adder(int bits, bool parity_out) {
   Design d;
   for (int k = 0; k < 2 * bits; ++k) d.in.push_back(ls_test::make_input());
   auto soft = [&](std::int32_t s) {
@@ -82,7 +83,7 @@ Design build_adder(int bits) {
     parity = parity == 0 ? sum : make_gate(DBRT_XOR, {parity, sum});
   }
   output(carry);
-  output(parity);
+  if (parity_out) output(parity);
   return d;
 }
 
@@ -192,22 +193,25 @@ TEST_F(Open, ACellAClearReadsStays) {
 
 // On a part with shareable expanders only the SOFT buffers are cells: a
 // sum bit, an XOR pair, opens into its readers as the sum of products of
-// the two where every reader's sum still fits; a wider adder keeps the
-// sums whose opened form does not fit.
+// the two where every reader's sum still fits, and stays where one reader
+// cannot take it.
 class OpenWithExpanders : public Open {
  protected:
   OpenWithExpanders() : Open(ls_test::kRidge) {}
 };
 
-TEST_F(OpenWithExpanders, TheSumsOfASmallAdderOpenAndTheLogicStays) {
-  run_design([] { return build_adder(2); });
-  EXPECT_EQ(softs_read(), std::set<std::int32_t>{}) << "every sum and carry opens into its readers";
+// The softs of build_adder(2, ...) in build order: sum 0, carry 0, sum 1,
+// carry 1.
+TEST_F(OpenWithExpanders, ACarryTwoSumsReadOpensAndThePinsKeepTheirOwnCells) {
+  run_design([] { return build_adder(2, false); });
+  EXPECT_EQ(softs_read(), (std::set<std::int32_t>{done_.softs[0], done_.softs[2], done_.softs[3]}))
+      << "carry 0 opens into both its readers; each other cell is read by one pin, whose macrocell builds it";
   EXPECT_EQ(ls_open_cells(), 0) << "a second run finds nothing left to open";
 }
 
-TEST_F(OpenWithExpanders, AWideAdderKeepsTheSumsThatDoNotFitAndTheLogicStays) {
-  run_design([] { return build_adder(4); });
-  EXPECT_FALSE(softs_read().empty()) << "the parity of all four sums cannot take them opened";
+TEST_F(OpenWithExpanders, ASumTheParityOfAllSumsCannotTakeStaysAndTheLogicStays) {
+  run_design([] { return build_adder(2, true); });
+  EXPECT_EQ(softs_read(), std::set<std::int32_t>{done_.softs[2]}) << "the others still open";
 }
 
 }  // namespace

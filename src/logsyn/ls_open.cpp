@@ -121,6 +121,18 @@ bool takes_opened(int type, int slot) {
   }
 }
 
+// Whether a pin's data is one SOFT buffer read whole: where the part has
+// shareable expanders the pin's macrocell is that cell, and its other
+// readers read the pin's feedback, so the cell is not opened.
+bool pin_is_the_cell(int type, std::int32_t eq) {
+  if (expanders_take_cells() || (type != DBRT_OUTPUT && type != DBRT_TRI)) return false;
+  if (pterm_count(eq) != 1) return false;
+  const std::int32_t p = ls_dbeq_pterms(eq)[0];
+  if (ls_dbpt(p)->count != 2) return false;
+  const std::int32_t f = DB_ABS(ls_dbpt_factors(p)[0]);
+  return f > 1 && !is_pterm(f) && ls_record_type(f) == DBRT_SOFT;
+}
+
 struct Design {
   std::set<std::int32_t> live;               // records the outputs reach
   std::map<Cell, std::set<Reader>> readers;  // where each cell is read
@@ -170,7 +182,7 @@ void walk_record(Walk& w, std::int32_t id) {
   for (int k = 0; k < n; ++k) {
     std::int32_t s = ls_source(id, k);
     if (!is_equation(s)) continue;
-    w.openable = s > 0 && takes_opened(type, k);
+    w.openable = s > 0 && takes_opened(type, k) && !pin_is_the_cell(type, s);
     w.at = {id, k};
     for (const std::int32_t* p = ls_dbeq_pterms(DB_ABS(s)); *p != 0; ++p)
       if (is_pterm(*p)) w.term(*p, true, 0);

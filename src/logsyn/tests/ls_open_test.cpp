@@ -192,9 +192,9 @@ TEST_F(Open, ACellAClearReadsStays) {
 }
 
 // On a part with shareable expanders only the SOFT buffers are cells: a
-// sum bit, an XOR pair, opens into its readers as the sum of products of
-// the two where every reader's sum still fits, and stays where one reader
-// cannot take it.
+// carry, and a sum bit (an XOR pair), opens into its readers as the sum of
+// products where every reader's sum still fits; a cell that is a pin's
+// whole data stays, the pin's macrocell building it.
 class OpenWithExpanders : public Open {
  protected:
   OpenWithExpanders() : Open(ls_test::kRidge) {}
@@ -209,9 +209,10 @@ TEST_F(OpenWithExpanders, ACarryTwoSumsReadOpensAndThePinsKeepTheirOwnCells) {
   EXPECT_EQ(ls_open_cells(), 0) << "a second run finds nothing left to open";
 }
 
-TEST_F(OpenWithExpanders, ASumTheParityOfAllSumsCannotTakeStaysAndTheLogicStays) {
+TEST_F(OpenWithExpanders, TheParityOfTheSumsReadsThePinsCellsAndTheLogicStays) {
   run_design([] { return build_adder(2, true); });
-  EXPECT_EQ(softs_read(), std::set<std::int32_t>{done_.softs[2]}) << "the others still open";
+  EXPECT_EQ(softs_read(), (std::set<std::int32_t>{done_.softs[0], done_.softs[2], done_.softs[3]}))
+      << "the sums stay as their pins' cells, which the parity reads; carry 0 still opens";
 }
 
 }  // namespace

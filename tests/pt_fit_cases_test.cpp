@@ -2167,6 +2167,11 @@ const Case kCases[] = {
     // 6 inputs, 19 macrocells of 16.  Opened into the pins that OR them, as
     // the sums of products of the pairs, 10 (one sum bit stays).
     {"an adder's sums opened into their readers", "sums_opened10", nullptr, {}, {kRG2016D24}, "", 10},
+    // A 4-bit difference whose bits pins OR in pairs: its sum and borrow
+    // cells took 12 logic cells and 5 inputs, 17 macrocells of 16; opened
+    // into the pins, 7.
+    {"a difference's bits opened into the pins that OR them", "difference_opened7", nullptr, {}, {kRG1116J28}, "",
+     7},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

@@ -2,7 +2,8 @@
 // processing.  Every SOFT buffer the passes leave takes a macrocell of its
 // own; on a part whose macrocells have no shareable expanders (Barrow) so
 // does every product term used complemented (an expander).  Where the part
-// has shareable expanders only the SOFT buffers are cells, and a SOFT whose
+// has shareable expanders and an XOR in each macrocell (Ridge, Slate) only
+// the SOFT buffers are cells, and a SOFT whose
 // XOR pair holds two sums (an adder's sum bit, a parity of two) is opened
 // as well, as the sum of products of the pair.  A cell is opened into its
 // readers when each reader's sum of products, with the cell's logic put in
@@ -607,14 +608,19 @@ Result open_cells(bool collapse) {
   return r;
 }
 
-// Whether the part builds its logic of product terms in macrocells, where
-// every SOFT buffer left takes a macrocell of its own.
-bool part_of_product_terms() { return ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0; }
+// Whether the step runs on the part: a product-term part whose macrocells
+// have no shareable expanders, or have them and the XOR that a SOFT's pair
+// is built in (Ridge, Slate).  Basalt's macrocells have no XOR, and its
+// parities are weighed in forms of their own.
+bool part_opens_cells() {
+  if (ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0) return false;
+  return expanders_take_cells() || (ls_slot_value(1, 4) & 1) != 0;
+}
 
 }  // namespace
 
 int ls_open_cells() {
-  if (!part_of_product_terms()) return 0;
+  if (!part_opens_cells()) return 0;
   const int saved = ls_report_errors;
   ls_report_errors = 0;
   original_sources.clear();

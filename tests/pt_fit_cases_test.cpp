@@ -2134,11 +2134,11 @@ const Case kCases[] = {
     // tree's buffers it needs fewest (28 logic cells as built, 24 with the
     // chains cut, where the first synthesis takes 37 and 35 and the
     // flattened one 41): the refusal is theirs, not the first's 35.  With
-    // the deep logic several inputs read kept as cells of its own it needs
-    // 21, and that refusal stands.
-    {"too large in every form, fewest cells with every tree's buffers", "wider_refusal24", nullptr, {}, {kRG1032J44},
-     "Error: The design needs 34 macrocells, for its 21 logic cells and the 13 inputs that the dedicated inputs do not "
-     "take, but the part has 32"},
+    // the deep logic several inputs read kept as cells of its own it needed
+    // 21, and that refusal stood (34 macrocells of 32).  With its SOFT
+    // buffers of XOR pairs opened into their readers it fits in 19.
+    {"once too large in every form, fits with its buffers opened", "wider_refusal24", nullptr, {}, {kRG1032J44}, "",
+     19},
     // A NOR over a comparison, !(io0 & !i7 & ...), stayed a SOFT buffer
     // read inside an expander, a macrocell of its own: 10 logic cells and 7
     // inputs, 17 macrocells of 16.  As an expander it takes 9 and fits.

@@ -1671,10 +1671,11 @@ const Case kCases[] = {
     // Deep random logic that several inputs read, kept as cells of its own
     // where the design is refused: c3540 fits in 196 of 256, where
     // flattened into every reader it needed 311; rm11 is refused with 44
-    // logic cells of 32, where it needed 47.
+    // logic cells of 32, where it needed 47 (42 since its SOFT buffers of
+    // XOR pairs open into their readers).
     {"c3540 with shared logic kept", "c3540", nullptr, {}, {kRG1256Q208}, "", 196},
     {"rm11 with shared logic kept, refused", "rm11", nullptr, kClocked, {kRG1032J44},
-     "Error: The design needs 44 logic cells, but the part has 32"},
+     "Error: The design needs 42 logic cells, but the part has 32"},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     {"comparison of a comparison", "top", kComparisonOfComparison, {}, {kBS1064J44, kRG1032J44, kRG2016D24}},
     {"comparison of a comparison beside a bidirectional pin", "cmpbidir11", nullptr, {}, {kBS1064J44, kRG1032J44, kBW0948J68}},
@@ -2161,11 +2162,11 @@ const Case kCases[] = {
     // tree's buffers it needs fewest (28 logic cells as built, 24 with the
     // chains cut, where the first synthesis takes 37 and 35 and the
     // flattened one 41): the refusal is theirs, not the first's 35.  With
-    // the deep logic several inputs read kept as cells of its own it needs
-    // 21, and that refusal stands.
-    {"too large in every form, fewest cells with every tree's buffers", "wider_refusal24", nullptr, {}, {kRG1032J44},
-     "Error: The design needs 34 macrocells, for its 21 logic cells and the 13 inputs that the dedicated inputs do not "
-     "take, but the part has 32"},
+    // the deep logic several inputs read kept as cells of its own it needed
+    // 21, and that refusal stood (34 macrocells of 32).  With its SOFT
+    // buffers of XOR pairs opened into their readers it fits in 19.
+    {"once too large in every form, fits with its buffers opened", "wider_refusal24", nullptr, {}, {kRG1032J44}, "",
+     19},
     // A NOR over a comparison, !(io0 & !i7 & ...), stayed a SOFT buffer
     // read inside an expander, a macrocell of its own: 10 logic cells and 7
     // inputs, 17 macrocells of 16.  As an expander it takes 9 and fits.
@@ -2190,6 +2191,16 @@ const Case kCases[] = {
     // every tree's buffers after the refusal without it.
     {"fits with buffers as expanders, fewer with every tree's buffers without", "soft_without_refused16", nullptr,
      {}, {kRG1032J44}, "", 16},
+    // An adder's four sum bits stayed SOFT buffers (XOR pairs of two sums)
+    // beside two cells of its carries, a macrocell each: 13 logic cells and
+    // 6 inputs, 19 macrocells of 16.  Opened into the pins that OR them, as
+    // the sums of products of the pairs, 10 (one sum bit stays).
+    {"an adder's sums opened into their readers", "sums_opened10", nullptr, {}, {kRG2016D24}, "", 10},
+    // A 4-bit difference whose bits pins OR in pairs: its sum and borrow
+    // cells took 12 logic cells and 5 inputs, 17 macrocells of 16; opened
+    // into the pins, 7.
+    {"a difference's bits opened into the pins that OR them", "difference_opened7", nullptr, {}, {kRG1116J28}, "",
+     7},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.

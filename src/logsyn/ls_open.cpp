@@ -1,21 +1,25 @@
 // Opening cells into their readers, the last step of product-term
-// processing on a part whose macrocells have no shareable expanders
-// (Barrow).  There every SOFT buffer the passes leave and every product
-// term used complemented (an expander) takes a macrocell of its own.  A
-// cell is opened into its readers when each reader's sum of products, with
-// the cell's logic put in (complemented where the reader reads it so) and
-// minimised, still fits the reader's product-term budget and fan-in; it is
-// opened into all of its readers or into none, so that a macrocell is only
-// ever traded for product terms.  A register's data sum that does not fit
-// may fit as the toggle of the register, where the part's second data input
-// takes the register's own output: the sum then is the data XOR the
-// register's output.  Cells are tried in record order, expanders before
-// SOFT buffers (opening an expander brings its factors into view), until a
-// round opens none.  The step runs twice from the same start, once cell by
-// cell and once after collapsing every reader into its inputs where its sum
-// fits, and keeps the way that leaves fewer cells (the first on a tie: its
-// readers are narrower and crowd the LABs' inputs less).  A SOFT whose logic
-// is an expander's product stands in for that expander.
+// processing.  Every SOFT buffer the passes leave takes a macrocell of its
+// own; on a part whose macrocells have no shareable expanders (Barrow) so
+// does every product term used complemented (an expander).  Where the part
+// has shareable expanders and an XOR in each macrocell (Ridge, Slate) only
+// the SOFT buffers are cells, and a SOFT whose
+// XOR pair holds two sums (an adder's sum bit, a parity of two) is opened
+// as well, as the sum of products of the pair.  A cell is opened into its
+// readers when each reader's sum of products, with the cell's logic put in
+// (complemented where the reader reads it so) and minimised, still fits
+// the reader's product-term budget and fan-in; it is opened into all of
+// its readers or into none, so that a macrocell is only ever traded for
+// product terms.  A register's data sum that does not fit may fit as the
+// toggle of the register, where the part's second data input takes the
+// register's own output: the sum then is the data XOR the register's
+// output.  Cells are tried in record order, expanders before SOFT buffers
+// (opening an expander brings its factors into view), until a round opens
+// none.  The step runs twice from the same start, once cell by cell and
+// once after collapsing every reader into its inputs where its sum fits,
+// and keeps the way that leaves fewer cells (the first on a tie: its
+// readers are narrower and crowd the LABs' inputs less).  A SOFT whose
+// logic is an expander's product stands in for that expander.
 
 #include <algorithm>
 #include <map>
@@ -93,6 +97,43 @@ bool opens_into(int type) {
   }
 }
 
+// Whether a product term read complemented takes a macrocell: on a part
+// whose macrocells have no shareable expanders.  Elsewhere only the SOFT
+// buffers are cells the step may open.
+bool expanders_take_cells() { return ls_ddf.hdr.MaxExp == 0; }
+
+// Whether the data input `slot` of a record of `type` may take an opened
+// cell.  Where the part has shareable expanders only combinational cells
+// and the data of output and tri-state pins take one: a register's and an
+// open-drain pin's inputs are built in their own forms there.
+bool takes_opened(int type, int slot) {
+  if (slot > 1 || !opens_into(type)) return false;
+  if (expanders_take_cells()) return true;
+  switch (type) {
+    case DBRT_SOFT:
+    case DBRT_MCELL:
+    case DBRT_LCELL:
+      return true;
+    case DBRT_OUTPUT:
+    case DBRT_TRI:
+      return slot == 0;
+    default:
+      return false;
+  }
+}
+
+// Whether a pin's data is one SOFT buffer read whole: where the part has
+// shareable expanders the pin's macrocell is that cell, and its other
+// readers read the pin's feedback, so the cell is not opened.
+bool pin_is_the_cell(int type, std::int32_t eq) {
+  if (expanders_take_cells() || (type != DBRT_OUTPUT && type != DBRT_TRI)) return false;
+  if (pterm_count(eq) != 1) return false;
+  const std::int32_t p = ls_dbeq_pterms(eq)[0];
+  if (ls_dbpt(p)->count != 2) return false;
+  const std::int32_t f = DB_ABS(ls_dbpt_factors(p)[0]);
+  return f > 1 && !is_pterm(f) && ls_record_type(f) == DBRT_SOFT;
+}
+
 struct Design {
   std::set<std::int32_t> live;               // records the outputs reach
   std::map<Cell, std::set<Reader>> readers;  // where each cell is read
@@ -106,6 +147,7 @@ struct Walk {
   Reader at{0, 0};
 
   void read_cell(const Cell& c, bool top) {
+    if (c.expander && !expanders_take_cells()) return;
     if (top && openable)
       d->readers[c].insert(at);
     else
@@ -141,7 +183,7 @@ void walk_record(Walk& w, std::int32_t id) {
   for (int k = 0; k < n; ++k) {
     std::int32_t s = ls_source(id, k);
     if (!is_equation(s)) continue;
-    w.openable = s > 0 && k <= 1 && opens_into(type);
+    w.openable = s > 0 && takes_opened(type, k) && !pin_is_the_cell(type, s);
     w.at = {id, k};
     for (const std::int32_t* p = ls_dbeq_pterms(DB_ABS(s)); *p != 0; ++p)
       if (is_pterm(*p)) w.term(*p, true, 0);
@@ -192,6 +234,39 @@ bool push_term(std::int32_t pterm, const Plan& plan, int depth);
 
 bool push_literal(std::int32_t f) { return ls_db_2_pt(f) != 0 && ls_push_1factor_arg(f); }
 
+// The equation's sum of products, its cells opened as the plan says.
+bool push_sum(std::int32_t eq, const Plan& plan, int depth) {
+  if (pterm_count(eq) <= 0) return ls_push_1factor_arg(DB_GND_ID) != 0;
+  for (int k = 0; k < pterm_count(eq); ++k)
+    if (!push_term(ls_dbeq_pterms(eq)[k], plan, depth) || (k > 0 && !ls_do_or_op())) return false;
+  return true;
+}
+
+// The sum, complemented when asked; a complement of many product terms is
+// not taken.
+bool push_sum_as(std::int32_t eq, bool complemented, const Plan& plan, int depth) {
+  if (!push_sum(eq, plan, depth)) return false;
+  if (!complemented) return true;
+  return ls_get_arg_stack(0)->count <= kMostComplementedTerms && ls_do_invert_op() != 0;
+}
+
+// A SOFT whose XOR pair holds two sums (a parity of two, an adder's sum
+// bit): where the part has shareable expanders such a SOFT may be opened
+// into its readers as the sum of products of the two.
+bool soft_is_xor_pair(std::int32_t soft) {
+  if (expanders_take_cells()) return false;
+  std::int32_t a = ls_source(soft, 0), b = ls_source(soft, 1);
+  return a > 0 && b > 0 && is_equation(a) && is_equation(b) && pterm_count(a) > 0 && pterm_count(b) > 0;
+}
+
+// a XOR b as (a & !b) # (!a & b).
+bool push_xor_pair(std::int32_t soft, const Plan& plan, int depth) {
+  std::int32_t a = ls_source(soft, 0), b = ls_source(soft, 1);
+  return push_sum_as(a, false, plan, depth) && push_sum_as(b, true, plan, depth) && ls_do_and_op() &&
+         push_sum_as(a, true, plan, depth) && push_sum_as(b, false, plan, depth) && ls_do_and_op() &&
+         ls_do_or_op();
+}
+
 // The value of the cell's record read as a signal (a product term's own
 // product, a SOFT's output), complemented when asked; the factor itself
 // where the cell cannot be opened.
@@ -200,11 +275,12 @@ bool push_cell(const Cell& cell, std::int32_t f, const Plan& plan, int depth) {
   if (depth > kMostDepth) return plan.all ? push_literal(f) : false;
   if (cell.expander) {
     if (!push_term(cell.id, plan, depth + 1)) return false;
+  } else if (std::int32_t eq = soft_logic(cell.id, &inverted); eq != 0) {
+    if (!push_sum(eq, plan, depth + 1)) return false;
+  } else if (soft_is_xor_pair(cell.id)) {
+    if (!push_xor_pair(cell.id, plan, depth + 1)) return false;
   } else {
-    std::int32_t eq = soft_logic(cell.id, &inverted);
-    if (eq == 0) return plan.all ? push_literal(f) : false;
-    for (int k = 0; k < pterm_count(eq); ++k)
-      if (!push_term(ls_dbeq_pterms(eq)[k], plan, depth + 1) || (k > 0 && !ls_do_or_op())) return false;
+    return plan.all ? push_literal(f) : false;
   }
   if (inverted == (f < 0)) return true;
   if (ls_get_arg_stack(0)->count > kMostComplementedTerms) return false;
@@ -233,12 +309,7 @@ bool push_term(std::int32_t pterm, const Plan& plan, int depth) {
   return true;
 }
 
-bool push_equation(std::int32_t eq, const Plan& plan) {
-  if (pterm_count(eq) <= 0) return ls_push_1factor_arg(DB_GND_ID) != 0;
-  for (int k = 0; k < pterm_count(eq); ++k)
-    if (!push_term(ls_dbeq_pterms(eq)[k], plan, 0) || (k > 0 && !ls_do_or_op())) return false;
-  return true;
-}
+bool push_equation(std::int32_t eq, const Plan& plan) { return push_sum(eq, plan, 0); }
 
 // The top of the stack XOR the literal q, pushed above it.
 bool push_xor_literal(std::int32_t q) {
@@ -492,12 +563,22 @@ int merge_identical_cells() {
   return merged;
 }
 
+// Whether the cell's one reader is the data of a pin: where the part has
+// shareable expanders the pin's macrocell builds such a cell itself, and
+// it takes no macrocell of its own.
+bool only_a_pin_reads(const std::set<Reader>& readers) {
+  if (expanders_take_cells() || readers.size() != 1) return false;
+  const int type = ls_record_type(readers.begin()->prim);
+  return type == DBRT_OUTPUT || type == DBRT_TRI;
+}
+
 // The cells the design still has: the SOFT buffers and expanders read
-// anywhere.
+// anywhere, but for those a pin's macrocell builds.
 int cells_left() {
   Design d = read_design();
   std::set<Cell> cells = d.blocked;
-  for (const auto& [cell, rs] : d.readers) cells.insert(cell);
+  for (const auto& [cell, rs] : d.readers)
+    if (d.blocked.count(cell) != 0 || !only_a_pin_reads(rs)) cells.insert(cell);
   return static_cast<int>(cells.size());
 }
 
@@ -527,16 +608,19 @@ Result open_cells(bool collapse) {
   return r;
 }
 
-// Whether the part's macrocells have no shareable expanders: a product
-// term read complemented takes a macrocell of its own there.
-bool part_lacks_expanders() {
-  return ls_ddf.hdr.MaxExp == 0 && ls_ddf.hdr.LUTInputs == 0 && ls_ddf.hdr.PTPerMC > 0;
+// Whether the step runs on the part: a product-term part whose macrocells
+// have no shareable expanders, or have them and the XOR that a SOFT's pair
+// is built in (Ridge, Slate).  Basalt's macrocells have no XOR, and its
+// parities are weighed in forms of their own.
+bool part_opens_cells() {
+  if (ls_ddf.hdr.LUTInputs != 0 || ls_ddf.hdr.PTPerMC <= 0) return false;
+  return expanders_take_cells() || (ls_slot_value(1, 4) & 1) != 0;
 }
 
 }  // namespace
 
 int ls_open_cells() {
-  if (!part_lacks_expanders()) return 0;
+  if (!part_opens_cells()) return 0;
   const int saved = ls_report_errors;
   ls_report_errors = 0;
   original_sources.clear();
@@ -547,12 +631,17 @@ int ls_open_cells() {
   // collapse is kept only when it leaves fewer cells.
   Result narrow = open_cells(false);
   Result wide = open_cells(true);
-  const Result& kept = wide.opened > 0 && wide.cells < narrow.cells ? wide : narrow;
-  for (const auto& [slot, id] : kept.sources) ls_source(slot.first, slot.second) = id;
+  const Result* kept = wide.opened > 0 && wide.cells < narrow.cells ? &wide : &narrow;
+  // Where the part has shareable expanders the opened readers spend product
+  // terms and expanders the fitter may need, so a way is kept only when it
+  // leaves fewer cells than the design had.
+  Result none;
+  if (!expanders_take_cells() && (none.cells = cells_left()) <= kept->cells) kept = &none;
+  for (const auto& [slot, id] : kept->sources) ls_source(slot.first, slot.second) = id;
   original_sources.clear();
   ls_cur_id_2_report = 0;
   ls_prim_id_being_calculated = 0;
   ls_free_equation();
   ls_report_errors = saved;
-  return kept.opened;
+  return kept->opened;
 }

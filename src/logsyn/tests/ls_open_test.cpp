@@ -1,5 +1,6 @@
 // Opening SOFT buffers and expanders into their readers on a part without
-// shareable expanders: the logic of every output and register is kept
+// shareable expanders, and SOFT buffers (an adder's sum bits among them) on
+// a part with them: the logic of every output and register is kept
 // (checked by the oracle against a copy of the design that synthesis does
 // not reach), the cells go where their readers take them, a register's sum
 // becomes its toggle where that is what fits, and a cell read where it
@@ -54,16 +55,52 @@ Design build(bool shared_clear) {
   return d;
 }
 
+// An adder of two `bits`-bit inputs a[] and b[] with its sums and carries in
+// SOFT buffers, each sum bit and the last carry an output, and with
+// `parity` the XOR of all sums an output too: a sum bit is an XOR pair of
+// two sums of products.
+Design build_adder(int bits, bool parity_out) {
+  Design d;
+  for (int k = 0; k < 2 * bits; ++k) d.in.push_back(ls_test::make_input());
+  auto soft = [&](std::int32_t s) {
+    std::int32_t id = make_gate(DBRT_SOFT, {s, 0});
+    d.softs.push_back(id);
+    return id;
+  };
+  auto output = [&](std::int32_t s) {
+    d.outs.push_back(make_gate(DBRT_OUTPUT, {s}));
+    d.out_data.push_back(s);
+  };
+  std::int32_t carry = 0, parity = 0;
+  for (int k = 0; k < bits; ++k) {
+    std::int32_t a = d.in[k], b = d.in[bits + k];
+    std::int32_t half = make_gate(DBRT_XOR, {a, b});
+    std::int32_t sum = soft(carry == 0 ? half : make_gate(DBRT_XOR, {half, carry}));
+    std::int32_t generate = make_gate(DBRT_AND2, {a, b});
+    carry =
+        soft(carry == 0 ? generate : make_gate(DBRT_OR2, {generate, make_gate(DBRT_AND2, {half, carry})}));
+    output(sum);
+    parity = parity == 0 ? sum : make_gate(DBRT_XOR, {parity, sum});
+  }
+  output(carry);
+  if (parity_out) output(parity);
+  return d;
+}
+
 class Open : public ls_test::Run {
  protected:
-  Open() : Run(ls_test::kBarrow) {}
+  explicit Open(int family = ls_test::kBarrow) : Run(family) {}
+
+  void run(bool shared_clear) {
+    run_design([=] { return build(shared_clear); });
+  }
 
   // Builds the design twice (the copy's outputs turned into wires, so that
   // synthesis leaves it), calculates and processes the first, and checks
   // that its outputs and register data equal the copy's.
-  void run(bool shared_clear) {
-    done_ = build(shared_clear);
-    source_ = build(shared_clear);
+  void run_design(const std::function<Design()>& make) {
+    done_ = make();
+    source_ = make();
     for (std::int32_t o : source_.outs) db_change_type(o, DBRT_WIRE);
     begin();
     ls_calc_all_equations();
@@ -89,6 +126,14 @@ class Open : public ls_test::Run {
       same(
           "register", [&](auto& ev) { return ls_oracle::pair(ev, done_.regs[k]); },
           [&](auto& ev) { return ev.value(source_.reg_data[k]); });
+  }
+
+  // The SOFT buffers the data inputs of the live records read.
+  std::set<std::int32_t> softs_read() {
+    std::set<std::int32_t> softs;
+    for (std::int32_t c : cells_read())
+      if (ls_record_type(c) == DBRT_SOFT) softs.insert(c);
+    return softs;
   }
 
   // The SOFT buffers and expanders the data inputs of the live records
@@ -144,6 +189,30 @@ TEST_F(Open, TheAdderOpensIntoTheRegistersAndTheLogicStays) {
 TEST_F(Open, ACellAClearReadsStays) {
   run(true);
   EXPECT_EQ(cells_read(), std::set<std::int32_t>{done_.last_carry}) << "the others still open";
+}
+
+// On a part with shareable expanders only the SOFT buffers are cells: a
+// carry, and a sum bit (an XOR pair), opens into its readers as the sum of
+// products where every reader's sum still fits; a cell that is a pin's
+// whole data stays, the pin's macrocell building it.
+class OpenWithExpanders : public Open {
+ protected:
+  OpenWithExpanders() : Open(ls_test::kRidge) {}
+};
+
+// The softs of build_adder(2, ...) in build order: sum 0, carry 0, sum 1,
+// carry 1.
+TEST_F(OpenWithExpanders, ACarryTwoSumsReadOpensAndThePinsKeepTheirOwnCells) {
+  run_design([] { return build_adder(2, false); });
+  EXPECT_EQ(softs_read(), (std::set<std::int32_t>{done_.softs[0], done_.softs[2], done_.softs[3]}))
+      << "carry 0 opens into both its readers; each other cell is read by one pin, whose macrocell builds it";
+  EXPECT_EQ(ls_open_cells(), 0) << "a second run finds nothing left to open";
+}
+
+TEST_F(OpenWithExpanders, TheParityOfTheSumsReadsThePinsCellsAndTheLogicStays) {
+  run_design([] { return build_adder(2, true); });
+  EXPECT_EQ(softs_read(), (std::set<std::int32_t>{done_.softs[0], done_.softs[2], done_.softs[3]}))
+      << "the sums stay as their pins' cells, which the parity reads; carry 0 still opens";
 }
 
 }  // namespace

@@ -127,6 +127,15 @@ int op_of(std::int32_t r, bool* inverted) {
   return op;
 }
 
+// The record a signal reads through buffer and inverter gates (at most 64
+// of them, so that a loop of buffers ends the walk).
+std::int32_t through_buffers(std::int32_t s) {
+  bool inverted = false;
+  for (int steps = 0; is_gate(s) && op_of(s, &inverted) == kPassThrough && steps < 64; ++steps)
+    s = DB_ABS(ls_source(s, 0));
+  return s;
+}
+
 class Sizes {
  public:
   Size of(std::int32_t id) {
@@ -371,8 +380,7 @@ std::set<std::int32_t> parities_under_and_or(std::int32_t root) {
     const int op = op_of(g, &inverted);
     if (op != LS_TOK_AND && op != LS_TOK_OR) continue;
     for (int k = 0; k < info_of(g).inputs; ++k) {
-      std::int32_t s = DB_ABS(ls_source(g, k));
-      while (is_gate(s) && op_of(s, &inverted) == kPassThrough) s = DB_ABS(ls_source(s, 0));
+      const std::int32_t s = through_buffers(DB_ABS(ls_source(g, k)));
       if (is_gate(s) && op_of(s, &inverted) == LS_TOK_XOR) found.insert(s);
     }
   }
@@ -381,9 +389,8 @@ std::set<std::int32_t> parities_under_and_or(std::int32_t root) {
 
 // The parity at the top of the function at input k of a register, else 0.
 std::int32_t parity_at(std::int32_t reg, int k) {
-  std::int32_t s = DB_ABS(ls_source(reg, k));
+  const std::int32_t s = through_buffers(DB_ABS(ls_source(reg, k)));
   bool inverted = false;
-  while (is_gate(s) && op_of(s, &inverted) == kPassThrough) s = DB_ABS(ls_source(s, 0));
   return is_gate(s) && op_of(s, &inverted) == LS_TOK_XOR ? s : 0;
 }
 
@@ -395,12 +402,8 @@ bool whole_function_beside(std::int32_t r, std::int32_t reg) {
   for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
     if (id == reg || !db_is_valid_record(id) || is_gate(id)) continue;
     const int n = ls_max_sources(ls_record_type(id));
-    for (int k = 0; k < n; ++k) {
-      std::int32_t s = DB_ABS(ls_source(id, k));
-      bool inverted = false;
-      while (is_gate(s) && op_of(s, &inverted) == kPassThrough) s = DB_ABS(ls_source(s, 0));
-      if (s == r) return true;
-    }
+    for (int k = 0; k < n; ++k)
+      if (through_buffers(DB_ABS(ls_source(id, k))) == r) return true;
   }
   return false;
 }
@@ -500,10 +503,7 @@ std::set<std::int32_t> whole_functions() {
     for (int k = 0; k < n; ++k) {
       // An output enable takes one product term, no cell.
       if (ls_record_type(id) == DBRT_TRI && k == 2) continue;
-      std::int32_t s = DB_ABS(ls_source(id, k));
-      bool inverted = false;
-      for (int steps = 0; is_gate(s) && op_of(s, &inverted) == kPassThrough && steps < 64; ++steps)
-        s = DB_ABS(ls_source(s, 0));
+      const std::int32_t s = through_buffers(DB_ABS(ls_source(id, k)));
       if (is_gate(s)) out.insert(s);
     }
   }
@@ -968,10 +968,8 @@ std::set<std::int32_t> parities_read_by_enables(Sizes* sizes, double cell, Suppo
   const double room = std::max(cell, static_cast<double>(ls_ddf.hdr.MaxExp));
   const bool macrocell_xor = ls_ddf.hdr.MaxExp > 0;
   for (std::int32_t t = 0; (t = db_find_next_record(t, DBRT_TRI)) != 0;) {
-    std::int32_t g = DB_ABS(ls_source(t, 2));
+    const std::int32_t g = through_buffers(DB_ABS(ls_source(t, 2)));
     bool inverted = false;
-    for (int steps = 0; is_gate(g) && op_of(g, &inverted) == kPassThrough && steps < 64; ++steps)
-      g = DB_ABS(ls_source(g, 0));
     if (out.count(g) != 0 || !is_gate(g) || op_of(g, &inverted) != LS_TOK_XOR || !may_take_soft(g, true, sizes))
       continue;
     std::vector<std::int32_t> ops;

@@ -273,6 +273,10 @@ int ls_keep_shared_logic();
 // read GND instead, before the equations are calculated.  The number
 // folded.
 int ls_fold_held_registers();
+// Whether the user placed the register (a chip, cell, pin, LAB, row,
+// column or clique of its own) or turned its register optimization off:
+// it then keeps its cell although its data holds it.
+bool ls_register_kept_by_user(std::int32_t reg);
 void ls_allow_shared_logic_buffers(bool allow);
 extern int ls_shared_logic_buffers_possible;
 // The buffers Basalt's cascades of parities (level 3) would add to those

@@ -44,16 +44,11 @@ std::int32_t through_wires(std::int32_t s) {
 // Whether data `s` is GND (through wires and NOT gates).
 bool loads_gnd(std::int32_t s) { return through_wires(s) == DB_GND_ID; }
 
-bool kept_by_user(std::int32_t r) {
-  constexpr int kOptionOff = 1;
-  return db_get_synthesis_option(r, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff || db_assigned_a_place(r);
-}
-
 bool held_register(std::int32_t r) {
   const std::int32_t preset = stored_source(r, 4), second = stored_source(r, 1);
   if (preset != 0 && preset != DB_VCC_ID) return false;
   if (second != 0 && second != DB_GND_ID) return false;
-  return !kept_by_user(r) && loads_gnd(stored_source(r, 0));
+  return !ls_register_kept_by_user(r) && loads_gnd(stored_source(r, 0));
 }
 
 // Takes out of `held` the registers an equation, a product term or a
@@ -105,6 +100,12 @@ void read_gnd_for_held(const std::vector<char>& held) {
 }
 
 }  // namespace
+
+bool ls_register_kept_by_user(std::int32_t reg) {
+  constexpr int kOptionOff = 1;
+  return db_get_synthesis_option(reg, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff ||
+         db_assigned_a_place(reg);
+}
 
 int ls_fold_held_registers() {
   if (ls_ddf.hdr.LUTInputs != 0) return 0;

@@ -77,15 +77,6 @@ bool data_zero_while_clear(std::int32_t reg) {
   return v0 != 0 && v0 == v1;
 }
 
-// Whether the user placed the register (a chip, cell, pin, LAB, row,
-// column or clique of its own) or turned its register optimization off:
-// it then keeps its cell although its data holds it.
-bool kept_by_user(std::int32_t reg) {
-  constexpr int kOptionOff = 1;
-  return db_get_synthesis_option(reg, GE_AT_REGISTER_OPTIMIZATIONS, 0) == kOptionOff ||
-         db_assigned_a_place(reg);
-}
-
 bool change_type(std::int32_t id, int type) {
   if (db_change_type(id, type)) return true;
   ps_handle_error(PS_I_CHANGE_TYPE, id);
@@ -155,7 +146,8 @@ std::int32_t ps_reduce_register(std::int32_t id) {
   // Found only as the product-term passes run, after the equations were
   // built with the register as a signal: the compile may weigh the
   // design without this step (ps_allow_held_registers).
-  if (held_registers_allowed && p == DB_VCC_ID && data_zero_while_clear(id) && !kept_by_user(id)) {
+  if (held_registers_allowed && p == DB_VCC_ID && data_zero_while_clear(id) &&
+      !ls_register_kept_by_user(id)) {
     ++ps_registers_held_at_zero;
     return reduce_to(id, PS_TO_GND, PS_W_REGISTER_GND, DB_GND_ID);
   }

@@ -578,7 +578,7 @@ int cells_left() {
   Design d = read_design();
   std::set<Cell> cells = d.blocked;
   for (const auto& [cell, rs] : d.readers)
-    if (d.blocked.count(cell) != 0 || !only_a_pin_reads(rs)) cells.insert(cell);
+    if (!only_a_pin_reads(rs)) cells.insert(cell);
   return static_cast<int>(cells.size());
 }
 

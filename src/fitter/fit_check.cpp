@@ -187,11 +187,12 @@ int slate_oe_source(fit_cell* c, int r) {
 // The kind of pin a message names, with its article: a dedicated pin by
 // its function.
 const char* kind_of_pin(std::uint32_t P) {
-  if (P & 0x02000000u) return "a global output-enable";
-  if (P & 0x04000000u) return "a global clear";
-  if (P & 0x08000000u) return "a global preset";
-  if (P & 0x40000000u) return "a global load";
-  if ((P & 0x6u) == 0x4u) return "a dedicated input";  // an input that drives no output
+  if (P & GE_VP_GOE) return "a global output-enable";
+  if (P & GE_VP_GCLR) return "a global clear";
+  if (P & GE_VP_GPRESET) return "a global preset";
+  if (P & GE_VP_GALOAD) return "a global load";
+  // An input that drives no output.
+  if ((P & (GE_VP_OUTPUT | GE_VP_DED_INPUT)) == GE_VP_DED_INPUT) return "a dedicated input";
   return "an I/O";
 }
 
@@ -200,7 +201,7 @@ const char* kind_of_pin(std::uint32_t P) {
 std::string clock_pins_of_part() {
   std::string pins;
   for (int v = 1; v <= fit_hdr().VPNum; ++v)
-    if (fit_vp(v).mask & 0x8u) pins += (pins.empty() ? "" : ", ") + std::string(pin_name(v));
+    if (fit_vp(v).mask & GE_VP_GCLK) pins += (pins.empty() ? "" : ", ") + std::string(pin_name(v));
   return pins.empty() ? "none" : pins;
 }
 

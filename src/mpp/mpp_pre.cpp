@@ -292,11 +292,6 @@ struct preprocessed {
   int pairs_left = 0, registers_taken = 0;
 };
 
-preprocessed finish_and_keep(int taken) {
-  finish_preprocessing(taken + mpp_equal_registers_taken);
-  return {mpp_macrocells_in_database(), mpp_parity_rebuild_saved, mpp_equal_cells_taken, db_take_snapshot()};
-}
-
 // What the preprocessing left, counted and kept as it stands.
 preprocessed kept_as_it_stands() {
   preprocessed p{mpp_macrocells_in_database(), mpp_parity_rebuild_saved, mpp_equal_cells_taken,
@@ -304,6 +299,11 @@ preprocessed kept_as_it_stands() {
   p.pairs_left = mpp_parity_pairs_left;
   p.registers_taken = mpp_equal_registers_taken;
   return p;
+}
+
+preprocessed finish_and_keep(int taken) {
+  finish_preprocessing(taken + mpp_equal_registers_taken);
+  return kept_as_it_stands();
 }
 
 void restore_preprocessed(const preprocessed& p) {

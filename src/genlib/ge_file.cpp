@@ -118,6 +118,10 @@ char* convert_to_lowercase(char* out, const char* text) {
 
 namespace {
 
+// The temporary file a whole-file write fills before it is renamed over
+// path (and which the check that the write can be made tries).
+std::string temp_path_of(const std::string& path) { return path + ".tmp"; }
+
 // Reads up to size bytes (fewer only at the end of the file); -1 on an error.
 ssize_t read_full(int fd, char* buffer, size_t size) {
   size_t done = 0;
@@ -169,7 +173,7 @@ bool ge_same_as_replacement(const std::string& replacement, const std::string& p
 bool ge_can_write_file_whole(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return false;
-  const std::string temp = path + ".tmp";
+  const std::string temp = temp_path_of(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   ::close(fd);
@@ -179,7 +183,7 @@ bool ge_can_write_file_whole(const std::string& path) {
 
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill,
                         ge_replaced_file replaced) {
-  const std::string temp = path + ".tmp";
+  const std::string temp = temp_path_of(path);
   std::FILE* f = std::fopen(temp.c_str(), mode);
   if (f == nullptr) return errno != 0 ? errno : EIO;
   int error = 0;

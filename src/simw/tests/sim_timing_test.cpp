@@ -161,9 +161,10 @@ TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
   start();
   const std::uint32_t nodes = sim_node_count - 3;
   ASSERT_GT(nodes, 0u);
-  // Events for three times in turn, first more than a header's first array
-  // holds (it grows several times), then a few in the headers the pool gives again.
-  for (int round : {600, 5}) {
+  // Events for three times in turn, first more than a header holds (its
+  // events move to larger arrays several times), then a few in the headers
+  // the pool gives again, then as many again in the arrays given back.
+  for (int round : {600, 5, 600}) {
     SCOPED_TRACE(round);
     sim_drop_queue();
     ASSERT_EQ(sim_new_queue_at(0), SIM_OK);

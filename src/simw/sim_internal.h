@@ -402,9 +402,9 @@ struct sim_event_cell {
 inline constexpr std::size_t SIM_HEADER_CELLS = 17;
 
 // The events of one pass of a time point, in the order they came: in the
-// header's own cells, or in an array the queue lends it once they are more
-// (and takes back when the header goes back to the pool), so that queueing
-// an event is a store at the end and applying them a walk along it.
+// header's own cells, or in an array the queue lends it once they are more,
+// so that queueing an event is a store at the end and applying them a walk
+// along it.
 struct alignas(64) sim_event_header {
   sim_time time;
   // The events from first up to end, in an array ending at limit (the

@@ -108,11 +108,12 @@ std::array<sim_event_header*, 2> free_headers{};
 sim_event_header*& sim_next_free_eheader = free_headers[kOtherHeaders];
 sim_event_header*& sim_free_input_headers = free_headers[kInputHeaders];
 
-// The lent arrays no header holds, by size (kFirstLent << k cells): a
-// header going back to the pool gives its array back, and the next header
-// whose cells run out takes the one given back last, so that the arrays in
-// use stay few and recently touched, however many headers wait in the
-// queue.  Each list is linked through its arrays' first bytes.
+// The lent arrays no header holds, by size (kFirstLent << k cells).  A
+// header of the others' list keeps its array for its next passes, which
+// the loop fills and reads while they are recently touched; a header going
+// to the inputs' list (or dropped with the queue, or taken for an input's
+// change) gives it back, and the next header whose cells run out takes the
+// one given back last.  Each list is linked through its arrays' first bytes.
 std::array<sim_event_cell*, kLentSizes> spare_arrays{};
 
 // The header the last event of a later time than the first header's
@@ -170,7 +171,8 @@ sim_event_cell* take_array(std::size_t capacity) {
   h->limit = h->cells + SIM_HEADER_CELLS;
 }
 
-// Puts header at the front of the pool's free headers of its kind.
+// Puts header at the front of the pool's free headers of its kind, its own
+// cells taken again.
 [[gnu::always_inline]] inline void free_header(sim_event_header* header) {
   if (header->first != header->cells) give_back_cells(header);
   sim_event_header*& list = free_headers[static_cast<std::size_t>(header->input != 0)];
@@ -1696,10 +1698,16 @@ namespace {
 
 // The step's first header, done, back to the pool, next being the list's
 // first header now: the hint, later than the first header, is forgotten
-// when it is next.
+// when it is next.  Most passes held no input's change: their header goes
+// to the others' list as it is, a lent array kept (spare_arrays).
 [[gnu::always_inline]] inline void release_first_header(sim_event_header* header,
                                                         const sim_event_header* next) {
-  free_header(header);
+  if (header->input) {
+    free_header(header);
+  } else {
+    header->next = sim_next_free_eheader;
+    sim_next_free_eheader = header;
+  }
   if (sim_queue_hint == next) sim_queue_hint = nullptr;
 }
 
@@ -1820,7 +1828,7 @@ namespace {
 // is later, as header_for would place it; null where the list must be
 // searched (or the pool has no free header), which joining_header does.
 // A new header is one of those that last held an input's change, when the
-// pool has one.
+// pool has one, else one of the others, its own cells taken again.
 [[gnu::always_inline]] inline sim_event_header* header_after(sim_event_header* previous, sim_time t) {
   if (previous == nullptr || previous->time >= t) return nullptr;
   sim_event_header* const after = previous->next;
@@ -1830,7 +1838,9 @@ namespace {
     return sim_queue_hint = previous->next = take_header_of(sim_free_input_headers, h, t, after);
   sim_event_header* const h = sim_next_free_eheader;
   if (h == nullptr) return nullptr;
-  return sim_queue_hint = previous->next = take_free_header(h, t, after);
+  take_free_header(h, t, after);
+  if (h->first != h->cells) give_back_cells(h);
+  return sim_queue_hint = previous->next = h;
 }
 
 }  // namespace

@@ -195,6 +195,39 @@ TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
   sim_terminate();
 }
 
+TEST_F(TimingTest, WidePassesBesideAnInputsChangesKeepTheirEventsOverManyRefills) {
+  // a's changes reach 24 inverters, whose results, 10 ns later, join the
+  // header that b's change (queued ahead by its input's refill) made for
+  // that time: more events than a header holds, so that each such pass
+  // takes a lent array and gives it back as its header goes back to the
+  // pool, period after period, over more changes than one refill queues.
+  constexpr int kGates = 24;
+  constexpr int kPeriods = 800;
+  constexpr sim_time kEnd = sim_time{100} * (kPeriods + 1);
+  std::string description = "input a b\noutput z";
+  for (int k = 0; k < kGates; ++k) description += " y" + std::to_string(k);
+  description += "\nnot z = b delay 10\n";
+  for (int k = 0; k < kGates; ++k) description += "not y" + std::to_string(k) + " = a delay 10\n";
+  std::vector<sim_time> a_changes, b_changes, y_changes, z_changes;
+  for (int p = 1; p <= kPeriods; ++p) {
+    const sim_time at = sim_time{100} * p;
+    a_changes.push_back(at);
+    b_changes.push_back(at + 10);
+    y_changes.push_back(at + 10);
+    z_changes.push_back(at + 20);
+  }
+  std::vector<std::string> outputs{"z"};
+  for (int k = 0; k < kGates; ++k) outputs.push_back("y" + std::to_string(k));
+  const std::vector<std::string> waves = simulate(
+      description, kEnd,
+      {{"a", SCA_INPUT, steps(0, a_changes, kEnd)}, {"b", SCA_INPUT, steps(0, b_changes, kEnd)}}, outputs);
+  ASSERT_EQ(waves.size(), outputs.size());
+  EXPECT_EQ(waves[0], text(steps(1, z_changes, kEnd)));
+  for (int k = 1; k <= kGates; ++k) EXPECT_EQ(waves[k], text(steps(1, y_changes, kEnd))) << outputs[k];
+  // Every array lent went back to the pool and was freed with it.
+  EXPECT_EQ(count("WSIM95"), 0);
+}
+
 TEST_F(TimingTest, ResultsOfNoDelayMakeTheNextPassBesideDelayedResults) {
   // a feeds m (no delay) and z (delay 10) in one pass; m's change is the
   // next pass of the same time point, where y and z are evaluated again and

@@ -163,8 +163,8 @@ sim_event_cell* take_array(std::size_t capacity) {
   return array;
 }
 
-// A header going back to the pool that holds a lent array gives it back
-// and takes its own cells again: every header of the pool holds its own.
+// A header that holds a lent array gives it back and takes its own cells
+// again.
 [[gnu::noinline]] void give_back_cells(sim_event_header* h) {
   give_back_array(h->first, static_cast<std::size_t>(h->limit - h->first));
   h->first = h->end = h->cells;

@@ -392,13 +392,23 @@ struct sim_event_cell {
   sim_node_data* data;  // the node's record, so that applying the event needs no lookup
 };
 
-// The events of one pass of a time point, in the order they came: an array
-// the header keeps when it goes back to the pool, so that queueing an event
-// is a store at the end and applying them a walk along it.
-struct sim_event_header {
+// The cells a header holds in its own record before its events need an
+// array apart.  The header and its first cell share a cache line, so that
+// a pass of one event (an input's change, queued long before its time) is
+// written and read in that line alone; the rest fill four more lines, as
+// many events as most passes have (a clock's copies to a 16-bit register
+// among them), so that the loop finds a pass's events in the header it
+// reads anyway.
+inline constexpr std::size_t SIM_HEADER_CELLS = 17;
+
+// The events of one pass of a time point, in the order they came: in the
+// header's own cells, or in an array the queue lends it once they are more,
+// so that queueing an event is a store at the end and applying them a walk
+// along it.
+struct alignas(64) sim_event_header {
   sim_time time;
-  // The events from first up to end, in an array ending at limit (all null
-  // before the first): queueing one is a store at end.
+  // The events from first up to end, in an array ending at limit (the
+  // header's own cells, or a lent array): queueing one is a store at end.
   sim_event_cell* first;
   sim_event_cell* end;
   sim_event_cell* limit;
@@ -410,7 +420,9 @@ struct sim_event_header {
   // the table is made again).
   std::uint32_t clock_copies;
   sim_event_header* next;
+  sim_event_cell cells[SIM_HEADER_CELLS];  // the header's own cells
 };
+static_assert(sizeof(sim_event_header) == 320, "a header and its own cells fill five cache lines");
 
 // The end of a header's events.
 inline const sim_event_cell* sim_events_end(const sim_event_header* header) { return header->end; }

@@ -7,6 +7,10 @@
 // when enough have gathered.
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,17 +79,42 @@ const sim_model_proc sim_proc_table[SIM_DEVICE_TYPES] = {
 namespace {
 
 constexpr int kHeadersPerBlock = 16;
-// A header's first array of events; it doubles when full.  Small: the pool
-// keeps every header with its array, and a run may have many times waiting
-// with few events each.
-constexpr std::uint32_t kFirstEvents = 8;
+// The first array lent to a header whose own cells are full; it doubles
+// when full, so that lent arrays are of kFirstLent << k cells, k below
+// kLentSizes (a header holds fewer than 2^32 cells).
+constexpr std::size_t kFirstLent = 32;
+constexpr std::size_t kLentSizes = 27;
+static_assert((kFirstLent << (kLentSizes - 1)) <= 0xFFFFFFFFu && (kFirstLent << kLentSizes) > 0xFFFFFFFFu);
 constexpr sim_time kOneMicrosecond = 10000;
 constexpr std::size_t kNamesTextLimit = 255;
 
-// The pool: blocks of headers, each with its array of events, are kept
-// until the run structures are cleared.
-std::vector<sim_event_header*> sim_eheader_pool;
-sim_event_header* sim_next_free_eheader = nullptr;
+// The pool: blocks of headers, each block as allocated and its headers
+// aligned to a cache line, kept until the run structures are cleared.
+struct header_block {
+  void* allocated;
+  sim_event_header* headers;
+};
+std::vector<header_block> sim_eheader_pool;
+// The pool's free headers, in two lists by what they last held (their
+// `input`): kOtherHeaders, and kInputHeaders, those that held an input's
+// change.  An input's refill takes the latter first, so that the headers
+// of the changes queued ahead go round among themselves (each reads and
+// writes its first line alone) and the others, whose cells the loop fills
+// and reads at once, stay few and recently touched.  A header is taken
+// from the inputs' list when the others run out, before a new block is made.
+constexpr int kOtherHeaders = 0;
+constexpr int kInputHeaders = 1;
+std::array<sim_event_header*, 2> free_headers{};
+sim_event_header*& sim_next_free_eheader = free_headers[kOtherHeaders];
+sim_event_header*& sim_free_input_headers = free_headers[kInputHeaders];
+
+// The lent arrays no header holds, by size (kFirstLent << k cells).  A
+// header of the others' list keeps its array for its next passes, which
+// the loop fills and reads while they are recently touched; a header going
+// to the inputs' list (or dropped with the queue, or taken for an input's
+// change) gives it back, and the next header whose cells run out takes the
+// one given back last.  Each list is linked through its arrays' first bytes.
+std::array<sim_event_cell*, kLentSizes> spare_arrays{};
 
 // The header the last event of a later time than the first header's
 // joined: the next one for a later time usually joins it or a header
@@ -114,15 +143,58 @@ sim_time copies_moved_at = ~sim_time{0};
   return h;
 }
 
-// Takes h, the pool's first free header, for time, before next.
-inline sim_event_header* take_free_header(sim_event_header* h, sim_time time, sim_event_header* next) {
-  sim_next_free_eheader = h->next;
-  h->end = h->first;  // the array stays for the header's next events
+// The list of spare arrays of capacity cells (kFirstLent << k).
+sim_event_cell*& spare_arrays_of(std::size_t capacity) {
+  return spare_arrays[static_cast<std::size_t>(std::countr_zero(capacity / kFirstLent))];
+}
+
+void give_back_array(sim_event_cell* array, std::size_t capacity) {
+  sim_event_cell*& spare = spare_arrays_of(capacity);
+  std::memcpy(static_cast<void*>(array), &spare, sizeof spare);
+  spare = array;
+}
+
+// A spare array of capacity cells, else a new one; null when there is no memory.
+sim_event_cell* take_array(std::size_t capacity) {
+  sim_event_cell*& spare = spare_arrays_of(capacity);
+  if (spare == nullptr) return static_cast<sim_event_cell*>(sim_alloc(sizeof(sim_event_cell) * capacity));
+  sim_event_cell* const array = spare;
+  std::memcpy(&spare, static_cast<const void*>(array), sizeof spare);
+  return array;
+}
+
+// A header that holds a lent array gives it back and takes its own cells
+// again.
+[[gnu::noinline]] void give_back_cells(sim_event_header* h) {
+  give_back_array(h->first, static_cast<std::size_t>(h->limit - h->first));
+  h->first = h->end = h->cells;
+  h->limit = h->cells + SIM_HEADER_CELLS;
+}
+
+// Puts header at the front of the pool's free headers of its kind, its own
+// cells taken again.
+[[gnu::always_inline]] inline void free_header(sim_event_header* header) {
+  if (header->first != header->cells) give_back_cells(header);
+  sim_event_header*& list = free_headers[static_cast<std::size_t>(header->input != 0)];
+  header->next = list;
+  list = header;
+}
+
+// Takes h, the first header of the free list `list`, for time, before next.
+inline sim_event_header* take_header_of(sim_event_header*& list, sim_event_header* h, sim_time time,
+                                        sim_event_header* next) {
+  list = h->next;
+  h->end = h->first;
   h->input = 0;
   h->clock_copies = 0;
   h->next = next;
   h->time = time;
   return h;
+}
+
+// Takes h, the pool's first free header of the others' list, for time, before next.
+inline sim_event_header* take_free_header(sim_event_header* h, sim_time time, sim_event_header* next) {
+  return take_header_of(sim_next_free_eheader, h, time, next);
 }
 
 inline sim_event_header* new_header(sim_time time) {
@@ -193,17 +265,22 @@ inline sim_event_header* new_header(sim_time time) {
   return header_for_elsewhere(t);
 }
 
-// Doubles a full header's array of events; false when there is no memory.
+// Moves a full header's events to a lent array of twice its capacity (the
+// first one of kFirstLent from its own cells), giving the old one back;
+// false when there is no memory.
 [[gnu::noinline]] bool grow_events(sim_event_header* header) {
   const std::size_t count = static_cast<std::size_t>(header->end - header->first);
   const std::size_t old_capacity = static_cast<std::size_t>(header->limit - header->first);
-  const std::size_t capacity = old_capacity == 0 ? kFirstEvents : old_capacity * 2;
+  const bool own = header->first == header->cells;
+  const std::size_t capacity = own ? kFirstLent : old_capacity * 2;
   if (capacity <= old_capacity || capacity > 0xFFFFFFFFu) return false;
-  void* moved = sim_realloc(header->first, sizeof(sim_event_cell) * capacity);
+  sim_event_cell* const moved = take_array(capacity);
   if (moved == nullptr) return false;
-  header->first = static_cast<sim_event_cell*>(moved);
-  header->end = header->first + count;
-  header->limit = header->first + capacity;
+  std::copy_n(header->first, count, moved);
+  if (!own) give_back_array(header->first, old_capacity);
+  header->first = moved;
+  header->end = moved + count;
+  header->limit = moved + capacity;
   return true;
 }
 
@@ -1586,11 +1663,15 @@ int schedule_results() {
 // --- Pools -----------------------------------------------------------------------------------
 
 int sim_alloc_eheader_pool() {
-  auto* block = static_cast<sim_event_header*>(sim_alloc(sizeof(sim_event_header) * kHeadersPerBlock));
-  if (block == nullptr) return SIM_OUT_OF_MEMORY;
-  sim_eheader_pool.push_back(block);
+  constexpr std::size_t kAlign = alignof(sim_event_header);
+  void* const allocated = sim_alloc(sizeof(sim_event_header) * kHeadersPerBlock + kAlign - 1);
+  if (allocated == nullptr) return SIM_OUT_OF_MEMORY;
+  const auto address = (reinterpret_cast<std::uintptr_t>(allocated) + kAlign - 1) & ~(kAlign - 1);
+  auto* const block = reinterpret_cast<sim_event_header*>(address);
+  sim_eheader_pool.push_back({allocated, block});
   for (int i = 0; i < kHeadersPerBlock; ++i) {
-    block[i].first = block[i].end = block[i].limit = nullptr;
+    block[i].first = block[i].end = block[i].cells;
+    block[i].limit = block[i].cells + SIM_HEADER_CELLS;
     block[i].next = i == 0 ? sim_next_free_eheader : &block[i - 1];
   }
   sim_next_free_eheader = &block[kHeadersPerBlock - 1];
@@ -1598,10 +1679,15 @@ int sim_alloc_eheader_pool() {
 }
 
 sim_event_header* sim_get_eheader() {
+  if (sim_next_free_eheader == nullptr && sim_free_input_headers != nullptr) {
+    sim_next_free_eheader = sim_free_input_headers;
+    sim_free_input_headers = sim_free_input_headers->next;
+    sim_next_free_eheader->next = nullptr;
+  }
   if (sim_next_free_eheader == nullptr && sim_alloc_eheader_pool() != SIM_OK) return nullptr;
   sim_event_header* h = sim_next_free_eheader;
   sim_next_free_eheader = h->next;
-  h->end = h->first;  // the array stays for the header's next events
+  h->end = h->first;
   h->input = 0;
   h->clock_copies = 0;
   h->next = nullptr;
@@ -1612,11 +1698,16 @@ namespace {
 
 // The step's first header, done, back to the pool, next being the list's
 // first header now: the hint, later than the first header, is forgotten
-// when it is next.
+// when it is next.  Most passes held no input's change: their header goes
+// to the others' list as it is, a lent array kept (spare_arrays).
 [[gnu::always_inline]] inline void release_first_header(sim_event_header* header,
                                                         const sim_event_header* next) {
-  header->next = sim_next_free_eheader;
-  sim_next_free_eheader = header;
+  if (header->input) {
+    free_header(header);
+  } else {
+    header->next = sim_next_free_eheader;
+    sim_next_free_eheader = header;
+  }
   if (sim_queue_hint == next) sim_queue_hint = nullptr;
 }
 
@@ -1624,8 +1715,7 @@ namespace {
 
 void sim_destroy_event_queue(sim_event_header* header) {
   if (header == nullptr) return;
-  header->next = sim_next_free_eheader;
-  sim_next_free_eheader = header;
+  free_header(header);
   if (sim_queue_hint == header) sim_queue_hint = nullptr;
 }
 
@@ -1683,12 +1773,20 @@ int sim_new_queue_at(sim_time time) {
 }
 
 void sim_free_event_pools() {
-  for (sim_event_header*& block : sim_eheader_pool) {
-    for (int i = 0; i < kHeadersPerBlock; ++i) sim_free_func(&block[i].first);
-    sim_free_func(&block);
+  for (header_block& block : sim_eheader_pool) {
+    for (int i = 0; i < kHeadersPerBlock; ++i)
+      if (sim_event_header& h = block.headers[i]; h.first != h.cells) sim_free_func(&h.first);
+    sim_free_func(&block.allocated);
   }
-  std::vector<sim_event_header*>().swap(sim_eheader_pool);
-  sim_next_free_eheader = nullptr;
+  std::vector<header_block>().swap(sim_eheader_pool);
+  for (sim_event_cell*& spare : spare_arrays) {
+    while (spare != nullptr) {
+      sim_event_cell* array = spare;
+      std::memcpy(&spare, static_cast<const void*>(array), sizeof spare);
+      sim_free_func(&array);
+    }
+  }
+  sim_next_free_eheader = sim_free_input_headers = nullptr;
   sim_event_list = nullptr;
   old_elist = nullptr;
   sim_queue_hint = nullptr;
@@ -1729,14 +1827,20 @@ namespace {
 // one is at t, or a new one put between them when none follows or the next
 // is later, as header_for would place it; null where the list must be
 // searched (or the pool has no free header), which joining_header does.
+// A new header is one of those that last held an input's change, when the
+// pool has one, else one of the others, its own cells taken again.
 [[gnu::always_inline]] inline sim_event_header* header_after(sim_event_header* previous, sim_time t) {
   if (previous == nullptr || previous->time >= t) return nullptr;
   sim_event_header* const after = previous->next;
   if (after != nullptr && after->time < t) return nullptr;
   if (after != nullptr && after->time == t) return sim_queue_hint = after;
+  if (sim_event_header* const h = sim_free_input_headers; h != nullptr)
+    return sim_queue_hint = previous->next = take_header_of(sim_free_input_headers, h, t, after);
   sim_event_header* const h = sim_next_free_eheader;
   if (h == nullptr) return nullptr;
-  return sim_queue_hint = previous->next = take_free_header(h, t, after);
+  take_free_header(h, t, after);
+  if (h->first != h->cells) give_back_cells(h);
+  return sim_queue_hint = previous->next = h;
 }
 
 }  // namespace

@@ -161,9 +161,10 @@ TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
   start();
   const std::uint32_t nodes = sim_node_count - 3;
   ASSERT_GT(nodes, 0u);
-  // Events for three times in turn, first more than a header's first array
-  // holds (it grows several times), then a few in the headers the pool gives again.
-  for (int round : {600, 5}) {
+  // Events for three times in turn, first more than a header holds (its
+  // events move to larger arrays several times), then a few in the headers
+  // the pool gives again, then as many again in the arrays given back.
+  for (int round : {600, 5, 600}) {
     SCOPED_TRACE(round);
     sim_drop_queue();
     ASSERT_EQ(sim_new_queue_at(0), SIM_OK);
@@ -192,6 +193,39 @@ TEST_F(TimingTest, TheEventsOfATimeComeOutInTheOrderTheyWereQueuedHoweverMany) {
     EXPECT_EQ(h->next, nullptr);
   }
   sim_terminate();
+}
+
+TEST_F(TimingTest, WidePassesBesideAnInputsChangesKeepTheirEventsOverManyRefills) {
+  // a's changes reach 24 inverters, whose results, 10 ns later, join the
+  // header that b's change (queued ahead by its input's refill) made for
+  // that time: more events than a header holds, so that each such pass
+  // takes a lent array and gives it back as its header goes back to the
+  // pool, period after period, over more changes than one refill queues.
+  constexpr int kGates = 24;
+  constexpr int kPeriods = 800;
+  constexpr sim_time kEnd = sim_time{100} * (kPeriods + 1);
+  std::string description = "input a b\noutput z";
+  for (int k = 0; k < kGates; ++k) description += " y" + std::to_string(k);
+  description += "\nnot z = b delay 10\n";
+  for (int k = 0; k < kGates; ++k) description += "not y" + std::to_string(k) + " = a delay 10\n";
+  std::vector<sim_time> a_changes, b_changes, y_changes, z_changes;
+  for (int p = 1; p <= kPeriods; ++p) {
+    const sim_time at = sim_time{100} * p;
+    a_changes.push_back(at);
+    b_changes.push_back(at + 10);
+    y_changes.push_back(at + 10);
+    z_changes.push_back(at + 20);
+  }
+  std::vector<std::string> outputs{"z"};
+  for (int k = 0; k < kGates; ++k) outputs.push_back("y" + std::to_string(k));
+  const std::vector<std::string> waves = simulate(
+      description, kEnd,
+      {{"a", SCA_INPUT, steps(0, a_changes, kEnd)}, {"b", SCA_INPUT, steps(0, b_changes, kEnd)}}, outputs);
+  ASSERT_EQ(waves.size(), outputs.size());
+  EXPECT_EQ(waves[0], text(steps(1, z_changes, kEnd)));
+  for (int k = 1; k <= kGates; ++k) EXPECT_EQ(waves[k], text(steps(1, y_changes, kEnd))) << outputs[k];
+  // Every array lent went back to the pool and was freed with it.
+  EXPECT_EQ(count("WSIM95"), 0);
 }
 
 TEST_F(TimingTest, ResultsOfNoDelayMakeTheNextPassBesideDelayedResults) {

@@ -50,6 +50,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -394,18 +395,26 @@ std::int32_t parity_at(std::int32_t reg, int k) {
   return is_gate(s) && op_of(s, &inverted) == LS_TOK_XOR ? s : 0;
 }
 
-// Whether r is the whole function of an input of a primitive other than
-// `reg` (through buffer gates): a cell of its own there whatever `reg`
-// does.
-bool whole_function_beside(std::int32_t r, std::int32_t reg) {
+// The primitives (records other than gates) whose inputs read each record
+// as their whole function, through buffer gates.
+std::map<std::int32_t, std::set<std::int32_t>> whole_function_readers() {
+  std::map<std::int32_t, std::set<std::int32_t>> readers;
   const std::int32_t last = db_get_last_record();
   for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
-    if (id == reg || !db_is_valid_record(id) || is_gate(id)) continue;
+    if (!db_is_valid_record(id) || is_gate(id)) continue;
     const int n = ls_max_sources(ls_record_type(id));
-    for (int k = 0; k < n; ++k)
-      if (through_buffers(DB_ABS(ls_source(id, k))) == r) return true;
+    for (int k = 0; k < n; ++k) readers[through_buffers(DB_ABS(ls_source(id, k)))].insert(id);
   }
-  return false;
+  return readers;
+}
+
+// Whether r is the whole function of an input of a primitive other than
+// `reg`: a cell of its own there whatever `reg` does.
+bool whole_function_beside(const std::map<std::int32_t, std::set<std::int32_t>>& readers, std::int32_t r,
+                           std::int32_t reg) {
+  const auto at = readers.find(r);
+  return at != readers.end() &&
+         std::any_of(at->second.begin(), at->second.end(), [&](std::int32_t id) { return id != reg; });
 }
 
 // The operands an XOR tree names an odd number of times (the others
@@ -421,38 +430,76 @@ std::set<std::int32_t> odd_operands(std::int32_t id) {
 
 // A register's rewrite (J & !Q # !K & Q, D & ENA # Q & !ENA) puts the
 // parity at the top of one input under AND and OR beside the functions of
-// the others: where those read some of the parity's signals, the rebuild
-// finds no class there either (a parity J of 7 signals beside K, one of
-// them, was built again over the other 6 in 3 cells more), and the parity
-// becomes a buffer as below.  With `own_operands` only the parity's own
-// operands (those its tree names an odd number of times) are looked for
-// beside it, not the signals deeper under them, and not through the parity
-// itself where the other input reads it too (J = K = the parity is a
-// toggle, a parity over Q the rebuild finds; R = x & !S reads S whole).
-void keep_rewritten_parities(std::int32_t reg, Sizes* sizes, double cell, bool own_operands,
-                             std::set<std::int32_t>* kept) {
+// its other rewritten inputs (`others`).  A candidate is such a parity
+// that is large enough for a buffer and is also the whole function of
+// another primitive's input.
+struct RewrittenParity {
+  std::int32_t reg = 0, parity = 0;
+  std::vector<int> others;
+};
+
+// The inputs of a register that its rewrite puts under AND and OR.
+std::vector<int> rewritten_slots(std::int32_t reg) {
   const int inputs = ls_max_sources(ls_record_type(reg));
   std::vector<int> slots;
   for (int k : {0, 1, 5})
     if (k < inputs && rewritten_under_and_or(reg, k)) slots.push_back(k);
+  return slots;
+}
+
+// The register's rewritten parities, at the inputs of `slots`.
+void add_rewritten_parities(std::int32_t reg, const std::vector<int>& slots, Sizes* sizes, double cell,
+                            const std::map<std::int32_t, std::set<std::int32_t>>& readers,
+                            std::vector<RewrittenParity>* out) {
   for (int k : slots) {
     const std::int32_t p = parity_at(reg, k);
-    if (p == 0 || kept->count(p) != 0 || !may_take_soft(p, true, sizes) || smaller(sizes->of(p)) <= cell ||
-        !whole_function_beside(p, reg))
+    if (p == 0 || !may_take_soft(p, true, sizes) || smaller(sizes->of(p)) <= cell ||
+        !whole_function_beside(readers, p, reg))
       continue;
-    std::set<std::int32_t> seen, inside, beside;
-    if (own_operands)
-      inside = odd_operands(p);
-    else
-      leaves_of(p, 0, &seen, &inside);
-    for (int j : slots) {
-      if (j == k) continue;
-      seen.clear();
-      leaves_of(DB_ABS(ls_source(reg, j)), own_operands ? p : 0, &seen, &beside);
-    }
-    if (std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; }))
-      kept->insert(p);
+    RewrittenParity found{reg, p, {}};
+    for (int j : slots)
+      if (j != k) found.others.push_back(j);
+    out->push_back(std::move(found));
   }
+}
+
+// The rewritten parities of every register.  Only registers whose
+// rewrite puts inputs under AND and OR (Basalt) have any, so the readers
+// are gathered only where one is found.
+std::vector<RewrittenParity> rewritten_parity_candidates(Sizes* sizes, double cell) {
+  std::vector<RewrittenParity> out;
+  std::optional<std::map<std::int32_t, std::set<std::int32_t>>> readers;
+  const std::int32_t last = db_get_last_record();
+  for (std::int32_t id = DB_FIRST_ID; id < last; ++id) {
+    if (!db_is_valid_record(id) || is_gate(id)) continue;
+    const std::vector<int> slots = rewritten_slots(id);
+    if (slots.empty()) continue;
+    if (!readers) readers = whole_function_readers();
+    add_rewritten_parities(id, slots, sizes, cell, *readers, &out);
+  }
+  return out;
+}
+
+// Where the register's other rewritten inputs read some of the parity's
+// signals, the rebuild finds no class there either (a parity J of 7
+// signals beside K, one of them, was built again over the other 6 in 3
+// cells more), and the parity becomes a buffer as below.  With
+// `own_operands` only the parity's own operands (those its tree names an
+// odd number of times) are looked for beside it, not the signals deeper
+// under them, and not through the parity itself where the other input
+// reads it too (J = K = the parity is a toggle, a parity over Q the
+// rebuild finds; R = x & !S reads S whole).
+bool rewritten_parity_kept(const RewrittenParity& c, bool own_operands) {
+  std::set<std::int32_t> seen, inside, beside;
+  if (own_operands)
+    inside = odd_operands(c.parity);
+  else
+    leaves_of(c.parity, 0, &seen, &inside);
+  for (int j : c.others) {
+    seen.clear();
+    leaves_of(DB_ABS(ls_source(c.reg, j)), own_operands ? c.parity : 0, &seen, &beside);
+  }
+  return std::any_of(inside.begin(), inside.end(), [&](std::int32_t x) { return beside.count(x) != 0; });
 }
 
 // Parities of the function of a primitive input that the partitioner's
@@ -482,12 +529,11 @@ std::set<std::int32_t> hidden_parities(Support* support, Sizes* sizes, double ce
   return kept;
 }
 
-// The parities of keep_rewritten_parities over every register.
-std::set<std::int32_t> rewritten_parities(Sizes* sizes, double cell, bool own_operands) {
+// The rewritten parities kept as buffers (rewritten_parity_kept).
+std::set<std::int32_t> rewritten_parities(const std::vector<RewrittenParity>& candidates, bool own_operands) {
   std::set<std::int32_t> kept;
-  const std::int32_t last = db_get_last_record();
-  for (std::int32_t id = DB_FIRST_ID; id < last; ++id)
-    if (db_is_valid_record(id) && !is_gate(id)) keep_rewritten_parities(id, sizes, cell, own_operands, &kept);
+  for (const RewrittenParity& c : candidates)
+    if (kept.count(c.parity) == 0 && rewritten_parity_kept(c, own_operands)) kept.insert(c.parity);
   return kept;
 }
 
@@ -1104,7 +1150,8 @@ int ls_keep_xor_operands() {
   // four in 11 (the partitioner's rebuild of the flattened sum shared
   // their cells with other logic), so the usual run counts them among the
   // wider buffers, for the partitioner to weigh that run.
-  const std::set<std::int32_t> rewritten = rewritten_parities(&sizes, cell, false);
+  const std::vector<RewrittenParity> candidates = rewritten_parity_candidates(&sizes, cell);
+  const std::set<std::int32_t> rewritten = rewritten_parities(candidates, false);
   // Where the signal beside the parity is one of the parity's own
   // operands (J a parity of seven, K one of the seven), the flattened sum
   // builds the parity again over the other six, beside the cell its other
@@ -1113,7 +1160,7 @@ int ls_keep_xor_operands() {
   // gate the parity reads, shares the rebuilt cells with that gate as
   // often as not, and stays weighed with every tree's buffers.
   if (buffers_level == 1 || buffers_level == 3) {
-    const std::set<std::int32_t> own = rewritten_parities(&sizes, cell, true);
+    const std::set<std::int32_t> own = rewritten_parities(candidates, true);
     kept.insert(own.begin(), own.end());
   }
   for (std::int32_t r : rewritten)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fitter/fit_readback.h"
 #include "genlib/ge_string.h"
 #include "mpp/mpp_internal.h"
 
@@ -338,41 +339,12 @@ std::vector<readback> readbacks_of_chip(int chip) {
   return found;
 }
 
-bool shares_cell(const std::vector<int>& a, const std::vector<int>& b) {
-  return std::any_of(a.begin(), a.end(), [&](int x) { return std::find(b.begin(), b.end(), x) != b.end(); });
-}
-
-// Read-backs that share a cell keep their cells in one row: the chains of
-// them, each the indexes of its read-backs and the cells they hold.
-struct readback_chain {
-  std::vector<std::size_t> members;
-  std::vector<int> cells;
-};
-
-std::vector<readback_chain> chains_of(const std::vector<readback>& readbacks) {
-  std::vector<readback_chain> chains;
-  for (std::size_t i = 0; i < readbacks.size(); ++i) {
-    readback_chain joined{{i}, readbacks[i]};
-    for (auto at = chains.begin(); at != chains.end();) {
-      if (!shares_cell(at->cells, joined.cells)) {
-        ++at;
-        continue;
-      }
-      joined.members.insert(joined.members.end(), at->members.begin(), at->members.end());
-      for (int x : at->cells)
-        if (std::find(joined.cells.begin(), joined.cells.end(), x) == joined.cells.end())
-          joined.cells.push_back(x);
-      at = chains.erase(at);
-    }
-    chains.push_back(std::move(joined));
-  }
-  return chains;
-}
-
 // The read-back of most cells in the first chain that holds more cells
 // than a row; readbacks.size() where every chain fits a row.
 std::size_t readback_over_row(const std::vector<readback>& readbacks, std::size_t row_cells) {
-  for (const readback_chain& chain : chains_of(readbacks)) {
+  std::vector<std::pair<std::size_t, readback>> groups;
+  for (std::size_t i = 0; i < readbacks.size(); ++i) groups.emplace_back(i, readbacks[i]);
+  for (const auto& chain : fit_readback_chains(groups)) {
     if (chain.cells.size() <= row_cells) continue;
     return *std::max_element(chain.members.begin(), chain.members.end(), [&](std::size_t a, std::size_t b) {
       return readbacks[a].size() < readbacks[b].size();

@@ -266,11 +266,12 @@ bool on_global_enable_pin(const mpp_cell_t* c, int chip) {
   return false;
 }
 
-// The cell of an RDF, 0 where none has it.
+// The cell whose main record is the RDF, 0 where none has it: the
+// record's index names its cell (kept current for input pins too).
 int cell_of_rdf(std::int32_t rdf) {
-  for (int k = 1; k <= mpp_cell_count; ++k)
-    if (mpp_cell[k] != nullptr && mpp_cell[k]->rdf_id == rdf) return k;
-  return 0;
+  const int cell = mpp_rdf(rdf)->index;
+  if (cell < 1 || cell > mpp_cell_count || mpp_cell[cell] == nullptr) return 0;
+  return mpp_cell[cell]->rdf_id == rdf ? cell : 0;
 }
 
 }  // namespace
@@ -313,9 +314,7 @@ int driver_of_pin(int pin) {
   const mpp_cell_t* c = mpp_cell[pin];
   if (c->mcells > 0) return pin;
   const std::int32_t s = DB_ABS(mpp_signal_of_equation(mpp_rdf(c->rdf_id)->input_eqs[0]));
-  if (!mpp_is_rdf(s)) return 0;
-  const int cell = mpp_rdf(s)->index;
-  return cell > 0 && cell <= mpp_cell_count && mpp_cell[cell]->rdf_id == s ? cell : 0;
+  return mpp_is_rdf(s) ? cell_of_rdf(s) : 0;
 }
 
 std::vector<readback> readbacks_of_chip(int chip) {

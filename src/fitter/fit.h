@@ -74,7 +74,12 @@ bool fit_name_before(const std::string& a, const std::string& b);
 struct fit_signal_share {
   std::string name;
   int amount = 0;
+  std::int32_t first = 0;  // the record of its first cell, where the caller names one
 };
+// Adds `amount` to the share named `name`: a new share at the end, of
+// first record `first`, where no share has that name yet.
+void fit_add_signal_share(std::vector<fit_signal_share>& shares, const std::string& name, int amount,
+                          std::int32_t first = 0);
 // Sorts the shares most first, equal shares by name; "'q' (3), 'r2' (1)
 // and 4 more" for the first of them, `unnamed` counted as more.
 std::string fit_largest_shares_text(std::vector<fit_signal_share>& shares, int unnamed);

@@ -93,6 +93,14 @@ bool fit_name_before(const std::string& a, const std::string& b) {
   return a.size() - i < b.size() - j;
 }
 
+void fit_add_signal_share(std::vector<fit_signal_share>& shares, const std::string& name, int amount,
+                          std::int32_t first) {
+  auto it =
+      std::find_if(shares.begin(), shares.end(), [&](const fit_signal_share& s) { return s.name == name; });
+  if (it == shares.end()) it = shares.insert(shares.end(), fit_signal_share{name, 0, first});
+  it->amount += amount;
+}
+
 std::string fit_largest_shares_text(std::vector<fit_signal_share>& shares, int unnamed) {
   std::stable_sort(shares.begin(), shares.end(), [](const fit_signal_share& a, const fit_signal_share& b) {
     return a.amount != b.amount ? a.amount > b.amount : fit_name_before(a.name, b.name);

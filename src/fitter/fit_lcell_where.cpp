@@ -12,6 +12,7 @@
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
+#include "fitter/fit_readback.h"
 
 mux_maf_device_data* fit_mux_data = nullptr;
 
@@ -516,36 +517,9 @@ std::vector<const fit_cell*> readback_cells(const fit_cell* pin, const fit_cell*
   return cells;
 }
 
-// Read-backs that share a cell (a reader of one pin drives another, or two
-// pins share a reader) share one row: the pins joined so, with their
-// cells.
-struct readback_chain {
-  std::vector<const fit_cell*> pins, cells;
-};
+// A read-back's pin and the cells it keeps in its driver's row.
 using readback_group = std::pair<const fit_cell*, std::vector<const fit_cell*>>;
-
-std::vector<readback_chain> readback_chains(const std::vector<readback_group>& groups) {
-  std::vector<readback_chain> chains;
-  auto holds = [](const std::vector<const fit_cell*>& v, const fit_cell* x) {
-    return std::find(v.begin(), v.end(), x) != v.end();
-  };
-  for (const auto& [pin, cells] : groups) {
-    readback_chain joined{{pin}, cells};
-    for (auto at = chains.begin(); at != chains.end();) {
-      if (std::none_of(at->cells.begin(), at->cells.end(),
-                       [&](const fit_cell* x) { return holds(joined.cells, x); })) {
-        ++at;
-        continue;
-      }
-      joined.pins.insert(joined.pins.end(), at->pins.begin(), at->pins.end());
-      for (const fit_cell* x : at->cells)
-        if (!holds(joined.cells, x)) joined.cells.push_back(x);
-      at = chains.erase(at);
-    }
-    chains.push_back(std::move(joined));
-  }
-  return chains;
-}
+using readback_chain = fit_readback_chain<const fit_cell*, const fit_cell*>;
 
 }  // namespace
 
@@ -596,10 +570,10 @@ void fit_lcell_basalt_bidir() {
         groups.push_back({*p, readback_cells(*p)});
     fit_cell* relayed = nullptr;
     std::size_t most = 0;
-    for (const readback_chain& chain : readback_chains(groups)) {
+    for (const readback_chain& chain : fit_readback_chains(groups)) {
       if (static_cast<int>(chain.cells.size()) <= row_cells) continue;
       for (const readback_group& g : groups)
-        if (std::find(chain.pins.begin(), chain.pins.end(), g.first) != chain.pins.end() &&
+        if (std::find(chain.members.begin(), chain.members.end(), g.first) != chain.members.end() &&
             g.second.size() > most) {
           most = g.second.size();
           relayed = const_cast<fit_cell*>(g.first);
@@ -644,11 +618,11 @@ std::vector<fit_basalt_readback> fit_basalt_needed_readback_relays() {
     groups.push_back({pin, readback_cells(pin, after ? relay : nullptr)});
     if (after) relayed.push_back(pin);
   }
-  for (const readback_chain& chain : readback_chains(groups)) {
+  for (const readback_chain& chain : fit_readback_chains(groups)) {
     const auto first =
-        std::find_first_of(chain.pins.begin(), chain.pins.end(), relayed.begin(), relayed.end());
-    if (static_cast<int>(chain.cells.size()) > row_cells && first != chain.pins.end()) {
-      std::vector<const fit_cell*> pins = chain.pins;
+        std::find_first_of(chain.members.begin(), chain.members.end(), relayed.begin(), relayed.end());
+    if (static_cast<int>(chain.cells.size()) > row_cells && first != chain.members.end()) {
+      std::vector<const fit_cell*> pins = chain.members;
       std::sort(pins.begin(), pins.end(),
                 [](const fit_cell* a, const fit_cell* b) { return a->rdf_id < b->rdf_id; });
       found.push_back({*first, static_cast<int>(chain.cells.size()), row_cells, pins});

@@ -828,16 +828,11 @@ std::vector<const fit_cell*> inputs_bound_first() {
   return bound;
 }
 
-struct signal_share {
-  std::string name;
-  const fit_cell* first = nullptr;
-  int amount = 0;
-};
-
-// The shares of the cells gathered by design name, in cell order; cells
-// with no design name (none near them either) are counted in `unnamed`.
-std::vector<signal_share> shares_by_signal(int (*amount)(const fit_cell*), int& unnamed) {
-  std::vector<signal_share> shares;
+// The shares of the cells gathered by design name, in cell order, each
+// with its first cell's record; cells with no design name (none near them
+// either) are counted in `unnamed`.
+std::vector<fit_signal_share> shares_by_signal(int (*amount)(const fit_cell*), int& unnamed) {
+  std::vector<fit_signal_share> shares;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const int a = amount(*p);
     if (a <= 0) continue;
@@ -846,9 +841,7 @@ std::vector<signal_share> shares_by_signal(int (*amount)(const fit_cell*), int& 
       ++unnamed;
       continue;
     }
-    auto it = std::find_if(shares.begin(), shares.end(), [&](const signal_share& s) { return s.name == n; });
-    if (it == shares.end()) it = shares.insert(shares.end(), signal_share{n, *p, 0});
-    it->amount += a;
+    fit_add_signal_share(shares, n, a, (*p)->rdf_id);
   }
   return shares;
 }
@@ -874,15 +867,9 @@ void fit_tell_inputs_beyond_dedicated(int beyond, const char* cost) {
 
 void fit_tell_largest_signals(const char* resource, int (*amount)(const fit_cell*)) {
   int unnamed = 0;
-  const std::vector<signal_share> shares = shares_by_signal(amount, unnamed);
+  std::vector<fit_signal_share> shares = shares_by_signal(amount, unnamed);
   if (shares.empty()) return;
-  std::vector<fit_signal_share> named;
-  for (const signal_share& s : shares) named.push_back({s.name, s.amount});
-  const std::string text = fit_largest_shares_text(named, unnamed);
-  for (std::size_t k = 0; k < named.size() && k < kCellsLocated; ++k) {
-    const auto first = std::find_if(shares.begin(), shares.end(),
-                                    [&](const signal_share& s) { return s.name == named[k].name; });
-    fit_locate(first->first->rdf_id);
-  }
+  const std::string text = fit_largest_shares_text(shares, unnamed);
+  for (std::size_t k = 0; k < shares.size() && k < kCellsLocated; ++k) fit_locate(shares[k].first);
   fit_msg(FIT_M_LARGEST_SIGNALS, resource, text.c_str());
 }

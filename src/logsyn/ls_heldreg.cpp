@@ -19,27 +19,11 @@ namespace {
 
 int type_of(std::int32_t r) { return ls_record_type(r); }
 
-bool valid_record(std::int32_t r) { return r >= DB_FIRST_ID && db_is_valid_record(r); }
-
 // A source as stored, constants in the database's own ids.
-std::int32_t stored_source(std::int32_t r, int k) {
-  const std::int32_t s = ls_source(r, k);
-  if (s == 9) return DB_GND_ID;
-  if (s == -9) return DB_VCC_ID;
-  return s;
-}
+std::int32_t stored_source(std::int32_t r, int k) { return ls_stored_source(r, k); }
 
 // The signal a source names through wires and NOT gates, signed.
-std::int32_t through_wires(std::int32_t s) {
-  for (int steps = 0; steps < 64; ++steps) {
-    const std::int32_t r = DB_ABS(s);
-    if (!valid_record(r) || (type_of(r) != DBRT_WIRE && type_of(r) != DBRT_NOT)) return s;
-    const std::int32_t next = stored_source(r, 0);
-    if (next == 0) return 0;
-    s = (s < 0) != (type_of(r) == DBRT_NOT) ? -next : next;
-  }
-  return 0;
-}
+std::int32_t through_wires(std::int32_t s) { return ls_through_wires(s); }
 
 // Whether data `s` is GND (through wires and NOT gates).
 bool loads_gnd(std::int32_t s) { return through_wires(s) == DB_GND_ID; }

@@ -35,6 +35,13 @@ inline std::int32_t& ls_pterm_owner_prim(std::int32_t id) { return ls_dbpt(id)->
 int ls_record_type(std::int32_t id);
 // Source slot k of a primitive.
 inline std::int32_t& ls_source(std::int32_t id, int k) { return *db_source(db_ptr(id), k); }
+// Source slot k of a primitive as stored, its constants (9 and -9) as the
+// database's GND and VCC (ls_xorcancel.cpp).
+std::int32_t ls_stored_source(std::int32_t id, int k);
+// The signal a source names through wires and NOT gates, signed (negative:
+// inverted), stopping at a gate `passes` refuses (none where null); 0
+// where the chain loops or ends unconnected (ls_xorcancel.cpp).
+std::int32_t ls_through_wires(std::int32_t s, bool (*passes)(std::int32_t) = nullptr);
 
 // The slot table entry `value` of slot `slot` of the device (0 when the
 // device has no such slot).

@@ -48,14 +48,6 @@ bool is_pass_through(std::int32_t r) {
   return valid_gate(r) && (type_of(r) == DBRT_NOT || type_of(r) == DBRT_WIRE);
 }
 
-// A source as stored, constants in the database's own ids.
-std::int32_t stored_source(std::int32_t r, int k) {
-  const std::int32_t s = ls_source(r, k);
-  if (s == 9) return DB_GND_ID;
-  if (s == -9) return DB_VCC_ID;
-  return s;
-}
-
 // Whether a gate of the design may be changed or read through: not placed
 // by the designer, made by no synthesis step, reading no state.
 bool changeable(std::int32_t r) {
@@ -63,19 +55,9 @@ bool changeable(std::int32_t r) {
   return !db_assigned_a_place(r);
 }
 
-// The signal a source names through NOT gates and wires, signed (negative:
-// inverted), or 0 where the chain loops or ends unconnected.
-std::int32_t resolved(std::int32_t s) {
-  for (int steps = 0; steps < 64; ++steps) {
-    const std::int32_t r = DB_ABS(s);
-    if (!is_pass_through(r) || !changeable(r)) return s;
-    const std::int32_t next = stored_source(r, 0);
-    if (next == 0) return 0;
-    const bool invert = (s < 0) != (type_of(r) == DBRT_NOT);
-    s = invert ? -next : next;
-  }
-  return 0;
-}
+// The signal a source names through the NOT gates and wires that may be
+// read through.
+std::int32_t resolved(std::int32_t s) { return ls_through_wires(s, changeable); }
 
 // The operands named an odd number of times, and whether the inversions
 // are odd.
@@ -167,7 +149,7 @@ class Cancel {
       }
       const int n = type == DBRT_STATE ? 0 : ls_max_sources(type);
       for (int k = 0; k < n; ++k) {
-        const std::int32_t s = DB_ABS(resolved(stored_source(id, k)));
+        const std::int32_t s = DB_ABS(resolved(ls_stored_source(id, k)));
         if (s < DB_FIRST_ID) continue;
         ++readers_[s];
         reader_[s] = id;
@@ -211,7 +193,7 @@ class Cancel {
       // The second source is pushed first, so that the operands are met
       // (and the parities read through are tried) in the order written.
       for (int k = 1; k >= 0 && t.ok; --k) {
-        const std::int32_t src = resolved(stored_source(r, k));
+        const std::int32_t src = resolved(ls_stored_source(r, k));
         if (src == DB_VCC_ID) t.left.inverted = !t.left.inverted;
         if (src == DB_VCC_ID || src == DB_GND_ID) continue;
         if (DB_ABS(src) < DB_FIRST_ID) t.ok = false;
@@ -340,4 +322,22 @@ int ls_cancel_xor_operands() {
   const int trees = cancel.run(cancel_allowed);
   ls_xor_cancel_trees_possible = trees;
   return cancel_allowed ? trees : 0;
+}
+
+std::int32_t ls_stored_source(std::int32_t id, int k) {
+  const std::int32_t s = ls_source(id, k);
+  if (s == 9) return DB_GND_ID;
+  if (s == -9) return DB_VCC_ID;
+  return s;
+}
+
+std::int32_t ls_through_wires(std::int32_t s, bool (*passes)(std::int32_t)) {
+  for (int steps = 0; steps < 64; ++steps) {
+    const std::int32_t r = DB_ABS(s);
+    if (!is_pass_through(r) || (passes != nullptr && !passes(r))) return s;
+    const std::int32_t next = ls_stored_source(r, 0);
+    if (next == 0) return 0;
+    s = (s < 0) != (type_of(r) == DBRT_NOT) ? -next : next;
+  }
+  return 0;
 }

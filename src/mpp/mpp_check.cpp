@@ -174,10 +174,7 @@ std::string mpp_largest_signals(int chip) {
       ++unnamed;
       continue;
     }
-    auto it =
-        std::find_if(shares.begin(), shares.end(), [&](const fit_signal_share& s) { return s.name == name; });
-    if (it == shares.end()) it = shares.insert(shares.end(), fit_signal_share{name, 0});
-    it->amount += mpp_cell[cell]->mcells;
+    fit_add_signal_share(shares, name, mpp_cell[cell]->mcells);
   }
   if (shares.empty()) return "";
   return fit_largest_shares_text(shares, unnamed);

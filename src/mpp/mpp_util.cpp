@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fitter/fit_readback.h"
 #include "genlib/ge_string.h"
 #include "mpp/mpp_internal.h"
 
@@ -265,11 +266,12 @@ bool on_global_enable_pin(const mpp_cell_t* c, int chip) {
   return false;
 }
 
-// The cell of an RDF, 0 where none has it.
+// The cell whose main record is the RDF, 0 where none has it: the
+// record's index names its cell (kept current for input pins too).
 int cell_of_rdf(std::int32_t rdf) {
-  for (int k = 1; k <= mpp_cell_count; ++k)
-    if (mpp_cell[k] != nullptr && mpp_cell[k]->rdf_id == rdf) return k;
-  return 0;
+  const int cell = mpp_rdf(rdf)->index;
+  if (cell < 1 || cell > mpp_cell_count || mpp_cell[cell] == nullptr) return 0;
+  return mpp_cell[cell]->rdf_id == rdf ? cell : 0;
 }
 
 }  // namespace
@@ -312,9 +314,7 @@ int driver_of_pin(int pin) {
   const mpp_cell_t* c = mpp_cell[pin];
   if (c->mcells > 0) return pin;
   const std::int32_t s = DB_ABS(mpp_signal_of_equation(mpp_rdf(c->rdf_id)->input_eqs[0]));
-  if (!mpp_is_rdf(s)) return 0;
-  const int cell = mpp_rdf(s)->index;
-  return cell > 0 && cell <= mpp_cell_count && mpp_cell[cell]->rdf_id == s ? cell : 0;
+  return mpp_is_rdf(s) ? cell_of_rdf(s) : 0;
 }
 
 std::vector<readback> readbacks_of_chip(int chip) {
@@ -338,41 +338,12 @@ std::vector<readback> readbacks_of_chip(int chip) {
   return found;
 }
 
-bool shares_cell(const std::vector<int>& a, const std::vector<int>& b) {
-  return std::any_of(a.begin(), a.end(), [&](int x) { return std::find(b.begin(), b.end(), x) != b.end(); });
-}
-
-// Read-backs that share a cell keep their cells in one row: the chains of
-// them, each the indexes of its read-backs and the cells they hold.
-struct readback_chain {
-  std::vector<std::size_t> members;
-  std::vector<int> cells;
-};
-
-std::vector<readback_chain> chains_of(const std::vector<readback>& readbacks) {
-  std::vector<readback_chain> chains;
-  for (std::size_t i = 0; i < readbacks.size(); ++i) {
-    readback_chain joined{{i}, readbacks[i]};
-    for (auto at = chains.begin(); at != chains.end();) {
-      if (!shares_cell(at->cells, joined.cells)) {
-        ++at;
-        continue;
-      }
-      joined.members.insert(joined.members.end(), at->members.begin(), at->members.end());
-      for (int x : at->cells)
-        if (std::find(joined.cells.begin(), joined.cells.end(), x) == joined.cells.end())
-          joined.cells.push_back(x);
-      at = chains.erase(at);
-    }
-    chains.push_back(std::move(joined));
-  }
-  return chains;
-}
-
 // The read-back of most cells in the first chain that holds more cells
 // than a row; readbacks.size() where every chain fits a row.
 std::size_t readback_over_row(const std::vector<readback>& readbacks, std::size_t row_cells) {
-  for (const readback_chain& chain : chains_of(readbacks)) {
+  std::vector<std::pair<std::size_t, readback>> groups;
+  for (std::size_t i = 0; i < readbacks.size(); ++i) groups.emplace_back(i, readbacks[i]);
+  for (const auto& chain : fit_readback_chains(groups)) {
     if (chain.cells.size() <= row_cells) continue;
     return *std::max_element(chain.members.begin(), chain.members.end(), [&](std::size_t a, std::size_t b) {
       return readbacks[a].size() < readbacks[b].size();

@@ -265,6 +265,13 @@ bool vec_convert_time(std::string_view text, const std::string& unit, sca_time* 
 // The steps of 0.1 ns in one of a unit of seconds (s, ms, us or ns in any
 // letter case) as a power of ten; -1 for any other unit.
 int vec_unit_zeros(const std::string& unit);
+// Whether the time text parser takes a time of `digits` digits alone in a
+// unit of `zeros` (vec_unit_zeros, not -1) whose name is unit_size long:
+// its limits are the text with its unit, and fifteen digits of steps.
+constexpr bool vec_digits_in_limits(std::size_t digits, int zeros, std::size_t unit_size) {
+  return digits + unit_size <= static_cast<std::size_t>(VEC_MAX_TIME_TEXT) &&
+         digits + static_cast<std::size_t>(zeros) <= 15;
+}
 // A time that is digits alone in a unit of `zeros` (vec_unit_zeros, not -1)
 // whose name is unit_size long (every pattern row of a vector file written
 // by a program): its steps of 0.1 ns worked out here, as the time text
@@ -277,10 +284,8 @@ int vec_unit_zeros(const std::string& unit);
 // it), or false in *ok beyond the parser's limits.
 inline void vec_digits_steps(std::uint64_t value, std::size_t digits, int zeros, std::size_t unit_size,
                              sca_time* time, bool* ok) {
-  // The parser's limits: the text with its unit, and fifteen digits of steps.
   constexpr std::uint64_t kMax48 = (std::uint64_t{1} << 48) - 1;
-  if (digits + unit_size > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) ||
-      digits + static_cast<std::size_t>(zeros) > 15) {
+  if (!vec_digits_in_limits(digits, zeros, unit_size)) {
     *ok = false;
     return;
   }

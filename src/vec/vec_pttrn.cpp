@@ -683,14 +683,12 @@ bool plain_row_time(const pattern_state& st, const pattern_word& word, std::uint
 }
 
 // The limits of vec_digits_steps for a pattern's unit, found once: the
-// text with its unit, and fifteen digits of steps.
+// most digits the parser takes, and the steps of one unit.
 void set_plain_time_limits(pattern_state& st, const vec_environment& env) {
   if (st.unit_zeros < 0) return;
-  const auto zeros = static_cast<std::size_t>(st.unit_zeros);
-  const std::size_t text = static_cast<std::size_t>(VEC_MAX_TIME_TEXT);
-  st.plain_time_digits =
-      std::min(text > env.unit.size() ? text - env.unit.size() : 0, zeros < 15 ? 15 - zeros : 0);
-  for (std::size_t z = 0; z < zeros; ++z) st.plain_time_scale *= 10;
+  while (vec_digits_in_limits(st.plain_time_digits + 1, st.unit_zeros, env.unit.size()))
+    ++st.plain_time_digits;
+  for (int z = 0; z < st.unit_zeros; ++z) st.plain_time_scale *= 10;
 }
 
 // Whether a word is the column's last one, as same_text finds, with a word

@@ -150,6 +150,30 @@ TEST_F(MppRewrite, AutomaticPinNamesStartAgainWithEachRewrite) {
   EXPECT_EQ(std::string(R(cell_record("r"))->auto_pin_name), first);
 }
 
+// The partitioner finds an input pin's cell by the index of the pin's
+// record: it names the cell after the partition and its rewrite (which
+// makes the records of r that chips b and c read), after the restore for a
+// new partition, and after that partition.
+TEST_F(MppRewrite, EachInputPinsRecordNamesItsCellAfterEachPartition) {
+  auto check = [this](const char* when) {
+    int inputs = 0;
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      const mpp_cell_t* c = mpp_cell[k];
+      if (!(c->rdf_bits & RDFINP) || (c->rdf_bits & RDFOUT)) continue;
+      ++inputs;
+      EXPECT_EQ(R(c->rdf_id)->index, k) << mpp_cell_name(k) << " " << when;
+    }
+    EXPECT_EQ(inputs, 4) << when;
+  };
+  ASSERT_EQ(mpp(), 1);
+  check("after the first partition");
+  mpp_restore_database(mpp_last_db_record_id);
+  check("after the restore");
+  mpp_next_chip_to_fit = 0;
+  ASSERT_EQ(mpp_repartition(), 1);
+  check("after the second partition");
+}
+
 // An equation of more product terms than a fixed list would hold is
 // rewritten whole: every term reads chip b's record of r.
 TEST_F(MppRewrite, AnEquationOfManyProductTermsIsRewrittenWhole) {

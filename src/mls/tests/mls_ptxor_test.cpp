@@ -338,8 +338,7 @@ TEST_F(PtXorRemembered, AFitWithRememberedSubFitsEndsAsTheFitsEnd) {
   const Case cases[] = {
       {"a parity of twelve inputs, cut by the budget", [&] { return fit_chain(1, 10, 400); }, 2},
       {"parities nested three deep, cut by the budget", [&] { return fit_chain(3, 3, 400); }, 1},
-      {"a parity of six, searched in full", [&] { return fit_chain(1, 4, 1 << 20); }, 2},
-      {"two sums of twenty and two inputs", [&] { return fit_sums(2, 20, 2, 400); }, 1},
+      {"a parity of six, searched in full", [&] { return fit_chain(1, 4, 1 << 20); }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -78,11 +78,12 @@ void collect_cone(mls_node* root, std::vector<mls_node*>& cone) {
   }
 }
 
-void add_node(Key& k, const mls_node* n) { k.push_back(reinterpret_cast<std::intptr_t>(n)); }
+// A node, record or resource row by its address, stable while a root is fitted.
+void add_address(Key& k, const void* p) { k.push_back(reinterpret_cast<std::intptr_t>(p)); }
 
 void add_terms(Key& k, const mls_term* terms, int count) {
   for (int i = 0; i < count; ++i) {
-    add_node(k, terms[i].node);
+    add_address(k, terms[i].node);
     k.push_back(terms[i].term_flags & MLS_TF_INVERT);
   }
 }
@@ -97,11 +98,11 @@ void add_group(Key& k, const mls_node* n) {
                                  n->work_count2, n->work_count3,   n->pos_count,     n->neg_count,
                                  n->fit_flags,   n->support_count, n->module_fanout, n->new_term.term_flags};
   k.insert(k.end(), std::begin(fields), std::end(fields));
-  add_node(k, n->new_term.node);
-  add_node(k, n->buffer_node);
-  add_node(k, n->carry_in);
-  add_node(k, n->carry_out);
-  add_node(k, reinterpret_cast<const mls_node*>(n->fit_record));
+  add_address(k, n->new_term.node);
+  add_address(k, n->buffer_node);
+  add_address(k, n->carry_in);
+  add_address(k, n->carry_out);
+  add_address(k, n->fit_record);
   std::int64_t word = 0;
   const auto* bytes = reinterpret_cast<const unsigned char*>(&n->options);
   for (std::size_t i = 0; i < sizeof(n->options); ++i) {
@@ -159,7 +160,7 @@ void add_cone(Key& k, const std::vector<mls_node*>& cone) {
   for (const mls_node* n : cone) {
     k.push_back(n->flags);
     k.push_back((std::int64_t{n->fanout} << 32) | static_cast<std::uint32_t>(n->spt_fanout));
-    add_node(k, reinterpret_cast<const mls_node*>(n->fit_record));
+    add_address(k, n->fit_record);
   }
 }
 
@@ -213,7 +214,7 @@ bool mls_fit_memo_recall(mls_node* node, int required, const mls_fit_resource* r
   Key& k = call->key;
   add_group(k, node);
   k.push_back(required);
-  add_node(k, reinterpret_cast<const mls_node*>(r));
+  add_address(k, r);
   k.push_back(limit);
   k.push_back(*bound);
   add_resource(k, resource);
@@ -269,8 +270,8 @@ void mls_fit_memo_note(mls_fit_memo_call* call, const mls_node* node, const mls_
   o.node_flags = node->flags;
   o.cone_flags.reserve(m.cone.size());
   for (const mls_node* n : m.cone) o.cone_flags.push_back(n->flags);
-  if (m.words + k.size() > kStoreWordLimit) m.clear();
-  m.words += k.size() + o.cone_flags.size();
-  m.misses.emplace(std::move(k), std::move(o));
+  const std::size_t words = k.size() + o.cone_flags.size();
+  if (m.words + words > kStoreWordLimit) m.clear();
+  if (m.misses.emplace(std::move(k), std::move(o)).second) m.words += words;
   k.clear();
 }

@@ -499,6 +499,33 @@ extern std::int64_t mls_xor_split_steps;
 extern std::int64_t mls_xor_split_peak;
 std::int64_t mls_xor_split_begin();
 void mls_xor_split_end(std::int64_t outer);
+// Sub-fits that found nothing, remembered while one root is fitted
+// (mls_fitmemo.cpp).  Begin and end bracket a root's fit: the memory
+// reads the root's cone, and a root fitted inside another's fit turns it
+// off until the outer fit ends.  Recall looks a sub-fit of a work group up
+// by what it reads: true when an equal one found nothing, the run then
+// moved on as that fit moved it (the bound, the node serial number and
+// rank, the split steps and the cone's marks); otherwise the call keeps
+// what note needs to remember the fit once it is done.  On: sub-fits are
+// remembered (off: each is run; the tests compare the two).  The count of
+// sub-fits recalled.
+struct mls_fit_memo_call {
+  std::vector<std::int64_t> key;  // empty: nothing to note
+  std::size_t cone_at = 0;        // where the cone's words start in the key
+  std::uint32_t era = 0;
+  std::int32_t made = 0, rank = 0;
+  std::int64_t steps = 0, peak = 0;
+  long allocs = 0;
+};
+void mls_fit_memo_begin(mls_node* root);
+void mls_fit_memo_end();
+bool mls_fit_memo_recall(mls_node* node, int required, const mls_fit_resource* r, int limit,
+                         const mls_mcell_resource* resource, std::int32_t* bound,
+                         const mls_fit_record* parent, mls_fit_memo_call* call);
+void mls_fit_memo_note(mls_fit_memo_call* call, const mls_node* node, const mls_fit_record* fit,
+                       std::int32_t bound);
+extern bool mls_fit_remembers;
+extern std::int64_t mls_fit_recalled;
 int mls_do_xor_fbk(const mls_term* terms, const mls_node* reg, mls_term* out);
 mls_fit_record* mls_fit_xor_with_fbk(mls_node* node, int required, const mls_term* fbk, const mls_fit_resource* r,
                                      std::int32_t* bound, int limit, mls_mcell_resource* resource);

@@ -99,7 +99,9 @@ mls_fit_record* fit_root_attempt(mls_node* node, int limit, mls_mcell_resource* 
 // One fit of a root, with a split budget of its own.
 mls_fit_record* fit_root_once(mls_node* node, int limit, mls_mcell_resource* resource) {
   const std::int64_t outer = mls_xor_split_begin();
+  mls_fit_memo_begin(node);
   mls_fit_record* fit = fit_root_attempt(node, limit, resource);
+  mls_fit_memo_end();
   mls_xor_split_end(outer);
   return fit;
 }
@@ -203,8 +205,11 @@ void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
   store_fit(node, fit);
 }
 
-mls_fit_record* mls_fit_sub_root(mls_node* node, int required, const mls_fit_resource* r, int limit,
-                                 mls_mcell_resource* resource, std::int32_t* bound, const mls_fit_record* parent) {
+namespace {
+
+mls_fit_record* fit_sub_root_now(mls_node* node, int required, const mls_fit_resource* r, int limit,
+                                 mls_mcell_resource* resource, std::int32_t* bound,
+                                 const mls_fit_record* parent) {
   mls_fit_record* fit = nullptr;
   // Below one macrocell nothing fits; a single fanin is then not tried.
   if (node->term_count == 1 && *bound >= mls_epld_base_metric) {
@@ -215,6 +220,18 @@ mls_fit_record* mls_fit_sub_root(mls_node* node, int required, const mls_fit_res
   if (node->op == MLS_OP_AND || node->op == MLS_OP_OR) return mls_fit_node_into_sop(node, required, r, bound, limit, resource, parent);
   if (node->op == MLS_OP_XOR) return mls_fit_xor_node(node, required, r, bound, limit, resource, 0, parent);
   mls_internal_error(kUnit, __LINE__);
+}
+
+}  // namespace
+
+mls_fit_record* mls_fit_sub_root(mls_node* node, int required, const mls_fit_resource* r, int limit,
+                                 mls_mcell_resource* resource, std::int32_t* bound,
+                                 const mls_fit_record* parent) {
+  mls_fit_memo_call call;
+  if (mls_fit_memo_recall(node, required, r, limit, resource, bound, parent, &call)) return nullptr;
+  mls_fit_record* fit = fit_sub_root_now(node, required, r, limit, resource, bound, parent);
+  mls_fit_memo_note(&call, node, fit, *bound);
+  return fit;
 }
 
 mls_fit_record* mls_get_a_fit_from_trivial_fanin(mls_node* node, int limit, mls_mcell_resource* resource) {

@@ -323,6 +323,46 @@ TEST_F(PtXorRemembered, AFitWithRememberedCoversAndMinimisationsEndsAsTheSearche
   }
 }
 
+// Sub-fits that found nothing, remembered while a root is fitted: the split
+// search fits each small group of a wide parity thousands of times with
+// the same arguments.  Remembered, a fit must leave the run exactly as the
+// fits leave it (the same nodes, serial numbers, ranks and split steps, so
+// that a search cut by the budget is cut at the same place) at a fraction
+// of the work.
+TEST_F(PtXorRemembered, AFitWithRememberedSubFitsEndsAsTheFitsEnd) {
+  struct Case {
+    const char* name;
+    std::function<Result()> run;
+    int least_saving;  // the fits' work over the remembered fit's, at least
+  };
+  const Case cases[] = {
+      {"a parity of twelve inputs, cut by the budget", [&] { return fit_chain(1, 10, 400); }, 2},
+      {"parities nested three deep, cut by the budget", [&] { return fit_chain(3, 3, 400); }, 1},
+      {"a parity of six, searched in full", [&] { return fit_chain(1, 4, 1 << 20); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fit_remembering = [&](bool remember) {
+      mls_fit_remembers = remember;
+      const std::int64_t recalled = mls_fit_recalled;
+      Outcome o = fit_with(c.run, true);
+      o.recalled = mls_fit_recalled - recalled;
+      mls_fit_remembers = true;
+      return o;
+    };
+    const Outcome fitted = fit_remembering(false);
+    const Outcome kept = fit_remembering(true);
+    EXPECT_EQ(fitted.result.errors, 0);
+    EXPECT_EQ(kept.result.errors, fitted.result.errors);
+    EXPECT_EQ(kept.result.peak, fitted.result.peak);
+    EXPECT_EQ(kept.network, fitted.network);
+    EXPECT_EQ(fitted.recalled, 0);
+    EXPECT_GT(kept.recalled, 0);
+    EXPECT_GE(fitted.beats, c.least_saving * kept.beats)
+        << fitted.beats << " beats fitting, " << kept.beats << " kept";
+  }
+}
+
 // The flattening itself: a cone flattened again gives what its walk gave
 // and moves the counters as far, for a list and for a cone past the limit;
 // a cone that reads differently since (a term changed, a node now a stop)

@@ -70,3 +70,5 @@ int ls_take_kept_xor_expansion(const ls_xor_expansion_key& key);
 // Keeps what the expansion with this key just did (built or gave up) and
 // the stack it left, for the rest of the compile request.
 void ls_keep_xor_expansion(ls_xor_expansion_key&& key, bool built);
+// Drops every kept expansion (at the end of a compile request).
+void ls_forget_kept_xor_expansions();

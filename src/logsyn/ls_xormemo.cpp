@@ -50,11 +50,6 @@ constexpr std::size_t kMostKeptWords = std::size_t{1} << 22;
 std::unordered_map<Words, Expansion, WordsHash> kept;
 std::size_t kept_words = 0;
 
-void forget_kept() {
-  kept.clear();
-  kept_words = 0;
-}
-
 void append_expr(Words& w, const ls_expr* e) {
   w.push_back(e->count);
   for (const ls_pterm* t = e->first; t != nullptr; t = t->next) {
@@ -90,6 +85,11 @@ int top_slot_touched() {
 
 }  // namespace
 
+void ls_forget_kept_xor_expansions() {
+  kept.clear();
+  kept_words = 0;
+}
+
 ls_xor_expansion_key ls_xor_expansion_key_now(int code) {
   ls_xor_expansion_key key;
   key.words = {code, ls_eq->pt_limit, ls_eq->arg_depth};
@@ -116,7 +116,7 @@ int ls_take_kept_xor_expansion(const ls_xor_expansion_key& key) {
 
 void ls_keep_xor_expansion(ls_xor_expansion_key&& key, bool built) {
   static bool registered = false;
-  if (!registered) cmp_at_compile_end(forget_kept);
+  if (!registered) cmp_at_compile_end(ls_forget_kept_xor_expansions);
   registered = true;
   // The operators leave the result one slot below the right operand's; a
   // full stack (which they report) or a stack left lower is not kept.
@@ -127,7 +127,7 @@ void ls_keep_xor_expansion(ls_xor_expansion_key&& key, bool built) {
   for (int slot = key.depth - 1; slot <= top_slot_touched(); ++slot)
     append_expr(x.slots, &ls_eq->arg_stack[slot]);
   const std::size_t words = key.words.size() + x.slots.size();
-  if (kept_words + words > kMostKeptWords) forget_kept();
+  if (kept_words + words > kMostKeptWords) ls_forget_kept_xor_expansions();
   kept_words += words;
   kept.emplace(std::move(key.words), std::move(x));
 }

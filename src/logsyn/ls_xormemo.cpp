@@ -4,10 +4,12 @@
 // cut and as built, the weighed whole compiles), and the expansion of a
 // wide parity, a product of complemented sums multiplied out term by term,
 // takes most of their synthesis.  The expansion is a function of the two
-// operand expressions as factor numbers alone (with the term limit and the
-// stack depth it runs at), so an expansion taken back is the one the
-// operators would build: the same terms in the same order, and the same
-// stack slots above the result.
+// operand expressions as factor numbers, the term limit and the stack
+// depth it runs at, and of which of the factors are states of one state
+// machine (two states of a machine are never both active, which the terms
+// take into account), so an expansion taken back is the one the operators
+// would build: the same terms in the same order, and the same stack slots
+// above the result.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,14 +52,36 @@ constexpr std::size_t kMostKeptWords = std::size_t{1} << 22;
 std::unordered_map<Words, Expansion, WordsHash> kept;
 std::size_t kept_words = 0;
 
+// The words of a term's factors kept: its factors and the word after them
+// (the 0 that ends them) where the term has room for it.
+int kept_factor_words(const ls_pterm* t) { return t->count < t->capacity ? t->count + 1 : t->count; }
+
 void append_expr(Words& w, const ls_expr* e) {
   w.push_back(e->count);
   for (const ls_pterm* t = e->first; t != nullptr; t = t->next) {
     w.push_back(t->count);
     w.push_back(t->npos);
     w.push_back(t->capacity);
-    w.insert(w.end(), t->factors(), t->factors() + t->count);
+    w.insert(w.end(), t->factors(), t->factors() + kept_factor_words(t));
   }
+}
+
+// The state machine of the factor, 0 where it is none or no factor of the
+// equation's table (a constant, an expander).
+int machine_of(std::int32_t factor) {
+  const int m = factor < 0 ? -factor : factor;
+  if (m >= ls_eq->nfactors || ls_eq->factor_id[m] == 0) return 0;
+  return ls_eq->factor_machine[m];
+}
+
+// Each factor of e that is a state of a machine, with its machine.
+void append_machines(Words& w, const ls_expr* e) {
+  for (const ls_pterm* t = e->first; t != nullptr; t = t->next)
+    for (int k = 0; k < t->count; ++k)
+      if (const int machine = machine_of(t->factors()[k]); machine != 0) {
+        w.push_back(t->factors()[k]);
+        w.push_back(machine);
+      }
 }
 
 // Fills the empty expression e from the words at w; the words after it, or
@@ -70,9 +94,10 @@ const std::int32_t* fill_expr(ls_expr* e, const std::int32_t* w) {
     if (t == nullptr) return nullptr;
     t->count = factors;
     t->npos = w[1];
-    for (int f = 0; f < factors; ++f) t->factors()[f] = w[3 + f];
+    const int words = kept_factor_words(t);
+    for (int f = 0; f < words; ++f) t->factors()[f] = w[3 + f];
     ls_append_pt(e, t);
-    w += 3 + factors;
+    w += 3 + words;
   }
   return w;
 }
@@ -95,6 +120,8 @@ ls_xor_expansion_key ls_xor_expansion_key_now(int code) {
   key.words = {code, ls_eq->pt_limit, ls_eq->arg_depth};
   append_expr(key.words, ls_get_arg_stack(1));
   append_expr(key.words, ls_get_arg_stack(0));
+  append_machines(key.words, ls_get_arg_stack(1));
+  append_machines(key.words, ls_get_arg_stack(0));
   key.depth = ls_eq->arg_depth;
   ls_arg_high_water = ls_eq->arg_depth;
   return key;

@@ -265,6 +265,24 @@ TEST_F(Ops, AKeptXorExpansionLeavesTheStackTheOperatorsLeft) {
   EXPECT_EQ(xor_on_stack(cases[2].left, cases[2].right, XOR, 2).result, 0);
 }
 
+TEST_F(Ops, AKeptXorExpansionIsNotTakenBackWhereItsFactorsBecomeStatesOfAMachine) {
+  // Two states of one machine are never both active: a AND NOT b is a.
+  auto as_states = [&] {
+    for (const std::int32_t id : {a, b}) ls_eq->factor_machine[ls_db_2_pt(id)] = 1;
+  };
+  ls_forget_kept_xor_expansions();
+  fresh_equation();
+  as_states();
+  const StackAfter states = xor_on_stack({{a}}, {{b}}, XOR, 64);
+  ls_forget_kept_xor_expansions();
+  fresh_equation();
+  const StackAfter plain = xor_on_stack({{a}}, {{b}}, XOR, 64);
+  ASSERT_NE(plain, states);
+  fresh_equation();
+  as_states();
+  EXPECT_EQ(xor_on_stack({{a}}, {{b}}, XOR, 64), states);
+}
+
 TEST_F(Ops, AnOrBeyondTheLimitFails) {
   ls_eq->pt_limit = 2;
   push_sop({{a}});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -57,3 +58,24 @@ void ls_index_equation(std::int32_t equation);
 // The filed PTERM other than `pterm` with the same factors, or 0.
 std::int32_t ls_find_identical_pterm(std::int32_t pterm);
 void ls_clear_hash_indexes();
+
+// --- Expansions of XOR operators kept (ls_xormemo.cpp) ------------------------------------------
+
+// The deepest slot pushed since the last key was taken (ls_push_arg).
+extern int ls_arg_high_water;
+// What an expansion is kept by: the operator, the term limit, the stack
+// depth and the two operand expressions on top of the stack.
+struct ls_xor_expansion_key {
+  std::vector<std::int32_t> words;
+  int depth = 0;
+};
+ls_xor_expansion_key ls_xor_expansion_key_now(int code);
+// Puts back the stack an expansion with this key left: 1 where it was
+// built, -1 where it gave up (or a term could not be made), 0 where none is
+// kept.
+int ls_take_kept_xor_expansion(const ls_xor_expansion_key& key);
+// Keeps what the expansion with this key just did (built or gave up) and
+// the stack it left, for the rest of the compile request.
+void ls_keep_xor_expansion(ls_xor_expansion_key&& key, bool built);
+// Drops every kept expansion (at the end of a compile request).
+void ls_forget_kept_xor_expansions();

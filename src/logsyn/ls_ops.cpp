@@ -472,11 +472,11 @@ int ls_simple_xor_xnor(int code, int* done) {
   return 1;
 }
 
-int ls_do_xor_xnor(int code, int fit) {
-  if (fit) offer_xor_operands(code);
-  int done = 0;
-  int simple = ls_simple_xor_xnor(code, &done);
-  if (done) return simple;
+namespace {
+
+// The two top expressions become their XOR (or XNOR) as a sum of products
+// in the lower one's slot; false where it could not be built.
+bool expand_xor_xnor(int code) {
   ls_expr* l = ls_get_arg_stack(1);
   ls_expr* r = ls_get_arg_stack(0);
   bool xor_op = code == LS_TOK_XOR;
@@ -488,11 +488,25 @@ int ls_do_xor_xnor(int code, int fit) {
   ls_expr* d = c != nullptr ? ls_push_arg(r) : nullptr;
   ok = d != nullptr && ls_do_or_op();
   if (ok) ok = xor_op ? ls_do_and_op() != 0 : ls_do_invert_op() && ls_do_or_op();
-  if (!ok) return 0;
+  if (!ok) return false;
   ls_move_expr(l, ls_get_arg_stack(0));
   ls_pop_arg();
   ls_pop_arg();
-  return 1;
+  return true;
+}
+
+}  // namespace
+
+int ls_do_xor_xnor(int code, int fit) {
+  if (fit) offer_xor_operands(code);
+  int done = 0;
+  int simple = ls_simple_xor_xnor(code, &done);
+  if (done) return simple;
+  ls_xor_expansion_key key = ls_xor_expansion_key_now(code);
+  if (const int taken = ls_take_kept_xor_expansion(key); taken != 0) return taken > 0 ? 1 : 0;
+  const bool built = expand_xor_xnor(code);
+  ls_keep_xor_expansion(std::move(key), built);
+  return built ? 1 : 0;
 }
 
 ls_pterm* ls_mult_pterms(const ls_pterm* a, const ls_pterm* b, int* ok) {

@@ -17,6 +17,7 @@ std::int32_t ls_net_err_dbid = 0;
 
 ls_expr* ls_push_arg(ls_expr* expr) {
   int depth = ++ls_eq->arg_depth;
+  if (depth > ls_arg_high_water) ls_arg_high_water = depth;
   if (depth >= LS_STACK_SLOTS) {
     ls_msg(LS_F_STACK_FULL, ls_setup_name(ls_cur_id_2_report));
     return nullptr;

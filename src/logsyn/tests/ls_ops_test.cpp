@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "logsyn/ls_internal.h"
 #include "logsyn/ls_msg_ids.h"
 #include "ls_oracle.h"
 #include "ls_testenv.h"
@@ -210,6 +211,76 @@ TEST_F(Ops, XorAndXnorWithConstants) {
     check_binary(k.left, k.right, [&] { return ls_do_xor_xnor(k.code, 0); },
                  [&](bool x, bool y) { return k.code == XOR ? x != y : x == y; });
   }
+}
+
+// The stack as an expansion left it: the result code, the depth and the
+// terms, in order, of every slot from the result's up to a few above it.
+struct StackAfter {
+  int result = 0;
+  int depth = 0;
+  std::vector<Terms> slots;
+  bool operator==(const StackAfter&) const = default;
+};
+
+StackAfter xor_on_stack(const Terms& left, const Terms& right, int code, int limit) {
+  ls_eq->pt_limit = limit;
+  push_sop(left);
+  push_sop(right);
+  const int base = ls_eq->arg_depth - 1;
+  StackAfter after;
+  after.result = ls_do_xor_xnor(code, 0);
+  after.depth = ls_eq->arg_depth;
+  for (int slot = base; slot <= base + 6; ++slot) after.slots.push_back(terms_of(&ls_eq->arg_stack[slot]));
+  return after;
+}
+
+TEST_F(Ops, AKeptXorExpansionLeavesTheStackTheOperatorsLeft) {
+  struct Case {
+    const char* what;
+    Terms left, right;
+    int code, limit;
+    int result;
+  };
+  const Case cases[] = {
+      {"a XOR b", {{a}}, {{b}}, XOR, 64, 1},
+      {"(a b + c) XNOR (b + -d)", {{a, b}, {c}}, {{b}, {-d}}, -XOR, 64, 1},
+      {"(a + b + c) XOR (b -c + d)", {{a}, {b}, {c}}, {{b, -c}, {d}}, XOR, 64, 1},
+      {"the same beyond a limit of 2", {{a}, {b}, {c}}, {{b, -c}, {d}}, XOR, 2, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ls_forget_kept_xor_expansions();
+    fresh_equation();
+    const StackAfter built = xor_on_stack(k.left, k.right, k.code, k.limit);
+    ASSERT_EQ(built.result, k.result);
+    fresh_equation();
+    EXPECT_EQ(xor_on_stack(k.left, k.right, k.code, k.limit), built);
+  }
+  // The term limit is part of what an expansion is kept by: one built
+  // within the wide limit is not taken back under a narrow one.
+  ls_forget_kept_xor_expansions();
+  fresh_equation();
+  ASSERT_EQ(xor_on_stack(cases[2].left, cases[2].right, XOR, 64).result, 1);
+  fresh_equation();
+  EXPECT_EQ(xor_on_stack(cases[2].left, cases[2].right, XOR, 2).result, 0);
+}
+
+TEST_F(Ops, AKeptXorExpansionIsNotTakenBackWhereItsFactorsBecomeStatesOfAMachine) {
+  // Two states of one machine are never both active: a AND NOT b is a.
+  auto as_states = [&] {
+    for (const std::int32_t id : {a, b}) ls_eq->factor_machine[ls_db_2_pt(id)] = 1;
+  };
+  ls_forget_kept_xor_expansions();
+  fresh_equation();
+  as_states();
+  const StackAfter states = xor_on_stack({{a}}, {{b}}, XOR, 64);
+  ls_forget_kept_xor_expansions();
+  fresh_equation();
+  const StackAfter plain = xor_on_stack({{a}}, {{b}}, XOR, 64);
+  ASSERT_NE(plain, states);
+  fresh_equation();
+  as_states();
+  EXPECT_EQ(xor_on_stack({{a}}, {{b}}, XOR, 64), states);
 }
 
 TEST_F(Ops, AnOrBeyondTheLimitFails) {

@@ -242,14 +242,6 @@ bool push_sum(std::int32_t eq, const Plan& plan, int depth) {
   return true;
 }
 
-// The sum, complemented when asked; a complement of many product terms is
-// not taken.
-bool push_sum_as(std::int32_t eq, bool complemented, const Plan& plan, int depth) {
-  if (!push_sum(eq, plan, depth)) return false;
-  if (!complemented) return true;
-  return ls_get_arg_stack(0)->count <= kMostComplementedTerms && ls_do_invert_op() != 0;
-}
-
 // A SOFT whose XOR pair holds two sums (a parity of two, an adder's sum
 // bit): where the part has shareable expanders such a SOFT may be opened
 // into its readers as the sum of products of the two.
@@ -259,12 +251,32 @@ bool soft_is_xor_pair(std::int32_t soft) {
   return a > 0 && b > 0 && is_equation(a) && is_equation(b) && pterm_count(a) > 0 && pterm_count(b) > 0;
 }
 
-// a XOR b as (a & !b) # (!a & b).
+// A copy of the expression `k` slots below the top, pushed above it.
+bool push_copy(int k) {
+  ls_expr* slot = ls_push_arg(nullptr);
+  return slot != nullptr && ls_dup_expr(slot, ls_get_arg_stack(k + 1)) != 0;
+}
+
+// The top of the stack complemented; a complement of many product terms is
+// not taken.
+bool complement_top() {
+  return ls_get_arg_stack(0)->count <= kMostComplementedTerms && ls_do_invert_op() != 0;
+}
+
+// a XOR b as (a & !b) # (!a & b): each sum is built once and copied for
+// its second use.
 bool push_xor_pair(std::int32_t soft, const Plan& plan, int depth) {
-  std::int32_t a = ls_source(soft, 0), b = ls_source(soft, 1);
-  return push_sum_as(a, false, plan, depth) && push_sum_as(b, true, plan, depth) && ls_do_and_op() &&
-         push_sum_as(a, true, plan, depth) && push_sum_as(b, false, plan, depth) && ls_do_and_op() &&
-         ls_do_or_op();
+  if (!push_sum(ls_source(soft, 0), plan, depth) || !push_sum(ls_source(soft, 1), plan, depth)) return false;
+  // a, b -> a, b, a & !b -> a, b, (a & !b) # (!a & b)
+  const bool built = push_copy(1) && push_copy(1) && complement_top() && ls_do_and_op() && push_copy(2) &&
+                     complement_top() && push_copy(2) && ls_do_and_op() && ls_do_or_op();
+  if (!built) return false;
+  // The pair's sum takes a's slot, and the two sums above it are dropped.
+  ls_expr* bottom = ls_free_expr(ls_get_arg_stack(2));
+  ls_move_expr(bottom, ls_get_arg_stack(0));
+  ls_pop_arg();
+  ls_pop_arg();
+  return true;
 }
 
 // The value of the cell's record read as a signal (a product term's own
@@ -282,9 +294,7 @@ bool push_cell(const Cell& cell, std::int32_t f, const Plan& plan, int depth) {
   } else {
     return plan.all ? push_literal(f) : false;
   }
-  if (inverted == (f < 0)) return true;
-  if (ls_get_arg_stack(0)->count > kMostComplementedTerms) return false;
-  return ls_do_invert_op() != 0;
+  return inverted == (f < 0) || complement_top();
 }
 
 // The product term, its uncomplemented product-term factors opened and the

@@ -217,6 +217,23 @@ class PtXorRemembered : public PtXor {
     return s + "next " + std::to_string(mls_number_of_nodes_created) + "/" + std::to_string(mls_maximum_rank);
   }
 
+  // A fit with something remembered must end as the fit that works it out
+  // anew: no errors, the same peak and the same network.
+  static void expect_ends_as_anew(const Outcome& anew, const Outcome& kept) {
+    EXPECT_EQ(anew.result.errors, 0);
+    EXPECT_EQ(kept.result.errors, anew.result.errors);
+    EXPECT_EQ(kept.result.peak, anew.result.peak);
+    EXPECT_EQ(kept.network, anew.network);
+  }
+
+  // ... and recall something, at most 1 / least_saving of the work.
+  static void expect_recalled_at_a_fraction(const Outcome& anew, const Outcome& kept, int least_saving) {
+    EXPECT_EQ(anew.recalled, 0);
+    EXPECT_GT(kept.recalled, 0);
+    EXPECT_GE(anew.beats, least_saving * kept.beats)
+        << anew.beats << " beats anew, " << kept.beats << " kept";
+  }
+
   Outcome fit(int levels, int fresh, std::int64_t budget, bool remember) {
     return fit_with([&] { return fit_chain(levels, fresh, budget); }, remember);
   }
@@ -272,14 +289,8 @@ TEST_F(PtXorRemembered, AFitWithRememberedFlatteningsEndsAsTheWalksEndAtAFractio
     SCOPED_TRACE(c.name);
     const Outcome walked = fit(c.levels, c.fresh, c.budget, false);
     const Outcome kept = fit(c.levels, c.fresh, c.budget, true);
-    EXPECT_EQ(walked.result.errors, 0);
-    EXPECT_EQ(kept.result.errors, walked.result.errors);
-    EXPECT_EQ(kept.result.peak, walked.result.peak);
-    EXPECT_EQ(kept.network, walked.network);
-    EXPECT_EQ(walked.recalled, 0);
-    EXPECT_GT(kept.recalled, 0);
-    EXPECT_GE(walked.beats, c.least_saving * kept.beats)
-        << walked.beats << " beats walked, " << kept.beats << " kept";
+    expect_ends_as_anew(walked, kept);
+    expect_recalled_at_a_fraction(walked, kept, c.least_saving);
   }
 }
 
@@ -304,10 +315,7 @@ TEST_F(PtXorRemembered, AFitWithRememberedCoversAndMinimisationsEndsAsTheSearche
     const auto run = [&] { return fit_sums(c.gates, c.products, c.fresh, c.budget); };
     const Searches searched = fit_searches(run, false);
     const Searches kept = fit_searches(run, true);
-    EXPECT_EQ(searched.outcome.result.errors, 0);
-    EXPECT_EQ(kept.outcome.result.errors, searched.outcome.result.errors);
-    EXPECT_EQ(kept.outcome.result.peak, searched.outcome.result.peak);
-    EXPECT_EQ(kept.outcome.network, searched.outcome.network);
+    expect_ends_as_anew(searched.outcome, kept.outcome);
     EXPECT_EQ(searched.covers + searched.minimisations, 0);
     EXPECT_GT(kept.covers, 0);
     EXPECT_GT(kept.minimisations, 0);
@@ -352,14 +360,8 @@ TEST_F(PtXorRemembered, AFitWithRememberedSubFitsEndsAsTheFitsEnd) {
     };
     const Outcome fitted = fit_remembering(false);
     const Outcome kept = fit_remembering(true);
-    EXPECT_EQ(fitted.result.errors, 0);
-    EXPECT_EQ(kept.result.errors, fitted.result.errors);
-    EXPECT_EQ(kept.result.peak, fitted.result.peak);
-    EXPECT_EQ(kept.network, fitted.network);
-    EXPECT_EQ(fitted.recalled, 0);
-    EXPECT_GT(kept.recalled, 0);
-    EXPECT_GE(fitted.beats, c.least_saving * kept.beats)
-        << fitted.beats << " beats fitting, " << kept.beats << " kept";
+    expect_ends_as_anew(fitted, kept);
+    expect_recalled_at_a_fraction(fitted, kept, c.least_saving);
   }
 }
 

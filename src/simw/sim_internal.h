@@ -522,7 +522,6 @@ void sim_generate_oscillation_names(const std::vector<std::uint32_t>& nodes, std
 void sim_report_oscillations();
 void sim_forget_oscillations();
 int sim_alloc_eheader_pool();
-sim_event_header* sim_get_eheader();
 void sim_destroy_event_queue(sim_event_header* header);
 // A new empty header at time made the whole queue (the old queue is left alone).
 int sim_new_queue_at(sim_time time);

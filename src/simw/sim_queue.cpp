@@ -134,15 +134,6 @@ int batch_steps_per_yield = 1;
 // this step only when this is the time.
 sim_time copies_moved_at = ~sim_time{0};
 
-// A header of the pool for time, or null when there is no memory; a new
-// block of headers is made apart, so that finding a header's place saves
-// no registers for it.
-[[gnu::noinline, gnu::cold]] sim_event_header* new_header_of_new_block(sim_time time) {
-  sim_event_header* h = sim_get_eheader();
-  if (h != nullptr) h->time = time;
-  return h;
-}
-
 // The list of spare arrays of capacity cells (kFirstLent << k).
 sim_event_cell*& spare_arrays_of(std::size_t capacity) {
   return spare_arrays[static_cast<std::size_t>(std::countr_zero(capacity / kFirstLent))];
@@ -195,6 +186,16 @@ inline sim_event_header* take_header_of(sim_event_header*& list, sim_event_heade
 // Takes h, the pool's first free header of the others' list, for time, before next.
 inline sim_event_header* take_free_header(sim_event_header* h, sim_time time, sim_event_header* next) {
   return take_header_of(sim_next_free_eheader, h, time, next);
+}
+
+// A header for time when the others' list is empty: one of the inputs'
+// list, else one of a new block; null when there is no memory.  Apart, so
+// that finding a header's place saves no registers for it.
+[[gnu::noinline, gnu::cold]] sim_event_header* new_header_of_new_block(sim_time time) {
+  if (sim_event_header* const h = sim_free_input_headers; h != nullptr)
+    return take_header_of(sim_free_input_headers, h, time, nullptr);
+  if (sim_alloc_eheader_pool() != SIM_OK) return nullptr;
+  return take_free_header(sim_next_free_eheader, time, nullptr);
 }
 
 inline sim_event_header* new_header(sim_time time) {
@@ -1676,22 +1677,6 @@ int sim_alloc_eheader_pool() {
   }
   sim_next_free_eheader = &block[kHeadersPerBlock - 1];
   return SIM_OK;
-}
-
-sim_event_header* sim_get_eheader() {
-  if (sim_next_free_eheader == nullptr && sim_free_input_headers != nullptr) {
-    sim_next_free_eheader = sim_free_input_headers;
-    sim_free_input_headers = sim_free_input_headers->next;
-    sim_next_free_eheader->next = nullptr;
-  }
-  if (sim_next_free_eheader == nullptr && sim_alloc_eheader_pool() != SIM_OK) return nullptr;
-  sim_event_header* h = sim_next_free_eheader;
-  sim_next_free_eheader = h->next;
-  h->end = h->first;
-  h->input = 0;
-  h->clock_copies = 0;
-  h->next = nullptr;
-  return h;
 }
 
 namespace {

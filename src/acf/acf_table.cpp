@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "acf/acf.h"
+#include "genlib/ge_hash.h"
 #include "genlib/ge_module.h"
 
 namespace {
@@ -395,14 +396,7 @@ bool equal_nocase(const char* a, const char* b) { return a != nullptr && b != nu
 // letters only); the lookup compares the keywords as before.
 constexpr std::size_t kKeywordBuckets = 512;
 
-std::size_t keyword_bucket(const char* text) {
-  std::uint32_t h = 2166136261u;
-  for (const char* c = text; *c != '\0'; ++c) {
-    const char folded = *c >= 'A' && *c <= 'Z' ? static_cast<char>(*c - 'A' + 'a') : *c;
-    h = (h ^ static_cast<unsigned char>(folded)) * 16777619u;
-  }
-  return h % kKeywordBuckets;
-}
+std::size_t keyword_bucket(const char* text) { return ge_nocase_hash32(text) % kKeywordBuckets; }
 
 struct KeywordIndex {
   struct Entry {

@@ -13,6 +13,7 @@
 #include "aedw/aed_msg.h"
 #include "aedw/aed_ntbl.h"
 #include "aedw/aed_dsp.h"
+#include "genlib/ge_hash.h"
 #include "genlib/ge_string.h"
 
 namespace {
@@ -92,14 +93,7 @@ void ensure_room(aed_name_table* table) {
 
 // The hash's own key of a text: FNV-1a over the text with a-z folded to
 // A-Z, which is how names of one text compare equal.
-std::uint32_t slot_key(const char* text) {
-  std::uint32_t h = 2166136261u;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != '\0'; ++p) {
-    const unsigned c = *p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p;
-    h = (h ^ c) * 16777619u;
-  }
-  return h;
-}
+std::uint32_t slot_key(const char* text) { return ge_nocase_hash32(text); }
 
 // Whether this many names fill no more than 70% of the slots: the probes
 // stay short and the slots small enough to stay in the cache.

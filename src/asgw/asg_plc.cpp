@@ -16,6 +16,7 @@
 
 #include "asgw/asg_ids.h"
 #include "asgw/asg_internal.h"
+#include "genlib/ge_hash.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_asg_api.h"
@@ -205,11 +206,7 @@ int asg_plc_type_to_chip_rsrc_combobox_id(int kind) {
 namespace {
 // Node names hashed and compared without regard to case.
 struct NoCaseHash {
-  std::size_t operator()(const std::string& s) const {
-    std::size_t h = 1469598103934665603ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)))) * 1099511628211ull;
-    return h;
-  }
+  std::size_t operator()(const std::string& s) const { return static_cast<std::size_t>(ge_nocase_hash64(s)); }
 };
 struct NoCaseEqual {
   bool operator()(const std::string& a, const std::string& b) const {

@@ -7,6 +7,7 @@
 #include "genlib/ge_binary.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_crc.h"
+#include "genlib/ge_hash.h"
 #include "genlib/ge_daf.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_ddfcache.h"

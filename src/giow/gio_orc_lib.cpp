@@ -10,6 +10,7 @@
 
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
+#include "genlib/ge_hash.h"
 #include "genlib/ge_string.h"
 #include "giow/gio_orc_internal.h"
 
@@ -20,15 +21,7 @@ constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
 
 // A name's hash without regard to case (FNV-1a of its upper-case bytes;
 // names are compared with strncasecmp, which folds ASCII letters only).
-std::uint32_t name_hash(std::string_view s) {
-  std::uint32_t h = 2166136261u;
-  for (char c : s) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') b = static_cast<unsigned char>(b - 'a' + 'A');
-    h = (h ^ b) * 16777619u;
-  }
-  return h;
-}
+std::uint32_t name_hash(std::string_view s) { return ge_nocase_hash32(s); }
 
 bool same_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;

@@ -36,9 +36,12 @@ inline std::int32_t& ls_pterm_owner_prim(std::int32_t id) { return ls_dbpt(id)->
 int ls_record_type(std::int32_t id);
 // Source slot k of a primitive.
 inline std::int32_t& ls_source(std::int32_t id, int k) { return *db_source(db_ptr(id), k); }
-// Source slot k of a primitive as stored, its constants (9 and -9) as the
-// database's GND and VCC (ls_xorcancel.cpp).
-std::int32_t ls_stored_source(std::int32_t id, int k);
+// A source as stored, its constants (9 and -9) as the database's GND and VCC.
+inline std::int32_t ls_constant_source(std::int32_t s) {
+  return s == 9 ? DB_GND_ID : s == -9 ? DB_VCC_ID : s;
+}
+// Source slot k of a primitive, its constants as ls_constant_source gives them.
+inline std::int32_t ls_stored_source(std::int32_t id, int k) { return ls_constant_source(ls_source(id, k)); }
 // The signal a source names through wires and NOT gates, signed (negative:
 // inverted), stopping at a gate `passes` refuses (none where null); 0
 // where the chain loops or ends unconnected (ls_xorcancel.cpp).

@@ -84,12 +84,6 @@ bool is_protected(std::int32_t id) {
 
 std::uint32_t& flags_of(std::int32_t id) { return db_ptr(id)->flags; }
 
-std::int32_t map_constant_source(std::int32_t id) {
-  if (id == 9) return DB_GND_ID;
-  if (id == -9) return DB_VCC_ID;
-  return id;
-}
-
 bool add(std::int32_t token, std::int32_t* list, int* position, int limit) {
   return ls_add_dbid_2_equ(token, list, position, limit) != 0;
 }
@@ -483,7 +477,7 @@ int ls_net_2_equ(std::int32_t source, std::int32_t* list, int* position, int lim
 }
 
 int ls_equ_net(std::int32_t id, ls_flat_stack* stack, std::int32_t* list, int* position, int limit) {
-  id = map_constant_source(id);
+  id = ls_constant_source(id);
   if (id == DB_VCC_ID || id == DB_GND_ID) return add(id, list, position, limit) ? 1 : 0;
   std::int32_t r = DB_ABS(id);
   if (r < DB_FIRST_ID || !db_is_valid_record(r)) {
@@ -522,7 +516,7 @@ int ls_flatten_logic_gate(std::int32_t id, int level_op, ls_flat_stack* stack, s
   int entry = stack->count;
   int ok = 1;
   for (int k = info.inputs - 1; k >= 0 && ok; --k) {
-    std::int32_t s = map_constant_source(ls_source(r, k));
+    std::int32_t s = ls_stored_source(r, k);
     if (s == 0) continue;
     if (inv && (op != LS_TOK_XOR || k == 0)) s = -s;
     SourceResult got = flatten_source(s, level_op, stack);
@@ -654,8 +648,8 @@ int ls_test_sub_softs(std::int32_t id, ls_flat_stack* stack, std::int32_t* list,
   std::int32_t soft = DB_ABS(id);
   bool general = ls_add_auto_soft_buf || !is_protected(soft);
   if (general) ++ls_soft_buf_count;
-  std::int32_t src = map_constant_source(ls_source(soft, 0));
-  std::int32_t src2 = map_constant_source(ls_source(soft, 1));
+  std::int32_t src = ls_stored_source(soft, 0);
+  std::int32_t src2 = ls_stored_source(soft, 1);
   int result = 0;
   bool substitutable = (src2 == 0 || src2 == DB_GND_ID) && ls_record_type(src) != DBRT_DB_EQUATION && src != 0;
   if (substitutable) result = substitute(id, src, general, stack, list, position, limit);

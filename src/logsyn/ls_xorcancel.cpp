@@ -324,13 +324,6 @@ int ls_cancel_xor_operands() {
   return cancel_allowed ? trees : 0;
 }
 
-std::int32_t ls_stored_source(std::int32_t id, int k) {
-  const std::int32_t s = ls_source(id, k);
-  if (s == 9) return DB_GND_ID;
-  if (s == -9) return DB_VCC_ID;
-  return s;
-}
-
 std::int32_t ls_through_wires(std::int32_t s, bool (*passes)(std::int32_t)) {
   for (int steps = 0; steps < 64; ++steps) {
     const std::int32_t r = DB_ABS(s);

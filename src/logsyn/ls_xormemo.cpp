@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "logsyn/ls_internal.h"
+#include "genlib/ge_hash.h"
 
 int ls_arg_high_water = 0;
 
@@ -26,12 +27,9 @@ using Words = std::vector<std::int32_t>;
 
 struct WordsHash {
   std::size_t operator()(const Words& w) const noexcept {
-    std::uint64_t h = 1469598103934665603ULL;
-    for (const std::int32_t x : w) {
-      h ^= static_cast<std::uint32_t>(x);
-      h *= 1099511628211ULL;
-    }
-    return static_cast<std::size_t>(h);
+    GeFnv64 h;
+    for (const std::int32_t x : w) h.mix(static_cast<std::uint32_t>(x));
+    return static_cast<std::size_t>(h.value);
   }
 };
 

@@ -16,8 +16,7 @@ constexpr const char* kUnit = "mppcopy";
 
 mpp_cell_t* cell_of_record(std::int32_t rdf) {
   if (!mpp_is_type(rdf, DBRT_RDF) || mpp_cell == nullptr) return nullptr;
-  const int cell = mpp_rdf(rdf)->index;
-  return cell >= 1 && cell <= mpp_cell_count ? mpp_cell[cell] : nullptr;
+  return mpp_cell_of_rdf(rdf);
 }
 
 // The location of entry k of a list into a record, with its assignment.

@@ -1761,6 +1761,17 @@ inline db_rdf* mpp_rdf(std::int32_t id) { return db_rec<db_rdf>(id); }
 inline bool mpp_is_type(std::int32_t id, std::int32_t type) {
   return db_is_valid_record(DB_ABS(id)) && db_ptr(DB_ABS(id))->type == type;
 }
+// The cell an RDF record's index names, or null where it names none (the
+// record itself is not checked: callers that may hold another type check it).
+inline mpp_cell_t* mpp_cell_of_rdf(std::int32_t rdf) {
+  const int n = mpp_rdf(rdf)->index;
+  return n >= 1 && n <= mpp_cell_count ? mpp_cell[n] : nullptr;
+}
+// The cell whose main record is the RDF, or null.
+inline mpp_cell_t* mpp_main_cell(std::int32_t rdf) {
+  mpp_cell_t* cell = mpp_cell_of_rdf(rdf);
+  return cell != nullptr && cell->rdf_id == rdf ? cell : nullptr;
+}
 // The first entry of a DB_EQUATION's product-term list or of a PTERM's factors.
 inline const std::int32_t* mpp_eq_terms(std::int32_t eq) { return db_tail<std::int32_t>(db_rec<db_db_equation>(eq)); }
 inline const std::int32_t* mpp_factors(std::int32_t pterm) { return db_tail<std::int32_t>(db_rec<db_pterm>(pterm)); }

@@ -32,11 +32,6 @@ bool chip1_lut() {
          (mpp_chip_of(1)->device->hdr.flags & 0x80000u) != 0;
 }
 
-mpp_cell_t* cell_of(std::int32_t rdf) {
-  const int n = mpp_rdf(rdf)->index;
-  return n >= 1 && n <= mpp_cell_count ? mpp_cell[n] : nullptr;
-}
-
 std::int32_t new_rdf() { return db_malloc_record(DBRT_RDF, sizeof(db_rdf)); }
 
 // A copy of one record; 0 when it could not be made.
@@ -107,7 +102,7 @@ void record_input_entry(mpp_cell_t* c, std::int32_t result, std::int32_t part) {
 // `make` makes the missing record.
 template <class Make>
 std::int32_t duplicate_for_chip(std::int32_t input, std::int32_t part, std::uint32_t wanted, Make make) {
-  mpp_cell_t* c = cell_of(input);
+  mpp_cell_t* c = mpp_cell_of_rdf(input);
   if (c != nullptr && c->input_assign.capacity == 0) mpp_init_assign(&c->input_assign, mpp_max_num_chips);
   std::int32_t result = 0;
   bool found = false;
@@ -234,7 +229,7 @@ std::int32_t mpp_make_input_record(std::int32_t source, std::int32_t o, std::int
 std::int32_t mpp_make_output(std::int32_t source) {
   if (lut_family()) return mpp_lattix_make_output(source);
   db_rdf* s = mpp_rdf(source);
-  mpp_cell_t* c = cell_of(source);
+  mpp_cell_t* c = mpp_cell_of_rdf(source);
   if (!(s->rdf_bits & RDFOUT) && s->dualio_id == 0) {
     s->rdf_bits |= RDFPIN | RDFOUT;
     s->pin_next = source;
@@ -266,7 +261,7 @@ std::int32_t mpp_make_output(std::int32_t source) {
 }
 
 std::int32_t mpp_lattix_make_output(std::int32_t source) {
-  mpp_cell_t* c = cell_of(source);
+  mpp_cell_t* c = mpp_cell_of_rdf(source);
   const db_rdf* s = mpp_rdf(source);
   auto made = [&](mpp_cell_t* cell) { return cell != nullptr ? cell->made_output : 0; };
   if (!(s->rdf_bits & RDFOUT)) {
@@ -274,7 +269,7 @@ std::int32_t mpp_lattix_make_output(std::int32_t source) {
     if (e != 0) {
       const db_rdf* er = mpp_rdf(e);
       if (!mpp_is_oe_enabled(e) || (er->rdf_bits & kRegistered)) {
-        if (const std::int32_t m = made(cell_of(e)); m != 0) return m;
+        if (const std::int32_t m = made(mpp_cell_of_rdf(e)); m != 0) return m;
         if (const std::int32_t m = made(c); m != 0) return m;
         return make_carrier(c, source);
       }
@@ -365,7 +360,7 @@ std::int32_t mpp_lattix_make_output_rdf(std::int32_t source) {
     x->lut_mask = 0xFF00;
   }
   x->mode_bits |= DB_RDF_MPP_CREATED_PIN;
-  if (mpp_cell_t* c = cell_of(source)) c->made_output = n;
+  if (mpp_cell_t* c = mpp_cell_of_rdf(source)) c->made_output = n;
   return n;
 }
 
@@ -432,7 +427,7 @@ std::int32_t mpp_duplicate_rdf_resource(std::int32_t source) {
   x->pin_id = s->reg_id;
   mpp_clear_rdf_user_assign(copy);
   if (s->packed_dual != 0) {
-    const mpp_cell_t* c = cell_of(source);
+    const mpp_cell_t* c = mpp_cell_of_rdf(source);
     if (c == nullptr || c->pack_data == nullptr) {
       mpp_internal(MPP_I_TEXT, kUnit, mpp_debug_vmsg("Bad duplicate attempt for RDF %ld", static_cast<long>(source)));
       return copy;
@@ -481,7 +476,7 @@ std::int32_t mpp_control_in_chip(std::int32_t a, std::int32_t part) {
     return a;
   }
   if (x->part == part) return a;
-  mpp_cell_t* d = cell_of(a);
+  mpp_cell_t* d = mpp_cell_of_rdf(a);
   std::int32_t l = 0;
   if (d != nullptr) l = d->dup_lcell != 0 ? d->dup_lcell : d->inserted_lcell;
   if (l == 0) l = make_carrier_cell(d, a);
@@ -551,7 +546,7 @@ int mpp_rdf_is_fed_by_local_cell(std::int32_t rdf) {
 }
 
 std::int32_t mpp_rdf_feeds_buried_periph(std::int32_t rdf) {
-  const mpp_cell_t* c = cell_of(rdf);
+  const mpp_cell_t* c = mpp_cell_of_rdf(rdf);
   if (c == nullptr) return 0;
   for (int k = 0; k < c->outputs.count; ++k) {
     const int f = c->outputs.items[k];

@@ -22,9 +22,9 @@ bool unregistered_input(const db_rdf* r) { return (r->rdf_bits & RDFINP) && !(r-
 
 // The chip (PART record) of the cell that owns a record; 0 for a record of no cell.
 std::int32_t home_part(std::int32_t rdf) {
-  const int cell = mpp_rdf(rdf)->index;
-  if (cell < 1 || cell > mpp_cell_count) return 0;
-  const mpp_assign_list& a = mpp_cell[cell]->assign;
+  const mpp_cell_t* cell = mpp_cell_of_rdf(rdf);
+  if (cell == nullptr) return 0;
+  const mpp_assign_list& a = cell->assign;
   return a.count > 0 ? a.part_ids[0] : 0;
 }
 

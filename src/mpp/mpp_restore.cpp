@@ -59,13 +59,6 @@ void forget_made_records(int cell, std::int32_t point) {
     if (a.rdf_ids[k] >= point) a.rdf_ids[k] = 0;
 }
 
-// The cell whose main record is `rdf`, or null.
-mpp_cell_t* main_cell(std::int32_t rdf) {
-  const int n = mpp_rdf(rdf)->index;
-  if (n < 1 || n > mpp_cell_count || mpp_cell[n]->rdf_id != rdf) return nullptr;
-  return mpp_cell[n];
-}
-
 // A ring link at or above the point moves on to the first member below it.
 void unlink_made_records(std::int32_t point) {
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
@@ -249,7 +242,7 @@ void mpp_restore_database_part(std::int32_t point, int chip) {
       // next fit of the chip starts from the partition alone.
       x->lab = x->row = x->column = 0;
       x->mode_bits &= ~DB_RDF_LEGALLY_PLACED;
-      if (main_cell(r) == nullptr) continue;
+      if (mpp_main_cell(r) == nullptr) continue;
       for (std::uint32_t bit = 1; bit != 0; bit <<= 1)
         if (kRestoredBits & bit) mpp_reset_rdfbit(x->index, r, bit);
       mpp_rdf(r)->more_bits &= ~DB_RDF_DUP_REG_ID;

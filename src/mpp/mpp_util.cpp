@@ -268,11 +268,7 @@ bool on_global_enable_pin(const mpp_cell_t* c, int chip) {
 
 // The cell whose main record is the RDF, 0 where none has it: the
 // record's index names its cell (kept current for input pins too).
-int cell_of_rdf(std::int32_t rdf) {
-  const int cell = mpp_rdf(rdf)->index;
-  if (cell < 1 || cell > mpp_cell_count || mpp_cell[cell] == nullptr) return 0;
-  return mpp_cell[cell]->rdf_id == rdf ? cell : 0;
-}
+int cell_of_rdf(std::int32_t rdf) { return mpp_main_cell(rdf) != nullptr ? mpp_rdf(rdf)->index : 0; }
 
 }  // namespace
 
@@ -338,18 +334,20 @@ std::vector<readback> readbacks_of_chip(int chip) {
   return found;
 }
 
-// The read-back of most cells in the first chain that holds more cells
-// than a row; readbacks.size() where every chain fits a row.
+// The read-back of most cells among the chains that hold more cells than a
+// row, the first in pin order on a tie, as the fitter picks the read-back
+// it relays; readbacks.size() where every chain fits a row.
 std::size_t readback_over_row(const std::vector<readback>& readbacks, std::size_t row_cells) {
   std::vector<std::pair<std::size_t, readback>> groups;
   for (std::size_t i = 0; i < readbacks.size(); ++i) groups.emplace_back(i, readbacks[i]);
-  for (const auto& chain : fit_readback_chains(groups)) {
-    if (chain.cells.size() <= row_cells) continue;
-    return *std::max_element(chain.members.begin(), chain.members.end(), [&](std::size_t a, std::size_t b) {
-      return readbacks[a].size() < readbacks[b].size();
-    });
-  }
-  return readbacks.size();
+  std::vector<bool> over_row(readbacks.size(), false);
+  for (const auto& chain : fit_readback_chains(groups))
+    if (chain.cells.size() > row_cells)
+      for (const std::size_t m : chain.members) over_row[m] = true;
+  std::size_t most = readbacks.size();
+  for (std::size_t i = 0; i < readbacks.size(); ++i)
+    if (over_row[i] && (most == readbacks.size() || readbacks[i].size() > readbacks[most].size())) most = i;
+  return most;
 }
 
 }  // namespace

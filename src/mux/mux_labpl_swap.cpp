@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmpw/cmp.h"
+#include "genlib/ge_hash.h"
 #include "mux/mux_labpl.h"
 
 MUXS_SWAPPING_PAIR_INFO* mux_swapping_pairs = nullptr;
@@ -654,11 +655,8 @@ void undo_exchange(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTING_METHO
 
 // The hash of the swapping state a trace keeps after each gain update.
 unsigned long swapping_state_hash() {
-  unsigned long h = 1469598103934665603ul;
-  auto mix = [&h](long v) {
-    h ^= static_cast<unsigned long>(v);
-    h *= 1099511628211ul;
-  };
+  GeFnv64 h;
+  auto mix = [&h](long v) { h.mix(static_cast<std::uint64_t>(v)); };
   auto index_of = [](const MUXS_SWAPPING_PAIR_INFO* x) {
     return x != nullptr ? x - mux_swapping_pairs : -1L;
   };
@@ -673,7 +671,7 @@ unsigned long swapping_state_hash() {
     mix(x->locked);
   }
   for (int r = 0; r < mux_number_of_rows; ++r) mix(mux_row_info[r].input_gh_lines_used);
-  return h;
+  return h.value;
 }
 
 }  // namespace

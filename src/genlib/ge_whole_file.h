@@ -45,11 +45,11 @@ class ge_whole_file_writer {
   std::string path_;
   std::string temp_;
   ge_replaced_file replaced_;
-  int old_ = -1;            // the file at path, while the bytes added match it
+  int old_ = -1;  // the file at path, while the bytes added match it
   off_t old_size_ = 0;
-  off_t matched_ = 0;       // bytes added, all equal to the old file's first ones
-  off_t window_at_ = 0;     // where in the old file the bytes in buffer_ start
-  off_t window_size_ = 0;   // how many there are
+  off_t matched_ = 0;      // bytes added, all equal to the old file's first ones
+  off_t window_at_ = 0;    // where in the old file the bytes in buffer_ start
+  off_t window_size_ = 0;  // how many there are
   int temp_fd_ = -1;
   bool temp_made_ = false;  // the temporary file exists and is to go
   int error_ = 0;

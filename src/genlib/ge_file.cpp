@@ -1,5 +1,6 @@
 // File and directory access.
 #include "genlib/ge_file.h"
+#include "genlib/ge_whole_file.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,6 +11,9 @@
 #include <set>
 #include <string>
 #include <sys/mman.h>
+#include <sys/uio.h>
+#include <climits>
+#include <vector>
 
 #include "mw/mw_file.h"
 
@@ -209,6 +213,197 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
     error = errno != 0 ? errno : EIO;
   if (error != 0) std::remove(temp.c_str());
   return error;
+}
+
+// --- A whole-file write that keeps matching bytes ------------------------------------
+
+namespace {
+
+// The old file's bytes are read and compared a chunk at a time.
+constexpr std::size_t kMatchChunk = 64 * 1024;
+
+// Writes the pieces whole, carrying on after a write that took less.
+bool write_pieces(int fd, const iovec* pieces, int count) {
+  std::vector<iovec> rest(pieces, pieces + count);
+  std::size_t first = 0;
+  while (first < rest.size()) {
+    const int batch = static_cast<int>(std::min<std::size_t>(rest.size() - first, IOV_MAX));
+    const ssize_t wrote = ::writev(fd, rest.data() + first, batch);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    auto done = static_cast<std::size_t>(wrote);
+    while (first < rest.size() && done >= rest[first].iov_len) done -= rest[first++].iov_len;
+    if (first < rest.size()) {
+      rest[first].iov_base = static_cast<char*>(rest[first].iov_base) + done;
+      rest[first].iov_len -= done;
+    }
+  }
+  return true;
+}
+
+// Copies from's bytes at [at, length) to to's position by reads and writes.
+bool copy_by_reads(int from, int to, off_t at, off_t length) {
+  const std::unique_ptr<char[]> buffer(new char[kMatchChunk]);
+  while (at < length) {
+    const auto want = static_cast<std::size_t>(std::min<off_t>(length - at, kMatchChunk));
+    const ssize_t n = ::pread(from, buffer.get(), want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    const iovec piece{buffer.get(), static_cast<std::size_t>(n)};
+    if (!write_pieces(to, &piece, 1)) return false;
+    at += n;
+  }
+  return true;
+}
+
+// Copies from's first length bytes to to's position, in the kernel where it can.
+bool copy_prefix(int from, int to, off_t length) {
+  off_t at = 0;
+  while (at < length) {
+    const ssize_t n = ::copy_file_range(from, &at, to, nullptr, static_cast<std::size_t>(length - at), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return copy_by_reads(from, to, at, length);
+  }
+  return true;
+}
+
+// Whether a file of old's status may stay where a new file of fresh's status
+// would go (ge_same_as_replacement's rule, its bytes already found the same).
+bool may_stay(const struct stat& old, const struct stat& fresh) {
+  return S_ISREG(old.st_mode) && old.st_nlink == 1 && old.st_mode == fresh.st_mode &&
+         old.st_uid == fresh.st_uid && old.st_gid == fresh.st_gid;
+}
+
+}  // namespace
+
+ge_whole_file_writer::ge_whole_file_writer(std::string path, ge_replaced_file replaced)
+    : path_(std::move(path)), temp_(temp_path_of(path_)), replaced_(replaced) {
+  struct stat status {};
+  if (::lstat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1)
+    old_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (old_ >= 0 && ::fstat(old_, &status) == 0 && S_ISREG(status.st_mode)) {
+    old_size_ = status.st_size;
+    buffer_.reset(new char[kMatchChunk]);
+    return;
+  }
+  diverge();
+}
+
+ge_whole_file_writer::~ge_whole_file_writer() {
+  drop_temp();
+  if (old_ >= 0) ::close(old_);
+}
+
+bool ge_whole_file_writer::write(const iovec* pieces, int count) {
+  for (int i = 0; i < count && error_ == 0 && old_ >= 0; ++i) {
+    const off_t start = matched_;
+    const auto* data = static_cast<const char*>(pieces[i].iov_base);
+    if (match(data, pieces[i].iov_len)) continue;
+    const auto done = static_cast<std::size_t>(matched_ - start);
+    const iovec tail{const_cast<char*>(data) + done, pieces[i].iov_len - done};
+    if (diverge() && write_temp(&tail, 1)) write_temp(pieces + i + 1, count - i - 1);
+    return error_ == 0;
+  }
+  if (error_ == 0 && old_ < 0) write_temp(pieces, count);
+  return error_ == 0;
+}
+
+// Compares the next n bytes with the old file's, advancing matched_ over
+// the bytes found the same.  The old file is read ahead a chunk at a time
+// (pieces are often a page of a channel's transitions, about 1 KiB).
+bool ge_whole_file_writer::match(const char* data, std::size_t n) {
+  if (static_cast<off_t>(n) > old_size_ - matched_) return false;
+  while (n > 0) {
+    if (matched_ == window_at_ + window_size_ && !read_ahead()) return false;
+    const auto held = static_cast<std::size_t>(window_at_ + window_size_ - matched_);
+    const std::size_t take = std::min(n, held);
+    if (std::memcmp(buffer_.get() + (matched_ - window_at_), data, take) != 0) return false;
+    matched_ += static_cast<off_t>(take);
+    data += take;
+    n -= take;
+  }
+  return true;
+}
+
+// The old file's next chunk, from matched_ on.
+bool ge_whole_file_writer::read_ahead() {
+  const auto want = static_cast<std::size_t>(std::min<off_t>(old_size_ - matched_, kMatchChunk));
+  const ssize_t got = read_full(old_, buffer_.get(), want);
+  window_at_ = matched_;
+  window_size_ = got > 0 ? got : 0;
+  return got > 0;
+}
+
+// From here on the bytes go to the temporary file, which first gets the
+// old file's bytes matched so far.
+bool ge_whole_file_writer::diverge() {
+  if (!open_temp()) return false;
+  if (old_ >= 0 && matched_ > 0 && !copy_prefix(old_, temp_fd_, matched_)) error_ = errno != 0 ? errno : EIO;
+  if (old_ >= 0) ::close(old_);
+  old_ = -1;
+  return error_ == 0;
+}
+
+bool ge_whole_file_writer::write_temp(const iovec* pieces, int count) {
+  if (count > 0 && !write_pieces(temp_fd_, pieces, count)) error_ = errno != 0 ? errno : EIO;
+  return error_ == 0;
+}
+
+// The old file holds every byte added: it stays, with the time of this
+// write, when a new file would get its owner and permissions (the temporary
+// file, made empty, shows them), as ge_write_file_whole keeps it.
+bool ge_whole_file_writer::keep_old() {
+  if (!open_temp()) return false;
+  struct stat old_status {};
+  struct stat new_status {};
+  if (::fstat(old_, &old_status) != 0 || ::fstat(temp_fd_, &new_status) != 0 ||
+      !may_stay(old_status, new_status) || ::utimensat(AT_FDCWD, path_.c_str(), nullptr, 0) != 0)
+    return false;
+  drop_temp();
+  return true;
+}
+
+// The temporary file, made at the first call.
+bool ge_whole_file_writer::open_temp() {
+  if (temp_fd_ >= 0) return true;
+  temp_fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (temp_fd_ < 0) {
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  temp_made_ = true;
+  return true;
+}
+
+void ge_whole_file_writer::drop_temp() {
+  if (temp_fd_ >= 0) ::close(temp_fd_);
+  temp_fd_ = -1;
+  if (temp_made_) ::unlink(temp_.c_str());
+  temp_made_ = false;
+}
+
+// The temporary file, whole, takes path's place.
+void ge_whole_file_writer::rename_temp() {
+  const int closed = ::close(temp_fd_);
+  temp_fd_ = -1;
+  if (closed != 0) {
+    error_ = errno != 0 ? errno : EIO;
+    return;
+  }
+  const int renamed = replaced_ == ge_replaced_file::let_go ? mw_replace_file(temp_.c_str(), path_.c_str())
+                                                            : std::rename(temp_.c_str(), path_.c_str());
+  if (renamed != 0)
+    error_ = errno != 0 ? errno : EIO;
+  else
+    temp_made_ = false;
+}
+
+int ge_whole_file_writer::finish() {
+  if (error_ == 0 && old_ >= 0 && matched_ == old_size_ && keep_old()) return 0;
+  if (error_ == 0 && old_ >= 0) diverge();
+  if (error_ == 0) rename_temp();
+  if (error_ != 0) drop_temp();
+  return error_;
 }
 
 bool ge_first_write_failure(const std::string& path, int error) {

@@ -47,11 +47,8 @@ std::uint64_t sca_get_le(const std::uint8_t* p, int n) {
 
 // --- Output -------------------------------------------------------------------------------------------
 
-sca_output::sca_output(std::FILE* file) : file_(file) {
+sca_output::sca_output(ge_whole_file_writer* file) : file_(file) {
   if (file_ == nullptr) return;
-  // What the stream holds goes first; from here on the output writes to
-  // its descriptor itself.
-  if (std::fflush(file_) != 0) fail(SCA_WRITE_FAILED);
   buf_.reserve(kFlushSize);
   pieces_.reserve(kGatherPieces);
 }
@@ -151,29 +148,8 @@ void sca_output::transitions(const scf_transition* list, std::size_t n) {
 bool sca_output::flush() {
   if (file_ == nullptr) return true;
   if (error_ != SCA_OK) return false;
-  const int fd = fileno(file_);
-  iovec* piece = pieces_.data();
-  std::size_t left = pieces_.size();
-  while (left > 0) {
-    const ssize_t wrote = ::writev(fd, piece, static_cast<int>(left));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) {
-      fail(SCA_WRITE_FAILED);
-      break;
-    }
-    // A write that took less: the pieces it took are dropped, the one it
-    // ended in is cut.
-    auto done = static_cast<std::size_t>(wrote);
-    while (left > 0 && done >= piece->iov_len) {
-      done -= piece->iov_len;
-      ++piece;
-      --left;
-    }
-    if (left > 0) {
-      piece->iov_base = static_cast<std::uint8_t*>(piece->iov_base) + done;
-      piece->iov_len -= done;
-    }
-  }
+  if (!pieces_.empty() && !file_->write(pieces_.data(), static_cast<int>(pieces_.size())))
+    fail(SCA_WRITE_FAILED);
   pieces_.clear();
   buf_.clear();
   gathered_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "genlib/ge_whole_file.h"
 #include "scaw/sca_internal.h"
 
 // n bytes of a number, low byte first, and back.
@@ -21,8 +22,9 @@ inline std::uint64_t sca_text_size(const std::string& s) { return 2 + s.size() +
 
 class sca_output {
  public:
-  // Into a file, flushed as the buffer fills; null: everything stays in memory.
-  explicit sca_output(std::FILE* file = nullptr);
+  // Into a whole-file write, flushed as the buffer fills; null: everything
+  // stays in memory.
+  explicit sca_output(ge_whole_file_writer* file = nullptr);
 
   void bytes(const void* data, std::size_t n);
   void word(std::uint32_t v);  // the low 16 bits
@@ -51,7 +53,7 @@ class sca_output {
   // or page transitions where they lie, written together by one writev.
   void gather(const void* data, std::size_t n);
 
-  std::FILE* file_;
+  ge_whole_file_writer* file_;
   std::vector<std::uint8_t> buf_;
   std::vector<iovec> pieces_;
   std::size_t gathered_ = 0;  // bytes in pieces_

@@ -258,21 +258,16 @@ sca_error_code sca_write_scf(sca_handle handle) try {
   if (sca_error_code rc = check_writable(m)) return rc;
   ge_set_hourglass();
   sca_error_code rc = SCA_OK;
-  // The channel file it replaces (often megabytes) is let go apart.
-  const int error = ge_write_file_whole(
-      m.path, "wb",
-      [&](std::FILE* f) {
-        if (ge_fwrite_header(f, type) != 0) {
-          rc = SCA_WRITE_FAILED;
-          return false;
-        }
-        sca_output out(f);
-        sca_save_scf(out, m);
-        rc = out.error();
-        if (rc == SCA_OK && !out.flush()) rc = SCA_WRITE_FAILED;
-        return rc == SCA_OK;
-      },
-      ge_replaced_file::let_go);
+  // The channel file it replaces (often megabytes) is let go apart; one
+  // that already holds these bytes stays, unwritten.
+  ge_whole_file_writer file(m.path, ge_replaced_file::let_go);
+  const ge_file_header header = ge_make_header(type);
+  sca_output out(&file);
+  out.bytes(&header, sizeof header);
+  sca_save_scf(out, m);
+  rc = out.error();
+  if (rc == SCA_OK && !out.flush()) rc = SCA_WRITE_FAILED;
+  const int error = rc == SCA_OK ? file.finish() : 0;
   ge_unset_hourglass();
   if (rc == SCA_OK && error != 0) rc = SCA_WRITE_FAILED;
   if (rc != SCA_OK) return rc;

@@ -1,16 +1,20 @@
 // File and directory access: the open wrapper's mode argument, file sizes,
 // directory-path creation, the directory search and the small services.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "genlib/ge_file.h"
+#include "genlib/ge_whole_file.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -183,10 +187,34 @@ TEST(GeFileTest, WritingAFileWhole) {
   EXPECT_TRUE(ge_first_write_failure(path, EACCES));
 }
 
+// Writes text to path through a ge_whole_file_writer, in pieces of `piece`
+// bytes handed over in two calls.
+int write_in_pieces(const std::string& path, const std::string& text, ge_replaced_file replaced,
+                    std::size_t piece = 5) {
+  ge_whole_file_writer file(path, replaced);
+  std::vector<iovec> pieces;
+  for (std::size_t at = 0; at < text.size(); at += piece)
+    pieces.push_back({const_cast<char*>(text.data()) + at, std::min(piece, text.size() - at)});
+  const int half = static_cast<int>(pieces.size() / 2);
+  if (file.write(pieces.data(), half))
+    file.write(pieces.data() + half, static_cast<int>(pieces.size()) - half);
+  return file.finish();
+}
+
+// Writes text to path whole, through ge_write_file_whole or in pieces.
+int write_whole(bool in_pieces, const std::string& path, const std::string& text,
+                ge_replaced_file replaced = ge_replaced_file::freed) {
+  if (in_pieces) return write_in_pieces(path, text, replaced);
+  return ge_write_file_whole(
+      path, "wb", [&](std::FILE* f) { return std::fwrite(text.data(), 1, text.size(), f) == text.size(); },
+      replaced);
+}
+
 // A write of the bytes a file already holds keeps that file (its inode) with
 // the write's time, where keeping it leaves what a replacement would; in
 // every other case the file is replaced, and the path always ends holding
-// the new bytes as a regular file, with nothing left beside it.
+// the new bytes as a regular file, with nothing left beside it.  Alike for
+// a write whole and a write in pieces.
 TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
   const mode_t old_mask = umask(022);
   struct Case {
@@ -215,8 +243,10 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
   big_changed.back() = 'c';
   // Whether the replaced file is freed at once or let go apart, the path
   // ends the same.
+  for (const bool in_pieces : {false, true})
   for (const ge_replaced_file replaced : {ge_replaced_file::freed, ge_replaced_file::let_go})
   for (const Case& c : cases) {
+    SCOPED_TRACE(in_pieces ? "in pieces" : "whole");
     SCOPED_TRACE(replaced == ge_replaced_file::freed ? "freed" : "let go");
     qls_test::TempDir dir;
     const std::string path = dir.file("f");
@@ -227,10 +257,7 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
     struct stat before {};
     ASSERT_EQ(stat(path.c_str(), &before), 0);
     const std::string written = c.written;
-    EXPECT_EQ(
-        ge_write_file_whole(path, "w", [&](std::FILE* f) { return std::fputs(written.c_str(), f) >= 0; }, replaced),
-        0)
-        << c.what;
+    EXPECT_EQ(write_whole(in_pieces, path, written, replaced), 0) << c.what;
     struct stat after {};
     ASSERT_EQ(lstat(path.c_str(), &after), 0);
     EXPECT_EQ(qls_test::read_file(path), written) << c.what;
@@ -239,7 +266,8 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
     EXPECT_EQ(after.st_mode & 07777, 0644u) << c.what;
     EXPECT_FALSE(qls_test::file_exists(path + ".tmp")) << c.what;
   }
-  {
+  for (const bool in_pieces : {false, true}) {
+    SCOPED_TRACE(in_pieces ? "in pieces" : "whole");
     qls_test::TempDir dir;
     const std::string path = dir.file("big");
     const std::string* const texts[] = {&big, &big, &big_changed};
@@ -247,30 +275,78 @@ TEST(GeFileTest, WritingTheBytesAFileHoldsKeepsIt) {
       struct stat before {};
       const bool existed = stat(path.c_str(), &before) == 0;
       const bool same = existed && qls_test::read_file(path) == *text;
-      ASSERT_EQ(ge_write_file_whole(path, "wb", [&](std::FILE* f) {
-                  return std::fwrite(text->data(), 1, text->size(), f) == text->size();
-                }),
-                0);
+      ASSERT_EQ(write_whole(in_pieces, path, *text), 0);
       struct stat after {};
       ASSERT_EQ(stat(path.c_str(), &after), 0);
       EXPECT_EQ(qls_test::read_file(path), *text);
       if (existed) EXPECT_EQ(after.st_ino == before.st_ino, same);
     }
   }
-  {
+  for (const bool in_pieces : {false, true}) {
     // A symbolic link to a file of the same bytes is replaced by the file,
     // as the rename does.
     qls_test::TempDir dir;
     qls_test::write_file(dir.file("target"), "one\n");
     ASSERT_EQ(symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
-    EXPECT_EQ(ge_write_file_whole(dir.file("link"), "w", [](std::FILE* f) { return std::fputs("one\n", f) >= 0; }),
-              0);
+    EXPECT_EQ(write_whole(in_pieces, dir.file("link"), "one\n"), 0);
     struct stat status {};
     ASSERT_EQ(lstat(dir.file("link").c_str(), &status), 0);
     EXPECT_TRUE(S_ISREG(status.st_mode));
     EXPECT_EQ(qls_test::read_file(dir.file("target")), "one\n");
   }
   umask(old_mask);
+}
+
+// A write in pieces that fails, or is never finished, leaves the old file
+// as it was and nothing beside it: whether it fails copying the bytes that
+// matched, or writing after them, or before anything matched.
+TEST(GeFileTest, AWriteInPiecesThatFailsLeavesTheFile) {
+  const std::string old_bytes(200 * 1024, 'o');
+  std::string changed = old_bytes;
+  changed[150 * 1024] = 'n';  // after two chunks of the compare
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &before), 0);
+  rlimit kept{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+  const struct {
+    const char* what;
+    std::string text;
+    rlim_t limit;
+    bool finish;
+    int error;
+  } cases[] = {
+      {"the copy of the matched bytes fails", changed, 100 * 1024, true, EFBIG},
+      {"a write after the copy fails", changed, 180 * 1024, true, EFBIG},
+      {"a longer file's write fails", old_bytes + "more", 200 * 1024, true, EFBIG},
+      {"unfinished after it differed", changed, kept.rlim_cur, false, 0},
+      {"unfinished while it matched", old_bytes, kept.rlim_cur, false, 0},
+  };
+  for (const auto& c : cases) {
+    qls_test::TempDir dir;
+    const std::string path = dir.file("f");
+    qls_test::write_file(path, old_bytes);
+    rlimit small = kept;
+    small.rlim_cur = std::min(c.limit, kept.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    int error = 0;
+    {
+      ge_whole_file_writer file(path, ge_replaced_file::let_go);
+      const iovec piece{const_cast<char*>(c.text.data()), c.text.size()};
+      file.write(&piece, 1);
+      if (c.finish) error = file.finish();
+    }
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &kept), 0);
+    EXPECT_EQ(error, c.error) << c.what;
+    EXPECT_EQ(qls_test::read_file(path), old_bytes) << c.what;
+    EXPECT_FALSE(qls_test::file_exists(path + ".tmp")) << c.what;
+  }
+  sigaction(SIGXFSZ, &before, nullptr);
+  // Without the limit, the changed bytes are written.
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("f"), old_bytes);
+  EXPECT_EQ(write_in_pieces(dir.file("f"), changed, ge_replaced_file::freed, 4096), 0);
+  EXPECT_EQ(qls_test::read_file(dir.file("f")), changed);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@
 #include <numeric>
 #include <set>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -232,7 +233,14 @@ class Tables {
     mask_ = n_ >= 6 ? ~std::uint64_t{0} : (std::uint64_t{1} << (1u << n_)) - 1;
   }
 
-  Table of_sum(const Sum& s) {
+  // A sum's table, kept: the plans of one rebuild read the same sums.
+  const Table& of_sum(const Sum& s) {
+    if (auto at = sums_.find(s); at != sums_.end()) return at->second;
+    return sums_.emplace(s, table_of_sum(s)).first->second;
+  }
+
+ private:
+  Table table_of_sum(const Sum& s) {
     Table out(words_, 0);
     for (const Cube& c : s) {
       Table t(words_, mask_);
@@ -245,7 +253,6 @@ class Tables {
     return out;
   }
 
- private:
   const Table& of_literal(std::int32_t id) {
     if (auto at = memo_.find(id); at != memo_.end()) return at->second;
     Table t(words_, 0);
@@ -258,9 +265,9 @@ class Tables {
         t[w] = (k < 6 ? kPattern[k] : (((w >> (k - 6)) & 1) != 0 ? ~std::uint64_t{0} : 0)) & mask_;
     } else {
       const Buried& b = buried_.at(id);
-      t = of_sum(b.sum);
+      t = table_of_sum(b.sum);
       if (!b.second.empty()) {
-        const Table x = of_sum(b.second);
+        const Table x = table_of_sum(b.second);
         for (std::size_t w = 0; w < words_; ++w) t[w] ^= x[w];
       }
       if (b.inverted)
@@ -275,6 +282,7 @@ class Tables {
   std::uint64_t mask_;
   std::map<std::int32_t, int> index_;
   std::map<std::int32_t, Table> memo_;
+  std::map<Sum, Table> sums_;
 };
 
 Sum minimised(const std::vector<bool>& on, int m, int most);
@@ -284,9 +292,21 @@ Sum minimised(const std::vector<bool>& on, int m, int most);
 // many (only the time to find them again is lost).
 constexpr std::size_t kMostMinimisedKept = 1 << 14;
 
+struct MinimisedKey {
+  std::vector<bool> on;
+  int most;
+  bool operator==(const MinimisedKey&) const = default;
+};
+
+struct MinimisedKeyHash {
+  std::size_t operator()(const MinimisedKey& k) const {
+    return std::hash<std::vector<bool>>{}(k.on) * 31 + static_cast<std::size_t>(k.most);
+  }
+};
+
 const Sum& minimised_kept(const std::vector<bool>& on, int m, int most) {
-  static std::map<std::pair<std::vector<bool>, int>, Sum> kept;
-  auto key = std::make_pair(on, most);
+  static std::unordered_map<MinimisedKey, Sum, MinimisedKeyHash> kept;
+  MinimisedKey key{on, most};
   auto at = kept.find(key);
   if (at != kept.end()) return at->second;
   if (kept.size() >= kMostMinimisedKept) kept.clear();
@@ -944,12 +964,16 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   const int m = static_cast<int>(groups.size());
   if (m > kMostVariables) return false;
   *variables = m;
+  // Minterm y of the rebuilt function is the table's minterm with the
+  // first signal of each group of y's bits set: that of y without its
+  // lowest bit, and that group's signal.
   std::vector<bool> on(std::size_t{1} << m);
-  for (std::uint32_t y = 0; y < on.size(); ++y) {
-    std::uint32_t x = 0;
-    for (int k = 0; k < m; ++k)
-      if ((y >> k) & 1) x |= 1u << groups[static_cast<std::size_t>(k)][0];
-    on[y] = bit(f, x);
+  std::vector<std::uint32_t> minterm(on.size(), 0);
+  on[0] = bit(f, 0);
+  for (std::uint32_t y = 1; y < on.size(); ++y) {
+    const int k = std::countr_zero(y);
+    minterm[y] = minterm[y & (y - 1)] | (1u << groups[static_cast<std::size_t>(k)][0]);
+    on[y] = bit(f, minterm[y]);
   }
   const std::vector<std::int32_t> no_ops;
   auto ops_of = [&](std::size_t k) {

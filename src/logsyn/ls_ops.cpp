@@ -545,7 +545,7 @@ ls_pterm* ls_mult_pterms(const ls_pterm* a, const ls_pterm* b, int* ok) {
       f = fa[i++];
       ++j;
     }
-    t = ls_add_fac_2_pt(f, t);
+    t = ls_add_last_fac_2_pt(f, t);
     if (t == nullptr) {
       *ok = 0;
       return nullptr;

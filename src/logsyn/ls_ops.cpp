@@ -230,8 +230,58 @@ void offer_xor_operands(int code) {
   while (ls_eq->arg_depth > depth) ls_pop_arg();
 }
 
+// A factor that is a state of a state machine: a product with it may drop
+// or refuse factors (two states of a machine are never both active).
+bool machine_factor(int f) {
+  const int m = magnitude(f);
+  return m < ls_eq->nfactors && ls_eq->factor_id[m] != 0 && ls_eq->factor_machine[m] != 0;
+}
+
+bool has_machine_factor(const ls_expr* e) {
+  for (const ls_pterm* t = e->first; t != nullptr; t = t->next)
+    for (int k = 0; k < t->count; ++k)
+      if (machine_factor(t->factors()[k])) return true;
+  return false;
+}
+
+// Whether the term holds the factor's complement (their product is empty).
+bool holds_complement(const ls_pterm* t, int f) {
+  for (int k = 0; k < t->count; ++k)
+    if (t->factors()[k] == -f) return true;
+  return false;
+}
+
+// Whether r is one literal that ANDs into the terms of s in place: a
+// factor that is no constant, over terms with no state of a machine.  The
+// product of such a literal with a term is the term with the literal put
+// in, so the term itself becomes the product and no copy is made.
+bool literal_goes_in_place(const ls_expr* r, const ls_expr* s) {
+  if (ls_eq == nullptr || r->count != 1 || r->first->count != 1) return false;
+  const int f = r->first->factors()[0];
+  return f != 1 && f != -1 && !machine_factor(f) && !has_machine_factor(s);
+}
+
+// The literal r ANDed into the terms of s that neither hold it (those
+// went into l already) nor its complement, into l in their order.
+bool and_literal_in_place(ls_expr* l, const ls_expr* r, ls_expr* s) {
+  const int f = r->first->factors()[0];
+  for (ls_pterm* st = s->first; st != nullptr;) {
+    ls_pterm* snext = st->next;
+    if (!holds_complement(st, f)) {
+      ls_unlink_pt(s, st);
+      ls_pterm* p = ls_add_fac_2_pt(f, st);
+      if (p == nullptr) return false;
+      ls_add_pt_2_expr(p, l);
+      if (l->count > ls_eq->pt_limit) return false;
+    }
+    st = snext;
+  }
+  return true;
+}
+
 // The products of the terms of r and s into l (l empty): absorbed pairs first.
 bool and_products(ls_expr* l, ls_expr* r, ls_expr* s) {
+  const bool in_place = literal_goes_in_place(r, s);
   for (ls_pterm* rt = r->first; rt != nullptr;) {
     ls_pterm* rnext = rt->next;
     for (ls_pterm* st = s->first; st != nullptr;) {
@@ -246,6 +296,7 @@ bool and_products(ls_expr* l, ls_expr* r, ls_expr* s) {
     }
     rt = rnext;
   }
+  if (in_place && r->count == 1) return and_literal_in_place(l, r, s);
   for (ls_pterm* rt = r->first; rt != nullptr; rt = rt->next) {
     for (ls_pterm* st = s->first; st != nullptr; st = st->next) {
       int ok = 1;

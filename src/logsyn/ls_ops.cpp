@@ -237,17 +237,20 @@ bool machine_factor(int f) {
   return m < ls_eq->nfactors && ls_eq->factor_id[m] != 0 && ls_eq->factor_machine[m] != 0;
 }
 
-bool has_machine_factor(const ls_expr* e) {
-  for (const ls_pterm* t = e->first; t != nullptr; t = t->next)
+// Whether every term of e has factors and none of them is a state of a
+// machine.
+bool plain_terms(const ls_expr* e) {
+  for (const ls_pterm* t = e->first; t != nullptr; t = t->next) {
+    if (t->count == 0) return false;
     for (int k = 0; k < t->count; ++k)
-      if (machine_factor(t->factors()[k])) return true;
-  return false;
+      if (machine_factor(t->factors()[k])) return false;
+  }
+  return true;
 }
 
-// Whether the term holds the factor's complement (their product is empty).
-bool holds_complement(const ls_pterm* t, int f) {
+bool holds(const ls_pterm* t, int f) {
   for (int k = 0; k < t->count; ++k)
-    if (t->factors()[k] == -f) return true;
+    if (t->factors()[k] == f) return true;
   return false;
 }
 
@@ -258,16 +261,22 @@ bool holds_complement(const ls_pterm* t, int f) {
 bool literal_goes_in_place(const ls_expr* r, const ls_expr* s) {
   if (ls_eq == nullptr || r->count != 1 || r->first->count != 1) return false;
   const int f = r->first->factors()[0];
-  return f != 1 && f != -1 && !machine_factor(f) && !has_machine_factor(s);
+  return f != 1 && f != -1 && !machine_factor(f) && plain_terms(s);
 }
 
-// The literal r ANDed into the terms of s that neither hold it (those
-// went into l already) nor its complement, into l in their order.
-bool and_literal_in_place(ls_expr* l, const ls_expr* r, ls_expr* s) {
-  const int f = r->first->factors()[0];
+// The literal f ANDed into the terms of s, into l (l empty) in the order
+// the general products below give: first the terms that hold the literal
+// (they absorb their product with it), then the others with the literal
+// put in, but for those that hold its complement.
+bool and_literal_in_place(ls_expr* l, ls_expr* s, int f) {
   for (ls_pterm* st = s->first; st != nullptr;) {
     ls_pterm* snext = st->next;
-    if (!holds_complement(st, f)) {
+    if (holds(st, f)) ls_add_pt_2_expr(st, l);
+    st = snext;
+  }
+  for (ls_pterm* st = s->first; st != nullptr;) {
+    ls_pterm* snext = st->next;
+    if (!holds(st, -f)) {
       ls_unlink_pt(s, st);
       ls_pterm* p = ls_add_fac_2_pt(f, st);
       if (p == nullptr) return false;
@@ -281,7 +290,7 @@ bool and_literal_in_place(ls_expr* l, const ls_expr* r, ls_expr* s) {
 
 // The products of the terms of r and s into l (l empty): absorbed pairs first.
 bool and_products(ls_expr* l, ls_expr* r, ls_expr* s) {
-  const bool in_place = literal_goes_in_place(r, s);
+  if (literal_goes_in_place(r, s)) return and_literal_in_place(l, s, r->first->factors()[0]);
   for (ls_pterm* rt = r->first; rt != nullptr;) {
     ls_pterm* rnext = rt->next;
     for (ls_pterm* st = s->first; st != nullptr;) {
@@ -296,7 +305,6 @@ bool and_products(ls_expr* l, ls_expr* r, ls_expr* s) {
     }
     rt = rnext;
   }
-  if (in_place && r->count == 1) return and_literal_in_place(l, r, s);
   for (ls_pterm* rt = r->first; rt != nullptr; rt = rt->next) {
     for (ls_pterm* st = s->first; st != nullptr; st = st->next) {
       int ok = 1;

@@ -361,6 +361,9 @@ TEST_F(Ops, ProductsOfTermsAndOfALiteralWithASum) {
     ASSERT_EQ(ls_do_and_op(), 1);
     ASSERT_EQ(ls_eq->arg_depth, 1);
     EXPECT_EQ(terms_of(ls_get_arg_stack(0)), k.expect);
+    // Each term has grown to hold its factors and the word that ends them.
+    for (const ls_pterm* t = ls_get_arg_stack(0)->first; t != nullptr; t = t->next)
+      EXPECT_LT(t->count, t->capacity);
   }
 }
 

@@ -230,8 +230,67 @@ void offer_xor_operands(int code) {
   while (ls_eq->arg_depth > depth) ls_pop_arg();
 }
 
+// A factor that is a state of a state machine: a product with it may drop
+// or refuse factors (two states of a machine are never both active).
+bool machine_factor(int f) {
+  const int m = magnitude(f);
+  return m < ls_eq->nfactors && ls_eq->factor_id[m] != 0 && ls_eq->factor_machine[m] != 0;
+}
+
+// Whether every term of e has factors and none of them is a state of a
+// machine.
+bool plain_terms(const ls_expr* e) {
+  for (const ls_pterm* t = e->first; t != nullptr; t = t->next) {
+    if (t->count == 0) return false;
+    for (int k = 0; k < t->count; ++k)
+      if (machine_factor(t->factors()[k])) return false;
+  }
+  return true;
+}
+
+bool holds(const ls_pterm* t, int f) {
+  for (int k = 0; k < t->count; ++k)
+    if (t->factors()[k] == f) return true;
+  return false;
+}
+
+// Whether r is one literal that ANDs into the terms of s in place: a
+// factor that is no constant, over terms with no state of a machine.  The
+// product of such a literal with a term is the term with the literal put
+// in, so the term itself becomes the product and no copy is made.
+bool literal_goes_in_place(const ls_expr* r, const ls_expr* s) {
+  if (ls_eq == nullptr || r->count != 1 || r->first->count != 1) return false;
+  const int f = r->first->factors()[0];
+  return f != 1 && f != -1 && !machine_factor(f) && plain_terms(s);
+}
+
+// The literal f ANDed into the terms of s, into l (l empty) in the order
+// the general products below give: first the terms that hold the literal
+// (they absorb their product with it), then the others with the literal
+// put in, but for those that hold its complement.
+bool and_literal_in_place(ls_expr* l, ls_expr* s, int f) {
+  for (ls_pterm* st = s->first; st != nullptr;) {
+    ls_pterm* snext = st->next;
+    if (holds(st, f)) ls_add_pt_2_expr(st, l);
+    st = snext;
+  }
+  for (ls_pterm* st = s->first; st != nullptr;) {
+    ls_pterm* snext = st->next;
+    if (!holds(st, -f)) {
+      ls_unlink_pt(s, st);
+      ls_pterm* p = ls_add_fac_2_pt(f, st);
+      if (p == nullptr) return false;
+      ls_add_pt_2_expr(p, l);
+      if (l->count > ls_eq->pt_limit) return false;
+    }
+    st = snext;
+  }
+  return true;
+}
+
 // The products of the terms of r and s into l (l empty): absorbed pairs first.
 bool and_products(ls_expr* l, ls_expr* r, ls_expr* s) {
+  if (literal_goes_in_place(r, s)) return and_literal_in_place(l, s, r->first->factors()[0]);
   for (ls_pterm* rt = r->first; rt != nullptr;) {
     ls_pterm* rnext = rt->next;
     for (ls_pterm* st = s->first; st != nullptr;) {
@@ -545,7 +604,7 @@ ls_pterm* ls_mult_pterms(const ls_pterm* a, const ls_pterm* b, int* ok) {
       f = fa[i++];
       ++j;
     }
-    t = ls_add_fac_2_pt(f, t);
+    t = ls_add_last_fac_2_pt(f, t);
     if (t == nullptr) {
       *ok = 0;
       return nullptr;

@@ -44,6 +44,9 @@ bool ordinary_factor(int index) {
 
 int machine_of(int index) { return ls_eq->factor_machine[index < 0 ? -index : index]; }
 
+// A factor that two states of one state machine exclude against.
+bool machine_factor(int f) { return ls_eq != nullptr && ordinary_factor(f) && machine_of(f) != 0; }
+
 enum class Exclusion { kGoOn, kUnchanged, kFalse };
 
 // Two states of one state machine cannot both be active: applies that to
@@ -200,6 +203,26 @@ ls_pterm* ls_add_fac_2_pt(int f, ls_pterm* t) {
   if (f > 0) ++t->npos;
   std::memmove(&g[k + 1], &g[k], sizeof(std::int32_t) * static_cast<std::size_t>(t->count - k));
   g[k] = f;
+  return t;
+}
+
+// Factors added in rising order (a product of two sorted terms) go at the
+// end: no search for the place and no move.  What ls_add_fac_2_pt gives
+// for the same factor; a constant, a state of a machine, a term that is
+// empty or constant, and a factor out of order take its way.
+ls_pterm* ls_add_last_fac_2_pt(int f, ls_pterm* t) {
+  if (t == nullptr || f == 0) return nullptr;
+  if (f == 1 || f == -1 || t->count == 0 || ls_pt_is_true(t) || ls_pt_is_false(t) || machine_factor(f) ||
+      DB_ABS(t->factors()[t->count - 1]) >= DB_ABS(f))
+    return ls_add_fac_2_pt(f, t);
+  if (++t->count >= t->capacity) {
+    t = ls_realloc_pterm(t);
+    if (t == nullptr) return nullptr;
+  }
+  std::int32_t* g = t->factors();
+  if (f > 0) ++t->npos;
+  g[t->count - 1] = f;
+  g[t->count] = 0;
   return t;
 }
 

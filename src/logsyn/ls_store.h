@@ -81,6 +81,7 @@ ls_expr* ls_insert_pterm(ls_expr* expr, ls_pterm* term, ls_pterm* before);  // r
 ls_expr* ls_unlink_pt(ls_expr* expr, ls_pterm* term);  // returns expr
 ls_expr* ls_rem_pt(ls_expr* expr, ls_pterm* term);     // unlinks and frees; returns expr
 ls_pterm* ls_add_fac_2_pt(int factor, ls_pterm* term); // ANDs a factor in; the term or none
+ls_pterm* ls_add_last_fac_2_pt(int factor, ls_pterm* term);  // the same, quicker for a factor above all
 ls_pterm* ls_dup_pterm(const ls_pterm* term);         // copy in the pool, none on failure
 ls_pterm* ls_make_1_fac_pt(std::int32_t id, ls_expr* expr);  // one-factor term appended to expr
 ls_pterm* ls_add_db_2_pt(std::int32_t id, ls_pterm* term);   // ANDs a database id in

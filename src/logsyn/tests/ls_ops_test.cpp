@@ -283,6 +283,90 @@ TEST_F(Ops, AKeptXorExpansionIsNotTakenBackWhereItsFactorsBecomeStatesOfAMachine
   EXPECT_EQ(xor_on_stack({{a}}, {{b}}, XOR, 64), states);
 }
 
+// The stack an AND of the two sums leaves, the sums' factors entered in
+// the inputs' order; with `states`, every input is the one state of a
+// machine of its own, which excludes nothing but takes the products the
+// general way, factor by factor.
+StackAfter and_on_stack(const std::array<std::int32_t, 6>& in, const Terms& left, const Terms& right,
+                        int limit, bool states) {
+  ls_free_equation();
+  for (std::size_t k = 0; k < in.size(); ++k) {
+    const int index = ls_db_2_pt(in[k]);
+    if (states) ls_eq->factor_machine[index] = 100 + static_cast<int>(k);
+  }
+  ls_eq->pt_limit = limit;
+  push_sop(left);
+  push_sop(right);
+  const int base = ls_eq->arg_depth - 1;
+  StackAfter after;
+  after.result = ls_do_and_op();
+  after.depth = ls_eq->arg_depth;
+  for (int slot = base; slot <= base + 3; ++slot) after.slots.push_back(terms_of(&ls_eq->arg_stack[slot]));
+  return after;
+}
+
+TEST_F(Ops, AnAndGivesTheTermsAndStackOfTheGeneralProducts) {
+  // Random sums ANDed with one literal (its product taken in place) and
+  // with sums (the factors of each product put in rising order): the same
+  // result, terms in the same order and slots above it as when every
+  // product is taken the general way.
+  std::mt19937 rng(11);
+  auto literal = [&] { return rng() % 2 ? in[rng() % in.size()] : -in[rng() % in.size()]; };
+  auto sum = [&](int most_terms) {
+    Terms t(1 + rng() % most_terms);
+    for (auto& factors : t) {
+      for (std::int32_t id : in)
+        if (rng() % 3 == 0) factors.push_back(rng() % 2 ? id : -id);
+      if (factors.empty()) factors.push_back(literal());
+    }
+    return t;
+  };
+  for (int round = 0; round < 300; ++round) {
+    const Terms left = sum(8);
+    const Terms right = round % 3 == 0 ? sum(3) : Terms{{literal()}};
+    const int limit = round % 4 == 0 ? 3 : 64;
+    SCOPED_TRACE(::testing::PrintToString(left) + " AND " + ::testing::PrintToString(right) + " limit " +
+                 std::to_string(limit));
+    const StackAfter general = and_on_stack(in, left, right, limit, true);
+    EXPECT_EQ(and_on_stack(in, left, right, limit, false), general);
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(Ops, ProductsOfTermsAndOfALiteralWithASum) {
+  std::int32_t m = ls_test::make_machine();
+  std::int32_t sa = ls_test::make_state(m), sb = ls_test::make_state(m);
+  std::vector<std::int32_t> wide;
+  for (int k = 0; k < 12; ++k) wide.push_back(ls_test::make_input());
+  const std::vector<std::int32_t> odd = {wide[1], wide[3], wide[5], wide[7], wide[9], wide[11]};
+  const std::vector<std::int32_t> even = {wide[0], wide[2], wide[4], wide[6], wide[8], -wide[10]};
+  std::vector<std::int32_t> all = odd;  // factors in the order they were entered
+  all.insert(all.end(), even.begin(), even.end());
+  struct Case {
+    const char* what;
+    Terms left, right, expect;
+  };
+  const Case cases[] = {
+      {"a literal held, complemented and neither", {{a, b}, {-a, c}, {c, d}}, {{a}}, {{a, c, d}, {a, b}}},
+      {"a literal that makes two terms adjacent", {{a, b, c}, {a, -b}}, {{c}}, {{a, c}}},
+      {"a product growing past ten factors", {odd}, {even}, {all}},
+      {"a state into a term with another of its machine", {{-sb, c}, {d}}, {{sa}}, {{c, sa}, {d, sa}}},
+      {"two states of one machine", {{sa, c}}, {{sb}}, {{-1}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh_equation();
+    push_sop(k.left);
+    push_sop(k.right);
+    ASSERT_EQ(ls_do_and_op(), 1);
+    ASSERT_EQ(ls_eq->arg_depth, 1);
+    EXPECT_EQ(terms_of(ls_get_arg_stack(0)), k.expect);
+    // Each term has grown to hold its factors and the word that ends them.
+    for (const ls_pterm* t = ls_get_arg_stack(0)->first; t != nullptr; t = t->next)
+      EXPECT_LT(t->count, t->capacity);
+  }
+}
+
 TEST_F(Ops, AnOrBeyondTheLimitFails) {
   ls_eq->pt_limit = 2;
   push_sop({{a}});

@@ -158,6 +158,9 @@ struct mls_node {
   std::int32_t inv_literal_eq;   // ... used inverted
   std::uint32_t lut_mask;
   std::uint32_t lut_mask_work;
+  // The unmarking walk that last reached the node (mls_ptcone.cpp): in
+  // the padding here, near the flags and terms that walk reads.
+  std::uint32_t unmark_stamp;
   mls_support_set support;        // module inputs feeding the node
   mls_support_set shared;         // supports shared with other modules
   mls_support_set* support_list;  // owned list of support records

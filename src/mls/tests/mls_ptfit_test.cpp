@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -398,6 +399,61 @@ TEST_F(SptMetric, UnmarkingClearsTheConeDownToTheStopNodesOnly) {
   mls_reset_rank = 0;
   EXPECT_FALSE(ends_normally([&] { mls_unmark_subnetwork(top, MLS_NF_VISIT, 0); }));
   mls_reset_rank = 1;
+}
+
+// Unmarking puts the auxiliary ranks back and skips the nodes that hold
+// the start's rank, as a walk that stamps the start's rank and a walk that
+// puts the ranks back do; the rows give the cone nodes whose auxiliary
+// rank is not their rank, where a single stamped walk would differ.
+TEST_F(SptMetric, UnmarkingEndsAsTheStampAndResetWalksEnd) {
+  struct row {
+    const char* what;
+    std::function<void(mls_node* top, mls_node* mid)> perturb;
+  };
+  const row rows[] = {
+      {"every auxiliary rank its rank", [](mls_node*, mls_node*) {}},
+      {"a new node below a stop node", [&](mls_node*, mls_node*) { pins_[0]->aux_rank = 0; }},
+      {"a new node in the cone", [](mls_node*, mls_node* mid) { mid->aux_rank = 0; }},
+      {"a new node below a new node",
+       [&](mls_node*, mls_node* mid) { mid->aux_rank = pins_[3]->aux_rank = 0; }},
+      {"a node holding the start's rank", [](mls_node* top, mls_node* mid) { mid->aux_rank = top->rank; }},
+      {"a node of the start's rank",
+       [](mls_node* top, mls_node* mid) { mid->rank = mid->aux_rank = top->rank; }},
+      {"the start with a new rank", [](mls_node* top, mls_node*) { top->aux_rank = 0; }},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    mls_node* mid = gate(MLS_OP_AND, {n_, pins_[3], pins_[4]});
+    mid->rank = 4;
+    mls_node* top = gate(MLS_OP_OR, {mid, pins_[2], n_});
+    top->rank = 5;
+    const std::vector<mls_node*> all{top, mid, n_, pins_[0], pins_[1], pins_[2], pins_[3], pins_[4]};
+    mls_init_all_node_aux_rank();
+    n_->flags |= MLS_NF_HARD;
+    for (mls_node* x : all) x->flags |= MLS_NF_VISIT | MLS_NF_MARK1;
+    r.perturb(top, mid);
+    std::vector<std::pair<std::uint32_t, std::int32_t>> before;
+    for (mls_node* x : all) before.emplace_back(x->flags, x->aux_rank);
+    // The stamp walk, then the reset walk, the start's stop flag ignored.
+    const std::uint32_t own = top->flags & MLS_NF_HARD;
+    top->flags &= ~MLS_NF_HARD;
+    mls_reset_rank = 0;
+    top->aux_rank = top->rank - 1;
+    mls_set_aux_rank_recurse(top, top->rank, MLS_NF_VISIT, MLS_NF_HARD);
+    top->flags &= ~MLS_NF_VISIT;
+    mls_reset_descendants_aux_rank(top);
+    top->flags |= own;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> expected;
+    for (mls_node* x : all) expected.emplace_back(x->flags, x->aux_rank);
+    for (std::size_t i = 0; i < all.size(); ++i) std::tie(all[i]->flags, all[i]->aux_rank) = before[i];
+    mls_unmark_descendants(top, MLS_NF_VISIT, MLS_NF_HARD);
+    EXPECT_EQ(mls_reset_rank, 1);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(all[i]->flags, expected[i].first);
+      EXPECT_EQ(all[i]->aux_rank, expected[i].second);
+    }
+  }
 }
 
 // A ladder of thousands of gates, each reading the two below it, over a

@@ -21,6 +21,16 @@ build: bootstrap
 # display (which mostly waits for the display and the program it drives to
 # settle) one of twice as many displays, so that the display tests run
 # beside the busy ones (QLS_TEST_SLOTS, build-test/test-resources.json).
+# The sanitizers keep 8 frames of the stack of every allocation and release
+# (30 by default): recording those stacks was a fifth of a sanitized
+# compile's time, and the fit cases take an eighth less processor time.
+# What the sanitizers find is the same; only their reports show less of the
+# path to an allocation, so the tests that failed run again with the full
+# stacks, and `make test` fails either way.
+UBSAN_TEST = UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_TEST = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+CTEST = ctest --test-dir build-test --output-on-failure -j $$((4 * $(JOBS))) \
+  --resource-spec-file $(CURDIR)/build-test/test-resources.json
 test: bootstrap
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQLS_SANITIZE=ON -DQLS_TESTS=ON -DQLS_TEST_SLOTS=ON \
@@ -28,9 +38,9 @@ test: bootstrap
 	cmake --build build-test -j $(JOBS)
 	printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"0","slots":%d}],"displays":[{"id":"0","slots":%d}]}]}\n' \
 	  $(JOBS) $$((2 * $(JOBS))) > build-test/test-resources.json
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --test-dir build-test --output-on-failure -j $$((4 * $(JOBS))) \
-	  --resource-spec-file $(CURDIR)/build-test/test-resources.json
+	$(ASAN_TEST):malloc_context_size=8 $(UBSAN_TEST) $(CTEST) || { \
+	  echo "make test: the failed tests again, with the sanitizers' whole stacks"; \
+	  $(ASAN_TEST) $(UBSAN_TEST) $(CTEST) --rerun-failed; exit 1; }
 
 # Optimised benchmarks, each printed beside its baseline, then one table of
 # every bench's verdicts (scripts/bench_summary): the run exits 0 whatever

@@ -35,14 +35,19 @@ struct unmark_walk {
   std::vector<std::pair<mls_node*, std::uint32_t>> cleared;  // each node reached, its flags before
 };
 
-std::uint32_t next_unmark_stamp() {
+// The next stamp of a walk that marks the nodes it meets in `field`; when
+// the count wraps every node's mark is cleared, so no old mark equals it.
+template <std::uint32_t mls_node::*field>
+std::uint32_t next_stamp() {
   static std::uint32_t stamp = 0;
   if (++stamp == 0) {
-    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->unmark_stamp = 0;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->*field = 0;
     stamp = 1;
   }
   return stamp;
 }
+
+std::uint32_t next_unmark_stamp() { return next_stamp<&mls_node::unmark_stamp>(); }
 
 // Whether the node holds its own rank as auxiliary rank and a rank other
 // than the start's: the two walks then treat it as the one walk does.
@@ -148,14 +153,7 @@ void mls_unmark_descendants(mls_node* node, std::uint32_t clear, std::uint32_t s
   node->flags |= own;
 }
 
-std::uint32_t mls_cone_walk_stamp() {
-  static std::uint32_t stamp = 0;
-  if (++stamp == 0) {
-    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->cone_walk_stamp = 0;
-    stamp = 1;
-  }
-  return stamp;
-}
+std::uint32_t mls_cone_walk_stamp() { return next_stamp<&mls_node::cone_walk_stamp>(); }
 
 void mls_init_all_node_aux_rank() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {

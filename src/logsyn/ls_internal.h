@@ -40,6 +40,13 @@ inline std::int32_t& ls_source(std::int32_t id, int k) { return *db_source(db_pt
 inline std::int32_t ls_constant_source(std::int32_t s) {
   return s == 9 ? DB_GND_ID : s == -9 ? DB_VCC_ID : s;
 }
+// The state machine whose state the factor of the current equation is; 0
+// where it is none, or no factor of the equation's table (a constant, an
+// expander).
+inline int ls_factor_machine(int factor) {
+  const int m = factor < 0 ? -factor : factor;
+  return m < ls_eq->nfactors && ls_eq->factor_id[m] != 0 ? ls_eq->factor_machine[m] : 0;
+}
 // Source slot k of a primitive, its constants as ls_constant_source gives them.
 inline std::int32_t ls_stored_source(std::int32_t id, int k) { return ls_constant_source(ls_source(id, k)); }
 // The signal a source names through wires and NOT gates, signed (negative:

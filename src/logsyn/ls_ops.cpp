@@ -232,10 +232,7 @@ void offer_xor_operands(int code) {
 
 // A factor that is a state of a state machine: a product with it may drop
 // or refuse factors (two states of a machine are never both active).
-bool machine_factor(int f) {
-  const int m = magnitude(f);
-  return m < ls_eq->nfactors && ls_eq->factor_id[m] != 0 && ls_eq->factor_machine[m] != 0;
-}
+bool machine_factor(int f) { return ls_factor_machine(f) != 0; }
 
 // Whether every term of e has factors and none of them is a state of a
 // machine.

@@ -45,7 +45,7 @@ bool ordinary_factor(int index) {
 int machine_of(int index) { return ls_eq->factor_machine[index < 0 ? -index : index]; }
 
 // A factor that two states of one state machine exclude against.
-bool machine_factor(int f) { return ls_eq != nullptr && ordinary_factor(f) && machine_of(f) != 0; }
+bool machine_factor(int f) { return ls_eq != nullptr && ls_factor_machine(f) != 0; }
 
 enum class Exclusion { kGoOn, kUnchanged, kFalse };
 

@@ -64,19 +64,11 @@ void append_expr(Words& w, const ls_expr* e) {
   }
 }
 
-// The state machine of the factor, 0 where it is none or no factor of the
-// equation's table (a constant, an expander).
-int machine_of(std::int32_t factor) {
-  const int m = factor < 0 ? -factor : factor;
-  if (m >= ls_eq->nfactors || ls_eq->factor_id[m] == 0) return 0;
-  return ls_eq->factor_machine[m];
-}
-
 // Each factor of e that is a state of a machine, with its machine.
 void append_machines(Words& w, const ls_expr* e) {
   for (const ls_pterm* t = e->first; t != nullptr; t = t->next)
     for (int k = 0; k < t->count; ++k)
-      if (const int machine = machine_of(t->factors()[k]); machine != 0) {
+      if (const int machine = ls_factor_machine(t->factors()[k]); machine != 0) {
         w.push_back(t->factors()[k]);
         w.push_back(machine);
       }

@@ -19,20 +19,14 @@ namespace {
 
 int type_of(std::int32_t r) { return ls_record_type(r); }
 
-// A source as stored, constants in the database's own ids.
-std::int32_t stored_source(std::int32_t r, int k) { return ls_stored_source(r, k); }
-
-// The signal a source names through wires and NOT gates, signed.
-std::int32_t through_wires(std::int32_t s) { return ls_through_wires(s); }
-
 // Whether data `s` is GND (through wires and NOT gates).
-bool loads_gnd(std::int32_t s) { return through_wires(s) == DB_GND_ID; }
+bool loads_gnd(std::int32_t s) { return ls_through_wires(s) == DB_GND_ID; }
 
 bool held_register(std::int32_t r) {
-  const std::int32_t preset = stored_source(r, 4), second = stored_source(r, 1);
+  const std::int32_t preset = ls_stored_source(r, 4), second = ls_stored_source(r, 1);
   if (preset != 0 && preset != DB_VCC_ID) return false;
   if (second != 0 && second != DB_GND_ID) return false;
-  return !ls_register_kept_by_user(r) && loads_gnd(stored_source(r, 0));
+  return !ls_register_kept_by_user(r) && loads_gnd(ls_stored_source(r, 0));
 }
 
 // Takes out of `held` the registers an equation, a product term or a

@@ -156,15 +156,27 @@ bool same_bytes(int a, int b, off_t size) {
   return compared == size;
 }
 
+// Whether a file of old's status may stay where a new file of fresh's
+// status would go, its bytes found the same: a regular file of one link,
+// with the permissions and owner a new file gets.
+bool may_stay(const struct stat& old, const struct stat& fresh) {
+  return S_ISREG(old.st_mode) && old.st_nlink == 1 && old.st_mode == fresh.st_mode &&
+         old.st_uid == fresh.st_uid && old.st_gid == fresh.st_gid;
+}
+
+// Renames the whole temporary file over path, as `replaced` asks; 0, or -1
+// with errno set.
+int put_in_place(const std::string& temp, const std::string& path, ge_replaced_file replaced) {
+  return replaced == ge_replaced_file::let_go ? mw_replace_file(temp.c_str(), path.c_str())
+                                              : std::rename(temp.c_str(), path.c_str());
+}
+
 }  // namespace
 
 bool ge_same_as_replacement(const std::string& replacement, const std::string& path) {
   struct stat old_status {}, new_status {};
   if (::lstat(path.c_str(), &old_status) != 0 || ::stat(replacement.c_str(), &new_status) != 0) return false;
-  if (!S_ISREG(old_status.st_mode) || old_status.st_nlink != 1 || old_status.st_size != new_status.st_size ||
-      old_status.st_mode != new_status.st_mode || old_status.st_uid != new_status.st_uid ||
-      old_status.st_gid != new_status.st_gid)
-    return false;
+  if (old_status.st_size != new_status.st_size || !may_stay(old_status, new_status)) return false;
   const int a = ::open(replacement.c_str(), O_RDONLY | O_CLOEXEC);
   if (a < 0) return false;
   const int b = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -208,9 +220,7 @@ int ge_write_file_whole(const std::string& path, const char* mode, const std::fu
     std::remove(temp.c_str());
     return 0;
   }
-  if (error == 0 && (replaced == ge_replaced_file::let_go ? mw_replace_file(temp.c_str(), path.c_str())
-                                                          : std::rename(temp.c_str(), path.c_str())) != 0)
-    error = errno != 0 ? errno : EIO;
+  if (error == 0 && put_in_place(temp, path, replaced) != 0) error = errno != 0 ? errno : EIO;
   if (error != 0) std::remove(temp.c_str());
   return error;
 }
@@ -265,13 +275,6 @@ bool copy_prefix(int from, int to, off_t length) {
     if (n <= 0) return copy_by_reads(from, to, at, length);
   }
   return true;
-}
-
-// Whether a file of old's status may stay where a new file of fresh's status
-// would go (ge_same_as_replacement's rule, its bytes already found the same).
-bool may_stay(const struct stat& old, const struct stat& fresh) {
-  return S_ISREG(old.st_mode) && old.st_nlink == 1 && old.st_mode == fresh.st_mode &&
-         old.st_uid == fresh.st_uid && old.st_gid == fresh.st_gid;
 }
 
 }  // namespace
@@ -390,9 +393,7 @@ void ge_whole_file_writer::rename_temp() {
     error_ = errno != 0 ? errno : EIO;
     return;
   }
-  const int renamed = replaced_ == ge_replaced_file::let_go ? mw_replace_file(temp_.c_str(), path_.c_str())
-                                                            : std::rename(temp_.c_str(), path_.c_str());
-  if (renamed != 0)
+  if (put_in_place(temp_, path_, replaced_) != 0)
     error_ = errno != 0 ? errno : EIO;
   else
     temp_made_ = false;

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "acf/acf.h"
@@ -52,7 +54,7 @@ struct Lexeme {
   Text text;
 };
 
-bool printable(unsigned char c) { return (c >= 33 && c <= 126) || c >= 128; }
+constexpr bool printable(unsigned char c) { return (c >= 33 && c <= 126) || c >= 128; }
 
 // The scanner over one file's text.
 class Scanner {
@@ -82,9 +84,29 @@ class Scanner {
   Text last_;
 };
 
-bool word_first(unsigned char c) { return printable(c) && std::strchr("\",:;={}", c) == nullptr; }
-bool word_rest(unsigned char c) { return printable(c) && std::strchr("\",;=\\{}", c) == nullptr; }
-bool escapable(unsigned char c) { return printable(c) && std::strchr(",;={}", c) == nullptr; }
+// What each byte may be in a word, looked up once per character of the file.
+enum WordClass : unsigned char { kWordFirst = 1, kWordRest = 2, kEscapable = 4 };
+
+constexpr std::array<unsigned char, 256> word_classes() {
+  std::array<unsigned char, 256> classes{};
+  auto none_of = [](unsigned char c, std::string_view set) {
+    return set.find(static_cast<char>(c)) == set.npos;
+  };
+  for (int i = 0; i < 256; ++i) {
+    const auto c = static_cast<unsigned char>(i);
+    if (!printable(c)) continue;
+    if (none_of(c, "\",:;={}")) classes[c] |= kWordFirst;
+    if (none_of(c, "\",;=\\{}")) classes[c] |= kWordRest;
+    if (none_of(c, ",;={}")) classes[c] |= kEscapable;
+  }
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> kWordClasses = word_classes();
+
+bool word_first(unsigned char c) { return (kWordClasses[c] & kWordFirst) != 0; }
+bool word_rest(unsigned char c) { return (kWordClasses[c] & kWordRest) != 0; }
+bool escapable(unsigned char c) { return (kWordClasses[c] & kEscapable) != 0; }
 
 std::size_t Scanner::word_length(std::size_t from) const {
   std::size_t i = from;
@@ -182,23 +204,37 @@ Lexeme Scanner::quoted() {
   return make(TOK_ERROR, "\"");
 }
 
+// Whether a word is the keyword, ignoring the case of its letters.
+bool is_keyword(std::string_view word, std::string_view keyword) {
+  if (word.size() != keyword.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(word[i])) !=
+        std::tolower(static_cast<unsigned char>(keyword[i])))
+      return false;
+  return true;
+}
+
 Lexeme Scanner::word(std::size_t length) {
-  std::string raw = s_.substr(pos_, length);
+  std::string_view raw = std::string_view(s_).substr(pos_, length);
   if (!in_value_) {
     const std::size_t colon = raw.find(':');
-    if (colon != std::string::npos && colon > 0) raw.resize(colon);
+    if (colon != std::string_view::npos && colon > 0) raw = raw.substr(0, colon);
   }
   pos_ += raw.size();
-  if (raw.size() == 5 && strcasecmp(raw.c_str(), "BEGIN") == 0) return make(TOK_BEGIN, raw);
-  if (raw.size() == 3 && strcasecmp(raw.c_str(), "END") == 0) return make(TOK_END, raw);
-  if (strcasecmp(raw.c_str(), "null") == 0) return make(TOK_TEXT, "", false);
+  if (is_keyword(raw, "BEGIN")) return make(TOK_BEGIN, std::string(raw));
+  if (is_keyword(raw, "END")) return make(TOK_END, std::string(raw));
+  if (is_keyword(raw, "null")) return make(TOK_TEXT, "", false);
   std::string text;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == '"') continue;
-    text += raw[i];
+  if (raw.find('\\') == std::string_view::npos) {
+    text = raw;
+  } else {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == '"') continue;
+      text += raw[i];
+    }
   }
   if (text.size() > ACF_TEXT_SIZE) text.resize(ACF_TEXT_SIZE);
-  return make(TOK_TEXT, text);
+  return make(TOK_TEXT, std::move(text));
 }
 
 Lexeme Scanner::next() {
@@ -311,7 +347,7 @@ int add_node(Reader& r, acf_assignment_info& d, std::string& variable, std::stri
 int add_parsed(Reader& r, int section, const Text& identifier, const ParsedAssignment& a) {
   std::string variable = a.variable.text;
   char value_buffer[ACF_TEXT_SIZE + 1] = {};
-  std::snprintf(value_buffer, sizeof value_buffer, "%s", a.value.present ? a.value.text.c_str() : "");
+  if (a.value.present) a.value.text.copy(value_buffer, ACF_TEXT_SIZE);
   const char* first_node = a.nodes.empty() || !a.nodes[0].present ? nullptr : a.nodes[0].text.c_str();
   const int id = acf_sem_get_variable_type(section, first_node, variable.c_str(), value_buffer, 0, 0);
   std::string value = value_buffer;

@@ -58,16 +58,18 @@ class CompletedName {
   std::string full_;
 };
 
+// The numbers are compared before the texts: a walk of a group passes
+// over many records of other variables, and comparing a text ignoring case
+// costs far more than comparing a number.
 bool record_matches(const acf_record& r, const acf_assignment_info& d) {
   if ((r.file_types & d.file_types) == 0) return false;
   if (r.group->section_type != d.section_type) return false;
+  if (d.variable != 0 && r.variable != d.variable) return false;
   if (!acf_strings_match(text_or_null(r.group->section_id), d.section_id)) return false;
   if (!acf_strings_match(text_or_null(r.node_name), d.node_name)) return false;
-  if (d.variable != 0) {
-    if (r.variable != d.variable) return false;
-    if (r.variable == ACF_FREE_VARIABLE && !acf_strings_match(text_or_null(r.variable_name), d.variable_name))
-      return false;
-  }
+  if (d.variable != 0 && r.variable == ACF_FREE_VARIABLE &&
+      !acf_strings_match(text_or_null(r.variable_name), d.variable_name))
+    return false;
   if (d.assignment_type != 0 && acf_sem_get_assignment_type(r.variable) != d.assignment_type) return false;
   if (!acf_strings_match(r.value ? r.value->c_str() : nullptr, d.value)) return false;
   return d.source <= 1 || r.source == d.source;

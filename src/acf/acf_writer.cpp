@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
@@ -32,14 +33,35 @@ constexpr const char* kExtensions[] = {"", "acf", "db0", "", "fit", "", "", "", 
 // Texts written bare would read otherwise: separators, quotes and equals
 // signs, a backslash at the end (it would join the following separator),
 // the keywords and the comment openings.
-bool needs_quotes(const std::string& t) {
+bool is_keyword(std::string_view t, std::string_view keyword) {
+  return t.size() == keyword.size() && strncasecmp(t.data(), keyword.data(), t.size()) == 0;
+}
+
+bool needs_quotes(std::string_view t) {
   if (t.empty() || t.back() == '\\') return true;
-  for (const char c : t)
-    if (std::strchr(",:\t{}; \"=", c) != nullptr) return true;
-  if (strcasecmp(t.c_str(), "BEGIN") == 0 || strcasecmp(t.c_str(), "END") == 0 ||
-      strcasecmp(t.c_str(), "null") == 0)
-    return true;
-  return t.rfind("--", 0) == 0 || t.rfind("/*", 0) == 0;
+  if (t.find_first_of(",:\t{}; \"=") != std::string_view::npos) return true;
+  if (is_keyword(t, "BEGIN") || is_keyword(t, "END") || is_keyword(t, "null")) return true;
+  return t.starts_with("--") || t.starts_with("/*");
+}
+
+// The text as the reader reads it back, appended to out: bare, or quoted
+// where it needs it.  A double quote is escaped; a backslash stays as it
+// is, and is doubled only where the reader would take it with what
+// follows: before a quote, a backslash or an equals sign, and before the
+// closing quote.
+void append_quoted(std::string& out, std::string_view t) {
+  if (!needs_quotes(t)) {
+    out += t;
+    return;
+  }
+  out += '"';
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    const char next = i + 1 < t.size() ? t[i + 1] : '"';
+    if (c == '"' || (c == '\\' && (next == '"' || next == '\\' || next == '='))) out += '\\';
+    out += c;
+  }
+  out += '"';
 }
 
 // Whether a text can be written at all: line ends and other control
@@ -68,40 +90,69 @@ bool record_writable(const acf_record& r, const acf_variable_row* row) {
   return false;
 }
 
-// Writes the records of one group holding the kind; nothing when none does.
-void write_group(std::FILE* f, const acf_group& group, int kind) {
+// A value as it follows its variable: " = " and the text cut to
+// ACF_TEXT_SIZE, quoted where it needs it; " = null" for none.
+void append_value(std::string& out, const char* text) {
+  if (text == nullptr) {
+    out += " = null";
+    return;
+  }
+  out += " = ";
+  append_quoted(out, std::string_view(text).substr(0, ACF_TEXT_SIZE));
+}
+
+// One record's assignment line.
+void append_record(std::string& out, const acf_record& r, const acf_variable_row* row) {
+  out += '\t';
+  if (!r.node_name.empty()) {
+    append_quoted(out, r.node_name);
+    out += " :\t";
+  }
+  if (r.variable == ACF_FREE_VARIABLE || row == nullptr) {
+    append_quoted(out, r.variable_name);
+  } else {
+    out += row->keyword;
+  }
+  const char* prefix = row != nullptr && row->prefix != nullptr ? row->prefix : "";
+  if (row != nullptr && row->value_kind == 4) {
+    if (*prefix != '\0') {
+      out += " = ";
+      out += prefix;
+    }
+  } else if (!r.value && *prefix == '\0') {
+    append_value(out, nullptr);
+  } else if (*prefix == '\0') {
+    append_value(out, r.value->c_str());
+  } else {
+    append_value(out, (std::string(prefix) + r.value.value_or("")).c_str());
+  }
+  if (const char* source = acf_sem_get_source_string(r.source); source != nullptr && r.source >= 2) {
+    out += " {";
+    out += source;
+    out += '}';
+  }
+  out += ";\n";
+}
+
+// The records of one group holding the kind; nothing when none does.
+void append_group(std::string& out, const acf_group& group, int kind) {
   std::size_t first = group.records.size();
   while (first-- > 0)
     if ((group.records[first]->file_types & kind) != 0) break;
   if (first == SIZE_MAX) return;
-  std::fprintf(f, "%s", acf_sem_get_section_string(group.section_type));
-  if (!group.section_id.empty()) std::fprintf(f, " %s", acf_quote_text(group.section_id.c_str(), false).c_str());
-  std::fprintf(f, "\nBEGIN\n");
+  out += acf_sem_get_section_string(group.section_type);
+  if (!group.section_id.empty()) {
+    out += ' ';
+    append_quoted(out, group.section_id);
+  }
+  out += "\nBEGIN\n";
   for (std::size_t i = first + 1; i-- > 0;) {
     const acf_record& r = *group.records[i];
     if ((r.file_types & kind) == 0) continue;
     const acf_variable_row* row = acf_sem_variable_row(r.variable);
-    if (!record_writable(r, row)) continue;
-    std::fprintf(f, "\t");
-    if (!r.node_name.empty()) std::fprintf(f, "%s :\t", acf_quote_text(r.node_name.c_str(), false).c_str());
-    if (r.variable == ACF_FREE_VARIABLE || row == nullptr) {
-      std::fprintf(f, "%s", acf_quote_text(r.variable_name.c_str(), false).c_str());
-    } else {
-      std::fprintf(f, "%s", row->keyword);
-    }
-    const char* prefix = row != nullptr && row->prefix != nullptr ? row->prefix : "";
-    if (row != nullptr && row->value_kind == 4) {
-      if (*prefix != '\0') std::fprintf(f, " = %s", prefix);
-    } else if (!r.value && *prefix == '\0') {
-      acf_print_value(f, nullptr);
-    } else {
-      acf_print_value(f, (std::string(prefix) + r.value.value_or("")).c_str());
-    }
-    if (const char* source = acf_sem_get_source_string(r.source); source != nullptr && r.source >= 2)
-      std::fprintf(f, " {%s}", source);
-    std::fprintf(f, ";\n");
+    if (record_writable(r, row)) append_record(out, r, row);
   }
-  std::fprintf(f, "END;\n\n");
+  out += "END;\n\n";
 }
 
 // Skips the CHIP groups of other chips when an .aco file is written for one.
@@ -112,41 +163,32 @@ bool skip_group(const acf_group& group, int kind, const char* chip) {
 
 // Writes one kind of file; 0 when written, else the errno of the failure.
 int write_kind(const acf_database& db, const std::string& path, int kind, const char* chip) {
+  // The file's text is made in memory and handed to the stream at once.
   return ge_write_file_whole(path, "wb", [&](std::FILE* f) {
-    for (const char* line : kHeader) std::fprintf(f, "%s\n", line);
+    std::string out;
+    for (const char* line : kHeader) {
+      out += line;
+      out += '\n';
+    }
     for (int section = 1; section < ACF_SECTION_COUNT; ++section)
       for (const auto& group : db.groups[static_cast<std::size_t>(section)])
-        if (!skip_group(*group, kind, chip)) write_group(f, *group, kind);
-    return true;
+        if (!skip_group(*group, kind, chip)) append_group(out, *group, kind);
+    return std::fwrite(out.data(), 1, out.size(), f) == out.size();
   });
 }
 
 }  // namespace
 
 std::string acf_quote_text(const char* text, bool /*value*/) {
-  const std::string t = text != nullptr ? text : "";
-  if (!needs_quotes(t)) return t;
-  // A double quote is escaped; a backslash stays as it is, and is doubled
-  // only where the reader would take it with what follows: before a quote,
-  // a backslash or an equals sign, and before the closing quote.
-  std::string out = "\"";
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const char c = t[i];
-    const char next = i + 1 < t.size() ? t[i + 1] : '"';
-    if (c == '"' || (c == '\\' && std::strchr("\"\\=", next) != nullptr)) out += '\\';
-    out += c;
-  }
-  return out + "\"";
+  std::string out;
+  append_quoted(out, text != nullptr ? text : "");
+  return out;
 }
 
 void acf_print_value(std::FILE* file, const char* text) {
-  if (text == nullptr) {
-    std::fprintf(file, " = null");
-    return;
-  }
-  std::string t = text;
-  if (t.size() > ACF_TEXT_SIZE) t.resize(ACF_TEXT_SIZE);
-  std::fprintf(file, " = %s", acf_quote_text(t.c_str(), true).c_str());
+  std::string out;
+  append_value(out, text);
+  std::fputs(out.c_str(), file);
 }
 
 std::string acf_file_path(hrw_hnode_id node, int file_type, const char* chip) {

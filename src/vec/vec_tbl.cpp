@@ -106,6 +106,15 @@ struct row_time_text {
   std::size_t end = 0;
 };
 
+// A column of the rows written from their image (tbl_writer::fast_rows):
+// its node (null for a group), the column and where its value starts in the
+// image.
+struct tbl_fast_column {
+  tbl_node_entry* node = nullptr;
+  const tbl_column* column = nullptr;
+  std::uint32_t at = 0;
+};
+
 struct tbl_writer {
   int handle = 0;
   vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
@@ -150,6 +159,15 @@ struct tbl_writer {
   std::size_t rows_to_chunk_end = 0;
   std::size_t rows_limit = 0;
   bool write_failed = false;  // a write of rows to the file failed
+  // While every column's value has a size of its own (a node's level, a
+  // group's digits), a row is the last row with the values of the columns
+  // that change rewritten: fast_rows, the columns in row order, and the
+  // image of the row after its time ("> " to the line end, rest_size
+  // bytes, with room after them).
+  bool fast_rows = false;
+  std::vector<tbl_fast_column> fast_columns;
+  std::vector<char> rest;
+  std::size_t rest_size = 0;
 
   tbl_node_entry* node(std::uint16_t id) const { return id < nodes.size() ? nodes[id].get() : nullptr; }
   tbl_group_entry* group(std::uint16_t id) const { return id < groups.size() ? groups[id].get() : nullptr; }
@@ -679,16 +697,21 @@ char* put_state_value(tbl_writer& w, std::int16_t level, char* p) {
 // text through group_text (taken again while the member levels stay the
 // same).  Null after the message.
 char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* p);
+
+// A group's text as its last read left it, at p (kShortShown bytes taken
+// for a short one); the end of the text.
+inline char* put_shown_text(const tbl_group_entry& g, char* p) {
+  if (g.shown_size <= kShortShown)
+    std::memcpy(p, g.shown_short, kShortShown);
+  else
+    std::memcpy(p, g.shown.data(), g.shown_size);
+  return p + g.shown_size;
+}
+
 inline char* put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* p) {
   const tbl_group_entry& g = *c.group;
   // No member has moved since the last row, nor moves now: the same text.
-  if (t < g.next_change) {
-    if (g.shown_size <= kShortShown)
-      std::memcpy(p, g.shown_short, kShortShown);
-    else
-      std::memcpy(p, g.shown.data(), g.shown_size);
-    return p + g.shown_size;
-  }
+  if (t < g.next_change) return put_shown_text(g, p);
   return read_group_value(w, c, t, p);
 }
 
@@ -821,12 +844,25 @@ inline char* row_space(tbl_writer& w) {
 }
 
 // The most bytes a row takes: the time, "> ", "= " and each column's value
-// (at most a state name, a level text or its width) and blank, and the line end.
+// (at most a state name, a level text or its width) and blank, and the line
+// end; and 16 more, as a row written from its image takes it in 16-byte pieces.
 std::size_t row_bound(const tbl_writer& w) {
-  std::size_t bound = static_cast<std::size_t>(std::max(w.time_width, BM_TIME_TEXT_SIZE)) + 8;
+  std::size_t bound = static_cast<std::size_t>(std::max(w.time_width, BM_TIME_TEXT_SIZE)) + 8 + 16;
   for (const tbl_column& c : w.columns)
     bound += static_cast<std::size_t>(std::max({column_width(w, c), kNameSize, SCA_LEVEL_TEXT_SIZE})) + 1;
   return bound;
+}
+
+// A column's value from start to p padded with blanks to its width and
+// followed by a blank; the end.
+inline char* pad_value(const char* start, char* p, int width) {
+  const int size = static_cast<int>(p - start);
+  if (size < width) {
+    std::memset(p, ' ', static_cast<std::size_t>(width - size));
+    p += width - size;
+  }
+  *p++ = ' ';
+  return p;
 }
 
 // The values of one list's columns in a row at *p, each padded to its
@@ -846,13 +882,7 @@ std::size_t row_bound(const tbl_writer& w) {
       p = c.is_group ? put_group_value(w, c, t, p) : put_node_value(w, *c.node, t, p);
       if (p == nullptr) return false;
     }
-    const int width = c.width;
-    const int size = static_cast<int>(p - start);
-    if (size < width) {
-      std::memset(p, ' ', static_cast<std::size_t>(width - size));
-      p += width - size;
-    }
-    *p++ = ' ';
+    p = pad_value(start, p, c.width);
   }
   *at = p;
   return stepped || vec_yield(w.conv) != 0;
@@ -933,13 +963,186 @@ sca_time vec_tbl_next_row_time(const tbl_writer& w) {
   return next;
 }
 
+// --- Rows written from the last row's image --------------------------------------------------
+//
+// Where every column's value has one size (a node's level and a group's
+// digits in binary, octal or hexadecimal, as a channel file of nodes and
+// buses mostly shows), a row is the last one with the values of the
+// columns that change at its time rewritten, and its time: the row's image
+// after the time is kept, its changed values written into it, and copied
+// after the time text.  A column that changes to a value of another size
+// (a state name or a level outside 0 to 3 at a node) ends this for the rest
+// of the table.
+
+// The lists a row writes, the inputs first.
+std::size_t last_list(const tbl_writer& w) { return w.has_outputs ? SCA_BURIED : SCA_INPUT; }
+
+// Whether a column's value always takes its width: a node that is not a
+// state machine (a level), or a group without state names in binary, octal
+// or hexadecimal (its digits).
+bool has_value_of_its_width(const tbl_column& c) {
+  if (!c.is_group) return c.node->attributes != 2 && c.width == 1;
+  const tbl_group_entry& g = *c.group;
+  return !g.has_aliases && g.radix != SCA_DECIMAL &&
+         c.width == digits_for(static_cast<int>(g.members.size()), g.radix);
+}
+
+// The columns in row order with where their values start after the time
+// ("> " first, "= " before the outputs); the size of the row from there.
+// Zero when a column's value may take another size than its width.
+std::size_t vec_list_fast_columns(tbl_writer& w) {
+  w.fast_columns.clear();
+  std::size_t at = 2;
+  for (std::size_t list = SCA_INPUT; list <= last_list(w); ++list) {
+    if (list == SCA_OUTPUT) at += 2;
+    for (const tbl_column* c : w.columns_of[list]) {
+      if (!has_value_of_its_width(*c)) return 0;
+      w.fast_columns.push_back({c->is_group ? nullptr : c->node, c, static_cast<std::uint32_t>(at)});
+      at += static_cast<std::size_t>(c->width) + 1;
+    }
+  }
+  return at + 1;
+}
+
+// Takes the row written from `begin` in the rows kept, the last row, as
+// the image of the rows that follow; or ends the fast rows where a value in
+// it took more than its width.
+void vec_take_tbl_row_image(tbl_writer& w, std::size_t begin) {
+  const char* const row = w.rows.data() + begin;
+  const std::size_t size = w.rows_used - begin;
+  const auto* const after_time = static_cast<const char*>(std::memchr(row, '>', size));
+  if (after_time == nullptr || static_cast<std::size_t>(row + size - after_time) != w.rest_size) {
+    w.fast_rows = false;
+    return;
+  }
+  std::memcpy(w.rest.data(), after_time, w.rest_size);
+}
+
+// After the first row (the rows kept hold it alone): the rows that follow
+// are written from its image where every column's value takes its width
+// and the next row's time comes from the columns.
+void vec_begin_fast_rows(tbl_writer& w) {
+  w.fast_rows = false;
+  if (w.search_nodes || w.conv == nullptr) return;
+  w.rest_size = vec_list_fast_columns(w);
+  if (w.rest_size == 0 || w.fast_columns.empty()) return;
+  // Room for the copy in 16-byte pieces and for a value of any size
+  // written at a column (read_group_value), which ends the fast rows.
+  w.rest.assign(w.rest_size + 16 + static_cast<std::size_t>(std::max({kNameSize, SCA_LEVEL_TEXT_SIZE})) +
+                    kShortShown,
+                ' ');
+  w.fast_rows = true;
+  vec_take_tbl_row_image(w, 0);
+}
+
+// A column's value as the row's reads so far left it, at p: its node's
+// level or state name, or its group's text.  The end, or null after a
+// message.
+char* put_value_read(tbl_writer& w, const tbl_column& c, char* p) {
+  if (c.is_group) return put_shown_text(*c.group, p);
+  const std::int16_t level = c.node->level;
+  if (level >= 0 && level <= 3) {
+    *p = "01XZ"[level];
+    return p + 1;
+  }
+  return put_state_value(w, level, p);
+}
+
+// A row whose first `read` columns were read for it, the last of them to a
+// value of another size than its width, written as the rows' usual writer
+// writes it (its steps of progress taken): those columns from what they
+// read, the others read now.  The fast rows end.  False after a message.
+bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read) {
+  w.fast_rows = false;
+  char* p = put_row_time(row_space(w), t, w.time_width, w.time_text);
+  *p++ = '>';
+  *p++ = ' ';
+  std::size_t k = 0;
+  for (std::size_t list = SCA_INPUT; list <= last_list(w); ++list) {
+    if (list == SCA_OUTPUT) {
+      *p++ = '=';
+      *p++ = ' ';
+    }
+    for (const tbl_column* c : w.columns_of[list]) {
+      char* const start = p;
+      if (k++ < read)
+        p = put_value_read(w, *c, p);
+      else
+        p = c->is_group ? put_group_value(w, *c, t, p) : put_node_value(w, *c->node, t, p);
+      if (p == nullptr) return false;
+      p = pad_value(start, p, c->width);
+    }
+  }
+  *p++ = '\n';
+  w.rows_used = static_cast<std::size_t>(p - w.rows.data());
+  return true;
+}
+
+// A row from the image (its steps of progress taken): each column whose
+// change has come read and its value written into the image, then the
+// time and the image.  *next is the next row's time, the earliest of the
+// columns' next changes.  False after a message.
+bool vec_write_tbl_fast_row(tbl_writer& w, sca_time t, sca_time* next_row) {
+  char* const rest = w.rest.data();
+  sca_time next = w.end;
+  const std::size_t count = w.fast_columns.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const tbl_fast_column& f = w.fast_columns[k];
+    if (f.node != nullptr) {
+      tbl_node_entry& n = *f.node;
+      if (n.change <= t) {
+        vec_advance_tbl_node(w, n);
+        if (static_cast<std::uint16_t>(n.level) > 3) return vec_write_tbl_row_after_change(w, t, k + 1);
+        rest[f.at] = "01XZ"[n.level];
+      }
+      next = std::min(next, n.change);
+    } else {
+      tbl_group_entry& g = *f.column->group;
+      if (t >= g.next_change) {
+        char* const at = rest + f.at;
+        char* const end = read_group_value(w, *f.column, t, at);
+        if (end == nullptr) return false;
+        if (end - at != f.column->width) return vec_write_tbl_row_after_change(w, t, k + 1);
+      }
+      next = std::min(next, g.next_change);
+    }
+  }
+  char* const p = put_row_time(row_space(w), t, w.time_width, w.time_text);
+  for (std::size_t k = 0; k < w.rest_size; k += 16) std::memcpy(p + k, rest + k, 16);
+  w.rows_used = static_cast<std::size_t>(p - w.rows.data()) + w.rest_size;
+  *next_row = next;
+  return true;
+}
+
+// A row at t and the next row's time: from the image while the fast rows
+// last and the row's steps of progress ask no callback, else as the rows'
+// usual writer writes it (and then taken as the image, its columns read
+// there).  False after a message or a stop.
+bool vec_write_tbl_row(tbl_writer& w, sca_time t, sca_time* next) {
+  const int steps = w.has_outputs ? 3 : 1;
+  if (w.fast_rows && w.conv->quiet_steps >= steps) {
+    w.conv->quiet_steps -= steps;
+    if (!vec_write_tbl_fast_row(w, t, next)) return false;
+    if (!w.fast_rows) *next = vec_tbl_next_row_time(w);
+    return true;
+  }
+  const std::size_t begin = static_cast<std::size_t>(row_space(w) - w.rows.data());
+  if (!vec_write_tbl_pattern_row(w, t, false)) return false;
+  if (w.fast_rows) vec_take_tbl_row_image(w, begin);
+  *next = vec_tbl_next_row_time(w);
+  return true;
+}
+
 bool vec_write_tbl_pattern_body(tbl_writer& w) {
   vec_tbl_list_shown_nodes(w);
   w.row_bound = row_bound(w);
   sca_time t = 0;
+  bool first = true;
   while (t < w.end) {
-    if (!vec_write_tbl_pattern_row(w, t, false)) return false;
-    sca_time next = vec_tbl_next_row_time(w);
+    sca_time next = w.end;
+    if (!vec_write_tbl_row(w, t, &next)) return false;
+    if (first) vec_begin_fast_rows(w);
+    first = false;
     // Transitions of no length end at or before t: step past them.
     while (next <= t) {
       bool moved = false;

@@ -57,6 +57,10 @@ struct tbl_group_entry {
   // change has come and takes the others' levels as they were.
   std::vector<sca_time> member_change;
   std::vector<std::int16_t> member_level;
+  // The earliest of member_change in each block of kMemberBlock members (the
+  // last block may be shorter), so that a read looks only into the blocks
+  // whose change has come.
+  std::vector<sca_time> block_change;
   bool member_state_valid = false;
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
@@ -75,6 +79,7 @@ struct tbl_group_entry {
   std::string shown;
   sca_time next_change = 0;
 };
+constexpr std::size_t kMemberBlock = 4;
 // A row keeps room for more than this at each column (row_bound).
 constexpr std::uint32_t kShortShown = sizeof tbl_group_entry::shown_short;
 static_assert(kShortShown < static_cast<std::uint32_t>(kNameSize));
@@ -715,35 +720,65 @@ inline char* put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, cha
   return read_group_value(w, c, t, p);
 }
 
+// The earliest next change of the members of block b.
+sca_time block_earliest(const tbl_group_entry& g, std::size_t b) {
+  const std::size_t first = b * kMemberBlock;
+  const std::size_t last = std::min(g.member_change.size(), first + kMemberBlock);
+  sca_time earliest = SCA_TIME_MAX;
+  for (std::size_t i = first; i < last; ++i) earliest = std::min(earliest, g.member_change[i]);
+  return earliest;
+}
+
 // The levels of a group's members at t read from each member's entry, as
-// its next changes and levels; the earliest of those changes.
+// its next changes and levels, with each block's earliest change; the
+// earliest of those changes.
 sca_time read_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
   const std::size_t count = g.member_nodes.size();
-  sca_time next = SCA_TIME_MAX;
   for (std::size_t i = 0; i < count; ++i) {
     tbl_node_entry& n = *g.member_nodes[i];
     g.member_level[i] = vec_get_tbl_node_value(w, n, t);
     g.member_change[i] = n.change;
-    next = std::min(next, n.change);
+  }
+  sca_time next = SCA_TIME_MAX;
+  for (std::size_t b = 0; b < g.block_change.size(); ++b) {
+    g.block_change[b] = block_earliest(g, b);
+    next = std::min(next, g.block_change[b]);
   }
   g.member_state_valid = !w.search_nodes;
   return next;
 }
 
-// The same from the group's member state (member_state_valid): only the
-// members whose change has come are moved.
-sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
-  const std::size_t count = g.member_nodes.size();
+// The members of one block whose change has come at t moved; the block's
+// earliest change.
+sca_time move_block_members(tbl_writer& w, tbl_group_entry& g, std::size_t first, std::size_t last, sca_time t) {
   sca_time* const change = g.member_change.data();
-  sca_time next = SCA_TIME_MAX;
-  for (std::size_t i = 0; i < count; ++i) {
+  sca_time earliest = SCA_TIME_MAX;
+  for (std::size_t i = first; i < last; ++i) {
     if (change[i] <= t) {
       tbl_node_entry& n = *g.member_nodes[i];
       vec_advance_tbl_node(w, n);
       g.member_level[i] = n.level;
       change[i] = n.change;
     }
-    next = std::min(next, change[i]);
+    earliest = std::min(earliest, change[i]);
+  }
+  return earliest;
+}
+
+// The same from the group's member state (member_state_valid): only the
+// members whose change has come are moved, looked for in the blocks whose
+// earliest change has come.
+sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
+  const std::size_t count = g.member_nodes.size();
+  sca_time* const block = g.block_change.data();
+  const std::size_t blocks = g.block_change.size();
+  sca_time next = SCA_TIME_MAX;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    if (block[b] <= t) {
+      const std::size_t first = b * kMemberBlock;
+      block[b] = move_block_members(w, g, first, std::min(count, first + kMemberBlock), t);
+    }
+    next = std::min(next, block[b]);
   }
   return next;
 }
@@ -937,6 +972,7 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
       }
       g.member_change.assign(g.member_nodes.size(), 0);
       g.member_level.assign(g.member_nodes.size(), SCA_LEVEL_X);
+      g.block_change.assign((g.member_nodes.size() + kMemberBlock - 1) / kMemberBlock, 0);
       g.member_state_valid = false;
     } else {
       w.shown.push_back(w.node(c.id));

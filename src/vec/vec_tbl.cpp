@@ -1114,56 +1114,84 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read)
   return true;
 }
 
-// A row from the image (its steps of progress taken): each column whose
-// change has come read and its value written into the image, then the
-// time and the image.  *next is the next row's time, the earliest of the
-// columns' next changes.  False after a message.
-bool vec_write_tbl_fast_row(tbl_writer& w, sca_time t, sca_time* next_row) {
+// The columns of a row from the image: each column whose change has come
+// at t read and its value written into the image.  The earliest of the
+// columns' next changes.  *read is the count of columns read: all, or up
+// to one that changed to a value of another size (then the image no longer
+// holds the row), or 0 after a message.
+sca_time put_fast_values(tbl_writer& w, sca_time t, std::size_t* read) {
   char* const rest = w.rest.data();
+  const tbl_fast_column* const first = w.fast_columns.data();
+  const tbl_fast_column* const last = first + w.fast_columns.size();
+  const auto stop = [&](const tbl_fast_column* f) {
+    *read = static_cast<std::size_t>(f - first) + 1;
+    return t;
+  };
   sca_time next = w.end;
-  const std::size_t count = w.fast_columns.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    const tbl_fast_column& f = w.fast_columns[k];
-    if (f.node != nullptr) {
-      tbl_node_entry& n = *f.node;
+  for (const tbl_fast_column* f = first; f != last; ++f) {
+    if (f->node != nullptr) {
+      tbl_node_entry& n = *f->node;
       if (n.change <= t) {
         vec_advance_tbl_node(w, n);
-        if (static_cast<std::uint16_t>(n.level) > 3) return vec_write_tbl_row_after_change(w, t, k + 1);
-        rest[f.at] = "01XZ"[n.level];
+        if (static_cast<std::uint16_t>(n.level) > 3) return stop(f);
+        rest[f->at] = "01XZ"[n.level];
       }
       next = std::min(next, n.change);
     } else {
-      tbl_group_entry& g = *f.column->group;
+      tbl_group_entry& g = *f->column->group;
       if (t >= g.next_change) {
-        char* const at = rest + f.at;
-        char* const end = read_group_value(w, *f.column, t, at);
-        if (end == nullptr) return false;
-        if (end - at != f.column->width) return vec_write_tbl_row_after_change(w, t, k + 1);
+        char* const at = rest + f->at;
+        char* const end = read_group_value(w, *f->column, t, at);
+        if (end == nullptr) {
+          *read = 0;
+          return t;
+        }
+        if (end - at != f->column->width) return stop(f);
       }
       next = std::min(next, g.next_change);
     }
   }
-  char* const p = put_row_time(row_space(w), t, w.time_width, w.time_text);
-  for (std::size_t k = 0; k < w.rest_size; k += 16) std::memcpy(p + k, rest + k, 16);
-  w.rows_used = static_cast<std::size_t>(p - w.rows.data()) + w.rest_size;
-  *next_row = next;
-  return true;
+  *read = static_cast<std::size_t>(last - first);
+  return next;
 }
 
-// A row at t and the next row's time: from the image while the fast rows
-// last and the row's steps of progress ask no callback, else as the rows'
-// usual writer writes it (and then taken as the image, its columns read
-// there).  False after a message or a stop.
-bool vec_write_tbl_row(tbl_writer& w, sca_time t, sca_time* next) {
+// Rows from the image from *t on, their steps of progress taken, while no
+// step would ask the callback, the rows come one after another (no
+// transition of no length ends at a row) and the image holds them: the
+// time and the image after each row's changed values.  *t is left at the
+// last row written, *next at the row after it.  False after a message.
+bool vec_write_tbl_fast_rows(tbl_writer& w, sca_time* t, sca_time* next) {
   const int steps = w.has_outputs ? 3 : 1;
-  if (w.fast_rows && w.conv->quiet_steps >= steps) {
+  const std::size_t columns = w.fast_columns.size();
+  for (sca_time at = *t;; at = *next) {
     w.conv->quiet_steps -= steps;
-    if (!vec_write_tbl_fast_row(w, t, next)) return false;
-    if (!w.fast_rows) *next = vec_tbl_next_row_time(w);
-    return true;
+    *t = at;
+    std::size_t read = 0;
+    *next = put_fast_values(w, at, &read);
+    if (read != columns) {
+      if (read == 0 || !vec_write_tbl_row_after_change(w, at, read)) return false;
+      *next = vec_tbl_next_row_time(w);
+      return true;
+    }
+    char* const p = put_row_time(row_space(w), at, w.time_width, w.time_text);
+    const char* const rest = w.rest.data();
+    const std::size_t size = w.rest_size;
+    for (std::size_t k = 0; k < size; k += 16) std::memcpy(p + k, rest + k, 16);
+    w.rows_used = static_cast<std::size_t>(p - w.rows.data()) + size;
+    if (*next <= at || *next >= w.end || w.conv->quiet_steps < steps) return true;
   }
+}
+
+// Rows from *t on, *t left at the last and *next at the row after it:
+// from the image while the fast rows last and the rows' steps of progress
+// ask no callback, else one row as the rows' usual writer writes it (and
+// then taken as the image, its columns read there).  False after a message
+// or a stop.
+bool vec_write_tbl_rows(tbl_writer& w, sca_time* t, sca_time* next) {
+  const int steps = w.has_outputs ? 3 : 1;
+  if (w.fast_rows && w.conv->quiet_steps >= steps) return vec_write_tbl_fast_rows(w, t, next);
   const std::size_t begin = static_cast<std::size_t>(row_space(w) - w.rows.data());
-  if (!vec_write_tbl_pattern_row(w, t, false)) return false;
+  if (!vec_write_tbl_pattern_row(w, *t, false)) return false;
   if (w.fast_rows) vec_take_tbl_row_image(w, begin);
   *next = vec_tbl_next_row_time(w);
   return true;
@@ -1176,7 +1204,7 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
   bool first = true;
   while (t < w.end) {
     sca_time next = w.end;
-    if (!vec_write_tbl_row(w, t, &next)) return false;
+    if (!vec_write_tbl_rows(w, &t, &next)) return false;
     if (first) vec_begin_fast_rows(w);
     first = false;
     // Transitions of no length end at or before t: step past them.

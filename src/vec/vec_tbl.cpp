@@ -171,6 +171,9 @@ struct tbl_writer {
   // bytes, with room after them).
   bool fast_rows = false;
   std::vector<tbl_fast_column> fast_columns;
+  // Where each list's columns end in fast_columns (inputs, outputs, buried;
+  // [0] is 0), for the steps of progress taken list by list.
+  std::array<std::size_t, 4> fast_list_end = {};
   std::vector<char> rest;
   std::size_t rest_size = 0;
 
@@ -1028,6 +1031,7 @@ bool has_value_of_its_width(const tbl_column& c) {
 // Zero when a column's value may take another size than its width.
 std::size_t vec_list_fast_columns(tbl_writer& w) {
   w.fast_columns.clear();
+  w.fast_list_end = {};
   std::size_t at = 2;
   for (std::size_t list = SCA_INPUT; list <= last_list(w); ++list) {
     if (list == SCA_OUTPUT) at += 2;
@@ -1036,6 +1040,7 @@ std::size_t vec_list_fast_columns(tbl_writer& w) {
       w.fast_columns.push_back({c->is_group ? nullptr : c->node, c, static_cast<std::uint32_t>(at)});
       at += static_cast<std::size_t>(c->width) + 1;
     }
+    w.fast_list_end[list] = w.fast_columns.size();
   }
   return at + 1;
 }
@@ -1086,9 +1091,11 @@ char* put_value_read(tbl_writer& w, const tbl_column& c, char* p) {
 
 // A row whose first `read` columns were read for it, the last of them to a
 // value of another size than its width, written as the rows' usual writer
-// writes it (its steps of progress taken): those columns from what they
-// read, the others read now.  The fast rows end.  False after a message.
-bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read) {
+// writes it: those columns from what they read, the others read now, and
+// unless the row took its steps of progress already (stepped), a step
+// after each list from the last column's on.  The fast rows end.  False
+// after a message or a stop.
+bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read, bool stepped) {
   w.fast_rows = false;
   char* p = put_row_time(row_space(w), t, w.time_width, w.time_text);
   *p++ = '>';
@@ -1108,68 +1115,87 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read)
       if (p == nullptr) return false;
       p = pad_value(start, p, c->width);
     }
+    if (!stepped && w.fast_list_end[list] >= read && vec_yield(w.conv) == 0) return false;
   }
   *p++ = '\n';
   w.rows_used = static_cast<std::size_t>(p - w.rows.data());
   return true;
 }
 
-// The columns of a row from the image: each column whose change has come
-// at t read and its value written into the image.  The earliest of the
-// columns' next changes.  *read is the count of columns read: all, or up
-// to one that changed to a value of another size (then the image no longer
+// The columns of one list of a row from the image, fast_columns from
+// `first` to `last`: each column whose change has come at t read and its
+// value written into the image, *next lowered to each column's next
+// change.  The count of columns read in the row, all to `last`, or up to
+// one that changed to a value of another size (then the image no longer
 // holds the row), or 0 after a message.
-sca_time put_fast_values(tbl_writer& w, sca_time t, std::size_t* read) {
+[[gnu::always_inline]] inline std::size_t put_fast_values(tbl_writer& w, sca_time t, std::size_t first, std::size_t last,
+                                                         sca_time* next) {
   char* const rest = w.rest.data();
-  const tbl_fast_column* const first = w.fast_columns.data();
-  const tbl_fast_column* const last = first + w.fast_columns.size();
-  const auto stop = [&](const tbl_fast_column* f) {
-    *read = static_cast<std::size_t>(f - first) + 1;
-    return t;
-  };
-  sca_time next = w.end;
-  for (const tbl_fast_column* f = first; f != last; ++f) {
-    if (f->node != nullptr) {
-      tbl_node_entry& n = *f->node;
+  const tbl_fast_column* const columns = w.fast_columns.data();
+  sca_time earliest = *next;
+  for (std::size_t k = first; k < last; ++k) {
+    const tbl_fast_column& f = columns[k];
+    if (f.node != nullptr) {
+      tbl_node_entry& n = *f.node;
       if (n.change <= t) {
         vec_advance_tbl_node(w, n);
-        if (static_cast<std::uint16_t>(n.level) > 3) return stop(f);
-        rest[f->at] = "01XZ"[n.level];
+        if (static_cast<std::uint16_t>(n.level) > 3) return k + 1;
+        rest[f.at] = "01XZ"[n.level];
       }
-      next = std::min(next, n.change);
+      earliest = std::min(earliest, n.change);
     } else {
-      tbl_group_entry& g = *f->column->group;
+      tbl_group_entry& g = *f.column->group;
       if (t >= g.next_change) {
-        char* const at = rest + f->at;
-        char* const end = read_group_value(w, *f->column, t, at);
-        if (end == nullptr) {
-          *read = 0;
-          return t;
-        }
-        if (end - at != f->column->width) return stop(f);
+        char* const at = rest + f.at;
+        char* const end = read_group_value(w, *f.column, t, at);
+        if (end == nullptr) return 0;
+        if (end - at != f.column->width) return k + 1;
       }
-      next = std::min(next, g.next_change);
+      earliest = std::min(earliest, g.next_change);
     }
   }
-  *read = static_cast<std::size_t>(last - first);
-  return next;
+  *next = earliest;
+  return last;
 }
 
-// Rows from the image from *t on, their steps of progress taken, while no
-// step would ask the callback, the rows come one after another (no
-// transition of no length ends at a row) and the image holds them: the
-// time and the image after each row's changed values.  *t is left at the
-// last row written, *next at the row after it.  False after a message.
+// The values of a row from the image, list by list with a step of
+// progress after each unless the row took its steps already (stepped):
+// false after a message or a stop, or with *read short of the columns'
+// count where a column changed to a value of another size.  *next is the
+// earliest of the columns' next changes.
+[[gnu::always_inline]] inline bool put_fast_row_values(tbl_writer& w, sca_time t, bool stepped, std::size_t* read,
+                                                       sca_time* next) {
+  *next = w.end;
+  if (stepped) {
+    *read = put_fast_values(w, t, 0, w.fast_columns.size(), next);
+    return *read != 0;
+  }
+  for (std::size_t list = SCA_INPUT; list <= last_list(w); ++list) {
+    const std::size_t end = w.fast_list_end[list];
+    *read = put_fast_values(w, t, w.fast_list_end[list - 1], end, next);
+    if (*read != end) return *read != 0;
+    if (!stepped && vec_yield(w.conv) == 0) return false;
+  }
+  return true;
+}
+
+// Rows from the image from *t on while the rows come one after another (no
+// transition of no length ends at a row) and the image holds them: each
+// row's changed values, then its time and the image.  *t is left at the
+// last row written, *next at the row after it.  False after a message or a
+// stop.
 bool vec_write_tbl_fast_rows(tbl_writer& w, sca_time* t, sca_time* next) {
   const int steps = w.has_outputs ? 3 : 1;
   const std::size_t columns = w.fast_columns.size();
-  for (sca_time at = *t;; at = *next) {
-    w.conv->quiet_steps -= steps;
-    *t = at;
+  for (sca_time at = *t;;) {
+    const bool stepped = w.conv->quiet_steps >= steps;
+    if (stepped) w.conv->quiet_steps -= steps;
     std::size_t read = 0;
-    *next = put_fast_values(w, at, &read);
+    sca_time after = w.end;
+    if (!put_fast_row_values(w, at, stepped, &read, &after)) return false;
     if (read != columns) {
-      if (read == 0 || !vec_write_tbl_row_after_change(w, at, read)) return false;
+      *t = at;
+      if (!vec_write_tbl_row_after_change(w, at, read, stepped)) return false;
       *next = vec_tbl_next_row_time(w);
       return true;
     }
@@ -1178,21 +1204,21 @@ bool vec_write_tbl_fast_rows(tbl_writer& w, sca_time* t, sca_time* next) {
     const std::size_t size = w.rest_size;
     for (std::size_t k = 0; k < size; k += 16) std::memcpy(p + k, rest + k, 16);
     w.rows_used = static_cast<std::size_t>(p - w.rows.data()) + size;
-    if (*next <= at || *next >= w.end || w.conv->quiet_steps < steps) return true;
+    if (after <= at || after >= w.end) {
+      *t = at;
+      *next = after;
+      return true;
+    }
+    at = after;
   }
 }
 
-// Rows from *t on, *t left at the last and *next at the row after it:
-// from the image while the fast rows last and the rows' steps of progress
-// ask no callback, else one row as the rows' usual writer writes it (and
-// then taken as the image, its columns read there).  False after a message
-// or a stop.
+// Rows from *t on, *t left at the last and *next at the row after it: from
+// the image while the fast rows last, else one row as the rows' usual
+// writer writes it.  False after a message or a stop.
 bool vec_write_tbl_rows(tbl_writer& w, sca_time* t, sca_time* next) {
-  const int steps = w.has_outputs ? 3 : 1;
-  if (w.fast_rows && w.conv->quiet_steps >= steps) return vec_write_tbl_fast_rows(w, t, next);
-  const std::size_t begin = static_cast<std::size_t>(row_space(w) - w.rows.data());
+  if (w.fast_rows) return vec_write_tbl_fast_rows(w, t, next);
   if (!vec_write_tbl_pattern_row(w, *t, false)) return false;
-  if (w.fast_rows) vec_take_tbl_row_image(w, begin);
   *next = vec_tbl_next_row_time(w);
   return true;
 }

@@ -57,10 +57,16 @@ struct tbl_group_entry {
   // change has come and takes the others' levels as they were.
   std::vector<sca_time> member_change;
   std::vector<std::int16_t> member_level;
-  // The earliest of member_change in each block of kMemberBlock members (the
-  // last block may be shorter), so that a read looks only into the blocks
-  // whose change has come.
+  // The earliest of member_change in each block of block_size members,
+  // counted from the least significant member (the block of the most
+  // significant ones may be shorter), so that a read looks only into the
+  // blocks whose change has come.  In octal and hexadecimal a block is a
+  // digit's members.
   std::vector<sca_time> block_change;
+  std::size_t block_size = 4;
+  // Whether the group's text (shown_short) is its digits, one a block, so
+  // that a read rewrites only the digits of the blocks that moved.
+  bool shown_digits = false;
   bool member_state_valid = false;
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
@@ -79,7 +85,6 @@ struct tbl_group_entry {
   std::string shown;
   sca_time next_change = 0;
 };
-constexpr std::size_t kMemberBlock = 4;
 // A row keeps room for more than this at each column (row_bound).
 constexpr std::uint32_t kShortShown = sizeof tbl_group_entry::shown_short;
 static_assert(kShortShown < static_cast<std::uint32_t>(kNameSize));
@@ -723,10 +728,16 @@ inline char* put_group_value(tbl_writer& w, const tbl_column& c, sca_time t, cha
   return read_group_value(w, c, t, p);
 }
 
+// The members of block b, from *first to *last.
+void block_members(const tbl_group_entry& g, std::size_t b, std::size_t* first, std::size_t* last) {
+  *last = g.member_change.size() - b * g.block_size;
+  *first = *last > g.block_size ? *last - g.block_size : 0;
+}
+
 // The earliest next change of the members of block b.
 sca_time block_earliest(const tbl_group_entry& g, std::size_t b) {
-  const std::size_t first = b * kMemberBlock;
-  const std::size_t last = std::min(g.member_change.size(), first + kMemberBlock);
+  std::size_t first = 0, last = 0;
+  block_members(g, b, &first, &last);
   sca_time earliest = SCA_TIME_MAX;
   for (std::size_t i = first; i < last; ++i) earliest = std::min(earliest, g.member_change[i]);
   return earliest;
@@ -768,18 +779,45 @@ sca_time move_block_members(tbl_writer& w, tbl_group_entry& g, std::size_t first
   return earliest;
 }
 
+// The digit of a block's member levels, from first to last, at *at (as
+// put_level_digits gives it); false, nothing written, for a level outside
+// 0 to 3.
+bool put_block_digit(const std::int16_t* levels, std::size_t first, std::size_t last, char* at) {
+  if (last - first == 4) {
+    // Four levels read as one word, as put_level_digits reads them.
+    std::uint64_t four = 0;
+    std::memcpy(&four, levels + first, sizeof four);
+    if ((four & ~std::uint64_t{0x0003000300030003}) != 0) return false;
+    *at = kMemoryOrderDigits.of[(four & 3u) | ((four >> 14) & 0xCu) | ((four >> 28) & 0x30u) | ((four >> 42) & 0xC0u)];
+    return true;
+  }
+  unsigned packed = 0, outside = 0;
+  for (std::size_t i = last, shift = 0; i-- > first; shift += 2) {
+    const unsigned l = static_cast<std::uint16_t>(levels[i]);
+    outside |= l;
+    packed |= (l & 3u) << shift;
+  }
+  if ((outside & ~3u) != 0) return false;
+  *at = kLevelDigits.of[last - first][packed];
+  return true;
+}
+
 // The same from the group's member state (member_state_valid): only the
 // members whose change has come are moved, looked for in the blocks whose
-// earliest change has come.
-sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
-  const std::size_t count = g.member_nodes.size();
+// earliest change has come.  Where digits is given (the group's digits,
+// one a block), each moved block's digit is written again there; *digits
+// set to null where a level outside 0 to 3 has no digit.
+sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t, char** digits) {
   sca_time* const block = g.block_change.data();
   const std::size_t blocks = g.block_change.size();
   sca_time next = SCA_TIME_MAX;
   for (std::size_t b = 0; b < blocks; ++b) {
     if (block[b] <= t) {
-      const std::size_t first = b * kMemberBlock;
-      block[b] = move_block_members(w, g, first, std::min(count, first + kMemberBlock), t);
+      std::size_t first = 0, last = 0;
+      block_members(g, b, &first, &last);
+      block[b] = move_block_members(w, g, first, last, t);
+      if (*digits != nullptr && !put_block_digit(g.member_level.data(), first, last, *digits + (blocks - 1 - b)))
+        *digits = nullptr;
     }
     next = std::min(next, block[b]);
   }
@@ -791,10 +829,24 @@ char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* con
   tbl_group_entry& g = *c.group;
   char* p = start;
   const int count = static_cast<int>(g.member_nodes.size());
-  const sca_time next = g.member_state_valid ? move_group_members(w, g, t) : read_group_members(w, g, t);
+  // The last read's digits, of which those of the blocks that move are
+  // written again (only the text's own bytes are copied: from a row's
+  // image, the bytes after it are the next columns').
+  char* digits = nullptr;
+  if (g.member_state_valid && g.shown_digits) {
+    std::memcpy(start, g.shown_short, g.shown_size);
+    digits = start;
+  }
+  const sca_time next = g.member_state_valid ? move_group_members(w, g, t, &digits) : read_group_members(w, g, t);
   const std::int16_t* const levels = g.member_level.data();
   const int bits = g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4;
-  if (g.has_aliases || g.radix == SCA_DECIMAL || !put_level_digits(levels, count, bits, &p)) {
+  const bool in_digits = !g.has_aliases && g.radix != SCA_DECIMAL;
+  bool from_digits = digits != nullptr;
+  if (from_digits) {
+    p += g.shown_size;
+  } else if (in_digits && put_level_digits(levels, count, bits, &p)) {
+    from_digits = true;
+  } else {
     std::string& text = w.value;
     if (g.has_last && std::equal(levels, levels + count, g.last_levels.begin(), g.last_levels.end())) {
       text = g.last_text;
@@ -811,6 +863,8 @@ char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* con
   // The row has room for kShortShown bytes from start, so a short text is
   // taken with what follows it.
   g.shown_size = static_cast<std::uint32_t>(p - start);
+  // In octal and hexadecimal a block's members make one digit.
+  g.shown_digits = from_digits && bits != 1 && g.shown_size <= kShortShown;
   if (g.shown_size <= kShortShown)
     std::memcpy(g.shown_short, start, kShortShown);
   else
@@ -975,7 +1029,9 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
       }
       g.member_change.assign(g.member_nodes.size(), 0);
       g.member_level.assign(g.member_nodes.size(), SCA_LEVEL_X);
-      g.block_change.assign((g.member_nodes.size() + kMemberBlock - 1) / kMemberBlock, 0);
+      g.block_size = g.radix == SCA_OCTAL ? 3 : 4;
+      g.block_change.assign((g.member_nodes.size() + g.block_size - 1) / g.block_size, 0);
+      g.shown_digits = false;
       g.member_state_valid = false;
     } else {
       w.shown.push_back(w.node(c.id));

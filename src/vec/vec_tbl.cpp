@@ -764,7 +764,8 @@ sca_time read_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t) {
 
 // The members of one block whose change has come at t moved; the block's
 // earliest change.
-sca_time move_block_members(tbl_writer& w, tbl_group_entry& g, std::size_t first, std::size_t last, sca_time t) {
+sca_time move_block_members(tbl_writer& w, tbl_group_entry& g, std::size_t first, std::size_t last,
+                            sca_time t) {
   sca_time* const change = g.member_change.data();
   sca_time earliest = SCA_TIME_MAX;
   for (std::size_t i = first; i < last; ++i) {
@@ -788,7 +789,8 @@ bool put_block_digit(const std::int16_t* levels, std::size_t first, std::size_t 
     std::uint64_t four = 0;
     std::memcpy(&four, levels + first, sizeof four);
     if ((four & ~std::uint64_t{0x0003000300030003}) != 0) return false;
-    *at = kMemoryOrderDigits.of[(four & 3u) | ((four >> 14) & 0xCu) | ((four >> 28) & 0x30u) | ((four >> 42) & 0xC0u)];
+    *at = kMemoryOrderDigits
+              .of[(four & 3u) | ((four >> 14) & 0xCu) | ((four >> 28) & 0x30u) | ((four >> 42) & 0xC0u)];
     return true;
   }
   unsigned packed = 0, outside = 0;
@@ -816,7 +818,8 @@ sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t, char*
       std::size_t first = 0, last = 0;
       block_members(g, b, &first, &last);
       block[b] = move_block_members(w, g, first, last, t);
-      if (*digits != nullptr && !put_block_digit(g.member_level.data(), first, last, *digits + (blocks - 1 - b)))
+      if (*digits != nullptr &&
+          !put_block_digit(g.member_level.data(), first, last, *digits + (blocks - 1 - b)))
         *digits = nullptr;
     }
     next = std::min(next, block[b]);
@@ -837,7 +840,8 @@ char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* con
     std::memcpy(start, g.shown_short, g.shown_size);
     digits = start;
   }
-  const sca_time next = g.member_state_valid ? move_group_members(w, g, t, &digits) : read_group_members(w, g, t);
+  const sca_time next =
+      g.member_state_valid ? move_group_members(w, g, t, &digits) : read_group_members(w, g, t);
   const std::int16_t* const levels = g.member_level.data();
   const int bits = g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4;
   const bool in_digits = !g.has_aliases && g.radix != SCA_DECIMAL;
@@ -1125,9 +1129,9 @@ void vec_begin_fast_rows(tbl_writer& w) {
   if (w.rest_size == 0 || w.fast_columns.empty()) return;
   // Room for the copy in 16-byte pieces and for a value of any size
   // written at a column (read_group_value), which ends the fast rows.
-  w.rest.assign(w.rest_size + 16 + static_cast<std::size_t>(std::max({kNameSize, SCA_LEVEL_TEXT_SIZE})) +
-                    kShortShown,
-                ' ');
+  w.rest.assign(
+      w.rest_size + 16 + static_cast<std::size_t>(std::max({kNameSize, SCA_LEVEL_TEXT_SIZE})) + kShortShown,
+      ' ');
   w.fast_rows = true;
   vec_take_tbl_row_image(w, 0);
 }
@@ -1184,8 +1188,8 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read,
 // change.  The count of columns read in the row, all to `last`, or up to
 // one that changed to a value of another size (then the image no longer
 // holds the row), or 0 after a message.
-[[gnu::always_inline]] inline std::size_t put_fast_values(tbl_writer& w, sca_time t, std::size_t first, std::size_t last,
-                                                         sca_time* next) {
+[[gnu::always_inline]] inline std::size_t put_fast_values(tbl_writer& w, sca_time t, std::size_t first,
+                                                          std::size_t last, sca_time* next) {
   char* const rest = w.rest.data();
   const tbl_fast_column* const columns = w.fast_columns.data();
   sca_time earliest = *next;
@@ -1219,8 +1223,8 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read,
 // false after a message or a stop, or with *read short of the columns'
 // count where a column changed to a value of another size.  *next is the
 // earliest of the columns' next changes.
-[[gnu::always_inline]] inline bool put_fast_row_values(tbl_writer& w, sca_time t, bool stepped, std::size_t* read,
-                                                       sca_time* next) {
+[[gnu::always_inline]] inline bool put_fast_row_values(tbl_writer& w, sca_time t, bool stepped,
+                                                       std::size_t* read, sca_time* next) {
   *next = w.end;
   if (stepped) {
     *read = put_fast_values(w, t, 0, w.fast_columns.size(), next);
@@ -1297,10 +1301,13 @@ bool vec_write_tbl_pattern_body(tbl_writer& w) {
           vec_get_tbl_node_value(w, *n, t);
           moved = true;
         }
-      // Members moved here, not through their groups.
-      if (moved)
+      // Members moved here, not through their groups, and nodes not
+      // through their columns: the rows' image no longer holds their values.
+      if (moved) {
         for (auto& g : w.groups)
           if (g != nullptr) g->member_state_valid = false;
+        w.fast_rows = false;
+      }
       next = moved ? vec_tbl_find_next_change_time(w) : w.end;
       if (!moved) break;
     }

@@ -523,6 +523,100 @@ TEST_F(VecTable, AFailedWriteKeepsTheOlderTableFile) {
   EXPECT_NE(body().find(want), std::string::npos);
 }
 
+// A node that is not a state machine changing to a state value, whose
+// name is wider than its column, between rows where the other columns
+// change: the rows before, at and after it.
+TEST_F(VecTable, ANodeChangingToAWiderValueKeepsTheRowsAfterIt) {
+  channel_file(1000,
+               {{"A", SCA_INPUT, {{100, 0}, {100, 1}, {100, 0}, {100, 1}, {100, 0}, {500, 1}}},
+                {"S", SCA_OUTPUT, {{250, 1}, {100, 32}, {650, 0}}},
+                {"B1", SCA_OUTPUT, {{150, 0}, {850, 1}}},
+                {"B0", SCA_OUTPUT, {{150, 1}, {300, 0}, {550, 1}}}},
+               {{"G", {"B1", "B0"}, SCA_HEX}}, {"one"});
+  ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+  const std::string text = body();
+  EXPECT_EQ(text.substr(text.find("\n\n") + 2),
+            "  0.0> 0 = 1 1 \n"
+            " 10.0> 1 = 1 1 \n"
+            " 15.0> 1 = 1 2 \n"
+            " 20.0> 0 = 1 2 \n"
+            " 25.0> 0 = one 2 \n"
+            " 30.0> 1 = one 2 \n"
+            " 35.0> 1 = 0 2 \n"
+            " 40.0> 0 = 0 2 \n"
+            " 45.0> 0 = 0 3 \n"
+            " 50.0> 1 = 0 3 \n"
+            "100.0> X = X X \n"
+            ";\n")
+      << text;
+}
+
+// Groups counting up (each member changing only where its bit does, the
+// least significant every step), in octal and hexadecimal, of widths that
+// fill their top digit or not, with the top member at X for a while, and an
+// input changing between the steps: each row's group text is the level
+// conversion's for the members' levels then, and rows where no member moves
+// keep it.
+TEST_F(VecTable, CountingGroupsShowEveryValue) {
+  constexpr int kSteps = 300;
+  constexpr sca_time kStep = 370;
+  const auto level_at = [](int width, int member, int step) {
+    if (member == 0 && step >= 100 && step < 120) return 2;
+    return (step >> (width - 1 - member)) & 1;
+  };
+  for (const int radix : {SCA_OCTAL, SCA_HEX}) {
+    for (const int width : {13, 16}) {
+      SCOPED_TRACE("radix " + std::to_string(radix) + ", width " + std::to_string(width));
+      node clock{"c", SCA_INPUT, {{kStep / 2, 0}}};
+      for (int k = 0; k < kSteps; ++k) clock.levels.push_back({kStep, 1 - k % 2});
+      clock.levels.back().first -= kStep / 2;
+      std::vector<node> nodes = {clock};
+      group g{"g", {}, radix};
+      for (int m = 0; m < width; ++m) {
+        node n{"b" + std::to_string(m), SCA_OUTPUT, {}};
+        for (int k = 0; k < kSteps; ++k) {
+          if (!n.levels.empty() && n.levels.back().second == level_at(width, m, k))
+            n.levels.back().first += kStep;
+          else
+            n.levels.push_back({kStep, level_at(width, m, k)});
+        }
+        nodes.push_back(n);
+        g.members.push_back(n.name);
+      }
+      channel_file(kStep * kSteps, nodes, {g});
+      ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+      const auto text_of = [](sca_time t) { return std::to_string(t / 10) + "." + std::to_string(t % 10); };
+      const std::size_t time_width = text_of(kStep * kSteps).size();
+      std::string want;
+      for (int k = 0; k < kSteps; ++k) {
+        std::vector<std::int16_t> levels;
+        for (int m = 0; m < width; ++m) levels.push_back(static_cast<std::int16_t>(level_at(width, m, k)));
+        char value[SCA_LEVEL_TEXT_SIZE];
+        ASSERT_TRUE(sca_level_to_string(levels.data(), value, radix, width));
+        for (const sca_time t : {kStep * k, kStep * k + kStep / 2}) {
+          const std::string time = text_of(t);
+          const char c = t < kStep / 2 ? '0' : "10"[((t - kStep / 2) / kStep) % 2];
+          want += std::string(time_width - time.size(), ' ') + time + "> " + c + " = " + value + " \n";
+        }
+      }
+      const std::string all = body();
+      const std::size_t rows = all.find("\n\n") + 2;
+      EXPECT_EQ(all.substr(rows, want.size()), want);
+    }
+  }
+}
+
+// A stop asked through the progress callback halfway through a long table
+// fails it and leaves no file.
+TEST_F(VecTable, AStopInALongTableLeavesNoFile) {
+  std::string want;
+  channel_file(10000000, {long_output(&want)});
+  EXPECT_EQ(table([](int percent) { return percent < 50 ? 1 : 0; }), 0);
+  EXPECT_FALSE(qls_test::file_exists(dir.file("t.tbl")));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("t.tbl.tmp~")));
+  EXPECT_TRUE(g_ids.empty()) << ::testing::PrintToString(g_texts);
+}
+
 TEST_F(VecTable, RefusalsLeaveNoFile) {
   const struct {
     const char* what;

@@ -1105,9 +1105,9 @@ std::size_t vec_list_fast_columns(tbl_writer& w) {
   return at + 1;
 }
 
-// Takes the row written from `begin` in the rows kept, the last row, as
-// the image of the rows that follow; or ends the fast rows where a value in
-// it took more than its width.
+// Takes the row written from `begin` in the rows kept (the first row, at
+// their front) as the image of the rows that follow; or ends the fast rows
+// where a value in it took more than its width.
 void vec_take_tbl_row_image(tbl_writer& w, std::size_t begin) {
   const char* const row = w.rows.data() + begin;
   const std::size_t size = w.rows_used - begin;
@@ -1234,7 +1234,7 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read,
     const std::size_t end = w.fast_list_end[list];
     *read = put_fast_values(w, t, w.fast_list_end[list - 1], end, next);
     if (*read != end) return *read != 0;
-    if (!stepped && vec_yield(w.conv) == 0) return false;
+    if (vec_yield(w.conv) == 0) return false;
   }
   return true;
 }

@@ -4,8 +4,10 @@
 // vec.h only.
 #pragma once
 
+#include <bit>
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -395,6 +397,82 @@ bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec
 inline constexpr std::size_t VEC_SHORT_ROW_WORDS = 7;
 bool vec_cut_short_row(const char** p, const char* end, std::uint32_t* line, std::size_t words,
                        vec_pattern_token* time, std::uint64_t* value);
+// What each byte is to a pattern's text, looked up once per character: a
+// ">" is a word character that ends its word; NUL, 0xFF (the end of the
+// grammar parser's input), "%" and ";" are none.
+enum : unsigned char { VEC_CHAR_OTHER = 0, VEC_CHAR_BLANK = 1, VEC_CHAR_WORD = 2, VEC_CHAR_ARROW = 3 };
+struct vec_char_classes {
+  unsigned char of[256];
+  constexpr vec_char_classes() : of() {
+    for (int c = 0; c < 256; ++c) {
+      const auto b = static_cast<unsigned char>(c);
+      of[c] = b == ' ' || (b >= '\t' && b <= '\r')             ? VEC_CHAR_BLANK
+              : b == '>'                                       ? VEC_CHAR_ARROW
+              : b != '\0' && b != 0xFF && b != '%' && b != ';' ? VEC_CHAR_WORD
+                                                               : VEC_CHAR_OTHER;
+    }
+  }
+};
+inline constexpr vec_char_classes vec_classes;
+
+// The number of digits that begin the eight bytes of `word` (the first
+// byte lowest) and their value, when fewer than eight: a byte is a digit
+// when its high half is 3 and adding 6 keeps it so.  A carry out of a byte
+// that is no digit only reaches later bytes, so the first byte that is no
+// digit is found exactly.  0 digits when all eight are digits.
+struct vec_leading_digits {
+  unsigned count = 0;
+  std::uint64_t value = 0;
+};
+inline vec_leading_digits vec_eight_digits(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
+  const std::uint64_t other = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606u) & kHigh) ^ kThrees);
+  if (other == 0) return {};
+  const auto count = static_cast<unsigned>(std::countr_zero(other)) / 8;
+  if (count == 0) return {};
+  // The digits' values moved to the top bytes, zeros before them; then
+  // pairs, fours and the eight joined by multiplying.
+  std::uint64_t v = (word - kThrees) << (8 * (8 - count));
+  v = v * 10 + (v >> 8);
+  v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+       (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+      32;
+  return {count, v};
+}
+
+// The row time at q of a span vec_scan_statement found plain, after the
+// blanks before it (their newlines counted in at): its digits' value is
+// worked out as they are cut, eight bytes at once where the span has eight
+// before its end (its ";").  False when no digits and ">" stand there; q,
+// at, *out (the time and its ">") and *value are moved or set otherwise.
+[[gnu::always_inline]] inline bool vec_cut_row_time(const unsigned char*& q, const char* end,
+                                                    std::uint32_t& at, vec_pattern_token* out,
+                                                    std::uint64_t* value) {
+  const unsigned char* const of = vec_classes.of;
+  if (of[*q] == VEC_CHAR_BLANK) {
+    at += *q++ == '\n';
+    while (of[*q] == VEC_CHAR_BLANK) at += *q++ == '\n';
+  }
+  const unsigned char* const start = q;
+  std::uint64_t v = 0;
+  vec_leading_digits eight;
+  if (reinterpret_cast<const char*>(q) + 8 <= end) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, q, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) eight = vec_eight_digits(word);
+  }
+  if (eight.count > 0) {
+    v = eight.value;
+    q += eight.count;
+  } else {
+    for (unsigned digit; (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q) v = v * 10 + digit;
+  }
+  if (q == start || *q != '>') return false;
+  ++q;
+  *out = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
+  *value = v;
+  return true;
+}
 // Whether conversions read statements directly where they can (on by
 // default; tests turn it off to compare with the grammar table's reading).
 extern bool vec_read_patterns_directly;

@@ -3,6 +3,7 @@
 // times of their own, written into the channels of the file being built.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -851,6 +852,104 @@ template <class Words>
 #endif
 }
 
+// The columns of rows of one-character words by the place of their word,
+// for the rows that mostly repeat the last one (take_repeating_short_row),
+// found once for the pattern with plain_columns.
+struct short_row_layout {
+  const plain_column* by_word[VEC_SHORT_ROW_WORDS] = {};
+  unsigned columns = 0;  // the bits of every column
+  unsigned single = 0;   // those of the columns of one channel
+  // The bits of the bytes that must repeat the last row's for the row to
+  // have its layout: the spaces before the words, the "=" (which the last
+  // row had) and the blank after the last word.
+  unsigned fixed = 0;
+  std::size_t words = 0;
+};
+
+short_row_layout short_layout(const std::vector<plain_column>& columns, std::size_t words, bool has_outputs,
+                              std::size_t inputs) {
+  short_row_layout layout;
+  if (words == 0 || words > VEC_SHORT_ROW_WORDS) return layout;
+  layout.words = words;
+  for (const plain_column& pc : columns) {
+    layout.by_word[pc.word] = &pc;
+    layout.columns |= pc.bit;
+    if (pc.single != nullptr) layout.single |= pc.bit;
+  }
+  for (std::size_t k = 0; k < words; ++k) layout.fixed |= 1u << (2 * k);
+  layout.fixed |= 1u << (2 * words);
+  if (has_outputs) layout.fixed |= 2u << (2 * inputs);
+  return layout;
+}
+
+// The level of each column's word that a row of one-character words gives
+// anew, as vec_read_plain_word reads it in the column of one channel whose
+// last word was of one character too: false, with nothing changed, when a
+// column is of any other kind or its word no level.
+bool short_row_levels(const short_row_layout& layout, const char* row, unsigned todo, std::int16_t* levels) {
+  if ((todo & ~layout.single) != 0) return false;
+  for (unsigned bits = todo; bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(bits)) / 2;
+    const vec_column& col = *layout.by_word[k]->col;
+    if (!col.has_last || col.last_word.size() != 1 || col.last_levels.size() != 1) return false;
+    const int level = single_level(pattern_word{row + 2 * k + 1, 1, 0});
+    if (level < 0) return false;
+    levels[k] = static_cast<std::int16_t>(level);
+  }
+  return true;
+}
+
+// A row of one-character words at *p whose spaces, "=" and last blank
+// repeat those of the last such row (last_short), taken as
+// vec_cut_short_row and take_plain_row take it when its columns' steps of
+// progress ask nothing and every column whose word it gives anew is of
+// one channel and gets a level: the layout is then known from the last
+// row's, and only those columns are read.  *held as vec_read_plain_row
+// has it.  1 taken (*p, *line moved past it), -1 a row for the other
+// ways, with nothing changed, 0 failed (reported).
+[[gnu::always_inline]] inline int take_repeating_short_row(pattern_state& st, const short_row_layout& layout,
+                                                           std::size_t count, const char** p, const char* end,
+                                                           std::uint32_t* line, const char* last_short,
+                                                           unsigned* held, sca_time& t, sca_time& first) {
+  const char* const row = *p;
+  if (last_short == nullptr || layout.columns == 0 || row + 16 > end || st.conv == nullptr ||
+      static_cast<std::size_t>(st.conv->quiet_steps) < count)
+    return -1;
+  const unsigned same = same_short_words(row, last_short);
+  if ((same & layout.fixed) != layout.fixed) return -1;
+  const unsigned todo = layout.columns & ~(*held & same);
+  std::int16_t levels[VEC_SHORT_ROW_WORDS];
+  if (!short_row_levels(layout, row, todo, levels)) return -1;
+  // The row's time, after the blank that ends its words.
+  const auto* q = reinterpret_cast<const unsigned char*>(row) + 2 * layout.words;
+  std::uint32_t at = *line;
+  pattern_word time;
+  std::uint64_t value = 0;
+  sca_time next = 0;
+  if (!vec_cut_row_time(q, end, at, &time, &value) || !plain_row_time(st, time, value, &next) || next <= t)
+    return -1;
+  for (unsigned bits = todo; bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(bits)) / 2;
+    const plain_column& pc = *layout.by_word[k];
+    vec_column& col = *pc.col;
+    if (col.levels_at_end && row[2 * k + 1] == col.last_word[0]) continue;
+    col.last_word[0] = row[2 * k + 1];
+    col.last_levels[0] = levels[k];
+    if (!append_level(st, *pc.single, 0, levels[k])) return 0;
+    col.levels_at_end = true;
+  }
+  st.conv->quiet_steps -= static_cast<int>(count);
+  // Every column now holds its levels to the row's end, until a page is
+  // written.
+  *held = st.page_full ? 0 : layout.columns;
+  if (!vec_advance_rows(st, first, next)) return 0;
+  t = next;
+  *p = reinterpret_cast<const char*>(q);
+  *line = at;
+  st.words.move_text(*p, at, time.line);
+  return 1;
+}
+
 // Rows read whole from the statement's text, in place, while each one's
 // words and the time after them are there, with its "=" in place and
 // that time of digits alone and later than the row's own: each row does
@@ -874,12 +973,19 @@ int vec_read_plain_rows(pattern_state& st, std::vector<pattern_word>& row, sca_t
   // row of any other layout.
   const char* last_short = nullptr;
   unsigned held = 0;
+  const short_row_layout layout = short_layout(columns, words, st.has_outputs, inputs);
   for (;;) {
     // Mostly the row's words are all of one character after one space
-    // each: read where they stand, without cutting them one by one.
+    // each: read where they stand, without cutting them one by one; most
+    // of all, such a row repeats the last one but for a word or two.
     const char* const row_text = p;
     const std::uint32_t row_line = line;
-    int r = 0;
+    int r = take_repeating_short_row(st, layout, columns.size(), &p, end, &line, last_short, &held, t, first);
+    if (r > 0) {
+      last_short = row_text;
+      continue;
+    }
+    if (r == 0) return 0;
     if (vec_cut_short_row(&p, end, &line, words, &row[words], &value)) {
       const unsigned same = last_short != nullptr ? held & same_short_words(row_text, last_short) : 0;
       const auto short_word = [row_text, row_line](std::size_t k) {

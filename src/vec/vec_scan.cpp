@@ -26,22 +26,10 @@ namespace {
 // The byte the grammar parser's buffers end with: read as the end of the input.
 constexpr unsigned char kEndMarker = 0xFF;
 
-// What each byte is to a pattern's text, looked up once per character: a
-// ">" is a word character that ends its word.
-enum : unsigned char { kOther = 0, kBlank = 1, kWord = 2, kArrow = 3 };
-struct char_classes {
-  unsigned char of[256];
-  constexpr char_classes() : of() {
-    for (int c = 0; c < 256; ++c) {
-      const auto b = static_cast<unsigned char>(c);
-      of[c] = b == ' ' || (b >= '\t' && b <= '\r') ? kBlank
-              : b == '>'                                           ? kArrow
-              : b != '\0' && b != 0xFF && b != '%' && b != ';' ? kWord
-                                                              : kOther;
-    }
-  }
-};
-constexpr char_classes kClasses;
+// The classes of vec_char_classes, by their short names here.
+constexpr unsigned char kOther = VEC_CHAR_OTHER, kBlank = VEC_CHAR_BLANK, kWord = VEC_CHAR_WORD,
+                        kArrow = VEC_CHAR_ARROW;
+constexpr const vec_char_classes& kClasses = vec_classes;
 
 // A character of a node or group name: what may not follow a keyword.
 bool is_name_char(unsigned char c) {
@@ -214,62 +202,6 @@ std::size_t vec_next_pattern_words(const char** p, const char* end, std::uint32_
 
 namespace {
 
-// The number of digits that begin the eight bytes of `word` (the first
-// byte lowest) and their value, when fewer than eight: a byte is a digit
-// when its high half is 3 and adding 6 keeps it so.  A carry out of a byte
-// that is no digit only reaches later bytes, so the first byte that is no
-// digit is found exactly.  0 digits when all eight are digits.
-struct leading_digits {
-  unsigned count = 0;
-  std::uint64_t value = 0;
-};
-leading_digits eight_digits(std::uint64_t word) {
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
-  const std::uint64_t other = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606u) & kHigh) ^ kThrees);
-  if (other == 0) return {};
-  const auto count = static_cast<unsigned>(std::countr_zero(other)) / 8;
-  if (count == 0) return {};
-  // The digits' values moved to the top bytes, zeros before them; then
-  // pairs, fours and the eight joined by multiplying.
-  std::uint64_t v = (word - kThrees) << (8 * (8 - count));
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-      32;
-  return {count, v};
-}
-
-// The row time at q, after the blanks before it: its digits' value is
-// worked out as they are cut, eight bytes at once where the span has eight
-// before its end.  False when no digits and ">" stand there.
-[[gnu::always_inline]] inline bool cut_row_time(const unsigned char*& q, const char* end, std::uint32_t& at,
-                                                vec_pattern_token* out, std::uint64_t* value) {
-  const unsigned char* const of = kClasses.of;
-  if (of[*q] == kBlank) {
-    at += *q++ == '\n';
-    while (of[*q] == kBlank) at += *q++ == '\n';
-  }
-  const unsigned char* const start = q;
-  std::uint64_t v = 0;
-  leading_digits eight;
-  if (reinterpret_cast<const char*>(q) + 8 <= end) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, q, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) eight = eight_digits(word);
-  }
-  if (eight.count > 0) {
-    v = eight.value;
-    q += eight.count;
-  } else {
-    for (unsigned digit; (digit = static_cast<unsigned>(*q) - '0') <= 9; ++q) v = v * 10 + digit;
-  }
-  if (q == start || *q != '>') return false;
-  ++q;
-  *out = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
-  *value = v;
-  return true;
-}
-
 #if defined(__SSE2__)
 // Whether the 16 bytes at q begin with `words` words of one character
 // (at most seven), each after one space, and a blank after the last: the
@@ -311,7 +243,7 @@ bool vec_cut_short_row(const char** p, const char* end, std::uint32_t* line, std
     return false;
   q += 2 * words;
   std::uint32_t at = *line;
-  if (!cut_row_time(q, end, at, time, value)) return false;
+  if (!vec_cut_row_time(q, end, at, time, value)) return false;
   *p = reinterpret_cast<const char*>(q);
   *line = at;
   return true;
@@ -352,7 +284,7 @@ bool vec_cut_plain_row(const char** p, const char* end, std::uint32_t* line, vec
     }
     out[k] = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
   }
-  if (!cut_row_time(q, end, at, &out[count - 1], value)) return false;
+  if (!vec_cut_row_time(q, end, at, &out[count - 1], value)) return false;
   *p = reinterpret_cast<const char*>(q);
   *line = at;
   return true;

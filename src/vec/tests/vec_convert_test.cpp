@@ -491,6 +491,8 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
     long_rows += std::to_string(i * 10 + 200) + "> " + std::to_string(i % 2) + " 1 = " + std::to_string(i % 3 == 0);
     long_rows += i % 7 == 0 ? " % a comment of the row, long enough to reach across a block of the input %\n" : "\n";
   }
+  // Rows of one-character words, each the one before but for its clock.
+  const std::string repeated_rows = lists + "PATTERN\n0> 0 1 = 1\n10> 1 1 = 1\n20> 0 1 = 1\n30> 1 1 = 1\n";
   // A text of exactly n bytes: rows, then blanks up to the size and the
   // ending (a file whose last page it fills is read, a shorter one mapped,
   // where the NUL after the text lies in the page's zeros).
@@ -596,6 +598,23 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 1 = 1\n20> 0  0 = 0\n30> 1 1 = 1\n40> 1 1 = 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 1 = 1\n20.5> 0 0 = 0\n30> 1 1 = 1\n40> 1 1 = 1;\n",
       lists + "PATTERN\n0> 0 1 = 1\n10> 1 1 = 1\n20> 0 0 = 0 % c %\n30> 1 1 = 1\n40> 1 1 = 1;\n",
+      // Rows of one-character words that repeat the row before but for a
+      // column's word are read from that row's layout; what that reading
+      // leaves to the others: a word that is no level (a name, a word of
+      // two characters), a changed space, "=" or blank after the last word,
+      // a group's new value, a time not later, of another form or after
+      // two blanks, and a level of the other letter case (merged).
+      repeated_rows + "40> 1 q = 1\n50> 0 1 = 1;\n",
+      repeated_rows + "40> 1 1 = 10\n50> 0 1 = 1\n60> 1 1 = 1;\n",
+      repeated_rows + "40> 1\t1 = 1\n50> 0 1 = 1\n60> 1 1 = 1;\n",
+      repeated_rows + "40> 1 1 x 1\n50> 0 1 = 1;\n",
+      repeated_rows + "40> 1 1 = 1%c%50> 0 1 = 1\n60> 1 1 = 1;\n",
+      repeated_rows + "40> 1 1 = 1\n40> 0 1 = 1\n50> 1 1 = 1;\n",
+      repeated_rows + "40> 1 1 = 1\n45.5> 0 1 = 1\n50> 1 1 = 1\n60> 0 1 = 1;\n",
+      repeated_rows + "40> 1 1 = 1\n  50> 0 1 = 1\n60> 1 1 = 1\n70> 0 1 = 1;\n",
+      repeated_rows + "40> x 1 = 1\n50> X 1 = 1\n60> z 1 = Z\n70> Z 1 = z\n80> 0 1 = 1;\n",
+      "STOP 100;\nGROUP CREATE g = a b;\nINPUTS g c;\nOUTPUTS y;\nPATTERN\n0> 3 0 = 1\n10> 3 1 = 1\n"
+      "20> 3 0 = 1\n30> 2 0 = 1\n40> 2 1 = 1\n50> 1 1 = 0\n60> 1 0 = 0;\n",
       // Row times read in bulk at the limits of the time parser in each
       // unit: the most digits, and the most steps of 48 bits, and one past.
       "UNIT s;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n28147> 1 1 = 1\n28148> 0 0 = 0;\n",

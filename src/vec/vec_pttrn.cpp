@@ -899,35 +899,24 @@ bool short_row_levels(const short_row_layout& layout, const char* row, unsigned 
   return true;
 }
 
-// A row of one-character words at *p whose spaces, "=" and last blank
-// repeat those of the last such row (last_short), taken as
-// vec_cut_short_row and take_plain_row take it when its columns' steps of
-// progress ask nothing and every column whose word it gives anew is of
-// one channel and gets a level: the layout is then known from the last
-// row's, and only those columns are read.  *held as vec_read_plain_row
-// has it.  1 taken (*p, *line moved past it), -1 a row for the other
-// ways, with nothing changed, 0 failed (reported).
-[[gnu::always_inline]] inline int take_repeating_short_row(pattern_state& st, const short_row_layout& layout,
-                                                           std::size_t count, const char** p, const char* end,
-                                                           std::uint32_t* line, const char* last_short,
-                                                           unsigned* held, sca_time& t, sca_time& first) {
-  const char* const row = *p;
-  if (last_short == nullptr || layout.columns == 0 || row + 16 > end || st.conv == nullptr ||
-      static_cast<std::size_t>(st.conv->quiet_steps) < count)
-    return -1;
-  const unsigned same = same_short_words(row, last_short);
-  if ((same & layout.fixed) != layout.fixed) return -1;
-  const unsigned todo = layout.columns & ~(*held & same);
-  std::int16_t levels[VEC_SHORT_ROW_WORDS];
-  if (!short_row_levels(layout, row, todo, levels)) return -1;
-  // The row's time, after the blank that ends its words.
-  const auto* q = reinterpret_cast<const unsigned char*>(row) + 2 * layout.words;
-  std::uint32_t at = *line;
-  pattern_word time;
-  std::uint64_t value = 0;
-  sca_time next = 0;
-  if (!vec_cut_row_time(q, end, at, &time, &value) || !plain_row_time(st, time, value, &next) || next <= t)
-    return -1;
+// Where the bulk reading of rows stands: the text and its line, the last
+// row of one-character words taken (null after a row of another layout)
+// and the bits of its columns that hold their levels to its end (where
+// the next such row has a column's word again, that column adds nothing).
+struct plain_cursor {
+  const char* p = nullptr;
+  std::uint32_t line = 0;
+  const char* last_short = nullptr;
+  unsigned held = 0;
+};
+
+// The columns' words of a row of one-character words at `row` that
+// take_repeating_short_rows reads (the bits todo), each the only word of
+// its one channel, then lasting to the row's end: false failed (reported;
+// a bulk row cannot meet the limit of transitions, see above).
+[[gnu::always_inline]] inline bool put_short_row_levels(pattern_state& st, const short_row_layout& layout,
+                                                        const char* row, unsigned todo,
+                                                        const std::int16_t* levels) {
   for (unsigned bits = todo; bits != 0; bits &= bits - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(bits)) / 2;
     const plain_column& pc = *layout.by_word[k];
@@ -935,19 +924,75 @@ bool short_row_levels(const short_row_layout& layout, const char* row, unsigned 
     if (col.levels_at_end && row[2 * k + 1] == col.last_word[0]) continue;
     col.last_word[0] = row[2 * k + 1];
     col.last_levels[0] = levels[k];
-    if (!append_level(st, *pc.single, 0, levels[k])) return 0;
+    if (!append_level(st, *pc.single, 0, levels[k])) return false;
     col.levels_at_end = true;
   }
-  st.conv->quiet_steps -= static_cast<int>(count);
-  // Every column now holds its levels to the row's end, until a page is
-  // written.
-  *held = st.page_full ? 0 : layout.columns;
-  if (!vec_advance_rows(st, first, next)) return 0;
-  t = next;
-  *p = reinterpret_cast<const char*>(q);
-  *line = at;
-  st.words.move_text(*p, at, time.line);
-  return 1;
+  return true;
+}
+
+// Rows of one-character words whose spaces, "=" and last blank repeat
+// those of the last such row (cur.last_short), taken as vec_cut_short_row
+// and take_plain_row take them, while their columns' steps of progress ask
+// nothing and every column whose word a row gives anew is of one channel
+// and gets a level: the layout is then known from the last row's, and
+// only those columns are read.  Stops at the first row of any other kind,
+// with nothing of it changed: 1, or 0 failed (reported).
+int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout, std::size_t count,
+                              const char* end, plain_cursor& cur, sca_time& t, sca_time& first) {
+  if (layout.columns == 0 || st.conv == nullptr) return 1;
+  const char* p = cur.p;
+  std::uint32_t line = cur.line;
+  const char* last = cur.last_short;
+  unsigned held = cur.held;
+  sca_time row_time = t;
+  // The line of the last row's time, once a row is taken.
+  std::uint32_t time_line = 0;
+  bool taken = false;
+  int result = 1;
+  while (last != nullptr && p + 16 <= end && static_cast<std::size_t>(st.conv->quiet_steps) >= count) {
+    const unsigned same = same_short_words(p, last);
+    if ((same & layout.fixed) != layout.fixed) break;
+    const unsigned todo = layout.columns & ~(held & same);
+    std::int16_t levels[VEC_SHORT_ROW_WORDS];
+    if (!short_row_levels(layout, p, todo, levels)) break;
+    // The row's time, after the blank that ends its words.
+    const auto* q = reinterpret_cast<const unsigned char*>(p) + 2 * layout.words;
+    std::uint32_t at = line;
+    pattern_word time;
+    std::uint64_t value = 0;
+    sca_time next = 0;
+    if (!vec_cut_row_time(q, end, at, &time, &value) || !plain_row_time(st, time, value, &next) ||
+        next <= row_time)
+      break;
+    if (!put_short_row_levels(st, layout, p, todo, levels)) {
+      result = 0;
+      break;
+    }
+    st.conv->quiet_steps -= static_cast<int>(count);
+    last = p;
+    p = reinterpret_cast<const char*>(q);
+    line = at;
+    time_line = time.line;
+    taken = true;
+    row_time = next;
+    // Every column now holds its levels to the row's end, until a page is
+    // written, which may report where the reading stands.
+    held = layout.columns;
+    if (!st.page_full) {
+      st.now = next;
+      continue;
+    }
+    held = 0;
+    st.words.move_text(p, line, time_line);
+    if (!vec_advance_rows(st, first, next)) {
+      result = 0;
+      break;
+    }
+  }
+  if (taken) st.words.move_text(p, line, time_line);
+  cur = {p, line, last, held};
+  t = row_time;
+  return result;
 }
 
 // Rows read whole from the statement's text, in place, while each one's
@@ -977,15 +1022,16 @@ int vec_read_plain_rows(pattern_state& st, std::vector<pattern_word>& row, sca_t
   for (;;) {
     // Mostly the row's words are all of one character after one space
     // each: read where they stand, without cutting them one by one; most
-    // of all, such a row repeats the last one but for a word or two.
+    // of all, such rows repeat the last one but for a word or two.
+    plain_cursor cur{p, line, last_short, held};
+    if (!take_repeating_short_rows(st, layout, columns.size(), end, cur, t, first)) return 0;
+    p = cur.p;
+    line = cur.line;
+    last_short = cur.last_short;
+    held = cur.held;
     const char* const row_text = p;
     const std::uint32_t row_line = line;
-    int r = take_repeating_short_row(st, layout, columns.size(), &p, end, &line, last_short, &held, t, first);
-    if (r > 0) {
-      last_short = row_text;
-      continue;
-    }
-    if (r == 0) return 0;
+    int r = 0;
     if (vec_cut_short_row(&p, end, &line, words, &row[words], &value)) {
       const unsigned same = last_short != nullptr ? held & same_short_words(row_text, last_short) : 0;
       const auto short_word = [row_text, row_line](std::size_t k) {

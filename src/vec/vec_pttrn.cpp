@@ -304,7 +304,7 @@ void settle_channels(pattern_state& st) {
     return false;
   }
   t.push_back(sca_transition(duration, level));
-  st.page_full = st.page_full || t.size() >= st.page_limit;
+  if (t.size() >= st.page_limit) st.page_full = true;
   return true;
 }
 
@@ -324,17 +324,26 @@ void keep_levels(vec_column& col, const pattern_word& word, const std::vector<st
   col.has_last = true;
 }
 
-// The level of a one-character binary word, as sca_string_to_level reads
-// it for one channel; -1 for any other word.
+// The level of each character as a one-character binary word, as
+// sca_string_to_level reads it for one channel; -1 for any other.
+struct one_character_levels {
+  std::int8_t of[256];
+  constexpr one_character_levels() : of() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = c == '0'               ? SCA_LEVEL_0
+              : c == '1'             ? SCA_LEVEL_1
+              : c == 'x' || c == 'X' ? SCA_LEVEL_X
+              : c == 'z' || c == 'Z' ? SCA_LEVEL_Z
+                                     : -1;
+    }
+  }
+};
+constexpr one_character_levels kLevels;
+
+// The level of a one-character binary word (kLevels); -1 for any other word.
 [[gnu::always_inline]] inline int single_level(const pattern_word& word) {
   if (word.size != 1) return -1;
-  switch (word.data[0]) {
-    case '0': return SCA_LEVEL_0;
-    case '1': return SCA_LEVEL_1;
-    case 'x': case 'X': return SCA_LEVEL_X;
-    case 'z': case 'Z': return SCA_LEVEL_Z;
-    default: return -1;
-  }
+  return kLevels.of[static_cast<unsigned char>(word.data[0])];
 }
 
 // The levels of one value word for a column: the column's last levels
@@ -892,7 +901,7 @@ bool short_row_levels(const short_row_layout& layout, const char* row, unsigned 
     const auto k = static_cast<std::size_t>(std::countr_zero(bits)) / 2;
     const vec_column& col = *layout.by_word[k]->col;
     if (!col.has_last || col.last_word.size() != 1 || col.last_levels.size() != 1) return false;
-    const int level = single_level(pattern_word{row + 2 * k + 1, 1, 0});
+    const int level = kLevels.of[static_cast<unsigned char>(row[2 * k + 1])];
     if (level < 0) return false;
     levels[k] = static_cast<std::int16_t>(level);
   }
@@ -930,11 +939,24 @@ struct plain_cursor {
   return true;
 }
 
+// The steps of progress of a row's columns, one a column, taken after
+// the row's columns are read: where one of them asks the callback, which
+// can only stop the run, the columns read after its own step change
+// nothing that is kept.  1 go on, 0 stop.
+[[gnu::always_inline]] inline int take_row_steps(vec_converter* conv, std::size_t count) {
+  if (static_cast<std::size_t>(conv->quiet_steps) >= count) {
+    conv->quiet_steps -= static_cast<int>(count);
+    return 1;
+  }
+  for (std::size_t k = 0; k < count; ++k)
+    if (!vec_yield(conv)) return 0;
+  return 1;
+}
+
 // Rows of one-character words whose spaces, "=" and last blank repeat
 // those of the last such row (cur.last_short), taken as vec_cut_short_row
-// and take_plain_row take them, while their columns' steps of progress ask
-// nothing and every column whose word a row gives anew is of one channel
-// and gets a level: the layout is then known from the last row's, and
+// and take_plain_row take them, while every column whose word a row gives
+// anew is of one channel and gets a level: the layout is then known from the last row's, and
 // only those columns are read.  Stops at the first row of any other kind,
 // with nothing of it changed: 1, or 0 failed (reported).
 int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout, std::size_t count,
@@ -949,7 +971,7 @@ int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout,
   std::uint32_t time_line = 0;
   bool taken = false;
   int result = 1;
-  while (last != nullptr && p + 16 <= end && static_cast<std::size_t>(st.conv->quiet_steps) >= count) {
+  while (last != nullptr && p + 16 <= end) {
     const unsigned same = same_short_words(p, last);
     if ((same & layout.fixed) != layout.fixed) break;
     const unsigned todo = layout.columns & ~(held & same);
@@ -968,7 +990,10 @@ int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout,
       result = 0;
       break;
     }
-    st.conv->quiet_steps -= static_cast<int>(count);
+    if (!take_row_steps(st.conv, count)) {
+      result = 0;
+      break;
+    }
     last = p;
     p = reinterpret_cast<const char*>(q);
     line = at;

@@ -42,9 +42,12 @@ int locate(const msg_location* location) {
   return 0;
 }
 
+// The call of the progress callback that stops the run (0 none).
+std::size_t g_stop_at = 0;
+
 int go_on(int percent) {
   g_progress.push_back(percent);
-  return 1;
+  return g_stop_at == 0 || g_progress.size() < g_stop_at ? 1 : 0;
 }
 
 constexpr msg_id kWarning = 0x57460032;
@@ -647,6 +650,26 @@ TEST_F(VecConvert, ANewStateNameTakesItsStepInItsRowsPlace) {
     SCOPED_TRACE(before);
     const auto [direct, grammar] = read_both_ways(text);
     ASSERT_EQ(direct, grammar);
+  }
+}
+
+// A run stopped through the progress callback, wherever that falls among
+// the rows read in bulk (the steps of a row's columns taken at once or one
+// by one, before a page is written or after), stops with the same result,
+// progress and channels read directly and through the grammar table.
+TEST_F(VecConvert, ARunStoppedAmongItsRowsStopsAlikeEitherWay) {
+  // Over a pattern written before, so that its pages are short.
+  std::string text = "UNIT ns;\nSTOP 100;\nINTERVAL 10;\nINPUTS a b;\nOUTPUTS y;\nPATTERN 0 1 = 1;\nSTART 0;\nPATTERN\n";
+  for (int row = 0; row < 3000; ++row)
+    text += std::to_string(row * 10) + "> " + std::to_string(row % 2) + " 1 = " + std::to_string(row / 500 % 2) + "\n";
+  text += ";\n";
+  for (std::size_t stop_at = 2; stop_at < 160; stop_at += 3) {
+    g_stop_at = stop_at;
+    SCOPED_TRACE(stop_at);
+    const auto [direct, grammar] = read_both_ways(text);
+    g_stop_at = 0;
+    ASSERT_EQ(direct, grammar);
+    ASSERT_NE(direct.find("result 0"), std::string::npos);
   }
 }
 

@@ -891,16 +891,27 @@ short_row_layout short_layout(const std::vector<plain_column>& columns, std::siz
   return layout;
 }
 
-// The level of each column's word that a row of one-character words gives
-// anew, as vec_read_plain_word reads it in the column of one channel whose
-// last word was of one character too: false, with nothing changed, when a
-// column is of any other kind or its word no level.
-bool short_row_levels(const short_row_layout& layout, const char* row, unsigned todo, std::int16_t* levels) {
-  if ((todo & ~layout.single) != 0) return false;
-  for (unsigned bits = todo; bits != 0; bits &= bits - 1) {
+// Whether the columns of the bits `columns` are of one channel whose last
+// word was of one character too, as vec_read_plain_word reads a word of
+// one character in place: the bits of those that are, added to *ready
+// (once a column is, reading it in place keeps it so).
+[[gnu::noinline]] bool short_row_columns_ready(const short_row_layout& layout, unsigned columns,
+                                               unsigned* ready) {
+  if ((columns & ~layout.single) != 0) return false;
+  for (unsigned bits = columns; bits != 0; bits &= bits - 1) {
     const auto k = static_cast<std::size_t>(std::countr_zero(bits)) / 2;
     const vec_column& col = *layout.by_word[k]->col;
     if (!col.has_last || col.last_word.size() != 1 || col.last_levels.size() != 1) return false;
+  }
+  *ready |= columns;
+  return true;
+}
+
+// The level of each word that a row of one-character words at `row`
+// gives the columns of the bits todo: false when one is no level.
+[[gnu::always_inline]] inline bool short_row_levels(const char* row, unsigned todo, std::int16_t* levels) {
+  for (unsigned bits = todo; bits != 0; bits &= bits - 1) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(bits)) / 2;
     const int level = kLevels.of[static_cast<unsigned char>(row[2 * k + 1])];
     if (level < 0) return false;
     levels[k] = static_cast<std::int16_t>(level);
@@ -971,12 +982,15 @@ int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout,
   std::uint32_t time_line = 0;
   bool taken = false;
   int result = 1;
+  // The bits of the columns found ready for short_row_levels.
+  unsigned ready = 0;
   while (last != nullptr && p + 16 <= end) {
     const unsigned same = same_short_words(p, last);
     if ((same & layout.fixed) != layout.fixed) break;
     const unsigned todo = layout.columns & ~(held & same);
+    if ((todo & ~ready) != 0 && !short_row_columns_ready(layout, todo & ~ready, &ready)) break;
     std::int16_t levels[VEC_SHORT_ROW_WORDS];
-    if (!short_row_levels(layout, p, todo, levels)) break;
+    if (!short_row_levels(p, todo, levels)) break;
     // The row's time, after the blank that ends its words.
     const auto* q = reinterpret_cast<const unsigned char*>(p) + 2 * layout.words;
     std::uint32_t at = line;

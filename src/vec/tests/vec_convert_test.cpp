@@ -604,20 +604,23 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       // Rows of one-character words that repeat the row before but for a
       // column's word are read from that row's layout; what that reading
       // leaves to the others: a word that is no level (a name, a word of
-      // two characters), a changed space, "=" or blank after the last word,
-      // a group's new value, a time not later, of another form or after
+      // two characters, a time right after it), a changed space, "=" or
+      // blank after the last word, a group's new value (of one member too), a time not later, of another form or after
       // two blanks, and a level of the other letter case (merged).
       repeated_rows + "40> 1 q = 1\n50> 0 1 = 1;\n",
       repeated_rows + "40> 1 1 = 10\n50> 0 1 = 1\n60> 1 1 = 1;\n",
       repeated_rows + "40> 1\t1 = 1\n50> 0 1 = 1\n60> 1 1 = 1;\n",
       repeated_rows + "40> 1 1 x 1\n50> 0 1 = 1;\n",
       repeated_rows + "40> 1 1 = 1%c%50> 0 1 = 1\n60> 1 1 = 1;\n",
+      repeated_rows + "40> 1 1 = 150> 0 1 = 1\n60> 1 1 = 1;\n",
       repeated_rows + "40> 1 1 = 1\n40> 0 1 = 1\n50> 1 1 = 1;\n",
       repeated_rows + "40> 1 1 = 1\n45.5> 0 1 = 1\n50> 1 1 = 1\n60> 0 1 = 1;\n",
       repeated_rows + "40> 1 1 = 1\n  50> 0 1 = 1\n60> 1 1 = 1\n70> 0 1 = 1;\n",
       repeated_rows + "40> x 1 = 1\n50> X 1 = 1\n60> z 1 = Z\n70> Z 1 = z\n80> 0 1 = 1;\n",
       "STOP 100;\nGROUP CREATE g = a b;\nINPUTS g c;\nOUTPUTS y;\nPATTERN\n0> 3 0 = 1\n10> 3 1 = 1\n"
       "20> 3 0 = 1\n30> 2 0 = 1\n40> 2 1 = 1\n50> 1 1 = 0\n60> 1 0 = 0;\n",
+      "STOP 100;\nGROUP CREATE g = a;\nINPUTS g b;\nOUTPUTS y;\nPATTERN\n0> 1 0 = 1\n10> 1 1 = 1\n20> 1 0 = 1\n"
+      "30> 0 0 = 1\n40> 1 0 = 1\n50> 0 1 = 0;\n",
       // Row times read in bulk at the limits of the time parser in each
       // unit: the most digits, and the most steps of 48 bits, and one past.
       "UNIT s;\nINPUTS a b;\nOUTPUTS y;\nPATTERN\n0> 0 1 = 1\n10> 1 0 = 0\n28147> 1 1 = 1\n28148> 0 0 = 0;\n",

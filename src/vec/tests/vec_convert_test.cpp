@@ -605,8 +605,9 @@ TEST_F(VecConvert, PatternsReadDirectlyAsTheGrammarReadsThem) {
       // column's word are read from that row's layout; what that reading
       // leaves to the others: a word that is no level (a name, a word of
       // two characters, a time right after it), a changed space, "=" or
-      // blank after the last word, a group's new value (of one member too), a time not later, of another form or after
-      // two blanks, and a level of the other letter case (merged).
+      // blank after the last word, a group's new value (of one member
+      // too), a time not later, of another form or after two blanks, and
+      // a level of the other letter case (merged).
       repeated_rows + "40> 1 q = 1\n50> 0 1 = 1;\n",
       repeated_rows + "40> 1 1 = 10\n50> 0 1 = 1\n60> 1 1 = 1;\n",
       repeated_rows + "40> 1\t1 = 1\n50> 0 1 = 1\n60> 1 1 = 1;\n",

@@ -862,7 +862,7 @@ template <class Words>
 }
 
 // The columns of rows of one-character words by the place of their word,
-// for the rows that mostly repeat the last one (take_repeating_short_row),
+// for the rows that mostly repeat the last one (take_repeating_short_rows),
 // found once for the pattern with plain_columns.
 struct short_row_layout {
   const plain_column* by_word[VEC_SHORT_ROW_WORDS] = {};
@@ -891,10 +891,10 @@ short_row_layout short_layout(const std::vector<plain_column>& columns, std::siz
   return layout;
 }
 
-// Whether the columns of the bits `columns` are of one channel whose last
-// word was of one character too, as vec_read_plain_word reads a word of
-// one character in place: the bits of those that are, added to *ready
-// (once a column is, reading it in place keeps it so).
+// Whether the columns of the bits `columns` are each of one channel whose
+// last word was of one character too, as vec_read_plain_word reads a word
+// of one character in place: true, with their bits added to *ready, when
+// all are (once a column is, reading it in place keeps it so).
 [[gnu::noinline]] bool short_row_columns_ready(const short_row_layout& layout, unsigned columns,
                                                unsigned* ready) {
   if ((columns & ~layout.single) != 0) return false;
@@ -967,8 +967,8 @@ struct plain_cursor {
 // Rows of one-character words whose spaces, "=" and last blank repeat
 // those of the last such row (cur.last_short), taken as vec_cut_short_row
 // and take_plain_row take them, while every column whose word a row gives
-// anew is of one channel and gets a level: the layout is then known from the last row's, and
-// only those columns are read.  Stops at the first row of any other kind,
+// anew is of one channel and gets a level: the layout is then known from
+// the last row's, and only those columns are read.  Stops at the first row of any other kind,
 // with nothing of it changed: 1, or 0 failed (reported).
 int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout, std::size_t count,
                               const char* end, plain_cursor& cur, sca_time& t, sca_time& first) {

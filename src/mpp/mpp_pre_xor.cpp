@@ -50,6 +50,11 @@
 // readers), those cells stay for every reader the pass does not rebuild:
 // the plans are made again with each such product read as the cell that
 // holds it, and kept where they save more.
+// On Basalt a class may also read the parity cells an output pin reads
+// (cells that stay whatever the rebuild makes): where such cells' signals
+// cover most of the class, the class's parity is their XOR with the
+// signals their symmetric difference leaves, which takes fewer stages
+// than the cascade over all its signals.
 
 #include <algorithm>
 #include <bit>
@@ -844,6 +849,130 @@ std::int32_t parity_cell(Planned* planned, const std::vector<std::int32_t>& ops,
 
 bool is_planned(std::int32_t lit) { return DB_ABS(lit) >= kFirstPlanned; }
 
+// Cells the design keeps whose value is a parity of signals alone (a
+// parity synthesis already built, as for a pin): a class of signals a
+// rebuilt sum depends on through their parity reads such cells where
+// their signals cover most of it, the class's parity being the cells'
+// XOR with the signals either leaves alone (the symmetric difference).
+// A cell a source reads, or a source itself, is rebuilt without them: its
+// rebuilt sum then reads only what it read before, so no cell comes to
+// read, through a source, a cell that reads it.
+struct KeptParities {
+  struct Source {
+    std::int32_t literal;               // the cell, complemented where it holds the even parity
+    std::vector<std::int32_t> signals;  // sorted
+  };
+  std::vector<Source> sources;
+  std::set<std::int32_t> locked;
+};
+
+// Whether the table of n signals is their odd parity or its complement.
+bool pure_parity(const Table& f, int n) {
+  const bool even = bit(f, 0);
+  for (std::uint32_t x = 1; x < (1u << n); ++x)
+    if (bit(f, x) != (((std::popcount(x) & 1) != 0) != even)) return false;
+  return true;
+}
+
+// The records a cell's slots read, through combinational cells and
+// expanders (registers end the walk), added to `out`.
+void add_fanin(std::int32_t cell, std::set<std::int32_t>* out) {
+  std::vector<std::int32_t> work{cell};
+  auto reads = [&](std::int32_t f) {
+    const std::int32_t id = DB_ABS(f);
+    if (!out->insert(id).second) return;
+    if (mpp_is_record(id, DBRT_PTERM) ||
+        (mpp_is_record(id, DBRT_RDF) && (mpp_rdf(id)->rdf_bits & RDFCOM) != 0))
+      work.push_back(id);
+  };
+  while (!work.empty()) {
+    const std::int32_t id = work.back();
+    work.pop_back();
+    if (mpp_is_record(id, DBRT_PTERM)) {
+      for (const std::int32_t* f = mpp_factors(id); *f != 0; ++f) reads(*f);
+      continue;
+    }
+    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+      const std::int32_t eq = DB_ABS(mpp_rdf(id)->input_eqs[k]);
+      if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
+      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t)
+        if (mpp_is_record(DB_ABS(*t), DBRT_PTERM)) reads(*t);
+    }
+  }
+}
+
+// By cell or expander: the cells and expanders whose slots read it.
+using Readers = std::map<std::int32_t, std::set<std::int32_t>>;
+
+// Whether an output pin's cell reads the buried cell: the cell then stays
+// whatever the rebuild makes of the logic around it.  (Other parity cells
+// synthesis kept are often the flattened parity's own stages, which the
+// rebuild frees where no reader reads them.)
+bool drives_pin(std::int32_t id, const std::map<std::int32_t, Buried>& buried, const Readers& readers) {
+  const auto at = readers.find(id);
+  if (at == readers.end()) return false;
+  return std::any_of(at->second.begin(), at->second.end(), [&](std::int32_t reader) {
+    return buried.count(reader) == 0 && (mpp_rdf(reader)->rdf_bits & RDFOUT) != 0;
+  });
+}
+
+// The buried cells an output pin reads that hold a parity of three or more
+// signals, read through the other buried cells.
+KeptParities kept_parities(const std::map<std::int32_t, Buried>& buried, Signals* signals,
+                           const Readers& readers) {
+  KeptParities out;
+  for (const auto& [id, b] : buried) {
+    if (!mpp_is_record(id, DBRT_RDF) || !drives_pin(id, buried, readers)) continue;
+    std::set<std::int32_t> own;
+    const Sum self = {{id}};
+    if (!signals->of_sum(self, &own) || own.size() < 3 || !all_cells(own)) continue;
+    const std::vector<std::int32_t> vars(own.begin(), own.end());
+    const Table f = signals->tables_over(vars).of_sum(self);
+    if (!pure_parity(f, static_cast<int>(vars.size()))) continue;
+    out.sources.push_back({bit(f, 0) ? -id : id, vars});
+    out.locked.insert(id);
+    add_fanin(id, &out.locked);
+  }
+  return out;
+}
+
+// The operands of a class's parity with kept parity cells read in place
+// of the signals they cover: each step takes the cell that leaves the
+// fewest operands, while that is fewer.
+std::vector<std::int32_t> read_through_kept(std::vector<std::int32_t> ops, const KeptParities& kept) {
+  std::vector<std::int32_t> signals = std::move(ops), via;
+  std::sort(signals.begin(), signals.end());
+  std::vector<bool> used(kept.sources.size(), false);
+  for (;;) {
+    std::size_t best = kept.sources.size();
+    std::vector<std::int32_t> best_left;
+    std::size_t fewest = signals.size();
+    for (std::size_t k = 0; k < kept.sources.size(); ++k) {
+      const KeptParities::Source& s = kept.sources[k];
+      if (used[k] || std::binary_search(signals.begin(), signals.end(), DB_ABS(s.literal))) continue;
+      std::vector<std::int32_t> left;
+      std::set_symmetric_difference(signals.begin(), signals.end(), s.signals.begin(), s.signals.end(),
+                                    std::back_inserter(left));
+      if (left.size() + 1 < fewest) {
+        best = k;
+        fewest = left.size() + 1;
+        best_left = std::move(left);
+      }
+    }
+    if (best == kept.sources.size()) break;
+    used[best] = true;
+    signals = std::move(best_left);
+    via.push_back(kept.sources[best].literal);
+  }
+  signals.insert(signals.end(), via.begin(), via.end());
+  return signals;
+}
+
+// The operands of a class's parity as the slot's budget reads them.
+std::vector<std::int32_t> class_operands(std::vector<std::int32_t> ops, const KeptParities* kept) {
+  return kept == nullptr || kept->sources.empty() ? ops : read_through_kept(std::move(ops), *kept);
+}
+
 struct Rebuilt {
   std::int32_t cell;
   int slot;
@@ -895,6 +1024,10 @@ struct Budget {
   // Whether, around a parity, that function may be wider than one cell and
   // take several (weighed against the rebuild without such splits).
   bool split_wide = false;
+  // The parity cells the design keeps that a class may read in place of
+  // most of its signals; none where the slot's cell is one of them or
+  // one they read.
+  const KeptParities* kept_parities = nullptr;
 };
 
 // Where `on`, over m variables, is variable k XOR a function G of the
@@ -979,7 +1112,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   auto ops_of = [&](std::size_t k) {
     std::vector<std::int32_t> ops;
     for (int v : groups[k]) ops.push_back(vars[static_cast<std::size_t>(v)]);
-    return ops;
+    return class_operands(std::move(ops), budget.kept_parities);
   };
   Sum rebuilt;
   // A lone parity (or its complement): its last stage is the sum itself
@@ -1160,9 +1293,6 @@ int split_as_xor(const std::vector<bool>& on, int m, const std::vector<std::int3
   return 0;
 }
 
-// By cell or expander: the cells and expanders whose slots read it.
-using Readers = std::map<std::int32_t, std::set<std::int32_t>>;
-
 Readers readers_of(const std::map<std::int32_t, Buried>& buried) {
   Readers readers;
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;)
@@ -1331,7 +1461,8 @@ bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<s
     for (int v : members) ops.push_back(vars[static_cast<std::size_t>(v)]);
     // The product's value where only the class's first signal is true.
     const bool odd = bit(f, 1u << members[0]);
-    const std::int32_t p = parity_cell(planned, ops, budget.stage);
+    const std::int32_t p =
+        parity_cell(planned, class_operands(std::move(ops), budget.kept_parities), budget.stage);
     rest.push_back(odd ? p : -p);
     std::sort(rest.begin(), rest.end());
     rebuilt.push_back(rest);
@@ -1504,7 +1635,8 @@ int rebuild_parities(bool split_wide) {
   const bool buried_always = device.hdr.MaxExp > 0;
   // The run weighed with pairs on Basalt (mpp_rebuild_takes_pairs), which
   // also splits a function that is a variable XOR the others.
-  const bool weighed_pairs = (device.hdr.flags & GE_DDF_BASALT) != 0 && mpp_rebuild_takes_pairs();
+  const bool basalt = (device.hdr.flags & GE_DDF_BASALT) != 0;
+  const bool weighed_pairs = basalt && mpp_rebuild_takes_pairs();
   const bool wide_splits = weighed_pairs && split_wide;
   struct Closer {
     ddf* d;
@@ -1524,6 +1656,7 @@ int rebuild_parities(bool split_wide) {
   auto best_plan = [&](const std::map<std::int32_t, Buried>& buried) {
   Signals signals(buried);
   const Readers readers = readers_of(buried);
+  const KeptParities parity_cells = basalt ? kept_parities(buried, &signals, readers) : KeptParities{};
   auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out, bool private_reading = false) {
     const Readers* by_readers = private_reading ? &readers : nullptr;
     Planned& planned = out->planned;
@@ -1546,6 +1679,7 @@ int rebuild_parities(bool split_wide) {
         b.without_parity = device.hdr.MaxExp <= 0;
         b.split_xor = weighed_pairs;
         b.split_wide = wide_splits;
+        if (parity_cells.locked.count(r) == 0) b.kept_parities = &parity_cells;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.

@@ -854,23 +854,45 @@ bool is_planned(std::int32_t lit) { return DB_ABS(lit) >= kFirstPlanned; }
 // rebuilt sum depends on through their parity reads such cells where
 // their signals cover most of it, the class's parity being the cells'
 // XOR with the signals either leaves alone (the symmetric difference).
-// A cell a source reads, or a source itself, is rebuilt without them: its
-// rebuilt sum then reads only what it read before, so no cell comes to
-// read, through a source, a cell that reads it.
+// No cell may come to read, through a source, a cell that reads it: the
+// cells a source reads (`inside`) are rebuilt without sources, so that
+// their rebuilt sums read only what they read before; a source none reads
+// may read the sources before it (fewer signals first) that do not reach
+// it, reading through the sources they may read in turn.
 struct KeptParities {
   struct Source {
+    std::int32_t cell;
     std::int32_t literal;               // the cell, complemented where it holds the even parity
     std::vector<std::int32_t> signals;  // sorted
+    std::set<std::int32_t> reaches;     // what its rebuilt sum may reach
+    std::vector<bool> may_read;         // by source, for a source none reads
   };
   std::vector<Source> sources;
-  std::set<std::int32_t> locked;
+  std::map<std::int32_t, std::size_t> source_of;
+  std::set<std::int32_t> inside;
+
+  // Whether a rebuilt sum of the cell may read source k.
+  bool readable(std::int32_t cell, std::size_t k) const {
+    if (auto at = source_of.find(cell); at != source_of.end()) return sources[at->second].may_read[k];
+    return inside.count(cell) == 0;
+  }
 };
 
-// Whether the table of n signals is their odd parity or its complement.
-bool pure_parity(const Table& f, int n) {
-  const bool even = bit(f, 0);
-  for (std::uint32_t x = 1; x < (1u << n); ++x)
-    if (bit(f, x) != (((std::popcount(x) & 1) != 0) != even)) return false;
+// The signals of `vars` whose parity (or its complement) the table is,
+// where it depends on no other: flipping one of them always changes it,
+// flipping any other never.  False where it is no such parity.
+bool parity_of(const Table& f, const std::vector<std::int32_t>& vars, std::vector<std::int32_t>* members) {
+  const std::uint32_t n = static_cast<std::uint32_t>(vars.size());
+  for (std::uint32_t k = 0; k < n; ++k) {
+    bool never = true, always = true;
+    for (std::uint32_t x = 0; x < (1u << n) && (never || always); ++x) {
+      const bool changes = bit(f, x) != bit(f, x ^ (1u << k));
+      never = never && !changes;
+      always = always && changes;
+    }
+    if (!never && !always) return false;
+    if (always) members->push_back(vars[k]);
+  }
   return true;
 }
 
@@ -928,10 +950,27 @@ KeptParities kept_parities(const std::map<std::int32_t, Buried>& buried, Signals
     if (!signals->of_sum(self, &own) || own.size() < 3 || !all_cells(own)) continue;
     const std::vector<std::int32_t> vars(own.begin(), own.end());
     const Table f = signals->tables_over(vars).of_sum(self);
-    if (!pure_parity(f, static_cast<int>(vars.size()))) continue;
-    out.sources.push_back({bit(f, 0) ? -id : id, vars});
-    out.locked.insert(id);
-    add_fanin(id, &out.locked);
+    std::vector<std::int32_t> members;
+    if (!parity_of(f, vars, &members) || members.size() < 3) continue;
+    KeptParities::Source source{id, bit(f, 0) ? -id : id, members, {}, {}};
+    add_fanin(id, &source.reaches);
+    out.sources.push_back(std::move(source));
+  }
+  std::stable_sort(out.sources.begin(), out.sources.end(),
+                   [](const auto& a, const auto& b) { return a.signals.size() < b.signals.size(); });
+  for (const KeptParities::Source& s : out.sources) out.inside.insert(s.reaches.begin(), s.reaches.end());
+  for (std::size_t j = 0; j < out.sources.size(); ++j) {
+    KeptParities::Source& s = out.sources[j];
+    out.source_of[s.cell] = j;
+    s.may_read.assign(out.sources.size(), false);
+    if (out.inside.count(s.cell) != 0) continue;
+    for (std::size_t k = 0; k < j; ++k) {
+      const KeptParities::Source& earlier = out.sources[k];
+      if (earlier.reaches.count(s.cell) != 0) continue;
+      s.may_read[k] = true;
+      s.reaches.insert(earlier.cell);
+      s.reaches.insert(earlier.reaches.begin(), earlier.reaches.end());
+    }
   }
   return out;
 }
@@ -939,7 +978,8 @@ KeptParities kept_parities(const std::map<std::int32_t, Buried>& buried, Signals
 // The operands of a class's parity with kept parity cells read in place
 // of the signals they cover: each step takes the cell that leaves the
 // fewest operands, while that is fewer.
-std::vector<std::int32_t> read_through_kept(std::vector<std::int32_t> ops, const KeptParities& kept) {
+std::vector<std::int32_t> read_through_kept(std::vector<std::int32_t> ops, const KeptParities& kept,
+                                            std::int32_t cell) {
   std::vector<std::int32_t> signals = std::move(ops), via;
   std::sort(signals.begin(), signals.end());
   std::vector<bool> used(kept.sources.size(), false);
@@ -949,7 +989,8 @@ std::vector<std::int32_t> read_through_kept(std::vector<std::int32_t> ops, const
     std::size_t fewest = signals.size();
     for (std::size_t k = 0; k < kept.sources.size(); ++k) {
       const KeptParities::Source& s = kept.sources[k];
-      if (used[k] || std::binary_search(signals.begin(), signals.end(), DB_ABS(s.literal))) continue;
+      if (used[k] || !kept.readable(cell, k) || std::binary_search(signals.begin(), signals.end(), s.cell))
+        continue;
       std::vector<std::int32_t> left;
       std::set_symmetric_difference(signals.begin(), signals.end(), s.signals.begin(), s.signals.end(),
                                     std::back_inserter(left));
@@ -968,9 +1009,10 @@ std::vector<std::int32_t> read_through_kept(std::vector<std::int32_t> ops, const
   return signals;
 }
 
-// The operands of a class's parity as the slot's budget reads them.
-std::vector<std::int32_t> class_operands(std::vector<std::int32_t> ops, const KeptParities* kept) {
-  return kept == nullptr || kept->sources.empty() ? ops : read_through_kept(std::move(ops), *kept);
+// The operands of a class's parity in a rebuilt sum of the cell.
+std::vector<std::int32_t> class_operands(std::vector<std::int32_t> ops, const KeptParities* kept,
+                                         std::int32_t cell) {
+  return kept == nullptr || kept->sources.empty() ? ops : read_through_kept(std::move(ops), *kept, cell);
 }
 
 struct Rebuilt {
@@ -1025,8 +1067,7 @@ struct Budget {
   // take several (weighed against the rebuild without such splits).
   bool split_wide = false;
   // The parity cells the design keeps that a class may read in place of
-  // most of its signals; none where the slot's cell is one of them or
-  // one they read.
+  // most of its signals.
   const KeptParities* kept_parities = nullptr;
 };
 
@@ -1112,7 +1153,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
   auto ops_of = [&](std::size_t k) {
     std::vector<std::int32_t> ops;
     for (int v : groups[k]) ops.push_back(vars[static_cast<std::size_t>(v)]);
-    return class_operands(std::move(ops), budget.kept_parities);
+    return class_operands(std::move(ops), budget.kept_parities, r);
   };
   Sum rebuilt;
   // A lone parity (or its complement): its last stage is the sum itself
@@ -1462,7 +1503,7 @@ bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<s
     // The product's value where only the class's first signal is true.
     const bool odd = bit(f, 1u << members[0]);
     const std::int32_t p =
-        parity_cell(planned, class_operands(std::move(ops), budget.kept_parities), budget.stage);
+        parity_cell(planned, class_operands(std::move(ops), budget.kept_parities, r), budget.stage);
     rest.push_back(odd ? p : -p);
     std::sort(rest.begin(), rest.end());
     rebuilt.push_back(rest);
@@ -1679,7 +1720,7 @@ int rebuild_parities(bool split_wide) {
         b.without_parity = device.hdr.MaxExp <= 0;
         b.split_xor = weighed_pairs;
         b.split_wide = wide_splits;
-        if (parity_cells.locked.count(r) == 0) b.kept_parities = &parity_cells;
+        b.kept_parities = &parity_cells;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.

@@ -2459,6 +2459,10 @@ const Case kCases[] = {
     {"wide splits weighed after the copies are taken", "wide_weighed44", nullptr, {}, {kBS1064J44}, "", 44},
     {"wide splits weighed after the copies are taken, open drain", "wide_weighed48", nullptr, {}, {kBS1064J44}, "",
      48},
+    // A parity over n0 $ n9 $ i4 (n0 and n9 pin cells, parities of 7 and
+    // 3): read over those cells, the difference bits s1x0 and s1x1 share
+    // one XOR cell where they shared a cascade of three, 51 (53 before).
+    {"a parity over the parity cells of pins", "kept_parities51", nullptr, {}, {kBS1064J44}, "", 51},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
     {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},

@@ -989,7 +989,11 @@ std::vector<std::int32_t> read_through_kept(std::vector<std::int32_t> ops, const
     std::size_t fewest = signals.size();
     for (std::size_t k = 0; k < kept.sources.size(); ++k) {
       const KeptParities::Source& s = kept.sources[k];
-      if (used[k] || !kept.readable(cell, k) || std::binary_search(signals.begin(), signals.end(), s.cell))
+      // A cell of more signals than the class is not read: the class is
+      // then most often one its cascade shares, which read through the
+      // cell takes a cascade of its own.
+      if (used[k] || s.signals.size() > signals.size() || !kept.readable(cell, k) ||
+          std::binary_search(signals.begin(), signals.end(), s.cell))
         continue;
       std::vector<std::int32_t> left;
       std::set_symmetric_difference(signals.begin(), signals.end(), s.signals.begin(), s.signals.end(),
@@ -1698,7 +1702,8 @@ int rebuild_parities(bool split_wide) {
   Signals signals(buried);
   const Readers readers = readers_of(buried);
   const KeptParities parity_cells = basalt ? kept_parities(buried, &signals, readers) : KeptParities{};
-  auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out, bool private_reading = false) {
+  auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out, bool private_reading = false,
+                  bool kept_reading = false) {
     const Readers* by_readers = private_reading ? &readers : nullptr;
     Planned& planned = out->planned;
     std::vector<Rebuilt>& plans = out->plans;
@@ -1720,7 +1725,7 @@ int rebuild_parities(bool split_wide) {
         b.without_parity = device.hdr.MaxExp <= 0;
         b.split_xor = weighed_pairs;
         b.split_wide = wide_splits;
-        b.kept_parities = &parity_cells;
+        if (kept_reading) b.kept_parities = &parity_cells;
         if (slot != 0) b.terms = 1;
         // A macrocell with expanders may give sum positions to its control
         // inputs.
@@ -1802,6 +1807,18 @@ int rebuild_parities(bool split_wide) {
   for (Plan& p : plans_by_way)
     if (p.saved > best->saved) best = &p;
   if (private_plan.saved > best->saved) best = &private_plan;
+  // On Basalt the ways again with classes reading the parity cells pins
+  // read: taken only where they save at least two cells more than every
+  // way without, as plans that win one cell by their count have been seen
+  // to lose it in the fit.
+  if (!buried_always || parity_cells.sources.empty()) return std::move(*best);
+  Plan with_kept[5];
+  for (int way = 0; way < (pairs ? 4 : 2); ++way)
+    plan((way & 1) != 0, way >= 2, buried_always, &with_kept[way], false, true);
+  plan(true, false, buried_always, &with_kept[4], true, true);
+  const int least = best->saved + 2;
+  for (Plan& p : with_kept)
+    if (p.saved >= least && p.saved > best->saved) best = &p;
   return std::move(*best);
   };
   Plan chosen;

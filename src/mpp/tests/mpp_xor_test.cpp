@@ -464,10 +464,8 @@ INSTANTIATE_TEST_SUITE_P(
         // pin's cell; the pin's cell the parity of a cascade of two XOR
         // cells of three inputs and a5, a6.
         Case{"a parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7, {{kParity7, nullptr}}, 3, 5, true},
-        // The second pin's cell reads the first's (the parity of a0..a4)
-        // with a5 and a6, where a cascade of its own took a cell more.
         Case{"parities of 5 and 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
-             {{kParity5, nullptr}, {kParity7, nullptr}}, 3, 5, true},
+             {{kParity5, nullptr}, {kParity7, nullptr}}, 4, 5, true},
         // The 13 flattened cells of the parity of a0..a4 XOR a5 AND a6,
         // read by the first pin's cell and copied into the second's with
         // a7..a14 beside (15 signals, more than a table takes, and the
@@ -479,16 +477,16 @@ INSTANTIATE_TEST_SUITE_P(
               {kParityXorAnd, nullptr, 0, {}, {}, {}, {7, 8, 9, 10, 11, 12, 13, 14}, nullptr, {}, 0}},
              4, 5, true},
         // A pin's cell holds the parity of a0..a6 (rebuilt over two XOR
-        // cells); a second pin's parity of a0..a8 reads that cell in
-        // place of the seven: its own cell is the XOR of it, a7 and a8
-        // (5 cells where a cascade over the nine signals took a cell more).
-        Case{"a parity of 9 over a pin's parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 9,
-             {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}}, 4, 5,
+        // cells); a second pin's parity of a0..a8 could read that cell with
+        // a7 and a8, one cell fewer than its cascade, which shares the
+        // first's stages: a saving of one cell is not taken (5 cells).
+        Case{"a parity of 9 beside a pin's parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 9,
+             {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}}, 5, 5,
              true},
         // The first pin's cell holds the complement; the second pin's
         // parity of a1..a8 is that cell's complement XOR a0, a7 and a8 (one
         // XOR cell of three and the pin's cell, where a cascade over the
-        // eight took three and the pin's cell).
+        // eight took three and the pin's cell: 5 cells, 7 before).
         Case{"a parity of 8 covered but for one by a pin's complemented parity of 7 on Basalt", ls_test::kBasalt,
              "BS1064J44", 9,
              {{[](const std::vector<bool>& a) { return !parity(a, 0, 7); }, nullptr},

@@ -383,6 +383,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
   const int settled = keep_or_take_settled_run(again, {sequence, cmp_chain_attempt});
   const bool chains = again == CMP_AGAIN_CHAINS_CUT || again == CMP_AGAIN_CHAINS_BACK;
+  // The running run once more, every setting as it was.
+  const bool same_run = again == CMP_AGAIN_SAME_RUN;
   // The compile with or without the rewrite of parities that cancel starts
   // as a request's first run does.
   const bool cancel_other = again == CMP_AGAIN_CANCEL_OTHER;
@@ -460,13 +462,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
                         : again == CMP_AGAIN_BACK_FIRST     ? 1
                         : back_to_held                      ? held_level
                                                             : -1;
-  const int attempt = again == CMP_AGAIN_CHAINS_CUT || without_softs || afresh      ? CMP_PARITY_FIRST
+  const int attempt = same_run                                                      ? running
+                      : again == CMP_AGAIN_CHAINS_CUT || without_softs || afresh    ? CMP_PARITY_FIRST
                       : again == CMP_AGAIN_CHAINS_BACK                              ? as_built_attempt
                       : again == CMP_AGAIN_FIRST || back_form >= 0 || back_to_softs ? CMP_PARITY_FIRST_AGAIN
                       : again == CMP_AGAIN_WIDER                                    ? CMP_PARITY_WIDER
                       : weighed_form >= 0                                           ? CMP_PARITY_CASCADES
                                                                                     : CMP_PARITY_FLATTENED;
-  const int chain_attempt = again == CMP_AGAIN_CHAINS_CUT                     ? CMP_CHAINS_CUT
+  const int chain_attempt = same_run                                          ? cmp_chain_attempt
+                            : again == CMP_AGAIN_CHAINS_CUT                   ? CMP_CHAINS_CUT
                             : again == CMP_AGAIN_CHAINS_BACK || back_to_softs ? CMP_CHAINS_AS_BUILT_AGAIN
                             : without_softs || afresh                         ? CMP_CHAINS_AS_BUILT
                                                                               : cmp_chain_attempt;
@@ -496,7 +500,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run without the held-register rule follows the cascades, whatever
   // its level, and comes before the usual buffers without the step.
   const int running_order = running_held_form ? order(CMP_PARITY_CASCADES, 3) : order(running, running_level);
-  if (shared_restart                                                                 ? false
+  if (shared_restart || same_run                                                     ? false
       : cancel_other                                                                   ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
       : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
@@ -564,20 +568,23 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // first run does; the run back to the chains as built takes the level
   // the runs with them ended on.
   // A weighed form, or the run back to one, takes its level.
-  const int level = again == CMP_AGAIN_CHAINS_CUT || without_softs || afresh ? 1
-                    : back_to_softs                                          ? softs_back_level
-                    : again == CMP_AGAIN_CHAINS_BACK                         ? as_built_level
-                    : weighed_form >= 0                                      ? weighed_form
-                    : back_form >= 0                                         ? back_form
-                    : attempt == CMP_PARITY_FLATTENED                        ? 0
-                    : attempt == CMP_PARITY_WIDER                            ? 2
-                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0 ? weighed_level
-                                                                             : 3;
+  const int level = same_run                                                   ? running_level
+                    : again == CMP_AGAIN_CHAINS_CUT || without_softs || afresh ? 1
+                    : back_to_softs                                            ? softs_back_level
+                    : again == CMP_AGAIN_CHAINS_BACK                           ? as_built_level
+                    : weighed_form >= 0                                        ? weighed_form
+                    : back_form >= 0                                           ? back_form
+                    : attempt == CMP_PARITY_FLATTENED                          ? 0
+                    : attempt == CMP_PARITY_WIDER                              ? 2
+                    : attempt == CMP_PARITY_FIRST_AGAIN && weighed_level > 0   ? weighed_level
+                                                                               : 3;
   running_level = level;
-  running_softs =
-      back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
-  running_held = !held_form && !back_to_held && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
-  running_held_form = held_form;
+  if (!same_run) {
+    running_softs =
+        back_to_softs || (!softs_off && !softs_form && (again != CMP_AGAIN_CHAINS_BACK || as_built_softs));
+    running_held = !held_form && !back_to_held && (again != CMP_AGAIN_CHAINS_BACK || as_built_held);
+    running_held_form = held_form;
+  }
   if (settled != CMP_SETTLED_RUN_NONE) take_settled_run(settled);
   cmp_settled_run_again = settled;
   cmp_services().ls_allow_xor_operand_buffers(running_level);

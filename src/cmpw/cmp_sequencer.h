@@ -95,7 +95,10 @@ extern int stop_after_simnet;
 // is the last run of the usual compile alone, cmp_settled_run_again).
 // Where either of those compiles stood in fewer cells against one that
 // was placed, and the fitter then refuses it, the fitter stage starts the
-// compile again without it in the same way.
+// compile again without it in the same way.  The partitioner (or its
+// fitter stage) may ask for the running run once more as it is, with
+// every setting it had (CMP_AGAIN_SAME_RUN): its settled run tried with a
+// rebuild of its own, and the run back to it.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -120,7 +123,8 @@ enum cmp_again : int {
   CMP_AGAIN_WITHOUT_HELD = 20,
   CMP_AGAIN_CANCEL_OTHER = 22,
   CMP_AGAIN_WEIGHED_PAIRS = 23,
-  CMP_AGAIN_SHARED_LOGIC = 24
+  CMP_AGAIN_SHARED_LOGIC = 24,
+  CMP_AGAIN_SAME_RUN = 25
 };
 // The buffer level of the run without the held-register rule
 // (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,

@@ -34,6 +34,10 @@ constexpr int kAgainCancelOther = 23;
 // The partitioner's answer that starts the compile again with (or without)
 // deep logic that several inputs read kept as buffers.
 constexpr int kAgainSharedLogic = 25;
+// The partitioner's answer (or its fitter stage's) that runs the running
+// run once more as it is: the partitioner's rebuild weighs a form of its
+// own in it.
+constexpr int kAgainSameRun = 22;
 
 const cmp_service_table& svc() { return cmp_services(); }
 
@@ -327,7 +331,7 @@ int stage_partitioner(int proceed) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
     if ((done >= 2 && done <= 21) || done == kAgainCancelOther || done == kWeighedPairsAnswer ||
-        done == kAgainSharedLogic) {
+        done == kAgainSharedLogic || done == kAgainSameRun) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -350,7 +354,8 @@ int stage_partitioner(int proceed) {
       // Or a refusal stands, and the compile starts again with deep logic
       // that several inputs read kept as buffers, or without them again.
       // Or the compile's outcome is settled, and it starts again with or
-      // without the rewrite of parities that cancel.
+      // without the rewrite of parities that cancel.  Or its settled run
+      // runs once more as it is.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       static constexpr int kAgain[] = {
@@ -361,9 +366,10 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
           CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
           CMP_AGAIN_BACK_FIRST,    CMP_AGAIN_WITHOUT_HELD};
-      cmp_compile_again_flattened = done == kAgainCancelOther    ? CMP_AGAIN_CANCEL_OTHER
+      cmp_compile_again_flattened = done == kAgainCancelOther     ? CMP_AGAIN_CANCEL_OTHER
                                     : done == kWeighedPairsAnswer ? CMP_AGAIN_WEIGHED_PAIRS
                                     : done == kAgainSharedLogic   ? CMP_AGAIN_SHARED_LOGIC
+                                    : done == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
                                                                   : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
@@ -418,7 +424,9 @@ void after_fitting() {
 int fitter_refused_weighed_compile(int answer) {
   svc().mpp_cleanup();
   cmp_call_mpp_end = 0;
-  cmp_compile_again_flattened = answer == kAgainCancelOther ? CMP_AGAIN_CANCEL_OTHER : CMP_AGAIN_SHARED_LOGIC;
+  cmp_compile_again_flattened = answer == kAgainCancelOther ? CMP_AGAIN_CANCEL_OTHER
+                                : answer == kAgainSameRun   ? CMP_AGAIN_SAME_RUN
+                                                            : CMP_AGAIN_SHARED_LOGIC;
   cmp_stop_timer(0);
   return CMP_RESULT_STOP;
 }
@@ -431,7 +439,8 @@ int stage_fitter(int proceed) {
     int chips = 0;
     do {
       fit = under(cmp_call_fit_end, [] { return svc().mpp_fit(); });
-      if (fit == kAgainCancelOther || fit == kAgainSharedLogic) return fitter_refused_weighed_compile(fit);
+      if (fit == kAgainCancelOther || fit == kAgainSharedLogic || fit == kAgainSameRun)
+        return fitter_refused_weighed_compile(fit);
       if (fit == 4) result = CMP_RESULT_BACK;
       if (++chips > kMostChipFits) cmp_unexpected_case("cmpcompl", __LINE__);
     } while (fit == 0 && chips <= kMostChipFits);

@@ -979,6 +979,27 @@ mpp_shared_logic_state shared_logic;
 // operands cancel (23), as the sequencer and its fitter stage read them.
 constexpr int kAgainSharedLogic = 25;
 constexpr int kAgainCancelOther = 23;
+// The answer that runs the settled run once more, as it ran (22).
+constexpr int kAgainSettledRun = 22;
+
+// On Basalt the rebuild of parities may read the parity cells output pins
+// read in place of the signals they cover.  Its count of the cells saved
+// is not the fit's (24220844 on BS1064J44: 50 logic cells without, 53
+// with them read wherever the count saved two), so the compile settles
+// without them, and where its settled run fits and found such cells, that
+// run goes once more with the rebuild reading them (the trial).  The trial
+// stands where it is placed in fewer logic cells (relays counted) and the
+// fitter takes it (fitted on trial); otherwise the settled run goes once
+// more as it ran (back), and stands.  Both repeat the settled run from
+// what it started with, so the result is never the larger of the two.
+struct kept_cells_trial {
+  enum stage_t { none, trial, back, taken, done } stage = none;
+  bool restart = false;  // the next run repeats the settled run
+  bool repeats = false;  // this run is the trial or the run back
+  int cells = 0;         // the settled run's weighed logic cells
+  run_weighing start;
+};
+kept_cells_trial kept_trial;
 
 // The running run's start, and the starts of the last runs of the usual
 // compile (without the rewrite of parities that cancel) and of the compile
@@ -988,9 +1009,54 @@ run_weighing usual_compile_start;
 run_weighing before_shared_logic_start;
 
 void start_weighing_of_run() {
+  if (!cmp_later_run) kept_trial = {};
+  kept_trial.repeats = kept_trial.restart;
+  kept_trial.restart = false;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) weighing = usual_compile_start;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) weighing = before_shared_logic_start;
+  if (kept_trial.repeats) weighing = kept_trial.start;
   run_start = weighing;
+}
+
+// The settled run once more: the trial (reading the kept parity cells) or
+// the run back (as it ran).
+int repeat_settled_run(kept_cells_trial::stage_t stage) {
+  kept_trial.stage = stage;
+  kept_trial.restart = true;
+  return kAgainSettledRun;
+}
+
+// The settled run fits: the trial where this run's rebuild found parity
+// cells pins read (22), 0 where the run stands.
+int kept_trial_start() {
+  if (kept_trial.stage != kept_cells_trial::none || mpp_parity_kept_cells == 0 || !mpp_one_fixed_chip() ||
+      !part_is_basalt())
+    return 0;
+  kept_trial.cells = weighed_form_cells();
+  kept_trial.start = run_start;
+  return repeat_settled_run(kept_cells_trial::trial);
+}
+
+// In the trial, before the partition's checks: the run back where it takes
+// no fewer logic cells than the settled run or fails the checks, which the
+// settled run passed (0: it goes on, and passes them again).
+int kept_trial_no_fewer() {
+  if (kept_trial.stage != kept_cells_trial::trial) return 0;
+  if (!mpp_error_set && weighed_form_cells() < kept_trial.cells && !first_checks_fail_held()) return 0;
+  mpp_error_set = 0;
+  return repeat_settled_run(kept_cells_trial::back);
+}
+
+// In the trial, once placed (fits) or refused: the run back where it is
+// refused; where it fits it stands, the fitter's refusal going back.
+int kept_trial_placed(bool fits) {
+  if (kept_trial.stage != kept_cells_trial::trial) return 0;
+  if (!fits || mpp_error_set) {
+    mpp_error_set = 0;
+    return repeat_settled_run(kept_cells_trial::back);
+  }
+  kept_trial.stage = kept_cells_trial::taken;
+  return 0;
 }
 
 void start_shared_logic_of_compile() {
@@ -998,6 +1064,8 @@ void start_shared_logic_of_compile() {
 }
 
 }  // namespace
+
+bool mpp_rebuild_reads_kept() { return kept_trial.repeats && kept_trial.stage == kept_cells_trial::trial; }
 
 int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int part_cells, int possible) {
   if (s->back) return 0;
@@ -1117,9 +1185,16 @@ int cancel_settled(bool fits) {
 // kept as buffers (`checked` as shared_logic_end takes it).  What mpp
 // answers; 0 where the outcome stands.
 int settled_next(bool fits, bool checked = false) {
+  // The trial and the run back repeat a run whose weighings said it
+  // stands.
+  if (kept_trial.repeats) {
+    if (kept_trial.stage == kept_cells_trial::back) kept_trial.stage = kept_cells_trial::done;
+    return 0;
+  }
   if (const int again = fits ? softs_fit_back() : softs_refusal_back(); again != 0) return again;
   if (const int again = cancel_settled(fits); again != 0) return again;
-  return shared_logic_end(fits, checked);
+  if (const int again = shared_logic_end(fits, checked); again != 0) return again;
+  return fits ? kept_trial_start() : 0;
 }
 
 // Where this run's partition stands from a compile weighed against one
@@ -1131,6 +1206,7 @@ int settled_next(bool fits, bool checked = false) {
 // buffers may be the one with the rewrite, fitted on trial in its turn.
 int fitter_refusal_back() {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  if (kept_trial.repeats && kept_trial.stage == kept_cells_trial::taken) return kAgainSettledRun;
   if (shared_logic.with && !shared_logic.back && shared_logic.fits) return kAgainSharedLogic;
   if (cmp_cancel_attempt == CMP_CANCEL_ON && cancel.fits) return kAgainCancelOther;
   return 0;
@@ -1166,6 +1242,7 @@ int fit_on_trial(int chip, std::int32_t point, const char* path) {
   c.fitter_added_cells = c.allocation_added_cells = 0;
   if (trial.words[0] == 1) return 0;
   if (back == kAgainSharedLogic) shared_logic.back = true;
+  if (back == kAgainSettledRun) return repeat_settled_run(kept_cells_trial::back);
   return back;
 }
 
@@ -1229,6 +1306,7 @@ int mpp() {
     return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
   }
   if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
+  if (const int back = kept_trial_no_fewer(); back != 0) return back;
   // The usual buffers without the step are placed whatever their cells:
   // whether they fit decides how the compile goes on.
   if (!mpp_error_set && weighs_without_softs() && fails_first_checks(MPP_PARITY_CASCADES))
@@ -1249,6 +1327,10 @@ int mpp() {
       const bool placed = mpp_assign_all_cells();
       const bool over = placed && over_expanders_with_softs();
       const bool fits = placed && !over;
+      if (const int back = kept_trial_placed(fits); back != 0) {
+        mpp_forget_declined_reason();
+        return back;
+      }
       if (const int again = fits ? 0 : softs_refused(over); again != 0) {
         mpp_forget_declined_reason();
         return again;

@@ -1419,6 +1419,15 @@ extern int mpp_parity_pairs_left;
 // Whether this run's rebuild plans parities of two signals on Basalt: the
 // form weighed with them (24), and the run back to its chains as built.
 bool mpp_rebuild_takes_pairs();
+// The most parity cells output pins read that a rebuild of parities on
+// Basalt found in this run (its classes may read them in place of the
+// signals they cover): where there are any, the compile's settled run
+// that fits runs once more with the rebuild reading them, weighed against
+// it (mpp_driver.cpp).
+extern int mpp_parity_kept_cells;
+// Whether this run's rebuild reads those parity cells: the trial of the
+// settled run.
+bool mpp_rebuild_reads_kept();
 // The macrocells the database's cells take, by which the preprocessing
 // weighs two ways of taking copies or of rebuilding parities.
 int mpp_macrocells_in_database();

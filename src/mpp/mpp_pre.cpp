@@ -415,6 +415,7 @@ void mpp_preprocess_database() {
   mpp_vcc_eq = ls_get_db_id(DBRT_DB_EQUATION, 1);
   mpp_first_auto_pin_num = 1;
   mpp_missing_pass = 0;
+  mpp_parity_kept_cells = 0;
   // Logic no pin reaches feeds nothing the design shows: the passes do
   // not count it, and the model, built from the pins, would hold it on no
   // chip.  What the passes leave unread goes the same way at the end.

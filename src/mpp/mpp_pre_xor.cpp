@@ -1683,6 +1683,11 @@ int rebuild_parities(bool split_wide) {
   const bool basalt = (device.hdr.flags & GE_DDF_BASALT) != 0;
   const bool weighed_pairs = basalt && mpp_rebuild_takes_pairs();
   const bool wide_splits = weighed_pairs && split_wide;
+  // On Basalt the parity cells pins read are found in every run (where
+  // there are any, the compile's settled run is tried once more reading
+  // them), and read only in that trial (mpp_rebuild_reads_kept).
+  const bool reads_kept = basalt && mpp_rebuild_reads_kept();
+  const bool weighs_kept = basalt && device.hdr.MaxExp > 0;
   struct Closer {
     ddf* d;
     ~Closer() { ge_close_ddf(d); }
@@ -1701,7 +1706,7 @@ int rebuild_parities(bool split_wide) {
   auto best_plan = [&](const std::map<std::int32_t, Buried>& buried) {
   Signals signals(buried);
   const Readers readers = readers_of(buried);
-  const KeptParities parity_cells = basalt ? kept_parities(buried, &signals, readers) : KeptParities{};
+  const KeptParities parity_cells = weighs_kept ? kept_parities(buried, &signals, readers) : KeptParities{};
   auto plan = [&](bool cut, bool pairs, bool rebuild_buried, Plan* out, bool private_reading = false,
                   bool kept_reading = false) {
     const Readers* by_readers = private_reading ? &readers : nullptr;
@@ -1808,17 +1813,18 @@ int rebuild_parities(bool split_wide) {
     if (p.saved > best->saved) best = &p;
   if (private_plan.saved > best->saved) best = &private_plan;
   // On Basalt the ways again with classes reading the parity cells pins
-  // read: taken only where they save at least two cells more than every
-  // way without, as plans that win one cell by their count have been seen
-  // to lose it in the fit.
-  if (!buried_always || parity_cells.sources.empty()) return std::move(*best);
+  // read.  A plan that saves cells by its count may still lose them in the
+  // fit, so a run only counts such cells (mpp_parity_kept_cells), and the
+  // plans reading them are made only in the trial of the settled run that
+  // reads them, which is weighed by its placed cells.
+  mpp_parity_kept_cells = std::max(mpp_parity_kept_cells, static_cast<int>(parity_cells.sources.size()));
+  if (!reads_kept || parity_cells.sources.empty()) return std::move(*best);
   Plan with_kept[5];
   for (int way = 0; way < (pairs ? 4 : 2); ++way)
     plan((way & 1) != 0, way >= 2, buried_always, &with_kept[way], false, true);
   plan(true, false, buried_always, &with_kept[4], true, true);
-  const int least = best->saved + 2;
   for (Plan& p : with_kept)
-    if (p.saved >= least && p.saved > best->saved) best = &p;
+    if (p.saved > best->saved) best = &p;
   return std::move(*best);
   };
   Plan chosen;
@@ -1929,6 +1935,7 @@ int rebuild_parities(bool split_wide) {
 }  // namespace
 
 mpp_wide_splits mpp_wide_splits_taken = mpp_wide_splits::never;
+int mpp_parity_kept_cells = 0;
 int mpp_wide_splits_left = 0;
 mpp_wide_split_rebuilds mpp_wide_split_rebuilds_weighed;
 

@@ -1015,6 +1015,7 @@ void start_weighing_of_run() {
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) weighing = usual_compile_start;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) weighing = before_shared_logic_start;
   if (kept_trial.repeats) weighing = kept_trial.start;
+  mpp_parity_reads_kept = kept_trial.repeats && kept_trial.stage == kept_cells_trial::trial;
   run_start = weighing;
 }
 
@@ -1059,13 +1060,15 @@ int kept_trial_placed(bool fits) {
   return 0;
 }
 
+// Whether this run is the trial, placed in fewer cells than the settled
+// run: it stands where the fitter takes it.
+bool kept_trial_stands() { return kept_trial.repeats && kept_trial.stage == kept_cells_trial::taken; }
+
 void start_shared_logic_of_compile() {
   if (!cmp_later_run) shared_logic = {};
 }
 
 }  // namespace
-
-bool mpp_rebuild_reads_kept() { return kept_trial.repeats && kept_trial.stage == kept_cells_trial::trial; }
 
 int mpp_shared_logic_next(mpp_shared_logic_state* s, bool fits, int cells, int part_cells, int possible) {
   if (s->back) return 0;
@@ -1206,7 +1209,7 @@ int settled_next(bool fits, bool checked = false) {
 // buffers may be the one with the rewrite, fitted on trial in its turn.
 int fitter_refusal_back() {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
-  if (kept_trial.repeats && kept_trial.stage == kept_cells_trial::taken) return kAgainSettledRun;
+  if (kept_trial_stands()) return kAgainSettledRun;
   if (shared_logic.with && !shared_logic.back && shared_logic.fits) return kAgainSharedLogic;
   if (cmp_cancel_attempt == CMP_CANCEL_ON && cancel.fits) return kAgainCancelOther;
   return 0;
@@ -1346,7 +1349,10 @@ int mpp() {
         }
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
-      if (weighs_a_form()) {
+      if (kept_trial_stands()) {
+        // The trial of the settled run, placed in fewer cells: it stands,
+        // as every weighing of that run said it does.
+      } else if (weighs_a_form()) {
         // A form weighed against a first synthesis that fit: the next
         // form, or back to the one of fewest cells, or this one stands
         // (nothing reported).
@@ -1366,7 +1372,7 @@ int mpp() {
         weighed_synthesis_cells = mpp_macrocell_count;
         return 4;
       }
-      if (fits) {
+      if (fits && !kept_trial_stands()) {
         if (const int again = weigh_cascades_against_flattened(); again != 0) return again;
         // The design's form for this part is settled: where its chains may
         // take fewer cells cut (or cut, they did no better), it is

@@ -1426,8 +1426,8 @@ bool mpp_rebuild_takes_pairs();
 // it (mpp_driver.cpp).
 extern int mpp_parity_kept_cells;
 // Whether this run's rebuild reads those parity cells: the trial of the
-// settled run.
-bool mpp_rebuild_reads_kept();
+// settled run (set by the driver as each run starts).
+extern bool mpp_parity_reads_kept;
 // The macrocells the database's cells take, by which the preprocessing
 // weighs two ways of taking copies or of rebuilding parities.
 int mpp_macrocells_in_database();

@@ -1685,8 +1685,8 @@ int rebuild_parities(bool split_wide) {
   const bool wide_splits = weighed_pairs && split_wide;
   // On Basalt the parity cells pins read are found in every run (where
   // there are any, the compile's settled run is tried once more reading
-  // them), and read only in that trial (mpp_rebuild_reads_kept).
-  const bool reads_kept = basalt && mpp_rebuild_reads_kept();
+  // them), and read only in that trial (mpp_parity_reads_kept).
+  const bool reads_kept = basalt && mpp_parity_reads_kept;
   const bool weighs_kept = basalt && device.hdr.MaxExp > 0;
   struct Closer {
     ddf* d;
@@ -1936,6 +1936,7 @@ int rebuild_parities(bool split_wide) {
 
 mpp_wide_splits mpp_wide_splits_taken = mpp_wide_splits::never;
 int mpp_parity_kept_cells = 0;
+bool mpp_parity_reads_kept = false;
 int mpp_wide_splits_left = 0;
 mpp_wide_split_rebuilds mpp_wide_split_rebuilds_weighed;
 

@@ -82,6 +82,9 @@ struct Case {
   // Each output pin reads a buried cell holding its logic (Basalt's pins
   // have no macrocells).
   bool pins_read_cells = false;
+  // The rebuild reads the parity cells output pins read (the trial of a
+  // compile's settled run on Basalt).
+  bool reads_kept = false;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -278,7 +281,9 @@ TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
     return n;
   };
   const int cells_before = logic_cells();
+  mpp_parity_reads_kept = c.reads_kept;
   mpp_rebuild_parities();
+  mpp_parity_reads_kept = false;
   EXPECT_EQ(logic_cells(), c.cells_after);
   if (c.cells_after == cells_before) {
     for (std::int32_t y : outs) {
@@ -479,19 +484,24 @@ INSTANTIATE_TEST_SUITE_P(
         // A pin's cell holds the parity of a0..a6 (rebuilt over two XOR
         // cells); a second pin's parity of a0..a8 could read that cell with
         // a7 and a8, one cell fewer than its cascade, which shares the
-        // first's stages: a saving of one cell is not taken (5 cells).
+        // first's stages: only the trial reads it (5 cells, 4 in the trial).
         Case{"a parity of 9 beside a pin's parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 9,
              {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}}, 5, 5,
              true},
+        Case{"a parity of 9 beside a pin's parity of 7 on Basalt, the pin's cell read", ls_test::kBasalt,
+             "BS1064J44", 9,
+             {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}}, 4, 5,
+             true, true},
         // The first pin's cell holds the complement; the second pin's
         // parity of a1..a8 is that cell's complement XOR a0, a7 and a8 (one
         // XOR cell of three and the pin's cell, where a cascade over the
-        // eight took three and the pin's cell: 5 cells, 7 before).
+        // eight took three and the pin's cell: 5 cells, 7 outside the
+        // trial).
         Case{"a parity of 8 covered but for one by a pin's complemented parity of 7 on Basalt", ls_test::kBasalt,
              "BS1064J44", 9,
              {{[](const std::vector<bool>& a) { return !parity(a, 0, 7); }, nullptr},
               {[](const std::vector<bool>& a) { return parity(a, 1, 8); }, nullptr}},
-             5, 5, true},
+             5, 5, true, true},
         Case{"a majority of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
              {{[](const std::vector<bool>& a) {
                  int n = 0;

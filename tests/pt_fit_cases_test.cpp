@@ -2463,6 +2463,10 @@ const Case kCases[] = {
     // 3): read over those cells, the difference bits s1x0 and s1x1 share
     // one XOR cell where they shared a cascade of three, 51 (53 before).
     {"a parity over the parity cells of pins", "kept_parities51", nullptr, {}, {kBS1064J44}, "", 51},
+    // The pins' parity cells read wherever the rebuild's count saved two
+    // cells took 53 (50 without); read in a trial of the settled run,
+    // weighed by its placed cells, 49.
+    {"the pins' parity cells read in a trial of the settled run", "kept_trial49", nullptr, {}, {kBS1064J44}, "", 49},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
     {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},

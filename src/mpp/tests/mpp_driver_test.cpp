@@ -659,7 +659,7 @@ class ParityRuns : public mpp_test::Env {
   // (ls_xor_cancel_trees_possible).
   int answer(int registers, int attempt, int buffers, int wider = 0, int softs = 0, int cascades = 0,
              int cancel = 0) {
-    compile_project(dir_.path(), shift_register(registers),
+    compile_project(dir_.path(), design_.empty() ? shift_register(registers) : design_,
                     std::string("CHIP top\nBEGIN\n\tDEVICE = ") + part_ + ";\nEND;\n" + mpp_test::kTail);
     if (!offered_) auto_devices_of_family();  // the project keeps them
     offered_ = true;
@@ -707,6 +707,7 @@ class ParityRuns : public mpp_test::Env {
   int gen_report_ = 0;  // mpp_gen_report as mpp left it
   // Gates of deep logic that several inputs read (ls_shared_logic_buffers_possible).
   int shared_ = 0;
+  std::string design_;          // where not empty, compiled in place of the shift register
   std::vector<Answer> fitter_;  // where not empty, the fit follows a partition that stands
   int fit_result_ = -1;
 };
@@ -809,6 +810,50 @@ TEST_F(BasaltParityRuns, ATooLargeDesignTakesEveryTreesBuffersFirstAndAFittingOn
     EXPECT_EQ(gen_report_, row.answer == 1 && row.registers == 80 ? 1 : 0)
         << "the fit that follows a refusal writes its errors";
   }
+}
+
+// Two pins' parities over inputs of a0..a(inputs-1): y0 over a0..a6,
+// y1 over a(from)..a(to).
+std::string pin_parities(int inputs, int from, int to) {
+  std::string s = "SUBDESIGN top\n(\n  a0";
+  for (int k = 1; k < inputs; ++k) s += ", a" + std::to_string(k);
+  s += " : INPUT;\n  y0, y1 : OUTPUT;\n)\nBEGIN\n  y0 = a0";
+  for (int k = 1; k < 7; ++k) s += " $ a" + std::to_string(k);
+  s += ";\n  y1 = a" + std::to_string(from);
+  for (int k = from + 1; k <= to; ++k) s += " $ a" + std::to_string(k);
+  return s + ";\nEND;\n";
+}
+
+// A Basalt compile whose settled run fits and found parity cells that
+// output pins read runs that run once more with the rebuild reading them
+// (22, every setting as it was), and where that trial is placed in no
+// fewer cells, once more as it ran (22), which stands (1).  Each row is
+// one request, its runs in turn; a design without such cells stands at
+// once.
+TEST_F(BasaltParityRuns, TheSettledRunIsTriedOnceMoreReadingThePinsParityCells) {
+  struct Row {
+    const char* what;
+    std::string design;
+    std::vector<int> answers;
+  };
+  const Row rows[] = {
+      {"a shift register", "", {1}},
+      {"a parity of 8 over all but one of a pin's parity of 7", pin_parities(9, 1, 8), {22, 1}},
+      {"a pin's parity of 7 beside a parity of two others", pin_parities(9, 7, 8), {22, 22, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    design_ = row.design;
+    cmp_later_run = 0;
+    std::vector<int> answers;
+    for (std::size_t run = 0; run < row.answers.size(); ++run) {
+      answers.push_back(answer(8, MPP_PARITY_FIRST, 0));
+      cmp_later_run = 1;
+    }
+    EXPECT_EQ(answers, row.answers);
+    cmp_later_run = 0;
+  }
+  design_.clear();
 }
 
 // A design refused in every form of its parity operands goes back, after

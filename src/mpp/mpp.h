@@ -119,6 +119,12 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // starts again with the rewrite, and 23 at its end where it neither fits
 // where the first did not nor takes fewer logic cells: once more without
 // it, which stands (cmp_cancel_attempt).
+// 22 where the compile's outcome is settled as a fit on one fixed Basalt
+// part, every weighing above letting it stand, and the run's rebuild of
+// parities found parity cells that output pins read: the same run once
+// more, every setting as it was, with the rebuild reading those cells (the
+// trial); 22 again in the trial where it is placed in no fewer logic cells
+// or refused: the settled run once more as it ran, which stands.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
@@ -145,7 +151,9 @@ int mpp_repartition();
 // as buffers, or with parities that cancel rewritten, that stood in fewer
 // logic cells against one placed without them, and the fitter refused it
 // (fitted on trial, nothing reported): the compile starts again without
-// them, as mpp's answers 25 and 23 start it.
+// them, as mpp's answers 25 and 23 start it.  22 where the partition came
+// from the trial of a settled run reading the pins' parity cells and the
+// fitter refused it on trial: the settled run once more as it ran.
 int mpp_fit();
 // Ends the partitioner: temporary files, the model, the fit-file data.
 void mpp_cleanup();

@@ -224,6 +224,21 @@ TEST(Refusal, OfSlateEnablePinsOnlyForTheDesignsDistinctEnables) {
       {"Error: The design needs 3 global output enables, but the part has 3 pins for global output enables: 'e0', "
        "'e1' and 'e2'",
        {3, 3}, false},
+      // Enables apart as logic (registers' outputs free) and never in the
+      // states the registers reach: the compile may count them apart, but
+      // not more of them than are apart as logic.
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe1', "
+       "the enable of 't0' and the enable of 't2'",
+       {2, 2, 3}, true},
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1' and 'e2'",
+       {2, 2, 4}, true},
+      {"Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1', 'e2' and 1 more",
+       {2, 2, 3}, false},
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1' and 'e2'",
+       {2, 2, 2}, false},
       // The clocks could take the array.
       {"Error: The design needs 4 global clocks and output enables, but the part has 3 pins for global clocks and "
        "output enables: 'clk0', 'i3', 'oe0' and 1 more",
@@ -304,6 +319,36 @@ END;
   EXPECT_EQ(n.most, 4);  // and the complement of a register that stays 0, always on
   EXPECT_EQ(random_check::resources(*random_check::part_named("SL2064J68")).enable_pins, 2);
   EXPECT_EQ(random_check::resources(*random_check::part_named("RG1064J84")).enable_pins, -1);
+}
+
+// Enables counted as logic, every register's output a free input: r is
+// cleared whenever it could load a 1 (its clear is its clock and data),
+// so a # r.q never shows apart from a in any state r reaches, yet differs
+// from it as logic; a # (r.q & !r.q) is a as logic, whatever r holds.
+TEST(Refusal, CountsEnablesApartAsLogicWithRegistersFree) {
+  qls_test::TempDir dir;
+  std::string out;
+  const qls_cnf::Design design = compiled_model(dir, "held_enables", R"(SUBDESIGN held_enables
+(
+  d, a, b, c : INPUT;
+  t0, t1, t2 : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.d = b;
+  r.clk = c;
+  r.clrn = !(c & b);
+  t0 = TRI(d, a);
+  t1 = TRI(d, a # r.q);
+  t2 = TRI(d, a # (r.q & !r.q));
+END;
+)", &out);
+  ASSERT_FALSE(design.nodes().empty()) << out;
+  const random_check::EnableCount n = random_check::enables_apart(design, {});
+  EXPECT_EQ(n.least, 1) << out;
+  EXPECT_EQ(n.most, 1);
+  EXPECT_EQ(n.logic, 2);
 }
 
 // Compiles a design for SL2064J68 in dir and reads its netlist model.

@@ -595,7 +595,8 @@ std::int32_t true_input_pin(const qls_cnf::Design& design, std::int32_t signal) 
 namespace {
 
 EnableCount signals_apart(const qls_cnf::Design& design, const std::vector<std::int32_t>& enables,
-                          const Vectors& vectors, int extra_steps, int restarts, const PowerUp& power_up);
+                          const Vectors& vectors, int extra_steps, int restarts, const PowerUp& power_up,
+                          int free_samples = 0);
 
 // The input pin that an enable written as logic equals at every step the
 // vectors and the random steps after them show, 0 when none: synthesis may
@@ -662,10 +663,32 @@ std::vector<std::int32_t> buffer_enables(const qls_cnf::Design& design) {
   return enables;
 }
 
+// Appends to seen[k] the value of enables[k] at each of `samples` random
+// assignments of the inputs and of every register's and latch's output
+// taken as a free input (a fresh model each, so that no clock, clear or
+// preset acts): the enables as logic, whatever states the registers reach.
+void sample_as_logic(const qls_cnf::Design& design, const std::vector<std::int32_t>& enables, int samples,
+                     std::vector<std::vector<Value>>* seen) {
+  const std::vector<std::string> inputs = design.inputs();
+  std::uint32_t x = 0x2545f491u;
+  auto bit = [&] {
+    x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+    return (x & 1) != 0 ? V1 : V0;
+  };
+  for (int k = 0; k < samples; ++k) {
+    qls_cnf::Simulator sim(design);
+    for (const auto& [id, n] : design.nodes())
+      sim.power_up(id, bit());  // false for all but registers, latches
+    for (const std::string& in : inputs) sim.set(in, bit());
+    for (std::size_t e = 0; e < enables.size(); ++e) (*seen)[e].push_back(sim.value(enables[e]));
+  }
+}
+
 // The signals (signed records) that the steps show apart, as enables_apart
-// counts them.
+// counts them; with `free_samples`, also those apart as logic.
 EnableCount signals_apart(const qls_cnf::Design& design, const std::vector<std::int32_t>& enables,
-                          const Vectors& vectors, int extra_steps, int restarts, const PowerUp& power_up) {
+                          const Vectors& vectors, int extra_steps, int restarts, const PowerUp& power_up,
+                          int free_samples) {
   if (enables.empty()) return {};
   std::vector<std::vector<Value>> seen(enables.size());
   auto powered_up = [&] {
@@ -721,14 +744,20 @@ EnableCount signals_apart(const qls_cnf::Design& design, const std::vector<std::
     }
     return static_cast<int>(kept.size());
   };
-  return {classes(true), classes(false)};
+  EnableCount count{classes(true), classes(false)};
+  if (free_samples > 0) {
+    sample_as_logic(design, enables, free_samples, &seen);
+    count.logic = classes(false);
+  }
+  return count;
 }
 
 }  // namespace
 
 EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps, int restarts,
                           const PowerUp& power_up) {
-  return signals_apart(design, buffer_enables(design), vectors, extra_steps, restarts, power_up);
+  return signals_apart(design, buffer_enables(design), vectors, extra_steps, restarts, power_up,
+                       kLogicEnableSamples);
 }
 
 std::vector<EnableLine> basalt_enable_lines(const maf_route::Routing& routing) {
@@ -1187,9 +1216,13 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
     // part's output enables come from them alone, and its clocks may take
     // the array instead: only the design's own distinct enables beyond those
     // pins make it too large, and the line gives both figures.
-    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 && figures[0] > figures[1] &&
-        (r.enable_pins < 0 ||
-         (enables.most > r.enable_pins && figures[1] == r.enable_pins && figures[0] >= enables.least)))
+    // Enables that differ as logic (registers' outputs free) may agree over
+    // every state the registers reach, which no compile is expected to
+    // prove: the compile may count them apart, but no more than that.
+    if (lower.find("pins for global") != std::string::npos && figures.size() >= 2 &&
+        figures[0] > figures[1] &&
+        (r.enable_pins < 0 || (figures[1] == r.enable_pins && figures[0] >= enables.least &&
+                               (enables.most > r.enable_pins || figures[0] <= enables.logic))))
       return "";
   }
   return "no error shows the design larger than the part (" + std::to_string(r.cells) + " logic cells, " +
@@ -1285,7 +1318,8 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
     if (fault.empty()) return {Result::Refused, joined(lines_with(out, "Error:")), o.cells};
     if (r.enable_pins >= 0)
       fault += "(the design has " + std::to_string(enables.least) + " to " + std::to_string(enables.most) +
-               " distinct output enables, the part " + std::to_string(r.enable_pins) + " pins for them)\n";
+               " distinct output enables, " + std::to_string(enables.logic) + " as logic, the part " +
+               std::to_string(r.enable_pins) + " pins for them)\n";
     return {Result::BadRefusal, fault, o.cells};
   }
   Vectors vectors;

@@ -179,11 +179,15 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 // the vectors come `extra_steps` steps, then `restarts` short runs from
 // power-up.  Every run starts its registers as `power_up` gives (the
 // chip's power-up: see chip_power_up), the others at 0.
+// `logic` counts the enables apart as logic, with every register's and
+// latch's output a free input (`most` at least, up to the sampling):
+// enables apart only in states the registers never reach count apart.
 struct EnableCount {
   int least = 0;
   int most = 0;
+  int logic = 0;
 };
-constexpr int kEnableSteps = 256;
+constexpr int kEnableSteps = 256, kLogicEnableSamples = 256;
 EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors, int extra_steps = kEnableSteps,
                           int restarts = 0, const PowerUp& power_up = {});
 // The registers of the design whose chip powers them up otherwise than at

@@ -321,6 +321,25 @@ END;
   EXPECT_EQ(random_check::resources(*random_check::part_named("RG1064J84")).enable_pins, -1);
 }
 
+// Compiles a design for SL2064J68 in dir and reads its netlist model.
+qls_cnf::Design compiled_model(const qls_test::TempDir& dir, const std::string& project,
+                               const std::string& tdf, std::string* out) {
+  qls_test::write_file(dir.file(project + ".tdf"), tdf);
+  qls_test::write_file(dir.file(project + ".acf"),
+                       "CHIP " + project + "\nBEGIN\n\tDEVICE = SL2064J68;\nEND;\n");
+  std::string err;
+  qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" +
+                            qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null",
+                        out, &err);
+  *out += err;
+  qls_cnf::Design design;
+  std::string error;
+  EXPECT_EQ(db_begin(), 1);
+  EXPECT_TRUE(design.read_cnf(dir.file(project + ".cnf"), &error)) << error << *out;
+  db_end();
+  return design;
+}
+
 // Enables counted as logic, every register's output a free input: r is
 // cleared whenever it could load a 1 (its clear is its clock and data),
 // so a # r.q never shows apart from a in any state r reaches, yet differs
@@ -349,25 +368,6 @@ END;
   EXPECT_EQ(n.least, 1) << out;
   EXPECT_EQ(n.most, 1);
   EXPECT_EQ(n.logic, 2);
-}
-
-// Compiles a design for SL2064J68 in dir and reads its netlist model.
-qls_cnf::Design compiled_model(const qls_test::TempDir& dir, const std::string& project,
-                               const std::string& tdf, std::string* out) {
-  qls_test::write_file(dir.file(project + ".tdf"), tdf);
-  qls_test::write_file(dir.file(project + ".acf"),
-                       "CHIP " + project + "\nBEGIN\n\tDEVICE = SL2064J68;\nEND;\n");
-  std::string err;
-  qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" +
-                            qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null",
-                        out, &err);
-  *out += err;
-  qls_cnf::Design design;
-  std::string error;
-  EXPECT_EQ(db_begin(), 1);
-  EXPECT_TRUE(design.read_cnf(dir.file(project + ".cnf"), &error)) << error << *out;
-  db_end();
-  return design;
 }
 
 // The registers whose chip powers them up high, from the report's

@@ -22,10 +22,14 @@
 // logic is an expander's product stands in for that expander.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
+#include "genlib/ge_hash.h"
 #include "logsyn/ls_internal.h"
 
 namespace {
@@ -469,17 +473,163 @@ bool write_reader(const Reader& r, const Opened& o) {
   return true;
 }
 
+// --- Dry trials kept ------------------------------------------------------------------------------
+
+// The runs of one compile request open the same design again and again
+// (every form the partitioner weighs, the whole compiles it restarts), and
+// almost every trial of an opening is a dry one whose outcome the same
+// reader, plan and logic give again.  A dry trial's outcome is kept for
+// the rest of the compile request by the words of everything the trial
+// reads: the part's forms, the fan-in limit, the reader, its equation and
+// budget, its minimisation option and register forms, the plan, and the
+// product terms and cells the sum is built from, walked as push_sum walks
+// them (the same depths), each factor with its record type and machine.
+// Record ids are words of their own, so the factor table a trial builds
+// (in the order the factors are met) is the same for an equal key, and a
+// kept outcome is the one the trial would give.
+
+using Words = std::vector<std::int32_t>;
+
+struct WordsHash {
+  std::size_t operator()(const Words& w) const noexcept {
+    GeFnv64 h;
+    for (const std::int32_t x : w) h.mix(static_cast<std::uint32_t>(x));
+    return static_cast<std::size_t>(h.value);
+  }
+};
+
+// A bound on the words kept: beyond it the kept outcomes are dropped and
+// kept afresh.
+constexpr std::size_t kMostKeptTrialWords = std::size_t{1} << 22;
+
+std::unordered_map<Words, bool, WordsHash> kept_trials;
+std::size_t kept_trial_words = 0;
+std::size_t trials_reused = 0;
+
+// Markers between the parts of a key, so that two different walks never
+// give the same words.
+enum : std::int32_t { kBeyondDepth = INT32_MIN, kTermEnd, kSumEnd, kCellEnd };
+
+void key_term(Words& w, std::int32_t pterm, const Plan& plan, int depth);
+
+void key_sum(Words& w, std::int32_t eq, const Plan& plan, int depth) {
+  w.push_back(pterm_count(eq));
+  for (int k = 0; k < pterm_count(eq); ++k) key_term(w, ls_dbeq_pterms(eq)[k], plan, depth);
+  w.push_back(kSumEnd);
+}
+
+// A factor's record, as the trial's tests and factor table read it.
+void key_factor(Words& w, std::int32_t f) {
+  w.push_back(f);
+  const std::int32_t m = DB_ABS(f);
+  if (m <= 1) return;
+  const int type = ls_record_type(m);
+  w.push_back(type);
+  if (type == DBRT_STATE) w.push_back(db_rec<db_node>(m)->machine);
+}
+
+// The SOFT's sources and their sums (soft_logic and push_xor_pair read
+// them), or the expander's product, as push_cell reads them.
+void key_cell(Words& w, const Cell& cell, const Plan& plan, int depth) {
+  if (depth > kMostDepth) {
+    w.push_back(kBeyondDepth);
+    return;
+  }
+  if (cell.expander) {
+    key_term(w, cell.id, plan, depth + 1);
+  } else {
+    for (int k = 0; k < 2; ++k) {
+      const std::int32_t s = ls_source(cell.id, k);
+      key_factor(w, s);
+      if (is_equation(DB_ABS(s))) key_sum(w, DB_ABS(s), plan, depth + 1);
+    }
+  }
+  w.push_back(kCellEnd);
+}
+
+void key_term(Words& w, std::int32_t pterm, const Plan& plan, int depth) {
+  if (depth > 2 * kMostDepth) {
+    w.push_back(kBeyondDepth);
+    return;
+  }
+  w.push_back(ls_dbpt(pterm)->count);
+  for (const std::int32_t* f = ls_dbpt_factors(pterm); *f != 0; ++f) {
+    key_factor(w, *f);
+    Cell c;
+    const bool is_cell = cell_of(*f, &c);
+    if (*f > 0 && is_pterm(*f))
+      key_term(w, *f, plan, depth + 1);
+    else if (is_cell && plan.opens(c))
+      key_cell(w, c, plan, depth);
+  }
+  w.push_back(kTermEnd);
+}
+
+// The words of a dry trial of the plan on the reader whose equation has a
+// budget.
+Words trial_key(const Reader& r, const Plan& plan) {
+  const std::int32_t eq = ls_source(r.prim, r.slot);
+  Words w{kTrialTermLimit,
+          expanders_take_cells(),
+          ls_slot_value(1, 4),
+          ls_max_fan_in_allowed,
+          r.prim,
+          r.slot,
+          ls_record_type(r.prim),
+          eq,
+          ls_dbeq(eq)->eq_type,
+          ls_get_min_option(r.prim, 0)};
+  const bool reg = r.slot == 0 && toggles(r.prim);
+  w.push_back(reg ? 1 + static_cast<int>(second_input(r.prim)) : 0);
+  w.push_back(plan.all);
+  w.push_back(plan.one.id);
+  w.push_back(plan.one.expander);
+  for (const auto& [cell, id] : plan.same) w.insert(w.end(), {cell.id, cell.expander, id});
+  w.push_back(kCellEnd);
+  key_sum(w, eq, plan, 0);
+  return w;
+}
+
+void keep_trial(Words&& key, bool fits) {
+  static bool registered = false;
+  if (!registered) cmp_at_compile_end(ls_forget_kept_open_trials);
+  registered = true;
+  if (kept_trial_words + key.size() > kMostKeptTrialWords) ls_forget_kept_open_trials();
+  kept_trial_words += key.size();
+  kept_trials.emplace(std::move(key), fits);
+}
+
 // --- Trials -------------------------------------------------------------------------------------
 
 int trials_left = kMostTrials;
+
+// Whether the reader takes the plan, its sum built and dropped; the outcome
+// of an equal trial of the compile request where one is kept.
+bool dry_trial(const Reader& r, const Plan& plan) {
+  ls_free_equation();
+  if (budget_of(ls_source(r.prim, r.slot)) <= 0) return false;
+  Words key = trial_key(r, plan);
+  if (const auto found = kept_trials.find(key); found != kept_trials.end()) {
+    // What the trial leaves besides its outcome: the record it reports.
+    ls_prim_id_being_calculated = r.prim;
+    ls_cur_id_2_report = r.prim;
+    ++trials_reused;
+    return found->second;
+  }
+  const bool fits = open_reader(r, plan).fits;
+  ls_free_equation();
+  keep_trial(std::move(key), fits);
+  return fits;
+}
 
 // Whether the reader takes the plan; its sum left on the stack when `write`
 // is false is dropped.
 bool try_reader(const Reader& r, const Plan& plan, bool write) {
   if (--trials_left < 0) return false;
+  if (!write) return dry_trial(r, plan);
   ls_free_equation();
   Opened o = open_reader(r, plan);
-  bool ok = o.fits && (!write || write_reader(r, o));
+  bool ok = o.fits && write_reader(r, o);
   ls_free_equation();
   return ok;
 }
@@ -628,6 +778,13 @@ bool part_opens_cells() {
 }
 
 }  // namespace
+
+void ls_forget_kept_open_trials() {
+  kept_trials.clear();
+  kept_trial_words = 0;
+}
+
+std::size_t ls_open_trials_reused() { return trials_reused; }
 
 int ls_open_cells() {
   if (!part_opens_cells()) return 0;

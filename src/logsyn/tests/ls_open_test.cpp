@@ -96,14 +96,16 @@ class Open : public ls_test::Run {
   }
 
   // Builds the design twice (the copy's outputs turned into wires, so that
-  // synthesis leaves it), calculates and processes the first, and checks
-  // that its outputs and register data equal the copy's.
-  void run_design(const std::function<Design()>& make) {
+  // synthesis leaves it), calculates and processes the first (with
+  // `before_process` run between the two), and checks that its outputs and
+  // register data equal the copy's.
+  void run_design(const std::function<Design()>& make, const std::function<void()>& before_process = {}) {
     done_ = make();
     source_ = make();
     for (std::int32_t o : source_.outs) db_change_type(o, DBRT_WIRE);
     begin();
     ls_calc_all_equations();
+    if (before_process) before_process();
     ls_process();
     std::vector<std::int32_t> cut = done_.in, source_cut = source_.in;
     cut.insert(cut.end(), done_.regs.begin(), done_.regs.end());
@@ -189,6 +191,70 @@ TEST_F(Open, TheAdderOpensIntoTheRegistersAndTheLogicStays) {
 TEST_F(Open, ACellAClearReadsStays) {
   run(true);
   EXPECT_EQ(cells_read(), std::set<std::int32_t>{done_.last_carry}) << "the others still open";
+}
+
+// Two cells of three product terms each, x = a0 a1 # a2 a3 # a4 a5 and y
+// = b0 b1 # b2 b3 # b4 b5, read by one output as x # y, whose budget is cut
+// to three before the processing: neither cell opens, and neither does the
+// collapse of both (six terms).  An edit of a case, made in place (the
+// records keep their ids), lets x alone open, which only the trials of one
+// cell show; a kept outcome of the same reader and cell would hide it.
+TEST_F(Open, AKeptTrialIsNotTakenBackWhereWhatItReadChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(std::int32_t reader_eq, std::int32_t x_logic)> edit;
+  };
+  auto set_budget = [](std::int32_t eq, int budget) {
+    ls_dbeq(eq)->eq_type = (ls_dbeq(eq)->eq_type & ~0xFF) | budget;
+  };
+  const Case cases[] = {
+      {"the reader's budget is raised to four", [&](std::int32_t eq, std::int32_t) { set_budget(eq, 4); }},
+      {"x's logic loses a product term",
+       [](std::int32_t, std::int32_t logic) {
+         ls_dbeq_pterms(logic)[2] = 0;
+         ls_dbeq(logic)->count = 3;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ls_forget_kept_open_trials();
+    std::int32_t reader_eq = 0;
+    run_design(
+        [] {
+          Design d;
+          for (int k = 0; k < 12; ++k) d.in.push_back(ls_test::make_input());
+          for (int cell = 0; cell < 2; ++cell) {
+            std::int32_t sum = 0;
+            for (int k = 0; k < 3; ++k) {
+              const std::int32_t* in = &d.in[6 * cell + 2 * k];
+              const std::int32_t term = make_gate(DBRT_AND2, {in[0], in[1]});
+              sum = sum == 0 ? term : make_gate(DBRT_OR2, {sum, term});
+            }
+            d.softs.push_back(make_gate(DBRT_SOFT, {sum, 0}));
+          }
+          const std::int32_t o = make_gate(DBRT_OR2, {d.softs[0], d.softs[1]});
+          d.outs.push_back(make_gate(DBRT_OUTPUT, {o}));
+          d.out_data.push_back(o);
+          return d;
+        },
+        [&] {
+          reader_eq = ls_source(done_.outs[0], 0);
+          set_budget(reader_eq, 3);
+        });
+    const std::int32_t x = done_.softs[0], y = done_.softs[1];
+    ASSERT_EQ(softs_read(), (std::set<std::int32_t>{x, y})) << "four terms do not fit a budget of three";
+    const std::size_t reused = ls_open_trials_reused();
+    EXPECT_EQ(ls_open_cells(), 0);
+    EXPECT_GT(ls_open_trials_reused(), reused) << "the same trials again are taken back";
+    const std::int32_t s0 = DB_ABS(ls_source(x, 0)), s1 = DB_ABS(ls_source(x, 1));
+    const std::int32_t logic = ls_dbeq(s0)->count - 1 == 3 ? s0 : s1;
+    ASSERT_EQ(ls_dbeq(logic)->count - 1, 3) << "x's logic is its three terms";
+    c.edit(reader_eq, logic);
+    EXPECT_EQ(ls_open_cells(), 1);
+    EXPECT_EQ(softs_read(), std::set<std::int32_t>{y});
+  }
 }
 
 // On a part with shareable expanders only the SOFT buffers are cells: a

@@ -484,9 +484,9 @@ bool write_reader(const Reader& r, const Opened& o) {
 // budget, its minimisation option and register forms, the plan, and the
 // product terms and cells the sum is built from, walked as push_sum walks
 // them (the same depths), each factor with its record type and machine.
-// Record ids are words of their own, so the factor table a trial builds
-// (in the order the factors are met) is the same for an equal key, and a
-// kept outcome is the one the trial would give.
+// The records are named in the walk's order (KeyWalk), so the factor
+// table a trial builds (in the order the factors are met) is the same for
+// an equal key, and a kept outcome is the one the trial would give.
 
 using Words = std::vector<std::int32_t>;
 
@@ -510,84 +510,95 @@ std::size_t trials_reused = 0;
 // give the same words.
 enum : std::int32_t { kBeyondDepth = INT32_MIN, kTermEnd, kSumEnd, kCellEnd };
 
-void key_term(Words& w, std::int32_t pterm, const Plan& plan, int depth);
+// The walk of a trial's reads into words.  Records are named in the order
+// the walk meets them: a trial reads a record's id only to tell it from
+// others (the factor table numbers factors in the order they are met), so
+// two trials whose words are equal read the same logic under other names
+// and give the same outcome, in one run or in another whose records are
+// numbered apart.
+struct KeyWalk {
+  const Plan& plan;
+  Words w;
+  std::unordered_map<std::int32_t, std::int32_t> names;
 
-void key_sum(Words& w, std::int32_t eq, const Plan& plan, int depth) {
-  w.push_back(pterm_count(eq));
-  for (int k = 0; k < pterm_count(eq); ++k) key_term(w, ls_dbeq_pterms(eq)[k], plan, depth);
-  w.push_back(kSumEnd);
-}
-
-// A factor's record, as the trial's tests and factor table read it.
-void key_factor(Words& w, std::int32_t f) {
-  w.push_back(f);
-  const std::int32_t m = DB_ABS(f);
-  if (m <= 1) return;
-  const int type = ls_record_type(m);
-  w.push_back(type);
-  if (type == DBRT_STATE) w.push_back(db_rec<db_node>(m)->machine);
-}
-
-// The SOFT's sources and their sums (soft_logic and push_xor_pair read
-// them), or the expander's product, as push_cell reads them.
-void key_cell(Words& w, const Cell& cell, const Plan& plan, int depth) {
-  if (depth > kMostDepth) {
-    w.push_back(kBeyondDepth);
-    return;
+  // The name of a signed record id; the constants and the fixed records
+  // below the first id keep their own, the names counting from it.
+  std::int32_t name(std::int32_t id) {
+    const std::int32_t m = DB_ABS(id);
+    if (m < DB_FIRST_ID) return id;
+    const auto [at, added] = names.emplace(m, DB_FIRST_ID + static_cast<std::int32_t>(names.size()));
+    return id < 0 ? -at->second : at->second;
   }
-  if (cell.expander) {
-    key_term(w, cell.id, plan, depth + 1);
-  } else {
-    for (int k = 0; k < 2; ++k) {
-      const std::int32_t s = ls_source(cell.id, k);
-      key_factor(w, s);
-      if (is_equation(DB_ABS(s))) key_sum(w, DB_ABS(s), plan, depth + 1);
+
+  void sum(std::int32_t eq, int depth) {
+    w.push_back(pterm_count(eq));
+    for (int k = 0; k < pterm_count(eq); ++k) term(ls_dbeq_pterms(eq)[k], depth);
+    w.push_back(kSumEnd);
+  }
+
+  // A factor's record, as the trial's tests and factor table read it.
+  void factor(std::int32_t f) {
+    w.push_back(name(f));
+    const std::int32_t m = DB_ABS(f);
+    if (m <= 1) return;
+    const int type = ls_record_type(m);
+    w.push_back(type);
+    if (type == DBRT_STATE) w.push_back(db_rec<db_node>(m)->machine);
+  }
+
+  // The SOFT's sources and their sums (soft_logic and push_xor_pair read
+  // them), or the expander's product, as push_cell reads them.
+  void cell(const Cell& c, int depth) {
+    if (depth > kMostDepth) {
+      w.push_back(kBeyondDepth);
+      return;
     }
+    if (c.expander) {
+      term(c.id, depth + 1);
+    } else {
+      for (int k = 0; k < 2; ++k) {
+        const std::int32_t s = ls_source(c.id, k);
+        factor(s);
+        if (is_equation(DB_ABS(s))) sum(DB_ABS(s), depth + 1);
+      }
+    }
+    w.push_back(kCellEnd);
   }
-  w.push_back(kCellEnd);
-}
 
-void key_term(Words& w, std::int32_t pterm, const Plan& plan, int depth) {
-  if (depth > 2 * kMostDepth) {
-    w.push_back(kBeyondDepth);
-    return;
+  // The product term as push_term reads it, at the same depths.
+  void term(std::int32_t pterm, int depth) {
+    if (depth > 2 * kMostDepth) {
+      w.push_back(kBeyondDepth);
+      return;
+    }
+    w.push_back(ls_dbpt(pterm)->count);
+    for (const std::int32_t* f = ls_dbpt_factors(pterm); *f != 0; ++f) {
+      factor(*f);
+      Cell c;
+      const bool is_cell = cell_of(*f, &c);
+      if (*f > 0 && is_pterm(*f))
+        term(*f, depth + 1);
+      else if (is_cell && plan.opens(c))
+        cell(c, depth);
+    }
+    w.push_back(kTermEnd);
   }
-  w.push_back(ls_dbpt(pterm)->count);
-  for (const std::int32_t* f = ls_dbpt_factors(pterm); *f != 0; ++f) {
-    key_factor(w, *f);
-    Cell c;
-    const bool is_cell = cell_of(*f, &c);
-    if (*f > 0 && is_pterm(*f))
-      key_term(w, *f, plan, depth + 1);
-    else if (is_cell && plan.opens(c))
-      key_cell(w, c, plan, depth);
-  }
-  w.push_back(kTermEnd);
-}
+};
 
 // The words of a dry trial of the plan on the reader whose equation has a
 // budget.
 Words trial_key(const Reader& r, const Plan& plan) {
   const std::int32_t eq = ls_source(r.prim, r.slot);
-  Words w{kTrialTermLimit,
-          expanders_take_cells(),
-          ls_slot_value(1, 4),
-          ls_max_fan_in_allowed,
-          r.prim,
-          r.slot,
-          ls_record_type(r.prim),
-          eq,
-          ls_dbeq(eq)->eq_type,
-          ls_get_min_option(r.prim, 0)};
+  KeyWalk k{plan, {kTrialTermLimit, expanders_take_cells(), ls_slot_value(1, 4), ls_max_fan_in_allowed}, {}};
   const bool reg = r.slot == 0 && toggles(r.prim);
-  w.push_back(reg ? 1 + static_cast<int>(second_input(r.prim)) : 0);
-  w.push_back(plan.all);
-  w.push_back(plan.one.id);
-  w.push_back(plan.one.expander);
-  for (const auto& [cell, id] : plan.same) w.insert(w.end(), {cell.id, cell.expander, id});
-  w.push_back(kCellEnd);
-  key_sum(w, eq, plan, 0);
-  return w;
+  k.w.insert(k.w.end(), {k.name(r.prim), r.slot, ls_record_type(r.prim), ls_dbeq(eq)->eq_type,
+                         ls_get_min_option(r.prim, 0), reg ? 1 + static_cast<int>(second_input(r.prim)) : 0});
+  k.w.insert(k.w.end(), {plan.all, k.name(plan.one.id), plan.one.expander});
+  for (const auto& [cell, id] : plan.same)
+    k.w.insert(k.w.end(), {k.name(cell.id), cell.expander, k.name(id)});
+  k.w.push_back(kCellEnd);
+  k.sum(eq, 0);
+  return std::move(k.w);
 }
 
 void keep_trial(Words&& key, bool fits) {
@@ -624,6 +635,7 @@ bool dry_trial(const Reader& r, const Plan& plan) {
 
 // Whether the reader takes the plan; its sum left on the stack when `write`
 // is false is dropped.
+
 bool try_reader(const Reader& r, const Plan& plan, bool write) {
   if (--trials_left < 0) return false;
   if (!write) return dry_trial(r, plan);

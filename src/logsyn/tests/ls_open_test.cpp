@@ -6,6 +6,7 @@
 // becomes its toggle where that is what fits, and a cell read where it
 // cannot be opened (a clear) stays.
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -213,6 +214,14 @@ TEST_F(Open, AKeptTrialIsNotTakenBackWhereWhatItReadChanged) {
        [](std::int32_t, std::int32_t logic) {
          ls_dbeq_pterms(logic)[2] = 0;
          ls_dbeq(logic)->count = 3;
+       }},
+      // The same words of other records are not the same logic: the third
+      // term reading the first term's inputs is absorbed by it.
+      {"x's third term reads the inputs of its first",
+       [](std::int32_t, std::int32_t logic) {
+         const std::int32_t first = ls_dbeq_pterms(logic)[0], third = ls_dbeq_pterms(logic)[2];
+         ASSERT_EQ(ls_dbpt(first)->count, ls_dbpt(third)->count);
+         std::copy_n(ls_dbpt_factors(first), ls_dbpt(first)->count, ls_dbpt_factors(third));
        }},
   };
   for (const Case& c : cases) {

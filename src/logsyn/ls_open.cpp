@@ -473,13 +473,13 @@ bool write_reader(const Reader& r, const Opened& o) {
   return true;
 }
 
-// --- Dry trials kept ------------------------------------------------------------------------------
+// --- Trials kept ----------------------------------------------------------------------------------
 
 // The runs of one compile request open the same design again and again
 // (every form the partitioner weighs, the whole compiles it restarts), and
 // almost every trial of an opening is a dry one whose outcome the same
-// reader, plan and logic give again.  A dry trial's outcome is kept for
-// the rest of the compile request by the words of everything the trial
+// reader, plan and logic give again.  A trial's outcome is kept for the
+// rest of the compile request by the words of everything the trial
 // reads: the part's forms, the fan-in limit, the reader, its equation and
 // budget, its minimisation option and register forms, the plan, and the
 // product terms and cells the sum is built from, walked as push_sum walks
@@ -501,6 +501,8 @@ struct WordsHash {
 // A bound on the words kept: beyond it the kept outcomes are dropped and
 // kept afresh.
 constexpr std::size_t kMostKeptTrialWords = std::size_t{1} << 22;
+// A bound on the words of one key.
+constexpr std::size_t kMostKeyWords = std::size_t{1} << 14;
 
 std::unordered_map<Words, bool, WordsHash> kept_trials;
 std::size_t kept_trial_words = 0;
@@ -521,6 +523,11 @@ struct KeyWalk {
   Words w;
   std::unordered_map<std::int32_t, std::int32_t> names;
 
+  // Whether the walk went beyond the words a key may have (a collapse of
+  // a reader into wide cones, which the trial gives up on at its term
+  // limit): such a trial is worked out and not kept.
+  bool too_long() const { return w.size() > kMostKeyWords; }
+
   // The name of a signed record id; the constants and the fixed records
   // below the first id keep their own, the names counting from it.
   std::int32_t name(std::int32_t id) {
@@ -531,6 +538,7 @@ struct KeyWalk {
   }
 
   void sum(std::int32_t eq, int depth) {
+    if (too_long()) return;
     w.push_back(pterm_count(eq));
     for (int k = 0; k < pterm_count(eq); ++k) term(ls_dbeq_pterms(eq)[k], depth);
     w.push_back(kSumEnd);
@@ -567,6 +575,7 @@ struct KeyWalk {
 
   // The product term as push_term reads it, at the same depths.
   void term(std::int32_t pterm, int depth) {
+    if (too_long()) return;
     if (depth > 2 * kMostDepth) {
       w.push_back(kBeyondDepth);
       return;
@@ -585,8 +594,8 @@ struct KeyWalk {
   }
 };
 
-// The words of a dry trial of the plan on the reader whose equation has a
-// budget.
+// The words of a trial of the plan on the reader whose equation has a
+// budget; none where they would be too many.
 Words trial_key(const Reader& r, const Plan& plan) {
   const std::int32_t eq = ls_source(r.prim, r.slot);
   KeyWalk k{plan, {kTrialTermLimit, expanders_take_cells(), ls_slot_value(1, 4), ls_max_fan_in_allowed}, {}};
@@ -598,6 +607,7 @@ Words trial_key(const Reader& r, const Plan& plan) {
     k.w.insert(k.w.end(), {k.name(cell.id), cell.expander, k.name(id)});
   k.w.push_back(kCellEnd);
   k.sum(eq, 0);
+  if (k.too_long()) return {};
   return std::move(k.w);
 }
 
@@ -614,35 +624,28 @@ void keep_trial(Words&& key, bool fits) {
 
 int trials_left = kMostTrials;
 
-// Whether the reader takes the plan, its sum built and dropped; the outcome
-// of an equal trial of the compile request where one is kept.
-bool dry_trial(const Reader& r, const Plan& plan) {
+// Whether the reader takes the plan; where it does and `write` is true, the
+// reader is written from its sum, which is dropped otherwise.  A trial
+// equal to one of the compile request gives the kept outcome where nothing
+// is to be written: every dry trial, and a written one that does not fit
+// (most collapses of a reader into all its cells).
+bool try_reader(const Reader& r, const Plan& plan, bool write) {
+  if (--trials_left < 0) return false;
   ls_free_equation();
   if (budget_of(ls_source(r.prim, r.slot)) <= 0) return false;
   Words key = trial_key(r, plan);
-  if (const auto found = kept_trials.find(key); found != kept_trials.end()) {
+  const auto found = key.empty() ? kept_trials.end() : kept_trials.find(key);
+  if (found != kept_trials.end() && (!write || !found->second)) {
     // What the trial leaves besides its outcome: the record it reports.
     ls_prim_id_being_calculated = r.prim;
     ls_cur_id_2_report = r.prim;
     ++trials_reused;
     return found->second;
   }
-  const bool fits = open_reader(r, plan).fits;
+  const Opened o = open_reader(r, plan);
+  const bool ok = o.fits && (!write || write_reader(r, o));
   ls_free_equation();
-  keep_trial(std::move(key), fits);
-  return fits;
-}
-
-// Whether the reader takes the plan; its sum left on the stack when `write`
-// is false is dropped.
-
-bool try_reader(const Reader& r, const Plan& plan, bool write) {
-  if (--trials_left < 0) return false;
-  if (!write) return dry_trial(r, plan);
-  ls_free_equation();
-  Opened o = open_reader(r, plan);
-  bool ok = o.fits && write_reader(r, o);
-  ls_free_equation();
+  if (found == kept_trials.end() && !key.empty()) keep_trial(std::move(key), o.fits);
   return ok;
 }
 

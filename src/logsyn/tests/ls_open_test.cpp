@@ -189,6 +189,23 @@ TEST_F(Open, TheAdderOpensIntoTheRegistersAndTheLogicStays) {
   EXPECT_EQ(ls_open_cells(), 0) << "a second run finds nothing left to open";
 }
 
+// The same design synthesised again in the compile request (its records
+// numbered as before) takes the kept trials back, and every cell opens as
+// it did: a kept trial that fits still writes its reader.
+TEST_F(Open, ADesignOpenedAgainTakesTheKeptTrialsBackAndOpensTheSameCells) {
+  ls_forget_kept_open_trials();
+  std::size_t reused = ls_open_trials_reused();
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first" : "again");
+    TearDown();
+    SetUp();
+    run(false);
+    EXPECT_EQ(cells_read(), std::set<std::int32_t>{});
+    EXPECT_EQ(ls_open_trials_reused() > reused, pass == 1);
+    reused = ls_open_trials_reused();
+  }
+}
+
 TEST_F(Open, ACellAClearReadsStays) {
   run(true);
   EXPECT_EQ(cells_read(), std::set<std::int32_t>{done_.last_carry}) << "the others still open";

@@ -200,7 +200,7 @@ int ls_soft_in_expr_fan_in_ok(const ls_expr* expr, std::int32_t soft);
 // its toggle where that fits and a D input does not); the number of cells
 // opened.  Elsewhere it does nothing.
 int ls_open_cells();
-// The outcomes of the opening's dry trials are kept for the compile
+// The outcomes of the opening's trials are kept for the compile
 // request (dropped at its end); drops them, and the number taken back.
 void ls_forget_kept_open_trials();
 std::size_t ls_open_trials_reused();

@@ -201,7 +201,25 @@ mls_fit_record* fit_xor(mls_node* node, mls_node* a, mls_node* b, int required, 
   return fit;
 }
 
-void post_fit_xor_node(mls_node* node, mls_fit_record* fit, const Split& s) {
+// The two halves of a kept split as its groups stood after their fits: a
+// half's fit may have rewritten its group (a nested split that found a
+// constant part leaves the group with fewer fanins), and its fit describes
+// the group as rewritten, not the node's fanins the split first gave it.
+struct Halves {
+  std::vector<mls_term> terms[2];
+};
+
+Halves halves_of(const mls_node* a, const mls_node* b) {
+  Halves h;
+  for (int g = 0; g < 2; ++g) {
+    const mls_node* group = g == 0 ? a : b;
+    for (int i = 0; i < group->term_count; ++i)
+      h.terms[g].push_back({group->terms[i].term_flags & MLS_TF_INVERT, group->terms[i].node});
+  }
+  return h;
+}
+
+void post_fit_xor_node(mls_node* node, mls_fit_record* fit, const Halves& halves) {
   mls_fit_record* first = nullptr;
   mls_fit_record* second = nullptr;
   if (fit->result_flags & MLS_FF_IN_ORDER) {
@@ -214,32 +232,35 @@ void post_fit_xor_node(mls_node* node, mls_fit_record* fit, const Split& s) {
     mls_internal_error(kUnit, __LINE__);
   }
   if (first == nullptr || second == nullptr) mls_internal_error(kUnit, __LINE__);
-  if (first->map_node == nullptr || second->map_node == nullptr) {
-    // The halves are collected in lists sized from the node, so that an
-    // XOR of any width is split.
-    mls_take_scratch_array(mls_epld_term_array1);
-    mls_take_scratch_array(mls_epld_term_array2);
-    std::vector<bool> in_first(static_cast<std::size_t>(node->term_count), false);
-    for (int i = 1; i <= s.k; ++i) in_first[static_cast<std::size_t>(s.idx[static_cast<std::size_t>(i)])] = true;
-    std::vector<mls_term> halves[2];
-    for (int i = 0; i < node->term_count; ++i) {
-      mls_term t = node->terms[i];
-      t.term_flags &= MLS_TF_INVERT;
-      halves[in_first[static_cast<std::size_t>(i)] ? 0 : 1].push_back(t);
-    }
-    auto give = [&](mls_fit_record* rec, const std::vector<mls_term>& terms) {
-      if (rec->map_node != nullptr) return;
-      rec->map_node = mls_create_node(terms.data(), static_cast<int>(terms.size()), node);
-      rec->map_node->db_type = 0;
-      rec->map_node_borrowed = false;
-    };
-    give(first, halves[0]);
-    give(second, halves[1]);
-    mls_release_scratch_array(mls_epld_term_array1);
-    mls_release_scratch_array(mls_epld_term_array2);
-  }
+  auto give = [&](mls_fit_record* rec, const std::vector<mls_term>& terms) {
+    if (rec->map_node != nullptr) return;
+    rec->map_node = mls_create_node(terms.data(), static_cast<int>(terms.size()), node);
+    rec->map_node->db_type = 0;
+    rec->map_node_borrowed = false;
+  };
+  give(first, halves.terms[0]);
+  give(second, halves.terms[1]);
   mls_delete_resource(&fit->use_resource);
   fit->use_resource = mls_get_xor_resource(fit->first_fit, fit->second_fit);
+}
+
+// Fits one split.  A group its own fit rewrote may have been rewritten
+// after an earlier fit of the split was kept (the other IN1 polarity or
+// result form): that fit describes the group's old fanins.  The split is
+// then fitted again on the groups as they now stand, until no fit rewrites
+// them, so that the fit kept describes the halves the mapping builds.
+mls_fit_record* fit_split(mls_node* node, mls_node* a, mls_node* b, int required, const mls_fit_resource* r,
+                          std::int32_t* bound, int limit, mls_mcell_resource* resource,
+                          const mls_fit_record* parent) {
+  const std::int32_t open_bound = *bound;
+  const int c = node->term_count;
+  for (;;) {
+    const int before = a->term_count + b->term_count;
+    mls_fit_record* f = fit_xor(node, a, b, required, r, bound, limit, resource, 1, parent);
+    if (f == nullptr || node->term_count != c || a->term_count + b->term_count == before) return f;
+    mls_delete_fit_record(&f);
+    *bound = open_bound;
+  }
 }
 
 mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_resource* r, std::int32_t* bound,
@@ -258,7 +279,7 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
   mls_node* a = group();
   mls_node* b = group();
   mls_fit_record* best = nullptr;
-  Split best_split;
+  Halves best_halves;
   // Each fit found lowers the bound to its own cost, so that later splits
   // must do better; a fit that is dropped takes its bound with it.
   const std::int32_t open_bound = *bound;
@@ -272,13 +293,13 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
     s.idx = {-1};
     if (partition && node->term_count <= kExhaustiveTerms) {
       while (node->term_count == c && next_partition(node, a, b, s)) {
-        mls_fit_record* f = fit_xor(node, a, b, required, r, bound, limit, resource, 1, parent);
-        if (f != nullptr && mls_keep_best_fit_record(&f, &best)) best_split = s;
+        mls_fit_record* f = fit_split(node, a, b, required, r, bound, limit, resource, parent);
+        if (f != nullptr && mls_keep_best_fit_record(&f, &best)) best_halves = halves_of(a, b);
       }
     } else {
       set_single_split(node, a, b, s);
-      mls_fit_record* f = fit_xor(node, a, b, required, r, bound, limit, resource, 1, parent);
-      if (f != nullptr && mls_keep_best_fit_record(&f, &best)) best_split = s;
+      mls_fit_record* f = fit_split(node, a, b, required, r, bound, limit, resource, parent);
+      if (f != nullptr && mls_keep_best_fit_record(&f, &best)) best_halves = halves_of(a, b);
     }
     again = node->term_count < c && node->term_count > 1 && partition;
   }
@@ -296,7 +317,7 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
   if (best != nullptr) {
     best->result_flags |= MLS_FF_XOR;
     best->fit_resource = r;
-    post_fit_xor_node(node, best, best_split);
+    post_fit_xor_node(node, best, best_halves);
   }
   return best;
 }

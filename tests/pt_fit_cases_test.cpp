@@ -1722,6 +1722,12 @@ const Case kCases[] = {
     // that node through its fit: the mapping stopped with an internal error.
     {"multi-level XOR whose old input a later root reads", "mls_xor_dead_input", nullptr, {{"CLK0"}},
      {kRG1032J44, kRG1164J68, kSL2064J68}, "", 0, kMultiLevel},
+    // An XOR split whose group of four fanins its own split rewrote to a
+    // single fanin: the group was mapped from the four fanins the split had
+    // given it, by the single fanin's fit, and the mapping stopped with an
+    // internal error.
+    {"multi-level XOR split over a rewritten group", "mls_xor_rewritten_half", nullptr, {},
+     {kSL2064J68, kRG1164J68, kRG1064J84}, "", 39, kMultiLevel},
     // A gate split into two soft buffers, one of them a single input that
     // became a constant while the halves were fitted: the gate was fitted
     // again over the constant half, whose node has no fit of its own, and

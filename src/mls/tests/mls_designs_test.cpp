@@ -472,7 +472,11 @@ const std::vector<Design>& designs() {
       // XNOR finds the equal two a constant half in a group nested in the
       // group of an outer split, and the operands must outlive the group's
       // drop of them, as the XNOR still reads them.
-      {"xor_group_with_constant_half", "xorgroup_half5", read_source("tests/pt_fit_cases/xorgroup_half5.tdf")}};
+      {"xor_group_with_constant_half", "xorgroup_half5", read_source("tests/pt_fit_cases/xorgroup_half5.tdf")},
+      // A parity split one against five and the five one against four,
+      // whose group of four its own split leaves a single fanin.
+      {"xor_group_rewritten_to_one_fanin", "mls_xor_rewritten_half",
+       read_source("tests/pt_fit_cases/mls_xor_rewritten_half.tdf")}};
   return kDesigns;
 }
 
@@ -684,7 +688,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{25, mls_test::kSlate, "SL2064J68"}, Setting{26, mls_test::kRidge, "RG1032J44"},
                       Setting{26, mls_test::kSlate, "SL2064J68"}, Setting{26, mls_test::kBasalt, "BS1064J44"},
                       Setting{26, mls_test::kLoom, "LM0896J84"}, Setting{27, mls_test::kSlate, "SL2128J84"},
-                      Setting{27, mls_test::kRidge, "RG1064J84"}),
+                      Setting{27, mls_test::kRidge, "RG1064J84"}, Setting{28, mls_test::kSlate, "SL2064J68"},
+                      Setting{28, mls_test::kRidge, "RG1164J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -2,13 +2,27 @@
 // ls.h only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
+#include "genlib/ge_hash.h"
 #include "logsyn/ls.h"
 #include "logsyn/ls_msg_ids.h"
+
+// The key of a result kept for the rest of a compile request (an XOR
+// expansion, an opening trial): the words of everything it reads.
+using ls_key_words = std::vector<std::int32_t>;
+
+struct ls_key_words_hash {
+  std::size_t operator()(const ls_key_words& w) const noexcept {
+    GeFnv64 h;
+    for (const std::int32_t x : w) h.mix(static_cast<std::uint32_t>(x));
+    return static_cast<std::size_t>(h.value);
+  }
+};
 
 // The device family code of the compile (compiler control's options).
 inline int ls_compile_family() { return cmp_get_options()->family; }

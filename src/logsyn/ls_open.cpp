@@ -29,7 +29,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "genlib/ge_hash.h"
 #include "logsyn/ls_internal.h"
 
 namespace {
@@ -488,15 +487,8 @@ bool write_reader(const Reader& r, const Opened& o) {
 // table a trial builds (in the order the factors are met) is the same for
 // an equal key, and a kept outcome is the one the trial would give.
 
-using Words = std::vector<std::int32_t>;
-
-struct WordsHash {
-  std::size_t operator()(const Words& w) const noexcept {
-    GeFnv64 h;
-    for (const std::int32_t x : w) h.mix(static_cast<std::uint32_t>(x));
-    return static_cast<std::size_t>(h.value);
-  }
-};
+using Words = ls_key_words;
+using WordsHash = ls_key_words_hash;
 
 // A bound on the words kept: beyond it the kept outcomes are dropped and
 // kept afresh.

@@ -17,21 +17,13 @@
 #include <vector>
 
 #include "logsyn/ls_internal.h"
-#include "genlib/ge_hash.h"
 
 int ls_arg_high_water = 0;
 
 namespace {
 
-using Words = std::vector<std::int32_t>;
-
-struct WordsHash {
-  std::size_t operator()(const Words& w) const noexcept {
-    GeFnv64 h;
-    for (const std::int32_t x : w) h.mix(static_cast<std::uint32_t>(x));
-    return static_cast<std::size_t>(h.value);
-  }
-};
+using Words = ls_key_words;
+using WordsHash = ls_key_words_hash;
 
 // What an expansion returned and the stack it left: its depth and, from
 // the result's slot up to the highest slot the operators reached, each

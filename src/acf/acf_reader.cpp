@@ -18,6 +18,7 @@
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
+#include "acf/acf_text.h"
 #include "genlib/ge_name.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_ui.h"
@@ -204,16 +205,6 @@ Lexeme Scanner::quoted() {
   return make(TOK_ERROR, "\"");
 }
 
-// Whether a word is the keyword, ignoring the case of its letters.
-bool is_keyword(std::string_view word, std::string_view keyword) {
-  if (word.size() != keyword.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(word[i])) !=
-        std::tolower(static_cast<unsigned char>(keyword[i])))
-      return false;
-  return true;
-}
-
 Lexeme Scanner::word(std::size_t length) {
   std::string_view raw = std::string_view(s_).substr(pos_, length);
   if (!in_value_) {
@@ -221,9 +212,9 @@ Lexeme Scanner::word(std::size_t length) {
     if (colon != std::string_view::npos && colon > 0) raw = raw.substr(0, colon);
   }
   pos_ += raw.size();
-  if (is_keyword(raw, "BEGIN")) return make(TOK_BEGIN, std::string(raw));
-  if (is_keyword(raw, "END")) return make(TOK_END, std::string(raw));
-  if (is_keyword(raw, "null")) return make(TOK_TEXT, "", false);
+  if (acf_is_keyword(raw, "BEGIN")) return make(TOK_BEGIN, std::string(raw));
+  if (acf_is_keyword(raw, "END")) return make(TOK_END, std::string(raw));
+  if (acf_is_keyword(raw, "null")) return make(TOK_TEXT, "", false);
   std::string text;
   if (raw.find('\\') == std::string_view::npos) {
     text = raw;

@@ -12,6 +12,7 @@
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
+#include "acf/acf_text.h"
 #include "genlib/ge_file.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg.h"
@@ -33,14 +34,10 @@ constexpr const char* kExtensions[] = {"", "acf", "db0", "", "fit", "", "", "", 
 // Texts written bare would read otherwise: separators, quotes and equals
 // signs, a backslash at the end (it would join the following separator),
 // the keywords and the comment openings.
-bool is_keyword(std::string_view t, std::string_view keyword) {
-  return t.size() == keyword.size() && strncasecmp(t.data(), keyword.data(), t.size()) == 0;
-}
-
 bool needs_quotes(std::string_view t) {
   if (t.empty() || t.back() == '\\') return true;
   if (t.find_first_of(",:\t{}; \"=") != std::string_view::npos) return true;
-  if (is_keyword(t, "BEGIN") || is_keyword(t, "END") || is_keyword(t, "null")) return true;
+  if (acf_is_keyword(t, "BEGIN") || acf_is_keyword(t, "END") || acf_is_keyword(t, "null")) return true;
   return t.starts_with("--") || t.starts_with("/*");
 }
 

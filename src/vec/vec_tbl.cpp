@@ -68,6 +68,18 @@ struct tbl_group_entry {
   // that a read rewrites only the digits of the blocks that moved.
   bool shown_digits = false;
   bool member_state_valid = false;
+  // While order_valid, the members in order of member_change (by_change)
+  // and the block of each member's digit, for move_group_digits, which
+  // keeps that order instead of block_change (blocks_stale then).
+  std::vector<std::uint16_t> by_change;
+  std::vector<std::uint16_t> member_block;
+  std::vector<std::uint8_t> member_shift;  // its two bits in block_levels
+  // Each block's member levels, two bits each (the least significant
+  // member lowest), and its count of members.
+  std::vector<std::uint8_t> block_levels;
+  std::vector<std::uint8_t> block_count;
+  bool order_valid = false;
+  bool blocks_stale = false;
   int radix = SCA_HEX;
   // The member levels and text of the last row written: a row whose member
   // levels are the same takes the text again instead of converting them.
@@ -827,21 +839,131 @@ sca_time move_group_members(tbl_writer& w, tbl_group_entry& g, sca_time t, char*
   return next;
 }
 
-// A group's value where a member moves, read from its members.
+// Puts the members of a group in order of their next change (by_change),
+// each with the block its digit is in and its two bits in that block's
+// packed levels, which are taken from the members' levels.  The order
+// and the packed levels then hold while only move_group_digits moves the
+// members.
+void order_group_members(tbl_group_entry& g) {
+  const std::size_t count = g.member_change.size(), size = g.block_size;
+  g.by_change.resize(count);
+  g.member_block.resize(count);
+  g.member_shift.resize(count);
+  g.block_levels.assign(g.block_change.size(), 0);
+  g.block_count.assign(g.block_change.size(), 0);
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t from_low = count - 1 - i;
+    const auto b = static_cast<std::uint16_t>(from_low / size);
+    const auto shift = static_cast<std::uint8_t>(2 * (from_low % size));
+    g.by_change[i] = static_cast<std::uint16_t>(i);
+    g.member_block[i] = b;
+    g.member_shift[i] = shift;
+    g.block_levels[b] = static_cast<std::uint8_t>(g.block_levels[b] | ((g.member_level[i] & 3u) << shift));
+    ++g.block_count[b];
+  }
+  const sca_time* const change = g.member_change.data();
+  std::stable_sort(g.by_change.begin(), g.by_change.end(),
+                   [change](std::uint16_t x, std::uint16_t y) { return change[x] < change[y]; });
+  g.order_valid = true;
+}
+
+// The earliest change of each block again from the members' changes, after
+// move_group_digits has moved members without keeping block_change.
+void settle_block_changes(tbl_group_entry& g) {
+  for (std::size_t b = 0; b < g.block_change.size(); ++b) g.block_change[b] = block_earliest(g, b);
+  g.blocks_stale = false;
+}
+
+// A group shown as its digits, one a block, with its member state kept
+// (member_state_valid and shown_digits) in a row written from the image:
+// the members whose change has come at t (the first ones in by_change)
+// moved and put back in order, and the digit of each block that moved
+// written again both at `digits` (the group's text in the image, which
+// holds its last digits) and in shown_short, so that the two stay the
+// same, and next_change set.  False where a moved member's level has no
+// digit: the members are moved and block_change holds again, and the
+// group's value is left to put_moved_group_value, which reports it.
+bool move_group_digits(tbl_writer& w, tbl_group_entry& g, sca_time t, char* digits) {
+  if (!g.order_valid) order_group_members(g);
+  sca_time* const change = g.member_change.data();
+  std::int16_t* const level = g.member_level.data();
+  std::uint16_t* const order = g.by_change.data();
+  tbl_node_entry* const* const member = g.member_nodes.data();
+  const std::uint16_t* const block_of = g.member_block.data();
+  const std::uint8_t* const shift_of = g.member_shift.data();
+  std::uint8_t* const packed = g.block_levels.data();
+  const std::size_t count = g.by_change.size();
+  unsigned outside = 0;
+  std::size_t due = 0;
+  for (; due < count; ++due) {
+    const std::uint16_t i = order[due];
+    if (change[i] > t) break;
+    tbl_node_entry& n = *member[i];
+    vec_advance_tbl_node(w, n);
+    const auto l = static_cast<std::uint16_t>(n.level);
+    level[i] = n.level;
+    change[i] = n.change;
+    outside |= l;
+    const unsigned shift = shift_of[i];
+    std::uint8_t& bits = packed[block_of[i]];
+    bits = static_cast<std::uint8_t>((bits & ~(3u << shift)) | ((l & 3u) << shift));
+  }
+  g.blocks_stale = true;
+  if ((outside & ~3u) != 0) {
+    settle_block_changes(g);
+    g.order_valid = false;
+    return false;
+  }
+  // The digits of the moved members' blocks (a block with two of them
+  // written twice alike), once every level is known to have one.
+  const std::size_t top = g.block_change.size() - 1;
+  for (std::size_t k = 0; k < due; ++k) {
+    const std::size_t b = block_of[order[k]];
+    const char digit = kLevelDigits.of[g.block_count[b]][packed[b]];
+    digits[top - b] = digit;
+    g.shown_short[top - b] = digit;
+  }
+  // The moved members back in order, the last first: after each, the
+  // order holds from it on.
+  for (std::size_t j = due; j-- > 0;) {
+    const std::uint16_t x = order[j];
+    const sca_time c = change[x];
+    std::size_t k = j;
+    for (; k + 1 < count && change[order[k + 1]] < c; ++k) order[k] = order[k + 1];
+    order[k] = x;
+  }
+  g.next_change = count > 0 ? change[order[0]] : SCA_TIME_MAX;
+  return true;
+}
+
+char* put_moved_group_value(tbl_writer& w, const tbl_column& c, char* start, char* digits, sca_time next);
+
 char* read_group_value(tbl_writer& w, const tbl_column& c, sca_time t, char* const start) {
   tbl_group_entry& g = *c.group;
-  char* p = start;
-  const int count = static_cast<int>(g.member_nodes.size());
   // The last read's digits, of which those of the blocks that move are
   // written again (only the text's own bytes are copied: from a row's
   // image, the bytes after it are the next columns').
   char* digits = nullptr;
+  if (g.blocks_stale) settle_block_changes(g);
+  g.order_valid = false;
   if (g.member_state_valid && g.shown_digits) {
     std::memcpy(start, g.shown_short, g.shown_size);
     digits = start;
   }
   const sca_time next =
       g.member_state_valid ? move_group_members(w, g, t, &digits) : read_group_members(w, g, t);
+  return put_moved_group_value(w, c, start, digits, next);
+}
+
+// A group's value at start once its members are moved, their earliest next
+// change being `next`: its last text with the digits that moved rewritten
+// (at digits, when not null), else its levels as digits or its text
+// through group_text.  The end, or null after the message.
+char* put_moved_group_value(tbl_writer& w, const tbl_column& c, char* const start, char* digits,
+                            sca_time next) {
+  tbl_group_entry& g = *c.group;
+  char* p = start;
+  const int count = static_cast<int>(g.member_nodes.size());
   const std::int16_t* const levels = g.member_level.data();
   const int bits = g.radix == SCA_BINARY ? 1 : g.radix == SCA_OCTAL ? 3 : 4;
   const bool in_digits = !g.has_aliases && g.radix != SCA_DECIMAL;
@@ -1037,6 +1159,8 @@ void vec_tbl_list_shown_nodes(tbl_writer& w) {
       g.block_change.assign((g.member_nodes.size() + g.block_size - 1) / g.block_size, 0);
       g.shown_digits = false;
       g.member_state_valid = false;
+      g.order_valid = false;
+      g.blocks_stale = false;
     } else {
       w.shown.push_back(w.node(c.id));
     }
@@ -1207,7 +1331,17 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read,
       tbl_group_entry& g = *f.column->group;
       if (t >= g.next_change) {
         char* const at = rest + f.at;
-        char* const end = read_group_value(w, *f.column, t, at);
+        char* end = nullptr;
+        if (!g.member_state_valid || !g.shown_digits) {
+          end = read_group_value(w, *f.column, t, at);
+        } else if (move_group_digits(w, g, t, at)) {
+          earliest = std::min(earliest, g.next_change);
+          continue;
+        } else {
+          sca_time next = SCA_TIME_MAX;
+          for (const sca_time b : g.block_change) next = std::min(next, b);
+          end = put_moved_group_value(w, *f.column, at, nullptr, next);
+        }
         if (end == nullptr) return 0;
         if (end - at != f.column->width) return k + 1;
       }

@@ -629,6 +629,14 @@ TEST_F(VecTable, RefusalsLeaveNoFile) {
        {{"g", {"s", "t"}}},
        0x45460039},
       {"level 5", {{"a", SCA_INPUT, {{100, 5}}}}, {}, 0x4546003A},
+      // A member reaching a level of no digit after rows written from the
+      // last row's image, in a group shown as its digits.
+      {"group member at level 5 after rows",
+       {{"c", SCA_INPUT, {{20, 0}, {20, 1}, {20, 0}, {20, 1}, {20, 0}}},
+        {"a", SCA_OUTPUT, {{30, 0}, {30, 1}, {40, 5}}},
+        {"b", SCA_OUTPUT, {{50, 1}, {50, 0}}}},
+       {{"g", {"a", "b"}}},
+       0x4546003B},
   };
   std::vector<node> many;
   group wide{"wide", {}};

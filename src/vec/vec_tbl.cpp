@@ -124,6 +124,7 @@ struct row_time_text {
   int size = 3;
   std::uint64_t low = 0, high = 10;
   std::uint64_t above = 0;
+  sca_time base = 0;  // the steps of the digits above the last four: above * 100,000
   char image[16] = {};
   std::size_t end = 0;
 };
@@ -532,12 +533,15 @@ constexpr digit_pairs kDigitPairs;
 // image and writes its last four digits, point and tenth.
 char* put_whole_row_time(char* p, sca_time t, int time_width, row_time_text& s);
 [[gnu::always_inline]] inline char* put_row_time(char* p, sca_time t, int time_width, row_time_text& s) {
-  const std::uint64_t whole = t / 10;
-  if (s.above != 0 && whole / 10000 == s.above) {
+  // The steps past those of the image's digits (a time before them wraps
+  // round to far more than a block of them).
+  const std::uint64_t low = t - s.base;
+  if (s.above != 0 && low < 100000) {
     std::memcpy(p, s.image, sizeof s.image);
     char* const end = p + s.end;
-    put_last_time_digits(end, static_cast<unsigned>(whole - s.above * 10000),
-                         static_cast<unsigned>(t - whole * 10));
+    const auto steps = static_cast<unsigned>(low);
+    const unsigned four = steps / 10;
+    put_last_time_digits(end, four, steps - four * 10);
     return end;
   }
   return put_whole_row_time(p, t, time_width, s);
@@ -605,6 +609,7 @@ char* put_whole_row_time(char* const row, sca_time t, int time_width, row_time_t
   s.above = 0;
   if (t / 10 >= 10000 && time_width - 2 <= 16 && end - row <= 16) {
     s.above = t / 100000;
+    s.base = s.above * 100000;
     std::memcpy(s.image, row, sizeof s.image);
     s.end = static_cast<std::size_t>(end - row);
   }

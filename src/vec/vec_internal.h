@@ -424,20 +424,30 @@ struct vec_leading_digits {
   unsigned count = 0;
   std::uint64_t value = 0;
 };
-inline vec_leading_digits vec_eight_digits(std::uint64_t word) {
+// The bytes of eight (the first byte lowest) that are no digit, each as a
+// nonzero byte (a byte after one that is no digit may be nonzero too).
+inline std::uint64_t vec_other_than_digits(std::uint64_t word) {
   constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u, kThrees = 0x3030303030303030u;
-  const std::uint64_t other = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606u) & kHigh) ^ kThrees);
-  if (other == 0) return {};
-  const auto count = static_cast<unsigned>(std::countr_zero(other)) / 8;
-  if (count == 0) return {};
+  return ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606u) & kHigh) ^ kThrees);
+}
+// The value of the `count` digits (1 to 7) that begin the eight bytes of
+// `word`, the first byte lowest.
+inline std::uint64_t vec_digits_value(std::uint64_t word, unsigned count) {
+  constexpr std::uint64_t kThrees = 0x3030303030303030u;
   // The digits' values moved to the top bytes, zeros before them; then
   // pairs, fours and the eight joined by multiplying.
   std::uint64_t v = (word - kThrees) << (8 * (8 - count));
   v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
-       (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
-      32;
-  return {count, v};
+  return (((v & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+          (((v >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+         32;
+}
+inline vec_leading_digits vec_eight_digits(std::uint64_t word) {
+  const std::uint64_t other = vec_other_than_digits(word);
+  if (other == 0) return {};
+  const auto count = static_cast<unsigned>(std::countr_zero(other)) / 8;
+  if (count == 0) return {};
+  return {count, vec_digits_value(word, count)};
 }
 
 // The row time at q of a span vec_scan_statement found plain, after the
@@ -471,6 +481,27 @@ inline vec_leading_digits vec_eight_digits(std::uint64_t word) {
   ++q;
   *out = {reinterpret_cast<const char*>(start), static_cast<std::uint32_t>(q - start), at};
   *value = v;
+  return true;
+}
+// The same for a row time of `digits` digits (1 to 7) after one newline,
+// as the rows of a pattern mostly stand (each row's time as long as the
+// last's): checked and read from the eight bytes after the newline at
+// once, where the span holds them before its end.  False, with nothing
+// moved, for a time of any other form, which vec_cut_row_time then reads.
+[[gnu::always_inline]] inline bool vec_cut_row_time_of(const unsigned char*& q, const char* end,
+                                                       std::uint32_t& at, unsigned digits,
+                                                       vec_pattern_token* out, std::uint64_t* value) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (digits - 1 > 6 || *q != '\n' || reinterpret_cast<const char*>(q) + 9 > end) return false;
+  std::uint64_t word = 0;
+  std::memcpy(&word, q + 1, sizeof word);
+  const unsigned bits = 8 * digits;
+  if ((vec_other_than_digits(word) & ((std::uint64_t{1} << bits) - 1)) != 0 || ((word >> bits) & 0xFF) != '>')
+    return false;
+  ++at;
+  *out = {reinterpret_cast<const char*>(q + 1), digits + 1, at};
+  *value = vec_digits_value(word, digits);
+  q += digits + 2;
   return true;
 }
 // Whether conversions read statements directly where they can (on by

@@ -984,6 +984,8 @@ int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout,
   int result = 1;
   // The bits of the columns found ready for short_row_levels.
   unsigned ready = 0;
+  // The digits of the last row's time (0 before the first).
+  unsigned time_digits = 0;
   while (last != nullptr && p + 16 <= end) {
     const unsigned same = same_short_words(p, last);
     if ((same & layout.fixed) != layout.fixed) break;
@@ -997,9 +999,11 @@ int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout,
     pattern_word time;
     std::uint64_t value = 0;
     sca_time next = 0;
-    if (!vec_cut_row_time(q, end, at, &time, &value) || !plain_row_time(st, time, value, &next) ||
-        next <= row_time)
+    if ((!vec_cut_row_time_of(q, end, at, time_digits, &time, &value) &&
+         !vec_cut_row_time(q, end, at, &time, &value)) ||
+        !plain_row_time(st, time, value, &next) || next <= row_time)
       break;
+    time_digits = time.size - 1;
     if (!put_short_row_levels(st, layout, p, todo, levels)) {
       result = 0;
       break;

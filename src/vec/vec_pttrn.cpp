@@ -950,6 +950,26 @@ struct plain_cursor {
   return true;
 }
 
+// The same for a row whose words give at most one column anew (todo has
+// at most one bit), its level found here: 1 read, -1 for a word that is
+// no level (nothing changed), 0 failed (reported).
+[[gnu::always_inline]] inline int put_one_short_level(pattern_state& st, const short_row_layout& layout,
+                                                      const char* row, unsigned todo) {
+  if (todo == 0) return 1;
+  const auto k = static_cast<std::size_t>(std::countr_zero(todo)) / 2;
+  const char c = row[2 * k + 1];
+  const int level = kLevels.of[static_cast<unsigned char>(c)];
+  if (level < 0) return -1;
+  const plain_column& pc = *layout.by_word[k];
+  vec_column& col = *pc.col;
+  if (col.levels_at_end && c == col.last_word[0]) return 1;
+  col.last_word[0] = c;
+  col.last_levels[0] = static_cast<std::int16_t>(level);
+  if (!append_level(st, *pc.single, 0, static_cast<std::int16_t>(level))) return 0;
+  col.levels_at_end = true;
+  return 1;
+}
+
 // The steps of progress of a row's columns, one a column, taken after
 // the row's columns are read: where one of them asks the callback, which
 // can only stop the run, the columns read after its own step change
@@ -991,8 +1011,11 @@ int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout,
     if ((same & layout.fixed) != layout.fixed) break;
     const unsigned todo = layout.columns & ~(held & same);
     if ((todo & ~ready) != 0 && !short_row_columns_ready(layout, todo & ~ready, &ready)) break;
+    // A row gives most often one column's word anew (the levels of the
+    // others held), read with its level once the row's time is cut.
+    const bool one = (todo & (todo - 1)) == 0;
     std::int16_t levels[VEC_SHORT_ROW_WORDS];
-    if (!short_row_levels(p, todo, levels)) break;
+    if (!one && !short_row_levels(p, todo, levels)) break;
     // The row's time, after the blank that ends its words.
     const auto* q = reinterpret_cast<const unsigned char*>(p) + 2 * layout.words;
     std::uint32_t at = line;
@@ -1004,7 +1027,14 @@ int take_repeating_short_rows(pattern_state& st, const short_row_layout& layout,
         !plain_row_time(st, time, value, &next) || next <= row_time)
       break;
     time_digits = time.size - 1;
-    if (!put_short_row_levels(st, layout, p, todo, levels)) {
+    if (one) {
+      const int put = put_one_short_level(st, layout, p, todo);
+      if (put < 0) break;
+      if (put == 0) {
+        result = 0;
+        break;
+      }
+    } else if (!put_short_row_levels(st, layout, p, todo, levels)) {
       result = 0;
       break;
     }

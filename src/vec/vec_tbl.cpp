@@ -1317,10 +1317,10 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read,
 // change.  The count of columns read in the row, all to `last`, or up to
 // one that changed to a value of another size (then the image no longer
 // holds the row), or 0 after a message.
-[[gnu::always_inline]] inline std::size_t put_fast_values(tbl_writer& w, sca_time t, std::size_t first,
-                                                          std::size_t last, sca_time* next) {
-  char* const rest = w.rest.data();
-  const tbl_fast_column* const columns = w.fast_columns.data();
+[[gnu::always_inline]] inline std::size_t put_fast_values(tbl_writer& w, char* const rest,
+                                                          const tbl_fast_column* const columns, sca_time t,
+                                                          std::size_t first, std::size_t last,
+                                                          sca_time* next) {
   sca_time earliest = *next;
   for (std::size_t k = first; k < last; ++k) {
     const tbl_fast_column& f = columns[k];
@@ -1362,16 +1362,18 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read,
 // false after a message or a stop, or with *read short of the columns'
 // count where a column changed to a value of another size.  *next is the
 // earliest of the columns' next changes.
-[[gnu::always_inline]] inline bool put_fast_row_values(tbl_writer& w, sca_time t, bool stepped,
-                                                       std::size_t* read, sca_time* next) {
+[[gnu::always_inline]] inline bool put_fast_row_values(tbl_writer& w, char* rest,
+                                                       const tbl_fast_column* columns, std::size_t count,
+                                                       sca_time t, bool stepped, std::size_t* read,
+                                                       sca_time* next) {
   *next = w.end;
   if (stepped) {
-    *read = put_fast_values(w, t, 0, w.fast_columns.size(), next);
+    *read = put_fast_values(w, rest, columns, t, 0, count, next);
     return *read != 0;
   }
   for (std::size_t list = SCA_INPUT; list <= last_list(w); ++list) {
     const std::size_t end = w.fast_list_end[list];
-    *read = put_fast_values(w, t, w.fast_list_end[list - 1], end, next);
+    *read = put_fast_values(w, rest, columns, t, w.fast_list_end[list - 1], end, next);
     if (*read != end) return *read != 0;
     if (vec_yield(w.conv) == 0) return false;
   }
@@ -1385,13 +1387,21 @@ bool vec_write_tbl_row_after_change(tbl_writer& w, sca_time t, std::size_t read,
 // stop.
 bool vec_write_tbl_fast_rows(tbl_writer& w, sca_time* t, sca_time* next) {
   const int steps = w.has_outputs ? 3 : 1;
+  // What the rows from the image use and none of them changes, held apart
+  // from the writer: the rows' bytes might be any of its fields to the
+  // compiler, which would read each again after every byte written.
   const std::size_t columns = w.fast_columns.size();
+  const tbl_fast_column* const fast = w.fast_columns.data();
+  char* const rest = w.rest.data();
+  const std::size_t size = w.rest_size;
+  const sca_time end = w.end;
+  vec_converter* const conv = w.conv;
   for (sca_time at = *t;;) {
-    const bool stepped = w.conv->quiet_steps >= steps;
-    if (stepped) w.conv->quiet_steps -= steps;
+    const bool stepped = conv->quiet_steps >= steps;
+    if (stepped) conv->quiet_steps -= steps;
     std::size_t read = 0;
-    sca_time after = w.end;
-    if (!put_fast_row_values(w, at, stepped, &read, &after)) return false;
+    sca_time after = end;
+    if (!put_fast_row_values(w, rest, fast, columns, at, stepped, &read, &after)) return false;
     if (read != columns) {
       *t = at;
       if (!vec_write_tbl_row_after_change(w, at, read, stepped)) return false;
@@ -1399,11 +1409,9 @@ bool vec_write_tbl_fast_rows(tbl_writer& w, sca_time* t, sca_time* next) {
       return true;
     }
     char* const p = put_row_time(row_space(w), at, w.time_width, w.time_text);
-    const char* const rest = w.rest.data();
-    const std::size_t size = w.rest_size;
     for (std::size_t k = 0; k < size; k += 16) std::memcpy(p + k, rest + k, 16);
     w.rows_used = static_cast<std::size_t>(p - w.rows.data()) + size;
-    if (after <= at || after >= w.end) {
+    if (after <= at || after >= end) {
       *t = at;
       *next = after;
       return true;

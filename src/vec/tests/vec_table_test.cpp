@@ -286,6 +286,61 @@ TEST_F(VecTable, GroupDigitsAreTheLevelConversionsText) {
   }
 }
 
+// A group whose members change each at its own times, over long runs and
+// short ones, so that a row moves some members and not others and the
+// members' next changes keep changing their order: the group's text in
+// each row is the level conversion's text for its members' levels then.
+TEST_F(VecTable, GroupMembersChangingAtTheirOwnTimesShowEveryValue) {
+  std::mt19937 random(148);
+  constexpr sca_time kEnd = 200000;
+  for (const int radix : {SCA_OCTAL, SCA_HEX}) {
+    for (const int width : {5, 13, 16}) {
+      SCOPED_TRACE("radix " + std::to_string(radix) + ", width " + std::to_string(width));
+      // Each member's transitions as (start, level), the first at 0.
+      std::vector<std::vector<std::pair<sca_time, std::int16_t>>> runs(static_cast<std::size_t>(width));
+      std::vector<sca_time> times = {0};
+      std::vector<node> nodes;
+      group g{"g", {}, radix};
+      for (int m = 0; m < width; ++m) {
+        auto& run = runs[static_cast<std::size_t>(m)];
+        const sca_time longest = 40 + static_cast<sca_time>(random() % 4000);
+        for (sca_time at = 0; at < kEnd; at += 1 + static_cast<sca_time>(random() % longest)) {
+          const auto level = static_cast<std::int16_t>(random() % 8 == 0 ? 2 : random() % 2);
+          run.push_back({at, level});
+          times.push_back(at);
+        }
+        node n{"b" + std::to_string(m), SCA_OUTPUT, {}};
+        for (std::size_t k = 0; k < run.size(); ++k)
+          n.levels.push_back({(k + 1 < run.size() ? run[k + 1].first : kEnd) - run[k].first, run[k].second});
+        nodes.push_back(n);
+        g.members.push_back(n.name);
+      }
+      channel_file(kEnd, nodes, {g});
+      ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+      std::sort(times.begin(), times.end());
+      times.erase(std::unique(times.begin(), times.end()), times.end());
+      std::vector<std::size_t> at(static_cast<std::size_t>(width), 0);
+      std::string want;
+      for (const sca_time t : times) {
+        std::vector<std::int16_t> levels;
+        for (int m = 0; m < width; ++m) {
+          const auto& run = runs[static_cast<std::size_t>(m)];
+          std::size_t& k = at[static_cast<std::size_t>(m)];
+          while (k + 1 < run.size() && run[k + 1].first <= t) ++k;
+          levels.push_back(run[k].second);
+        }
+        char value[SCA_LEVEL_TEXT_SIZE];
+        ASSERT_TRUE(sca_level_to_string(levels.data(), value, radix, width));
+        const std::string time = std::to_string(t / 10) + "." + std::to_string(t % 10);
+        want += std::string(7 - time.size(), ' ') + time + "> = " + value + " \n";
+      }
+      const std::string all = body();
+      const std::size_t rows = all.find("\n\n") + 2;
+      EXPECT_EQ(all.substr(rows, want.size()), want);
+    }
+  }
+}
+
 // A group of nodes of no type is an output column, which a channel file
 // without outputs does not write; its members' changes still make rows.
 TEST_F(VecTable, AGroupNotWrittenStillMakesRows) {

@@ -158,10 +158,11 @@ bool sca_output::flush() {
 
 // --- Input ---------------------------------------------------------------------------------------------
 
-sca_input::sca_input(std::FILE* file, std::uint64_t size) : file_(file), size_(size), buf_(kReadWindow) {
+sca_input::sca_input(std::FILE* file, std::uint64_t size)
+    : file_(file), size_(size), buf_(std::make_unique_for_overwrite<std::uint8_t[]>(kReadWindow)) {
   const long at = std::ftell(file);
   window_start_ = at > 0 ? static_cast<std::uint64_t>(at) : 0;
-  base_ = ptr_ = end_ = buf_.data();
+  base_ = ptr_ = end_ = buf_.get();
 }
 
 sca_input::sca_input(const std::uint8_t* data, std::size_t size)
@@ -171,7 +172,7 @@ std::uint64_t sca_input::position() const { return window_start_ + static_cast<s
 
 bool sca_input::refill() {
   window_start_ += static_cast<std::uint64_t>(end_ - base_);
-  const std::size_t got = std::fread(buf_.data(), 1, buf_.size(), file_);
+  const std::size_t got = std::fread(buf_.get(), 1, kReadWindow, file_);
   ptr_ = base_;
   end_ = base_ + got;
   return got != 0;

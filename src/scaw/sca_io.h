@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,9 @@ class sca_input {
   const std::uint8_t* base_ = nullptr;
   const std::uint8_t* ptr_ = nullptr;
   const std::uint8_t* end_ = nullptr;
-  std::vector<std::uint8_t> buf_;
+  // The read window of a file, filled before it is read (not cleared first:
+  // a small file touches one page of it, not sixteen).
+  std::unique_ptr<std::uint8_t[]> buf_;
   bool ran_short_ = false;
 };
 

@@ -1857,12 +1857,15 @@ std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_
 namespace {
 
 // An event's level given to its node: recorded where the node has a
-// channel, or counted off where its channel's inputs are pending.
+// channel, or counted off where its channel's inputs are pending.  Most
+// nodes have neither, and pass with one test.
 [[gnu::always_inline]] inline void apply_level(sim_node_data* node, logic_level level, sim_time now) {
-  if (node->channel_index > 0)
-    sim_record_output(node, node->channel_index, level, now);
-  else if (node->channel_index < 0)
-    decrement_pending(node->channel_index, true);
+  if (const std::int16_t channel = node->channel_index; channel != 0) [[unlikely]] {
+    if (channel > 0)
+      sim_record_output(node, channel, level, now);
+    else
+      decrement_pending(channel, true);
+  }
   node->level = level;
 }
 

@@ -102,7 +102,7 @@ void sim_eval_rise_fall(sim_model_data_rec* m) {
   sim_node_data& copy = buried(0);
   const std::uint32_t copy_pin = buried_pin(m, 0);
   int entry = 0;
-  if (rise_fall_step(m->device, state, copy, input(0).level, output(),
+  if (rise_fall_step(param(m, 0), param(m, 1), state, copy, input(0).level, output(),
                      [&](logic_level d, sim_time t) { put(m, entry++, copy_pin, d, t); }))
     put(m, entry, output_pin(m), copy.level, sim_current_time);
 }

@@ -145,18 +145,19 @@ inline logic_level filter_level(const snf_device* device, const sim_node_data& i
 }
 
 // A rise/fall delay at the current time: its input d against its buried
-// copy (a rise waits parameter 0, a fall parameter 1, through
-// `put_copy(level, time)`; no wait sets the copy at once), then whether the
-// output takes the copy's level now (true: the caller puts it).  Shared by
-// the model and the event loop.
+// copy (a rise waits `rise`, the device's parameter 0, a fall `fall`,
+// parameter 1, through `put_copy(level, time)`; no wait sets the copy at
+// once), then whether the output takes the copy's level now (true: the
+// caller puts it).  Shared by the model and the event loop, which keeps the
+// two delays in its own record of the device.
 template <class PutCopy>
-inline bool rise_fall_step(const snf_device* device, sim_rise_fall_state* state, sim_node_data& copy, logic_level d,
-                           const sim_node_data& out, PutCopy put_copy) {
+inline bool rise_fall_step(sim_time rise, sim_time fall, sim_rise_fall_state* state, sim_node_data& copy,
+                           logic_level d, const sim_node_data& out, PutCopy put_copy) {
   const sim_time now = sim_current_time;
   const logic_level p = copy.projected_level;
   if (d != p) {
     const bool rising = p == L0 || (p == LX && d == L1);
-    const sim_time delay = sim_param(device, rising ? 0 : 1);
+    const sim_time delay = rising ? rise : fall;
     sim_time& mine = rising ? state->pending_rise : state->pending_fall;
     sim_time& other = rising ? state->pending_fall : state->pending_rise;
     if (delay != 0) {

@@ -747,9 +747,12 @@ struct alignas(64) fast_device {
   fast_flip_flop* flip_flop;        // a timing flip-flop's entry in fast_flip_flops
   std::uint32_t delay;              // parameter 0 (16 bits)
   std::uint32_t output_node;
-  std::uint16_t high, low;  // a pulse filter's limits (parameters 1 and 2)
+  // Parameters 1 and 2: a pulse filter's limits, a tristate buffer's
+  // enable delays (off, on), a rise/fall delay's fall (high).
+  std::uint16_t high, low;
   std::uint16_t inputs;
   fast_kind kind;
+  std::uint16_t param3;  // parameter 3: a tristate buffer's output delay
 };
 
 // What a timing DFF's or DFFE's input stage reads, read once from its
@@ -1200,7 +1203,7 @@ void recount_gates() {
 void build_fast_table() {
   any_counted = false;
   fast_table.assign(sim_device_count,
-                    fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model});
+                    fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model, 0});
   fast_flip_flops.clear();
   for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
     sim_device_data* device = sim_device_data_pointers[d];
@@ -1216,6 +1219,7 @@ void build_fast_table() {
       f.delay = static_cast<std::uint32_t>(sim_param(device->record, 0));
       f.high = static_cast<std::uint16_t>(sim_param(device->record, 1));
       f.low = static_cast<std::uint16_t>(sim_param(device->record, 2));
+      f.param3 = static_cast<std::uint16_t>(sim_param(device->record, 3));
     }
     f.kind = inputs <= 0xFFFF && !sim_models_only ? kind_of(device, inputs) : fast_kind::model;
     const bool flip_flop = f.kind == fast_kind::dff || f.kind == fast_kind::dffe || f.kind == fast_kind::dff_f ||
@@ -1562,10 +1566,10 @@ template <bool moved, bool one_delay>
       sim_time data_at = 0, enable_at = 0;
       const bool data_due = follow_copy(data_copy, data, f.delay, now, &data_at);
       const bool enable_due =
-          follow_copy(enable_copy, enable, sim_param(record, enable == L1 ? 2 : 1), now, &enable_at);
+          follow_copy(enable_copy, enable, enable == L1 ? f.low : f.high, now, &enable_at);
       const logic_level e = enable_copy.level;
       const logic_level q = e == L1 ? z_to_x(data_copy.level) : e == L0 ? LZ : LX;
-      int result = schedule_if_new(q, f.output_node, now + sim_param(record, 3), out);
+      int result = schedule_if_new(q, f.output_node, now + f.param3, out);
       if (result == SIM_OK && data_due)
         result = schedule_if_new(data, copy_pin(record, 2, 0), data_at, &data_copy);
       if (result == SIM_OK && enable_due)
@@ -1578,10 +1582,10 @@ template <bool moved, bool one_delay>
       auto* state = static_cast<sim_rise_fall_state*>(f.device->model_data);
       sim_node_data& copy = *f.device->buried[0];
       int result = SIM_OK;
-      const bool put = rise_fall_step(f.device->record, state, copy, in[0]->level, *out,
-                                      [&](logic_level d, sim_time t) {
-                                        result = schedule_if_new(d, copy_pin(f.device->record, 1, 0), t, &copy);
-                                      });
+      const bool put =
+          rise_fall_step(f.delay, f.high, state, copy, in[0]->level, *out, [&](logic_level d, sim_time t) {
+            result = schedule_if_new(d, copy_pin(f.device->record, 1, 0), t, &copy);
+          });
       *r = result;
       if (put && result == SIM_OK) *r = schedule_if_new(copy.level, f.output_node, sim_current_time, out);
       return d;

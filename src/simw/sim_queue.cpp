@@ -2191,20 +2191,22 @@ template <logic_level clock, bool all_synced>
   sim_model_data.mode = 0;
   const std::uint64_t writes = node_writes;
   sim_first_active_device = -1;
-  for (std::size_t i = n; i-- > 0;) {
-    sim_node_data* const node = cells[i].data;
+  // The cells and the readers walked down together by pointer, the last first.
+  const sim_event_cell* cell = cells + n;
+  for (const fast_fanout_reader* reader = readers + n; reader != readers;) {
+    --reader, --cell;
+    sim_node_data* const node = cell->data;
     apply_level(node, clock, now);
     node->last_change = now;
-    const fast_fanout_reader& reader = readers[i];
-    const fast_flip_flop& ff = *reader.flip_flop;
+    const fast_flip_flop& ff = *reader->flip_flop;
     // A clock copy is marked (reader_note) when its flip-flop is apart.
     const int r = all_synced || (ff.apart && ff.synced == writes)
-                      ? land_synced_reader<clock>(*reader.device, ff, now)
-                      : land_one_reader<clock>(reader, clock, writes);
+                      ? land_synced_reader<clock>(*reader->device, ff, now)
+                      : land_one_reader<clock>(*reader, clock, writes);
     if (r != SIM_OK) [[unlikely]] {
-      for (std::size_t j = 0; j < i; ++j) {
-        apply_level(cells[j].data, cells[j].level, now);
-        cells[j].data->last_change = now;
+      for (const sim_event_cell* c = cells; c != cell; ++c) {
+        apply_level(c->data, c->level, now);
+        c->data->last_change = now;
       }
       return r;
     }

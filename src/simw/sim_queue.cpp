@@ -925,8 +925,24 @@ struct fast_clock_copy {
 // when every reader's stage was known to leave its other copies as they
 // are (fast_flip_flop::synced): while node_writes stays so, every reader's
 // still is.
+// What the landing of a reader's clock copy reads when the reader's stage
+// is known synced (land_synced_reader), straight from the reader's records
+// so that the landing loop takes one record a reader: its clear, preset
+// and data copies, its edge state, its output and Q's delay.
+struct fast_landing {
+  const sim_node_data* clear;
+  const sim_node_data* preset;
+  const sim_node_data* data;
+  sim_edge_state* state;
+  sim_node_data* out;
+  sim_time q_delay;
+  std::uint32_t output_node;
+  const fast_fanout_reader* reader;  // its entry of the group's readers
+};
+
 struct fast_fanout_group {
   std::vector<fast_fanout_reader> readers;
+  std::vector<fast_landing> landings;  // the readers', in their order
   // The readers' clock copies, in the readers' order, for the fan-out of a
   // group whose every reader is known synced (fanout_synced_clock_copies).
   std::vector<fast_clock_copy> clock_copies;
@@ -1025,6 +1041,10 @@ void mark_sole_readers() {
     group.copies_alone = true;
     bool stimulus = false;
     for (const fast_fanout_reader& reader : group.readers) {
+      const fast_flip_flop& ff = *reader.flip_flop;
+      group.landings.push_back({ff.copy[sim_dff::kClrn], ff.copy[sim_dff::kPrn], ff.copy[sim_dff::kD],
+                                static_cast<sim_edge_state*>(ff.model), reader.device->out, ff.q_delay,
+                                reader.device->output_node, &reader});
       sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
       group.clock_copies.push_back({copy, reader.flip_flop->copy_node[sim_dff::kClk]});
       for (logic_level level : {SIM_LEVEL_0, SIM_LEVEL_1})
@@ -2151,25 +2171,25 @@ template <logic_level clock>
   return fast_flip_flop_core_clocked<clock>(f, ff);
 }
 
+// Its records read through the reader's landing record (fast_landing).
 template <logic_level clock>
-[[gnu::always_inline]] inline int land_synced_reader(const fast_device& f, const fast_flip_flop& ff,
-                                                     sim_time now) {
+[[gnu::always_inline]] inline int land_synced_reader(const fast_landing& landing, sim_time now) {
   using namespace sim_model;
-  if (ff.copy[sim_dff::kPrn]->level != L1 || ff.copy[sim_dff::kClrn]->level != L1) [[unlikely]]
-    return land_core_clocked<clock>(f, ff);
-  sim_edge_state& state = *static_cast<sim_edge_state*>(ff.model);
-  sim_node_data* const out = f.out;
+  if (landing.preset->level != L1 || landing.clear->level != L1) [[unlikely]]
+    return land_core_clocked<clock>(*landing.reader->device, *landing.reader->flip_flop);
+  sim_edge_state& state = *landing.state;
+  sim_node_data* const out = landing.out;
   logic_level q;
   if (clock == L1 && state.previous_level == L0) {
     state.edge_time = now;
-    q = z_to_x(ff.copy[sim_dff::kD]->level);
+    q = z_to_x(landing.data->level);
   } else {
     q = z_to_x(out->projected_level);
   }
   state.previous_level = clock;
   // Mostly Q holds: the queueing's operands are read only when it moves.
   if (q == out->projected_level) return SIM_OK;
-  return schedule_if_new(q, f.output_node, now + ff.q_delay, out);
+  return schedule_if_new(q, landing.output_node, now + landing.q_delay, out);
 }
 
 // The landing of a group whose readers may take their copies in turn
@@ -2186,23 +2206,29 @@ template <logic_level clock, bool all_synced>
 [[gnu::noinline]] int land_clock_copies_in_turn(const sim_event_cell* cells, const fast_fanout_group& group) {
   const std::size_t n = group.readers.size();
   const sim_time now = sim_current_time;
-  const fast_fanout_reader* const readers = group.readers.data();
   sim_event_count += n;
   sim_model_data.mode = 0;
   const std::uint64_t writes = node_writes;
   sim_first_active_device = -1;
-  // The cells and the readers walked down together by pointer, the last first.
+  // The cells and the readers' landing records walked down together by
+  // pointer, the last first.
   const sim_event_cell* cell = cells + n;
-  for (const fast_fanout_reader* reader = readers + n; reader != readers;) {
-    --reader, --cell;
+  const fast_landing* const landings = group.landings.data();
+  for (const fast_landing* landing = landings + n; landing != landings;) {
+    --landing, --cell;
     sim_node_data* const node = cell->data;
     apply_level(node, clock, now);
     node->last_change = now;
-    const fast_flip_flop& ff = *reader->flip_flop;
-    // A clock copy is marked (reader_note) when its flip-flop is apart.
-    const int r = all_synced || (ff.apart && ff.synced == writes)
-                      ? land_synced_reader<clock>(*reader->device, ff, now)
-                      : land_one_reader<clock>(*reader, clock, writes);
+    int r;
+    if (all_synced) {
+      r = land_synced_reader<clock>(*landing, now);
+    } else {
+      const fast_fanout_reader& reader = *landing->reader;
+      const fast_flip_flop& ff = *reader.flip_flop;
+      // A clock copy is marked (reader_note) when its flip-flop is apart.
+      r = ff.apart && ff.synced == writes ? land_synced_reader<clock>(*landing, now)
+                                          : land_one_reader<clock>(reader, clock, writes);
+    }
     if (r != SIM_OK) [[unlikely]] {
       for (const sim_event_cell* c = cells; c != cell; ++c) {
         apply_level(c->data, c->level, now);

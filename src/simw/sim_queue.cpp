@@ -938,6 +938,7 @@ struct fast_landing {
   sim_time q_delay;
   std::uint32_t output_node;
   const fast_fanout_reader* reader;  // its entry of the group's readers
+  sim_node_data* clock;              // its clock copy
 };
 
 struct fast_fanout_group {
@@ -1044,7 +1045,7 @@ void mark_sole_readers() {
       const fast_flip_flop& ff = *reader.flip_flop;
       group.landings.push_back({ff.copy[sim_dff::kClrn], ff.copy[sim_dff::kPrn], ff.copy[sim_dff::kD],
                                 static_cast<sim_edge_state*>(ff.model), reader.device->out, ff.q_delay,
-                                reader.device->output_node, &reader});
+                                reader.device->output_node, &reader, ff.copy[sim_dff::kClk]});
       sim_node_data* copy = reader.flip_flop->copy[sim_dff::kClk];
       group.clock_copies.push_back({copy, reader.flip_flop->copy_node[sim_dff::kClk]});
       for (logic_level level : {SIM_LEVEL_0, SIM_LEVEL_1})
@@ -2210,13 +2211,12 @@ template <logic_level clock, bool all_synced>
   sim_model_data.mode = 0;
   const std::uint64_t writes = node_writes;
   sim_first_active_device = -1;
-  // The cells and the readers' landing records walked down together by
-  // pointer, the last first.
-  const sim_event_cell* cell = cells + n;
+  // The readers' landing records walked down by pointer, the last first:
+  // the cells are their clock copies in their order.
   const fast_landing* const landings = group.landings.data();
   for (const fast_landing* landing = landings + n; landing != landings;) {
-    --landing, --cell;
-    sim_node_data* const node = cell->data;
+    --landing;
+    sim_node_data* const node = landing->clock;
     apply_level(node, clock, now);
     node->last_change = now;
     int r;
@@ -2230,7 +2230,7 @@ template <logic_level clock, bool all_synced>
                                           : land_one_reader<clock>(reader, clock, writes);
     }
     if (r != SIM_OK) [[unlikely]] {
-      for (const sim_event_cell* c = cells; c != cell; ++c) {
+      for (const sim_event_cell *c = cells, *const cell = cells + (landing - landings); c != cell; ++c) {
         apply_level(c->data, c->level, now);
         c->data->last_change = now;
       }

@@ -242,23 +242,20 @@ inline sim_event_header* new_header(sim_time time) {
 
 // The header an event at time t joins, made when needed (ordering rules),
 // for a time other than the first header's (first, the list's first
-// header); a header later than the first one becomes the hint.  Mostly a
-// new time right after the first header's (a device's result after a
-// shorter delay than the hint's), else just after the hint's (a result
-// after a longer one): a header of the list before t whose next one is
-// later.  Those cases, with a header in the pool, are kept small and call
-// nothing, so that they save no registers; the rest (and a new block of
-// headers) is apart.  The hint is later than the first header: a hint
-// before t means that t is after the first header's time too.
+// header), where joining_header found it is not a new time right after the
+// first header's with a header in the pool; a header later than the first
+// one becomes the hint.  Mostly a new time just after the hint's (a result
+// after a longer delay than the hint's): a header of the list before t
+// whose next one is later.  That case is kept small and calls nothing, so
+// that it saves no registers; the rest (and a new block of headers) is
+// apart.  The hint is later than the first header: a hint before t means
+// that t is after the first header's time too.
 [[gnu::noinline]] sim_event_header* header_for(sim_time t, sim_event_header* const first) {
   sim_event_header* const h = sim_next_free_eheader;
   if (first != nullptr && first->time < t && h != nullptr) {
-    sim_event_header* after = first->next;
-    if (after == nullptr || after->time > t)
-      return sim_queue_hint = first->next = take_free_header(h, t, after);
     sim_event_header* const hint = sim_queue_hint;
     if (hint != nullptr && hint->time < t) {
-      after = hint->next;
+      sim_event_header* const after = hint->next;
       if (after == nullptr || after->time > t)
         return sim_queue_hint = hint->next = take_free_header(h, t, after);
     }
@@ -303,13 +300,24 @@ inline sim_event_header* new_header(sim_time time) {
 // The header an event at time t (masked) joins; null when there is no
 // memory.  The hint is tried first: a device's results and the next
 // device's mostly go to the same time, and a hint at t is the header
-// header_for would give.  A result for the time being applied joins the
-// next pass's header.
+// header_for would give.  Then a new time right after the first header's
+// (a device's result after a shorter delay than the hint's), which takes a
+// header of the pool here, without a call.  A result for the time being
+// applied joins the next pass's header.
 [[gnu::always_inline]] inline sim_event_header* joining_header(sim_time t) {
   sim_event_header* const hint = sim_queue_hint;
   if (hint != nullptr && hint->time == t) return hint;
   sim_event_header* const first = sim_event_list;
-  if (first == nullptr || t != first->time) return header_for(t, first);
+  if (first == nullptr || t != first->time) {
+    // Mostly a new time right after the first header's, with a header in the pool.
+    if (first != nullptr && first->time < t) {
+      sim_event_header* const after = first->next;
+      sim_event_header* const h = sim_next_free_eheader;
+      if (h != nullptr && (after == nullptr || after->time > t))
+        return sim_queue_hint = first->next = take_free_header(h, t, after);
+    }
+    return header_for(t, first);
+  }
   if (first->next != nullptr && first->next->time == sim_current_time) return first->next;
   return new_pass_header(first, t);
 }

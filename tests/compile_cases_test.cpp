@@ -759,6 +759,32 @@ TEST(CompileCases, AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven
     EXPECT_NE(table.find(row), std::string::npos) << row << table;
 }
 
+// The same loop without the oscillation check: each time point at which it
+// oscillates runs past the most passes a time point may take, the batch
+// run is asked whether to go on and answers No, and the run goes on with
+// the later stimuli, the loop unknown while en is 1.
+TEST(CompileCases, ALoopPastTheMostPassesOfATimePointIsDroppedAndTheRunGoesOn) {
+  qls_test::TempDir dir;
+  project(
+      dir,
+      "SUBDESIGN top ( en : INPUT; y : OUTPUT; )\nVARIABLE n : NODE;\nBEGIN\n  n = !(n & en); y = n;\nEND;\n",
+      chip("RG1032J44") +
+          "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n");
+  ASSERT_EQ(quellis(dir, "-c top").status, 0);
+  qls_test::write_file(
+      dir.file("top.vec"),
+      "STOP 400;\nINPUTS en;\nOUTPUTS y;\nPATTERN\n0> 0 = X\n100> 1 = X\n200> 0 = X\n300> 1 = X\n;\n");
+  const Outcome r = quellis(dir, "-s top -vec -tbl");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "The circuit oscillates at time 100.0ns"), 1) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "The circuit oscillates at time 300.0ns"), 1) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time 100.0ns"), 1) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "Info: 2 oscillations were found in all"), 1) << r.out;
+  const std::string table = qls_test::read_file(dir.file("top.tbl"));
+  for (const char* row : {"  0.0> 0 = 1 \n", "100.0> 1 = X \n", "200.0> 0 = 1 \n", "300.0> 1 = X \n"})
+    EXPECT_NE(table.find(row), std::string::npos) << row << table;
+}
+
 // The timing analyzer refuses a netlist without delays, saying so.
 TEST(CompileCases, TheTimingAnalyzerSaysWhyAFunctionalNetlistIsRefused) {
   qls_test::TempDir dir;

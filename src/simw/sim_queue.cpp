@@ -2798,8 +2798,12 @@ bool step_gave_turn = false;
 // A batch step's caller has found the list not empty.  Only a step that is
 // not plain at its start reads sim_first_eheader, which every step leaves
 // 0, so a batch step leaves it alone.
+//
+// first_passes: the passes of this step taken already, by a caller that
+// met the oscillation check (more than SIM_OSCILLATION_PASSES) and leaves
+// the rest of the step here (run_plain_steps); else 0.
 template <bool plain_at_start = false, bool batch = false>
-[[gnu::always_inline]] inline int step_simulation(int init) {
+[[gnu::always_inline]] inline int step_simulation(int init, int first_passes = 0) {
   if (!batch && sim_event_list == nullptr) return SIM_OK;
   // The step's time kept in a local too: the stores of its passes could
   // alias sim_current_time as far as the compiler knows.
@@ -2819,7 +2823,23 @@ template <bool plain_at_start = false, bool batch = false>
   // evaluates in one.
   const auto plain_step = [in_one] { return in_one && (sim_options & (SIM_OPT_GLITCH | SIM_OPT_OSCILLATION)) == 0; };
   bool plain = plain_at_start || plain_step();
-  for (int passes = 0;;) {
+  for (int passes = first_passes;;) {
+    if (passes > SIM_OSCILLATION_PASSES) {
+      step_gave_turn = true;
+      if (!sim_clear_oscillation()) {
+        // The devices fed by dropped nodes see them unknown; what they
+        // schedule is a later step at this time.  Unknown levels only
+        // spread, so the loop settles.
+        if (sim_first_active_device > 0) r = sim_evaluate_active_devices(0);
+        break;
+      }
+      // Going on may have waited for an answer: the table and the checks
+      // are looked at again.
+      if (in_one) check_fast_table();
+      plain = plain_step();
+      passes = 0;
+      now = sim_current_time;
+    }
     sim_event_header* header = sim_event_list;
     if (plain) {
       r = apply_and_evaluate(header, &passes);
@@ -2851,22 +2871,6 @@ template <bool plain_at_start = false, bool batch = false>
     release_first_header(header, next);
     ++passes;
     if (next == nullptr || r != SIM_OK || next->time != now) break;
-    if (passes > SIM_OSCILLATION_PASSES) {
-      step_gave_turn = true;
-      if (!sim_clear_oscillation()) {
-        // The devices fed by dropped nodes see them unknown; what they
-        // schedule is a later step at this time.  Unknown levels only
-        // spread, so the loop settles.
-        if (sim_first_active_device > 0) r = sim_evaluate_active_devices(0);
-        break;
-      }
-      // Going on may have waited for an answer: the table and the checks
-      // are looked at again.
-      if (in_one) check_fast_table();
-      plain = plain_step();
-      passes = 0;
-      now = sim_current_time;
-    }
   }
   if (!batch) sim_first_eheader = 0;
   // A plain step runs without the hardware, unless an answer within it
@@ -2884,18 +2888,52 @@ template <bool plain_at_start = false, bool batch = false>
   return SIM_OK;
 }
 
+// The rest of a plain batch step whose passes reached the oscillation
+// check, passes of them taken: apart, so that the loop of run_plain_steps
+// saves no registers for it.
+[[gnu::noinline, gnu::cold]] int finish_oscillating_step(int passes) {
+  return step_simulation<true, true>(0, passes);
+}
+
 // A command-line run without breakpoints, after a plain step whose result
 // was r: the next plain steps back to back, for as long as the run's loop
 // would do nothing else between them (no failure, turn, write-back, end or
 // yield due; no state but running), so that the loop's tests between its
 // steps are made once each; the last step's result.  *steps_to_yield is
 // counted down by the steps taken, as the loop would.
+//
+// Each step is step_simulation<true, true>'s, its passes taken here as long
+// as none fails and the oscillation check is not due: the step's time and
+// the header stay in registers, and neither the plain test nor the turn is
+// looked at again between passes.  A step whose passes reach the check goes
+// on in step_simulation, which gives the turn, and ends the run of steps.
 int run_plain_steps(int r, int* steps_to_yield) {
   int left = *steps_to_yield;
-  while (r == SIM_OK && left > 1 && !step_gave_turn && !sim_update_channel &&
-         sim_current_time < sim_end_time && sim_event_list != nullptr && sim_state == SIM_STATE_RUNNING) {
+  if (r != SIM_OK || step_gave_turn) return r;
+  while (left > 1 && !sim_update_channel && sim_current_time < sim_end_time && sim_event_list != nullptr &&
+         sim_state == SIM_STATE_RUNNING) {
     --left;
-    r = step_simulation<true, true>(0);
+    sim_event_header* header = sim_event_list;
+    const sim_time now = header->time;
+    sim_current_time = sim_model_data.time = now;
+    for (int passes = 0;;) {
+      r = apply_and_evaluate(header, &passes);
+      if (header->input) sim_last_injection = now;
+      sim_event_header* const next = header->next;
+      sim_event_list = next;
+      release_first_header(header, next);
+      if (r != SIM_OK) {
+        *steps_to_yield = left;
+        return r;
+      }
+      if (next == nullptr || next->time != now) break;
+      if (++passes > SIM_OSCILLATION_PASSES) [[unlikely]] {
+        *steps_to_yield = left;
+        return finish_oscillating_step(passes);
+      }
+      header = next;
+    }
+    if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
   }
   *steps_to_yield = left;
   return r;

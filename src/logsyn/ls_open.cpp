@@ -27,6 +27,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "logsyn/ls_internal.h"
@@ -504,6 +505,43 @@ std::size_t trials_reused = 0;
 // give the same words.
 enum : std::int32_t { kBeyondDepth = INT32_MIN, kTermEnd, kSumEnd, kCellEnd };
 
+// The names a key gives records, in the order its walk meets them: a
+// table indexed by record id, each entry stamped with the key it was given
+// for, so that a new key starts afresh by moving to the next stamp instead
+// of clearing the table (a walk meets a few dozen records of thousands).
+class RecordNames {
+ public:
+  // Starts the names of a new key.
+  void start() {
+    next_ = DB_FIRST_ID;
+    if (++stamp_ != 0) return;
+    // The stamps went round: no entry may look as if given for this key.
+    std::fill(table_.begin(), table_.end(), Entry{});
+    stamp_ = 1;
+  }
+
+  // The name of record m (m >= DB_FIRST_ID) in this key: the one it was
+  // given when first met, or the next one.
+  std::int32_t of(std::int32_t m) {
+    const auto at = static_cast<std::size_t>(m);
+    if (at >= table_.size()) table_.resize(std::max<std::size_t>(at + 1, 2 * table_.size()));
+    Entry& e = table_[at];
+    if (e.stamp != stamp_) e = {stamp_, next_++};
+    return e.name;
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t stamp = 0;
+    std::int32_t name = 0;
+  };
+  std::vector<Entry> table_;
+  std::uint32_t stamp_ = 0;
+  std::int32_t next_ = DB_FIRST_ID;
+};
+
+RecordNames record_names;
+
 // The walk of a trial's reads into words.  Records are named in the order
 // the walk meets them: a trial reads a record's id only to tell it from
 // others (the factor table numbers factors in the order they are met), so
@@ -513,7 +551,8 @@ enum : std::int32_t { kBeyondDepth = INT32_MIN, kTermEnd, kSumEnd, kCellEnd };
 struct KeyWalk {
   const Plan& plan;
   Words w;
-  std::unordered_map<std::int32_t, std::int32_t> names;
+
+  KeyWalk(const Plan& p, Words start) : plan(p), w(std::move(start)) { record_names.start(); }
 
   // Whether the walk went beyond the words a key may have (a collapse of
   // a reader into wide cones, which the trial gives up on at its term
@@ -525,8 +564,8 @@ struct KeyWalk {
   std::int32_t name(std::int32_t id) {
     const std::int32_t m = DB_ABS(id);
     if (m < DB_FIRST_ID) return id;
-    const auto [at, added] = names.emplace(m, DB_FIRST_ID + static_cast<std::int32_t>(names.size()));
-    return id < 0 ? -at->second : at->second;
+    const std::int32_t n = record_names.of(m);
+    return id < 0 ? -n : n;
   }
 
   void sum(std::int32_t eq, int depth) {
@@ -590,7 +629,7 @@ struct KeyWalk {
 // budget; none where they would be too many.
 Words trial_key(const Reader& r, const Plan& plan) {
   const std::int32_t eq = ls_source(r.prim, r.slot);
-  KeyWalk k{plan, {kTrialTermLimit, expanders_take_cells(), ls_slot_value(1, 4), ls_max_fan_in_allowed}, {}};
+  KeyWalk k(plan, {kTrialTermLimit, expanders_take_cells(), ls_slot_value(1, 4), ls_max_fan_in_allowed});
   const bool reg = r.slot == 0 && toggles(r.prim);
   k.w.insert(k.w.end(), {k.name(r.prim), r.slot, ls_record_type(r.prim), ls_dbeq(eq)->eq_type,
                          ls_get_min_option(r.prim, 0), reg ? 1 + static_cast<int>(second_input(r.prim)) : 0});

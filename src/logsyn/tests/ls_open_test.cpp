@@ -206,6 +206,28 @@ TEST_F(Open, ADesignOpenedAgainTakesTheKeptTrialsBackAndOpensTheSameCells) {
   }
 }
 
+// A trial names the records it reads in the order it meets them, not by
+// their ids: the same design built again after records of its own (every
+// id moved up, past the ids the first build used) takes the kept trials
+// back and opens the same cells.
+TEST_F(Open, ADesignNumberedApartTakesTheKeptTrialsBack) {
+  ls_forget_kept_open_trials();
+  std::size_t reused = ls_open_trials_reused();
+  std::int32_t first_gate = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first" : "numbered apart");
+    TearDown();
+    SetUp();
+    for (int k = 0; k < 400 * pass; ++k) ls_test::make_input();
+    run(false);
+    if (pass == 0) first_gate = done_.softs.back();
+    EXPECT_EQ(cells_read(), std::set<std::int32_t>{}) << "every cell opens into its readers";
+    EXPECT_EQ(ls_open_trials_reused() > reused, pass == 1);
+    reused = ls_open_trials_reused();
+  }
+  EXPECT_GT(done_.softs.front(), first_gate) << "the second build's records lie past the first's";
+}
+
 TEST_F(Open, ACellAClearReadsStays) {
   run(true);
   EXPECT_EQ(cells_read(), std::set<std::int32_t>{done_.last_carry}) << "the others still open";

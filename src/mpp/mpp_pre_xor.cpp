@@ -1519,62 +1519,155 @@ bool rebuild_products(std::int32_t r, int slot, const Sum& sum, const std::map<s
 }
 
 // The buried cells read from the other cells' slots, the rebuilt ones
-// taken as rebuilt, and the planned cells those read.
-void reached(const std::map<std::int32_t, Buried>& buried, const std::vector<Rebuilt>& plans,
-             const std::vector<bool>& kept, const Planned& planned, std::set<std::int32_t>* cells,
-             std::set<std::int32_t>* made) {
-  std::set<std::pair<std::int32_t, int>> rebuilt;
-  std::map<std::int32_t, const Rebuilt*> rebuilt_buried;  // read as rebuilt only where reached
-  std::vector<std::int32_t> work;
-  std::set<std::int32_t> expanders;  // read through, but no cells
-  auto reach = [&](std::int32_t lit) {
-    const std::int32_t id = DB_ABS(lit);
-    if (is_planned(id)) {
-      if (made->insert(id).second) work.push_back(id);
-    } else if (buried.count(id) != 0 && (mpp_is_record(id, DBRT_RDF) ? cells : &expanders)->insert(id).second) {
-      work.push_back(id);
-    }
+// taken as rebuilt, and the planned cells those read, counted for each
+// choice of the rebuilt sums kept.  The weighing of a way asks it once for
+// each rebuilt sum, over the same design and buried cells, so what the
+// slots and the buried cells read is gathered once, the buried cells
+// numbered in a table by record id.
+class ReachedCells {
+ public:
+  struct Counts {
+    int cells = 0;  // buried macrocells (not expanders) reached
+    int made = 0;   // planned cells reached
   };
-  auto reach_sum = [&](const Sum& s) {
-    for (const Cube& c : s)
-      for (std::int32_t f : c) reach(f);
-  };
-  for (std::size_t k = 0; k < plans.size(); ++k)
-    if (kept[k] && buried.count(plans[k].cell) != 0) {
-      rebuilt_buried[plans[k].cell] = &plans[k];
-    } else if (kept[k]) {
-      rebuilt.insert({plans[k].cell, plans[k].slot});
-      if (plans[k].second_cleared || plans[k].second_literal != 0) rebuilt.insert({plans[k].cell, 1});
-      reach_sum(plans[k].sum);
-      if (plans[k].second_literal != 0) reach(plans[k].second_literal);
+
+  explicit ReachedCells(const std::map<std::int32_t, Buried>& buried) {
+    for (const auto& [id, b] : buried) {
+      if (static_cast<std::size_t>(id) >= node_of_.size())
+        node_of_.resize(static_cast<std::size_t>(id) + 1, -1);
+      node_of_[static_cast<std::size_t>(id)] = static_cast<int>(ids_.size());
+      ids_.push_back(id);
+      is_cell_.push_back(mpp_is_record(id, DBRT_RDF));
     }
-  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
-    if (buried.count(r) != 0) continue;
-    for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
-      if (rebuilt.count({r, k}) != 0) continue;
-      const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
-      if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
-      for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
-        if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
-        for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f) reach(*f);
+    sum_reads_.resize(ids_.size());
+    second_reads_.resize(ids_.size());
+    for (std::size_t k = 0; k < ids_.size(); ++k) {
+      const Buried& b = buried.at(ids_[k]);
+      sum_reads_[k] = nodes_read(b.sum);
+      second_reads_[k] = nodes_read(b.second);
+    }
+    for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+      if (node(r) >= 0) continue;
+      for (int k = 0; k < DB_MAXIMUM_RESOURCE_EQS; ++k) {
+        const std::int32_t eq = DB_ABS(mpp_rdf(r)->input_eqs[k]);
+        if (!mpp_is_record(eq, DBRT_DB_EQUATION)) continue;
+        Slot slot{r, k, {}};
+        for (const std::int32_t* t = mpp_eq_terms(eq); *t != 0; ++t) {
+          if (!mpp_is_record(DB_ABS(*t), DBRT_PTERM)) continue;
+          for (const std::int32_t* f = mpp_factors(DB_ABS(*t)); *f != 0; ++f)
+            if (const int n = node(DB_ABS(*f)); n >= 0) slot.reads.push_back(n);
+        }
+        if (!slot.reads.empty()) slots_.push_back(std::move(slot));
       }
     }
   }
-  while (!work.empty()) {
-    const std::int32_t id = work.back();
-    work.pop_back();
-    if (is_planned(id)) {
-      reach_sum(planned.reads(id));
-    } else if (auto at = rebuilt_buried.find(id); at != rebuilt_buried.end()) {
-      reach_sum(at->second->sum);
-      if (at->second->second_literal != 0) reach(at->second->second_literal);
-      else if (!at->second->second_cleared) reach_sum(buried.at(id).second);
-    } else {
-      reach_sum(buried.at(id).sum);
-      reach_sum(buried.at(id).second);
+
+  Counts count(const std::vector<Rebuilt>& plans, const std::vector<bool>& kept,
+               const Planned& planned) const {
+    Walk w{std::vector<char>(ids_.size(), 0), std::vector<char>(planned.sums.size(), 0), {}, {}, {}};
+    std::set<std::pair<std::int32_t, int>> rebuilt;
+    // Read as rebuilt only where reached; the last plan of a cell wins.
+    std::vector<const Rebuilt*> rebuilt_buried(ids_.size(), nullptr);
+    for (std::size_t k = 0; k < plans.size(); ++k) {
+      if (!kept[k]) continue;
+      if (const int n = node(plans[k].cell); n >= 0) {
+        rebuilt_buried[static_cast<std::size_t>(n)] = &plans[k];
+        continue;
+      }
+      rebuilt.insert({plans[k].cell, plans[k].slot});
+      if (plans[k].second_cleared || plans[k].second_literal != 0) rebuilt.insert({plans[k].cell, 1});
+      reach_sum(plans[k].sum, &w);
+      if (plans[k].second_literal != 0) reach(plans[k].second_literal, &w);
     }
+    for (const Slot& slot : slots_)
+      if (rebuilt.empty() || rebuilt.count({slot.cell, slot.slot}) == 0)
+        for (int n : slot.reads) reach_node(n, &w);
+    while (!w.buried_work.empty() || !w.planned_work.empty()) {
+      if (!w.planned_work.empty()) {
+        const std::size_t k = w.planned_work.back();
+        w.planned_work.pop_back();
+        reach_sum(planned.sums[k], &w);
+        if (planned.seconds[k] != 0) reach(planned.seconds[k], &w);
+        continue;
+      }
+      const int n = w.buried_work.back();
+      w.buried_work.pop_back();
+      const auto at = static_cast<std::size_t>(n);
+      if (const Rebuilt* p = rebuilt_buried[at]; p != nullptr) {
+        reach_sum(p->sum, &w);
+        if (p->second_literal != 0) {
+          reach(p->second_literal, &w);
+        } else if (!p->second_cleared) {
+          for (int m : second_reads_[at]) reach_node(m, &w);
+        }
+      } else {
+        for (int m : sum_reads_[at]) reach_node(m, &w);
+        for (int m : second_reads_[at]) reach_node(m, &w);
+      }
+    }
+    return w.counts;
   }
-}
+
+ private:
+  // A slot of a cell that is not buried, and the buried cells it reads.
+  struct Slot {
+    std::int32_t cell;
+    int slot;
+    std::vector<int> reads;
+  };
+  struct Walk {
+    std::vector<char> seen, made;
+    std::vector<int> buried_work;
+    std::vector<std::size_t> planned_work;
+    Counts counts;
+  };
+
+  // The number of a buried cell, -1 for any other record or literal.
+  int node(std::int32_t id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < node_of_.size() ? node_of_[static_cast<std::size_t>(id)]
+                                                                     : -1;
+  }
+
+  std::vector<int> nodes_read(const Sum& s) const {
+    std::vector<int> out;
+    for (const Cube& c : s)
+      for (std::int32_t f : c)
+        if (const int n = node(DB_ABS(f)); n >= 0) out.push_back(n);
+    return out;
+  }
+
+  void reach_node(int n, Walk* w) const {
+    const auto at = static_cast<std::size_t>(n);
+    if (w->seen[at] != 0) return;
+    w->seen[at] = 1;
+    if (is_cell_[at]) ++w->counts.cells;
+    w->buried_work.push_back(n);
+  }
+
+  void reach(std::int32_t lit, Walk* w) const {
+    const std::int32_t id = DB_ABS(lit);
+    if (!is_planned(id)) {
+      if (const int n = node(id); n >= 0) reach_node(n, w);
+      return;
+    }
+    const auto k = static_cast<std::size_t>(id - kFirstPlanned);
+    if (w->made[k] != 0) return;
+    w->made[k] = 1;
+    ++w->counts.made;
+    w->planned_work.push_back(k);
+  }
+
+  void reach_sum(const Sum& s, Walk* w) const {
+    for (const Cube& c : s)
+      for (std::int32_t f : c) reach(f, w);
+  }
+
+  std::vector<int> node_of_;  // by record id: the buried cell's number, -1 for none
+  std::vector<std::int32_t> ids_;
+  std::vector<bool> is_cell_;  // by number: a macrocell, not an expander
+  std::vector<std::vector<int>> sum_reads_, second_reads_;
+  std::vector<Slot> slots_;
+};
 
 // Whether a cell stays whatever reads it: a pin's, a bidirectional or
 // paired cell's.
@@ -1760,12 +1853,11 @@ int rebuild_parities(bool split_wide) {
     // The rebuilt sums kept: each one whose leaving out costs no cell is
     // left out, and the rest are kept when they free more cells than they
     // make.
-    std::set<std::int32_t> before, none;
-    reached(buried, plans, std::vector<bool>(plans.size(), false), planned, &before, &none);
+    const ReachedCells reach(buried);
+    const int before = reach.count(plans, std::vector<bool>(plans.size(), false), planned).cells;
     auto saving = [&](const std::vector<bool>& kept) {
-      std::set<std::int32_t> cells, made;
-      reached(buried, plans, kept, planned, &cells, &made);
-      return static_cast<int>(before.size() - cells.size()) - static_cast<int>(made.size());
+      const ReachedCells::Counts now = reach.count(plans, kept, planned);
+      return before - now.cells - now.made;
     };
     std::vector<bool>& kept = out->kept;
     kept.assign(plans.size(), true);

@@ -103,3 +103,21 @@ int ls_take_kept_xor_expansion(const ls_xor_expansion_key& key);
 void ls_keep_xor_expansion(ls_xor_expansion_key&& key, bool built);
 // Drops every kept expansion (at the end of a compile request).
 void ls_forget_kept_xor_expansions();
+
+// --- Complements kept (ls_xormemo.cpp) -----------------------------------------------------------
+
+// What the complement of e on the top of the stack is kept by: the term
+// limit, e's terms and the states of machines among its factors; none
+// where the stack has no room for the operators.
+ls_key_words ls_complement_key_now(const ls_expr* e);
+// Puts the kept complement with this key in place of e, on the top of the
+// stack, and leaves the slots above it as the operators do: 1 where it was
+// built, -1 where it gave up (e then empty), 0 where none is kept.
+int ls_take_kept_complement(const ls_key_words& key, ls_expr* e);
+// Keeps the complement e that the operators just left (or that they gave
+// up on), for the rest of the compile request.
+void ls_keep_complement(ls_key_words&& key, const ls_expr* e, bool built);
+// Drops every kept complement (at the end of a compile request).
+void ls_forget_kept_complements();
+// How many complements were taken back since the program started.
+std::size_t ls_complements_reused();

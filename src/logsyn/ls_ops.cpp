@@ -5,6 +5,7 @@
 // complement operators on the two top expressions of the stack.
 
 #include <cstdlib>
+#include <utility>
 
 #include "logsyn/ls_internal.h"
 
@@ -471,7 +472,11 @@ int ls_invert_1pterm(ls_expr* expr, const ls_pterm* term) {
   return 1;
 }
 
-int ls_do_invert_op() {
+namespace {
+
+// The complement of the sum on the top of the stack, in its place: the
+// product of its terms' complements, multiplied out term by term.
+int invert_top() {
   ls_expr* c = ls_push_arg(nullptr);
   if (c == nullptr) {
     ls_pop_arg();
@@ -501,6 +506,22 @@ int ls_do_invert_op() {
   if (!ok) ls_free_expr(t);
   ls_pop_arg();
   return ok ? 1 : 0;
+}
+
+}  // namespace
+
+int ls_do_invert_op() {
+  ls_key_words key;
+  const int depth = ls_eq->arg_depth;
+  if (depth >= 1 && depth < LS_STACK_SLOTS && ls_eq->arg_stack[depth].count > 0) {
+    ls_expr* e = &ls_eq->arg_stack[depth];
+    key = ls_complement_key_now(e);
+    if (const int taken = key.empty() ? 0 : ls_take_kept_complement(key, e); taken != 0)
+      return taken > 0 ? 1 : 0;
+  }
+  const int built = invert_top();
+  if (!key.empty()) ls_keep_complement(std::move(key), ls_get_arg_stack(0), built != 0);
+  return built;
 }
 
 int ls_simple_xor_xnor(int code, int* done) {

@@ -11,6 +11,7 @@
 // would build: the same terms in the same order, and the same stack slots
 // above the result.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -140,3 +141,81 @@ void ls_keep_xor_expansion(ls_xor_expansion_key&& key, bool built) {
   kept_words += words;
   kept.emplace(std::move(key.words), std::move(x));
 }
+
+// --- Complements kept -----------------------------------------------------------------------------
+
+// The complement of a sum of products (De Morgan's product of complemented
+// terms, multiplied out term by term) is asked for again and again too:
+// every fit of an equation tries the complement of its sum, and the runs
+// of a compile request fit the same sums.  Like an expansion it is a
+// function of the terms as factor numbers, the term limit and the states
+// of machines among the factors; the terms kept are the ones built, in
+// their order, and the stack slots the operators touch are left as they
+// leave them.
+
+namespace {
+
+// What a complement gave: whether it was built, and its terms.
+struct Complement {
+  bool built = false;
+  Words terms;
+};
+
+std::unordered_map<Words, Complement, WordsHash> kept_complements;
+std::size_t kept_complement_words = 0;
+std::size_t complements_reused = 0;
+
+// The slot above the operand at depth d that the operators touch last:
+// one for the complement of a single term, three for the products of more
+// (and the slot above the deepest, which a pop frees).
+int complement_top_slot(int depth, int terms) { return depth + (terms > 1 ? 4 : 2); }
+
+}  // namespace
+
+Words ls_complement_key_now(const ls_expr* e) {
+  if (complement_top_slot(ls_eq->arg_depth, e->count) >= LS_STACK_SLOTS) return {};
+  Words w = {ls_eq->pt_limit, e->count};
+  for (const ls_pterm* t = e->first; t != nullptr; t = t->next) {
+    w.push_back(t->count);
+    w.push_back(t->npos);
+    w.insert(w.end(), t->factors(), t->factors() + t->count);
+  }
+  append_machines(w, e);
+  return w;
+}
+
+int ls_take_kept_complement(const Words& key, ls_expr* e) {
+  const auto found = kept_complements.find(key);
+  if (found == kept_complements.end()) return 0;
+  const int depth = ls_eq->arg_depth;
+  for (int slot = depth + 1; slot <= complement_top_slot(depth, e->count); ++slot)
+    ls_free_expr(&ls_eq->arg_stack[slot]);
+  if (e->count > 1)
+    ls_arg_high_water = std::max(ls_arg_high_water, depth + 3);
+  else
+    ls_arg_high_water = std::max(ls_arg_high_water, depth + 1);
+  ls_free_expr(e);
+  if (found->second.built && fill_expr(e, found->second.terms.data()) == nullptr) return -1;
+  ++complements_reused;
+  return found->second.built ? 1 : -1;
+}
+
+void ls_keep_complement(Words&& key, const ls_expr* e, bool built) {
+  static bool registered = false;
+  if (!registered) cmp_at_compile_end(ls_forget_kept_complements);
+  registered = true;
+  Complement c;
+  c.built = built;
+  if (built) append_expr(c.terms, e);
+  const std::size_t words = key.size() + c.terms.size();
+  if (kept_complement_words + words > kMostKeptWords) ls_forget_kept_complements();
+  kept_complement_words += words;
+  kept_complements.emplace(std::move(key), std::move(c));
+}
+
+void ls_forget_kept_complements() {
+  kept_complements.clear();
+  kept_complement_words = 0;
+}
+
+std::size_t ls_complements_reused() { return complements_reused; }

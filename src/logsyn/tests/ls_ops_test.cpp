@@ -283,6 +283,63 @@ TEST_F(Ops, AKeptXorExpansionIsNotTakenBackWhereItsFactorsBecomeStatesOfAMachine
   EXPECT_EQ(xor_on_stack({{a}}, {{b}}, XOR, 64), states);
 }
 
+// The stack the complement of a sum leaves: the result code, the depth and
+// the terms, in order, of the sum's slot and a few above it.
+StackAfter complement_on_stack(const Terms& sum, int limit) {
+  ls_eq->pt_limit = limit;
+  push_sop(sum);
+  const int base = ls_eq->arg_depth;
+  StackAfter after;
+  after.result = ls_do_invert_op();
+  after.depth = ls_eq->arg_depth;
+  for (int slot = base; slot <= base + 5; ++slot) after.slots.push_back(terms_of(&ls_eq->arg_stack[slot]));
+  return after;
+}
+
+// A complement taken back is the one the operators build, stack and all,
+// and what changes a complement (the term limit, the states of a machine
+// among the factors) keeps the kept one of another case from being taken.
+TEST_F(Ops, AKeptComplementIsTheOneTheOperatorsBuildAndTellsApartWhatChangesIt) {
+  struct Case {
+    const char* what;
+    Terms sum;
+    int limit;
+    bool states;  // a and b are states of one machine: a b is never true
+  };
+  const Terms wide = {{a, c}, {b, c}, {a, d}, {b, d}};
+  const Case cases[] = {
+      {"a b + d", {{a, b}, {d}}, 64, false},
+      {"a c + b c + a d + b d", wide, 64, false},
+      {"the same beyond a limit of 2", wide, 2, false},
+      {"a' + b'", {{-a}, {-b}}, 64, false},
+      {"a' + b', a and b states of one machine", {{-a}, {-b}}, 64, true},
+  };
+  auto complement = [&](const Case& k) {
+    fresh_equation();
+    if (k.states)
+      for (const std::int32_t id : {a, b}) ls_eq->factor_machine[ls_db_2_pt(id)] = 1;
+    return complement_on_stack(k.sum, k.limit);
+  };
+  std::vector<StackAfter> built;
+  for (const Case& k : cases) {
+    ls_forget_kept_complements();
+    built.push_back(complement(k));
+  }
+  ASSERT_EQ(built[1].result, 1);
+  ASSERT_EQ(built[2].result, 0) << "the complement of the wide sum takes more than two terms";
+  ASSERT_NE(built[3], built[4]) << "the states change the complement";
+  EXPECT_EQ(built[0].slots[0], (Terms{{-a, -d}, {-b, -d}}));
+  // Every case kept, in order, then each again: each takes its own back.
+  ls_forget_kept_complements();
+  for (const Case& k : cases) complement(k);
+  const std::size_t reused = ls_complements_reused();
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    EXPECT_EQ(complement(cases[k]), built[k]);
+  }
+  EXPECT_EQ(ls_complements_reused() - reused, std::size(cases));
+}
+
 // The stack an AND of the two sums leaves, the sums' factors entered in
 // the inputs' order; with `states`, every input is the one state of a
 // machine of its own, which excludes nothing but takes the products the

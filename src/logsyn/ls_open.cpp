@@ -575,14 +575,16 @@ struct KeyWalk {
     w.push_back(kSumEnd);
   }
 
-  // A factor's record, as the trial's tests and factor table read it.
-  void factor(std::int32_t f) {
+  // A factor's record, as the trial's tests and factor table read it; its
+  // record type (0 for a constant).
+  int factor(std::int32_t f) {
     w.push_back(name(f));
     const std::int32_t m = DB_ABS(f);
-    if (m <= 1) return;
+    if (m <= 1) return 0;
     const int type = ls_record_type(m);
     w.push_back(type);
     if (type == DBRT_STATE) w.push_back(db_rec<db_node>(m)->machine);
+    return type;
   }
 
   // The SOFT's sources and their sums (soft_logic and push_xor_pair read
@@ -597,8 +599,7 @@ struct KeyWalk {
     } else {
       for (int k = 0; k < 2; ++k) {
         const std::int32_t s = ls_source(c.id, k);
-        factor(s);
-        if (is_equation(DB_ABS(s))) sum(DB_ABS(s), depth + 1);
+        if (factor(s) == DBRT_DB_EQUATION) sum(DB_ABS(s), depth + 1);
       }
     }
     w.push_back(kCellEnd);
@@ -613,12 +614,12 @@ struct KeyWalk {
     }
     w.push_back(ls_dbpt(pterm)->count);
     for (const std::int32_t* f = ls_dbpt_factors(pterm); *f != 0; ++f) {
-      factor(*f);
-      Cell c;
-      const bool is_cell = cell_of(*f, &c);
-      if (*f > 0 && is_pterm(*f))
+      // What cell_of and push_term make of the factor, from its type.
+      const int type = factor(*f);
+      const Cell c{DB_ABS(*f), type == DBRT_PTERM};
+      if (type == DBRT_PTERM && *f > 0)
         term(*f, depth + 1);
-      else if (is_cell && plan.opens(c))
+      else if ((type == DBRT_PTERM || type == DBRT_SOFT) && plan.opens(c))
         cell(c, depth);
     }
     w.push_back(kTermEnd);

@@ -9,7 +9,8 @@
 // machine (two states of a machine are never both active, which the terms
 // take into account), so an expansion taken back is the one the operators
 // would build: the same terms in the same order, and the same stack slots
-// above the result.
+// above the result.  The complements of sums are kept the same way (at
+// the end of the file).
 
 #include <algorithm>
 #include <cstddef>

@@ -1315,7 +1315,14 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       fault = "the refusal counts the " + std::to_string(inserted) + " logic cells the fitter inserted; the design's " +
               std::to_string(o.cells - inserted) + " fit the part's " + std::to_string(r.cells) + ":\n" +
               joined(lines_with(out, "Error:"));
-    if (fault.empty()) return {Result::Refused, joined(lines_with(out, "Error:")), o.cells};
+    if (fault.empty()) {
+      Outcome refused{Result::Refused, joined(lines_with(out, "Error:")), o.cells};
+      std::istringstream printed(out);
+      for (std::string line; std::getline(printed, line);)
+        if (line.rfind("Error:", 0) == 0 || line.rfind("Warning:", 0) == 0 || line.rfind("Info:", 0) == 0)
+          refused.messages += line + "\n";
+      return refused;
+    }
     if (r.enable_pins >= 0)
       fault += "(the design has " + std::to_string(enables.least) + " to " + std::to_string(enables.most) +
                " distinct output enables, " + std::to_string(enables.logic) + " as logic, the part " +

@@ -148,6 +148,7 @@ struct Outcome {
   Result result = Result::Ok;
   std::string detail;  // the failure, or the refusal, in full
   int cells = -1;      // the logic cells the report gives, -1 when none
+  std::string messages;  // a refusal's Error, Warning and Info lines in full, located ones with their place
   bool failed() const { return result != Result::Ok && result != Result::Refused; }
 };
 

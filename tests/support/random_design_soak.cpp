@@ -10,12 +10,14 @@
 // the result for a failure the table of known failures lists.  Every design
 // that fails, known or not, is kept with its vector file, assignments and
 // outcome in <keep>/<seed>-<part>/; with --keep-all 1 every design is (a table
-// of designs for scripts/sim_compare).
+// of designs for scripts/sim_compare); with --refusals DIR every refused
+// design is kept in DIR/<seed>-<part>/ with its assignments and the
+// compile's messages in full (messages.txt), to read what users are told.
 //
 //   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
 //                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
 //                      [--most-cells N] [--limit S] [--assign FILE] [--keep-all 1]
-//                      [--pin-share F]
+//                      [--pin-share F] [--refusals DIR]
 // --pin-share gives a design at most that share of the part's pins (by
 // default as large a share as of its cells, up to 0.9: on a part whose
 // inputs on I/O pins take macrocells, such designs at 75% of the cells are
@@ -65,7 +67,7 @@ struct Settings {
   std::uint32_t seed = 1, stride = 1;
   std::vector<double> sizes = {0.25, 0.5};
   std::vector<random_design::Family> families;
-  std::string keep, again, assign;
+  std::string keep, again, assign, refusals;
   int most_cells = 0;  // 0: no cap
   int limit = 600;
   double pin_share = 0;  // 0: as random_check::sized_for gives
@@ -77,7 +79,7 @@ struct Settings {
 constexpr const char* kUsage =
     "usage: random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S] [--stride K]\n"
     "                          [--sizes 0.25,0.5] [--families a,b] [--keep DIR] [--most-cells N]\n"
-    "                          [--limit S] [--assign FILE] [--keep-all 1] [--pin-share F]\n"
+    "                          [--limit S] [--assign FILE] [--keep-all 1] [--pin-share F] [--refusals DIR]\n"
     "       random_design_soak --again DIR [--parts A] [--assign FILE] [--limit S]\n"
     "The first form compiles and checks random designs, one a seed, and keeps the failing ones\n"
     "in --keep DIR/<seed>-<part>/ (design, vectors, assignments top.acf, outcome.txt).\n"
@@ -114,6 +116,8 @@ bool parse(int argc, char** argv, Settings* s) {
     else if (key == "--limit") s->limit = std::atoi(value.c_str());
     else if (key == "--keep-all") s->keep_all = value != "0";
     else if (key == "--pin-share") s->pin_share = std::atof(value.c_str());
+    else if (key == "--refusals")
+      s->refusals = value;
     else {
       std::cerr << "unknown option " << key << "\n";
       return false;
@@ -263,6 +267,15 @@ int main(int argc, char** argv) {
               << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
               << (known != nullptr ? known->reason : "") << "\t" << std::fixed << std::setprecision(1) << took
               << std::defaultfloat << std::setprecision(6) << std::endl;
+    if (o.result == random_check::Result::Refused && !s.refusals.empty()) {
+      const std::filesystem::path to =
+          std::filesystem::path(s.refusals) / (std::to_string(seed) + "-" + part.name);
+      std::filesystem::create_directories(to);
+      for (const char* ext : {".tdf", ".acf"})
+        std::filesystem::copy_file(dir.path() + "/" + d.name + ext, to / (std::string("top") + ext),
+                                   std::filesystem::copy_options::overwrite_existing);
+      qls_test::write_file((to / "messages.txt").string(), o.messages);
+    }
     if (o.failed() || s.keep_all)
       keep(s, dir.path(), seed, part,
            outcome + (known ? std::string(" (") + known->reason + ")" : "") + "\nfeatures: " +

@@ -145,7 +145,7 @@ struct Refusal {
   const char* part;
   std::string design;
   const char* error;               // the whole error line
-  std::vector<std::string> infos = {};  // the Info lines right after it that name what to act on
+  std::vector<std::string> infos = {};  // the lines right after it that name what to act on
 };
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.resource << " on " << r.part; }
 
@@ -180,13 +180,26 @@ const std::vector<Refusal>& refusals() {
       // LAB, those on the dedicated inputs too; the LAB is the one the
       // repair left the cell in.
       {"LAB inputs", "SL2064J68", wide_and_design(37), "Error: LAB D needs 37 interconnect inputs, but it has 36"},
+      // The clocks that want the pins are named, as the design wrote them.
       {"clocks", "SL2064J68", global_clocks_design(3),
-       "Error: The design needs 3 sources, but the part has 2 pins for global Clock signals"},
+       "Error: The design needs 3 global Clock signals, but the part's pins for global Clock signals carry 2: 'c0', "
+       "'c1' and 'c2'"},
       {"clocks", "BS1064J44", global_clocks_design(2),
-       "Error: The design needs 2 sources, but the part has 1 pins for global Clock signals"},
+       "Error: The design needs 2 global Clock signals, but the part's pins for global Clock signals carry 1: 'c0' "
+       "and 'c1'"},
+      {"clocks", "BW0610D24", global_clocks_design(2),
+       "Error: The design needs 2 global Clock signals, but the part's pins for global Clock signals carry 1: 'c0' "
+       "and 'c1'"},
+      {"clocks", "BW0948J68", global_clocks_design(5),
+       "Error: The design needs 5 global Clock signals, but the part's pins for global Clock signals carry 4: 'c0', "
+       "'c1', 'c2' and 2 more"},
+      {"clocks", "RG2016D24", global_clocks_design(2),
+       "Error: The design needs 2 global Clock signals, but the part's pins for global Clock signals carry 1: 'c0' "
+       "and 'c1'"},
       {"output enables", "SL2064J68", output_enables_design(3),
        "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
-       "'e1' and 'e2'"},
+       "'e1' and 'e2'",
+       {"Error: 3 output enable sources need a peripheral line, but the part has 2: 'e0', 'e1' and 'e2'"}},
   };
   return r;
 }

@@ -908,6 +908,10 @@ void fit_lcell_basalt_bidir();
 // pins), and the number of those pins.
 std::vector<const fit_cell*> fit_basalt_relayed_enable_pins();
 int fit_global_enable_pins();
+// The global signals' sources among the first `listed` cells, by the names
+// the design gave them ("'oe1', the enable of 't0' and 2 more"), with the
+// cells beyond them, of `total`, counted as more.
+std::string fit_global_source_list(const fit_cell* const* cells, int listed, int total);
 // Slate: the pins that the enables beyond the global output-enable pins
 // take, two a pair (the output pin that sends the enable out and the input
 // pin that brings it back to a global output-enable pin).  The partitioner

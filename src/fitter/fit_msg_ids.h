@@ -22,7 +22,7 @@ inline constexpr msg_id FIT_M_HIGH_UTILIZATION = 0x4D0A0015;  // M 10/21 (chip, 
 inline constexpr msg_id FIT_M_PROJECT_SETTING = 0x4D0A0016;  // M 10/22 (design, key, value)
 inline constexpr msg_id FIT_M_INI_SETTING = 0x4D0A0017;  // M 10/23 (key, value)
 inline constexpr msg_id FIT_E_STOPPED_WITH_REPORT = 0x450A001A;  // E 10/26 (none)
-inline constexpr msg_id FIT_E_PERIPH_OE = 0x450A001B;  // E 10/27 (needed, limit)
+inline constexpr msg_id FIT_E_PERIPH_OE = 0x450A001B;            // E 10/27 (needed, limit, names)
 inline constexpr msg_id FIT_E_LCELLS_PER_ROW = 0x450A001E;  // E 10/30 (percent, needed percent)
 inline constexpr msg_id FIT_E_PERIPH_MCELL = 0x450A001F;  // E 10/31 (cell, pin cell, pin)
 inline constexpr msg_id FIT_E_OE_LINE = 0x450A0020;  // E 10/32 (type, cell)
@@ -142,7 +142,7 @@ inline constexpr msg_id FIT_E_DUAL_GLOBAL_FANOUT = 0x450A0078;  // E 10/120 (cel
 inline constexpr msg_id FIT_E_CLOCK_AND_GLOBAL = 0x450A0079;  // E 10/121 (none)
 inline constexpr msg_id FIT_E_OE_AND_GLOBAL = 0x450A007A;  // E 10/122 (none)
 inline constexpr msg_id FIT_E_PRESET_AND_CLEAR = 0x450A007C;  // E 10/124 (none)
-inline constexpr msg_id FIT_E_GLOBAL_SIGNALS = 0x450A007D;  // E 10/125 (needed, limit, kind)
+inline constexpr msg_id FIT_E_GLOBAL_SIGNALS = 0x450A007D;    // E 10/125 (needed, kind, kind, limit, names)
 // A Slate part's global output enables, and its clocks and enables together,
 // beyond its pins for them, naming the signals (fit_precheck.cpp).
 inline constexpr msg_id FIT_E_GLOBAL_ENABLES = 0x450A0119;  // E 10/281 (needed, limit, names)

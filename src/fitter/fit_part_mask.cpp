@@ -186,11 +186,13 @@ int fit_precheck_new_slate() {
     }
   }
   if (fit_periph != nullptr && fit_periph->oe_count > fit_global_limit.periph_oe) {
-    for (int k = 0; k < fit_periph->oe_count && k < FIT_PERIPH_LIST; ++k) {
+    const int listed = std::min(fit_periph->oe_count, static_cast<int>(FIT_PERIPH_LIST));
+    for (int k = 0; k < listed; ++k) {
       const fit_cell* c = fit_periph->oe_cells[k];
       fit_locate((c->rdfbits & RDFMC) ? c->reg_id : c->pin_id);
     }
-    fit_msg(FIT_E_PERIPH_OE, fit_periph->oe_count, fit_global_limit.periph_oe);
+    const std::string names = fit_global_source_list(fit_periph->oe_cells, listed, fit_periph->oe_count);
+    fit_msg(FIT_E_PERIPH_OE, fit_periph->oe_count, fit_global_limit.periph_oe, names.c_str());
     r = FIT_USER;
   }
   return r;

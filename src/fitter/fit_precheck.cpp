@@ -118,6 +118,23 @@ std::string global_source_names(std::uint32_t bits) {
   return fit_joined_names(names, unnamed);
 }
 
+}  // namespace
+
+std::string fit_global_source_list(const fit_cell* const* cells, int listed, int total) {
+  std::vector<std::string> names;
+  int unnamed = total - listed;
+  for (int k = 0; k < listed; ++k) {
+    const std::string n = cells[k] != nullptr ? global_source_name(cells[k]) : "";
+    if (n.empty() || std::find(names.begin(), names.end(), n) != names.end())
+      ++unnamed;
+    else
+      names.push_back(n);
+  }
+  return fit_joined_names(names, unnamed);
+}
+
+namespace {
+
 // The enables the partitioner brought back in by an input pin of their
 // own, paired with the output pin that sends them out.
 int enable_pin_pairs() {
@@ -158,7 +175,7 @@ namespace {
 void check_global_limits(const counters& n, int& r, int& g) {
   auto fail = [&](int needed, int limit, const char* text, std::uint32_t locate_bits) {
     locate_each(locate_bits, true);
-    fit_msg(FIT_E_GLOBAL_SIGNALS, needed, limit, text);
+    fit_msg(FIT_E_GLOBAL_SIGNALS, needed, text, text, limit, global_source_names(locate_bits).c_str());
     r = FIT_USER;
     g = 1;
   };
@@ -755,21 +772,33 @@ int Fit_Check_Clocks() {
   const int limit = fit_global_limit.clock;
   if (fit_periph != nullptr) {
     if (fit_periph->clock_count <= limit) return FIT_GOOD;
-    for (int k = 0; k < fit_periph->clock_count && k < FIT_PERIPH_LIST; ++k) fit_locate(fit_periph->clock_cells[k]->reg_id);
-    fit_msg(FIT_E_GLOBAL_SIGNALS, fit_periph->clock_count, limit, "global Clock");
+    const int listed = std::min(fit_periph->clock_count, static_cast<int>(FIT_PERIPH_LIST));
+    for (int k = 0; k < listed; ++k) fit_locate(fit_periph->clock_cells[k]->reg_id);
+    const std::string names =
+        fit_global_source_list(fit_periph->clock_cells, listed, fit_periph->clock_count);
+    fit_msg(FIT_E_GLOBAL_SIGNALS, fit_periph->clock_count, "global Clock", "global Clock", limit,
+            names.c_str());
     return FIT_BAD;
   }
   if (fit_sclock_count <= limit + 1) return FIT_GOOD;
-  for (int k = 1; k < fit_sclock_count; ++k)
+  std::vector<const fit_cell*> sources;
+  for (int k = 1; k < fit_sclock_count; ++k) {
     if (fit_clocks[k].cell != nullptr) fit_locate(fit_clocks[k].cell->reg_id);
-  fit_msg(FIT_E_GLOBAL_SIGNALS, fit_sclock_count - 1, limit, "global Clock");
+    sources.push_back(fit_clocks[k].cell);
+  }
+  const std::string names = fit_global_source_list(sources.data(), static_cast<int>(sources.size()),
+                                                   static_cast<int>(sources.size()));
+  fit_msg(FIT_E_GLOBAL_SIGNALS, fit_sclock_count - 1, "global Clock", "global Clock", limit, names.c_str());
   return FIT_BAD;
 }
 
 int fit_check_clears() {
   if (fit_periph == nullptr || fit_periph->clear_count <= fit_global_limit.clear) return FIT_GOOD;
-  for (int k = 0; k < fit_periph->clear_count && k < FIT_PERIPH_LIST; ++k) fit_locate(fit_periph->clear_cells[k]->reg_id);
-  fit_msg(FIT_E_GLOBAL_SIGNALS, fit_periph->clear_count, fit_global_limit.clear, "global Clear");
+  const int listed = std::min(fit_periph->clear_count, static_cast<int>(FIT_PERIPH_LIST));
+  for (int k = 0; k < listed; ++k) fit_locate(fit_periph->clear_cells[k]->reg_id);
+  const std::string names = fit_global_source_list(fit_periph->clear_cells, listed, fit_periph->clear_count);
+  fit_msg(FIT_E_GLOBAL_SIGNALS, fit_periph->clear_count, "global Clear", "global Clear",
+          fit_global_limit.clear, names.c_str());
   return FIT_BAD;
 }
 

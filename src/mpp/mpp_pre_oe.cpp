@@ -392,7 +392,11 @@ void mpp_preprocess_db_slate_oe() {
       db_get_rdf_hpath(name, s, 1);
       mpp_info(MPP_M_OE_PINS_OF_INPUT, mpp_rdf(in)->auto_pin_name, mpp_rdf(src)->auto_pin_name, name);
     } else {
-      mpp_info(MPP_M_OE_PINS, mpp_rdf(in)->auto_pin_name, mpp_rdf(src)->auto_pin_name);
+      // The output whose enable this is names it: the connected pins are
+      // the partitioner's own.
+      char output[1025] = "";
+      db_get_rdf_hpath(output, r, 1);
+      mpp_info(MPP_M_OE_PINS, output, mpp_rdf(in)->auto_pin_name, mpp_rdf(src)->auto_pin_name);
     }
   }
   ge_close_ddf(&device);

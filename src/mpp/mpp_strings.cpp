@@ -88,7 +88,7 @@ const MwStringEntry kMppStrings[] = {
     {77, "\1MMPP 77\2%d%% of every part's pins are kept in reserve"},
     {78, "\1MMPP 78\2%d%% of every part's logic cells are kept in reserve"},
     {79, "\1MMPP 79\2The partitioner ignores assignments as chosen and tries again"},
-    {80, "\1MMPP 80\2Output enable routed out of the chip and back in through the connected pins '%s' and '%s'"},
+    {80, "\1MMPP 80\2Output enable of '%s' routed out of the chip and back in through the connected pins '%s' and '%s'"},
     {81, "\1MMPP 81\2Buffer logic cells were inserted for '%s' to keep within its secondary fan-out limit"},
     {82, "\1MMPP 82\2Output enable routed out of the chip and back in through the connected pins '%s' and '%s' for input pin '%s'"},
     {83, "\1MMPP 83\2Input pin '%s' feeds no logic and keeps its pin assignment"},

@@ -104,6 +104,9 @@ inline constexpr msg_id FIT_E_GLOBAL_CLOCK_OFF_CLOCK_PINS = 0x450A0137;  // E 10
 // What a user can act on after a whole-chip refusal (fit_precheck.cpp).
 inline constexpr msg_id FIT_M_INPUTS_BEYOND_DEDICATED = 0x4D0A0138;  // M 10/312 (inputs, names, cost, dedicated)
 inline constexpr msg_id FIT_M_LARGEST_SIGNALS = 0x4D0A0139;          // M 10/313 (resource, names)
+// The signals behind the 48-macrocell Barrow part's global macrocells
+// refusal (fit_precheck.cpp).
+inline constexpr msg_id FIT_M_GLOBAL_CELL_SIGNALS = 0x4D0A013C;      // M 10/316 (names)
 inline constexpr msg_id FIT_E_SILENT_REFUSAL = 0x450A013A;           // E 10/314 (chip, part)
 inline constexpr msg_id FIT_W_GLOBAL_CLOCK_RELAYED = 0x570A013B;     // W 10/315 (clock, why)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)

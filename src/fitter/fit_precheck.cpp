@@ -807,11 +807,19 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
   fit_barrow_a_global_avail = h.GlobalNum;
   int n = dual_io;
   ge_debug_output("dual = %d\n", dual_io);
+  // The cells counted, by the names the design gave them, for the refusal.
+  std::vector<std::string> named;
+  auto count = [&](const fit_cell* c) {
+    ++n;
+    if (std::string name = fit_design_name(c);
+        !name.empty() && std::find(named.begin(), named.end(), "'" + name + "'") == named.end())
+      named.push_back("'" + name + "'");
+  };
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
     const bool input = (c->rdfbits & RDFINP) != 0;
     if (c->unplaced_fanouts > h.BigLABPins) {
-      if (!input) ++n;
+      if (!input) count(c);
       continue;
     }
     int s = (c->sclock_index != 0 && c->sclock_index != -1) ? c->sclock_index : -1;
@@ -820,7 +828,7 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
       if (s == -1) {
         s = (*o)->sclock_index;
       } else if ((*o)->sclock_index != s) {
-        if (!input) ++n;
+        if (!input) count(c);
         break;
       }
     }
@@ -830,6 +838,8 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
   if (extra > 0 && extra > free_cells) n += extra - free_cells;
   if (n > h.GlobalNum) {
     fit_msg(FIT_E_GLOBAL_CELLS, n, static_cast<int>(h.GlobalNum));
+    std::sort(named.begin(), named.end(), fit_name_before);
+    fit_msg(FIT_M_GLOBAL_CELL_SIGNALS, fit_joined_names(named, n - static_cast<int>(named.size())).c_str());
     return FIT_BAD;
   }
   fit_barrow_a_global_avail = h.GlobalNum - n;

@@ -241,6 +241,7 @@ const MwStringEntry kFitStrings[] = {
     {312, "\1MFIT 312\2%d of the inputs %s take %s each, beyond the %d that the dedicated inputs take"},
     {313, "\1MFIT 313\2The design signals that take the most %s: %s"},
     {314, "\1EFIT 314\2The fitter could not fit chip '%s' into %s, and no check named what ran short"},
+    {316, "\1MFIT 316\2%s need a global macrocell each: other LABs read them"},
     {315, "\1WFIT 315\2Global clock '%s' clocks its registers through a logic cell, not as a global clock: %s"},
 };
 

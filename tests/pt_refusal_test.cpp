@@ -140,6 +140,65 @@ BEGIN
 END;
 )";
 
+// A random design whose cells that other LABs read need more of the
+// 48-macrocell Barrow part's global macrocells than it has (beside more
+// logic cells than it has).
+const char* const kGlobalMacrocellsDesign = R"(SUBDESIGN top
+(
+  oe0, oe1, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i12, i13, i14, i15, i16, i17, i18, i19, i20, i21, i22, i23, i24, i25, i26, i27, i28 : INPUT;
+  o0, o1, o2, o3, o4, o5, o6, o7, o8, o9, o10, o11, t0, t1, t2, t3 : OUTPUT;
+  io0, io1, io2 : BIDIR;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12, n13, n14, n15 : NODE;
+  n16, n17, n18, n19 : NODE;
+  s0x[4..0] : NODE;
+  s1x[3..0] : NODE;
+BEGIN
+  n0 = i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6;  % parity of 7 %
+  n1 = i7 $ i8;  % XOR of 2 %
+  n2 = !(i9 # n1);  % NOR of 2 %
+  io0 = TRI(n2, oe1);
+  n3 = n2 # i10;  % OR of 2 %
+  n4 = i11 $ i2;  % XOR of 2 %
+  s0x[] = (GND, n3, i12, i21, n4) + (GND, io0, i16, n0, i13);
+  s1x[] = (GND, s0x[3], i14, io0) + (GND, s0x[4], i15, s0x[0]);
+  io1 = TRI(i16, oe0);
+  n5 = n0 # s1x[0];  % OR of 2 %
+  n6 = s1x[1] & s1x[3] & i17;  % AND of 3 %
+  n7 = !(s1x[0] $ io1 $ s1x[2]);  % XNOR of 3 %
+  n8 = n6 # n2;  % OR of 2 %
+  n9 = n7 $ i21 $ n6;  % XOR of 3 %
+  n10 = (n9, n1, i18, io1) < (n5, n7, s1x[0], n8);
+  n11 = (io1, io0, n2, n8) < (n7, i19, n9, n1);
+  io2 = TRI(n8, oe1);
+  n12 = !(n10 & i14 & n7 & io2);  % NAND of 4 %
+  n13 = !s1x[2];  % NOT of 1 %
+  n14 = !(n11 $ n10);  % XNOR of 2 %
+  n15 = n9;  % OR of 1 %
+  n16 = n11 # n10 # n15;  % OR of 3 %
+  n17 = n12 # n10 # i20;  % OR of 3 %
+  n18 = n5 $ i21 $ s1x[0] $ i22 $ i23 $ i24;  % parity of 6 %
+  n19 = n14 $ i9 $ n15 $ s0x[0] $ n18 $ n2 $ i3 $ n16 $ n12;  % parity of 9 %
+  t0 = TRI(s0x[2], oe1);
+  t1 = TRI(s0x[1], i19 # n17);
+  t2 = TRI(n13, oe1);
+  t3 = TRI(n17, n14 # i25);
+  o0 = n19;
+  o1 = n17;
+  o2 = i1;
+  o3 = n13;
+  o4 = n14;
+  o5 = n13;
+  o6 = i25;
+  o7 = n18;
+  o8 = n19;
+  o9 = n13;
+  o10 = n6;
+  o11 = n17;
+END;
+)";
+
 struct Refusal {
   const char* resource;
   const char* part;
@@ -267,6 +326,22 @@ TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
     EXPECT_NE(o.out.find("Error: The design cannot be partitioned"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("**** Fitter"), std::string::npos) << o.out;
   }
+}
+
+// The refusal for the 48-macrocell Barrow part's global macrocells gives
+// both figures and names the design signals that need them.
+TEST(PtRefusalOfGlobalMacrocells, NamesTheSignalsOtherLabsRead) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), kGlobalMacrocellsDesign);
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BW0948J68;\nEND;\n");
+  const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
+  EXPECT_NE(o.status, 0);
+  EXPECT_NE(o.out.find("Error: The design needs 50 global macrocells (macrocells whose outputs reach other LABs), "
+                       "but the part has 48\nInfo: 'io0', 'io1', 'n10' and 47 more need a global macrocell each: "
+                       "other LABs read them\n"),
+            std::string::npos)
+      << o.out;
+  EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
 }
 
 INSTANTIATE_TEST_SUITE_P(ProductTermParts, PtRefusal, ::testing::ValuesIn(refusals()),

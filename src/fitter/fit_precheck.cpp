@@ -802,6 +802,28 @@ int fit_check_clears() {
   return FIT_BAD;
 }
 
+namespace {
+
+// The design signals behind a refusal for global macrocells, of the n
+// counted (the rest as more).
+void report_global_cell_signals(std::vector<std::string> named, int n) {
+  std::sort(named.begin(), named.end(), fit_name_before);
+  fit_msg(FIT_M_GLOBAL_CELL_SIGNALS, fit_joined_names(named, n - static_cast<int>(named.size())).c_str());
+}
+
+}  // namespace
+
+void fit_report_global_cell_signals(int n) {
+  std::vector<std::string> named;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    if (!(*p)->is_global || (*p)->lab == 1) continue;
+    if (std::string name = fit_design_name(*p);
+        !name.empty() && std::find(named.begin(), named.end(), "'" + name + "'") == named.end())
+      named.push_back("'" + name + "'");
+  }
+  report_global_cell_signals(std::move(named), n);
+}
+
 int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells) {
   const ddf_hdr& h = fit_hdr();
   fit_barrow_a_global_avail = h.GlobalNum;
@@ -838,8 +860,7 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
   if (extra > 0 && extra > free_cells) n += extra - free_cells;
   if (n > h.GlobalNum) {
     fit_msg(FIT_E_GLOBAL_CELLS, n, static_cast<int>(h.GlobalNum));
-    std::sort(named.begin(), named.end(), fit_name_before);
-    fit_msg(FIT_M_GLOBAL_CELL_SIGNALS, fit_joined_names(named, n - static_cast<int>(named.size())).c_str());
+    report_global_cell_signals(named, n);
     return FIT_BAD;
   }
   fit_barrow_a_global_avail = h.GlobalNum - n;

@@ -39,6 +39,8 @@ int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
 int cmp_cancel_attempt = CMP_CANCEL_OFF;
 int cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
 int cmp_netlist_holds_chains = 0;
+int cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
+int cmp_netlist_holds_operators = 0;
 int cmp_held_off_level = 1;
 int cmp_held_off_back = 0;
 int stop_after_simnet = 0;
@@ -383,8 +385,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
   const int settled = keep_or_take_settled_run(again, {sequence, cmp_chain_attempt});
   const bool chains = again == CMP_AGAIN_CHAINS_CUT || again == CMP_AGAIN_CHAINS_BACK;
-  // The running run once more, every setting as it was.
-  const bool same_run = again == CMP_AGAIN_SAME_RUN;
+  // The running run once more, every setting as it was; or with the bits
+  // of sums and comparisons unbuffered, or buffered again after that.
+  const bool operators = again == CMP_AGAIN_OPERATORS_UNBUFFERED;
+  const bool same_run = again == CMP_AGAIN_SAME_RUN || operators;
   // The compile with or without the rewrite of parities that cancel starts
   // as a request's first run does.
   const bool cancel_other = again == CMP_AGAIN_CANCEL_OTHER;
@@ -500,7 +504,8 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run without the held-register rule follows the cascades, whatever
   // its level, and comes before the usual buffers without the step.
   const int running_order = running_held_form ? order(CMP_PARITY_CASCADES, 3) : order(running, running_level);
-  if (shared_restart || same_run                                                     ? false
+  if (shared_restart                                                                   ? false
+      : same_run                                                                       ? operators && cmp_operators_attempt == CMP_OPERATORS_BUFFERED_AGAIN
       : cancel_other                                                                   ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
       : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
@@ -524,6 +529,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     softs_back_level = 1;
   }
   if (cancel_other) ++cmp_cancel_attempt;
+  if (operators) ++cmp_operators_attempt;
   if (without_softs) {
     softs_off = true;
     softs_back_level = again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? running_level : 1;
@@ -556,6 +562,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_cancel_attempt = CMP_CANCEL_OFF;
+      cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
       cmp_later_run = 0;
     }
   } restore;
@@ -678,6 +685,7 @@ void cmp_do_compile(HWND window, int compile_mode, hrw_hnode_id node) {
   stop_after_simnet = 0;
   cmp_compile_again_flattened = 0;
   cmp_netlist_holds_chains = 0;
+  cmp_netlist_holds_operators = 0;
   cmp_write_old_db_at_end = 1;
   reset_cleanup_flags();
   cmp_rpt_file_written = 0;

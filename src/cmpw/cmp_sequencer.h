@@ -98,7 +98,13 @@ extern int stop_after_simnet;
 // compile again without it in the same way.  The partitioner (or its
 // fitter stage) may ask for the running run once more as it is, with
 // every setting it had (CMP_AGAIN_SAME_RUN): its settled run tried with a
-// rebuild of its own, and the run back to it.
+// rebuild of its own, and the run back to it.  Where the settled run is
+// refused for its logic cells, product terms or expanders, or fits near
+// its part's size, and a text design's netlist holds sums or comparisons,
+// the partitioner may ask for the settled run once more with the bits of
+// those operators unbuffered (CMP_AGAIN_OPERATORS_UNBUFFERED, with
+// cmp_operators_attempt); where that run does no better, the same answer
+// runs the settled run once more as it ran, and that result stands.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -124,7 +130,8 @@ enum cmp_again : int {
   CMP_AGAIN_CANCEL_OTHER = 22,
   CMP_AGAIN_WEIGHED_PAIRS = 23,
   CMP_AGAIN_SHARED_LOGIC = 24,
-  CMP_AGAIN_SAME_RUN = 25
+  CMP_AGAIN_SAME_RUN = 25,
+  CMP_AGAIN_OPERATORS_UNBUFFERED = 26
 };
 // The buffer level of the run without the held-register rule
 // (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,
@@ -157,6 +164,18 @@ enum cmp_cancel_attempt : int {
   CMP_CANCEL_OFF_AGAIN = 2
 };
 extern int cmp_cancel_attempt;
+// Whether the netlists of text designs leave the bits of their sums and
+// comparisons without buffers in this run: not in the runs of the usual
+// compile; in the settled run tried once more without them; and not in
+// the run back to the settled run after that did no better.  The trial
+// and the run back repeat the settled run with every other setting as it
+// was (cmp_netlist_holds_operators says whether a netlist has such bits).
+enum cmp_operators_attempt : int {
+  CMP_OPERATORS_BUFFERED = 0,
+  CMP_OPERATORS_UNBUFFERED = 1,
+  CMP_OPERATORS_BUFFERED_AGAIN = 2
+};
+extern int cmp_operators_attempt;
 // Where a whole compile weighed against the one before it did no better,
 // the compile goes back to the one before, whose runs would come out as
 // they did: only the run that compile ended on runs again, with that
@@ -174,6 +193,9 @@ extern int cmp_settled_run_again;
 // carry or compare chain that the cuts of cmp_chain_attempt change: only
 // then does the partitioner weigh the two forms.
 extern int cmp_netlist_holds_chains;
+// Set by the database builder in a run whose netlists include one with
+// bits of sums or comparisons whose buffers cmp_operators_attempt changes.
+extern int cmp_netlist_holds_operators;
 // Registers a call made once a compile request has ended: every run of it
 // done and its services released (a module below the compiler leaves its
 // files as a later compile must find them).  Each call is kept once.

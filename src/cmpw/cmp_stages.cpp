@@ -38,6 +38,10 @@ constexpr int kAgainSharedLogic = 25;
 // run once more as it is: the partitioner's rebuild weighs a form of its
 // own in it.
 constexpr int kAgainSameRun = 22;
+// The partitioner's answer (or its fitter stage's) that runs the settled
+// run once more with the bits of sums and comparisons unbuffered, or once
+// more as it ran after that did no better.
+constexpr int kAgainOperators = 26;
 
 const cmp_service_table& svc() { return cmp_services(); }
 
@@ -331,7 +335,7 @@ int stage_partitioner(int proceed) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
     if ((done >= 2 && done <= 21) || done == kAgainCancelOther || done == kWeighedPairsAnswer ||
-        done == kAgainSharedLogic || done == kAgainSameRun) {
+        done == kAgainSharedLogic || done == kAgainSameRun || done == kAgainOperators) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -370,6 +374,7 @@ int stage_partitioner(int proceed) {
                                     : done == kWeighedPairsAnswer ? CMP_AGAIN_WEIGHED_PAIRS
                                     : done == kAgainSharedLogic   ? CMP_AGAIN_SHARED_LOGIC
                                     : done == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
+                                    : done == kAgainOperators     ? CMP_AGAIN_OPERATORS_UNBUFFERED
                                                                   : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
@@ -426,6 +431,7 @@ int fitter_refused_weighed_compile(int answer) {
   cmp_call_mpp_end = 0;
   cmp_compile_again_flattened = answer == kAgainCancelOther ? CMP_AGAIN_CANCEL_OTHER
                                 : answer == kAgainSameRun   ? CMP_AGAIN_SAME_RUN
+                                : answer == kAgainOperators ? CMP_AGAIN_OPERATORS_UNBUFFERED
                                                             : CMP_AGAIN_SHARED_LOGIC;
   cmp_stop_timer(0);
   return CMP_RESULT_STOP;
@@ -439,7 +445,8 @@ int stage_fitter(int proceed) {
     int chips = 0;
     do {
       fit = under(cmp_call_fit_end, [] { return svc().mpp_fit(); });
-      if (fit == kAgainCancelOther || fit == kAgainSharedLogic || fit == kAgainSameRun)
+      if (fit == kAgainCancelOther || fit == kAgainSharedLogic || fit == kAgainSameRun ||
+          fit == kAgainOperators)
         return fitter_refused_weighed_compile(fit);
       if (fit == 4) result = CMP_RESULT_BACK;
       if (++chips > kMostChipFits) cmp_unexpected_case("cmpcompl", __LINE__);

@@ -87,6 +87,16 @@ int dbb_cuts_carries_at_every_bit();
 // The extractor wrote a netlist holding a carry or compare chain that
 // cutting at every bit changes: the compile may weigh the two forms.
 void dbb_note_netlist_chains();
+// 1 when the netlist of the design being extracted leaves the bits of its
+// sums and differences (each bit's generate, propagate and sum) and of its
+// comparisons (each bit's "keeps the result") without buffers, so that
+// synthesis may fold them into their readers: in the compile's run that
+// weighs that form (cmp_operators_attempt).  The carry and compare chains
+// stay buffered as the run cuts them.
+int dbb_leaves_operator_bits_unbuffered();
+// The extractor wrote a netlist holding such bits: the compile may weigh
+// the netlist without their buffers.
+void dbb_note_netlist_operators();
 // Declares a parameter the design being extracted expects and binds its
 // value in the hierarchy; the hierarchy's result, 0 on failure.
 int dbb_add_expected_parameter(const char* name, const char* default_value);

@@ -22,3 +22,14 @@ void dbb_note_netlist_chains() {
   cmp_netlist_holds_chains = 1;
   dbb_note_chains_of_netlist_being_written();
 }
+
+// The bits of sums and comparisons without their buffers: the run that
+// weighs that form against the settled run (the partitioner's answer 26).
+int dbb_leaves_operator_bits_unbuffered() {
+  return cmp_operators_attempt == CMP_OPERATORS_UNBUFFERED ? 1 : 0;
+}
+
+void dbb_note_netlist_operators() {
+  cmp_netlist_holds_operators = 1;
+  dbb_note_operators_of_netlist_being_written();
+}

@@ -85,6 +85,11 @@ struct ChainForms {
   std::set<std::string> written;
   std::set<std::string> holding;
   std::set<std::string> cut;
+  // Netlists holding bits of sums or comparisons whose buffers the run
+  // without them leaves out, and those written without them (which are
+  // put back as built at the end, as the cut ones are).
+  std::set<std::string> holding_operators;
+  std::set<std::string> unbuffered;
   std::map<std::string, SavedNetlist> as_built;  // written over by the run with the chains cut
   std::string writing;  // the netlist the text design compiler is writing
 };
@@ -98,7 +103,8 @@ ChainForms& chain_forms() {
 // are in: its bytes and time, once a compile.
 void keep_netlist_as_built(const std::string& path) {
   ChainForms& forms = chain_forms();
-  if (forms.cut.count(path) != 0 || forms.as_built.count(path) != 0) return;
+  if (forms.cut.count(path) != 0 || forms.unbuffered.count(path) != 0 || forms.as_built.count(path) != 0)
+    return;
   struct stat st {};
   if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   std::ifstream in(path, std::ios::binary);
@@ -116,13 +122,14 @@ void keep_netlist_as_built(const std::string& path) {
 void put_back_netlists_as_built() {
   ChainForms& forms = chain_forms();
   for (const auto& [path, saved] : forms.as_built) {
-    if (forms.cut.count(path) == 0) continue;
+    if (forms.cut.count(path) == 0 && forms.unbuffered.count(path) == 0) continue;
     const bool ok = ge_write_file_whole(path, "wb", [&saved](std::FILE* f) {
                       return std::fwrite(saved.bytes.data(), 1, saved.bytes.size(), f) == saved.bytes.size();
                     }) == 0;
     const timespec times[2] = {saved.time, saved.time};
     if (!ok || utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::remove(path.c_str());
     forms.cut.erase(path);
+    forms.unbuffered.erase(path);
   }
   forms.as_built.clear();
 }
@@ -307,11 +314,12 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     const dbb_extract_request request{source.c_str(), cnf_path.c_str(), action, top, hid};
     ChainForms& forms = chain_forms();
     if (type == DBB_SRC_TDF) {
-      if (cmp_chain_attempt == CMP_CHAINS_CUT) {
+      if (cmp_chain_attempt == CMP_CHAINS_CUT || cmp_operators_attempt == CMP_OPERATORS_UNBUFFERED) {
         keep_netlist_as_built(cnf_path);
         cmp_at_compile_end(put_back_netlists_as_built);
       }
       forms.holding.erase(cnf_path);
+      forms.holding_operators.erase(cnf_path);
       forms.writing = cnf_path;
     }
     const bool ran = run_extractor(type, request);
@@ -322,6 +330,10 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
         forms.cut.insert(cnf_path);
       else
         forms.cut.erase(cnf_path);
+      if (cmp_operators_attempt == CMP_OPERATORS_UNBUFFERED)
+        forms.unbuffered.insert(cnf_path);
+      else
+        forms.unbuffered.erase(cnf_path);
     }
     cmp_log_cnf_file_time(dbb_get_file_time(cnf_path.c_str()));
     if (table_action) hrw_end_extract(hid);
@@ -346,6 +358,11 @@ void dbb_note_chains_of_netlist_being_written() {
   if (!forms.writing.empty()) forms.holding.insert(forms.writing);
 }
 
+void dbb_note_operators_of_netlist_being_written() {
+  ChainForms& forms = chain_forms();
+  if (!forms.writing.empty()) forms.holding_operators.insert(forms.writing);
+}
+
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action) {
   const std::int64_t cnf_time = cmp_log_cnf_file_time(dbb_netlist_file_time(cnf_path));
@@ -361,8 +378,9 @@ int dbb_need_to_compile(const std::string& source, int cnf_known, const std::str
     return 1;
   }
   // A text design's netlist written for the other form of carry and
-  // compare chains than the run's is written again (a read-only one
-  // computes the same and is kept).
+  // compare chains than the run's, or of the bit buffers of its sums and
+  // comparisons, is written again (a read-only one computes the same and
+  // is kept).
   if (type == DBB_SRC_TDF) {
     const ChainForms& forms = chain_forms();
     const bool cut = forms.cut.count(cnf_path) != 0;
@@ -370,7 +388,14 @@ int dbb_need_to_compile(const std::string& source, int cnf_known, const std::str
       dbb_trace("CNF written for other carry chains");
       return 1;
     }
-    if (forms.holding.count(cnf_path) != 0 || forms.written.count(cnf_path) == 0) cmp_netlist_holds_chains = 1;
+    const bool unbuffered = forms.unbuffered.count(cnf_path) != 0;
+    if (unbuffered != (cmp_operators_attempt == CMP_OPERATORS_UNBUFFERED) && !read_only()) {
+      dbb_trace("CNF written for other operator bit buffers");
+      return 1;
+    }
+    const bool unknown = forms.written.count(cnf_path) == 0;
+    if (forms.holding.count(cnf_path) != 0 || unknown) cmp_netlist_holds_chains = 1;
+    if (forms.holding_operators.count(cnf_path) != 0 || unknown) cmp_netlist_holds_operators = 1;
   }
   const int extract = extract_by_type(source, cnf_time, hid, type, action);
   if (extract && read_only()) dbb_fatal(kDbbReadOnlyOld, cnf_path.c_str());

@@ -88,6 +88,8 @@ int dbb_compatible_cnf(const std::string& path);
 // Notes that the text design's netlist being written holds a carry or
 // compare chain whose cuts the compile's weighing changes.
 void dbb_note_chains_of_netlist_being_written();
+// The same for the bit buffers of sums and comparisons.
+void dbb_note_operators_of_netlist_being_written();
 // Closes the netlist file kept open: before an extractor writes it anew,
 // and at the end of a build.
 void dbb_forget_checked_cnf();

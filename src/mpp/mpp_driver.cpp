@@ -981,6 +981,9 @@ constexpr int kAgainSharedLogic = 25;
 constexpr int kAgainCancelOther = 23;
 // The answer that runs the settled run once more, as it ran (22).
 constexpr int kAgainSettledRun = 22;
+// The answer that runs the settled run once more with the bits of sums and
+// comparisons unbuffered, or after that once more as it ran (26).
+constexpr int kAgainOperators = 26;
 
 // On Basalt the rebuild of parities may read the parity cells output pins
 // read in place of the signals they cover.  Its count of the cells saved
@@ -1001,6 +1004,30 @@ struct kept_cells_trial {
 };
 kept_cells_trial kept_trial;
 
+// Where a text design's netlist holds sums or comparisons, the settled run
+// goes once more with the bits of those operators unbuffered (the trial,
+// cmp_operators_attempt), which lets synthesis fold them into their
+// readers: a design refused at 46 macrocells of 32 may fit, another take
+// more cells, so the trial stands only where it fits, on trial in the
+// fitter too, and where the settled run fit, in fewer logic cells;
+// otherwise the settled run goes once more as it ran (back) and stands,
+// its refusal or fit as the compile settled it.  Both repeat the settled
+// run from what it started with.  Tried only where what the settled run
+// lacks is what the form changes: logic cells, product terms or
+// expanders, or where it fits in three quarters of its part or more.
+struct operators_trial {
+  enum stage_t { none, trial, back, taken, done } stage = none;
+  bool restart = false;  // the next run repeats the settled run
+  bool repeats = false;  // this run is the trial or the run back
+  bool fits = false;     // the settled run was placed
+  int cells = 0;         // and its weighed logic cells
+  run_weighing start;
+};
+operators_trial ops_trial;
+// A design that fits is tried without the operators' bit buffers only
+// where it fills this share of its part's macrocells, in quarters.
+constexpr int kOperatorsNearQuarters = 3;
+
 // The running run's start, and the starts of the last runs of the usual
 // compile (without the rewrite of parities that cancel) and of the compile
 // before deep logic was kept as buffers, kept as each starts the other.
@@ -1010,11 +1037,15 @@ run_weighing before_shared_logic_start;
 
 void start_weighing_of_run() {
   if (!cmp_later_run) kept_trial = {};
+  if (!cmp_later_run) ops_trial = {};
   kept_trial.repeats = kept_trial.restart;
   kept_trial.restart = false;
+  ops_trial.repeats = ops_trial.restart;
+  ops_trial.restart = false;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) weighing = usual_compile_start;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) weighing = before_shared_logic_start;
   if (kept_trial.repeats) weighing = kept_trial.start;
+  if (ops_trial.repeats) weighing = ops_trial.start;
   mpp_parity_reads_kept = kept_trial.repeats && kept_trial.stage == kept_cells_trial::trial;
   run_start = weighing;
 }
@@ -1063,6 +1094,46 @@ int kept_trial_placed(bool fits) {
 // Whether this run is the trial, placed in fewer cells than the settled
 // run: it stands where the fitter takes it.
 bool kept_trial_stands() { return kept_trial.repeats && kept_trial.stage == kept_cells_trial::taken; }
+
+// The settled run once more: the trial without the operators' bit buffers
+// or the run back (as it ran).
+int repeat_for_operators(operators_trial::stage_t stage) {
+  ops_trial.stage = stage;
+  ops_trial.restart = true;
+  return kAgainOperators;
+}
+
+bool operators_trial_runs() { return ops_trial.repeats && ops_trial.stage == operators_trial::trial; }
+
+// In the trial, before any weighing of this run: the run back where the
+// partition's first checks or an error refuse it, or where the settled
+// run fit and this one takes no fewer logic cells (0: it goes on to be
+// placed).
+int operators_trial_checked() {
+  if (!operators_trial_runs()) return 0;
+  if (!mpp_error_set && !first_checks_fail_held() &&
+      (!ops_trial.fits || weighed_form_cells() < ops_trial.cells))
+    return 0;
+  mpp_error_set = 0;
+  return repeat_for_operators(operators_trial::back);
+}
+
+// In the trial, once placed (fits) or refused: the run back where it is
+// refused or where the settled run fit in no more logic cells; else it
+// stands, the fitter's refusal going back.
+int operators_trial_placed(bool fits) {
+  if (!operators_trial_runs()) return 0;
+  if (!fits || mpp_error_set || (ops_trial.fits && weighed_form_cells() >= ops_trial.cells)) {
+    mpp_error_set = 0;
+    return repeat_for_operators(operators_trial::back);
+  }
+  ops_trial.stage = operators_trial::taken;
+  return 0;
+}
+
+// Whether this run is the trial without the operators' bit buffers, placed
+// where the settled run was not, or in fewer cells.
+bool operators_trial_stands() { return ops_trial.repeats && ops_trial.stage == operators_trial::taken; }
 
 void start_shared_logic_of_compile() {
   if (!cmp_later_run) shared_logic = {};
@@ -1182,6 +1253,38 @@ int cancel_settled(bool fits) {
   return better ? 0 : kAgainCancelOther;
 }
 
+// Whether the partition's first checks refuse the design for what the bits
+// of its operators change, its expanders or the product terms its cells
+// share, and for nothing the bits leave as they are (the form of an
+// equation, a group of cells larger than the part, LAB inputs).  What the
+// checks say is held, not shown.
+bool first_checks_refuse_terms() {
+  mpp_hold_messages(true);
+  const bool others = mpp_cliques_fit_a_part() && mpp_partition_check_eqs() && mpp_partition_check_pia();
+  const bool terms = mpp_partition_check_exp() && mpp_partition_check_pterm_share();
+  mpp_hold_messages(false);
+  mpp_error_set = 0;
+  return others && !terms;
+}
+
+// The compile's outcome is settled, placed (fits) or refused (by the
+// partition's first checks where `checked`): the trial without the bit
+// buffers of sums and comparisons where a text design's netlist holds
+// them and the design is refused for what they change, or fits near its
+// part's size (26); 0 where the outcome stands.
+int operators_trial_start(bool fits, bool checked) {
+  if (ops_trial.stage != operators_trial::none || !cmp_netlist_holds_operators ||
+      cmp_operators_attempt != CMP_OPERATORS_BUFFERED || !mpp_one_fixed_chip() || !part_of_product_terms())
+    return 0;
+  const int cells = weighed_form_cells();
+  if (fits && cells * 4 < mpp_chip_of(1)->cap.mcells * kOperatorsNearQuarters) return 0;
+  if (!fits && (pins_over_part() || (checked && !first_checks_refuse_terms()))) return 0;
+  ops_trial.fits = fits;
+  ops_trial.cells = cells;
+  ops_trial.start = run_start;
+  return repeat_for_operators(operators_trial::trial);
+}
+
 // The compile's outcome is settled, the design placed (fits) or its
 // refusal about to stand: the weighings of whole compiles in turn, the
 // SOFT-expander step's, the rewrite of parities that cancel, deep logic
@@ -1197,6 +1300,11 @@ int settled_next(bool fits, bool checked = false) {
   if (const int again = fits ? softs_fit_back() : softs_refusal_back(); again != 0) return again;
   if (const int again = cancel_settled(fits); again != 0) return again;
   if (const int again = shared_logic_end(fits, checked); again != 0) return again;
+  // The run back from the trial without the operators' bit buffers ends
+  // as the settled run did; the trial that stands is not tried further.
+  if (ops_trial.repeats && ops_trial.stage == operators_trial::back) ops_trial.stage = operators_trial::done;
+  if (const int again = operators_trial_start(fits, checked); again != 0) return again;
+  if (operators_trial_stands()) return 0;
   return fits ? kept_trial_start() : 0;
 }
 
@@ -1209,6 +1317,7 @@ int settled_next(bool fits, bool checked = false) {
 // buffers may be the one with the rewrite, fitted on trial in its turn.
 int fitter_refusal_back() {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  if (operators_trial_stands()) return kAgainOperators;
   if (kept_trial_stands()) return kAgainSettledRun;
   if (shared_logic.with && !shared_logic.back && shared_logic.fits) return kAgainSharedLogic;
   if (cmp_cancel_attempt == CMP_CANCEL_ON && cancel.fits) return kAgainCancelOther;
@@ -1246,6 +1355,7 @@ int fit_on_trial(int chip, std::int32_t point, const char* path) {
   if (trial.words[0] == 1) return 0;
   if (back == kAgainSharedLogic) shared_logic.back = true;
   if (back == kAgainSettledRun) return repeat_settled_run(kept_cells_trial::back);
+  if (back == kAgainOperators) return repeat_for_operators(operators_trial::back);
   return back;
 }
 
@@ -1304,6 +1414,7 @@ int mpp() {
   // say why: the fitter, handed chips that cannot hold it, would only add
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
+  if (const int back = operators_trial_checked(); back != 0) return back;
   if (!mpp_error_set && mpp_flattened_design_refused()) {
     softs_refused(false);
     return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
@@ -1334,6 +1445,10 @@ int mpp() {
         mpp_forget_declined_reason();
         return back;
       }
+      if (const int back = operators_trial_placed(fits); back != 0) {
+        mpp_forget_declined_reason();
+        return back;
+      }
       if (const int again = fits ? 0 : softs_refused(over); again != 0) {
         mpp_forget_declined_reason();
         return again;
@@ -1342,14 +1457,14 @@ int mpp() {
         mpp_forget_declined_reason();
         return without_softs_refused();
       }
-      if (weighs_cascades_against_flattened()) {
+      if (weighs_cascades_against_flattened() && !operators_trial_stands()) {
         if (const int back = cascades_against_flattened(fits); back != 0) {
           mpp_forget_declined_reason();
           return back;
         }
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
-      if (kept_trial_stands()) {
+      if (kept_trial_stands() || operators_trial_stands()) {
         // The trial of the settled run, placed in fewer cells: it stands,
         // as every weighing of that run said it does.
       } else if (weighs_a_form()) {
@@ -1366,13 +1481,13 @@ int mpp() {
         // (nothing reported).
         return weighed;
       }
-      if (fits && weighs_flattened_synthesis()) {
+      if (fits && weighs_flattened_synthesis() && !operators_trial_stands()) {
         // The first synthesis fits: the flattened one is tried too, and
         // the one of fewer cells is compiled (nothing reported).
         weighed_synthesis_cells = mpp_macrocell_count;
         return 4;
       }
-      if (fits && !kept_trial_stands()) {
+      if (fits && !kept_trial_stands() && !operators_trial_stands()) {
         if (const int again = weigh_cascades_against_flattened(); again != 0) return again;
         // The design's form for this part is settled: where its chains may
         // take fewer cells cut (or cut, they did no better), it is

@@ -60,6 +60,8 @@ extern int mdl_supress_clk;                // messages and yields suppressed
 extern int mdl_use_lpm;                    // arithmetic and comparisons from library modules
 extern int mdl_cut_carries_every_bit;      // carry and compare chains buffered at every bit
 extern int mdl_wrote_carry_chain;          // a carry or compare chain was written, whose cuts follow the run
+extern int mdl_operator_bits_unbuffered;   // the bits of sums and comparisons written without buffers
+extern int mdl_wrote_operator_bits;        // a sum or comparison was written whose bit buffers follow the run
 extern int mdl_number_of_errors_reported;  // E and F messages of this compile
 // Internal errors (violated invariants) of this compile: a compile that met
 // one never counts as done and writes nothing after it.

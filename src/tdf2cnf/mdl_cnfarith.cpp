@@ -39,6 +39,19 @@ void note_chain(int terms) {
   if (terms >= 2 && terms < kChainTerms) mdl_wrote_carry_chain = 1;
 }
 
+// The buffers of each bit of a sum (its generate, propagate and sum) and
+// of a comparison (whether the bit keeps the result so far): written
+// unless the compile's run leaves them out (mdl_operator_bits_unbuffered),
+// where synthesis may fold the bits into their readers (a sum bit into
+// the register it feeds, a propagate into the carry above) instead of
+// giving each a cell of its own.  The carry and compare chains stay
+// buffered as chain_terms() cuts them, so no chain grows without bound.
+// Neither form is the smaller for every design: the compile weighs them.
+bool bit_buffers() {
+  mdl_wrote_operator_bits = 1;
+  return mdl_operator_bits_unbuffered == 0;
+}
+
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
 bool is_fixed(int id) { return id == DB_VCC_ID || id == DB_GND_ID; }
 
@@ -123,17 +136,18 @@ mdl_id_list* mdl_do_cnf_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_list*
   mdl_cnf_start_naming(node);
   int carry = type == PLUS_OP ? DB_GND_ID : DB_VCC_ID;
   const bool use = !operands_simple(left, right);
+  const bool bits = use && bit_buffers();
   int terms = 1;
   mdl_id_list* result = mdl_alloc_id_list(n);
   for (int i = 0; i < n; ++i) {
     mdl_yield_step();
     const int x = left == nullptr ? DB_GND_ID : left->id[i].cnf_id;
     const int y = type == PLUS_OP ? right->id[i].cnf_id : -right->id[i].cnf_id;
-    const int g = buffered(and2(x, y, at), use, at);
-    const int p = buffered(or2(x, y, at), use, at);
+    const int g = buffered(and2(x, y, at), bits, at);
+    const int p = buffered(or2(x, y, at), bits, at);
     const int half = mdl_write_cnf_logic(DBRT_NOR2, g, -p, at);
-    result->id[i].cnf_id = buffered(mdl_write_cnf_logic(DBRT_XOR, half, carry, at), use, at);
-    result->id[i].id_flags.buffered = use ? 1 : 0;
+    result->id[i].cnf_id = buffered(mdl_write_cnf_logic(DBRT_XOR, half, carry, at), bits, at);
+    result->id[i].id_flags.buffered = bits ? 1 : 0;
     if (i == n - 1) break;
     carry = and2(carry, p, at);
     if (is_fixed(carry)) terms = 1;
@@ -164,6 +178,7 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
   int r = type == GE_OP || type == LE_OP ? DB_VCC_ID : DB_GND_ID;
   int terms = 1;
   const bool greater = type == GT_OP || type == GE_OP;
+  const bool bits = bit_buffers();
   for (int i = 0; i < left->count; ++i) {
     mdl_yield_step();
     const int a = left->id[i].cnf_id;
@@ -172,7 +187,7 @@ mdl_id_list* mdl_do_cnf_arith_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_
     const int x = greater ? a : -a;
     const int y = greater ? -b : b;
     const int decides = and2(x, y, at);
-    const int keeps = mdl_write_cnf_buffered_logic(DBRT_OR2, x, y, at);
+    const int keeps = bits ? mdl_write_cnf_buffered_logic(DBRT_OR2, x, y, at) : or2(x, y, at);
     r = and2(r, keeps, at);
     if (is_fixed(r)) terms = 1;
     if (mdl_reduce_cnf_logic_id(DBRT_OR2, r, decides) == 0) ++terms;

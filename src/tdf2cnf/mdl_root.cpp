@@ -31,6 +31,8 @@ int mdl_supress_clk = 0;
 int mdl_use_lpm = 0;
 int mdl_cut_carries_every_bit = 0;
 int mdl_wrote_carry_chain = 0;
+int mdl_operator_bits_unbuffered = 0;
+int mdl_wrote_operator_bits = 0;
 int mdl_number_of_errors_reported = 0;
 int mdl_number_of_internal_errors = 0;
 std::uint8_t mdl_clock_count = 0;
@@ -142,6 +144,8 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
   mdl_use_lpm = dbb_is_ohdl_use_lpm_on() ? 1 : 0;
   mdl_cut_carries_every_bit = dbb_cuts_carries_at_every_bit() ? 1 : 0;
   mdl_wrote_carry_chain = 0;
+  mdl_operator_bits_unbuffered = dbb_leaves_operator_bits_unbuffered() ? 1 : 0;
+  mdl_wrote_operator_bits = 0;
   mdl_phase_switches on;
   if (!set_action(action, on)) {
     mdl_supress_clk = 0;
@@ -159,6 +163,9 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
   // forms; the builder notes which netlists hold one, so that one written
   // for the other form is written again.
   if (completed && mdl_wrote_carry_chain) dbb_note_netlist_chains();
+  // Likewise for the bit buffers of sums and comparisons, which the compile
+  // may leave out in a run of its own (dbb_leaves_operator_bits_unbuffered).
+  if (completed && mdl_wrote_operator_bits) dbb_note_netlist_operators();
   if (completed && (on.symbol_output || on.include_file_output)) {
     completed = under_catch_point([&] { run_second_pass(source_path, on); });
   }

@@ -39,6 +39,10 @@ int dbb_cuts_carries_at_every_bit() { return mdl_test::hierarchy.cut_chains ? 1 
 
 void dbb_note_netlist_chains() { mdl_test::hierarchy.holds_chains = true; }
 
+int dbb_leaves_operator_bits_unbuffered() { return mdl_test::hierarchy.unbuffered_bits ? 1 : 0; }
+
+void dbb_note_netlist_operators() { mdl_test::hierarchy.holds_operator_bits = true; }
+
 namespace mdl_test {
 
 namespace {

@@ -43,10 +43,14 @@ struct Message {
 // level gives, the parameters the design registered (with their defaults,
 // "<none>" for none), the ports its parent leaves unconnected, and whether
 // the run cuts carry and compare chains at every bit (cut_chains), and
-// whether the extractor noted a netlist of such chains (holds_chains).
-// The test support defines dbb_get_parameter_value,
-// dbb_add_expected_parameter, dbb_is_this_port_used,
-// dbb_cuts_carries_at_every_bit and dbb_note_netlist_chains over it.
+// whether the extractor noted a netlist of such chains (holds_chains);
+// whether the run leaves the bits of sums and comparisons unbuffered
+// (unbuffered_bits), and whether the extractor noted a netlist holding
+// such bits (holds_operator_bits).  The test support defines
+// dbb_get_parameter_value, dbb_add_expected_parameter,
+// dbb_is_this_port_used, dbb_cuts_carries_at_every_bit,
+// dbb_note_netlist_chains, dbb_leaves_operator_bits_unbuffered and
+// dbb_note_netlist_operators over it.
 struct NoCase {
   bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
 };
@@ -56,12 +60,16 @@ struct Hierarchy {
   std::set<std::string, NoCase> unused_ports;
   bool cut_chains = false;
   bool holds_chains = false;
+  bool unbuffered_bits = false;
+  bool holds_operator_bits = false;
   void clear() {
     values.clear();
     expected.clear();
     unused_ports.clear();
     cut_chains = false;
     holds_chains = false;
+    unbuffered_bits = false;
+    holds_operator_bits = false;
   }
 };
 extern Hierarchy hierarchy;

@@ -279,6 +279,65 @@ TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBitInTheCutRun) {
   }
 }
 
+// In the compile's run that weighs them so, the bits of sums, differences
+// and comparisons are written without their buffers (each bit's generate,
+// propagate and sum, a comparison bit's "keeps"), so that synthesis may
+// fold them into their readers; the carry and compare chains keep theirs.
+// Either way the extractor notes a netlist holding such bits (the builder
+// writes a netlist of the other form again), and the results match
+// integer arithmetic.  A sum of stored operands and a constant has no
+// buffers in either form, and none are noted.
+TEST_F(NetlistMeaning, OperatorBitsAreUnbufferedInTheirRunAndChainsStayCut) {
+  struct Case {
+    const char* what;
+    const char* equation;
+    int width;        // of the result y[]
+    bool bits;        // bits whose buffers the form changes
+    int fewer_softs;  // buffers read that the form leaves out
+    long (*expected)(int a, int b);
+  };
+  const Case cases[] = {
+      {"sum", "y[] = a[] + b[];", 8, true, 24, [](int a, int b) -> long { return (a + b) & 255; }},
+      {"difference", "y[] = a[] - b[];", 8, true, 24, [](int a, int b) -> long { return (a - b) & 255; }},
+      // A strict comparison's first bit decides alone: its "keeps" is read
+      // by no chain.
+      {"less", "y[] = a[] < b[];", 1, true, 7, [](int a, int b) -> long { return a < b; }},
+      {"at least", "y[] = a[] >= b[];", 1, true, 8, [](int a, int b) -> long { return a >= b; }},
+      {"no operator", "y[] = a[] $ b[];", 8, false, 0, [](int a, int b) -> long { return a ^ b; }},
+  };
+  for (const Case& c : cases) {
+    int softs[2] = {0, 0};
+    for (const int unbuffered : {0, 1}) {
+      SCOPED_TRACE(std::string(c.what) + (unbuffered ? ", unbuffered" : ", buffered"));
+      mdl_test::hierarchy.clear();
+      mdl_test::hierarchy.unbuffered_bits = unbuffered != 0;
+      const Design netlist =
+          compile(std::string("SUBDESIGN t (a[7..0], b[7..0] : INPUT; y[") + std::to_string(c.width - 1) +
+                  "..0] : OUTPUT)\nBEGIN\n  " + c.equation + "\nEND;\n");
+      EXPECT_EQ(mdl_test::hierarchy.holds_operator_bits, c.bits);
+      // The buffers some node reads (an adder writes each bit's buffers
+      // either way and reads them only where it keeps them).
+      std::set<std::int32_t> read;
+      for (const auto& [id, node] : netlist.nodes())
+        for (const std::int32_t s : node.sources) read.insert(std::abs(s));
+      for (const auto& [id, node] : netlist.nodes())
+        softs[unbuffered] += node.type == DBRT_SOFT && read.count(id) != 0 ? 1 : 0;
+      Simulator sim(netlist);
+      for (int a = 0; a < 256; a += 7) {
+        for (int b = 0; b < 256; b += 5) {
+          set_bus(sim, "a", 8, static_cast<unsigned>(a));
+          set_bus(sim, "b", 8, static_cast<unsigned>(b));
+          EXPECT_EQ(get_bus(sim, "y", c.width), c.expected(a, b)) << a << ", " << b;
+        }
+      }
+    }
+    EXPECT_EQ(softs[0] - softs[1], c.fewer_softs) << c.what;
+    // The chains keep their cuts: a carry or compare chain of 8 bits stays
+    // buffered between its ends.
+    if (c.bits) EXPECT_GT(softs[1], 0) << c.what;
+  }
+}
+
 // A NOT over the instance side of a dot inverts the ports it names, as a
 // value and as a target, at that occurrence only.
 TEST_F(NetlistMeaning, NotOverAnInstanceInvertsItsPorts) {

@@ -1007,10 +1007,11 @@ kept_cells_trial kept_trial;
 // Where a text design's netlist holds sums or comparisons, the settled run
 // goes once more with the bits of those operators unbuffered (the trial,
 // cmp_operators_attempt), which lets synthesis fold them into their
-// readers: a design refused at 46 macrocells of 32 may fit, another take
-// more cells, so the trial stands only where it fits, on trial in the
-// fitter too, and where the settled run fit, in fewer logic cells;
-// otherwise the settled run goes once more as it ran (back) and stands,
+// readers: a Barrow design settled on 50 logic cells of 48 fits in 47 so
+// (24900054 on BW0948J68), a Ridge one takes 41 where it took 40
+// (24900029 on RG1164J68).  So the trial stands only where it fits, on
+// trial in the fitter too, and where the settled run fit, in fewer logic
+// cells; otherwise the settled run goes once more as it ran (back) and stands,
 // its refusal or fit as the compile settled it.  Both repeat the settled
 // run from what it started with.  Tried only where what the settled run
 // lacks is what the form changes: logic cells, product terms or

@@ -1980,30 +1980,26 @@ const Case kCases[] = {
     {"column lines the enables of a full part leave", "oe_lines64", nullptr, {}, {kBS1064J44}},
     // The same design with two buried registers more, which fill the part
     // again: the rows need all 32 lines however they are filled, and the
-    // enable drivers leave 31.
+    // enable drivers leave 31 (the refusal it had).  With the bits of its
+    // sums and comparisons unbuffered, in a trial of the settled run, it
+    // takes 55 logic cells and compiles.
     {"column lines the enables of a full part leave, the part filled again",
      "oe_lines_rows64",
      nullptr,
      {},
      {kBS1064J44},
-     "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row "
-     "pins a "
-     "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells "
-     "driving "
-     "the output enables of 'od0', 'od1', 't0' and 1 more"},
+     "",
+     55},
     // The same design filled again with registers and inputs read in
-    // both rows: the search proves the same figure only after some 41
-    // million steps.
+    // both rows: the search proved the same figure only after some 41
+    // million steps.  With its operators' bits unbuffered, 55 logic cells.
     {"column lines the enables of a full part leave, the part filled with inputs",
      "oe_lines_inputs64",
      nullptr,
      {},
      {kBS1064J44},
-     "Error: The design needs at least 32 column lines however its cells are placed, with pins beyond 6 row "
-     "pins a "
-     "row, but the part has 31 it can use: 1 of its 32 have no pin and at each position one of the 4 cells "
-     "driving "
-     "the output enables of 'od0', 'od1', 't0' and 1 more"},
+     "",
+     55},
     // The same design filled again with registers read in the other
     // row: the row and column partition left row A short of pins, and
     // only moves that raise the shortfall for a while reach a placement
@@ -2016,17 +2012,15 @@ const Case kCases[] = {
     // The same design filled again with inputs, the enable pin of the
     // relay among them: every filling within the part's lines keeps the
     // relay's reader in its row, and then the 4 enable cells leave a line
-    // empty.
+    // empty (33 lines of 32).  With its operators' bits unbuffered, 55
+    // logic cells.
     {"column lines the enables of a full part leave, the relay read in its own row",
      "oe_lines_quiet64",
      nullptr,
      {},
      {kBS1064J44},
-     "Error: The design needs at least 33 column lines however its cells are placed, with pins beyond 6 row "
-     "pins a "
-     "row, but the part has 32 it can use: counting the lines left empty by the 4 enable cells of 'od0', "
-     "'od1', 't0' "
-     "and 1 more that stay in their rows"},
+     "",
+     55},
     // A full part whose every column line is needed, with two output
     // enables from logic cells no cell reads in the two LABs of column 2:
     // each takes one of its LAB's three enable macrocells, on different
@@ -3227,13 +3221,15 @@ const Case kCases[] = {
     // the copies of the cells that drive pins taken into them, the first
     // form takes 70; the compile with its parities rewritten over the
     // operands that do not cancel, tried before the refusal stands, needs
-    // 68, whose refusal stands.
+    // 68, whose refusal stood.  With the bits of its sums and comparisons
+    // unbuffered, in a trial of that settled run, it takes 60 and compiles.
     {"refused in every form, with the figures of the form of fewest cells",
      "refused_fewest72",
      nullptr,
      {},
      {kBS1064J44},
-     "Error: The design needs 68 logic cells, but the part has 64"},
+     "",
+     60},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is

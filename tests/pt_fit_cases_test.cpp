@@ -2946,6 +2946,11 @@ const Case kCases[] = {
      {kBS1064J44},
      "",
      49},
+    // Deep logic kept as buffers, placed in fewer cells, is fitted
+    // quietly first: the fit that followed started from the records that
+    // quiet fit had rewritten and refused it ('oe0' reached no peripheral
+    // line); from the partition's own records it compiles in 51.
+    {"the fit after a quiet fit that took the design", "trial_restore51", nullptr, {}, {kBS1064J44}, "", 51},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
     {"a held register beside a SOFT buffer made an expander",

@@ -1343,13 +1343,21 @@ bool fitted_on_trial = false;
 // chip's database goes back to what the partitioner made, and mpp_fit
 // answers the start again (nothing reported).  Where it fits, the
 // database goes back too, and the chip is fitted as usual with its
-// messages; the fit is the same.  0: fit as usual.
+// messages; the fit is the same.  0: fit as usual.  Every record goes
+// back as it was before the trial, not only the fields the chip's restore
+// clears: a fit that succeeds also rewrites records the partition made (a
+// Basalt design's cells had an equation slot pointed at the other
+// constant and a record flag set), and the fit after that trial refused a
+// design the trial had taken, for peripheral lines that 'oe0' could not
+// reach.
 int fit_on_trial(int chip, std::int32_t point, const char* path) {
   const int back = fitter_refusal_back();
   if (back == 0 || fitted_on_trial || mpp_stop_and_gen_rpt || mpp_stop_after_current_pass) return 0;
   fitted_on_trial = true;
+  const db_snapshot partition = db_take_snapshot();
   const mpp_fit_result trial = run_fitter_quietly(chip, path);
   mpp_restore_database_part(point, chip);
+  db_restore_snapshot(partition);
   std::remove(path);
   mpp_chip& c = chip_of(chip);
   c.fitter_added_cells = c.allocation_added_cells = 0;

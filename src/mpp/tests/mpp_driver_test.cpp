@@ -692,7 +692,7 @@ class ParityRuns : public mpp_test::Env {
   void fit_scripted() {
     script() = fitter_;
     calls().clear();
-    const mpp_fitter_fn old = mpp_set_fitter(scripted);
+    const mpp_fitter_fn old = mpp_set_fitter(fitter_fn_);
     fit_result_ = mpp_fit();
     mpp_set_fitter(old);
     EXPECT_TRUE(script().empty()) << "scripted answers left";
@@ -709,6 +709,7 @@ class ParityRuns : public mpp_test::Env {
   int shared_ = 0;
   std::string design_;          // where not empty, compiled in place of the shift register
   std::vector<Answer> fitter_;  // where not empty, the fit follows a partition that stands
+  mpp_fitter_fn fitter_fn_ = scripted;  // the fitter that answers fitter_
   int fit_result_ = -1;
 };
 
@@ -1164,6 +1165,66 @@ TEST_F(RidgeParityRuns, AWeighedCompileTheFitterRefusesGoesBackToTheOnePlacedBef
     fitter_.clear();
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
   }
+}
+
+// The fields of the chip's cells that a fit which takes the chip writes
+// beyond its placement (the quiet fit of a Basalt design pointed an
+// equation slot of every cell at the other constant and set a record flag),
+// one line a cell.
+constexpr std::uint32_t kFitFlag = 0x08000000u;
+std::string fit_written_fields(std::int32_t part) {
+  std::string s;
+  for (std::int32_t x = db_find_next_rdf(0, part); x != 0; x = db_find_next_rdf(x, part)) {
+    const db_rdf* c = db_rec<db_rdf>(x);
+    s += std::to_string(x) + ": " + std::to_string(c->h.flags & kFitFlag) + " " +
+         std::to_string(c->input_eqs[DB_MAXIMUM_RESOURCE_EQS - 1]) + " " +
+         std::to_string(c->pterms_required) + " " + std::to_string(c->mode_bits & DB_RDF_TURBO_BIT) + "\n";
+  }
+  return s;
+}
+
+// A fitter that, fitting a chip quietly (no errors), keeps those fields
+// and rewrites them; fitting as usual, it keeps them as it finds them.
+// Both answer as scripted.
+mpp_fit_result rewriting(std::int32_t part, int gen_errors, int gen_report, const char* path) {
+  if (gen_errors != 0) {
+    dump_after() = fit_written_fields(part);
+    return scripted(part, gen_errors, gen_report, path);
+  }
+  dump_before() = fit_written_fields(part);
+  for (std::int32_t x = db_find_next_rdf(0, part); x != 0; x = db_find_next_rdf(x, part)) {
+    db_rdf* c = db_rec<db_rdf>(x);
+    c->h.flags |= kFitFlag;
+    c->input_eqs[DB_MAXIMUM_RESOURCE_EQS - 1] = x;
+    c->pterms_required += 1;
+    c->mode_bits ^= DB_RDF_TURBO_BIT;
+  }
+  return scripted(part, gen_errors, gen_report, path);
+}
+
+// A compile that stands only where the fitter takes it is fitted quietly
+// first; where the fitter takes it, the fit with its messages starts from
+// every record as the partition left it, not from what the quiet fit
+// wrote (a Basalt design the quiet fit took was refused by the fit that
+// followed, its cells' records rewritten).
+TEST_F(RidgeParityRuns, TheFitAfterATrialThatFitsStartsFromThePartition) {
+  dump_before().clear();
+  dump_after().clear();
+  cmp_later_run = 0;
+  ASSERT_EQ(answer(16, MPP_PARITY_FIRST, 0, 0, 0, 0, 1), 23);
+  cmp_later_run = 1;
+  cmp_cancel_attempt = CMP_CANCEL_ON;
+  fitter_ = {{1}, {1}};
+  fitter_fn_ = rewriting;
+  EXPECT_EQ(answer(12, MPP_PARITY_FIRST, 0, 0, 0, 0, 1), 1);
+  EXPECT_EQ(fit_result_, 3);
+  ASSERT_FALSE(dump_before().empty()) << "the compile was fitted on trial";
+  ASSERT_FALSE(dump_after().empty()) << "and then as usual";
+  EXPECT_EQ(dump_after(), dump_before());
+  fitter_.clear();
+  fitter_fn_ = scripted;
+  cmp_later_run = 0;
+  cmp_cancel_attempt = CMP_CANCEL_OFF;
 }
 
 TEST_F(BasaltParityRuns, ARefusedDesignGoesBackToTheFirstSynthesis) {

@@ -2951,6 +2951,11 @@ const Case kCases[] = {
     // quiet fit had rewritten and refused it ('oe0' reached no peripheral
     // line); from the partition's own records it compiles in 51.
     {"the fit after a quiet fit that took the design", "trial_restore51", nullptr, {}, {kBS1064J44}, "", 51},
+    // Refused in every form at 64 logic cells and the relay that takes
+    // oe0 to the enable lines (65); the settled run tried with the pins'
+    // parity cells read is placed in 63 and fits: 64 with the relay.
+    {"the pins' parity cells read in a trial of a refused settled run", "kept_refused64", nullptr, {}, {kBS1064J44}, "",
+     64},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
     {"a held register beside a SOFT buffer made an expander",

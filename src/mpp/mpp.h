@@ -119,12 +119,13 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // starts again with the rewrite, and 23 at its end where it neither fits
 // where the first did not nor takes fewer logic cells: once more without
 // it, which stands (cmp_cancel_attempt).
-// 22 where the compile's outcome is settled as a fit on one fixed Basalt
-// part, every weighing above letting it stand, and the run's rebuild of
-// parities found parity cells that output pins read: the same run once
-// more, every setting as it was, with the rebuild reading those cells (the
-// trial); 22 again in the trial where it is placed in no fewer logic cells
-// or refused: the settled run once more as it ran, which stands.
+// 22 where the compile's outcome is settled on one fixed Basalt part, as
+// a fit or as a refusal of placement, every weighing above letting it
+// stand, and the run's rebuild of parities found parity cells that output
+// pins read: the same run once more, every setting as it was, with the
+// rebuild reading those cells (the trial); 22 again in the trial where it
+// is refused, or placed in no fewer logic cells than a settled run that
+// fit: the settled run once more as it ran, which stands.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

@@ -989,16 +989,23 @@ constexpr int kAgainOperators = 26;
 // read in place of the signals they cover.  Its count of the cells saved
 // is not the fit's (24220844 on BS1064J44: 50 logic cells without, 53
 // with them read wherever the count saved two), so the compile settles
-// without them, and where its settled run fits and found such cells, that
-// run goes once more with the rebuild reading them (the trial).  The trial
-// stands where it is placed in fewer logic cells (relays counted) and the
-// fitter takes it (fitted on trial); otherwise the settled run goes once
-// more as it ran (back), and stands.  Both repeat the settled run from
-// what it started with, so the result is never the larger of the two.
+// without them, and where its settled run found such cells, that run goes
+// once more with the rebuild reading them (the trial).  The trial of a
+// settled run that fits stands where it is placed in fewer logic cells
+// (relays counted) and the fitter takes it (fitted on trial); the trial of
+// a settled run the part refused stands wherever it is placed and the
+// fitter takes it (24701122 on BS1064J44: refused at 64 logic cells and a
+// relay, its trial placed in 63 and fitted).  Otherwise the settled run
+// goes once more as it ran (back), and stands, its refusal with the same
+// message.  Both repeat the settled run from what it started with, so the
+// result is never the larger of the two.  A settled run refused by the
+// partition's first checks has no trial: those checks' errors are shown
+// as they are met.
 struct kept_cells_trial {
   enum stage_t { none, trial, back, taken, done } stage = none;
   bool restart = false;  // the next run repeats the settled run
   bool repeats = false;  // this run is the trial or the run back
+  bool refused = false;  // the settled run was refused (placement failed)
   int cells = 0;         // the settled run's weighed logic cells
   run_weighing start;
 };
@@ -1059,23 +1066,29 @@ int repeat_settled_run(kept_cells_trial::stage_t stage) {
   return kAgainSettledRun;
 }
 
-// The settled run fits: the trial where this run's rebuild found parity
-// cells pins read (22), 0 where the run stands.
-int kept_trial_start() {
+// The settled run is placed (fits) or refused: the trial where this run's
+// rebuild found parity cells pins read (22), 0 where the run stands.
+int kept_trial_start(bool fits) {
   if (kept_trial.stage != kept_cells_trial::none || mpp_parity_kept_cells == 0 || !mpp_one_fixed_chip() ||
       !part_is_basalt())
     return 0;
+  kept_trial.refused = !fits;
   kept_trial.cells = weighed_form_cells();
   kept_trial.start = run_start;
   return repeat_settled_run(kept_cells_trial::trial);
 }
 
 // In the trial, before the partition's checks: the run back where it takes
-// no fewer logic cells than the settled run or fails the checks, which the
-// settled run passed (0: it goes on, and passes them again).
+// no fewer logic cells than a settled run that fit, or more than a settled
+// run that was refused (whose placement may still fail for another
+// resource), or fails the checks, which the settled run passed (0: it goes
+// on, and passes them again, and the weighings before placement, which let
+// the settled run through, let it through too).
 int kept_trial_no_fewer() {
   if (kept_trial.stage != kept_cells_trial::trial) return 0;
-  if (!mpp_error_set && weighed_form_cells() < kept_trial.cells && !first_checks_fail_held()) return 0;
+  const int cells = weighed_form_cells();
+  const bool fewer = kept_trial.refused ? cells <= kept_trial.cells : cells < kept_trial.cells;
+  if (!mpp_error_set && fewer && !first_checks_fail_held()) return 0;
   mpp_error_set = 0;
   return repeat_settled_run(kept_cells_trial::back);
 }
@@ -1293,8 +1306,9 @@ int operators_trial_start(bool fits, bool checked) {
 // answers; 0 where the outcome stands.
 int settled_next(bool fits, bool checked = false) {
   // The trial and the run back repeat a run whose weighings said it
-  // stands.
+  // stands; a trial refused here goes back to the settled run.
   if (kept_trial.repeats) {
+    if (kept_trial.stage == kept_cells_trial::trial) return repeat_settled_run(kept_cells_trial::back);
     if (kept_trial.stage == kept_cells_trial::back) kept_trial.stage = kept_cells_trial::done;
     return 0;
   }
@@ -1306,7 +1320,7 @@ int settled_next(bool fits, bool checked = false) {
   if (ops_trial.repeats && ops_trial.stage == operators_trial::back) ops_trial.stage = operators_trial::done;
   if (const int again = operators_trial_start(fits, checked); again != 0) return again;
   if (operators_trial_stands()) return 0;
-  return fits ? kept_trial_start() : 0;
+  return checked ? 0 : kept_trial_start(fits);
 }
 
 // Where this run's partition stands from a compile weighed against one
@@ -1490,7 +1504,7 @@ int mpp() {
         // (nothing reported).
         return weighed;
       }
-      if (fits && weighs_flattened_synthesis() && !operators_trial_stands()) {
+      if (fits && !kept_trial_stands() && !operators_trial_stands() && weighs_flattened_synthesis()) {
         // The first synthesis fits: the flattened one is tried too, and
         // the one of fewer cells is compiled (nothing reported).
         weighed_synthesis_cells = mpp_macrocell_count;

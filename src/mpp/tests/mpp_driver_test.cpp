@@ -825,22 +825,55 @@ std::string pin_parities(int inputs, int from, int to) {
   return s + ";\nEND;\n";
 }
 
-// A Basalt compile whose settled run fits and found parity cells that
-// output pins read runs that run once more with the rebuild reading them
-// (22, every setting as it was), and where that trial is placed in no
-// fewer cells, once more as it ran (22), which stands (1).  Each row is
+// pin_parities(9, from, to) beside a shift register of `registers` from
+// a0 to its own output q.
+std::string pin_parities_beside(int registers, int from, int to) {
+  std::string s = pin_parities(9, from, to);
+  s.replace(s.find("  y0, y1 : OUTPUT;"), 18, "  clk : INPUT;\n  y0, y1, q : OUTPUT;");
+  s.replace(s.find("BEGIN\n"), 6,
+            "VARIABLE\n  s[" + std::to_string(registers - 1) +
+                "..0] : DFF;\nBEGIN\n  s[].clk = clk;\n  s[0].d = a0;\n  s[" + std::to_string(registers - 1) +
+                "..1].d = s[" + std::to_string(registers - 2) + "..0].q;\n  q = s[" +
+                std::to_string(registers - 1) + "].q;\n");
+  return s;
+}
+
+// A Basalt compile whose settled run found parity cells that output pins
+// read runs that run once more with the rebuild reading them (22, every
+// setting as it was): where the settled run fits, the trial stands where
+// it is placed in fewer cells, else the settled run goes once more as it
+// ran (22), which stands (1); where the settled run was refused (70
+// registers beside the parities, of 64 macrocells), the trial stands
+// where it is placed, else the settled run goes once more, and its
+// refusal stands, the fit that follows writing its errors.  Each row is
 // one request, its runs in turn; a design without such cells stands at
-// once.
+// once, placed or refused.
 TEST_F(BasaltParityRuns, TheSettledRunIsTriedOnceMoreReadingThePinsParityCells) {
   struct Row {
     const char* what;
     std::string design;
+    int attempt;
     std::vector<int> answers;
+    int gen_report;  // mpp_gen_report after the last run
   };
   const Row rows[] = {
-      {"a shift register", "", {1}},
-      {"a parity of 8 over all but one of a pin's parity of 7", pin_parities(9, 1, 8), {22, 1}},
-      {"a pin's parity of 7 beside a parity of two others", pin_parities(9, 7, 8), {22, 22, 1}},
+      {"a shift register", "", MPP_PARITY_FIRST, {1}, 0},
+      {"a parity of 8 over all but one of a pin's parity of 7",
+       pin_parities(9, 1, 8),
+       MPP_PARITY_FIRST,
+       {22, 1},
+       0},
+      {"a pin's parity of 7 beside a parity of two others",
+       pin_parities(9, 7, 8),
+       MPP_PARITY_FIRST,
+       {22, 22, 1},
+       0},
+      {"a shift register too large for the part", shift_register(70), MPP_PARITY_FIRST_AGAIN, {1}, 1},
+      {"pins' parities beside a shift register too large: the trial refused too",
+       pin_parities_beside(70, 1, 8),
+       MPP_PARITY_FIRST_AGAIN,
+       {22, 22, 1},
+       1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -848,11 +881,13 @@ TEST_F(BasaltParityRuns, TheSettledRunIsTriedOnceMoreReadingThePinsParityCells) 
     cmp_later_run = 0;
     std::vector<int> answers;
     for (std::size_t run = 0; run < row.answers.size(); ++run) {
-      answers.push_back(answer(8, MPP_PARITY_FIRST, 0));
+      answers.push_back(answer(8, row.attempt, 0));
       cmp_later_run = 1;
     }
     EXPECT_EQ(answers, row.answers);
+    EXPECT_EQ(gen_report_, row.gen_report) << "the fit that follows a refusal writes its errors";
     cmp_later_run = 0;
+    mpp_set_parity_attempt(MPP_PARITY_FIRST);
   }
   design_.clear();
 }

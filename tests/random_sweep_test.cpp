@@ -1054,6 +1054,39 @@ TEST(ReadBack, AnOutputShowingABidirectionalPinIsProgrammedOnEveryFamily) {
   }
 }
 
+// A hand-written design's vector file that leaves out a bidirectional pin:
+// the pin is undriven from outside, so it shows what the design drives
+// onto it.  The timing netlist was run with the pin unknown from outside
+// and differed wherever the design drove it.
+constexpr const char* kBidirNotInVectors = R"(SUBDESIGN top
+(
+  a, b, oe : INPUT;
+  z : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  io = TRI(a $ b, oe);
+  z = io & a;
+END;
+)";
+constexpr const char* kBidirNotInVectorsVectors = R"(UNIT ns;
+INPUTS a b oe;
+PATTERN
+  0> 0 0 1
+  1000> 1 0 1
+  2000> 1 1 1
+  3000> 0 1 1
+  4000> 1 0 0;
+)";
+
+TEST(ReadBack, ABidirectionalPinTheVectorsLeaveOutShowsWhatTheDesignDrives) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), kBidirNotInVectors);
+  qls_test::write_file(dir.file("top.vec"), kBidirNotInVectorsVectors);
+  const Outcome o = random_check::run(*random_check::part_named("RG1032J44"), dir.path(), "top");
+  EXPECT_EQ(random_check::result_name(o.result), std::string("ok")) << o.detail;
+}
+
 // A register on the global clock and two tri-state outputs enabled from
 // two pins take the three global pins of a Slate part; the clock took the
 // pin that can also carry an output enable, and the second enable found

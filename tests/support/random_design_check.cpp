@@ -402,6 +402,12 @@ Comparison compare_snf(const std::string& snf_path, const Expected& expected, co
   auto run = [&](bool races_unknown) {
     qls_snf::Simulator snf(netlist);
     snf.races_unknown(races_unknown);
+    // A bidirectional pin the vectors do not name is undriven from outside,
+    // as the design's model and the chip take it; left unknown, it would
+    // hide what the design drives onto the pin.
+    for (const std::string& out : outputs)
+      if (std::find(vectors.inputs.begin(), vectors.inputs.end(), out) == vectors.inputs.end())
+        snf.set(out, VZ);
     std::vector<std::vector<Value>> seen(vectors.steps.size());
     for (std::size_t k = 0; k < vectors.steps.size(); ++k) {
       for (std::size_t i = 0; i < vectors.inputs.size(); ++i) snf.set(vectors.inputs[i], vectors.steps[k][i]);

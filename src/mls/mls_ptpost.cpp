@@ -253,8 +253,14 @@ void mls_update_terms_with_mapped_nodes() {
     } else if (o != nullptr) {
       // Another buffer of the same input stands for this one, unless this
       // one drives a pin or cuts a combinational loop: the loop would lose
-      // its cut.
-      if (!drives_pin(q) && !(q->flags & MLS_NF_BOUNDARY)) {
+      // its cut.  A buffer the mapping replaced already (mapped onto its
+      // input, say) keeps that replacement: it has no cell to save, and
+      // its readers take its value through it.  (Made to read the other
+      // buffer instead, it counted that buffer's complement twice where
+      // the other was delivered complemented: a register read through a
+      // GLOBAL of an input loaded the input's complement.)
+      if (q->flags & MLS_NF_ODC) {
+      } else if (!drives_pin(q) && !(q->flags & MLS_NF_BOUNDARY)) {
         q->flags |= MLS_NF_ODC;
         bool inv = ((q->flags & MLS_NF_TMP3) != 0) != ((o->flags & MLS_NF_TMP3) != 0);
         if (!inv) inv = mls_is_inverted(q->terms[0]) != mls_is_inverted(o->terms[0]);

@@ -432,6 +432,33 @@ BEGIN
 END;
 )";
 
+// A random design: the open-drain pin makes i1 a global output enable,
+// and two registers load i1 and its complement.  The mapping gives each
+// register a buffer of i1, the complemented register's delivered
+// complemented; the other register's buffer, already mapped onto i1, must
+// keep that, not read the first buffer with its complement counted twice
+// (that register loaded !i1).
+constexpr const char* kRegistersBesideComplementedGlobal = R"(SUBDESIGN top
+(
+  clk0, i1 : INPUT;
+  o0, o1, od0 : OUTPUT;
+)
+VARIABLE
+  n1, n2 : NODE;
+  r0, r1 : DFF;
+BEGIN
+  n1 = !i1;
+  n2 = !i1;
+  r0.d = n1;
+  r0.clk = clk0;
+  r1.d = i1;
+  r1.clk = clk0;
+  od0 = OPNDRN(n2);
+  o0 = r0.q;
+  o1 = r1.q;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -476,7 +503,8 @@ const std::vector<Design>& designs() {
       // A parity split one against five and the five one against four,
       // whose group of four its own split leaves a single fanin.
       {"xor_group_rewritten_to_one_fanin", "mls_xor_rewritten_half",
-       read_source("tests/pt_fit_cases/mls_xor_rewritten_half.tdf")}};
+       read_source("tests/pt_fit_cases/mls_xor_rewritten_half.tdf")},
+      {"registers_beside_complemented_global", "top", kRegistersBesideComplementedGlobal, false, true, true}};
   return kDesigns;
 }
 
@@ -689,7 +717,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{26, mls_test::kSlate, "SL2064J68"}, Setting{26, mls_test::kBasalt, "BS1064J44"},
                       Setting{26, mls_test::kLoom, "LM0896J84"}, Setting{27, mls_test::kSlate, "SL2128J84"},
                       Setting{27, mls_test::kRidge, "RG1064J84"}, Setting{28, mls_test::kSlate, "SL2064J68"},
-                      Setting{28, mls_test::kRidge, "RG1164J68"}),
+                      Setting{28, mls_test::kRidge, "RG1164J68"}, Setting{29, mls_test::kRidge, "RG1032J44"},
+                      Setting{29, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -216,6 +216,19 @@ void cut_points(const Design& netlist, std::int32_t id, std::set<std::int32_t>* 
   for (const std::int32_t s : it->second.sources) cut_points(netlist, s, out);
 }
 
+// Drives the 8-bit operands a[] and b[] of a netlist over a grid of values
+// and checks its result y[] of `width` bits against integer arithmetic.
+void expect_operator_results(const Design& netlist, int width, long (*expected)(int a, int b)) {
+  Simulator sim(netlist);
+  for (int a = 0; a < 256; a += 7) {
+    for (int b = 0; b < 256; b += 5) {
+      set_bus(sim, "a", 8, static_cast<unsigned>(a));
+      set_bus(sim, "b", 8, static_cast<unsigned>(b));
+      EXPECT_EQ(get_bus(sim, "y", width), expected(a, b)) << a << ", " << b;
+    }
+  }
+}
+
 // In the compile's run that cuts them, the carry chains of sums and
 // differences and the chains of comparisons are cut by a buffer at every
 // bit: between buffers, no carry or borrow reads more than the bit's
@@ -267,14 +280,7 @@ TEST_F(NetlistMeaning, CarryAndCompareChainsAreCutAtEveryBitInTheCutRun) {
         EXPECT_LE(widest, c.most);
       else
         EXPECT_GT(widest, c.most);
-      Simulator sim(netlist);
-      for (int a = 0; a < 256; a += 7) {
-        for (int b = 0; b < 256; b += 5) {
-          set_bus(sim, "a", 8, static_cast<unsigned>(a));
-          set_bus(sim, "b", 8, static_cast<unsigned>(b));
-          EXPECT_EQ(get_bus(sim, "y", c.width), c.expected(a, b)) << a << ", " << b;
-        }
-      }
+      expect_operator_results(netlist, c.width, c.expected);
     }
   }
 }
@@ -322,14 +328,7 @@ TEST_F(NetlistMeaning, OperatorBitsAreUnbufferedInTheirRunAndChainsStayCut) {
         for (const std::int32_t s : node.sources) read.insert(std::abs(s));
       for (const auto& [id, node] : netlist.nodes())
         softs[unbuffered] += node.type == DBRT_SOFT && read.count(id) != 0 ? 1 : 0;
-      Simulator sim(netlist);
-      for (int a = 0; a < 256; a += 7) {
-        for (int b = 0; b < 256; b += 5) {
-          set_bus(sim, "a", 8, static_cast<unsigned>(a));
-          set_bus(sim, "b", 8, static_cast<unsigned>(b));
-          EXPECT_EQ(get_bus(sim, "y", c.width), c.expected(a, b)) << a << ", " << b;
-        }
-      }
+      expect_operator_results(netlist, c.width, c.expected);
     }
     EXPECT_EQ(softs[0] - softs[1], c.fewer_softs) << c.what;
     // The chains keep their cuts: a carry or compare chain of 8 bits stays

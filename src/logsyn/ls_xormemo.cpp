@@ -37,12 +37,30 @@ struct Expansion {
   Words slots;
 };
 
-// A bound on what is kept: beyond it the kept expansions are dropped and
+// A bound on what a store keeps: beyond it, what it kept is dropped and
 // kept afresh.
 constexpr std::size_t kMostKeptWords = std::size_t{1} << 22;
 
-std::unordered_map<Words, Expansion, WordsHash> kept;
-std::size_t kept_words = 0;
+// Values kept by their keys' words, with the words kept in all counted
+// against kMostKeptWords.
+template <class Value>
+struct kept_store {
+  std::unordered_map<Words, Value, WordsHash> values;
+  std::size_t words = 0;
+
+  void clear() {
+    values.clear();
+    words = 0;
+  }
+  // Keeps value, of n words with its key.
+  void keep(Words&& key, Value&& value, std::size_t n) {
+    if (words + n > kMostKeptWords) clear();
+    words += n;
+    values.emplace(std::move(key), std::move(value));
+  }
+};
+
+kept_store<Expansion> kept;
 
 // The words of a term's factors kept: its factors and the word after them
 // (the 0 that ends them) where the term has room for it.
@@ -94,10 +112,7 @@ int top_slot_touched() {
 
 }  // namespace
 
-void ls_forget_kept_xor_expansions() {
-  kept.clear();
-  kept_words = 0;
-}
+void ls_forget_kept_xor_expansions() { kept.clear(); }
 
 ls_xor_expansion_key ls_xor_expansion_key_now(int code) {
   ls_xor_expansion_key key;
@@ -112,8 +127,8 @@ ls_xor_expansion_key ls_xor_expansion_key_now(int code) {
 }
 
 int ls_take_kept_xor_expansion(const ls_xor_expansion_key& key) {
-  const auto found = kept.find(key.words);
-  if (found == kept.end()) return 0;
+  const auto found = kept.values.find(key.words);
+  if (found == kept.values.end()) return 0;
   const Expansion& x = found->second;
   const std::int32_t* w = x.slots.data();
   for (int slot = key.depth - 1; w != x.slots.data() + x.slots.size(); ++slot) {
@@ -138,9 +153,7 @@ void ls_keep_xor_expansion(ls_xor_expansion_key&& key, bool built) {
   for (int slot = key.depth - 1; slot <= top_slot_touched(); ++slot)
     append_expr(x.slots, &ls_eq->arg_stack[slot]);
   const std::size_t words = key.words.size() + x.slots.size();
-  if (kept_words + words > kMostKeptWords) ls_forget_kept_xor_expansions();
-  kept_words += words;
-  kept.emplace(std::move(key.words), std::move(x));
+  kept.keep(std::move(key.words), std::move(x), words);
 }
 
 // --- Complements kept -----------------------------------------------------------------------------
@@ -162,8 +175,7 @@ struct Complement {
   Words terms;
 };
 
-std::unordered_map<Words, Complement, WordsHash> kept_complements;
-std::size_t kept_complement_words = 0;
+kept_store<Complement> kept_complements;
 std::size_t complements_reused = 0;
 
 // The slot above the operand at depth d that the operators touch last:
@@ -186,8 +198,8 @@ Words ls_complement_key_now(const ls_expr* e) {
 }
 
 int ls_take_kept_complement(const Words& key, ls_expr* e) {
-  const auto found = kept_complements.find(key);
-  if (found == kept_complements.end()) return 0;
+  const auto found = kept_complements.values.find(key);
+  if (found == kept_complements.values.end()) return 0;
   const int depth = ls_eq->arg_depth;
   for (int slot = depth + 1; slot <= complement_top_slot(depth, e->count); ++slot)
     ls_free_expr(&ls_eq->arg_stack[slot]);
@@ -209,14 +221,9 @@ void ls_keep_complement(Words&& key, const ls_expr* e, bool built) {
   c.built = built;
   if (built) append_expr(c.terms, e);
   const std::size_t words = key.size() + c.terms.size();
-  if (kept_complement_words + words > kMostKeptWords) ls_forget_kept_complements();
-  kept_complement_words += words;
-  kept_complements.emplace(std::move(key), std::move(c));
+  kept_complements.keep(std::move(key), std::move(c), words);
 }
 
-void ls_forget_kept_complements() {
-  kept_complements.clear();
-  kept_complement_words = 0;
-}
+void ls_forget_kept_complements() { kept_complements.clear(); }
 
 std::size_t ls_complements_reused() { return complements_reused; }

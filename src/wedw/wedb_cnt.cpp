@@ -6,7 +6,9 @@
 // with one call per member.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "wedw/wed_scan.h"
@@ -57,12 +59,16 @@ void append_merged(std::vector<scf_transition>& runs, sca_time length, std::int1
 
 // Writes one member's runs at start, after deleting [start, start + total)
 // when overwriting.
-bool write_member(sca_handle h, std::uint16_t id, sca_time start, const std::vector<scf_transition>& runs,
+bool write_member(sca_handle h, std::uint16_t id, sca_time start, const scf_transition* runs, std::size_t n,
                   int overwrite) {
   sca_time total = 0;
-  for (const scf_transition& r : runs) total += r.duration();
+  for (std::size_t i = 0; i < n; ++i) total += runs[i].duration();
   if (overwrite && total > 0 && count_delete(h, id, start, start + total) != SCA_OK) return false;
-  return runs.empty() || count_insert(h, runs.data(), runs.size(), id, start, 1) == SCA_OK;
+  return n == 0 || count_insert(h, runs, n, id, start, 1) == SCA_OK;
+}
+bool write_member(sca_handle h, std::uint16_t id, sca_time start, const std::vector<scf_transition>& runs,
+                  int overwrite) {
+  return write_member(h, id, start, runs.data(), runs.size(), overwrite);
 }
 
 // The runs member `member` carries when the value starting at `value`
@@ -90,14 +96,150 @@ int top_bit(std::int16_t increment) {
   return top;
 }
 
+// A value of up to WED_MAX_GROUP_MEMBERS bits as machine words, bit k of
+// the count in bit k % 64 of word k / 64.
+constexpr int kMaxWords = (WED_MAX_GROUP_MEMBERS + 63) / 64;
+template <std::size_t Words>
+using wide_value = std::array<std::uint64_t, Words>;
+
+// The value's levels as a number; false when one is neither 0 nor 1.
+template <std::size_t Words>
+bool levels_to_wide(const std::int16_t* levels, int count, wide_value<Words>* out) {
+  out->fill(0);
+  for (int k = 0; k < count; ++k) {
+    const std::int16_t level = levels[count - 1 - k];
+    if (level == WED_LEVEL_1)
+      (*out)[static_cast<std::size_t>(k / 64)] |= std::uint64_t{1} << (k % 64);
+    else if (level != WED_LEVEL_0)
+      return false;
+  }
+  return true;
+}
+
+// Every member's runs of a general count, side by side in one buffer:
+// member p's are [begin[p], end[p]).
+struct member_runs_table {
+  std::unique_ptr<scf_transition[]> buffer;
+  std::vector<scf_transition*> begin;
+  std::vector<scf_transition*> end;
+};
+
+// Room for each member's runs over `periods` periods: binary bit k changes
+// once each time the value crosses a multiple of 2^k, at most
+// periods * |increment| / 2^k + 1 times and at most once a period; a Gray
+// bit k changes only where binary bit k or k + 1 does.  One more for the
+// last run.
+void reserve_member_runs(int count, int gray, std::int16_t increment, sca_time periods,
+                         member_runs_table* table) {
+  const auto magnitude =
+      static_cast<u128>(increment < 0 ? -static_cast<int>(increment) : static_cast<int>(increment));
+  const auto binary_changes = [&](int k) -> u128 {
+    if (k >= count) return 0;
+    const u128 crossings = k >= 64 ? 1 : (static_cast<u128>(periods) * magnitude >> k) + 1;
+    return std::min<u128>(crossings, periods);
+  };
+  std::vector<std::size_t> room(static_cast<std::size_t>(count));
+  std::size_t total = 0;
+  for (int k = 0; k < count; ++k) {
+    const u128 changes =
+        gray ? std::min<u128>(binary_changes(k) + binary_changes(k + 1), periods) : binary_changes(k);
+    room[static_cast<std::size_t>(count - 1 - k)] = static_cast<std::size_t>(changes) + 1;
+    total += static_cast<std::size_t>(changes) + 1;
+  }
+  table->buffer = std::make_unique_for_overwrite<scf_transition[]>(total);
+  table->begin.resize(static_cast<std::size_t>(count));
+  scf_transition* next = table->buffer.get();
+  for (std::size_t p = 0; p < room.size(); ++p) {
+    table->begin[p] = next;
+    next += room[p];
+  }
+  table->end = table->begin;
+}
+
+// The general count on a value of only 0s and 1s, its Words words known
+// when compiled so that the value stays in registers.  The value advances
+// as a number (the increment sign-extended, modulo 2^count, as the
+// level-by-level adder does on 0s and 1s) and the members whose level
+// changes are the set bits of the old and new levels' difference: a period
+// costs a few word operations and one step per changed member.  False when
+// the start value holds a level other than 0 or 1.
+template <std::size_t Words>
+bool wide_count_runs(const std::int16_t* start_value, int count, int gray, std::int16_t increment,
+                     sca_time start, sca_time end, sca_time period, member_runs_table* table) {
+  std::vector<std::int16_t> binary_levels(start_value, start_value + count);
+  if (gray) wed_u_gen_gray_to_binary(count, binary_levels.data());
+  wide_value<Words> binary;
+  wide_value<Words> shown;
+  if (!levels_to_wide(start_value, count, &shown) || !levels_to_wide(binary_levels.data(), count, &binary))
+    return false;
+  reserve_member_runs(count, gray, increment, (end - start + period - 1) / period, table);
+  scf_transition** const out = table->end.data();
+  const std::uint64_t top_mask = count % 64 == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (count % 64)) - 1;
+  const auto low = static_cast<std::uint64_t>(static_cast<std::int64_t>(increment));
+  const std::uint64_t high = increment < 0 ? ~std::uint64_t{0} : 0;
+  std::vector<sca_time> run_start(static_cast<std::size_t>(count), start);
+  sca_time t = start;
+  for (t += period; t < end; t += period) {
+    unsigned carry = 0;
+    for (std::size_t i = 0; i < Words; ++i) {
+      const u128 sum = static_cast<u128>(binary[i]) + (i == 0 ? low : high) + carry;
+      binary[i] = static_cast<std::uint64_t>(sum);
+      carry = static_cast<unsigned>(sum >> 64);
+    }
+    binary[Words - 1] &= top_mask;
+    for (std::size_t i = 0; i < Words; ++i) {
+      const std::uint64_t above = i + 1 < Words ? binary[i + 1] << 63 : 0;
+      const std::uint64_t next = gray ? binary[i] ^ (binary[i] >> 1 | above) : binary[i];
+      for (std::uint64_t changed = shown[i] ^ next; changed != 0; changed &= changed - 1) {
+        const int bit = __builtin_ctzll(changed);
+        const auto p = static_cast<std::size_t>(count - 1 - static_cast<int>(i) * 64 - bit);
+        const std::int16_t was = (shown[i] >> bit & 1) != 0 ? WED_LEVEL_1 : WED_LEVEL_0;
+        *out[p]++ = sca_transition(t - run_start[p], was);
+        run_start[p] = t;
+      }
+      shown[i] = next;
+    }
+  }
+  for (int k = 0; k < count; ++k) {
+    const auto p = static_cast<std::size_t>(count - 1 - k);
+    const bool one = (shown[static_cast<std::size_t>(k / 64)] >> (k % 64) & 1) != 0;
+    *out[p]++ = sca_transition(t - run_start[p], one ? WED_LEVEL_1 : WED_LEVEL_0);
+  }
+  return true;
+}
+
+bool wide_count(const std::int16_t* start_value, int count, int gray, std::int16_t increment, sca_time start,
+                sca_time end, sca_time period, member_runs_table* table) {
+  static_assert(kMaxWords == 4);
+  switch ((count + 63) / 64) {
+    case 1:
+      return wide_count_runs<1>(start_value, count, gray, increment, start, end, period, table);
+    case 2:
+      return wide_count_runs<2>(start_value, count, gray, increment, start, end, period, table);
+    case 3:
+      return wide_count_runs<3>(start_value, count, gray, increment, start, end, period, table);
+    default:
+      return wide_count_runs<4>(start_value, count, gray, increment, start, end, period, table);
+  }
+}
+
 // Every member's runs are built in one pass over the periods (a member's
 // run ends where its level changes; above the increment's top bit a binary
 // count changes no bit once one stays), then each member is written with
-// one deletion and one insertion.
+// one deletion and one insertion.  A value of only 0s and 1s advances as a
+// number (wide_count); one holding X or Z, which the adder passes
+// through and which stops its carry, level by level.
 int general_count(wed_db_id, sca_handle h, std::uint16_t id, sca_time start, sca_time end, int count,
                   const std::int16_t* start_value, int gray, std::int16_t increment, sca_time period, int overwrite) {
   wed_group_record g;
   if (!read_members(h, id, count, &g)) return 0;
+  if (member_runs_table table; wide_count(start_value, count, gray, increment, start, end, period, &table)) {
+    for (std::size_t p = 0; p < table.begin.size(); ++p)
+      if (!write_member(h, g.members[p], start, table.begin[p],
+                        static_cast<std::size_t>(table.end[p] - table.begin[p]), overwrite))
+        return 0;
+    return 1;
+  }
   const int top = top_bit(increment);
   std::vector<std::int16_t> value(start_value, start_value + count);
   std::vector<std::int16_t> level = value;

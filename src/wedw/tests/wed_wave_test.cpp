@@ -245,6 +245,83 @@ TEST_F(Counts, TheFastWayMakesAtMostThreeCallsABitAndInsertModeLengthens) {
   unlock(d);
 }
 
+// Counts by other steps than one, in binary and Gray, on groups of one to
+// four machine words: every member's level in every period is the start
+// value advanced level by level with the group adder, carries and borrows
+// crossing words and the value wrapping at the group's width.  A start
+// value holding X (the adder passes it through and stops its carry there)
+// is counted too.
+TEST_F(Counts, GeneralCountsFollowTheLevelByLevelAdder) {
+  struct count_case {
+    const char* what;
+    int width;
+    std::int16_t increment;
+    int gray;
+    const char* low_bits;  // the start value's lowest levels, most significant first; 0s above
+    int high_ones;         // that many 1s at the top of the start value
+  };
+  const count_case cases[] = {
+      {"8 bits by 3", 8, 3, 0, "01101011", 0},
+      {"8 bits Gray by -5, wrapping below 0", 8, -5, 1, "00000110", 0},
+      {"70 bits by 7, carry into the second word", 70, 7, 0,
+       "111111111111111111111111111111111111111111111111111111111111110", 0},
+      {"130 bits Gray by -3, borrow across two words", 130, -3, 1, "10", 0},
+      {"256 bits by 255 from all ones, wrapping", 256, 255, 0, "11111111", 248},
+      {"16 bits by -32768", 16, -32768, 0, "0000000000000001", 0},
+      {"12 bits Gray by 32767", 12, 32767, 1, "1", 0},
+      {"8 bits by 3 with an X", 8, 3, 0, "0110X011", 0},
+  };
+  constexpr sca_time kStart = 35;
+  constexpr sca_time kPeriod = 10;
+  constexpr int kPeriods = 300;
+  int file = 0;
+  for (const count_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    doc d = open("general" + std::to_string(file++) + ".scf", kStart + kPeriod * kPeriods + 100);
+    lock(d);
+    std::vector<std::uint16_t> m;
+    for (int i = c.width - 1; i >= 0; --i) m.push_back(node(d, ("n" + std::to_string(i)).c_str()));
+    const std::uint16_t g = group(d, ("N[" + std::to_string(c.width - 1) + "..0]").c_str(), m);
+    std::vector<std::int16_t> value(static_cast<std::size_t>(c.width), 0);
+    for (int i = 0; i < c.high_ones; ++i) value[static_cast<std::size_t>(i)] = 1;
+    const std::size_t low = std::strlen(c.low_bits);
+    for (std::size_t i = 0; i < low; ++i)
+      value[value.size() - low + i] =
+          c.low_bits[i] == 'X' ? WED_LEVEL_X : static_cast<std::int16_t>(c.low_bits[i] - '0');
+    ASSERT_EQ(wed_b_cnt_do_count_edit(d.db_id, d.h, g, kStart, kStart + kPeriod * kPeriods, c.width,
+                                      value.data(), c.gray, c.increment, kPeriod, 1),
+              1);
+    std::vector<std::vector<std::pair<sca_time, int>>> waves;
+    for (std::uint16_t id : m) waves.push_back(runs(d, id));
+    const auto level_at = [](const std::vector<std::pair<sca_time, int>>& wave, sca_time t) {
+      for (const auto& [length, level] : wave) {
+        if (t < length) return level;
+        t -= length;
+      }
+      return -1;
+    };
+    std::vector<std::int16_t> expected = value;
+    for (int period = 0; period < kPeriods; ++period) {
+      const sca_time t = kStart + kPeriod * period + kPeriod / 2;
+      for (int i = 0; i < c.width; ++i)
+        ASSERT_EQ(level_at(waves[static_cast<std::size_t>(i)], t), expected[static_cast<std::size_t>(i)])
+            << "period " << period << ", member " << i;
+      if (c.gray) wed_u_gen_gray_to_binary(c.width, expected.data());
+      wed_u_gen_add_to_group_value(c.width, expected.data(), c.increment);
+      if (c.gray) wed_u_gen_binary_to_gray(c.width, expected.data());
+    }
+    for (const auto& wave : waves) {
+      sca_time total = 0;
+      for (std::size_t i = 0; i < wave.size(); ++i) {
+        total += wave[i].first;
+        if (i > 0) EXPECT_NE(wave[i].second, wave[i - 1].second) << "run " << i << " repeats its level";
+      }
+      EXPECT_EQ(total, kStart + kPeriod * kPeriods + 100);  // overwrite: the file's length kept
+    }
+    unlock(d);
+  }
+}
+
 TEST_F(ErrorReport, AnswersUnknownCodesAndMemory) {
   shell_.rec.box_answer = IDYES;
   EXPECT_EQ(wed_u_err_ask_user(WED_ERR_SEARCH_DOWN_WRAP), 8);

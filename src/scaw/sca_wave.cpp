@@ -249,11 +249,24 @@ class run_builder {
       int put = 0;
       sca_time added = 0;
       for (; i < n && put < room; ++i) {
+        // The record is read, changed and written as one 64-bit word: a
+        // level stored on its own into a copy of the record that is then
+        // read whole cannot be forwarded from the store, and stalls every
+        // transition.
         scf_transition t = list[i];
         const sca_time d = t.duration();
         if (d == 0) continue;
-        t.level = t.level == a ? b : t.level == b ? a : t.level;
-        out[put++] = t;
+        const std::int16_t level = t.level == a ? b : t.level == b ? a : t.level;
+        if constexpr (std::endian::native == std::endian::little) {
+          std::uint64_t word;
+          std::memcpy(&word, &t, sizeof word);
+          word = (word & ((std::uint64_t{1} << 48) - 1)) | std::uint64_t{static_cast<std::uint16_t>(level)}
+                                                               << 48;
+          std::memcpy(&out[put++], &word, sizeof word);
+        } else {
+          t.level = level;
+          out[put++] = t;
+        }
         added += d;
       }
       p->count = static_cast<std::uint16_t>(p->count + put);

@@ -465,7 +465,8 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   if (scroll) IntersectRect(&area, scroll, &box);
   if (clip) IntersectRect(&cl, clip, &box);
   RECT cs = clientRectScreen(*w);
-  Rgn vis = visibleRegion(hwnd, true, scroll && (w->style & WS_CLIPCHILDREN));
+  const bool clipChildren = scroll && (w->style & WS_CLIPCHILDREN);
+  Rgn vis = visibleRegion(hwnd, true, clipChildren);
   Rgn src(area);
   src = Rgn::combine(src, Rgn(cl), RGN_AND);
   src.offset(cs.left, cs.top);
@@ -493,6 +494,19 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   Rgn exposed = Rgn::combine(Rgn(area), Rgn(cl), RGN_AND);
   exposed.offset(cs.left, cs.top);
   exposed = Rgn::combine(exposed, dst, RGN_DIFF);
+  // A child the scroll leaves in place keeps its pixels, and the window's
+  // own painting never reaches under it: the part of the area it covers
+  // is not exposed.  Left in, it would stretch the update's bounding box
+  // (and so the paint) from the uncovered strip across to the child.
+  if (clipChildren) {
+    for (HWND c : w->children) {
+      Window* cw = win(c);
+      if (!cw || !(cw->style & WS_VISIBLE)) continue;
+      const RECT whole = windowRectScreen(*cw);
+      RECT shown;
+      if (IntersectRect(&shown, &cs, &whole)) subtractRect(exposed, shown);
+    }
+  }
   if (!scroll) {
     for (HWND c : childrenOf(hwnd)) {
       Window* cw = win(c);

@@ -1179,6 +1179,39 @@ TEST_F(PaintTest, ScrollWindowAroundAChildMovesEveryPixelFromItsOldPlace) {
   }
 }
 
+// A child the scroll leaves in place is not exposed by it: the update is
+// the uncovered strip, and beside the child only what its old place
+// should have supplied; the child's own pixels are not part of it.
+TEST_F(PaintTest, ScrollWindowLeavesAChildsAreaOutOfTheUpdate) {
+  struct Case {
+    const char* what;
+    RECT child;
+    RECT expected;
+  } cases[] = {
+      {"a child across the area's left edge", {0, 20, 8, 24}, {55, 0, 60, 60}},
+      {"a child inside the area", {24, 20, 32, 24}, {19, 0, 60, 60}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 60, 60, nullptr,
+                          nullptr, nullptr, nullptr);
+    HWND child = CreateWindow("PaintWindow", "", WS_CHILD | WS_VISIBLE, c.child.left, c.child.top,
+                              c.child.right - c.child.left, c.child.bottom - c.child.top, h, nullptr, nullptr,
+                              nullptr);
+    pump();
+    const RECT area{4, 0, 60, 60};
+    ScrollWindow(h, -5, 0, &area, &area);
+    RECT upd{};
+    ASSERT_TRUE(GetUpdateRect(h, &upd, FALSE));
+    EXPECT_EQ(upd.left, c.expected.left);
+    EXPECT_EQ(upd.top, c.expected.top);
+    EXPECT_EQ(upd.right, c.expected.right);
+    EXPECT_EQ(upd.bottom, c.expected.bottom);
+    DestroyWindow(child);
+    DestroyWindow(h);
+  }
+}
+
 TEST_F(PaintTest, WindowAndScreenSaveAsPng) {
   qls_test::TempDir dir;
   HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);

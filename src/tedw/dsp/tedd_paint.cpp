@@ -29,13 +29,21 @@ void replace_brush(COLORREF color) {
   back_brush = CreateSolidBrush(color);
 }
 
-// The whole-window redisplay of paint types 0 and 19 to 22.
+// The whole-window redisplay of paint types 0, 21 and 22.
 void do_all(ted_dsp_id dsp) {
   ted_dsp_inst* d = ted_d_dsp(dsp);
   if (d == nullptr) return;
   ted_d_draw_update_syntax_colors(dsp, 1, ted_d_draw_get_last_visible_line(dsp));
   ++d->full_paints;
   ted_d_draw_invalidate_window(dsp, nullptr);
+  ted_d_draw_update_window(dsp);
+}
+
+// The vertical page step's redisplay: every visible row's colours refilled,
+// and what the step invalidated painted (the rows the pages share were
+// moved by the step and keep their pixels).
+void do_page(ted_dsp_id dsp) {
+  ted_d_draw_update_syntax_colors(dsp, 1, ted_d_draw_get_last_visible_line(dsp));
   ted_d_draw_update_window(dsp);
 }
 
@@ -220,9 +228,11 @@ void ted_d_draw_paint(ted_dsp_id dsp, int type) {
       break;
   }
   switch (type) {
-    case TED_PAINT_ALL:
     case TED_PAINT_PAGE_DOWN:
     case TED_PAINT_PAGE_UP:
+      do_page(dsp);
+      break;
+    case TED_PAINT_ALL:
     case TED_PAINT_PAGE_LEFT:
     case TED_PAINT_PAGE_RIGHT:
       do_all(dsp);

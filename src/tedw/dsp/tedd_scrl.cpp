@@ -21,6 +21,20 @@ std::int32_t screen_col(ted_dsp_id dsp, ted_point point, int logical) {
   return logical != 0 ? ted_d_map_calc_screen_col(dsp, point.col, point.line) : point.col;
 }
 
+// A page step keeps the rows the old and the new page share (one, or more
+// near the top of the file): their pixels move by `moved` rows (down when
+// positive) and only the rows uncovered are invalidated; a step that keeps
+// no row invalidates the whole window.
+void scroll_kept_rows(const ted_dsp_inst& d, std::int32_t moved) {
+  if (moved == 0) return;
+  if (moved >= d.log_win_size.line || -moved >= d.log_win_size.line) {
+    InvalidateRect(d.hwnd, nullptr, TRUE);
+    return;
+  }
+  const RECT area = text_area(d);
+  ScrollWindow(d.hwnd, 0, moved * d.char_height, &area, &area);
+}
+
 }  // namespace
 
 int ted_d_map_set_tab_space(ted_dsp_id dsp, int width) {
@@ -39,6 +53,7 @@ int ted_d_map_scrl_page_up(ted_dsp_id dsp) {
   if (d == nullptr || d->log_win_ref.line <= 1) return 0;
   const std::int32_t top = d->log_win_ref.line, lines = d->log_win_size.line;
   d->log_win_ref.line = lines + 1 < top ? top - lines + 1 : 1;
+  scroll_kept_rows(*d, top - d->log_win_ref.line);
   ted_d_draw_paint(dsp, TED_PAINT_PAGE_UP);
   ted_d_map_set_vscroll_bar(dsp);
   return 1;
@@ -49,7 +64,9 @@ int ted_d_map_scrl_page_down(ted_dsp_id dsp) {
   if (d == nullptr) return 0;
   const std::int32_t last_whole = d->log_win_ref.line + d->log_win_size.line - 1;
   if (last_whole >= ted_d_lines(*d)) return 0;
+  const std::int32_t top = d->log_win_ref.line;
   d->log_win_ref.line = last_whole;
+  scroll_kept_rows(*d, top - last_whole);
   ted_d_draw_paint(dsp, TED_PAINT_PAGE_DOWN);
   ted_d_map_set_vscroll_bar(dsp);
   return 1;

@@ -241,6 +241,47 @@ TEST_F(View, PagesLinesAndKeepingAPointInView) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// A page step moves the rows the two pages share and paints the rest: the
+// text area shows, pixel for pixel, what a whole repaint of the new page
+// shows (a selection across the kept row, tabs, lines past the window's
+// width, the short step up near the top included).  The scroll bars are
+// windows of their own and are left out.
+TEST_F(View, PageStepsPaintWhatAWholeRepaintPaints) {
+  std::string text;
+  for (int i = 1; i <= 95; ++i)
+    text += (i % 3 == 0 ? "\t" : "") + std::string(static_cast<std::size_t>(i % 41), 'a' + i % 26) + " " +
+            std::to_string(i) + "\n";
+  const ted_doc_id doc = load(text);
+  const ted_dsp_id d = display(doc, 30, 20);
+  const ted_dsp_inst& r = *ted_d_dsp(d);
+  const auto text_pixels = [&] {
+    std::vector<COLORREF> all;
+    for (int y = 0; y < r.phy_win_size.y; ++y)
+      for (int x = TED_MARGIN_WIDTH; x < r.phy_win_size.x; ++x) all.push_back(pixel(d, x, y));
+    return all;
+  };
+  ted_point a{3, 23}, f{5, 25};
+  ted_b_set_anchor_point(doc, &a);
+  ted_b_set_free_point(doc, &f);
+  ted_b_set_insert_mode(doc, 1);
+  ted_d_map_set_log_win_ref(d, ted_point{1, 5});
+  paint_now(d);
+  // Down to the end, then up past the top: each step beside a repaint.
+  const struct {
+    bool down;
+    std::int32_t top;
+  } steps[] = {{true, 24},  {true, 43},  {true, 62}, {true, 81}, {false, 62},
+               {false, 43}, {false, 24}, {false, 5}, {false, 1}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(step.down ? ted_d_map_scrl_page_down(d) : ted_d_map_scrl_page_up(d), 1);
+    ASSERT_EQ(ref(d).line, step.top);
+    const std::vector<COLORREF> stepped = text_pixels();
+    paint_now(d);
+    EXPECT_TRUE(stepped == text_pixels()) << (step.down ? "down" : "up") << " to line " << step.top;
+  }
+  EXPECT_TRUE(boxes().empty());
+}
+
 TEST_F(View, WindowsOnOneDocumentKeepTheirOwnViews) {
   const ted_doc_id doc = doc_of_lines(100);
   const ted_dsp_id a = display(doc, 30, 20);

@@ -4,7 +4,10 @@
 // (down and up by turns), beside the baseline: the background cleared and
 // the same visible lines, tabs expanded beforehand, drawn with TextOut in
 // the same font on the same device context.  Targets: a repaint within 2
-// times the baseline, a page step no slower than a repaint.
+// times the baseline, a page step no slower than a repaint.  The page step
+// is held to a repaint of the same two pages it shows by turns: the page
+// below line 500,000 holds more text than the one at it, and a repaint of
+// the first page alone would time less drawing than the step does.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -118,6 +121,19 @@ void BM_TedPageStep(benchmark::State& state) {
   ted_d_map_set_log_win_ref(s.dsp, ted_point{1, kTop});
 }
 
+// A whole repaint of each of the two pages the page step shows, by turns.
+void BM_TedRepaintPages(benchmark::State& state) {
+  const setup& s = start();
+  const std::int32_t below = kTop + ted_d_dsp(s.dsp)->log_win_size.line - 1;
+  bool down = true;
+  for (auto _ : state) {
+    ted_d_map_set_log_win_ref(s.dsp, ted_point{1, down ? below : kTop});
+    ted_d_draw_paint(s.dsp, TED_PAINT_ALL);
+    down = !down;
+  }
+  ted_d_map_set_log_win_ref(s.dsp, ted_point{1, kTop});
+}
+
 // The same visible text through the window layer.
 void BM_TedTextOutBaseline(benchmark::State& state) {
   const setup& s = start();
@@ -144,6 +160,7 @@ void BM_TedTextOutBaseline(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TedRepaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TedRepaintPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TedPageStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TedTextOutBaseline)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +170,6 @@ int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, "repaint beside TextOut of the same lines", "BM_TedRepaint", "BM_TedTextOutBaseline",
                               2.0);
-    bench_verdict::print_kept(r, "page step beside a repaint", "BM_TedPageStep", "BM_TedRepaint", 1.0);
+    bench_verdict::print_kept(r, "page step beside a repaint", "BM_TedPageStep", "BM_TedRepaintPages", 1.0);
   });
 }

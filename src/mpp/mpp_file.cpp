@@ -535,7 +535,13 @@ void mpp_write_to_fit_file(std::FILE* file, const char* text) {
 }
 
 void mpp_write_fit_file(int success) {
-  mpp_fit_success = success;
+  // The result holds for this write alone: a report written later in the
+  // program run (the next compile's, of a fit that failed) checks its cells'
+  // virtual pins by its own result, not by this one.
+  struct SuccessOfThisWrite {
+    explicit SuccessOfThisWrite(int s) { mpp_fit_success = s; }
+    ~SuccessOfThisWrite() { mpp_fit_success = 0; }
+  } const held(success);
   mpp_fit_file_written = 0;
   next_group = 1;
   mpp_debug(MPP_D_TEXT, "Start Write Fit File.");

@@ -1705,7 +1705,7 @@ void mpp_rpt_write_hierarchy(std::FILE* file);
 
 // --- The fit file and the names of logic cells (mpp_file.cpp) ---------------------------------------------------
 
-extern int mpp_fit_success;  // the fit result of the write in progress
+extern int mpp_fit_success;  // the fit result of the write in progress, 0 outside one
 
 char* mpp_rdf_name(char* buffer, std::int32_t rdf);         // buffer of 1025
 char* mpp_source_rdf_name(char* buffer, std::int32_t rdf);  // buffer of 1025

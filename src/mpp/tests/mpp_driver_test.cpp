@@ -103,16 +103,20 @@ class MppDriver : public mpp_test::Env, public testing::WithParamInterface<Case>
     mpp_stop_and_gen_rpt = 0;
     Env::TearDown();
   }
+  void run_case(const Case& c);
   mpp_fitter_fn old_fitter_ = nullptr;
 };
 
-TEST_P(MppDriver, TheRunFollowsTheFitResults) {
-  const Case& c = GetParam();
+// Compiles the counter, runs the partitioner and its fits with the case's
+// script, and checks what the run returned, fitted and left.
+void MppDriver::run_case(const Case& c) {
+  SCOPED_TRACE(c.name);
   compile_project(dir_.path(), kCounter, chips(c.empty_third));
   auto_devices_of_family();
   script() = c.answers;
   calls().clear();
-  old_fitter_ = mpp_set_fitter(scripted);
+  if (const mpp_fitter_fn before = mpp_set_fitter(scripted); before != scripted) old_fitter_ = before;
+  for (const char* key : {"mpp_fitter_return_value", "FIT_ASSUME_GLOBAL_ROUTING"}) ge_put_cfg(key, "");
   if (c.key != nullptr) {
     const std::string kv = c.key;
     ge_put_cfg(kv.substr(0, kv.find('=')).c_str(), kv.substr(kv.find('=') + 1).c_str());
@@ -153,6 +157,8 @@ TEST_P(MppDriver, TheRunFollowsTheFitResults) {
   EXPECT_EQ(mpp_gen_report, 0);
   EXPECT_EQ(mpp_stop_and_gen_rpt, 0);
 }
+
+TEST_P(MppDriver, TheRunFollowsTheFitResults) { run_case(GetParam()); }
 
 // The partition leaves a with q0 alone, fixed there, and gives b the
 // other three registers, which are free to move: b is fitted first (it
@@ -1391,5 +1397,26 @@ TEST_F(UnreadCells, CellsNoPinReachesAreFreedBeforeTheModelIsBuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Two compiles in one program run: a run whose fit file was written as a
+// success left that result standing, and the next run's report, of chips
+// no fitter placed, took its cells' missing virtual pins for an internal
+// error.  Each run is judged by its own result.
+TEST_F(MppDriver, ARunAfterASuccessfulOneIsJudgedByItsOwnFits) {
+  bool first = true;
+  for (const char* name :
+       {"both_fit", "forced_return_value_runs_no_fitter", "a_failure_with_errors_ends_in_report_mode"}) {
+    const auto c = std::find_if(std::begin(kCases), std::end(kCases),
+                                [&](const Case& k) { return std::string(k.name) == name; });
+    ASSERT_NE(c, std::end(kCases)) << name;
+    // A new project for each compile, in the same process.
+    if (!first) {
+      TearDown();
+      SetUp();
+    }
+    first = false;
+    run_case(*c);
+  }
+}
 
 }  // namespace

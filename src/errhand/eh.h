@@ -66,6 +66,10 @@ inline constexpr int EH_STRING_SIZE = 1000;
 // ---------------------------------------------------------------------------
 
 int eh_add_location(const msg_location* location);
+// Drops the locations waiting for the next message: a stage that located a
+// message and then did not show it (a debug text written to the debug file)
+// calls it, so that they do not go with the next message shown.
+void eh_drop_locations();
 // Builds a location (null strings empty, long ones cut) and attaches it.
 int eh_write_error_locations(int kind, const char* node_path, int line, int column, const char* file);
 int eh_write_node_error_locations(int kind, const char* node_path, const char* node_name, int line,

@@ -218,6 +218,10 @@ int eh_add_location(const msg_location* location) {
   return msg_add_location(module_id_for_errors, location);
 }
 
+void eh_drop_locations() {
+  if (module_id_for_errors != 0) msg_free_last_locations(module_id_for_errors);
+}
+
 int eh_write_node_error_locations(int kind, const char* node_path, const char* node_name, int line,
                                   int column, const char* file) {
   msg_location location;

@@ -935,9 +935,12 @@ void fit_tell_inputs_beyond_dedicated(int beyond, const char* cost);
 // by the names the design gave them and located at them; `amount` gives a
 // cell's share (0 for none).  Nothing where no cell takes any.
 void fit_tell_largest_signals(const char* resource, int (*amount)(const fit_cell*));
-// A cell's share of the logic-cell total, and of the shareable expanders.
+// The same for the shareable expanders, each counted once: a signal's own
+// expanders and the shared ones only its cells use; those that the cells
+// of several design signals share are counted apart.
+void fit_tell_largest_expander_signals();
+// A cell's share of the logic-cell total.
 int fit_logic_cell_share(const fit_cell* c);
-int fit_expander_share(const fit_cell* c);
 // The global output-enable pins that input pins driving enables straight
 // take on Basalt (after their relays).
 int fit_basalt_global_enable_pins_in_use();

@@ -104,6 +104,7 @@ inline constexpr msg_id FIT_E_GLOBAL_CLOCK_OFF_CLOCK_PINS = 0x450A0137;  // E 10
 // What a user can act on after a whole-chip refusal (fit_precheck.cpp).
 inline constexpr msg_id FIT_M_INPUTS_BEYOND_DEDICATED = 0x4D0A0138;  // M 10/312 (inputs, names, cost, dedicated)
 inline constexpr msg_id FIT_M_LARGEST_SIGNALS = 0x4D0A0139;          // M 10/313 (resource, names)
+inline constexpr msg_id FIT_M_LARGEST_EXPANDER_SIGNALS = 0x4D0A013D;  // M 10/317 (names, shared by several)
 // The signals behind the 48-macrocell Barrow part's global macrocells
 // refusal (fit_precheck.cpp).
 inline constexpr msg_id FIT_M_GLOBAL_CELL_SIGNALS = 0x4D0A013C;      // M 10/316 (names)

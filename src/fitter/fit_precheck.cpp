@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -410,8 +412,13 @@ void check_counts(const counters& n, int& r) {
   } else if (fit_inputs_take_macrocells() && !fit_mask_any(0x80000) &&
              n.inputs - h.TotalDINum + n.out_pins + n.buried > h.TotalMC) {
     if (n.out_pins + n.buried > h.TotalMC) {
+      locate_cells(RDFMC);
       fit_msg(FIT_E_MACROCELLS, n.out_pins + n.buried, static_cast<int>(h.TotalMC));
     } else {
+      // Located at the logic cells and inputs that make up the need.
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+        if ((*p)->rdfbits & (RDFMC | RDFINP))
+          fit_locate(((*p)->rdfbits & RDFMC) ? (*p)->reg_id : (*p)->pin_id);
       fit_msg(FIT_E_INPUT_MACROCELLS, n.inputs - h.TotalDINum + n.out_pins + n.buried, n.out_pins + n.buried,
               n.inputs - h.TotalDINum, static_cast<int>(h.TotalMC));
       fit_tell_inputs_beyond_dedicated(n.inputs - h.TotalDINum, "a macrocell");
@@ -684,7 +691,7 @@ int Fit_Precheck_Expanders() {
     fit_msg(FIT_E_EXPANDERS, t, t - for_inputs, for_inputs, static_cast<int>(h.TotalExpNum));
     fit_tell_inputs_beyond_dedicated(for_inputs > 0 ? inputs : 0,
                                      h.ExpPerInput == 1 ? "a shareable expander" : "shareable expanders");
-    fit_tell_largest_signals("shareable expanders", fit_expander_share);
+    fit_tell_largest_expander_signals();
     return FIT_BAD;
   }
   if (t + split <= h.TotalExpNum) {
@@ -910,13 +917,6 @@ std::vector<fit_signal_share> shares_by_signal(int (*amount)(const fit_cell*), i
 
 int fit_logic_cell_share(const fit_cell* c) { return c->mcells_needed != 0 && !fit_is_packed(c) ? 1 : 0; }
 
-int fit_expander_share(const fit_cell* c) {
-  if (c->rdfbits & RDFINP) return 0;
-  int n = c->exp_count;
-  for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) ++n;
-  return n;
-}
-
 void fit_tell_inputs_beyond_dedicated(int beyond, const char* cost) {
   if (beyond <= 0) return;
   const std::vector<const fit_cell*> inputs = inputs_bound_first();
@@ -932,4 +932,59 @@ void fit_tell_largest_signals(const char* resource, int (*amount)(const fit_cell
   const std::string text = fit_largest_shares_text(shares, unnamed);
   for (std::size_t k = 0; k < shares.size() && k < kCellsLocated; ++k) fit_locate(shares[k].first);
   fit_msg(FIT_M_LARGEST_SIGNALS, resource, text.c_str());
+}
+
+namespace {
+
+// The design signals whose cells use each shared expander, by expander.
+std::map<std::int32_t, std::set<std::string>> shared_expander_users() {
+  std::map<std::int32_t, std::set<std::string>> users;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->rdfbits & RDFINP) continue;
+    const std::string n = fit_design_name(c);
+    for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) {
+      std::set<std::string>& u = users[*e];
+      if (!n.empty()) u.insert(n);
+    }
+  }
+  return users;
+}
+
+}  // namespace
+
+void fit_tell_largest_expander_signals() {
+  const std::map<std::int32_t, std::set<std::string>> users = shared_expander_users();
+  // A signal's shared expanders, each once however many of its cells use it.
+  std::map<std::string, std::set<std::int32_t>> alone;
+  int several = 0;
+  for (const auto& [expander, names] : users) {
+    if (names.size() > 1) ++several;
+    if (names.size() == 1) alone[*names.begin()].insert(expander);
+  }
+  std::vector<fit_signal_share> shares;
+  int unnamed = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->rdfbits & RDFINP) continue;
+    const std::string n = fit_design_name(c);
+    if (n.empty()) {
+      if (c->exp_count > 0 || (c->shared_exps != nullptr && c->shared_exps[0] != 0)) ++unnamed;
+      continue;
+    }
+    int amount = c->exp_count;
+    // The signal's shared expanders count with its first cell that uses one.
+    if (auto it = alone.find(n); it != alone.end() && c->shared_exps != nullptr && c->shared_exps[0] != 0) {
+      amount += static_cast<int>(it->second.size());
+      alone.erase(it);
+    }
+    if (amount > 0) fit_add_signal_share(shares, n, amount, c->rdf_id);
+  }
+  if (shares.empty()) return;
+  const std::string text = fit_largest_shares_text(shares, unnamed);
+  for (std::size_t k = 0; k < shares.size() && k < kCellsLocated; ++k) fit_locate(shares[k].first);
+  if (several == 0)
+    fit_msg(FIT_M_LARGEST_SIGNALS, "shareable expanders", text.c_str());
+  else
+    fit_msg(FIT_M_LARGEST_EXPANDER_SIGNALS, text.c_str(), several);
 }

@@ -39,7 +39,9 @@ const MwStringEntry kFitStrings[] = {
     {28, "\1EFIT 28\2The design needs %d embedded array blocks, but the part has %d"},
     {29, "\1EFIT 29\2No pin and macrocell let the single-pin %s '%s' reach '%s'"},
     {30, "\1EFIT 30\2Placement may fill %d%% of each row, but the design needs %d%% of the logic cells"},
-    {31, "\1EFIT 31\2'%s' drives peripheral control signals from a macrocell that cannot drive them to output pin '%s' on pin %s"},
+    {31,
+     "\1EFIT 31\2'%s' drives peripheral control signals from a macrocell that cannot drive them to output "
+     "pin '%s' on pin %s"},
     {32, "\1EFIT 32\2%s '%s' cannot drive the output enable line from its assigned pin"},
     {33, "\1EFIT 33\2Input register '%s' and its I/O partner '%s' must be on the same I/O pin"},
     {34, "\1EFIT 34\2'%s' drives output enables both true and inverted"},
@@ -89,7 +91,9 @@ const MwStringEntry kFitStrings[] = {
     {78, "\1EFIT 78\2The design needs %d output pins, but the part has %d of which %d are reserved"},
     {79, "\1EFIT 79\2The design needs %d pins, but the part has %d"},
     {80, "\1EFIT 80\2The design needs %d logic cells, but the part has %d"},
-    {81, "\1EFIT 81\2The design needs %d shareable expanders (%d for logic and %d for inputs the dedicated inputs do not take), but the part has %d"},
+    {81,
+     "\1EFIT 81\2The design needs %d shareable expanders (%d for logic and %d for inputs the dedicated "
+     "inputs do not take), but the part has %d"},
     {82, "\1EFIT 82\2Not enough pins are left for the inputs and outputs"},
     {83, "\1EFIT 83\2'%s' on %s is in the way of the product-term chain of '%s' on %s"},
     {84, "\1EFIT 84\2The product-term chain of '%s' on %s runs out of macrocells"},
@@ -118,7 +122,9 @@ const MwStringEntry kFitStrings[] = {
     {111, "\1EFIT 111\2'%s' cannot be demoted from an I/O cell"},
     {112, "\1EFIT 112\2'%s' is in a LAB clocked by '%s'"},
     {113, "\1EFIT 113\2The design needs %d dual I/O cells, but the part has %d"},
-    {114, "\1EFIT 114\2The design needs %d global macrocells (macrocells whose outputs reach other LABs), but the part has %d"},
+    {114,
+     "\1EFIT 114\2The design needs %d global macrocells (macrocells whose outputs reach other LABs), but the "
+     "part has %d"},
     {115, "\1EFIT 115\2%s '%s' cannot be assigned to pin %s"},
     {116, "\1EFIT 116\2'%s' cannot be assigned to logic cell %s"},
     {117, "\1EFIT 117\2'%s' cannot be assigned to embedded cell %s"},
@@ -142,7 +148,9 @@ const MwStringEntry kFitStrings[] = {
     {137, "\1EFIT 137\2LAB %s needs %d preset or load signals, but it has %d load lines"},
     {138, "\1EFIT 138\2LAB %s needs %d clock enables, but it has %d"},
     {139, "\1EFIT 139\2LAB %s cannot hold its cascade chain"},
-    {140, "\1EFIT 140\2LAB %s: a peripheral clock, clear or output enable source continues a chain of its own column"},
+    {140,
+     "\1EFIT 140\2LAB %s: a peripheral clock, clear or output enable source continues a chain of its own "
+     "column"},
     {141, "\1EFIT 141\2LAB %s cannot hold its carry chain"},
     {142, "\1EFIT 142\2The assignments keep '%s' from reaching %s %s"},
     {143, "\1EFIT 143\2'%s' could not be routed to %s %s"},
@@ -202,7 +210,9 @@ const MwStringEntry kFitStrings[] = {
     {237, "\1EFIT 237\2The output pins could not be reached from %s"},
     {238, "\1EFIT 238\2The peripheral clock, clear and output enable lines could not be reached from %s"},
     {239, "\1EFIT 239\2The single-pin output and clock enables could not be reached from %s"},
-    {240, "\1EFIT 240\2%d input pins feed more than one row, which only the part's %d column pins and %d dedicated inputs reach: %s could not be given a pin"},
+    {240,
+     "\1EFIT 240\2%d input pins feed more than one row, which only the part's %d column pins and %d "
+     "dedicated inputs reach: %s could not be given a pin"},
     {241, "\1EFIT 241\2%s could not be given a pin: the pins that %s reach are taken"},
     {242, "\1EFIT 242\2%s could not be placed in a LAB"},
     {243, "\1EFIT 243\2%s needs %d %s; the part has %d: %s could not be placed in it"},
@@ -212,37 +222,107 @@ const MwStringEntry kFitStrings[] = {
     {247, "\1EFIT 247\2%s need %s %s for %s; the part has %d a column"},
     {248, "\1MFIT 248\2Fitting attempt %d has used %d%% of its bound: %d of %d pins and logic cells routed"},
     {249, "\1MFIT 249\2Fitting attempt %d stopped at its bound of %s routing steps (%d a logic cell or pin)"},
-    {250, "\1MFIT 250\2The fit stopped at its bound of %s routing steps (%d attempts' worth); no further attempt is made"},
-    {251, "\1MFIT 251\2%s, a part of the same family with more %s (%d, where this part has %d), may take the design"},
+    {250,
+     "\1MFIT 250\2The fit stopped at its bound of %s routing steps (%d attempts' worth); no further attempt "
+     "is made"},
+    {251,
+     "\1MFIT 251\2%s, a part of the same family with more %s (%d, where this part has %d), may take the "
+     "design"},
     {252, "\1MFIT 252\2The ADVANCED fitter setting, which also tries rows filled less, may fit the design"},
-    {253, "\1MFIT 253\2Fitting attempt %d ended at %s with %d pins or logic cells that could not be placed; the best attempt so far left %d"},
-    {270, "\1EFIT 270\2The design needs %d macrocells, for its %d logic cells and the %d inputs that the dedicated inputs do not take, but the part has %d"},
-    {271, "\1EFIT 271\2Input pin %s drives output enables beyond the %d that the part's global output-enable pins carry and reaches the output-enable lines only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
-    {272, "\1EFIT 272\2Input pins %s drive output enables beyond the %d that the part's global output-enable pins carry and reach the output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the part has %d"},
-    {273, "\1EFIT 273\2The read-back of bidirectional pin %s has %d readers, more than the %d cells its driver's row holds beside the driver, and reaches the other rows only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
-    {274, "\1EFIT 274\2Input pin %s clocks or clears registers from its dedicated pin and reaches the output-enable lines only through a logic cell: with it the design needs %d logic cells, but the part has %d"},
-    {275, "\1EFIT 275\2Input pins %s clock or clear registers from their dedicated pins and reach the output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the part has %d"},
-    {279, "\1EFIT 279\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells"},
-    {280, "\1EFIT 280\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d: its cells fill all %d macrocells, and the read-backs of %s enter their pins' rows alone, where their drivers and readers sit"},
-    {281, "\1EFIT 281\2The design needs %d global output enables, but the part has %d pins for global output enables: %s"},
-    {282, "\1EFIT 282\2The design needs %d global clocks and output enables, but the part has %d pins for global clocks and output enables: %s"},
-    {283, "\1EFIT 283\2The read-backs of bidirectional pins %s keep their %d drivers and readers in one row, more than its %d cells, and reach other rows only through a logic cell: with one the design needs %d logic cells, but the part has %d"},
-    {284, "\1EFIT 284\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part"},
-    {285, "\1EFIT 285\2The design needs at least %d column lines however its cells are placed, but the part has %d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part, and the read-backs of %s enter their rows alone"},
-    {286, "\1EFIT 286\2The design needs at least %d column pins however its cells are placed, but the part has %d: within its %d column lines, for inputs read in both rows beyond %d dedicated inputs and pins beyond %d row pins a row; its %d cells fill the part"},
-    {287, "\1EFIT 287\2The design needs %d shareable expanders however its cells are placed, but the part has %d: '%s' and '%s' share %d expanders and take clocks of different kinds, which no LAB holds together, so each of their LABs counts those expanders"},
-    {288, "\1EFIT 288\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells joined by the expanders they share with '%s' cannot all be in one LAB of %d macrocells, and each LAB counts the expanders its cells share"},
-    {306, "\1EFIT 306\2The design needs %d shareable expanders however its cells are placed, but the part has %d: the %d cells sharing expanders with '%s' need %d expanders, more than a LAB's %d, so some count in two LABs"},
-    {307, "\1EFIT 307\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells driving the output enables of %s"},
-    {308, "\1EFIT 308\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells driving the output enables of %s"},
-    {309, "\1EFIT 309\2The design needs at least %d column lines between its rows however its cells are placed, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
-    {310, "\1EFIT 310\2The design needs at least %d column lines however its cells are placed, with pins beyond %d row pins a row, but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay in their rows"},
-    {311, "\1EFIT 311\2Global clock '%s' is on pin %s, %s pin, which cannot drive the global clock (the part's global clock pins: %s)"},
+    {253,
+     "\1MFIT 253\2Fitting attempt %d ended at %s with %d pins or logic cells that could not be placed; the "
+     "best attempt so far left %d"},
+    {270,
+     "\1EFIT 270\2The design needs %d macrocells, for its %d logic cells and the %d inputs that the "
+     "dedicated inputs do not take, but the part has %d"},
+    {271,
+     "\1EFIT 271\2Input pin %s drives output enables beyond the %d that the part's global output-enable pins "
+     "carry and reaches the output-enable lines only through a logic cell: with it the design needs %d logic "
+     "cells, but the part has %d"},
+    {272,
+     "\1EFIT 272\2Input pins %s drive output enables beyond the %d that the part's global output-enable pins "
+     "carry and reach the output-enable lines only through a logic cell each: with them the design needs %d "
+     "logic cells, but the part has %d"},
+    {273,
+     "\1EFIT 273\2The read-back of bidirectional pin %s has %d readers, more than the %d cells its driver's "
+     "row holds beside the driver, and reaches the other rows only through a logic cell: with it the design "
+     "needs %d logic cells, but the part has %d"},
+    {274,
+     "\1EFIT 274\2Input pin %s clocks or clears registers from its dedicated pin and reaches the "
+     "output-enable lines only through a logic cell: with it the design needs %d logic cells, but the part "
+     "has %d"},
+    {275,
+     "\1EFIT 275\2Input pins %s clock or clear registers from their dedicated pins and reach the "
+     "output-enable lines only through a logic cell each: with them the design needs %d logic cells, but the "
+     "part has %d"},
+    {279,
+     "\1EFIT 279\2The design needs at least %d column lines between its rows however its cells are placed, "
+     "but the part has %d: its cells fill all %d macrocells"},
+    {280,
+     "\1EFIT 280\2The design needs at least %d column lines between its rows however its cells are placed, "
+     "but the part has %d: its cells fill all %d macrocells, and the read-backs of %s enter their pins' rows "
+     "alone, where their drivers and readers sit"},
+    {281,
+     "\1EFIT 281\2The design needs %d global output enables, but the part has %d pins for global output "
+     "enables: %s"},
+    {282,
+     "\1EFIT 282\2The design needs %d global clocks and output enables, but the part has %d pins for global "
+     "clocks and output enables: %s"},
+    {283,
+     "\1EFIT 283\2The read-backs of bidirectional pins %s keep their %d drivers and readers in one row, more "
+     "than its %d cells, and reach other rows only through a logic cell: with one the design needs %d logic "
+     "cells, but the part has %d"},
+    {284,
+     "\1EFIT 284\2The design needs at least %d column lines however its cells are placed, but the part has "
+     "%d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part"},
+    {285,
+     "\1EFIT 285\2The design needs at least %d column lines however its cells are placed, but the part has "
+     "%d: for signals between rows and pins beyond %d row pins a row; its %d cells fill the part, and the "
+     "read-backs of %s enter their rows alone"},
+    {286,
+     "\1EFIT 286\2The design needs at least %d column pins however its cells are placed, but the part has "
+     "%d: within its %d column lines, for inputs read in both rows beyond %d dedicated inputs and pins "
+     "beyond %d row pins a row; its %d cells fill the part"},
+    {287,
+     "\1EFIT 287\2The design needs %d shareable expanders however its cells are placed, but the part has %d: "
+     "'%s' and '%s' share %d expanders and take clocks of different kinds, which no LAB holds together, so "
+     "each of their LABs counts those expanders"},
+    {288,
+     "\1EFIT 288\2The design needs %d shareable expanders however its cells are placed, but the part has %d: "
+     "the %d cells joined by the expanders they share with '%s' cannot all be in one LAB of %d macrocells, "
+     "and each LAB counts the expanders its cells share"},
+    {306,
+     "\1EFIT 306\2The design needs %d shareable expanders however its cells are placed, but the part has %d: "
+     "the %d cells sharing expanders with '%s' need %d expanders, more than a LAB's %d, so some count in two "
+     "LABs"},
+    {307,
+     "\1EFIT 307\2The design needs at least %d column lines between its rows however its cells are placed, "
+     "but the part has %d it can use: %d of its %d have no pin and at each position one of the %d cells "
+     "driving the output enables of %s"},
+    {308,
+     "\1EFIT 308\2The design needs at least %d column lines however its cells are placed, with pins beyond "
+     "%d row pins a row, but the part has %d it can use: %d of its %d have no pin and at each position one "
+     "of the %d cells driving the output enables of %s"},
+    {309,
+     "\1EFIT 309\2The design needs at least %d column lines between its rows however its cells are placed, "
+     "but the part has %d it can use: counting the lines left empty by the %d enable cells of %s that stay "
+     "in their rows"},
+    {310,
+     "\1EFIT 310\2The design needs at least %d column lines however its cells are placed, with pins beyond "
+     "%d row pins a row, but the part has %d it can use: counting the lines left empty by the %d enable "
+     "cells of %s that stay in their rows"},
+    {311,
+     "\1EFIT 311\2Global clock '%s' is on pin %s, %s pin, which cannot drive the global clock (the part's "
+     "global clock pins: %s)"},
     {312, "\1MFIT 312\2%d of the inputs %s take %s each, beyond the %d that the dedicated inputs take"},
     {313, "\1MFIT 313\2The design signals that take the most %s: %s"},
     {314, "\1EFIT 314\2The fitter could not fit chip '%s' into %s, and no check named what ran short"},
     {316, "\1MFIT 316\2%s need a global macrocell each: other LABs read them"},
-    {315, "\1WFIT 315\2Global clock '%s' clocks its registers through a logic cell, not as a global clock: %s"},
+    {317,
+     "\1MFIT 317\2The design signals that take the most shareable expanders, each expander counted once: %s; "
+     "%d more are shared by several signals and counted in none of them"},
+    {315,
+     "\1WFIT 315\2Global clock '%s' clocks its registers through a logic cell, not as a global clock: %s"},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "genlib/ge_module.h"
 #include "h/msg_id.h"
@@ -336,6 +337,22 @@ const char* msg_open_mtf(const char* design);
 int msg_close_mtf(int value);
 // Creates the batch run's message collection; returns callback.
 ge_supervisor_proc msg_cmdln_create_error_struct(ge_supervisor_proc callback);
+// Batch output prints a located message as "Line n, File f: text", after
+// its kind's prefix: the first of its locations in a text file (a text
+// design file, the assignment file, a plain file) that has a line and a
+// file.
+// A location names its file itself, or through its node in the project
+// hierarchy, which the shell (above this module) resolves: it installs the
+// namer when a batch run starts.  The namer writes the file's path into
+// `file` (size bytes) and returns false where it finds none.  Null leaves
+// only the locations that name their file.  Returns the previous namer.
+using msg_location_file_namer = bool (*)(const msg_location& location, char* file, std::size_t size);
+msg_location_file_namer msg_set_location_file_namer(msg_location_file_namer namer);
+// The printed location of a message text with the given locations (a
+// circular list, null for none): "Line n, File f: ", or empty where no
+// location has a line and a file, or where the text says where it is
+// itself (it starts with "Line n, File " or names the file).
+std::string msg_printed_location(const msg_location_node* locations, const char* text);
 // Saves the collection into the project's message file; returns value.
 int msg_cmdln_save_error_list(int value);
 // The collection of one module number in the batch run, or null.

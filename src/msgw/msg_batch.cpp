@@ -82,17 +82,68 @@ void emit(std::FILE* file, const char* text) {
   std::fflush(file);
 }
 
-// The printed form of a message: prefix and text, or the internal-error text.
-void compose_printed(char* out, std::size_t size, const char* text, msg_type type) {
+// The printed form of a message: prefix, location and text, or the
+// internal-error text.
+void compose_printed(char* out, std::size_t size, const char* text, msg_type type,
+                     const std::string& location) {
   if (type == MSG_TYPE_INTERNAL) {
     char prefix[MSG_TEXT_SIZE];
     msg_get_prefix(prefix, text);
     msg_compose_internal_text(out, size, prefix, text);
   } else if (const char* prefix = msg_type_prefix(type)) {
-    std::snprintf(out, size, "%s%s", prefix, text);
+    std::snprintf(out, size, "%s%s%s", prefix, location.c_str(), text);
   } else {
-    std::snprintf(out, size, "%s", text);
+    std::snprintf(out, size, "%s%s", location.c_str(), text);
   }
+}
+
+msg_location_file_namer location_file_namer = nullptr;
+
+// Whether a shown text starts with "Line <digits>, File ".
+bool names_its_line(const char* shown) {
+  if (std::strncmp(shown, "Line ", 5) != 0) return false;
+  const char* p = shown + 5;
+  if (*p < '0' || *p > '9') return false;
+  while (*p >= '0' && *p <= '9') ++p;
+  return std::strncmp(p, ", File ", 7) == 0;
+}
+
+// Whether a location's kind (its net source type) is a text file whose
+// lines its line counts: the text design files (ODF 1, TDF 3, NIF 4, EDIF
+// 6, SMF 8, XNF 9, VHDL 11), the assignment file (12) and a plain text file
+// (5).  The graphic and waveform designs (2, 7, 10) and the simulator's
+// channel files place their locations otherwise.
+bool is_text_source(int kind) {
+  switch (kind) {
+    case 1:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The file of a location: its own, else the namer's; empty for none.
+std::string location_file(const msg_location& location) {
+  if (location.file[0] != '\0') return location.file;
+  char file[MSG_LOC_FILE_SIZE] = "";
+  if (location_file_namer != nullptr && location_file_namer(location, file, sizeof file) && file[0] != '\0')
+    return file;
+  return {};
+}
+
+// The printed location of the message the handle is about to record, from
+// the locations pending on it.
+std::string pending_location(msg_handle handle, const char* text) {
+  const msg_handle_record* record = msg_get_handle_record(handle);
+  return record != nullptr ? msg_printed_location(record->first_pending, text) : std::string();
 }
 
 int batch_answer(msg_type type, int recorded) {
@@ -135,11 +186,43 @@ bool msg_project_file(char* out, int file_type) {
 
 // --- Reporting in batch mode ---------------------------------------------------------------------
 
+msg_location_file_namer msg_set_location_file_namer(msg_location_file_namer namer) {
+  const msg_location_file_namer before = location_file_namer;
+  location_file_namer = namer;
+  return before;
+}
+
+std::string msg_printed_location(const msg_location_node* locations, const char* text) {
+  if (locations == nullptr) return {};
+  char shown[MSG_TEXT_SIZE];
+  msg_strip_msg_names(shown, text);
+  if (names_its_line(shown)) return {};
+  const msg_location_node* node = locations;
+  do {
+    msg_location location{};
+    msg_expand_location(&node->location, &location);
+    if (location.line >= 1 && is_text_source(location.kind)) {
+      // A text that names the file already says where it is (the vector
+      // file's "File 'f', line n:").
+      if (const std::string file = location_file(location); !file.empty())
+        return std::strstr(shown, file.c_str()) != nullptr
+                   ? std::string()
+                   : "Line " + std::to_string(location.line) + ", File " + file + ": ";
+    }
+    node = node->next;
+  } while (node != nullptr && node != locations);
+  return {};
+}
+
 int msg_cmdln_display(msg_handle handle, const char* text, msg_type type) {
   int recorded = 0;
-  if (is_window_kind(type)) recorded = msg_cmdln_add_error_msg(handle, text, type);
-  char printed[MSG_TEXT_SIZE + 1024];
-  compose_printed(printed, sizeof printed - 1, text, type);
+  std::string location;
+  if (is_window_kind(type)) {
+    location = pending_location(handle, text);
+    recorded = msg_cmdln_add_error_msg(handle, text, type);
+  }
+  char printed[MSG_TEXT_SIZE + 2048];
+  compose_printed(printed, sizeof printed - 1, text, type, location);
   if (mtf_file == nullptr && !mtf_open_tried) {
     if (!design_is_untitled()) msg_open_mtf(ge_get_design_name());
     msg_close_regtest_stream();

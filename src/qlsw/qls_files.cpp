@@ -74,7 +74,28 @@ std::string location_path(const hrw_location& location) {
   return location.file;
 }
 
+// The project hierarchy a location is resolved in: the compiler's while a
+// compile has one, else the project's.
+hrw_hnode_id location_tree() {
+  if (hrw_hnode_id tree = hrw_get_compiler_tree_id(); tree != nullptr) return tree;
+  return hrw_get_project_tree_id();
+}
+
 }  // namespace
+
+bool qls_location_file(const msg_location& location, char* file, std::size_t size) {
+  const hrw_hnode_id tree = location_tree();
+  if (location.node_path[0] == '\0' || tree == nullptr) return false;
+  hrw_location resolved = location;
+  if (hrw_location_to_hpath(tree, &resolved) == 0) return false;
+  if (resolved.file[0] == '\0' && resolved.hierarchy_node == nullptr &&
+      hrw_hpath_to_hid(tree, &resolved) == 0)
+    return false;
+  const std::string path = location_path(resolved);
+  if (path.empty() || path.size() >= size) return false;
+  std::memcpy(file, path.c_str(), path.size() + 1);
+  return true;
+}
 
 HWND qls_open_file_in_new_editor(std::uint16_t mapp_id, std::intptr_t hierarchy_id, const char* path) {
   const mapp_rec* m = qls_get_mapp_rec_ptr(mapp_id);

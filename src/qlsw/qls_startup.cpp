@@ -245,7 +245,10 @@ int qls_command_line_main(int argc, char** argv, HINSTANCE instance) {
   qls_load_all_applications(instance);
   ge_register_supervisor_callback(qls_command_line_message_handler);
   msg_cmdln_create_error_struct(qls_command_line_message_handler);
+  // Located messages print their design or assignment file and line.
+  const msg_location_file_namer old_namer = msg_set_location_file_namer(qls_location_file);
   const int result = qls_execute_commands();
+  msg_set_location_file_namer(old_namer);
   msg_close_mtf(0);
   // The batch run ends here: the modules go down in exit order and every
   // block is given back, as at the end of a windowed session.

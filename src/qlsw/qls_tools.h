@@ -42,6 +42,10 @@ std::intptr_t qls_msg_unload_file(std::intptr_t hierarchy_id, const char* path);
 LRESULT qls_msg_save_file(const char* path);
 LRESULT qls_msg_query_file_save(const char* path);
 void qls_msg_locate(const hrw_location* location);
+// The design or assignment file a message location names, resolved in the
+// project hierarchy as the locate command resolves it (batch output names
+// it beside the message): false where it names none.
+bool qls_location_file(const msg_location& location, char* file, std::size_t size);
 std::intptr_t qls_msg_change_hrw_id(std::intptr_t old_id, std::intptr_t new_id);
 void qls_msg_isp_edit(int kind);
 LRESULT qls_msg_compile(int mode);

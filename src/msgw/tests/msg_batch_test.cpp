@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
@@ -67,6 +68,82 @@ TEST_F(MsgBatch, WarningIsPrintedAndKeptInTheTextFile) {
 
 TEST_F(MsgBatch, TextEndingInNewlineGetsNoSecondOne) {
   EXPECT_EQ(printed(nullptr, compiler, 0x452A004F, "cut\n"), "Error: cut\n");
+}
+
+// A located message is printed after its kind's prefix with the line and
+// file of its first location in a text file that has both, as the
+// compilers print theirs; the text kept in the collection (and shown in the
+// window) is unchanged.
+TEST_F(MsgBatch, ALocatedMessageIsPrintedAfterItsLineAndFile) {
+  constexpr int kTdf = 3, kAcf = 12, kGraphic = 2, kChannels = 51;
+  struct Where {
+    int kind;
+    int line;
+    const char* file;
+    const char* node_path;
+  };
+  const struct {
+    const char* name;
+    std::vector<Where> locations;
+    const char* text;  // the argument of E 42/79, "%s"
+    bool namer;
+    const char* shown;
+  } cases[] = {
+      {"a file of its own", {{kTdf, 3, "/p/a.tdf", ""}}, "x", false, "Error: Line 3, File /p/a.tdf: x\n"},
+      {"a node the hierarchy names the file of",
+       {{kTdf, 5, "", "|sub:1|r"}},
+       "x",
+       true,
+       "Error: Line 5, File /p/sub.tdf: x\n"},
+      {"a node and no namer", {{kTdf, 5, "", "|sub:1|r"}}, "x", false, "Error: x\n"},
+      {"the first location with a line in a text file",
+       {{kAcf, 0, "/p/a.acf", ""},
+        {kChannels, 1, "/p/a.scf", ""},
+        {kGraphic, 4, "/p/a.gdf", ""},
+        {kAcf, 9, "/p/b.acf", ""}},
+       "x",
+       true,
+       "Error: Line 9, File /p/b.acf: x\n"},
+      {"no location with a line", {{kTdf, 0, "/p/a.tdf", ""}}, "x", false, "Error: x\n"},
+      {"a text that names its line itself",
+       {{kTdf, 3, "/p/a.tdf", ""}},
+       "Line 3, File /p/a.tdf: x",
+       false,
+       "Error: Line 3, File /p/a.tdf: x\n"},
+      {"a text that names the file",
+       {{kTdf, 3, "/p/a.vec", ""}},
+       "File '/p/a.vec', line 3: x",
+       false,
+       "Error: File '/p/a.vec', line 3: x\n"},
+      {"no location", {}, "x", true, "Error: x\n"},
+  };
+  const msg_location_file_namer namer = [](const msg_location& l, char* file, std::size_t size) {
+    if (std::string(l.node_path) != "|sub:1|r") return false;
+    std::snprintf(file, size, "/p/sub.tdf");
+    return true;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const msg_location_file_namer before = msg_set_location_file_namer(c.namer ? namer : nullptr);
+    for (const Where& w : c.locations) {
+      msg_location l;
+      msg_clear_location(&l);
+      l.kind = w.kind;
+      l.line = w.line;
+      std::snprintf(l.file, sizeof l.file, "%s", w.file);
+      std::snprintf(l.node_path, sizeof l.node_path, "%s", w.node_path);
+      ASSERT_EQ(msg_add_location(compiler, &l), MSG_DONE);
+    }
+    EXPECT_EQ(printed(nullptr, compiler, 0x452A004F, c.text), c.shown);
+    msg_set_location_file_namer(before);
+    const msg_error_struct* list = msg_cmdln_get_error_struct(47);
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->last, nullptr);
+    char kept[MSG_TEXT_SIZE];
+    msg_strip_msg_names(kept, list->last->text);
+    EXPECT_EQ(std::string(kept), std::string("Error: ") + c.text);
+    EXPECT_EQ(list->last->location_count, static_cast<int>(c.locations.size()));
+  }
 }
 
 TEST_F(MsgBatch, AppendedTextIsPrintedAsItStands) {

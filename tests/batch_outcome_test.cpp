@@ -139,8 +139,11 @@ TEST_F(BatchOutcome, AGateLoopIsAWarningAndTwoAlwaysEnabledDriversOfANodeAnError
     const char* result;
   } cases[] = {
       {"loop", design("loop", "  n, m : NODE;\n", "  n = m $ a;\n  m = !n;\n  y = n # b # e1 # e2;\n"), 0,
-       "Warning: The logic of 'n', 'm' forms a combinational loop", "0 errors, 1 warnings"},
-      {"wired", design("wired", "  t1, t2 : TRI;\n", "  t1.in = a;\n  t2.in = b;\n  y = t1.out;\n  y = t2.out;\n"), 1,
+       // Located at the loop's first line, as the design wrote it.
+       "Warning: Line 9, File " + dir.file("loop.tdf") + ": The logic of 'n', 'm' forms a combinational loop",
+       "0 errors, 1 warnings"},
+      {"wired",
+       design("wired", "  t1, t2 : TRI;\n", "  t1.in = a;\n  t2.in = b;\n  y = t1.out;\n  y = t2.out;\n"), 1,
        "drive one node and their output enables are always on", "1 errors"},
       {"onbus",
        design("onbus", "  t1, t2 : TRI;\n  n : TRI_STATE_NODE;\n",
@@ -148,8 +151,9 @@ TEST_F(BatchOutcome, AGateLoopIsAWarningAndTwoAlwaysEnabledDriversOfANodeAnError
        1, "drive one node and their output enables are always on", "1 errors"},
       // Enabled by pins, the buffers make a tri-state node as the design says.
       {"enabled",
-       design("enabled", "  t1, t2 : TRI;\n  n : TRI_STATE_NODE;\n",
-              "  t1.in = a;  t1.oe = e1;\n  t2.in = b;  t2.oe = e2;\n  n = t1.out;\n  n = t2.out;\n  y = n;\n"),
+       design(
+           "enabled", "  t1, t2 : TRI;\n  n : TRI_STATE_NODE;\n",
+           "  t1.in = a;  t1.oe = e1;\n  t2.in = b;  t2.oe = e2;\n  n = t1.out;\n  n = t2.out;\n  y = n;\n"),
        0, "", "0 errors, 0 warnings"},
   };
   for (const Case& c : cases) {
@@ -261,7 +265,9 @@ TEST_F(BatchOutcome, OrdinaryCompilesAndAnOscillatingLoopSayWhatMatters) {
                        "UNIT ns;\nSTOP 1000;\nINTERVAL 100;\nINPUTS a;\nPATTERN\n0 1 0 1 0 1 0 1 0 1;\nOUTPUTS y;\n");
   ASSERT_EQ(run("-c ring").status, 0);
   const Outcome r = run("-s ring -vec");
-  EXPECT_EQ(lines_with(r.out, "Warning: Oscillation at time").size(), 1u) << r.out;
+  EXPECT_EQ(
+      lines_with(r.out, "Warning: Line 6, File " + dir.file("ring.tdf") + ": Oscillation at time").size(), 1u)
+      << r.out;
   const std::vector<std::string> summary = lines_with(r.out, "oscillations were found in all");
   ASSERT_EQ(summary.size(), 1u) << r.out;
   EXPECT_EQ(summary[0].find("Info: "), 0u) << summary[0];
@@ -294,6 +300,44 @@ TEST_F(BatchOutcome, TheFittersMemoryContentMessagesAreLocatedAtTheirFile) {
   ASSERT_NE(error, nullptr);
   ASSERT_GE(error->location_count, 1);
   EXPECT_STREQ(error->locations->location.file, "rom.mio");
+  msg_free_error_structure(list, 1);
+}
+
+// A refusal of the fit is printed at the design line of the signal it
+// counts, in the file that holds it: here a register chain of a
+// subdesign, in sub.tdf, too long for the part.  The message file keeps the
+// text as the window shows it, with the location beside it; the text
+// message file has the printed line.
+TEST_F(BatchOutcome, AFitRefusalIsPrintedAtItsDesignFileAndLine) {
+  qls_test::write_file(
+      dir.file("sub.tdf"),
+      "SUBDESIGN sub\n(\n  clk, din : INPUT;\n  dout : OUTPUT;\n)\nVARIABLE\n  s[16..0] : DFF;\n"
+      "BEGIN\n  s[].clk = clk;\n  s[0].d = din;\n  s[16..1].d = s[15..0].q;\n  dout = s[16].q;\nEND;\n");
+  qls_test::write_file(
+      dir.file("chain.tdf"),
+      "FUNCTION sub (clk, din) RETURNS (dout);\nSUBDESIGN chain\n( clk, d : INPUT; q : OUTPUT; )\n"
+      "VARIABLE\n  u : sub;\nBEGIN\n  u.clk = clk;\n  u.din = d;\n  q = u.dout;\nEND;\n");
+  qls_test::write_file(dir.file("chain.acf"), acf("RG2016D24"));
+  const Outcome r = run("-c chain");
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string refusal = "The design needs 17 logic cells, but the part has 16";
+  const std::string printed = "Error: Line 7, File " + dir.file("sub.tdf") + ": " + refusal;
+  EXPECT_EQ(lines_with(r.out, refusal), std::vector<std::string>{printed}) << r.out;
+  EXPECT_EQ(lines_with(qls_test::read_file(dir.file("chain.mtf")), refusal),
+            std::vector<std::string>{printed});
+  msg_error_struct* list = static_cast<msg_error_struct*>(msg_alloc(sizeof(msg_error_struct)));
+  ASSERT_NE(list, nullptr);
+  list->module = 47;
+  ASSERT_EQ(msg_restore_error_list(nullptr, dir.file("chain.mmf").c_str(), 47, nullptr, list), 1);
+  const msg_error_msg* error = nullptr;
+  for (const msg_error_msg* m = list->first; m != nullptr; m = m->next)
+    if (std::string(m->text).find(refusal) != std::string::npos) error = m;
+  ASSERT_NE(error, nullptr);
+  char kept[MSG_TEXT_SIZE];
+  msg_strip_msg_names(kept, error->text);
+  EXPECT_EQ(std::string(kept), "Error: " + refusal);
+  ASSERT_GE(error->location_count, 1);
+  EXPECT_EQ(error->locations->location.line, 7);
   msg_free_error_structure(list, 1);
 }
 

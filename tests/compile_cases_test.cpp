@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 #include <regex>
 #include <set>
@@ -325,7 +327,10 @@ TEST(CompileCases, AGlobalClockOffTheClockPinIsRefusedByName) {
       continue;
     }
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(std::string("Error: ") + row.refusal), std::string::npos) << r.out;
+    // Located at the clock's line of the design.
+    EXPECT_NE(r.out.find("Error: Line 4, File " + dir.file("top.tdf") + ": " + row.refusal),
+              std::string::npos)
+        << r.out;
     EXPECT_EQ(counted_errors(r.out), lines_starting(r.out, "Error:")) << r.out;
   }
 }
@@ -416,13 +421,15 @@ TEST(CompileCases, TriStateOutputsEnabledFromInputPinsFit) {
 TEST(CompileCases, MessagesNameATriStateBufferAsTheDesignWritesIt) {
   struct Case {
     const char* design;
-    std::vector<std::string> warnings;
+    std::vector<std::pair<int, std::string>> warnings;  // each at its line of the design
   };
   const Case cases[] = {
-      {"SUBDESIGN top ( a, b : INPUT; y : OUTPUT; io : BIDIR; )\nBEGIN\n  io = TRI(a, GND);\n  y = TRI(b, GND);\nEND;\n",
-       {"Warning: Tri-state buffer 'io' is never enabled", "Warning: Tri-state buffer 'y' is never enabled"}},
-      {"SUBDESIGN top ( a : INPUT; y : OUTPUT; )\nVARIABLE n : TRI;\nBEGIN\n  n.in = a; n.oe = GND;\n  y = n.out;\nEND;\n",
-       {"Warning: Tri-state buffer 'n' is never enabled"}},
+      {"SUBDESIGN top ( a, b : INPUT; y : OUTPUT; io : BIDIR; )\nBEGIN\n  io = TRI(a, GND);\n  y = TRI(b, "
+       "GND);\nEND;\n",
+       {{3, "Tri-state buffer 'io' is never enabled"}, {4, "Tri-state buffer 'y' is never enabled"}}},
+      {"SUBDESIGN top ( a : INPUT; y : OUTPUT; )\nVARIABLE n : TRI;\nBEGIN\n  n.in = a; n.oe = GND;\n  y = "
+       "n.out;\nEND;\n",
+       {{2, "Tri-state buffer 'n' is never enabled"}}},
   };
   for (const char* part : {"BW0610J28", "RG1032J44"}) {
     for (const Case& c : cases) {
@@ -431,7 +438,11 @@ TEST(CompileCases, MessagesNameATriStateBufferAsTheDesignWritesIt) {
       project(dir, c.design, chip(part));
       const Outcome r = quellis(dir, "-c top");
       ASSERT_EQ(r.status, 0) << r.out;
-      for (const std::string& w : c.warnings) EXPECT_EQ(lines_starting(r.out, w), 1) << r.out;
+      for (const auto& [line, w] : c.warnings)
+        EXPECT_EQ(lines_starting(r.out, "Warning: Line " + std::to_string(line) + ", File " +
+                                            dir.file("top.tdf") + ": " + w),
+                  1)
+            << r.out;
       EXPECT_EQ(r.out.find("':"), std::string::npos) << r.out;
     }
   }
@@ -751,8 +762,11 @@ TEST(CompileCases, AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven
   qls_test::write_file(dir.file("run.cmd"), "OSCILLATION 10ns\nSIMULATE\n");
   const Outcome r = quellis(dir, "-s top -vec -cmd run.cmd -tbl");
   ASSERT_EQ(r.status, 0) << r.out;
-  // The loop is warned about once, at its first oscillation; the count says both.
-  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time"), 1) << r.out;
+  // The loop is warned about once, at its first oscillation and its line of
+  // the design; the count says both.
+  EXPECT_EQ(lines_starting(r.out, "Warning: Line 4, File " + dir.file("top.tdf") + ": Oscillation at time"),
+            1)
+      << r.out;
   EXPECT_EQ(lines_starting(r.out, "Info: 2 oscillations were found in all"), 1) << r.out;
   const std::string table = qls_test::read_file(dir.file("top.tbl"));
   for (const char* row : {"  0.0> 0 = 1 \n", "100.0> 1 = X \n", "200.0> 0 = 1 \n", "300.0> 1 = X \n"})
@@ -778,7 +792,10 @@ TEST(CompileCases, ALoopPastTheMostPassesOfATimePointIsDroppedAndTheRunGoesOn) {
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(lines_starting(r.out, "The circuit oscillates at time 100.0ns"), 1) << r.out;
   EXPECT_EQ(lines_starting(r.out, "The circuit oscillates at time 300.0ns"), 1) << r.out;
-  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time 100.0ns"), 1) << r.out;
+  EXPECT_EQ(
+      lines_starting(r.out, "Warning: Line 4, File " + dir.file("top.tdf") + ": Oscillation at time 100.0ns"),
+      1)
+      << r.out;
   EXPECT_EQ(lines_starting(r.out, "Info: 2 oscillations were found in all"), 1) << r.out;
   const std::string table = qls_test::read_file(dir.file("top.tbl"));
   for (const char* row : {"  0.0> 0 = 1 \n", "100.0> 1 = X \n", "200.0> 0 = 1 \n", "300.0> 1 = X \n"})

@@ -289,6 +289,14 @@ void copy_fixture(const std::filesystem::path& folder, const qls_test::TempDir& 
   }
 }
 
+// An expected output line with the scratch folder's path for "<dir>" (a
+// located message names its design file by its path).
+std::string in_scratch(std::string line, const std::string& dir) {
+  for (std::size_t at = line.find("<dir>"); at != std::string::npos; at = line.find("<dir>", at + dir.size()))
+    line.replace(at, 5, dir);
+  return line;
+}
+
 // Writes the databases a rung's `fit` lines ask for into the scratch directory.
 void write_fits(const Rung& rung, const qls_test::TempDir& dir) {
   for (const std::string& fit : rung.fits) {
@@ -315,7 +323,10 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     ASSERT_NO_FATAL_FAILURE(write_fits(rung, dir));
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
-    for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
+    for (const std::string& line : rung.outputs) {
+      const std::string printed = in_scratch(line, dir.path());
+      EXPECT_NE(r.out.find(printed + "\n"), std::string::npos) << printed << "\n" << r.out;
+    }
     for (const std::string& file : rung.goldens) {
       const std::string golden = (folder / "golden" / file).string();
       const auto named = [&](const std::vector<std::string>& list) {
@@ -630,14 +641,14 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
     const char* design;
     const char* part;
     const char* larger;   // the flattened count against the first's
-    const char* refusal;  // the first synthesis's; nullptr where the cut chains fit
+    const char* refusal;  // the first synthesis's, after its design line; nullptr where the cut chains fit
     const char* flattened;
   };
   const Row rows[] = {
       {"flatcut64", "BS1064J44", "needs 89 logic cells, more than the 65 with them kept", nullptr,
        "89 logic cells, but"},
       {"flatlarge17b", "BW0610J28", "needs 22 logic cells, more than the 17 with them kept",
-       "Error: The design needs 17 logic cells, but the part has 16", "22 logic cells, but"},
+       "The design needs 17 logic cells, but the part has 16", "22 logic cells, but"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.design);
@@ -661,7 +672,8 @@ TEST(CompileProgram, ADesignTooLargeBothWaysIsRefusedWithTheFirstSynthesisFigure
       continue;
     }
     EXPECT_NE(r.status, 0) << r.out;
-    const std::size_t refusal = r.out.find(row.refusal);
+    const std::size_t refusal =
+        r.out.find("Error: Line 11, File " + dir.file(name + ".tdf") + ": " + row.refusal);
     EXPECT_NE(refusal, std::string::npos) << r.out;
     EXPECT_LT(back, refusal) << r.out;
     EXPECT_NE(r.out.find("was unsuccessful: 1 errors"), std::string::npos) << r.out;

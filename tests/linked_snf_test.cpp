@@ -180,20 +180,25 @@ const std::string kUse = "  u.a = x1; u.b = x2; u.clk = clk;\n  o1 = u.y;\n  o2 
 
 TEST_F(LinkFlow, RefusedDesignsWriteNothingAndKeepTheOldNetlist) {
   compile_subdesigns(dir_.path());
+  // A refusal or warning of a line of the design is printed at it.
+  const auto at = [this](int line) {
+    return "Line " + std::to_string(line) + ", File " + dir_.file("top.tdf") + ": ";
+  };
   const Refusal cases[] = {
       {"no subdesign", design("", kPins, "", "  o1 = x1;\n  o2 = x2 & clk;\n"), "",
        "Error: The design has no instance of a separately compiled subdesign: nothing to link", 1},
       {"tri-state bus",
        design(kSub1, kPins + "  o3 : OUTPUT;\n", "  u : sub1;\n  n : TRI_STATE_NODE;\n",
               kUse + "  n = TRI(x1, clk);\n  n = TRI(x2, !clk);\n  o3 = n;\n"),
-       "",
-       "Error: A linked design cannot hold a tri-state bus", 1},
+       "", "Error: " + at(15) + "A linked design cannot hold a tri-state bus", 1},
       {"state machine",
        design(kSub1, kPins + "  o3 : OUTPUT;\n", "  u : sub1;\n  m : MACHINE WITH STATES (s0, s1);\n",
-              kUse + "  m.clk = clk;\n  CASE m IS\n    WHEN s0 => m = s1;\n    WHEN s1 => m = s0;\n  END CASE;\n  o3 = m == s1;\n"),
-       "", "Error: A linked design cannot hold a state machine at its top level", 1},
-      {"no input port", design("FUNCTION sub1 () RETURNS (y, q);\n", kPins, "  u : sub1;\n", "  o1 = u.y;\n  o2 = u.q;\n"),
-       "", "matches an input pin of its simulator netlist", 1},
+              kUse + "  m.clk = clk;\n  CASE m IS\n    WHEN s0 => m = s1;\n    WHEN s1 => m = s0;\n  END "
+                     "CASE;\n  o3 = m == s1;\n"),
+       "", "Error: " + at(10) + "A linked design cannot hold a state machine at its top level", 1},
+      {"no input port",
+       design("FUNCTION sub1 () RETURNS (y, q);\n", kPins, "  u : sub1;\n", "  o1 = u.y;\n  o2 = u.q;\n"), "",
+       "matches an input pin of its simulator netlist", 1},
       {"output used as input",
        design("FUNCTION sub1 (a, b, clk, y) RETURNS (q);\n", kPins, "  u : sub1;\n",
               "  u.a = x1; u.b = x2; u.clk = clk; u.y = x1;\n  o1 = u.q;\n  o2 = x2;\n"),
@@ -203,12 +208,13 @@ TEST_F(LinkFlow, RefusedDesignsWriteNothingAndKeepTheOldNetlist) {
               "  u.b = x2; u.clk = clk;\n  o1 = u.a;\n  o2 = u.q;\n"),
        "", "port 'a' is not an output or bidirectional pin", 1},
       {"port not in the netlist",
-       design("FUNCTION sub1 (a, b, clk, extra) RETURNS (y, q);\n", kPins, "  u : sub1;\n", kUse + "  u.extra = x1;\n"), "",
-       "Warning: Subdesign instance '|sub1:u|': port 'extra' is not a pin", 0},
+       design("FUNCTION sub1 (a, b, clk, extra) RETURNS (y, q);\n", kPins, "  u : sub1;\n",
+              kUse + "  u.extra = x1;\n"),
+       "", "Warning: " + at(13) + "Subdesign instance '|sub1:u|': port 'extra' is not a pin", 0},
       {"pin not used",
        design("FUNCTION sub1 (a, b, clk) RETURNS (y);\n", kPins, "  u : sub1;\n",
               "  u.a = x1; u.b = x2; u.clk = clk;\n  o1 = u.y;\n  o2 = x1;\n"),
-       "", "Warning: Pin 'q' of subdesign instance '|sub1:u|' is not used", 0},
+       "", "Warning: " + at(8) + "Pin 'q' of subdesign instance '|sub1:u|' is not used", 0},
   };
   for (const Refusal& c : cases) {
     SCOPED_TRACE(c.name);

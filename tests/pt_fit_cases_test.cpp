@@ -2862,6 +2862,14 @@ std::string first_error(const std::string& printed) {
   return printed.substr(start, printed.find('\n', at) - start);
 }
 
+// An expected refusal with the design file's path for "{tdf}" (the
+// refusal is printed at its line of the design).
+std::string in_dir(std::string line, const std::string& tdf) {
+  for (std::size_t at = line.find("{tdf}"); at != std::string::npos; at = line.find("{tdf}"))
+    line.replace(at, 5, tdf);
+  return line;
+}
+
 class FitCase : public ::testing::TestWithParam<Run> {};
 
 TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
@@ -2888,7 +2896,7 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
     // A refusal must be one the sweep counts as the design's size.
     EXPECT_EQ(random_check::result_name(o.result), std::string(c.refusal[0] != '\0' ? "refused" : "ok")) << o.detail;
     if (c.refusal[0] != '\0') {
-      EXPECT_EQ(first_error(o.detail), c.refusal);
+      EXPECT_EQ(first_error(o.detail), in_dir(c.refusal, dir.file(project + ".tdf")));
     }
     if (c.most_cells > 0) {
       EXPECT_LE(o.cells, c.most_cells);
@@ -2901,7 +2909,7 @@ TEST_P(FitCase, CompilesIntoTheChipItDescribes) {
     const qls_test::Outcome r = qls_test::run_quellis(dir, "-c " + project);
     if (c.refusal[0] != '\0') {
       EXPECT_NE(r.status, 0);
-      EXPECT_EQ(first_error(r.out), c.refusal);
+      EXPECT_EQ(first_error(r.out), in_dir(c.refusal, dir.file(project + ".tdf")));
       return;
     }
     ASSERT_EQ(r.status, 0) << first_error(r.out);

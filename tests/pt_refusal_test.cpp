@@ -12,7 +12,9 @@
 //
 // Each whole-chip refusal is followed by Info lines that name what the
 // user can act on: the inputs beyond the dedicated inputs and the design
-// signals that take the most of the resource.
+// signals that take the most of the resource.  Each line is printed at the
+// design line of the first signal it counts (the pins' and inputs'
+// declarations, a register's, an equation's).
 
 #include <gtest/gtest.h>
 
@@ -203,62 +205,94 @@ struct Refusal {
   const char* resource;
   const char* part;
   std::string design;
-  const char* error;               // the whole error line
+  const char* error;                    // the whole error line ("{tdf}": the design file's path)
   std::vector<std::string> infos = {};  // the lines right after it that name what to act on
 };
 void PrintTo(const Refusal& r, std::ostream* os) { *os << r.resource << " on " << r.part; }
 
 const std::vector<Refusal>& refusals() {
   static const std::vector<Refusal> r = {
-      {"pins", "BW0610D24", pins_design(11), "Error: The design needs 21 pins, but the part has 20"},
-      {"pins", "RG2016D24", pins_design(11), "Error: The design needs 21 pins, but the part has 20"},
-      {"pins", "BS1064J44", pins_design(15), "Error: The design needs 29 pins, but the part has 28"},
-      {"macrocells", "RG2016D24", shift_design(17), "Error: The design needs 17 logic cells, but the part has 16",
-       {"Info: The design signals that take the most logic cells: 'dout' (1), 's0' (1), 's1' (1) and 14 more"}},
-      {"macrocells", "SL2064J68", shift_design(65), "Error: The design needs 65 logic cells, but the part has 64"},
+      {"pins", "BW0610D24", pins_design(11),
+       "Error: Line 3, File {tdf}: The design needs 21 pins, but the part has 20"},
+      {"pins", "RG2016D24", pins_design(11),
+       "Error: Line 3, File {tdf}: The design needs 21 pins, but the part has 20"},
+      {"pins", "BS1064J44", pins_design(15),
+       "Error: Line 3, File {tdf}: The design needs 29 pins, but the part has 28"},
+      {"macrocells",
+       "RG2016D24",
+       shift_design(17),
+       "Error: Line 7, File {tdf}: The design needs 17 logic cells, but the part has 16",
+       {"Info: Line 12, File {tdf}: The design signals that take the most logic cells: 'dout' (1), 's0' (1), "
+        "'s1' (1) and 14 more"}},
+      {"macrocells", "SL2064J68", shift_design(65),
+       "Error: Line 7, File {tdf}: The design needs 65 logic cells, but the part has 64"},
       // Equal shares by name, numbers by value: 's2' before 's10'.
-      {"macrocells", "BS1064J44", shift_design(65), "Error: The design needs 65 logic cells, but the part has 64",
-       {"Info: The design signals that take the most logic cells: 's0' (1), 's1' (1), 's2' (1) and 62 more"}},
-      {"macrocells with inputs on I/O pins", "RG2016D24", inputs_and_cells_design(14),
-       "Error: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs that the dedicated inputs do "
+      {"macrocells",
+       "BS1064J44",
+       shift_design(65),
+       "Error: Line 7, File {tdf}: The design needs 65 logic cells, but the part has 64",
+       {"Info: Line 7, File {tdf}: The design signals that take the most logic cells: 's0' (1), 's1' (1), "
+        "'s2' (1) and 62 more"}},
+      {"macrocells with inputs on I/O pins",
+       "RG2016D24",
+       inputs_and_cells_design(14),
+       "Error: Line 3, File {tdf}: The design needs 17 macrocells, for its 14 logic cells and the 3 inputs "
+       "that the dedicated inputs do "
        "not take, but the part has 16",
-       {"Info: 3 of the inputs 'a0', 'a1', 'a2' and 4 more take a macrocell each, beyond the 4 that the dedicated "
+       {"Info: Line 3, File {tdf}: 3 of the inputs 'a0', 'a1', 'a2' and 4 more take a macrocell each, beyond "
+        "the 4 that the dedicated "
         "inputs take",
-        "Info: The design signals that take the most logic cells: 'q' (1), 'r0' (1), 'r1' (1) and 11 more"}},
+        "Info: Line 24, File {tdf}: The design signals that take the most logic cells: 'q' (1), 'r0' (1), "
+        "'r1' (1) and 11 more"}},
       // The figure counts the expanders of the logic and one for each input
       // beyond the dedicated inputs, and says so; plain inputs are named
       // before the global sources, which the placer gives the dedicated
       // inputs first.
-      {"shareable expanders", "RG1116J28", kExpandersDesign,
-       "Error: The design needs 17 shareable expanders (11 for logic and 6 for inputs the dedicated inputs do not "
+      {"shareable expanders",
+       "RG1116J28",
+       kExpandersDesign,
+       "Error: Line 3, File {tdf}: The design needs 17 shareable expanders (11 for logic and 6 for inputs "
+       "the dedicated inputs do not "
        "take), but the part has 16",
-       {"Info: 6 of the inputs 'i0', 'i1', 'i2' and 7 more take a shareable expander each, beyond the 4 that the "
+       {"Info: Line 3, File {tdf}: 6 of the inputs 'i0', 'i1', 'i2' and 7 more take a shareable expander "
+        "each, beyond the 4 that the "
         "dedicated inputs take",
-        "Info: The design signals that take the most shareable expanders: 'od0' (4), 'o0' (3), 'r3' (3) and 1 more"}},
+        "Info: Line 24, File {tdf}: The design signals that take the most shareable expanders: 'od0' (4), "
+        "'o0' (3), 'r3' (3) and 1 more"}},
       // Each of the 37 inputs takes a LAB-input multiplexer of the cell's
       // LAB, those on the dedicated inputs too; the LAB is the one the
       // repair left the cell in.
-      {"LAB inputs", "SL2064J68", wide_and_design(37), "Error: LAB D needs 37 interconnect inputs, but it has 36"},
+      {"LAB inputs", "SL2064J68", wide_and_design(37),
+       "Error: Line 7, File {tdf}: LAB D needs 37 interconnect inputs, but it has 36"},
       // The clocks that want the pins are named, as the design wrote them.
       {"clocks", "SL2064J68", global_clocks_design(3),
-       "Error: The design needs 3 global Clock signals, but the part's pins for global Clock signals carry 2: 'c0', "
+       "Error: Line 10, File {tdf}: The design needs 3 global Clock signals, but the part's pins for global "
+       "Clock signals carry 2: 'c0', "
        "'c1' and 'c2'"},
       {"clocks", "BS1064J44", global_clocks_design(2),
-       "Error: The design needs 2 global Clock signals, but the part's pins for global Clock signals carry 1: 'c0' "
+       "Error: Line 10, File {tdf}: The design needs 2 global Clock signals, but the part's pins for global "
+       "Clock signals carry 1: 'c0' "
        "and 'c1'"},
       {"clocks", "BW0610D24", global_clocks_design(2),
-       "Error: The design needs 2 global Clock signals, but the part's pins for global Clock signals carry 1: 'c0' "
+       "Error: Line 10, File {tdf}: The design needs 2 global Clock signals, but the part's pins for global "
+       "Clock signals carry 1: 'c0' "
        "and 'c1'"},
       {"clocks", "BW0948J68", global_clocks_design(5),
-       "Error: The design needs 5 global Clock signals, but the part's pins for global Clock signals carry 4: 'c0', "
+       "Error: Line 10, File {tdf}: The design needs 5 global Clock signals, but the part's pins for global "
+       "Clock signals carry 4: 'c0', "
        "'c1', 'c2' and 2 more"},
       {"clocks", "RG2016D24", global_clocks_design(2),
-       "Error: The design needs 2 global Clock signals, but the part's pins for global Clock signals carry 1: 'c0' "
+       "Error: Line 10, File {tdf}: The design needs 2 global Clock signals, but the part's pins for global "
+       "Clock signals carry 1: 'c0' "
        "and 'c1'"},
-      {"output enables", "SL2064J68", output_enables_design(3),
-       "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+      {"output enables",
+       "SL2064J68",
+       output_enables_design(3),
+       "Error: Line 3, File {tdf}: The design needs 3 global output enables, but the part has 2 pins for "
+       "global output enables: 'e0', "
        "'e1' and 'e2'",
-       {"Error: 3 output enable sources need a peripheral line, but the part has 2: 'e0', 'e1' and 'e2'"}},
+       {"Error: Line 3, File {tdf}: 3 output enable sources need a peripheral line, but the part has 2: "
+        "'e0', 'e1' and 'e2'"}},
   };
   return r;
 }
@@ -283,6 +317,13 @@ std::vector<std::string> lines_after_first_error(const std::string& printed, std
   return lines;
 }
 
+// An expected line with the design file's path for "{tdf}".
+std::string in_dir(std::string line, const qls_test::TempDir& dir) {
+  for (std::size_t at = line.find("{tdf}"); at != std::string::npos; at = line.find("{tdf}"))
+    line.replace(at, 5, dir.file("top.tdf"));
+  return line;
+}
+
 class PtRefusal : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(PtRefusal, GivesTheDesignsNeedAndThePartsResource) {
@@ -292,9 +333,11 @@ TEST_P(PtRefusal, GivesTheDesignsNeedAndThePartsResource) {
   qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + r.part + ";\nEND;\n");
   const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
   EXPECT_NE(o.status, 0);
-  EXPECT_EQ(first_error(o.out), r.error) << o.out;
+  EXPECT_EQ(first_error(o.out), in_dir(r.error, dir)) << o.out;
   if (!r.infos.empty()) {
-    EXPECT_EQ(lines_after_first_error(o.out, r.infos.size()), r.infos) << o.out;
+    std::vector<std::string> infos;
+    for (const std::string& i : r.infos) infos.push_back(in_dir(i, dir));
+    EXPECT_EQ(lines_after_first_error(o.out, r.infos.size()), infos) << o.out;
   }
   EXPECT_EQ(o.out.find("Internal Error"), std::string::npos);
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
@@ -313,7 +356,8 @@ TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
     const char* part;
     const char* error;
   };
-  for (const Case& c : {Case{"BW0610J28", "Error: 'y' has 26 interconnect inputs, but a LAB takes 20"}}) {
+  for (const Case& c :
+       {Case{"BW0610J28", "Error: Line 7, File {tdf}: 'y' has 26 interconnect inputs, but a LAB takes 20"}}) {
     SCOPED_TRACE(c.part);
     qls_test::TempDir dir;
     qls_test::write_file(dir.file("top.tdf"), wide_clock_design(25));
@@ -322,7 +366,7 @@ TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
                                                   "\tAUTO_DEVICE = BW0610J28;\nEND;\n");
     const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
     EXPECT_NE(o.status, 0);
-    EXPECT_NE(o.out.find(c.error), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(in_dir(c.error, dir)), std::string::npos) << o.out;
     EXPECT_NE(o.out.find("Error: The design cannot be partitioned"), std::string::npos) << o.out;
     EXPECT_EQ(o.out.find("**** Fitter"), std::string::npos) << o.out;
   }

@@ -460,11 +460,26 @@ const char* result_name(Result r) {
 
 namespace {
 
+// A printed message line without the design location batch output puts
+// after its kind ("Error: Line 7, File /p/top.tdf: text" reads "Error:
+// text"): the figures the checks read are the message's own, and the
+// messages recorded do not change with the folder a design is compiled in.
+std::string without_location(const std::string& line) {
+  const std::size_t kind = line.find(": Line ");
+  if (kind == std::string::npos) return line;
+  std::size_t at = kind + 7;
+  const std::size_t digits = at;
+  while (at < line.size() && std::isdigit(static_cast<unsigned char>(line[at]))) ++at;
+  if (at == digits || line.compare(at, 7, ", File ") != 0) return line;
+  const std::size_t end = line.find(": ", at + 7);
+  return end == std::string::npos ? line : line.substr(0, kind + 2) + line.substr(end + 2);
+}
+
 std::vector<std::string> lines_with(const std::string& text, const std::string& what) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);)
-    if (line.find(what) != std::string::npos) out.push_back(line);
+    if (line.find(what) != std::string::npos) out.push_back(without_location(line));
   return out;
 }
 
@@ -1326,7 +1341,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       std::istringstream printed(out);
       for (std::string line; std::getline(printed, line);)
         if (line.rfind("Error:", 0) == 0 || line.rfind("Warning:", 0) == 0 || line.rfind("Info:", 0) == 0)
-          refused.messages += line + "\n";
+          refused.messages += without_location(line) + "\n";
       return refused;
     }
     if (r.enable_pins >= 0)

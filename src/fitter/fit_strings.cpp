@@ -320,7 +320,7 @@ const MwStringEntry kFitStrings[] = {
     {316, "\1MFIT 316\2%s need a global macrocell each: other LABs read them"},
     {317,
      "\1MFIT 317\2The design signals that take the most shareable expanders, each expander counted once: %s; "
-     "%d more are shared by several signals and counted in none of them"},
+     "%d more expanders, shared by several signals, are counted in none of them"},
     {315,
      "\1WFIT 315\2Global clock '%s' clocks its registers through a logic cell, not as a global clock: %s"},
 };

@@ -544,6 +544,65 @@ TEST_F(FitCheck, SharedExpandersCountInEveryLabTheirUsersNeed) {
   }
 }
 
+// Beside the refusal for shareable expanders, the design signals that take
+// the most of them: each expander counted once, a shared one for the
+// signal whose cells alone use it however many of them do; one that the
+// cells of several signals share is counted in none, and the message says
+// how many those are.
+TEST_F(FitCheck, TheSignalsTakingTheMostExpandersCountEachExpanderOnce) {
+  static const std::int32_t e12[] = {1, 2, 0}, e23[] = {2, 3, 0}, e3[] = {3, 0};
+  struct Cell {
+    const char* name;
+    int own;
+    const std::int32_t* shared;
+  };
+  const struct {
+    const char* name;
+    std::vector<Cell> cells;
+    msg_id said;
+    const char* text;
+  } cases[] = {
+      {"expanders of one's own only",
+       {{"y", 5, nullptr}, {"z", 1, nullptr}},
+       FIT_M_LARGEST_SIGNALS,
+       "The design signals that take the most shareable expanders: 'y' (5) and 'z' (1)"},
+      // 'q' was 6: each of its two cells counted both shared expanders.
+      {"two cells of a signal sharing two",
+       {{"q~1", 1, e12}, {"q~2", 1, e12}, {"r", 1, nullptr}},
+       FIT_M_LARGEST_SIGNALS,
+       "The design signals that take the most shareable expanders: 'q' (4) and 'r' (1)"},
+      // Expander 2 is shared by 'q' and 'r'; 3 by both cells of 'r'.
+      {"an expander two signals share",
+       {{"q", 0, e12}, {"r~1", 0, e23}, {"r~2", 1, e3}, {"s", 2, nullptr}},
+       FIT_M_LARGEST_EXPANDER_SIGNALS,
+       "The design signals that take the most shareable expanders, each expander counted once: 'r' (2), 's' "
+       "(2) and "
+       "'q' (1); 1 more expanders, shared by several signals, are counted in none of them"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit_test::messages().clear();
+    install_test_part();
+    std::vector<std::int32_t> ids;
+    for (const Cell& k : c.cells) ids.push_back(add(k.name, kOut));
+    build();
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+      cell(ids[k])->exp_count = c.cells[k].own;
+      if (c.cells[k].shared != nullptr)
+        cell(ids[k])->shared_exps = const_cast<std::int32_t*>(c.cells[k].shared);
+    }
+    fit_print_flag = 2;
+    fit_tell_largest_expander_signals();
+    EXPECT_EQ(texts(c.said), std::vector<std::string>{c.text});
+    EXPECT_TRUE(
+        texts(c.said == FIT_M_LARGEST_SIGNALS ? FIT_M_LARGEST_EXPANDER_SIGNALS : FIT_M_LARGEST_SIGNALS)
+            .empty());
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+      R(r)->part = 0;
+  }
+}
+
 TEST_F(FitCheck, ThePatternAutomaton) {
   const struct {
     std::vector<std::int32_t> patterns;

@@ -1554,7 +1554,9 @@ struct Case {
   Stimulus stimulus;
   std::vector<Part> parts;
   // The error of a design larger than the part, with both figures ("": it
-  // compiles).
+  // compiles); printed at its line of the design ("{tdf}": the design
+  // file's path), except where the random-design checker reads it, which
+  // takes messages without their location.
   const char* refusal = "";
   // The most logic cells the compiled design may take (0: any).
   int most_cells = 0;
@@ -1649,19 +1651,36 @@ const Case kCases[] = {
     {"rs1", "rs1", nullptr, kClocked, kBarrow},
     // Registers built inverted power up high: the model's registers start
     // unknown, and the presets are held at the start.
-    {"jk, sr and t presets", "top", kJkSrTPresets, {{"CLK"}, {{"PRN", V0}}, 2, 16, true},
+    {"jk, sr and t presets",
+     "top",
+     kJkSrTPresets,
+     {{"CLK"}, {{"PRN", V0}}, 2, 16, true},
      {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
-    {"enabled registers with presets", "top", kEnabledPresets, {{"CLK"}, {{"PRN", V0}}, 2, 16, true},
+    {"enabled registers with presets",
+     "top",
+     kEnabledPresets,
+     {{"CLK"}, {{"PRN", V0}}, 2, 16, true},
      {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
     {"preset of wide terms", "top", kPresetOfWideTerms, {{"CLK"}, {}, 2, 16, true}, kBarrow},
-    {"clear and preset acting together", "top", kControlsActingTogether, {{"CLK"}, {{"RST", V1}}, 2, 16, true},
+    {"clear and preset acting together",
+     "top",
+     kControlsActingTogether,
+     {{"CLK"}, {{"RST", V1}}, 2, 16, true},
      {kBW0610D24, kBW0610J28, kBW0948J68, kRG1032J44}},
-    {"preset", "top", kPreset, {{"CLK"}, {{"PRN", V0}, {"C", V0}}}, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
+    {"preset",
+     "top",
+     kPreset,
+     {{"CLK"}, {{"PRN", V0}, {"C", V0}}},
+     {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"wide preset", "top", kWidePreset, {{"CLK"}, {{"PRN", V0}}}, kBarrow},
     {"xor preset", "top", kXorPreset, {{"CLK"}, {{"A0", V0}, {"A1", V0}, {"A2", V0}, {"A3", V0}}}, kBarrow},
     // The adder's cells open into the registers' sums (the low bits as
     // toggles).
-    {"accumulator", "top", kAccumulator, {{"CLK"}, {{"CLRN", V0}}}, {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
+    {"accumulator",
+     "top",
+     kAccumulator,
+     {{"CLK"}, {{"CLRN", V0}}},
+     {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
     {"rs6", "rs6", nullptr, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kBS1064J44}},
     {"controller", "ctl8", nullptr, kClocked, {kBW0948J68, kBS1064J44}},
     {"open drain", "top", kOpenDrain, {}, {kBS1064J44}},
@@ -1674,11 +1693,19 @@ const Case kCases[] = {
     // logic cells of 32, where it needed 47 (42 since its SOFT buffers of
     // XOR pairs open into their readers).
     {"c3540 with shared logic kept", "c3540", nullptr, {}, {kRG1256Q208}, "", 196},
-    {"rm11 with shared logic kept, refused", "rm11", nullptr, kClocked, {kRG1032J44},
-     "Error: The design needs 42 logic cells, but the part has 32"},
+    {"rm11 with shared logic kept, refused",
+     "rm11",
+     nullptr,
+     kClocked,
+     {kRG1032J44},
+     "Error: Line 94, File {tdf}: The design needs 42 logic cells, but the part has 32"},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     {"comparison of a comparison", "top", kComparisonOfComparison, {}, {kBS1064J44, kRG1032J44, kRG2016D24}},
-    {"comparison of a comparison beside a bidirectional pin", "cmpbidir11", nullptr, {}, {kBS1064J44, kRG1032J44, kBW0948J68}},
+    {"comparison of a comparison beside a bidirectional pin",
+     "cmpbidir11",
+     nullptr,
+     {},
+     {kBS1064J44, kRG1032J44, kBW0948J68}},
     // Its partial products and carries open into the sums of the outputs.
     {"multiplier", "top", kMultiplier, {}, {kRG2016D24, kBW0610D24, kBW0610J28, kBW0948J68}},
     {"two clock kinds", "top", kTwoClockKinds, kClocked, {kRG1116J28, kRG2016D24}},
@@ -1700,66 +1727,133 @@ const Case kCases[] = {
     // column line, or, on a full part, its readers kept in the driver's row.
     {"read-back relayed", "readback20", nullptr, {}, {kBS1064J44}},
     {"read-back in one row", "readback_full", nullptr, {}, {kBS1064J44}},
-    {"multi-level pin cell named after a latch", "mls_latch_named_cell", nullptr, {}, {kBS1064J44}, "", 0, kMultiLevel},
+    {"multi-level pin cell named after a latch",
+     "mls_latch_named_cell",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     0,
+     kMultiLevel},
     // A register inverted by NOT-gate push-back late in multi-level
     // synthesis: its clear off a dedicated input becomes its preset, and
     // the register no longer has a dedicated clear (it kept the mark, and
     // the assembler stopped with an internal error).
-    {"multi-level push-back of a dedicated clear", "mls_pushed_clear", nullptr, {},
-     {kRG1116J28, kRG1032J44, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
+    {"multi-level push-back of a dedicated clear",
+     "mls_pushed_clear",
+     nullptr,
+     {},
+     {kRG1116J28, kRG1032J44, kSL2064J68, kBS1064J44},
+     "",
+     0,
+     kMultiLevel},
     // The same push-back through a register with a preset too: the preset's
     // signal, now the clear, was taken for the dedicated clear (a chip
     // that differs, and on SL2064J68 an unfounded refusal).
-    {"multi-level push-back of a dedicated clear beside a preset", "mls_pushed_clear_preset", nullptr, {},
-     {kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
+    {"multi-level push-back of a dedicated clear beside a preset",
+     "mls_pushed_clear_preset",
+     nullptr,
+     {},
+     {kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44},
+     "",
+     0,
+     kMultiLevel},
     // An XOR left one input once its other half is found constant, whose
     // sum is fitted as two expressions on the XOR inputs: the mapping
     // stopped with an internal error.
-    {"multi-level XOR of one input over two expressions", "mls_xor_of_one", nullptr, {},
-     {kRG1032J44, kRG1064J84, kRG1256Q208, kSL2128J84, kBS1064J44}, "", 0, kMultiLevel},
+    {"multi-level XOR of one input over two expressions",
+     "mls_xor_of_one",
+     nullptr,
+     {},
+     {kRG1032J44, kRG1064J84, kRG1256Q208, kSL2128J84, kBS1064J44},
+     "",
+     0,
+     kMultiLevel},
     // An XOR mapped over its two fitted inputs released its old inputs,
     // deleting one read by it alone while a root mapped later still read
     // that node through its fit: the mapping stopped with an internal error.
-    {"multi-level XOR whose old input a later root reads", "mls_xor_dead_input", nullptr, {{"CLK0"}},
-     {kRG1032J44, kRG1164J68, kSL2064J68}, "", 0, kMultiLevel},
+    {"multi-level XOR whose old input a later root reads",
+     "mls_xor_dead_input",
+     nullptr,
+     {{"CLK0"}},
+     {kRG1032J44, kRG1164J68, kSL2064J68},
+     "",
+     0,
+     kMultiLevel},
     // An XOR split whose group of four fanins its own split rewrote to a
     // single fanin: the group was mapped from the four fanins the split had
     // given it, by the single fanin's fit, and the mapping stopped with an
     // internal error.
-    {"multi-level XOR split over a rewritten group", "mls_xor_rewritten_half", nullptr, {},
-     {kSL2064J68, kRG1164J68, kRG1064J84}, "", 39, kMultiLevel},
+    {"multi-level XOR split over a rewritten group",
+     "mls_xor_rewritten_half",
+     nullptr,
+     {},
+     {kSL2064J68, kRG1164J68, kRG1064J84},
+     "",
+     39,
+     kMultiLevel},
     // A gate split into two soft buffers, one of them a single input that
     // became a constant while the halves were fitted: the gate was fitted
     // again over the constant half, whose node has no fit of its own, and
     // synthesis stopped with an internal error.
-    {"multi-level soft buffer reduced to a constant", "mls_constant_half", nullptr, {}, {kBS1064J44}, "", 0,
+    {"multi-level soft buffer reduced to a constant",
+     "mls_constant_half",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     0,
      kMultiLevel},
     // A register that its own logic holds at its power-up 0, which the
     // mapping alone finds: a product of the held register's complement and
     // a pin (o0's low bit, !r0.q & i1) was taken for the constant 1, and o0
     // built as 1.  Multi-level synthesis builds o0 as i0 # i1 in one cell.
-    {"multi-level register held by its own logic under a product", "mls_held_register", nullptr, {},
-     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 1, kMultiLevel},
-    {"register held by its own logic under a product", "mls_held_register", nullptr, {},
+    {"multi-level register held by its own logic under a product",
+     "mls_held_register",
+     nullptr,
+     {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44},
+     "",
+     1,
+     kMultiLevel},
+    {"register held by its own logic under a product",
+     "mls_held_register",
+     nullptr,
+     {},
      {kRG2016D24, kSL2064J68, kBS1064J44, kBW0610D24}},
     // With an output more, o0 = n0 & r0.q, always 0: the parity n0 under
     // it, never mapped, read the held register, and substituting that
     // stopped the mapping with an internal error.
-    {"multi-level register held by its own logic under a parity", "mls_held_register_parity", nullptr, {},
-     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44}, "", 2, kMultiLevel},
+    {"multi-level register held by its own logic under a parity",
+     "mls_held_register_parity",
+     nullptr,
+     {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kSL2064J68, kBS1064J44},
+     "",
+     2,
+     kMultiLevel},
     // An open-drain enable that a register's clear holds off beside three
     // enables of logic and a pin: on Slate, whose enables come from the two
     // global pins alone, the design is refused for the three, by either
     // synthesis (which names them in its own order).
-    {"open-drain enable held off by a clear beside three enables", "opendrain_cleared_enables", nullptr, {},
+    {"open-drain enable held off by a clear beside three enables",
+     "opendrain_cleared_enables",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', the "
      "enable of 't0' and the enable of 't1'"},
-    {"open-drain enable held off by a clear beside three enables, multi-level", "opendrain_cleared_enables", nullptr,
-     {}, {kSL2064J68, kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+    {"open-drain enable held off by a clear beside three enables, multi-level",
+     "opendrain_cleared_enables",
+     nullptr,
+     {},
+     {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', the "
      "enable of 't1' and the enable of 't0'",
-     0, kMultiLevel},
+     0,
+     kMultiLevel},
     // Two enables from input pins: the one off the global pin takes a
     // relay, which the read-back's relay leaves its macrocell.
     {"enables beside a read-back", "enables20", nullptr, {}, {kBS1064J44}},
@@ -1811,7 +1905,11 @@ const Case kCases[] = {
     // A full part whose column pins the pins beyond the row pins fill
     // exactly: once that routing failed, cells move between the rows until
     // a column pin is spare.
-    {"pins shared out between the rows until a column pin is spare", "pin_rows_spare64", nullptr, {}, {kBS1064J44}},
+    {"pins shared out between the rows until a column pin is spare",
+     "pin_rows_spare64",
+     nullptr,
+     {},
+     {kBS1064J44}},
     // An open-drain output of an input pin's complement is enabled by that
     // pin, which beside the pin of the tri-state outputs' enable takes a
     // relay.  The design filled the part (refused at 65 with the relay);
@@ -1825,9 +1923,15 @@ const Case kCases[] = {
     // its 27 readers and its driver in one row, and the rows need more
     // column lines between them than the part has, whichever four cells
     // join those.
-    {"column lines a full part lacks", "readback_columns", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 55 column lines between its rows however its cells are placed, but the part "
-     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io' enter their pins' rows alone, where their "
+    {"column lines a full part lacks",
+     "readback_columns",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "Error: The design needs at least 55 column lines between its rows however its cells are placed, but "
+     "the part "
+     "has 32: its cells fill all 64 macrocells, and the read-backs of 'io' enter their pins' rows alone, "
+     "where their "
      "drivers and readers sit"},
     // The same once, where a read-back's relay took the last macrocell:
     // with its parities as cells of their own the design takes 34 logic
@@ -1849,12 +1953,25 @@ const Case kCases[] = {
     // The ring over 16 inputs repeats every 16 registers, so r[k], r[k+16],
     // r[k+32] and r[k+48] load equal values at every step: with register
     // optimization off it fills the part, taken as one it takes 16 cells.
-    {"inputs beyond the column pins", "colpins_over", nullptr, {}, {kBS1064J44},
-     "Error: The design needs at least 13 column pins however its cells are placed, but the part has 12: within "
-     "its 32 column lines, for inputs read in both rows beyond 3 dedicated inputs and pins beyond 6 row pins a row; "
+    {"inputs beyond the column pins",
+     "colpins_over",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "Error: The design needs at least 13 column pins however its cells are placed, but the part has 12: "
+     "within "
+     "its 32 column lines, for inputs read in both rows beyond 3 dedicated inputs and pins beyond 6 row pins "
+     "a row; "
      "its 64 cells fill the part",
-     0, kRegistersAsWritten},
-    {"inputs beyond the column pins, equal registers taken as one", "colpins_over", nullptr, {}, {kBS1064J44}, "", 16},
+     0,
+     kRegistersAsWritten},
+    {"inputs beyond the column pins, equal registers taken as one",
+     "colpins_over",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     16},
     // A full part whose four output enables from logic cells (one the
     // relay of an enable pin) no cell reads: the part's six enable
     // macrocells lie two on each of three column lines no pin meets, so
@@ -1868,26 +1985,44 @@ const Case kCases[] = {
     // enable drivers leave 31 (the refusal it had).  With the bits of its
     // sums and comparisons unbuffered, in a trial of the settled run, it
     // takes 55 logic cells and compiles.
-    {"column lines the enables of a full part leave, the part filled again", "oe_lines_rows64", nullptr, {},
-     {kBS1064J44}, "", 55},
+    {"column lines the enables of a full part leave, the part filled again",
+     "oe_lines_rows64",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     55},
     // The same design filled again with registers and inputs read in
     // both rows: the search proved the same figure only after some 41
     // million steps.  With its operators' bits unbuffered, 55 logic cells.
-    {"column lines the enables of a full part leave, the part filled with inputs", "oe_lines_inputs64", nullptr, {},
-     {kBS1064J44}, "", 55},
+    {"column lines the enables of a full part leave, the part filled with inputs",
+     "oe_lines_inputs64",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     55},
     // The same design filled again with registers read in the other
     // row: the row and column partition left row A short of pins, and
     // only moves that raise the shortfall for a while reach a placement
     // that routes.
-    {"column lines the enables of a full part leave, the part filled with registers", "oe_lines_regs64", nullptr, {},
+    {"column lines the enables of a full part leave, the part filled with registers",
+     "oe_lines_regs64",
+     nullptr,
+     {},
      {kBS1064J44}},
     // The same design filled again with inputs, the enable pin of the
     // relay among them: every filling within the part's lines keeps the
     // relay's reader in its row, and then the 4 enable cells leave a line
     // empty (33 lines of 32).  With its operators' bits unbuffered, 55
     // logic cells.
-    {"column lines the enables of a full part leave, the relay read in its own row", "oe_lines_quiet64", nullptr, {},
-     {kBS1064J44}, "", 55},
+    {"column lines the enables of a full part leave, the relay read in its own row",
+     "oe_lines_quiet64",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     55},
     // A full part whose every column line is needed, with two output
     // enables from logic cells no cell reads in the two LABs of column 2:
     // each takes one of its LAB's three enable macrocells, on different
@@ -1917,9 +2052,21 @@ const Case kCases[] = {
     // them.
     {"LAB interconnect inputs after the greedy pass", "labinputs12", nullptr, {}, {kBW0610J28}},
     {"LAB interconnect inputs after the greedy pass, 15 cells", "labinputs15", nullptr, {}, {kBW0610J28}},
-    {"LAB interconnect inputs after the greedy pass, inputs beside 14 cells", "labinputs14", nullptr, {}, {kBW0610J28}},
-    {"LAB interconnect inputs after the greedy pass, 23 signals on BW0610J28", "labinputs16", nullptr, {}, {kBW0610J28}},
-    {"LAB interconnect inputs after the greedy pass, 24 signals on BW0610D24", "labinputs14d", nullptr, {}, {kBW0610D24}},
+    {"LAB interconnect inputs after the greedy pass, inputs beside 14 cells",
+     "labinputs14",
+     nullptr,
+     {},
+     {kBW0610J28}},
+    {"LAB interconnect inputs after the greedy pass, 23 signals on BW0610J28",
+     "labinputs16",
+     nullptr,
+     {},
+     {kBW0610J28}},
+    {"LAB interconnect inputs after the greedy pass, 24 signals on BW0610D24",
+     "labinputs14d",
+     nullptr,
+     {},
+     {kBW0610D24}},
     // Which inputs the dedicated inputs of the 16-macrocell parts take
     // decides whether a LAB holds its signals within its interconnect
     // inputs: the LAB search exchanges inputs on them with inputs on the
@@ -1941,8 +2088,15 @@ const Case kCases[] = {
     // in expanders that read the register: the second pin reads the cell
     // that holds it (a second cell of the other polarity toggled on the
     // first one's state and never agreed with it).
-    {"toggle read in both polarities through expanders", "polarity_toggle21", nullptr, {}, {kRG1064J84, kSL2128J84}},
-    {"toggle of one term read in both polarities", "top", kTogglePolarities, kClocked,
+    {"toggle read in both polarities through expanders",
+     "polarity_toggle21",
+     nullptr,
+     {},
+     {kRG1064J84, kSL2128J84}},
+    {"toggle of one term read in both polarities",
+     "top",
+     kTogglePolarities,
+     kClocked,
      {kRG1064J84, kSL2128J84, kBS1064J44, kBW0610D24}},
     // Registers of each kind, none of which reads its own output, that two
     // pins read in opposite polarities: every macrocell register powers up
@@ -1952,16 +2106,24 @@ const Case kCases[] = {
     // preset are held off for the first steps).  One cell holds each, and
     // the pin of the other polarity reads it.
     {"register read in both polarities", "polarity_dff", nullptr, kClocked, kOneOfEachFamily},
-    {"register with an enable read in both polarities", "polarity_dffe", nullptr, {{"CLK"}, {{"E", V0}}}, kOneOfEachFamily},
+    {"register with an enable read in both polarities",
+     "polarity_dffe",
+     nullptr,
+     {{"CLK"}, {{"E", V0}}},
+     kOneOfEachFamily},
     {"latch read in both polarities", "polarity_latch", nullptr, {{}, {{"E", V0}}}, kOneOfEachFamily},
     {"SR register read in both polarities", "polarity_srff", nullptr, kClocked, kOneOfEachFamily},
     {"JK register read in both polarities", "polarity_jkff", nullptr, kClocked, kOneOfEachFamily},
     // A preset Barrow's macrocells lack builds the register inverted in
     // every cell, powering up high as the compile warns, so Barrow is left
     // out here: the comparison starts the design's register low.
-    {"register with a preset read in both polarities", "polarity_preset", nullptr, {{"CLK"}, {{"P", V1}}},
+    {"register with a preset read in both polarities",
+     "polarity_preset",
+     nullptr,
+     {{"CLK"}, {{"P", V1}}},
      {kRG1064J84, kSL2128J84, kBS1064J44}},
-    {"register read inverted first, by two pins, and true", "polarity_dff3", nullptr, kClocked, kOneOfEachFamily},
+    {"register read inverted first, by two pins, and true", "polarity_dff3", nullptr, kClocked,
+     kOneOfEachFamily},
     // Random netlists whose pins read a latch or register in both
     // polarities: its copies powered up apart, and the pin of the inverted
     // one showed the complement wrong in the first steps.
@@ -1975,10 +2137,17 @@ const Case kCases[] = {
     // the design's register started at 1 and the report named no push-back
     // for it: the register is held true there, and the pin reads its
     // complement.
-    {"register inverted by push-back moved out of an enabled pin", "pwrup_buried26", nullptr, {}, {kBW0948J68}},
+    {"register inverted by push-back moved out of an enabled pin",
+     "pwrup_buried26",
+     nullptr,
+     {},
+     {kBW0948J68}},
     // The smallest form: a toggle read inverted by an enabled pin and true
     // by seven outputs.
-    {"toggle inverted by push-back moved out of an enabled pin", "pushback_buried_toggle", nullptr, kClocked,
+    {"toggle inverted by push-back moved out of an enabled pin",
+     "pushback_buried_toggle",
+     nullptr,
+     kClocked,
      {kBW0948J68}},
     {"inputs in every place", "top", kFullPlaces, kClocked, {kBW0948J68}},
     {"inputs read in every LAB", "top", kInputsReadEverywhere, mostly_high({{"A", 32}}), {kBW0948J68}},
@@ -2002,7 +2171,10 @@ const Case kCases[] = {
     // on them; the model search, two short at first, places it at length.
     {"interconnect inputs placed at length", "nearmodel44", nullptr, {}, {kBW0948J68}},
     {"buried registers beside inputs", "top", kOnePlaceOver, kClocked, {kBW0948J68}},
-    {"buried registers beside inputs on 16 macrocells", "top", kBuriedBesideInputs16, kClocked,
+    {"buried registers beside inputs on 16 macrocells",
+     "top",
+     kBuriedBesideInputs16,
+     kClocked,
      {kBW0610D24, kBW0610J28}},
     {"dual register read in every LAB", "top", kDualRegisterReadEverywhere, kClocked, {kBW0948J68}},
     {"global buried registers beside inputs", "top", kGlobalBuriedBesideInputs, kClocked, {kBW0948J68}},
@@ -2013,7 +2185,12 @@ const Case kCases[] = {
     // Flattened, it fits in 45 logic cells with its carry and compare
     // chains as built; with them cut at every bit it is refused, so the
     // compile, having weighed the cut form, goes back to the chains as built.
-    {"global buried cells on pins of their own, every macrocell used", "ownpins48", nullptr, {}, {kBW0948J68}, "",
+    {"global buried cells on pins of their own, every macrocell used",
+     "ownpins48",
+     nullptr,
+     {},
+     {kBW0948J68},
+     "",
      45},
     {"bidirectional pin halves placed together", "pinhalves46", nullptr, {}, {kBW0948J68}},
     // The partitioner counted the family's first part's figures (no
@@ -2024,20 +2201,32 @@ const Case kCases[] = {
     // refused for its size, not for the cell's interconnect inputs, with
     // the figure of its carry chains cut at every bit, the smaller (54
     // before the parities its readers copied were rebuilt).
-    {"wide cell in a design too large", "widecell85", nullptr, {}, {kBW0948J68},
+    {"wide cell in a design too large",
+     "widecell85",
+     nullptr,
+     {},
+     {kBW0948J68},
      "Error: The design needs 49 logic cells, but the part has 48"},
     // Near-full parts whose inputs on pins and buried cells beside them are
     // both read in other LABs: a position gives the interconnect two
     // sources, its pin's input and its macrocell's output, each within the
     // part's 48 global cells; the placement test held them to 48 together.
     {"inputs and buried cells, two global sources a position", "twosources46", nullptr, {}, {kBW0948J68}},
-    {"two global sources a position, registers and open-drain pins", "twosources47", nullptr, {}, {kBW0948J68}},
+    {"two global sources a position, registers and open-drain pins",
+     "twosources47",
+     nullptr,
+     {},
+     {kBW0948J68}},
     // A bidirectional pin and its macrocell share one position: the model
     // search placed them in two LABs, which the fitter's records, moving
     // them together, turned into a placement over a LAB's interconnect.
     {"bidirectional pin kept beside its macrocell", "bidirtied43", nullptr, {}, {kBW0948J68}},
-    {"one pin too many", "top", kOnePinOver, kClocked, {kBW0948J68},
-     "Error: The design needs 57 pins, but the part has 56"},
+    {"one pin too many",
+     "top",
+     kOnePinOver,
+     kClocked,
+     {kBW0948J68},
+     "Error: Line 3, File {tdf}: The design needs 57 pins, but the part has 56"},
     // The router gives an input a pin only where the pin's LAB has an
     // expander left to pay for it.
     {"input pins within expanders", "slate57", nullptr, {}, {kSL2064J68}},
@@ -2050,13 +2239,35 @@ const Case kCases[] = {
     // rebuilt on XOR cells (flattened, it took 25 cells, more than their
     // 16 macrocells).
     {"parity into an enable on 16 macrocells", "top", kParityIntoEnable, {}, {kBW0610D24, kBW0610J28}, "", 6},
-    {"equal registers", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
-     {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24}, "", 7},
-    {"equal registers on Barrow", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}}, {kBW0610J28, kBW0948J68}, "", 12},
-    {"equal registers on Barrow, registers optimized", "top", kEqualRegisters, {{"CLK"}, {{"CLRN", V0}}},
-     {kBW0610J28, kBW0948J68}, "", 7, "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
-    {"equal registers read against each other", "top", kEqualRegistersReadAgainst.c_str(), {{"CLK"}, {{"CLRN", V0}}},
-     {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24}, "", 7},
+    {"equal registers",
+     "top",
+     kEqualRegisters,
+     {{"CLK"}, {{"CLRN", V0}}},
+     {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24},
+     "",
+     7},
+    {"equal registers on Barrow",
+     "top",
+     kEqualRegisters,
+     {{"CLK"}, {{"CLRN", V0}}},
+     {kBW0610J28, kBW0948J68},
+     "",
+     12},
+    {"equal registers on Barrow, registers optimized",
+     "top",
+     kEqualRegisters,
+     {{"CLK"}, {{"CLRN", V0}}},
+     {kBW0610J28, kBW0948J68},
+     "",
+     7,
+     "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
+    {"equal registers read against each other",
+     "top",
+     kEqualRegistersReadAgainst.c_str(),
+     {{"CLK"}, {{"CLRN", V0}}},
+     {kBS1064J44, kRG1032J44, kRG1164J68, kSL2064J68, kRG2016D24},
+     "",
+     7},
     // An input on an I/O pin costs its LAB an expander: the repair moves
     // inputs as well as cells out of a LAB over its expanders.
     {"inputs moved for expanders", "xor27", nullptr, {}, {kRG1032J44}},
@@ -2092,7 +2303,12 @@ const Case kCases[] = {
     // were), and the fitter refused it.  The compiles weighed against that
     // placement (shared logic kept, parities that cancel rewritten) take
     // fewer cells, and the one the fitter takes stands: 46.
-    {"shared expanders of both clock kinds, three inputs more", "clockexp_inputs67", nullptr, {}, {kSL2064J68}, "",
+    {"shared expanders of both clock kinds, three inputs more",
+     "clockexp_inputs67",
+     nullptr,
+     {},
+     {kSL2064J68},
+     "",
      46},
     // With one input more, not three, the same count is 63 of the part's
     // 64 where plain inputs take the dedicated inputs beside the global
@@ -2100,12 +2316,23 @@ const Case kCases[] = {
     // LAB placer gave the dedicated inputs to the global sources alone, so
     // every other input took an I/O cell's expander, and it refused a LAB's
     // figure; it puts plain inputs on those the global sources leave.
-    {"shared expanders of both clock kinds, one input more", "clockexp_dedicated63", nullptr, {}, {kSL2064J68}},
+    {"shared expanders of both clock kinds, one input more",
+     "clockexp_dedicated63",
+     nullptr,
+     {},
+     {kSL2064J68}},
     // Two inputs more: the part's 64 exactly.
-    {"shared expanders of both clock kinds, two inputs more", "clockexp_dedicated64", nullptr, {}, {kSL2064J68}},
+    {"shared expanders of both clock kinds, two inputs more",
+     "clockexp_dedicated64",
+     nullptr,
+     {},
+     {kSL2064J68}},
     // A random design that takes every logic cell of the part: with no
     // plain input on a dedicated input, an output found no pin.
-    {"a random design of every logic cell, plain inputs on the dedicated inputs", "slatefull64", nullptr, {},
+    {"a random design of every logic cell, plain inputs on the dedicated inputs",
+     "slatefull64",
+     nullptr,
+     {},
      {kSL2064J68}},
     // 22 cells joined by the expanders they share fill more than one LAB:
     // the fewest counts of those expanders over every split were 66 of 64
@@ -2138,8 +2365,13 @@ const Case kCases[] = {
     // Too large with the parity as cells of its own; flattened, it makes a
     // cell of 46 inputs that no LAB takes.  The refusal is the first's,
     // with its comparison's chain cut at every bit (23 macrocells as built).
-    {"parity flattened into too wide a cell", "flatwide47", nullptr, {}, {kRG2016D24},
-     "Error: The design needs 17 macrocells, for its 10 logic cells and the 7 inputs that the dedicated inputs do not "
+    {"parity flattened into too wide a cell",
+     "flatwide47",
+     nullptr,
+     {},
+     {kRG2016D24},
+     "Error: The design needs 17 macrocells, for its 10 logic cells and the 7 inputs that the dedicated "
+     "inputs do not "
      "take, but the part has 16"},
     // Too large with the parities' operands as cells of their own, and
     // larger still flattened (71 logic cells of 64, 60 since the parities
@@ -2148,7 +2380,13 @@ const Case kCases[] = {
     // chains cut at every bit, fitted in 37 logic cells.  With the compare
     // chains' SOFT buffers of one term's complement as expanders the first
     // synthesis fits in 34.
-    {"too large both ways as built, fits with its chains cut", "flatlarge65", nullptr, {}, {kRG1064J84}, "", 34},
+    {"too large both ways as built, fits with its chains cut",
+     "flatlarge65",
+     nullptr,
+     {},
+     {kRG1064J84},
+     "",
+     34},
     // Too large with the parity's operands as cells of their own (17 logic
     // cells of 16) and larger flattened (21), refused with the first's
     // figures; with the cells synthesis left computing one function taken
@@ -2156,8 +2394,12 @@ const Case kCases[] = {
     {"too large both ways", "flatlarge17", nullptr, {}, {kBW0610J28}, "", 16},
     // With one output more (the XOR of 4 read again): 17 logic cells of 16
     // that way, 22 flattened, refused with the first's figures.
-    {"too large both ways, refused", "flatlarge17b", nullptr, {}, {kBW0610J28},
-     "Error: The design needs 17 logic cells, but the part has 16"},
+    {"too large both ways, refused",
+     "flatlarge17b",
+     nullptr,
+     {},
+     {kBW0610J28},
+     "Error: Line 11, File {tdf}: The design needs 17 logic cells, but the part has 16"},
     // Too large in every form of its parities' operands; with every XOR
     // tree's buffers it needs fewest (28 logic cells as built, 24 with the
     // chains cut, where the first synthesis takes 37 and 35 and the
@@ -2165,7 +2407,12 @@ const Case kCases[] = {
     // the deep logic several inputs read kept as cells of its own it needed
     // 21, and that refusal stood (34 macrocells of 32).  With its SOFT
     // buffers of XOR pairs opened into their readers it fits in 19.
-    {"once too large in every form, fits with its buffers opened", "wider_refusal24", nullptr, {}, {kRG1032J44}, "",
+    {"once too large in every form, fits with its buffers opened",
+     "wider_refusal24",
+     nullptr,
+     {},
+     {kRG1032J44},
+     "",
      19},
     // A NOR over a comparison, !(io0 & !i7 & ...), stayed a SOFT buffer
     // read inside an expander, a macrocell of its own: 10 logic cells and 7
@@ -2174,23 +2421,44 @@ const Case kCases[] = {
     // With every tree's buffers a SOFT buffer became an expander, and the
     // 7 logic cells left needed 17 shareable expanders of 16: the compile
     // starts again without that step, which fits in 9.
-    {"refused with buffers as expanders, fits without them", "soft_fallback9", nullptr, {}, {kRG1116J28}, "", 9},
+    {"refused with buffers as expanders, fits without them",
+     "soft_fallback9",
+     nullptr,
+     {},
+     {kRG1116J28},
+     "",
+     9},
     // Two buffers made expanders left 11 logic cells, below the size where
     // every form is weighed; every tree's buffers take 6.
     {"buffers as expanders count for the forms weighed", "soft_weighed6", nullptr, {}, {kRG1116J28}, "", 6},
     // With a SOFT buffer made an expander the first synthesis is refused
     // (12 logic cells), and so are the others without that step (11 at
     // best); the flattened synthesis with it fits in 10.
-    {"refused first with buffers as expanders, fits flattened with them", "soft_last_refusal10", nullptr, {},
-     {kRG1116J28}, "", 10},
+    {"refused first with buffers as expanders, fits flattened with them",
+     "soft_last_refusal10",
+     nullptr,
+     {},
+     {kRG1116J28},
+     "",
+     10},
     // The first synthesis with a buffer made an expander fits in 9; without
     // it it is refused, and the chains cut then fit in 8.
-    {"fits with buffers as expanders, in fewer cells from a refusal without", "soft_without_refused8", nullptr, {},
-     {kRG1116J28}, "", 8},
+    {"fits with buffers as expanders, in fewer cells from a refusal without",
+     "soft_without_refused8",
+     nullptr,
+     {},
+     {kRG1116J28},
+     "",
+     8},
     // The same on RG1032J44: 19 with the buffer made an expander, 16 with
     // every tree's buffers after the refusal without it.
-    {"fits with buffers as expanders, fewer with every tree's buffers without", "soft_without_refused16", nullptr,
-     {}, {kRG1032J44}, "", 16},
+    {"fits with buffers as expanders, fewer with every tree's buffers without",
+     "soft_without_refused16",
+     nullptr,
+     {},
+     {kRG1032J44},
+     "",
+     16},
     // An adder's four sum bits stayed SOFT buffers (XOR pairs of two sums)
     // beside two cells of its carries, a macrocell each: 13 logic cells and
     // 6 inputs, 19 macrocells of 16.  Opened into the pins that OR them, as
@@ -2199,13 +2467,23 @@ const Case kCases[] = {
     // A 4-bit difference whose bits pins OR in pairs: its sum and borrow
     // cells took 12 logic cells and 5 inputs, 17 macrocells of 16; opened
     // into the pins, 7.
-    {"a difference's bits opened into the pins that OR them", "difference_opened7", nullptr, {}, {kRG1116J28}, "",
+    {"a difference's bits opened into the pins that OR them",
+     "difference_opened7",
+     nullptr,
+     {},
+     {kRG1116J28},
+     "",
      7},
     // Refused once for 24 logic cells (40 flattened), while the readers of
     // its parity's flattened cells whose functions cancel the parity kept
     // those cells: read over the signals they depend on, 14.
-    {"a parity's flattened cells that readers cancel, once too large both ways", "flatlarge24", nullptr, {},
-     {kBW0610J28}, "", 14},
+    {"a parity's flattened cells that readers cancel, once too large both ways",
+     "flatlarge24",
+     nullptr,
+     {},
+     {kBW0610J28},
+     "",
+     14},
     // Flattened parities read through buried cells whose readers cannot be
     // rebuilt (an output enable of one product term over a sum's bits, a
     // comparison over the parity): the buried cells are rebuilt on XOR
@@ -2293,21 +2571,60 @@ const Case kCases[] = {
     // the rebuild of parities, is weighed in the other forms of its parity
     // operands, and the one of fewest logic cells is compiled: flattened
     // (55 in the first form), every tree's buffers (52), the cascades (62).
-    {"first form weighed against the flattened one on Basalt", "formsflat49", nullptr, {}, {kBS1064J44}, "", 49},
-    {"first form weighed against every tree's buffers on Basalt", "formswider36", nullptr, {}, {kBS1064J44}, "", 36},
-    {"first form weighed against the cascades on Basalt", "formscascades51", nullptr, {}, {kBS1064J44}, "", 51},
+    {"first form weighed against the flattened one on Basalt",
+     "formsflat49",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     49},
+    {"first form weighed against every tree's buffers on Basalt",
+     "formswider36",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     36},
+    {"first form weighed against the cascades on Basalt",
+     "formscascades51",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     51},
     // A Ridge design the rebuild of parities made smaller is weighed in
     // the other forms too: the flattened one (36 logic cells in the first
     // form, 43 before the rebuild), every tree's buffers (32, 37).
-    {"first form weighed against the flattened one on Ridge", "ridgeflat32", nullptr, {}, {kRG3064J84}, "", 32},
-    {"first form weighed against every tree's buffers on Ridge", "ridgewider27", nullptr, {}, {kRG1064J84}, "", 27},
+    {"first form weighed against the flattened one on Ridge",
+     "ridgeflat32",
+     nullptr,
+     {},
+     {kRG3064J84},
+     "",
+     32},
+    {"first form weighed against every tree's buffers on Ridge",
+     "ridgewider27",
+     nullptr,
+     {},
+     {kRG1064J84},
+     "",
+     27},
     // A parity over gates that read signals in common drives an output and
     // enables an open-drain output: flattened into both, its buried cells
     // were built twice (18 logic cells of 16 on RG2016D24); as a buffer
     // that both read, 11 (10 on RG1032J44).
-    {"parity driving an output and enabling an open-drain one", "oe_parity11", nullptr, {},
-     {kRG2016D24, kRG1032J44, kSL2064J68, kBW0610J28}, "", 11},
-    {"parity driving an output and enabling an open-drain one, Basalt", "oe_parity11", nullptr, {}, {kBS1064J44}},
+    {"parity driving an output and enabling an open-drain one",
+     "oe_parity11",
+     nullptr,
+     {},
+     {kRG2016D24, kRG1032J44, kSL2064J68, kBW0610J28},
+     "",
+     11},
+    {"parity driving an output and enabling an open-drain one, Basalt",
+     "oe_parity11",
+     nullptr,
+     {},
+     {kBS1064J44}},
     // XORs of a 4-bit equality with registers enable a tri-state and an
     // open-drain output: the partitioner's rebuild finds no parity of
     // signals in them, and flattened the equality is copied into each
@@ -2315,8 +2632,16 @@ const Case kCases[] = {
     // synthesis is weighed against every tree's buffers, which keep the
     // equality as a cell of its own: 12.
     {"XORs of an equality enabling outputs", "oe_xor12", nullptr, {}, {kRG1032J44}, "", 12},
-    {"XORs of an equality enabling outputs, Slate and Basalt", "oe_xor12", nullptr, {}, {kSL2064J68, kBS1064J44}},
-    {"XORs of an equality enabling outputs on 16 macrocells", "oe_xor12", nullptr, {}, {kBW0610J28},
+    {"XORs of an equality enabling outputs, Slate and Basalt",
+     "oe_xor12",
+     nullptr,
+     {},
+     {kSL2064J68, kBS1064J44}},
+    {"XORs of an equality enabling outputs on 16 macrocells",
+     "oe_xor12",
+     nullptr,
+     {},
+     {kBW0610J28},
      "Error: The design needs 18 logic cells, but the part has 16"},
     // A parity of signals and gates drives an output and enables an
     // open-drain output, reading more signals than the rebuild of
@@ -2325,10 +2650,20 @@ const Case kCases[] = {
     // weighed against the flattened form, which keeps the comparison as a
     // cell both read: 16.  Another such parity takes fewer as a buffer
     // (34 flattened), and the first synthesis stands.
-    {"parity beyond the rebuild driving an output and enabling an open-drain one", "oe_cmp_parity16", nullptr, {},
-     {kRG1032J44}, "", 16},
-    {"parity of gates beyond the rebuild driving an output and enabling an open-drain one", "oe_gates_parity33",
-     nullptr, {}, {kRG1164J68}, "", 33},
+    {"parity beyond the rebuild driving an output and enabling an open-drain one",
+     "oe_cmp_parity16",
+     nullptr,
+     {},
+     {kRG1032J44},
+     "",
+     16},
+    {"parity of gates beyond the rebuild driving an output and enabling an open-drain one",
+     "oe_gates_parity33",
+     nullptr,
+     {},
+     {kRG1164J68},
+     "",
+     33},
     // Synthesis leaves cells that compute the same function over other
     // gates, each a macrocell, and the rebuild of parities reads each pair
     // as two signals; taken as one after the rebuild, which then runs
@@ -2344,54 +2679,136 @@ const Case kCases[] = {
     // against the usual compile's fit too, it takes 28 on Ridge and Slate,
     // and the second 48 on Basalt.
     {"cells of one function beside a parity on Basalt", "copiesparity66", nullptr, {}, {kBS1064J44}, "", 42},
-    {"cells of one function beside a parity on Ridge and Slate", "copiesparity66", nullptr, {}, {kRG3064J84, kSL2064J68},
-     "", 28},
-    {"cells of one function beside an enable's relay on Basalt", "copiesrelay60", nullptr, {}, {kBS1064J44}, "", 48},
-    {"cells of one function beside two enable pins on Ridge", "copiesrelay60", nullptr, {}, {kRG3064J84}, "", 33},
-    {"three output enables of two pins on Slate", "copiesrelay60", nullptr, {}, {kSL2064J68},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+    {"cells of one function beside a parity on Ridge and Slate",
+     "copiesparity66",
+     nullptr,
+     {},
+     {kRG3064J84, kSL2064J68},
+     "",
+     28},
+    {"cells of one function beside an enable's relay on Basalt",
+     "copiesrelay60",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     48},
+    {"cells of one function beside two enable pins on Ridge",
+     "copiesrelay60",
+     nullptr,
+     {},
+     {kRG3064J84},
+     "",
+     33},
+    {"three output enables of two pins on Slate",
+     "copiesrelay60",
+     nullptr,
+     {},
+     {kSL2064J68},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', "
      "'oe1' and the enable of 't1'"},
     // Whether a Basalt design is near its part's size, and weighed in every
     // form, is judged by its cells before such copies were taken as one:
     // with the chains cut it fits below three quarters of the part (40),
     // and the flattened form, weighed as before, takes 37.
-    {"copies taken as one, every form still weighed on Basalt", "formscopies37", nullptr, {}, {kBS1064J44}, "", 37},
+    {"copies taken as one, every form still weighed on Basalt",
+     "formscopies37",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     37},
     // A global clock that also enables an output or clears a register, a
     // global clear that also enables an output: the enable or clear reads
     // it through the macrocell's own term, or on Slate through a pin pair,
     // on Basalt through a relay cell.
-    {"clock that enables an output", "top", kClockAsEnable, kClocked,
+    {"clock that enables an output",
+     "top",
+     kClockAsEnable,
+     kClocked,
      {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}},
-    {"clock that clears a register", "clock_as_clear", nullptr, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
+    {"clock that clears a register",
+     "clock_as_clear",
+     nullptr,
+     kClocked,
+     {kRG1116J28, kSL2064J68, kBS1064J44}},
     {"clear that enables an output", "top", kClearAsEnable, kClocked, {kRG1116J28, kSL2064J68, kBS1064J44}},
-    {"clock inverted after simplifying", "top", kClockInvertedAfterSimplifying, kClocked,
+    {"clock inverted after simplifying",
+     "top",
+     kClockInvertedAfterSimplifying,
+     kClocked,
      {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24}},
     // The same through multi-level synthesis, which promotes the pins to
     // global lines by itself as well.
-    {"clock that enables an output, multi-level", "top", kClockAsEnable, kClocked,
-     {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
-    {"clock that clears a register, multi-level", "clock_as_clear", nullptr, kClocked,
-     {kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
-    {"clear that enables an output, multi-level", "top", kClearAsEnable, kClocked,
-     {kRG1116J28, kSL2064J68, kBS1064J44}, "", 0, kMultiLevel},
-    {"clock inverted after simplifying, multi-level", "top", kClockInvertedAfterSimplifying, kClocked,
-     {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24}, "", 0, kMultiLevel},
+    {"clock that enables an output, multi-level",
+     "top",
+     kClockAsEnable,
+     kClocked,
+     {kRG1116J28, kRG1064J84, kSL2064J68, kBS1064J44},
+     "",
+     0,
+     kMultiLevel},
+    {"clock that clears a register, multi-level",
+     "clock_as_clear",
+     nullptr,
+     kClocked,
+     {kRG1116J28, kSL2064J68, kBS1064J44},
+     "",
+     0,
+     kMultiLevel},
+    {"clear that enables an output, multi-level",
+     "top",
+     kClearAsEnable,
+     kClocked,
+     {kRG1116J28, kSL2064J68, kBS1064J44},
+     "",
+     0,
+     kMultiLevel},
+    {"clock inverted after simplifying, multi-level",
+     "top",
+     kClockInvertedAfterSimplifying,
+     kClocked,
+     {kRG2016D24, kRG1116J28, kSL2064J68, kBS1064J44, kBW0610D24},
+     "",
+     0,
+     kMultiLevel},
     // A register clocked by a pin and cleared by its complement once an
     // XOR tree cancels out, on the Ridge parts with dedicated inputs.
-    {"clock pin that clears inverted", "promoted_clear1", nullptr, {},
-     {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68}, "", 1},
-    {"clock pin that clears inverted, multi-level", "promoted_clear1", nullptr, {},
-     {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68}, "", 1, kMultiLevel},
+    {"clock pin that clears inverted",
+     "promoted_clear1",
+     nullptr,
+     {},
+     {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68},
+     "",
+     1},
+    {"clock pin that clears inverted, multi-level",
+     "promoted_clear1",
+     nullptr,
+     {},
+     {kRG1116J28, kRG2016D24, kRG1032J44, kRG1164J68},
+     "",
+     1,
+     kMultiLevel},
     // A register built inverted for its preset drives a bidirectional pin,
     // and its clear, two product terms, takes a cell of its own that reads
     // a register loaded from that pin: the clear's cell, separated while
     // the pin's cell was still grouped, reached the pin before its input
     // half was made, and the design was refused as using a tri-state
     // buffer as logic.
-    {"inverted register's wide clear reading its own bidirectional pin", "inverted_clear_bidir2", nullptr, {},
+    {"inverted register's wide clear reading its own bidirectional pin",
+     "inverted_clear_bidir2",
+     nullptr,
+     {},
      kBarrow},
-    {"inverted register's wide clear reading its own bidirectional pin, multi-level", "inverted_clear_bidir2",
-     nullptr, {}, kBarrow, "", 0, kMultiLevel},
+    {"inverted register's wide clear reading its own bidirectional pin, multi-level",
+     "inverted_clear_bidir2",
+     nullptr,
+     {},
+     kBarrow,
+     "",
+     0,
+     kMultiLevel},
     {"tri-state output read across LABs", "top", kTriReadAcrossLabs, {}, {kBW0948J68}},
     {"tri-state register read across LABs", "top", kTriRegisterReadAcrossLabs, kClocked, {kBW0948J68}},
     {"tri-state latch read across LABs", "top", kTriLatchReadAcrossLabs, {}, {kBW0948J68}},
@@ -2400,20 +2817,48 @@ const Case kCases[] = {
     {"a product term of hundreds of expanders", "wideterm12", nullptr, {}, {kBS1064J44}},
     {"an inverted sum of wide terms", "top", kInvertedSumOfWideTerms, {}, {kBS1064J44}},
     {"borrow of a parity", "top", kBorrowOfAParity, {}, {kBW0610J28}},
-    {"two clocks beside two enables", "top", kTwoClocksTwoEnables, {{"CLK", "C2"}, {}}, {kSL2064J68, kSL2128J84}},
+    {"two clocks beside two enables",
+     "top",
+     kTwoClocksTwoEnables,
+     {{"CLK", "C2"}, {}},
+     {kSL2064J68, kSL2128J84}},
     // Parities on the macrocells' XOR: 6 cells for 16 inputs where cells of
     // three operands took 7 (8 on Basalt), 3 for the register's 9 operands.
-    {"parity of 16 on the macrocells' XOR", "top", kParity16, {}, {kRG1032J44, kRG1164J68, kSL2064J68}, "", 6},
+    {"parity of 16 on the macrocells' XOR",
+     "top",
+     kParity16,
+     {},
+     {kRG1032J44, kRG1164J68, kSL2064J68},
+     "",
+     6},
     {"parity of 16 without the XOR", "top", kParity16, {}, {kBW0948J68, kBS1064J44}},
     // The held registers are GND and take no cell: 4 logic cells, where
     // they were 7 (on Barrow, whose registers are left as written unless
     // the user asks, with register optimization on).
-    {"registers held at their power-up 0", "top", kHeldRegisters, kClocked, {kRG1064J84, kSL2128J84, kBS1064J44}, "", 4},
-    {"registers held at their power-up 0, optimized on Barrow", "top", kHeldRegisters, kClocked, {kBW0610D24}, "", 4,
+    {"registers held at their power-up 0",
+     "top",
+     kHeldRegisters,
+     kClocked,
+     {kRG1064J84, kSL2128J84, kBS1064J44},
+     "",
+     4},
+    {"registers held at their power-up 0, optimized on Barrow",
+     "top",
+     kHeldRegisters,
+     kClocked,
+     {kBW0610D24},
+     "",
+     4,
      "\nLOGIC_OPTIONS\nBEGIN\n\t\"|\" : REGISTER_OPTIMIZATION = ON;\nEND;\n"},
     // s[3] is read as the complement of s[4]'s cell: 6 cells, where they
     // were 7.
-    {"complementary sum bits on the macrocells' XOR", "top", kComplementSumBits, {}, {kRG1032J44, kSL2064J68}, "", 6},
+    {"complementary sum bits on the macrocells' XOR",
+     "top",
+     kComplementSumBits,
+     {},
+     {kRG1032J44, kSL2064J68},
+     "",
+     6},
     // o0 = s[4] # s[3] is 1: 5 cells on the macrocells' XOR (7 where its
     // product read both), and 7 on Basalt, where o0's cell read the sum
     // bits' carries as an OR that is 1 (8).
@@ -2423,10 +2868,20 @@ const Case kCases[] = {
     // r9 loads GND: it is folded to GND before the parities reading it
     // are built, 36 cells (37 with r9 made GND late).
     {"a register held before its readers are built", "held_early36", nullptr, {}, {kSL2064J68}, "", 36},
-    {"complementary sum bits read in one product", "top", kComplementSumBitsTogether.c_str(), {},
-     {kRG1116J28, kRG1032J44, kSL2064J68}, "", 5},
-    {"complementary sum bits read in one product, without the XOR", "top", kComplementSumBitsTogether.c_str(), {},
-     {kBS1064J44}, "", 7},
+    {"complementary sum bits read in one product",
+     "top",
+     kComplementSumBitsTogether.c_str(),
+     {},
+     {kRG1116J28, kRG1032J44, kSL2064J68},
+     "",
+     5},
+    {"complementary sum bits read in one product, without the XOR",
+     "top",
+     kComplementSumBitsTogether.c_str(),
+     {},
+     {kBS1064J44},
+     "",
+     7},
     // A pin's cell that is 0 over cells other logic reads keeps its logic:
     // taken as GND it freed none and the compile took 60 cells.  The
     // compiles weighed against its fit take 49.
@@ -2439,25 +2894,45 @@ const Case kCases[] = {
     // rebuild plans them on Basalt in a form weighed of its own, which
     // fits these in 25 and 49 logic cells (31 and 54 without).
     {"parities of two beside other logic, weighed with pairs", "pairs25", nullptr, {}, {kBS1064J44}, "", 25},
-    {"parities of two beside other logic near the part, weighed with pairs", "pairs49", nullptr, {}, {kBS1064J44}, "",
+    {"parities of two beside other logic near the part, weighed with pairs",
+     "pairs49",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
      49},
     // Parities XOR gates of their own operands: the form weighed with pairs
     // splits each as the XOR over the gate's cell (60 logic cells before;
     // a register's slot of one product term once took the XOR's two and
     // stopped the assembler).
-    {"parities XOR gates of their operands, split in the form weighed with pairs", "xor_split52", nullptr, {},
-     {kBS1064J44}, "", 52},
+    {"parities XOR gates of their operands, split in the form weighed with pairs",
+     "xor_split52",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     52},
     // Parities over sum bits and gates (n12) read as a parity XOR a gate
     // wider than a cell's five product terms: split over that gate's cells
     // where that leaves fewer macrocells, 26 logic cells (31 before).
-    {"a parity XOR a gate wider than a cell, split in the form weighed with pairs", "xor_wide_split26", nullptr,
-     {}, {kBS1064J44}, "", 26},
+    {"a parity XOR a gate wider than a cell, split in the form weighed with pairs",
+     "xor_wide_split26",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     26},
     // Parities XOR wide gates that the first rebuild splits into fewer
     // macrocells, where the copies taken after and the rebuild run again
     // then leave more (47 against 42 in the partition, 55 against 48):
     // weighed once the preprocessing is done, 44 and 48 (45 and 49 before).
     {"wide splits weighed after the copies are taken", "wide_weighed44", nullptr, {}, {kBS1064J44}, "", 44},
-    {"wide splits weighed after the copies are taken, open drain", "wide_weighed48", nullptr, {}, {kBS1064J44}, "",
+    {"wide splits weighed after the copies are taken, open drain",
+     "wide_weighed48",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
      48},
     // A parity over n0 $ n9 $ i4 (n0 and n9 pin cells, parities of 7 and
     // 3): read over those cells, the difference bits s1x0 and s1x1 share
@@ -2466,7 +2941,13 @@ const Case kCases[] = {
     // The pins' parity cells read wherever the rebuild's count saved two
     // cells took 53 (50 without); read in a trial of the settled run,
     // weighed by its placed cells, 49.
-    {"the pins' parity cells read in a trial of the settled run", "kept_trial49", nullptr, {}, {kBS1064J44}, "", 49},
+    {"the pins' parity cells read in a trial of the settled run",
+     "kept_trial49",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     49},
     // Deep logic kept as buffers, placed in fewer cells, is fitted
     // quietly first: the fit that followed started from the records that
     // quiet fit had rewritten and refused it ('oe0' reached no peripheral
@@ -2475,11 +2956,22 @@ const Case kCases[] = {
     // Refused in every form at 64 logic cells and the relay that takes
     // oe0 to the enable lines (65); the settled run tried with the pins'
     // parity cells read is placed in 63 and fits: 64 with the relay.
-    {"the pins' parity cells read in a trial of a refused settled run", "kept_refused64", nullptr, {}, {kBS1064J44}, "",
+    {"the pins' parity cells read in a trial of a refused settled run",
+     "kept_refused64",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
      64},
     // A register held at 0 found late beside a SOFT buffer made an
     // expander: without the step alone 29, without the rule as well 32.
-    {"a held register beside a SOFT buffer made an expander", "held_softs29", nullptr, {}, {kSL2064J68}, "", 29},
+    {"a held register beside a SOFT buffer made an expander",
+     "held_softs29",
+     nullptr,
+     {},
+     {kSL2064J68},
+     "",
+     29},
     // A register held at 0 found late, weighed without the rule in the
     // form of fewest cells (flattened, chains cut): 48, 50 with it GND.
     {"a held register in the flattened form", "held_flat48", nullptr, {}, {kBS1064J44}, "", 48},
@@ -2487,16 +2979,41 @@ const Case kCases[] = {
     // its chains cut, 36; 39 where only the usual buffers went without it;
     // 34 with the compiles weighed against that fit.
     {"held registers read by parities", "held_parities36", nullptr, {}, {kSL2064J68}, "", 34},
-    {"parity into a register on the macrocells' XOR", "top", kParityIntoRegister, kClocked,
-     {kRG1032J44, kSL2064J68}, "", 3},
-    {"parity into a register without the XOR", "top", kParityIntoRegister, kClocked, {kBW0948J68, kBS1064J44}},
+    {"parity into a register on the macrocells' XOR",
+     "top",
+     kParityIntoRegister,
+     kClocked,
+     {kRG1032J44, kSL2064J68},
+     "",
+     3},
+    {"parity into a register without the XOR",
+     "top",
+     kParityIntoRegister,
+     kClocked,
+     {kBW0948J68, kBS1064J44}},
     {"an XOR tree whose operands cancel, without the XOR", "top", kCancellingXorTree, {}, kBarrow, "", 4},
-    {"a parity under a difference's ANDs, without the XOR", "top", kParityUnderDifferenceAnds, {},
-     {kBW0610D24, kBW0610J28}, "", 16},
-    {"a parity of a comparison in sum bits, without the XOR", "top", kParityOfComparisonInSums, {}, {kBW0948J68},
-     "", 30},
+    {"a parity under a difference's ANDs, without the XOR",
+     "top",
+     kParityUnderDifferenceAnds,
+     {},
+     {kBW0610D24, kBW0610J28},
+     "",
+     16},
+    {"a parity of a comparison in sum bits, without the XOR",
+     "top",
+     kParityOfComparisonInSums,
+     {},
+     {kBW0948J68},
+     "",
+     30},
     {"registers clocked by parities, without the XOR", "top", kParityClocks, {}, kBarrow, "", 5},
-    {"a register clocked by a parity in a random netlist", "parityclock13", nullptr, {}, {kBW0610D24}, "", 13},
+    {"a register clocked by a parity in a random netlist",
+     "parityclock13",
+     nullptr,
+     {},
+     {kBW0610D24},
+     "",
+     13},
     // Carry chains cut at every bit, weighed where the chains as built are
     // refused: the carries of 4-bit sums are cells of their own where their
     // readers cannot take them, not wide sums copied flattened into every
@@ -2514,10 +3031,21 @@ const Case kCases[] = {
     // Comparisons beside registers, refused for its macrocells: with the
     // comparisons' bits unbuffered it takes a logic cell more, so the
     // settled run goes once more as it ran and its refusal stands.
-    {"comparisons whose unbuffered bits do no better, refused", "opbits_refused65", nullptr, {}, {kRG1164J68},
-     "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated inputs do "
+    {"comparisons whose unbuffered bits do no better, refused",
+     "opbits_refused65",
+     nullptr,
+     {},
+     {kRG1164J68},
+     "Error: The design needs 65 macrocells, for its 40 logic cells and the 25 inputs that the dedicated "
+     "inputs do "
      "not take, but the part has 64"},
-    {"readers of a parity's flattened cells that cancel them", "cancelled_parity8", nullptr, {}, {kBW0610D24}, "", 8},
+    {"readers of a parity's flattened cells that cancel them",
+     "cancelled_parity8",
+     nullptr,
+     {},
+     {kBW0610D24},
+     "",
+     8},
     // A parity an output reads whole and another parity reads as an
     // operand, over sum bits: flattened into the outer parity it took 33
     // cells of 32; as a cell the outer parity reads, 22.
@@ -2538,8 +3066,19 @@ const Case kCases[] = {
     // former were weighed.  The second takes 46 with the compiles weighed
     // against its fit (shared logic kept, parities that cancel rewritten).
     {"every tree's buffers without a comparison's", "trees_alone38", nullptr, {}, {kBS1064J44}, "", 38},
-    {"every tree's buffers without a nested parity's", "nested_beside_trees55", nullptr, {}, {kBS1064J44}, "", 46},
-    {"every tree's buffers without a nested parity's, Ridge", "trees_alone_ridge33", nullptr, {}, {kRG1164J68}, "",
+    {"every tree's buffers without a nested parity's",
+     "nested_beside_trees55",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     46},
+    {"every tree's buffers without a nested parity's, Ridge",
+     "trees_alone_ridge33",
+     nullptr,
+     {},
+     {kRG1164J68},
+     "",
      33},
     // Products that read a cell and its copy, or two equal registers, in
     // opposite senses (0) kept the copy its own cell: the first was refused
@@ -2547,17 +3086,32 @@ const Case kCases[] = {
     // with the compiles weighed against its fit (shared logic kept,
     // parities that cancel rewritten).
     {"a cell and its copy read against each other", "against_copies64", nullptr, {}, {kBS1064J44}, "", 56},
-    {"equal registers a difference reads against each other", "against_registers22", nullptr, {}, {kBS1064J44}, "",
+    {"equal registers a difference reads against each other",
+     "against_registers22",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
      22},
     // Every product of n8's sum reads two equal registers against each
     // other: dropped, the sum reads GND (a sum of none has no product term
     // to program, and the compile failed).
-    {"a sum whose every product reads equal registers against each other", "against_gnd29", nullptr, {}, {kBS1064J44},
-     "", 29},
+    {"a sum whose every product reads equal registers against each other",
+     "against_gnd29",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     29},
     // Equal registers taken as one put a Basalt design under three
     // quarters of the part, where only the cascades were weighed: it took
     // 38 logic cells in its first form (36 before the registers were taken).
-    {"equal registers taken as one, every form still weighed", "register_share35", nullptr, {}, {kBS1064J44}, "",
+    {"equal registers taken as one, every form still weighed",
+     "register_share35",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
      35},
     // A Basalt pin takes its cell's output as it is, so a cell that drives
     // a pin is never taken into its copy; its buried copies were then left
@@ -2571,9 +3125,20 @@ const Case kCases[] = {
     // Buried copies of io0's cell (20) and of a pin's cell (41) taken into
     // them hid parities from the rebuild that runs after (22 and 42 logic
     // cells): the preprocessing weighs the design without them.
-    {"a pin's copies weighed against the rebuild after them", "pin_copies_weighed20", nullptr, {}, {kBS1064J44}, "",
+    {"a pin's copies weighed against the rebuild after them",
+     "pin_copies_weighed20",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
      20},
-    {"a pin's copies weighed, a design of every kind", "pin_copies_weighed41", nullptr, {}, {kBS1064J44}, "", 41},
+    {"a pin's copies weighed, a design of every kind",
+     "pin_copies_weighed41",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     41},
     // Refused as built and with every tree's buffers, it fit flattened
     // (58 logic cells with its chains cut), and the cascades, which a
     // refusal of the flattened form goes on to, were never run; weighed
@@ -2589,13 +3154,23 @@ const Case kCases[] = {
     // over its other signals: 46 logic cells.  With every tree's buffers,
     // weighed near the part's size, the parities are buffers the registers
     // read, and the design takes 24 (multi-level synthesis 22).
-    {"every register kind beside a shared parity's own signals", "register_kinds24", nullptr, kClocked,
-     {kBS1064J44}, "", 24},
+    {"every register kind beside a shared parity's own signals",
+     "register_kinds24",
+     nullptr,
+     kClocked,
+     {kBS1064J44},
+     "",
+     24},
     // Below half the part too, a parity beside one of its own operands is
     // a buffer: each register took 7 logic cells with its parity (14),
     // and takes 4 (8).
-    {"registers beside their parities' own signals, below half the part", "top", kRegistersBesideOwnSignals,
-     kClocked, {kBS1064J44}, "", 8},
+    {"registers beside their parities' own signals, below half the part",
+     "top",
+     kRegistersBesideOwnSignals,
+     kClocked,
+     {kBS1064J44},
+     "",
+     8},
     // r13 reads the parity n8 of four at J beside its K over one of n8's
     // operands: 62 logic cells with the parity built again in the
     // register's sum, 54 with it a buffer the register reads.
@@ -2603,9 +3178,15 @@ const Case kCases[] = {
     // A read-back that more cells read than a row holds beside its driver
     // takes a relay on a full part too: the partitioner counts it, and the
     // refusal names the pin with both figures.
-    {"a read-back's relay on a full part", "top", kReadbackOnFullPart, kClocked, {kBS1064J44},
-     "Error: The read-back of bidirectional pin 'io' has 33 readers, more than the 31 cells its driver's row holds "
-     "beside the driver, and reaches the other rows only through a logic cell: with it the design needs 65 logic "
+    {"a read-back's relay on a full part",
+     "top",
+     kReadbackOnFullPart,
+     kClocked,
+     {kBS1064J44},
+     "Error: Line 16, File {tdf}: The read-back of bidirectional pin 'io' has 33 readers, more than the 31 "
+     "cells its driver's row holds "
+     "beside the driver, and reaches the other rows only through a logic cell: with it the design needs 65 "
+     "logic "
      "cells, but the part has 64"},
     // Every tree's buffers read io1 back in 11 cells, for which the fitter
     // adds a relay while the part has room, and won by the partition's
@@ -2624,18 +3205,33 @@ const Case kCases[] = {
     // refused with its chains cut: that refusal sends the compile back to
     // the chains as built, not to a compile without the step, which fits
     // in no form.
-    {"a fit with buffers as expanders, refused with its chains cut", "softs_chains38", nullptr, {}, {kRG1164J68}, "",
+    {"a fit with buffers as expanders, refused with its chains cut",
+     "softs_chains38",
+     nullptr,
+     {},
+     {kRG1164J68},
+     "",
      38},
     // Refused in every form with a SOFT buffer made an expander (43 logic
     // cells and 23 inputs beyond the dedicated ones, 66 macrocells of 64):
     // the compile starts again without the step, and fits.
-    {"refused in every form with buffers as expanders, a fit without them", "softs_restart41", nullptr, {},
-     {kRG1164J68}, "", 41},
+    {"refused in every form with buffers as expanders, a fit without them",
+     "softs_restart41",
+     nullptr,
+     {},
+     {kRG1164J68},
+     "",
+     41},
     // Refused in its first form, every tree's buffers and flattened (81,
     // 81 and 67 logic cells of 64): the flattened refusal stood, and the
     // cascades of its parities, not yet tried, fit.
-    {"refused in every form but the cascades, tried before a refusal stands", "cascades_last48", nullptr, {},
-     {kBS1064J44}, "", 48},
+    {"refused in every form but the cascades, tried before a refusal stands",
+     "cascades_last48",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     48},
     // Refused in every form: the first and every tree's buffers take 72
     // logic cells, flattened 76, the cascades 79; the refusal is the
     // first form's (it was the cascades', 73 with the chains cut).  With
@@ -2644,41 +3240,88 @@ const Case kCases[] = {
     // operands that do not cancel, tried before the refusal stands, needs
     // 68, whose refusal stood.  With the bits of its sums and comparisons
     // unbuffered, in a trial of that settled run, it takes 60 and compiles.
-    {"refused in every form, with the figures of the form of fewest cells", "refused_fewest72", nullptr, {},
-     {kBS1064J44}, "", 60},
+    {"refused in every form, with the figures of the form of fewest cells",
+     "refused_fewest72",
+     nullptr,
+     {},
+     {kBS1064J44},
+     "",
+     60},
     // Multi-level synthesis: three of an XOR's four operands cancel out.
     {"an XOR whose split finds a constant half", "xorhalf2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
     // Two of an XOR's four operands are equal: the XOR of the other two is
     // fitted again from the bound it started with.
-    {"an XOR fitted again once a constant half is dropped", "xorhalf_refit2", nullptr, {}, {kRG1116J28}, "", 2,
+    {"an XOR fitted again once a constant half is dropped",
+     "xorhalf_refit2",
+     nullptr,
+     {},
+     {kRG1116J28},
+     "",
+     2,
      kMultiLevel},
     // The same within a larger netlist, which then needs more global output
     // enables than the part has pins for: refused for that alone.
-    {"an XOR fitted again once a constant half is dropped, enables refused", "xorhalf_oe40", nullptr, {},
+    {"an XOR fitted again once a constant half is dropped, enables refused",
+     "xorhalf_oe40",
+     nullptr,
+     {},
      {kSL2128J84},
-     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', "
      "'oe1', the enable of 't2' and 1 more",
-     0, kMultiLevel},
+     0,
+     kMultiLevel},
     // Multi-level synthesis: an XOR split whose half in the complement is a
     // macrocell of its own, which the pair's total must count.
-    {"an XOR split with a half on a macrocell of its own", "xorowncell8", nullptr, {}, {kSL2064J68}, "", 8,
+    {"an XOR split with a half on a macrocell of its own",
+     "xorowncell8",
+     nullptr,
+     {},
+     {kSL2064J68},
+     "",
+     8,
      kMultiLevel},
     // Multi-level synthesis: macrocells turned into product terms, copied
     // for their users, are no macrocells that absorb expanders.
-    {"macrocells turned into product terms their users copy", "ptermcopies15", nullptr, {}, {kSL2128J84}, "", 15,
+    {"macrocells turned into product terms their users copy",
+     "ptermcopies15",
+     nullptr,
+     {},
+     {kSL2128J84},
+     "",
+     15,
      kMultiLevel},
     // Multi-level synthesis: a latch always enabled becomes a macrocell of
     // its data, which it alone reads.
-    {"a latch always enabled reading its data alone", "latchdata2", nullptr, {}, {kRG1116J28}, "", 2, kMultiLevel},
+    {"a latch always enabled reading its data alone",
+     "latchdata2",
+     nullptr,
+     {},
+     {kRG1116J28},
+     "",
+     2,
+     kMultiLevel},
     // Multi-level synthesis: an XOR on a macrocell of its own, read through
     // a buffer by one half of another XOR, is one product term there.
-    {"an XOR half reading a macrocell through a buffer", "xorbufhalf10", nullptr, {}, {kRG1116J28}, "", 10,
+    {"an XOR half reading a macrocell through a buffer",
+     "xorbufhalf10",
+     nullptr,
+     {},
+     {kRG1116J28},
+     "",
+     10,
      kMultiLevel},
     // Multi-level synthesis: an open-drain output's enable is the complement
     // of another output's cell, read through a buffer whose fit delivers
     // its complement.
-    {"an enable read inverted through a complemented buffer", "inverted_enable3", nullptr, {},
-     {kRG1032J44, kRG2016D24, kRG1164J68}, "", 3, kMultiLevel},
+    {"an enable read inverted through a complemented buffer",
+     "inverted_enable3",
+     nullptr,
+     {},
+     {kRG1032J44, kRG2016D24, kRG1164J68},
+     "",
+     3,
+     kMultiLevel},
     // A register that its own edge brings under its clear: the chip clears
     // it at once, and the Slate enable pass reads it as 0 wherever its
     // clear acts, so its enable with i4 is i4 alone.  The check's models
@@ -2688,101 +3331,179 @@ const Case kCases[] = {
     // Enables equal only by their logic: one always on needs no pin, and
     // the cells only it read are read by nothing once it is the constant.
     {"an enable constant by its logic", "constant_enable30", nullptr, {}, {kSL2064J68, kSL2128J84}},
-    {"an enable constant by its logic over cells of its own", "unread_enable31", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"an enable constant by its logic over cells of its own",
+     "unread_enable31",
+     nullptr,
+     {},
+     {kSL2064J68, kSL2128J84}},
     {"an enable pin and its complement", "top", kPinAndItsComplement, {}, {kSL2064J68, kSL2128J84}},
-    {"an enable pin, its complement and logic", "top", kComplementBesidePinAndLogic, {}, {kSL2064J68, kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'c', the "
+    {"an enable pin, its complement and logic",
+     "top",
+     kComplementBesidePinAndLogic,
+     {},
+     {kSL2064J68, kSL2128J84},
+     "Error: Line 3, File {tdf}: The design needs 3 global output enables, but the part has 2 pins for "
+     "global output enables: 'c', the "
      "complement of 'c' and the enable of 't2'"},
     // Enables equal only through register state: registers held at their
     // power-up value by their own logic, and registers equal at every step.
     {"an enable constant by a held register", "top", kHeldRegisterEnable, kClocked, {kSL2064J68, kSL2128J84}},
     {"enables of equal registers", "top", kEqualRegisterEnables, kClocked, {kSL2064J68, kSL2128J84}},
-    {"enables of registers on two clocks", "top", kRegisterEnablesOnTwoClocks, {{"CLK", "C2"}, {}},
+    {"enables of registers on two clocks",
+     "top",
+     kRegisterEnablesOnTwoClocks,
+     {{"CLK", "C2"}, {}},
      {kSL2064J68, kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "Error: Line 3, File {tdf}: The design needs 3 global output enables, but the part has 2 pins for "
+     "global output enables: 'oe0', the "
      "enable of 't1' and the enable of 't2'"},
-    {"enables held by registers that load each other", "held_enable24", nullptr, {}, {kSL2064J68, kSL2128J84}},
+    {"enables held by registers that load each other",
+     "held_enable24",
+     nullptr,
+     {},
+     {kSL2064J68, kSL2128J84}},
     {"open-drain outputs of equal registers", "duplicate_enable25", nullptr, {}, {kSL2064J68, kSL2128J84}},
     // Registers held whatever their clear: the figure of a refusal counts
     // the enables the held registers leave.
-    {"enables held by registers with a clear too wide to read", "top", kHeldBesideAWideClear, kClocked,
+    {"enables held by registers with a clear too wide to read",
+     "top",
+     kHeldBesideAWideClear,
+     kClocked,
      {kSL2064J68, kSL2128J84}},
-    {"enables held by a register cleared whenever it would load 1", "held_clear15", nullptr, {},
+    {"enables held by a register cleared whenever it would load 1",
+     "held_clear15",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84}},
     // t1's enable reads o4, an output that buffers the bidirectional pin
     // io0, beside io0 itself: read through the output, it is always on,
     // and oe1 and t0's enable take the two pins.
-    {"an enable constant only through an output that buffers a pin", "buffered_enable24", nullptr, {},
+    {"an enable constant only through an output that buffers a pin",
+     "buffered_enable24",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84}},
     // t0's and t1's enables read io0 beside o0 = !io0, an output cell of
     // the bidirectional pin's complement: both are always on, and oe1
     // takes one of the two pins.
-    {"enables constant over a bidirectional pin and its complement", "inverted_pin_enable6", nullptr, {},
+    {"enables constant over a bidirectional pin and its complement",
+     "inverted_pin_enable6",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84}},
     // t0's enable is s0x[0], whose cell drives io2 and carries its name:
     // that cell becomes the output pin that feeds a global enable pin, and
     // it takes a pin name of its own, so that the fit names no two pins
     // alike and the pins connected on the board are the pair alone.
-    {"an enable from a cell named after a bidirectional pin", "bidir_named_enable", nullptr, {},
+    {"an enable from a cell named after a bidirectional pin",
+     "bidir_named_enable",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84}},
-    {"a refusal counting the enables held registers leave", "held_enable30", nullptr, {}, {kSL2064J68, kSL2128J84},
-     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+    {"a refusal counting the enables held registers leave",
+     "held_enable30",
+     nullptr,
+     {},
+     {kSL2064J68, kSL2128J84},
+     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', the "
      "enable of 't0', the enable of 't1' and 1 more"},
     // Enables that differ only in a rare step (a bidirectional pin read back
     // while driven from outside, or the first cycles from power-up): three
     // functions for the two pins.
-    {"enables apart only while a bidirectional pin is driven", "bidir_enable10", nullptr, {}, {kSL2064J68, kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+    {"enables apart only while a bidirectional pin is driven",
+     "bidir_enable10",
+     nullptr,
+     {},
+     {kSL2064J68, kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', the "
      "enable of 't0' and the enable of 't1'"},
-    {"open-drain enables apart only in the first cycles", "opendrain_start58", nullptr, {}, {kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
+    {"open-drain enables apart only in the first cycles",
+     "opendrain_start58",
+     nullptr,
+     {},
+     {kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "the enable "
      "of 'od0', the enable of 'od1' and the enable of 'od2'"},
     // A register NOT-gate push-back inverts powers up high in the chip:
     // enables that read it are counted from that power-up, where those of
     // t1 and t2 are always on.
-    {"enables on from power-up through a register inverted by push-back", "pushback_enables", nullptr, {},
+    {"enables on from power-up through a register inverted by push-back",
+     "pushback_enables",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', "
      "'oe1' and the enable of 't4'"},
-    {"enables on from power-up through a register inverted by push-back, in a random design", "pushback_start48",
-     nullptr, {}, {kSL2064J68},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'oe0', "
+    {"enables on from power-up through a register inverted by push-back, in a random design",
+     "pushback_start48",
+     nullptr,
+     {},
+     {kSL2064J68},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', "
      "'oe1' and the enable of 't0'"},
-    {"an open-drain enable on from power-up through a register inverted by push-back", "pushback_opendrain81",
-     nullptr, {}, {kSL2128J84},
-     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: the enable "
+    {"an open-drain enable on from power-up through a register inverted by push-back",
+     "pushback_opendrain81",
+     nullptr,
+     {},
+     {kSL2128J84},
+     "Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: "
+     "the enable "
      "of 'od1', the enable of 'od2' and the enable of 'od3'"},
     // Only one of a register's copies inverted: the enables read the others.
-    {"enables through the copies of a register that push-back left uninverted", "pushback_copies28", nullptr, {},
+    {"enables through the copies of a register that push-back left uninverted",
+     "pushback_copies28",
+     nullptr,
+     {},
      {kSL2064J68},
-     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: 'oe0', the "
+     "Error: The design needs 4 global output enables, but the part has 2 pins for global output enables: "
+     "'oe0', the "
      "enable of 't0', the enable of 't1' and 1 more"},
     // A JK register clocked by its own output never leaves its power-up
     // 0, which holds t0's and t1's enables on: oe0 alone takes a global
     // pin (refused before for three enables).
-    {"enables held on by a register clocking itself", "self_clocked12", nullptr, {}, {kSL2064J68, kSL2128J84}},
-    {"registers clocking themselves beside enables", "top", kSelfClockedEnables, {},
+    {"enables held on by a register clocking itself",
+     "self_clocked12",
+     nullptr,
+     {},
+     {kSL2064J68, kSL2128J84}},
+    {"registers clocking themselves beside enables",
+     "top",
+     kSelfClockedEnables,
+     {},
      {kSL2064J68, kSL2128J84, kRG1164J68, kBS1064J44}},
     // Open-drain outputs of registers that load one function of more
     // signals than the partitioner's tables take: compared as written,
     // the registers are equal and their enables share one pair (refused
     // before for three enables, at 0.9 of SL2064J68).
     {"open-drain outputs of equal registers of wide data", "wide_equal_enables45", nullptr, {}, {kSL2064J68}},
-    {"open-drain outputs of equal registers of wide data, a second design", "wide_equal_enables47", nullptr, {},
+    {"open-drain outputs of equal registers of wide data, a second design",
+     "wide_equal_enables47",
+     nullptr,
+     {},
      {kSL2064J68}},
     // Enables equal only once equal registers are taken as one, over more
     // signals than the partitioner's tables take (two bits of a
     // difference, both the borrow out of the bit below), and enables held
     // on by a register's clear, which acts wherever they would read it 1:
     // both refused before for three enables of the two pins.
-    {"open-drain enables of one borrow over equal registers", "borrow_enables32", nullptr, {},
+    {"open-drain enables of one borrow over equal registers",
+     "borrow_enables32",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84}},
-    {"enables held on by a register's clear", "cleared_enables17", nullptr, {},
-     {kSL2064J68, kSL2128J84}},
+    {"enables held on by a register's clear", "cleared_enables17", nullptr, {}, {kSL2064J68, kSL2128J84}},
     // Enables of one function where one reads a tri-state output's own
     // cell (its data, a comparison) through an expander: the array takes
     // the macrocell's logic, so the enables are one and share a pair.
-    {"enables of one function over a tri-state output's cell", "tristate_enables9", nullptr, {},
+    {"enables of one function over a tri-state output's cell",
+     "tristate_enables9",
+     nullptr,
+     {},
      {kSL2064J68, kSL2128J84}},
     {"latches kept apart from the global clock's registers", "mixed_clocks58", nullptr, {}, {kSL2128J84}},
     // A LAB-input multiplexer takes a line into its LAB on two inputs only:
@@ -2807,39 +3528,68 @@ const Case kCases[] = {
     // and the exhaustive search, trying the LABs in their order, ran out of
     // steps; tried the LABs of fewer expanders first, it places the units
     // at once.
-    {"every LAB's expanders full, the cells of many expanders spread", "spread_expanders61", nullptr, {},
+    {"every LAB's expanders full, the cells of many expanders spread",
+     "spread_expanders61",
+     nullptr,
+     {},
      {kSL2064J68}},
     // Five enables of logic, each sent out by a pin and brought back by
     // another: only two come back, so the five are the shortage, and the
     // pins of the three beyond are no part of the pins' figure.
-    {"open-drain enables beyond the global enable pins", "od_enables61", nullptr, {}, {kSL2128J84},
-     "Error: The design needs 5 global output enables, but the part has 2 pins for global output enables: the enable "
+    {"open-drain enables beyond the global enable pins",
+     "od_enables61",
+     nullptr,
+     {},
+     {kSL2128J84},
+     "Error: The design needs 5 global output enables, but the part has 2 pins for global output enables: "
+     "the enable "
      "of 'od0', the enable of 'od1', the enable of 'od2' and 2 more"},
     // A latch always enabled becomes a buffer, which the expander
     // balancer's simplification of the flattened synthesis leaves read by
     // no cell: the buffer was placed on no chip and the partitioner
     // stopped with an internal error.  The design is refused for its
     // enables.
-    {"a buffer the balancer leaves unread", "latchbuffer92", nullptr, {}, {kSL2128J84},
-     "Error: The design needs 8 global output enables, but the part has 2 pins for global output enables: 'oe1', the "
+    {"a buffer the balancer leaves unread",
+     "latchbuffer92",
+     nullptr,
+     {},
+     {kSL2128J84},
+     "Error: The design needs 8 global output enables, but the part has 2 pins for global output enables: "
+     "'oe1', the "
      "enable of 't1', the enable of 't2' and 5 more"},
     // An open-drain output enabled by an XOR of three gates: flattened into
     // the enable's one product term it took 5 buried cells and 8 expanders
     // (10 logic cells on RG2016D24, 8 on the other Ridge parts, 9 on Slate
     // and Barrow); the XOR as a cell of its own, which the enable reads,
     // takes 6, 7 on Slate and 8 on Barrow.
-    {"an XOR of gates enabling an open-drain output", "oe_xor_gates9", nullptr, {},
-     {kRG2016D24, kRG1032J44, kRG1116J28, kRG1164J68}, "", 6},
-    {"an XOR of gates enabling an open-drain output, Slate and Barrow", "oe_xor_gates9", nullptr, {},
-     {kSL2064J68, kBW0948J68, kBW0610D24}, "", 8},
+    {"an XOR of gates enabling an open-drain output",
+     "oe_xor_gates9",
+     nullptr,
+     {},
+     {kRG2016D24, kRG1032J44, kRG1116J28, kRG1164J68},
+     "",
+     6},
+    {"an XOR of gates enabling an open-drain output, Slate and Barrow",
+     "oe_xor_gates9",
+     nullptr,
+     {},
+     {kSL2064J68, kBW0948J68, kBW0610D24},
+     "",
+     8},
     // An XNOR of four whose operands n18 and s1x[0] are always equal: a
     // split of the XNOR puts the two in a group of their own, nested in a
     // group of an outer split, and finds that half constant; the group
     // released the half's fanins, which the XNOR still reads, so they were
     // deleted under it, and the compile ended in an internal error whose
     // dumps met the freed nodes and stopped the program without a message.
-    {"a constant half found in a group of an outer XOR split", "xorgroup_half5", nullptr, {},
-     {kSL2128J84, kSL2064J68, kRG1064J84, kRG2016D24, kRG1032J44, kRG1116J28}, "", 5, kMultiLevel},
+    {"a constant half found in a group of an outer XOR split",
+     "xorgroup_half5",
+     nullptr,
+     {},
+     {kSL2128J84, kSL2064J68, kRG1064J84, kRG2016D24, kRG1032J44, kRG1116J28},
+     "",
+     5,
+     kMultiLevel},
 };
 
 struct Run {

@@ -943,19 +943,21 @@ TEST(Replay, TakesTheKeptFoldersAssignmentsAndDeviceUnlessGivenOthers) {
     std::string shown;    // printed too ("": nothing asked); an outcome ending in ": " is a failure
   };
   const Row rows[] = {
-      {"the kept synthesis option reaches the compile", kept_acf("RG1032J44", "", bad_style), "", "RG1032J44: ", ""},
+      {"the kept synthesis option reaches the compile", kept_acf("RG1032J44", "", bad_style), "",
+       "RG1032J44: ", ""},
       {"an explicit --assign takes the kept assignments' place", kept_acf("RG1032J44", "", bad_style),
        "--assign FILE", "RG1032J44: ok", ""},
       {"--assign /dev/null replays with none", kept_acf("RG1032J44", "", bad_style), "--assign /dev/null",
        "RG1032J44: ok", ""},
       {"a kept pin assignment beside the device is kept",
-       kept_acf("RG1032J44", "\t|y : OUTPUT_PIN = 2;\n", ""), "", "RG1032J44: ",
-       "File top.acf"},
+       kept_acf("RG1032J44", "\t|y : OUTPUT_PIN = 2;\n", ""), "",
+       "RG1032J44: ", "Error: 'y' is a logic cell or an output and cannot go on a dedicated input pin"},
       {"the kept device is the part when --parts is not given", kept_acf("BS1064J44", "", ""), "",
        "BS1064J44: ok", ""},
-      {"--parts wins over the kept device", kept_acf("BS1064J44", "", ""), "--parts RG1032J44", "RG1032J44: ok",
+      {"--parts wins over the kept device", kept_acf("BS1064J44", "", ""), "--parts RG1032J44",
+       "RG1032J44: ok", ""},
+      {"a folder without assignments replays on the part given", "", "--parts RG1032J44", "RG1032J44: ok",
        ""},
-      {"a folder without assignments replays on the part given", "", "--parts RG1032J44", "RG1032J44: ok", ""},
   };
   qls_test::TempDir scratch;
   const std::string style = scratch.file("style.acf");

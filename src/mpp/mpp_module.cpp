@@ -13,7 +13,6 @@
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_filetype.h"
-#include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_project.h"
@@ -123,12 +122,8 @@ void vlocated(msg_id kind_id, std::int32_t record, int location, msg_id id, va_l
   locate_record(record, location, &where);
   if (where.line >= 1) {
     // The line is one of the project's assignment file, whatever the node.
-    // In batch mode a blank follows it, so that the terminal and the text
-    // message file show the message on one line, as the compilers' located
-    // messages are.
     const char* design = ge_get_design_name();
-    std::snprintf(located, sizeof located, "Line %d, File %s.acf:%s%s", where.line,
-                  design != nullptr ? design : "", ge_in_command_line_mode() ? " " : "\n", text);
+    std::snprintf(located, sizeof located, "Line %d, File %s.acf:\n%s", where.line, design != nullptr ? design : "", text);
   } else {
     std::snprintf(located, sizeof located, "%s", text);
   }

@@ -130,6 +130,16 @@ bool is_text_source(int kind) {
   }
 }
 
+// A text that names its line itself ("Line n, File f:" and a line break,
+// as the netlist readers' and the partitioner's located messages are
+// written for the window) is printed on one line, the break a blank, as
+// the compilers print theirs in batch mode.
+void join_located_line(char* text) {
+  if (!names_its_line(text)) return;
+  char* end = std::strchr(text, '\n');
+  if (end != nullptr && end > text && end[-1] == ':') *end = ' ';
+}
+
 // The file of a location: its own, else the namer's; empty for none.
 std::string location_file(const msg_location& location) {
   if (location.file[0] != '\0') return location.file;
@@ -230,6 +240,8 @@ int msg_cmdln_display(msg_handle handle, const char* text, msg_type type) {
   if (msg_regtest_on && cef_file == nullptr) open_regtest_stream();
   char shown[sizeof printed];
   msg_strip_msg_names(shown, printed);
+  const char* prefix = type != MSG_TYPE_INTERNAL ? msg_type_prefix(type) : nullptr;
+  join_located_line(shown + (prefix != nullptr ? std::strlen(prefix) : 0));
   std::size_t length = std::strlen(shown);
   if (length < MSG_TEXT_SIZE && (length == 0 || shown[length - 1] != '\n')) std::strcat(shown, "\n");
   std::fputs(shown, stdout);

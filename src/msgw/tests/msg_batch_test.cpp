@@ -110,6 +110,13 @@ TEST_F(MsgBatch, ALocatedMessageIsPrintedAfterItsLineAndFile) {
        "Line 3, File /p/a.tdf: x",
        false,
        "Error: Line 3, File /p/a.tdf: x\n"},
+      // Written for the window with a line break after the location: one
+      // line in batch output.
+      {"a text that names its line on a line of its own",
+       {{kAcf, 3, "/p/a.acf", ""}},
+       "Line 3, File /p/a.acf:\nx",
+       false,
+       "Error: Line 3, File /p/a.acf: x\n"},
       {"a text that names the file",
        {{kTdf, 3, "/p/a.vec", ""}},
        "File '/p/a.vec', line 3: x",

@@ -183,6 +183,7 @@ TEST_F(BatchOutcome, WrongInputsNameTheFileTriedAndTheLine) {
   qls_test::write_file(dir.file("self.tdf"),
                        "FUNCTION self (a) RETURNS (y);\nSUBDESIGN self\n( a : input; y : output; )\nVARIABLE\n"
                        "  s : self;\nBEGIN\n  s.a = a;\n  y = s.y;\nEND;\n");
+  qls_test::write_file(dir.file("netlist.xnf"), "LCANET, 4\nPROG, XACT\nSYM, X, AND2\nPIN, O, O, Y\nEND\n");
   ASSERT_EQ(qls_test::run_command("mkdir " + dir.file("dir") + " " + dir.file("dir/top.tdf") + " " +
                                       dir.file("link") + " " + dir.file("fifo") + " && ln -s " +
                                       dir.file("nowhere.tdf") + " " + dir.file("link/top.tdf") + " && mkfifo " +
@@ -192,16 +193,20 @@ TEST_F(BatchOutcome, WrongInputsNameTheFileTriedAndTheLine) {
   const struct {
     std::string project, error;
   } cases[] = {
-      {"empty", "Error: Line 1, File " + dir.file("empty.tdf") +
-                    ": Expected CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE, but found end of file"},
+      {"empty",
+       "Error: Line 1, File " + dir.file("empty.tdf") +
+           ": Expected CONSTANT, DESIGN, FUNCTION, OPTIONS, SUBDESIGN, or TITLE, but found end of file"},
       {"long", "Error: Line 2, File " + dir.file("long.tdf") + ": Name '" + std::string(32, 'p') +
                    "...' is longer than 32 characters"},
       {"self", "Error: Line 5, File " + dir.file("self.tdf") +
                    ": Design 'self' instantiates itself (instance 's'): its hierarchy would have no end"},
+      // A netlist's faults too, on one line with their file and line.
+      {"netlist", "Error: Line 4, File " + dir.file("netlist.xnf") + ": Invalid symbol type: \"AND2\""},
       {"dir/top", "Error: Design file '" + dir.file("dir/top.tdf") + "' cannot be read: it is a directory"},
       {"link/top", "Error: Design file '" + dir.file("link/top.tdf") + "' cannot be read: it is a link to '" +
                        dir.file("nowhere.tdf") + "', which does not exist"},
-      {"fifo/top", "Error: Design file '" + dir.file("fifo/top.tdf") + "' cannot be read: it is a FIFO, not a file"},
+      {"fifo/top",
+       "Error: Design file '" + dir.file("fifo/top.tdf") + "' cannot be read: it is a FIFO, not a file"},
   };
   for (const auto& c : cases) {
     const Outcome r = run("-c " + c.project);

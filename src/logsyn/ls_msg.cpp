@@ -35,16 +35,14 @@ msg_id ls_msg(msg_id id, ...) {
   if (kind == 'I') ls_internal_error(id);
   bool issued = ls_report_errors != 0 || kind == 'I' || is_debug_kind(kind);
   if (report_observer != nullptr) report_observer(id, issued);
-  // A message not reported leaves no location for the next one.
-  if (!issued) {
-    eh_drop_locations();
-    return id;
-  }
+  if (!issued) return id;
   va_list args;
   va_start(args, id);
   if (is_debug_kind(kind)) {
     write_debug_text(id, args);
     va_end(args);
+    // The names of the text located their records (ls_setup_name): those
+    // locations go with no message, not with the next one shown.
     eh_drop_locations();
     return id;
   }

@@ -388,6 +388,42 @@ TEST(PtRefusalOfGlobalMacrocells, NamesTheSignalsOtherLabsRead) {
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
 }
 
+// With automatic SOFT buffers off (the WYSIWYG style) a parity of nine
+// inputs fits no macrocell, and synthesis says whose logic it cannot
+// build.  That is the design's signal as written: a named node by its own
+// name, logic written inside an operator, TRI or OPNDRN by the pin or
+// signal that reads it, never by an inner node's number (':77').
+TEST(PtRefusalOfSynthesis, NamesTheDesignsSignal) {
+  struct Case {
+    const char* equations;
+    const char* error;
+  };
+  const std::string parity = "i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7 $ i8";
+  const Case cases[] = {
+      {"  n = PARITY;\n  y = n;\n", "Error: Can't synthesize the logic of 'n'"},
+      {"  n = PARITY;\n  y = (a, b, c, d) <= (n, i8, i1, i2);\n", "Error: Can't synthesize the logic of 'y'"},
+      {"  n = a & b;\n  y = TRI(PARITY, n);\n", "Error: Can't synthesize the logic of 'y'"},
+      {"  n = a & b;\n  y = OPNDRN(PARITY # n);\n", "Error: Can't synthesize the logic of 'y'"},
+  };
+  for (const Case& c : cases) {
+    std::string equations = c.equations;
+    equations.replace(equations.find("PARITY"), 6, parity);
+    SCOPED_TRACE(equations);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"),
+                         "SUBDESIGN top\n(\n  i0, i1, i2, i3, i4, i5, i6, i7, i8, a, b, c, d "
+                         ": INPUT;\n  y : OUTPUT;\n)\nVARIABLE\n  n : NODE;\nBEGIN\n" +
+                             equations + "END;\n");
+    qls_test::write_file(dir.file("top.acf"),
+                         "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\n"
+                         "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = WYSIWYG;\nEND;\n");
+    const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
+    EXPECT_NE(o.status, 0);
+    EXPECT_EQ(first_error(o.out), c.error) << o.out;
+    EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ProductTermParts, PtRefusal, ::testing::ValuesIn(refusals()),
                          [](const ::testing::TestParamInfo<Refusal>& i) {
                            std::string n = std::string(i.param.resource) + "_" + i.param.part;

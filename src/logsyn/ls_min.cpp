@@ -383,6 +383,22 @@ int consensus_literals(int c, int d, int x, std::int32_t* out) {
   return n;
 }
 
+namespace {
+
+// Whether a cube of the list that is not removed contains the cube: the
+// test by which newabs finds a new cube absorbed, without its flagging.
+bool contained_in_list(const std::int32_t* v) {
+  const int n = v[1], p = v[2], q = n - p;
+  for (int c = head(); c != end(); c = mizer[c]) {
+    const int m = cube_n(mizer, c), cp = cube_pos(mizer, c);
+    if (cube_flag(mizer, c) >= LS_MIN_FLAG_REMOVED || cp > p || m - cp > q) continue;
+    if (literals_subset(cube_lits(mizer, c), m, v + 3, n)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int starprod(int c, int d, int x) {
   ls_advance_clock();
   std::int32_t literals[2 * LS_MIN_VARIABLES];
@@ -390,6 +406,15 @@ int starprod(int c, int d, int x) {
   if (count == 0) return 1;
   std::int32_t cube[kCubeBuffer];
   ls_bldpterm(literals, cube, count);
+  // A consensus cube with no room left in the area is given up before it
+  // absorbs anything: the cubes it contains stay listed, and the list is
+  // still a cover of the function.  (Absorbed first and then not stored,
+  // they were lost with it, and the cover missed their minterms.)  One a
+  // listed cube contains needs no room and is absorbed as before.
+  if (end() + cube[1] + 4 >= LS_MIN_AREA && !contained_in_list(cube)) {
+    ls_advance_clock();
+    return 0;
+  }
   if (newabs(cube, 1) == 0) return 1;
   int at = end();
   if (!ls_updtptvs(cube)) return 0;

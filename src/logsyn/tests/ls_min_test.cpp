@@ -170,6 +170,47 @@ TEST_F(Min, WhenConsensusFillsTheAreaTheCoverStillHoldsEveryNeededCube) {
   EXPECT_FALSE(diff.has_value());
 }
 
+// The first consensus cube, b of a.b and !a.b, meets an area that has no
+// room for it: the unate cubes beside the two fill all but a few words.
+// The cube is given up without absorbing the two, so the cover keeps b
+// (absorbed and then not stored, they were lost, and the minimised sum
+// was false wherever only they were true).
+TEST_F(Min, AConsensusCubeWithNoRoomLeftAbsorbsNothing) {
+  std::vector<std::int32_t> vars;
+  for (int k = 0; k < 25; ++k) vars.push_back(ls_test::make_input());
+  const std::int32_t x = vars[0], y = vars[1];
+  Terms sop{{x, y}, {-x, y}, {vars[2], vars[3], vars[4]}};
+  // 349 distinct sets of 16 of the last 20 variables, 20 words each: with
+  // the 6 + 6 + 7 words above the load ends at word 6999 of 7000.
+  std::vector<bool> pick(20, false);
+  std::fill(pick.begin(), pick.begin() + 16, true);
+  while (static_cast<int>(sop.size()) < 3 + 349) {
+    std::vector<std::int32_t> cube;
+    for (int k = 0; k < 20; ++k)
+      if (pick[static_cast<std::size_t>(k)]) cube.push_back(vars[static_cast<std::size_t>(5 + k)]);
+    sop.push_back(cube);
+    std::prev_permutation(pick.begin(), pick.end());
+  }
+  fresh_equation();
+  for (std::int32_t v : vars) ls_db_2_pt(v);
+  ls_expr* source = push_sop(sop);
+  ls_min_clear_workspace();
+  ASSERT_EQ(codify(source), 1);
+  ASSERT_EQ(mizer[LS_MIN_END], 6999);
+  fresh_equation();
+  for (std::int32_t v : vars) ls_db_2_pt(v);
+  source = push_sop(sop);
+  ls_expr* work = ls_push_arg(nullptr);
+  ls_dup_expr(work, source);
+  ls_minimize_top_stack(0);
+  EXPECT_EQ(ls_test::count_reported(LS_W_NOT_MINIMIZED), 0);
+  ls_oracle::Evaluator ev(vars);
+  auto diff = ls_oracle::find_difference(
+      ev, [&](ls_oracle::Evaluator& e) { return e.expr(work); },
+      [&](ls_oracle::Evaluator& e) { return e.expr(source); }, 20000);
+  EXPECT_FALSE(diff.has_value()) << "differs at inputs " << *diff;
+}
+
 TEST_F(Min, PartialOrNoMinimizationLeavesTheExpressionWithoutAMessage) {
   std::int32_t flagged = ls_test::make_gate(DBRT_SOFT, {a});
   db_ptr(flagged)->flags |= LS_FLAG_NO_MINIMIZE;

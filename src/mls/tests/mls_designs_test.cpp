@@ -459,6 +459,45 @@ BEGIN
 END;
 )";
 
+// A random design, shrunk: o0 is an XNOR over a parity, and two
+// tri-states' data and enables share the parity's cone.  The fit flattens
+// an XOR of four in that cone into a sum of products over twelve inputs
+// whose minimisation fills the minimiser's area; the consensus cube that
+// found no room had already absorbed cubes of the sum, which the cover then
+// lacked, and o0 was wrong on a few input patterns.
+constexpr const char* kConsensusFillsTheMinimiser = R"(SUBDESIGN top
+(
+  oe0, oe1, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i12, i13 : INPUT;
+  o0, o1, o2, o3, o4, o5, t0, t1 : OUTPUT;
+  io0 : BIDIR;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n6, n8, n9, n10, n12, n13, n29, n36 : NODE;
+  s0x[2..0] : NODE;
+BEGIN
+  n0 = i0 $ i1 $ i2 $ i3;
+  n1 = !(i4 # i5);
+  n2 = !(n0 $ i6);
+  n3 = i7 # n2 # n1 # i8;
+  s0x[] = (GND, i9, n3) + (GND, i10, n2);
+  n4 = i10 & s0x[0] & i11 & n1;
+  n5 = !(s0x[1] $ n4);
+  n6 = !(n4 & n5);
+  n8 = n3 # s0x[2] # n5;
+  n9 = (i13, s0x[1]) >= (i12, n1);
+  n10 = !(n8 # n5 # i12);
+  n12 = i12 $ n9 $ n5 $ i13 $ !n8 $ n6 $ n10 $ s0x[0];
+  n13 = !(n6 $ n12 $ n8);
+  n29 = !i10;
+  n36 = (n29, n0, i5) <= (n5 $ n12, VCC, !n13);
+  t0 = TRI(n36, n36);
+  t1 = TRI(s0x[0] $ n9 $ n29, oe0);
+  o0 = !n13;
+  io0 = GND;
+  o1 = GND;  o2 = GND;  o3 = GND;  o4 = GND;  o5 = GND;
+END;
+)";
+
 // Read once a process: the test names are made from this table when the
 // program starts, in every process ctest runs a test of it in.
 const std::vector<Design>& designs() {
@@ -504,7 +543,8 @@ const std::vector<Design>& designs() {
       // whose group of four its own split leaves a single fanin.
       {"xor_group_rewritten_to_one_fanin", "mls_xor_rewritten_half",
        read_source("tests/pt_fit_cases/mls_xor_rewritten_half.tdf")},
-      {"registers_beside_complemented_global", "top", kRegistersBesideComplementedGlobal, false, true, true}};
+      {"registers_beside_complemented_global", "top", kRegistersBesideComplementedGlobal, false, true, true},
+      {"consensus_fills_the_minimiser", "top", kConsensusFillsTheMinimiser, false, true, true}};
   return kDesigns;
 }
 
@@ -718,7 +758,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{26, mls_test::kLoom, "LM0896J84"}, Setting{27, mls_test::kSlate, "SL2128J84"},
                       Setting{27, mls_test::kRidge, "RG1064J84"}, Setting{28, mls_test::kSlate, "SL2064J68"},
                       Setting{28, mls_test::kRidge, "RG1164J68"}, Setting{29, mls_test::kRidge, "RG1032J44"},
-                      Setting{29, mls_test::kSlate, "SL2064J68"}),
+                      Setting{29, mls_test::kSlate, "SL2064J68"}, Setting{30, mls_test::kBasalt, "BS1064J44"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

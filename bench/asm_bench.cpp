@@ -19,11 +19,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "asm/asm.h"
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -154,14 +156,27 @@ std::uintmax_t file_size(const std::string& path) {
   return ec ? 0 : n;
 }
 
-// Sizes of the POF and the JEDEC file of one assembly.
+// A digest of a file's bytes (0 when it cannot be read).
+std::uint64_t file_digest(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return 0;
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bench_digest::fnv h;
+  h.bytes(bytes.data(), bytes.size());
+  return h.value;
+}
+
+// Sizes and digests of the POF and the JEDEC file of one assembly (the
+// digests printed with the verdict: a faster assembly writes the same bytes).
 struct Sizes {
   std::uintmax_t pof = 0, jed = 0;
+  std::uint64_t pof_digest = 0, jed_digest = 0;
 };
 const Sizes& sizes() {
   static const Sizes s = [] {
     as_asm(chip().part());
-    return Sizes{file_size(chip().path("chip.pof")), file_size(chip().path("chip.jed"))};
+    const std::string pof = chip().path("chip.pof"), jed = chip().path("chip.jed");
+    return Sizes{file_size(pof), file_size(jed), file_digest(pof), file_digest(jed)};
   }();
   return s;
 }
@@ -254,5 +269,8 @@ int main(int argc, char** argv) {
                   r.cpu("BM_FuseMapFloor") / r.cpu(plain), r.real(ours) / r.real("BM_FuseMapFloor"),
                   r.cpu(ours) / r.cpu("BM_FuseMapFloor"));
     bench_verdict::print_kept(r, "assembly and JEDEC file beside a plain write", ours, plain, 5.0);
+    std::printf("digest: POF %016llx, JEDEC file %016llx\n",
+                static_cast<unsigned long long>(sizes().pof_digest),
+                static_cast<unsigned long long>(sizes().jed_digest));
   });
 }

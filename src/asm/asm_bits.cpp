@@ -2,6 +2,10 @@
 // programming control file of the chip's part.
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <cstdlib>
+#include <vector>
 
 #include "asm/asm_internal.h"
 #include "cmpw/cmp.h"
@@ -100,28 +104,224 @@ std::int64_t asm_jedec_to_bit(std::int64_t fuse) {
   return mapped_bit(fuse);
 }
 
+namespace {
+
+// advance_clock_now_and_then for `lookups` lookups at once.
+void advance_clock_for(std::uint64_t lookups) {
+  const std::uint64_t from = fuse_lookups;
+  for (std::uint64_t steps = (from + lookups + 4095) / 4096 - (from + 4095) / 4096; steps > 0; --steps)
+    mdp_AdvanceClock();
+  fuse_lookups = static_cast<unsigned>(from + lookups);
+}
+
+// The bits of fuses first to first + n - 1 through the JEDEC groups,
+// walked group by group as the map is built, without the map: a POF takes
+// every fuse of the part once, and a map of every fuse (eight bytes each)
+// costs more to make and read than the strides it holds.  A fuse two groups
+// name takes the first one's bit, as in the map (the claimed bits); a fuse
+// of the range no group names is reported, the first in fuse order.
+class fuse_gatherer {
+ public:
+  fuse_gatherer(std::int64_t first, std::uint32_t n)
+      : first_(first),
+        n_(n),
+        lo_(std::max<std::int64_t>(first, 0)),
+        hi_(std::min<std::int64_t>(first + n, daf.hdr.n_jedec_bits > 0 ? daf.hdr.n_jedec_bits : 0)),
+        claimed_((n + 63) / 64, 0),
+        gathered_(claimed_.size(), 0),
+        placer_(daf, bit_array.size()),
+        bits_(bit_array.data()),
+        plain_(plain_array()) {}
+
+  void gather(std::uint8_t* bytes) {
+    for (int i = 1; i <= daf.hdr.n_jedec_groups && lo_ < hi_; ++i) group(daf.bit_jed_conv[i]);
+    for (std::uint32_t j = 0; j < (n_ + 7) / 8; ++j)
+      bytes[j] |= static_cast<std::uint8_t>(gathered_[j / 8] >> (8 * (j % 8)));
+    for (std::size_t w = 0; w < claimed_.size(); ++w) {
+      const std::uint64_t range =
+          w + 1 == claimed_.size() && n_ % 64 != 0 ? (std::uint64_t{1} << (n_ % 64)) - 1 : ~std::uint64_t{0};
+      for (std::uint64_t missing = ~claimed_[w] & range; missing != 0; missing &= missing - 1)
+        asm_msg(ASM_I_FUSE,
+                static_cast<int>(first_ + static_cast<std::int64_t>(w * 64) + std::countr_zero(missing)));
+    }
+  }
+
+ private:
+  // The steps [from, to) of a strand whose fuses lie in the range.
+  struct Span {
+    std::int64_t strand, from, to;
+  };
+
+  // The steps of strand k of g (count of them) whose fuses lie in the range.
+  Span span(const daf_bit_jed_conv& g, std::int64_t k, std::int64_t count) const {
+    const std::int64_t f = g.jed_array_baseaddr + k * g.jed_strand_offset, step = g.jed_array_offset;
+    const std::int64_t last = f + (count - 1) * step;
+    if (std::max(f, last) < lo_ || std::min(f, last) >= hi_) return {k, 0, 0};
+    if (step == 0) return {k, 0, 1};  // its one fuse, in the range
+    if (step > 0)                     // f + m * step in [lo, hi)
+      return {k, lo_ <= f ? 0 : (lo_ - f + step - 1) / step, std::min(count, (hi_ - 1 - f) / step + 1)};
+    return {k, f >= hi_ ? (f - hi_) / -step + 1 : 0, std::min(count, (f - lo_) / -step + 1)};
+  }
+
+  // True when no two steps of g name the same fuse: then the order in
+  // which its fuses are taken cannot change which bit a fuse gets.
+  static bool one_to_one(const daf_bit_jed_conv& g, std::int64_t count) {
+    const std::int64_t a = std::abs(std::int64_t{g.jed_array_offset}),
+                       s = std::abs(std::int64_t{g.jed_strand_offset});
+    if (count <= 1) return g.num_strands <= 1 || s > 0;
+    if (g.num_strands <= 1) return a > 0;
+    return (a > 0 && s > a * (count - 1)) || (s > 0 && a > s * (g.num_strands - 1));
+  }
+
+  // The fuse of step m of a strand whose first fuse is f0 and bit b0.
+  void take(std::int64_t f, std::int64_t b, std::size_t* at, std::uint64_t* taken, std::uint64_t* got) {
+    const std::uint64_t r = static_cast<std::uint64_t>(f - first_);
+    if (r / 64 != *at) {
+      flush(*at, *taken, *got);
+      *at = r / 64;
+      *taken = claimed_[*at];
+      *got = 0;
+    }
+    const std::uint64_t bit = std::uint64_t{1} << (r % 64);
+    if (*taken & bit) return;
+    *taken |= bit;
+    std::size_t byte;
+    std::uint8_t mask;
+    if (placer_.place(b, &byte, &mask) && (bits_[byte] & mask) != 0) *got |= bit;
+  }
+  void flush(std::size_t at, std::uint64_t taken, std::uint64_t got) {
+    if (at == SIZE_MAX) return;
+    claimed_[at] = taken;
+    gathered_[at] |= got;
+  }
+
+  void group(const daf_bit_jed_conv& g) {
+    const std::int64_t count = g.jed_array_offset == 0 ? std::min<std::int64_t>(g.num_bits, 1) : g.num_bits;
+    if (count <= 0) return;
+    spans_.clear();
+    std::int64_t from = count, to = 0, steps = 0;
+    for (std::int64_t k = 0; k < g.num_strands; ++k)
+      if (const Span sp = span(g, k, count); sp.from < sp.to) {
+        spans_.push_back(sp);
+        from = std::min(from, sp.from);
+        to = std::max(to, sp.to);
+        steps += sp.to - sp.from;
+      }
+    advance_clock_for(static_cast<std::uint64_t>(steps));
+    // Strands whose bits lie side by side and whose fuses run along them
+    // (a LAB's rows) are taken a step of every strand at a time, so that
+    // the bits are read in address order rather than a word line apart;
+    // the strands' words of claimed and gathered bits stay in the cache.
+    if (spans_.size() > 1 &&
+        std::abs(std::int64_t{g.bit_strand_offset}) < std::abs(std::int64_t{g.bit_array_offset}) &&
+        one_to_one(g, count)) {
+      for (std::int64_t m = from; m < to; ++m)
+        for (const Span& sp : spans_) {
+          if (m < sp.from || m >= sp.to) continue;
+          const std::uint64_t r = static_cast<std::uint64_t>(
+              g.jed_array_baseaddr + sp.strand * g.jed_strand_offset + m * g.jed_array_offset - first_);
+          const std::uint64_t bit = std::uint64_t{1} << (r % 64);
+          if (claimed_[r / 64] & bit) continue;
+          claimed_[r / 64] |= bit;
+          std::size_t byte;
+          std::uint8_t mask;
+          if (placer_.place(g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + m * g.bit_array_offset,
+                            &byte, &mask) &&
+              (bits_[byte] & mask) != 0)
+            gathered_[r / 64] |= bit;
+        }
+      return;
+    }
+    // A strand whose fuses and bits both run on one at a time (the
+    // interconnect and the architecture bits) is taken a word of fuses at
+    // a time when the bit array is plain (bit a in byte a / 8, bit a % 8).
+    if (plain_ && g.jed_array_offset == 1 && g.bit_array_offset == 1) {
+      for (const Span& sp : spans_) {
+        const std::int64_t f = g.jed_array_baseaddr + sp.strand * g.jed_strand_offset + sp.from;
+        const std::int64_t b = g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + sp.from;
+        for (std::int64_t done = 0, left = sp.to - sp.from; done < left;) {
+          const std::uint64_t r = static_cast<std::uint64_t>(f + done - first_), o = r % 64;
+          const std::uint64_t c = std::min<std::uint64_t>(64 - o, static_cast<std::uint64_t>(left - done));
+          const std::uint64_t run = (c == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << c) - 1) << o;
+          const std::uint64_t fresh = run & ~claimed_[r / 64];
+          gathered_[r / 64] |= (bits_from(b + done) << o) & fresh;
+          claimed_[r / 64] |= run;
+          done += static_cast<std::int64_t>(c);
+        }
+      }
+      return;
+    }
+    // Strand by strand, in table order.  The claimed and gathered bits of
+    // one word are kept in registers while the strand stays in it (its
+    // fuses are mostly consecutive): a store to memory for each fuse and
+    // its load back by the next would chain every fuse to the last.
+    for (const Span& sp : spans_) {
+      std::int64_t f = g.jed_array_baseaddr + sp.strand * g.jed_strand_offset + sp.from * g.jed_array_offset;
+      std::int64_t b = g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + sp.from * g.bit_array_offset;
+      std::size_t at = SIZE_MAX;
+      std::uint64_t taken = 0, got = 0;
+      for (std::int64_t m = sp.from; m < sp.to; ++m, f += g.jed_array_offset, b += g.bit_array_offset)
+        take(f, b, &at, &taken, &got);
+      flush(at, taken, got);
+    }
+  }
+
+  // True when bit a of the array is bit a % 8 of byte a / 8: elements of
+  // 8 or 16 bits whose bit k is bit k of the element (a 16-bit element's
+  // low byte first).
+  static bool plain_array() {
+    const daf_hdr& h = daf.hdr;
+    const bool eight = h.n_data_bits == 8 && h.bit_shift == 3 && h.bit_mask == 7;
+    const bool sixteen = h.n_data_bits == 16 && h.bit_shift == 4 && h.bit_mask == 15;
+    if (daf.bit_tab == nullptr || !(eight || sixteen)) return false;
+    for (int k = 0; k < h.n_data_bits; ++k)
+      if (daf.bit_tab[k] != 1 << k) return false;
+    return true;
+  }
+  // The 64 bits of a plain array from bit a on, bit a lowest; bits outside
+  // the array are 0, as the placer takes them.
+  std::uint64_t bits_from(std::int64_t a) const {
+    const std::size_t size = bit_array.size();
+    if (a >= 0 && static_cast<std::uint64_t>(a / 8) + 9 <= size) {
+      std::uint64_t v;
+      std::memcpy(&v, bits_ + a / 8, 8);
+      const unsigned shift = static_cast<unsigned>(a % 8);
+      return shift == 0 ? v : v >> shift | static_cast<std::uint64_t>(bits_[a / 8 + 8]) << (64 - shift);
+    }
+    std::uint64_t v = 0;
+    for (int k = 0; k < 64; ++k) {
+      std::size_t byte;
+      std::uint8_t mask;
+      if (placer_.place(a + k, &byte, &mask) && (bits_[byte] & mask) != 0) v |= std::uint64_t{1} << k;
+    }
+    return v;
+  }
+
+  std::int64_t first_;
+  std::uint32_t n_;
+  std::int64_t lo_, hi_;  // the range's fuses that a group can name
+  // Fuse first + r is bit r % 64 of word r / 64 of each.
+  std::vector<std::uint64_t> claimed_, gathered_;
+  std::vector<Span> spans_;
+  ge_daf_bit_placer placer_;
+  const std::uint8_t* bits_;
+  bool plain_;
+};
+
+}  // namespace
+
 // The bits of each byte of fuses are gathered before the byte is stored.
 void asm_fuse_bytes(std::int64_t first, std::uint32_t n, std::uint8_t* bytes) {
-  const bool same = daf.hdr.bit_matches_jed != 0;
-  if (!same && n > 0 && fuse_bits.empty()) build_fuse_map();
+  if (daf.hdr.bit_matches_jed == 0) return fuse_gatherer(first, n).gather(bytes);
   const ge_daf_bit_placer placer(daf, bit_array.size());
   const std::uint8_t* bits = bit_array.data();
-  const std::int64_t* map = fuse_bits.data();
-  const std::int64_t mapped = static_cast<std::int64_t>(fuse_bits.size());
-  auto bit_of = [&](std::int64_t f) {
-    if (same) return f;
-    advance_clock_now_and_then();
-    const std::int64_t b = f >= 0 && f < mapped ? map[static_cast<std::size_t>(f)] : -1;
-    if (b < 0) asm_msg(ASM_I_FUSE, static_cast<int>(f));
-    return b;
-  };
   for (std::uint32_t i = 0; i < n;) {
     std::uint32_t byte_bits = 0;
     const std::uint32_t end = std::min<std::uint32_t>(n, (i & ~7u) + 8);
     for (; i < end; ++i) {
       std::size_t byte;
       std::uint8_t mask;
-      if (placer.place(bit_of(first + i), &byte, &mask) && (bits[byte] & mask) != 0) byte_bits |= 1u << (i & 7);
+      if (placer.place(first + i, &byte, &mask) && (bits[byte] & mask) != 0) byte_bits |= 1u << (i & 7);
     }
     bytes[(i - 1) / 8] |= static_cast<std::uint8_t>(byte_bits);
   }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <cstdlib>
 #include <vector>
 
 #include "asm/asm_internal.h"
@@ -131,7 +130,8 @@ class fuse_gatherer {
         gathered_(claimed_.size(), 0),
         placer_(daf, bit_array.size()),
         bits_(bit_array.data()),
-        plain_(plain_array()) {}
+        plain_(plain_array()),
+        array_bits_(static_cast<std::uint64_t>(bit_array.size()) * 8) {}
 
   void gather(std::uint8_t* bytes) {
     for (int i = 1; i <= daf.hdr.n_jedec_groups && lo_ < hi_; ++i) group(daf.bit_jed_conv[i]);
@@ -163,17 +163,8 @@ class fuse_gatherer {
     return {k, f >= hi_ ? (f - hi_) / -step + 1 : 0, std::min(count, (f - lo_) / -step + 1)};
   }
 
-  // True when no two steps of g name the same fuse: then the order in
-  // which its fuses are taken cannot change which bit a fuse gets.
-  static bool one_to_one(const daf_bit_jed_conv& g, std::int64_t count) {
-    const std::int64_t a = std::abs(std::int64_t{g.jed_array_offset}),
-                       s = std::abs(std::int64_t{g.jed_strand_offset});
-    if (count <= 1) return g.num_strands <= 1 || s > 0;
-    if (g.num_strands <= 1) return a > 0;
-    return (a > 0 && s > a * (count - 1)) || (s > 0 && a > s * (g.num_strands - 1));
-  }
-
-  // The fuse of step m of a strand whose first fuse is f0 and bit b0.
+  // Fuse f takes bit b unless it was claimed before; at, taken and got
+  // hold the word of the range the strand is in (flush stores them).
   void take(std::int64_t f, std::int64_t b, std::size_t* at, std::uint64_t* taken, std::uint64_t* got) {
     const std::uint64_t r = static_cast<std::uint64_t>(f - first_);
     if (r / 64 != *at) {
@@ -185,6 +176,10 @@ class fuse_gatherer {
     const std::uint64_t bit = std::uint64_t{1} << (r % 64);
     if (*taken & bit) return;
     *taken |= bit;
+    if (plain_) {
+      if (static_cast<std::uint64_t>(b) < array_bits_ && (bits_[b / 8] >> (b % 8) & 1) != 0) *got |= bit;
+      return;
+    }
     std::size_t byte;
     std::uint8_t mask;
     if (placer_.place(b, &byte, &mask) && (bits_[byte] & mask) != 0) *got |= bit;
@@ -208,30 +203,6 @@ class fuse_gatherer {
         steps += sp.to - sp.from;
       }
     advance_clock_for(static_cast<std::uint64_t>(steps));
-    // Strands whose bits lie side by side and whose fuses run along them
-    // (a LAB's rows) are taken a step of every strand at a time, so that
-    // the bits are read in address order rather than a word line apart;
-    // the strands' words of claimed and gathered bits stay in the cache.
-    if (spans_.size() > 1 &&
-        std::abs(std::int64_t{g.bit_strand_offset}) < std::abs(std::int64_t{g.bit_array_offset}) &&
-        one_to_one(g, count)) {
-      for (std::int64_t m = from; m < to; ++m)
-        for (const Span& sp : spans_) {
-          if (m < sp.from || m >= sp.to) continue;
-          const std::uint64_t r = static_cast<std::uint64_t>(
-              g.jed_array_baseaddr + sp.strand * g.jed_strand_offset + m * g.jed_array_offset - first_);
-          const std::uint64_t bit = std::uint64_t{1} << (r % 64);
-          if (claimed_[r / 64] & bit) continue;
-          claimed_[r / 64] |= bit;
-          std::size_t byte;
-          std::uint8_t mask;
-          if (placer_.place(g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + m * g.bit_array_offset,
-                            &byte, &mask) &&
-              (bits_[byte] & mask) != 0)
-            gathered_[r / 64] |= bit;
-        }
-      return;
-    }
     // A strand whose fuses and bits both run on one at a time (the
     // interconnect and the architecture bits) is taken a word of fuses at
     // a time when the bit array is plain (bit a in byte a / 8, bit a % 8).
@@ -306,6 +277,7 @@ class fuse_gatherer {
   ge_daf_bit_placer placer_;
   const std::uint8_t* bits_;
   bool plain_;
+  std::uint64_t array_bits_;
 };
 
 }  // namespace

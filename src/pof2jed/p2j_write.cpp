@@ -8,9 +8,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,6 +175,16 @@ void header(Jed& j, int pins) {
   j.put("L0 \n");
 }
 
+// The fuse list's characters of each byte of the array, its lowest bit
+// (the first fuse) first.
+const std::array<std::array<char, 8>, 256> kFuseChars = [] {
+  std::array<std::array<char, 8>, 256> t{};
+  for (int v = 0; v < 256; ++v)
+    for (int b = 0; b < 8; ++b)
+      t[static_cast<std::size_t>(v)][static_cast<std::size_t>(b)] = (v >> b) & 1 ? '1' : '0';
+  return t;
+}();
+
 void fuse_list(Jed& j) {
   const daf_hdr& h = daf.hdr;
   const std::int64_t qf = h.n_jedec_bits, line = h.assemble_por ? h.pt_wls - 3 : h.pt_wls;
@@ -185,9 +197,18 @@ void fuse_list(Jed& j) {
   char* o = j.out.data() + at;
   const std::uint8_t* fuses = p2j.jedec_array.data();
   const std::int64_t known = static_cast<std::int64_t>(p2j.jedec_array.size()) * 8;
-  for (std::int64_t n = 0, left = l; n < qf; ++n) {
-    *o++ = n < known && ((fuses[static_cast<std::size_t>(n / 8)] >> (n % 8)) & 1) ? '1' : '0';
-    if (--left == 0 || n + 1 == qf) *o++ = '\r', *o++ = '\n', left = l;
+  auto one = [&](std::int64_t n) {
+    return n < known && ((fuses[static_cast<std::size_t>(n / 8)] >> (n % 8)) & 1) ? '1' : '0';
+  };
+  for (std::int64_t n = 0; n < qf;) {
+    const std::int64_t end = std::min(qf, n + l);
+    // The fuses up to a byte of the array one at a time, then a byte's
+    // eight characters at a time while whole bytes lie in the line.
+    for (; n < end && n % 8 != 0; ++n) *o++ = one(n);
+    for (const std::int64_t bytes_end = std::min(end, known); n + 8 <= bytes_end; n += 8, o += 8)
+      std::memcpy(o, kFuseChars[fuses[static_cast<std::size_t>(n / 8)]].data(), 8);
+    for (; n < end; ++n) *o++ = one(n);
+    *o++ = '\r', *o++ = '\n';
   }
   j.out.resize(static_cast<std::size_t>(o - j.out.data()));
 }

@@ -117,8 +117,9 @@ void advance_clock_for(std::uint64_t lookups) {
 // walked group by group as the map is built, without the map: a POF takes
 // every fuse of the part once, and a map of every fuse (eight bytes each)
 // costs more to make and read than the strides it holds.  A fuse two groups
-// name takes the first one's bit, as in the map (the claimed bits); a fuse
-// of the range no group names is reported, the first in fuse order.
+// name takes the first one's bit, as in the map (the claimed bits); a bit
+// below 0 maps no fuse; a fuse of the range no group maps is reported, the
+// first in fuse order.
 class fuse_gatherer {
  public:
   fuse_gatherer(std::int64_t first, std::uint32_t n)
@@ -174,7 +175,7 @@ class fuse_gatherer {
       *got = 0;
     }
     const std::uint64_t bit = std::uint64_t{1} << (r % 64);
-    if (*taken & bit) return;
+    if (b < 0 || (*taken & bit)) return;  // a bit below 0 maps no fuse, as in the map
     *taken |= bit;
     if (plain_) {
       if (static_cast<std::uint64_t>(b) < array_bits_ && (bits_[b / 8] >> (b % 8) & 1) != 0) *got |= bit;
@@ -194,46 +195,47 @@ class fuse_gatherer {
     const std::int64_t count = g.jed_array_offset == 0 ? std::min<std::int64_t>(g.num_bits, 1) : g.num_bits;
     if (count <= 0) return;
     spans_.clear();
-    std::int64_t from = count, to = 0, steps = 0;
+    std::int64_t steps = 0;
     for (std::int64_t k = 0; k < g.num_strands; ++k)
       if (const Span sp = span(g, k, count); sp.from < sp.to) {
         spans_.push_back(sp);
-        from = std::min(from, sp.from);
-        to = std::max(to, sp.to);
         steps += sp.to - sp.from;
       }
     advance_clock_for(static_cast<std::uint64_t>(steps));
     // A strand whose fuses and bits both run on one at a time (the
     // interconnect and the architecture bits) is taken a word of fuses at
     // a time when the bit array is plain (bit a in byte a / 8, bit a % 8).
-    if (plain_ && g.jed_array_offset == 1 && g.bit_array_offset == 1) {
-      for (const Span& sp : spans_) {
-        const std::int64_t f = g.jed_array_baseaddr + sp.strand * g.jed_strand_offset + sp.from;
-        const std::int64_t b = g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + sp.from;
-        for (std::int64_t done = 0, left = sp.to - sp.from; done < left;) {
-          const std::uint64_t r = static_cast<std::uint64_t>(f + done - first_), o = r % 64;
-          const std::uint64_t c = std::min<std::uint64_t>(64 - o, static_cast<std::uint64_t>(left - done));
-          const std::uint64_t run = (c == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << c) - 1) << o;
-          const std::uint64_t fresh = run & ~claimed_[r / 64];
-          gathered_[r / 64] |= (bits_from(b + done) << o) & fresh;
-          claimed_[r / 64] |= run;
-          done += static_cast<std::int64_t>(c);
-        }
-      }
-      return;
-    }
-    // Strand by strand, in table order.  The claimed and gathered bits of
-    // one word are kept in registers while the strand stays in it (its
-    // fuses are mostly consecutive): a store to memory for each fuse and
-    // its load back by the next would chain every fuse to the last.
+    // Other strands one fuse at a time, in table order: the claimed and
+    // gathered bits of one word are kept in registers while the strand
+    // stays in it (its fuses are mostly consecutive), since a store to
+    // memory for each fuse and its load back by the next would chain every
+    // fuse to the last.
+    const bool runs = plain_ && g.jed_array_offset == 1 && g.bit_array_offset == 1;
     for (const Span& sp : spans_) {
       std::int64_t f = g.jed_array_baseaddr + sp.strand * g.jed_strand_offset + sp.from * g.jed_array_offset;
       std::int64_t b = g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + sp.from * g.bit_array_offset;
+      if (runs && b >= 0) {
+        run(f, b, sp.to - sp.from);
+        continue;
+      }
       std::size_t at = SIZE_MAX;
       std::uint64_t taken = 0, got = 0;
       for (std::int64_t m = sp.from; m < sp.to; ++m, f += g.jed_array_offset, b += g.bit_array_offset)
         take(f, b, &at, &taken, &got);
       flush(at, taken, got);
+    }
+  }
+
+  // Fuses f to f + count - 1 take bits b to b + count - 1 (b >= 0) of a
+  // plain array, a word of the range at a time.
+  void run(std::int64_t f, std::int64_t b, std::int64_t count) {
+    for (std::int64_t done = 0; done < count;) {
+      const std::uint64_t r = static_cast<std::uint64_t>(f + done - first_), o = r % 64;
+      const std::uint64_t c = std::min<std::uint64_t>(64 - o, static_cast<std::uint64_t>(count - done));
+      const std::uint64_t span = (c == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << c) - 1) << o;
+      gathered_[r / 64] |= (bits_from(b + done) << o) & span & ~claimed_[r / 64];
+      claimed_[r / 64] |= span;
+      done += static_cast<std::int64_t>(c);
     }
   }
 

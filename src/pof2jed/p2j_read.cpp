@@ -2,6 +2,7 @@
 // packet checked against the file and the CRC), the part's control file and
 // architecture file, and the fuse map built from them.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -229,7 +230,10 @@ int p2j_set_jedec_array_info() {
 }
 
 int p2j_fuse_checksum() {
-  const std::int64_t n = daf.hdr.n_jedec_bits;
+  // Fuses past the array (an array made shorter than the part's fuses)
+  // count as 0, as the fuse list writes them.
+  const std::int64_t n =
+      std::min<std::int64_t>(daf.hdr.n_jedec_bits, static_cast<std::int64_t>(p2j.jedec_array.size()) * 8);
   std::int32_t sum = 0;
   for (std::int64_t k = 0; k < n / 8; ++k) sum += p2j.jedec_array[static_cast<std::size_t>(k)];
   if (n % 8) sum += p2j.jedec_array[static_cast<std::size_t>(n / 8)] & ((1 << (n % 8)) - 1);

@@ -168,6 +168,63 @@ TEST_F(AsmBits, FusesMapToBitsByTheJedecGroups) {
   asm_jedec_map_reset();
 }
 
+// The fuse bytes of a POF packet, gathered by the groups' strides, against
+// the map of one fuse at a time (asm_jedec_to_bit, then the bit): groups
+// that overlap (the first in table order wins), that step down, that name
+// one fuse a strand, bits outside the array; ranges that start and end
+// anywhere; plain arrays (taken a word at a time where fuses and bits both
+// run on) and arrays whose elements keep their bits in another order.
+TEST_F(AsmBits, FuseBytesAreTheBitsTheMapGivesEachFuse) {
+  std::vector<daf_bit_jed_conv> groups = {
+      {},
+      {0, 0, 24, 1, 24, 1, 24, 24},    // 24 strands of 24 fuses, bits a word line of 24 apart
+      {5, 10, 1, 1, 40, 0, 0, 1},      // over fuses 10..49 again: the first group keeps them
+      {600, 576, 1, 1, 300, 0, 0, 1},  // a run of fuses and bits, 576..875
+      {100, 899, 3, -1, 24, 0, 0, 1},  // stepping down: fuses 899..876
+      {900, 900, 7, 0, 9, 2, 3, 10},   // one fuse a strand: 900, 903, ..., 927
+      {1500, 900, 1, 1, 28, 0, 0, 1},  // and the fuses between them
+      {-5, 928, 1, 1, 10, 0, 0, 1},    // a bit below 0 maps no fuse: 928..932 are left to the next group
+      {1700, 928, 1, 1, 5, 0, 0, 1},
+      {1996, 938, 1, 1, 10, 0, 0, 1},  // bits past the array are 0
+  };
+  // The architecture record (remade for each layout) with these groups.
+  auto use_groups = [&] {
+    daf.bit_jed_conv = groups.data();
+    daf.hdr.n_jedec_groups = static_cast<int>(groups.size()) - 1;
+    daf.hdr.n_jedec_bits = 948;
+  };
+  struct Range {
+    std::int64_t first;
+    std::uint32_t n;
+  } ranges[] = {{0, 948}, {0, 576}, {576, 372}, {3, 61}, {13, 700}, {877, 23}, {900, 1}, {901, 2}};
+  for (int layout = 0; layout < 3; ++layout) {
+    use_width(layout == 2 ? 16 : 8, 2000);
+    use_groups();
+    for (int k = 0; k < 16; ++k) bit_tab_[static_cast<std::size_t>(k)] = 1 << (layout == 1 ? 7 - k % 8 : k);
+    for (std::size_t k = 0; k < bit_array.size(); ++k)
+      bit_array[k] = static_cast<std::uint8_t>(k * 37 + (k >> 3) * 11);
+    for (const Range& r : ranges) {
+      std::vector<std::uint8_t> want((r.n + 7) / 8, 0), got(want.size(), 0);
+      asm_jedec_map_reset();
+      for (std::uint32_t i = 0; i < r.n; ++i)
+        if (asm_getbit(asm_jedec_to_bit(r.first + i)))
+          want[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+      EXPECT_EQ(stopped_by([&] { asm_fuse_bytes(r.first, r.n, got.data()); }), 0u);
+      EXPECT_EQ(got, want) << "layout " << layout << ", fuses " << r.first << " + " << r.n;
+    }
+  }
+  // A fuse no group names stops the gathering, named by the first of them.
+  groups[3].num_bits = 200;  // fuses 776..875 are left out
+  for (const Range& r : {Range{0, 948}, Range{770, 10}, Range{800, 3}}) {
+    std::vector<std::uint8_t> got((r.n + 7) / 8, 0);
+    EXPECT_EQ(stopped_by([&] { asm_fuse_bytes(r.first, r.n, got.data()); }), ASM_I_FUSE);
+    ASSERT_FALSE(seen.empty());
+    const std::string first_missing = std::to_string(std::max<std::int64_t>(r.first, 776));
+    EXPECT_NE(seen.back().text.find(first_missing), std::string::npos) << seen.back().text;
+  }
+  asm_jedec_map_reset();
+}
+
 TEST_F(AsmBits, RoutingElementBitsAreWrittenMostSignificantFirst) {
   struct Case {
     std::vector<db_bit_address_entry> entries;

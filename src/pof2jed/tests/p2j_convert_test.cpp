@@ -189,6 +189,41 @@ TEST(P2jWriter, TenFusesInLinesOfFourAndTheirChecksum) {
   daf = daf_record{};
 }
 
+// The fuse list holds fuse n as its n-th character, whatever the line
+// length (lines that start within a byte of the array or on one) and
+// however many fuses the array holds (the fuses past it are 0).
+TEST(P2jWriter, TheFuseListHoldsEveryFuseInOrderInLinesOfAnyLength) {
+  struct Case {
+    int fuses, line;
+    std::size_t bytes;
+  } cases[] = {{64, 8, 8}, {61, 13, 8}, {70, 20, 9}, {100, 7, 10}, {47, 47, 6}, {90, 16, 4}};
+  for (const Case& c : cases) {
+    qls_test::TempDir dir;
+    daf = daf_record{};
+    daf.hdr.n_jedec_bits = c.fuses;
+    daf.hdr.pt_wls = c.line;
+    p2j = p2j_state{};
+    p2j.pof_path = dir.file("list.pof");
+    p2j.devname = "LIST";
+    for (std::size_t k = 0; k < c.bytes; ++k)
+      p2j.jedec_array.push_back(static_cast<std::uint8_t>(0x5A ^ (k * 0x3B)));
+    ASSERT_EQ(p2j_write_jed(), P2J_OK);
+    std::string want;
+    for (int n = 0; n < c.fuses; ++n) {
+      const std::size_t byte = static_cast<std::size_t>(n / 8);
+      want += byte < c.bytes && (p2j.jedec_array[byte] >> (n % 8) & 1) ? '1' : '0';
+      if ((n + 1) % c.line == 0 || n + 1 == c.fuses) want += "\r\n";
+    }
+    const std::string jed = qls_test::read_file(dir.file("list.jed"));
+    const std::size_t list = jed.find("L0 \r\n");
+    ASSERT_NE(list, std::string::npos);
+    EXPECT_EQ(jed.substr(list + 5, want.size() + 1), want + "*")
+        << c.fuses << " fuses in lines of " << c.line;
+  }
+  p2j = p2j_state{};
+  daf = daf_record{};
+}
+
 // The fuse list of a 24-fuse part whose one group maps bit k to fuse k,
 // with data packets over some or all of the fuses: the groups set every
 // fuse first, then each packet its fuses in turn, whatever the packets'

@@ -211,7 +211,21 @@ class fuse_gatherer {
     // memory for each fuse and its load back by the next would chain every
     // fuse to the last.
     const bool runs = plain_ && g.jed_array_offset == 1 && g.bit_array_offset == 1;
-    for (const Span& sp : spans_) {
+    // Eight strands whose bits lie side by side in one byte of the array at
+    // every step (a LAB's rows: strand k's bit of step m is bit k of the
+    // byte m word lines on) and whose fuses run on in ranges of their own
+    // are taken eight steps at a time, the 8 by 8 bits turned so that each
+    // strand's steps come out as one byte.  The strands' fuses do not
+    // overlap, so the order they are taken in cannot change a claim.
+    const bool octets = plain_ && g.jed_array_offset == 1 && g.bit_strand_offset == 1 &&
+                        g.bit_array_offset % 8 == 0 && g.bit_array_offset > 0 && g.jed_strand_offset >= count;
+    for (std::size_t k = 0; k < spans_.size(); ++k) {
+      const Span& sp = spans_[k];
+      if (octets && k + 8 <= spans_.size() && spans_[k + 7].strand == sp.strand + 7 &&
+          spans_[k + 7].from == sp.from && spans_[k + 7].to == sp.to && octet(g, k)) {
+        k += 7;
+        continue;
+      }
       std::int64_t f = g.jed_array_baseaddr + sp.strand * g.jed_strand_offset + sp.from * g.jed_array_offset;
       std::int64_t b = g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + sp.from * g.bit_array_offset;
       if (runs && b >= 0) {
@@ -229,14 +243,68 @@ class fuse_gatherer {
   // Fuses f to f + count - 1 take bits b to b + count - 1 (b >= 0) of a
   // plain array, a word of the range at a time.
   void run(std::int64_t f, std::int64_t b, std::int64_t count) {
-    for (std::int64_t done = 0; done < count;) {
-      const std::uint64_t r = static_cast<std::uint64_t>(f + done - first_), o = r % 64;
-      const std::uint64_t c = std::min<std::uint64_t>(64 - o, static_cast<std::uint64_t>(count - done));
-      const std::uint64_t span = (c == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << c) - 1) << o;
-      gathered_[r / 64] |= (bits_from(b + done) << o) & span & ~claimed_[r / 64];
-      claimed_[r / 64] |= span;
-      done += static_cast<std::int64_t>(c);
+    for (std::int64_t done = 0; done < count; done += 64)
+      put(f + done, bits_from(b + done), static_cast<unsigned>(std::min<std::int64_t>(64, count - done)));
+  }
+
+  // Fuses f to f + c - 1 (c <= 64, in the range) take bits 0 to c - 1 of v
+  // where they are not claimed yet.
+  void put(std::int64_t f, std::uint64_t v, unsigned c) {
+    const std::uint64_t r = static_cast<std::uint64_t>(f - first_), o = r % 64;
+    const std::uint64_t all = c == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << c) - 1;
+    const std::uint64_t low = all << o;
+    gathered_[r / 64] |= (v << o) & low & ~claimed_[r / 64];
+    claimed_[r / 64] |= low;
+    if (o != 0 && c > 64 - o) {  // the rest in the next word
+      const std::uint64_t high = all >> (64 - o);
+      gathered_[r / 64 + 1] |= (v >> (64 - o)) & high & ~claimed_[r / 64 + 1];
+      claimed_[r / 64 + 1] |= high;
     }
+  }
+
+  // Strands spans_[k] to spans_[k + 7] of g (consecutive, the same steps)
+  // eight steps at a time, the steps left one at a time; false (nothing
+  // taken) when their bits do not lie in whole bytes inside the array.
+  bool octet(const daf_bit_jed_conv& g, std::size_t k) {
+    const Span& sp = spans_[k];
+    const std::int64_t b =
+        g.bit_array_baseaddr + sp.strand * g.bit_strand_offset + sp.from * g.bit_array_offset;
+    const std::int64_t line = g.bit_array_offset / 8, steps = sp.to - sp.from;
+    if (b < 0 || b % 8 != 0 || static_cast<std::uint64_t>(b / 8 + (steps - 1) * line) >= bit_array.size())
+      return false;
+    const std::uint8_t* at = bits_ + b / 8;
+    std::int64_t f[8];
+    for (int t = 0; t < 8; ++t) f[t] = g.jed_array_baseaddr + (sp.strand + t) * g.jed_strand_offset + sp.from;
+    std::int64_t m = 0;
+    for (; m + 64 <= steps; m += 64) {
+      std::uint64_t strand[8] = {};
+      for (int e = 0; e < 8; ++e) {
+        std::uint64_t x = 0;  // byte j: the eight strands' bits of step m + 8e + j
+        for (int j = 0; j < 8; ++j) x |= std::uint64_t{at[(m + 8 * e + j) * line]} << (8 * j);
+        x = transposed(x);  // byte t: strand t's bits of those steps
+        for (int t = 0; t < 8; ++t) strand[t] |= (x >> (8 * t) & 0xFF) << (8 * e);
+      }
+      for (int t = 0; t < 8; ++t) put(f[t] + m, strand[t], 64);
+    }
+    for (int t = 0; t < 8; ++t) {
+      std::size_t word = SIZE_MAX;
+      std::uint64_t taken = 0, got = 0;
+      for (std::int64_t s = m; s < steps; ++s)
+        take(f[t] + s, b + t + s * g.bit_array_offset, &word, &taken, &got);
+      flush(word, taken, got);
+    }
+    return true;
+  }
+
+  // The 8 by 8 bits of x turned about the diagonal: bit t of byte j
+  // becomes bit j of byte t.
+  static std::uint64_t transposed(std::uint64_t x) {
+    std::uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    return x ^ t ^ (t << 28);
   }
 
   // True when bit a of the array is bit a % 8 of byte a / 8: elements of

@@ -186,17 +186,19 @@ TEST_F(AsmBits, FuseBytesAreTheBitsTheMapGivesEachFuse) {
       {-5, 928, 1, 1, 10, 0, 0, 1},    // a bit below 0 maps no fuse: 928..932 are left to the next group
       {1700, 928, 1, 1, 5, 0, 0, 1},
       {1996, 938, 1, 1, 10, 0, 0, 1},  // bits past the array are 0
+      {8, 948, 16, 1, 70, 1, 70, 16},  // 16 strands of 70 fuses side by side in the array's bytes
   };
   // The architecture record (remade for each layout) with these groups.
   auto use_groups = [&] {
     daf.bit_jed_conv = groups.data();
     daf.hdr.n_jedec_groups = static_cast<int>(groups.size()) - 1;
-    daf.hdr.n_jedec_bits = 948;
+    daf.hdr.n_jedec_bits = 2068;
   };
   struct Range {
     std::int64_t first;
     std::uint32_t n;
-  } ranges[] = {{0, 948}, {0, 576}, {576, 372}, {3, 61}, {13, 700}, {877, 23}, {900, 1}, {901, 2}};
+  } ranges[] = {{0, 2068}, {0, 576}, {576, 372}, {3, 61},     {13, 700},
+                {877, 23}, {900, 1}, {901, 2},   {948, 1120}, {1000, 500}};
   for (int layout = 0; layout < 3; ++layout) {
     use_width(layout == 2 ? 16 : 8, 2000);
     use_groups();

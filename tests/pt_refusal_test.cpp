@@ -392,7 +392,8 @@ TEST(PtRefusalOfGlobalMacrocells, NamesTheSignalsOtherLabsRead) {
 // inputs fits no macrocell, and synthesis says whose logic it cannot
 // build.  That is the design's signal as written: a named node by its own
 // name, logic written inside an operator, TRI or OPNDRN by the pin or
-// signal that reads it, never by an inner node's number (':77').
+// signal that reads it, never by an inner node's number (':77'); at the
+// line that writes it.
 TEST(PtRefusalOfSynthesis, NamesTheDesignsSignal) {
   struct Case {
     const char* equations;
@@ -400,10 +401,13 @@ TEST(PtRefusalOfSynthesis, NamesTheDesignsSignal) {
   };
   const std::string parity = "i0 $ i1 $ i2 $ i3 $ i4 $ i5 $ i6 $ i7 $ i8";
   const Case cases[] = {
-      {"  n = PARITY;\n  y = n;\n", "Error: Can't synthesize the logic of 'n'"},
-      {"  n = PARITY;\n  y = (a, b, c, d) <= (n, i8, i1, i2);\n", "Error: Can't synthesize the logic of 'y'"},
-      {"  n = a & b;\n  y = TRI(PARITY, n);\n", "Error: Can't synthesize the logic of 'y'"},
-      {"  n = a & b;\n  y = OPNDRN(PARITY # n);\n", "Error: Can't synthesize the logic of 'y'"},
+      {"  n = PARITY;\n  y = n;\n", "Error: Line 9, File {tdf}: Can't synthesize the logic of 'n'"},
+      {"  n = PARITY;\n  y = (a, b, c, d) <= (n, i8, i1, i2);\n",
+       "Error: Line 10, File {tdf}: Can't synthesize the logic of 'y'"},
+      {"  n = a & b;\n  y = TRI(PARITY, n);\n",
+       "Error: Line 10, File {tdf}: Can't synthesize the logic of 'y'"},
+      {"  n = a & b;\n  y = OPNDRN(PARITY # n);\n",
+       "Error: Line 10, File {tdf}: Can't synthesize the logic of 'y'"},
   };
   for (const Case& c : cases) {
     std::string equations = c.equations;
@@ -419,7 +423,7 @@ TEST(PtRefusalOfSynthesis, NamesTheDesignsSignal) {
                          "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = WYSIWYG;\nEND;\n");
     const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
     EXPECT_NE(o.status, 0);
-    EXPECT_EQ(first_error(o.out), c.error) << o.out;
+    EXPECT_EQ(first_error(o.out), in_dir(c.error, dir)) << o.out;
     EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
   }
 }

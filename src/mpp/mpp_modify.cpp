@@ -236,7 +236,10 @@ void mpp_modify_dup_rdf(int cell) {
 void mpp_modify_database() {
   mpp_advance_meter(0, 2);
   mpp_next_auto_pin_num = mpp_first_auto_pin_num;
-  if (const char* key = ge_get_cfg("MPP_USE_TILDA_NAME")) mpp_use_tilda_name = std::atoi(key);
+  // Read at every rewrite: a key taken away since the last compile of the
+  // program run leaves the cells' own names again.
+  const char* tilda = ge_get_cfg("MPP_USE_TILDA_NAME");
+  mpp_use_tilda_name = tilda != nullptr ? std::atoi(tilda) : 0;
   mpp_dump_database("Before modify");
   mpp_init_vcc_gnd_eq();
   for (int cell = 1; cell <= mpp_cell_count; ++cell) {

@@ -150,6 +150,17 @@ TEST_F(MppRewrite, AutomaticPinNamesStartAgainWithEachRewrite) {
   EXPECT_EQ(std::string(R(cell_record("r"))->auto_pin_name), first);
 }
 
+TEST_F(MppRewrite, AnAutomaticNamesKeyTakenAwayLeavesTheCellsOwnNamesAtTheNextRewrite) {
+  ge_put_cfg("MPP_USE_TILDA_NAME", "1");
+  ASSERT_EQ(mpp(), 1);
+  EXPECT_EQ(std::string(R(cell_record("r"))->auto_pin_name).rfind("~PIN", 0), 0u);
+  ge_put_cfg("MPP_USE_TILDA_NAME", nullptr);
+  mpp_restore_database(mpp_last_db_record_id);
+  mpp_next_chip_to_fit = 0;
+  ASSERT_EQ(mpp_repartition(), 1);
+  EXPECT_STREQ(R(cell_record("r"))->auto_pin_name, "r");
+}
+
 // The partitioner finds an input pin's cell by the index of the pin's
 // record: it names the cell after the partition and its rewrite (which
 // makes the records of r that chips b and c read), after the restore for a

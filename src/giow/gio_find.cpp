@@ -996,6 +996,25 @@ gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio
   return enter(h, type, id, border_of(h, type, id), kids, nullptr);
 }
 
+gio_record_id gio_find_enter_rec_near(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                      gio_record_id near, bool kids) {
+  if (gio_inst(h).lookup_enabled == 0) return 0;
+  // A copy entered beside its original sorts next to it: each band's walk
+  // begins at the original's entry there instead of at the band's head
+  // (a replace pass copies every text it changes, and walking a long band
+  // from its head for each was most of the pass).
+  band_starts starts{};
+  const gio_record_id last = near != 0 ? gio_head_lookup(gio_head(h, type, near)) : 0;
+  if (last != 0) {
+    gio_record_id at = last;
+    do {
+      starts[entry_rec(h, type, at).band] = at;
+      at = entry_rec(h, type, at).next_of_record;
+    } while (at != last);
+  }
+  return enter(h, type, id, border_of(h, type, id), kids, &starts);
+}
+
 void gio_find_enter_list(gio_drawing_handle h, gio_record_type type) {
   for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) {
     if (gio_head_lookup(gio_head(h, type, id)) != 0) continue;

@@ -411,6 +411,13 @@ void gio_rec_add_lookup(gio_drawing_handle h, gio_record_type type, gio_record_i
   gio_head_set_lookup(gio_head(h, type, id), entry);
 }
 
+void gio_rec_add_lookup_near(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                             gio_record_id near) {
+  if (gio_head_lookup(gio_head(h, type, id)) != 0) return;
+  gio_record_id entry = gio_find_enter_rec_near(h, type, id, near, true);
+  gio_head_set_lookup(gio_head(h, type, id), entry);
+}
+
 void gio_rec_disconnect(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   gio_rec_head& head = gio_head(h, type, id);
   if ((head.state & GIO_ST_ALLOCATED) == 0) return;

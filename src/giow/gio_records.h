@@ -108,6 +108,11 @@ void gio_rec_connect(gio_drawing_handle h, gio_record_type type, gio_record_id i
 void gio_rec_connect_end(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 void gio_rec_connect_after(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id after);
 void gio_rec_add_lookup(gio_drawing_handle h, gio_record_type type, gio_record_id id);
+// Enters a record in the lookup from the entries of `near`, a listed record
+// of the same type (a copy beside its original), where a walk from the
+// band heads would put it.
+void gio_rec_add_lookup_near(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                             gio_record_id near);
 void gio_rec_disconnect(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 void gio_rec_disconnect_from_list(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 // Walks a list, skipping deleted records; 0 at the end.
@@ -155,6 +160,9 @@ void gio_find_restart(gio_drawing_handle h);
 void gio_find_enable_lookup(gio_drawing_handle h, int value);
 // Enters a record in every band it spans; its last entry (0 when disabled).
 gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids);
+// The same, each band's sorted walk begun at the entry of `near` in that band.
+gio_record_id gio_find_enter_rec_near(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                      gio_record_id near, bool kids);
 void gio_find_enter_list(gio_drawing_handle h, gio_record_type type);
 void gio_find_enter_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
                              gio_record_type kid_type);

@@ -84,7 +84,7 @@ gio_record_id ged_o_obj_duplicate_beside(gio_record_type type, gio_record_id id,
   const gio_record_id copy = gio_rec_duplicate(ged_db_id, type, id);
   if (beside && gio_rec_is_connected(ged_db_id, type, id)) {
     gio_rec_connect_after(ged_db_id, type, copy, id);
-    gio_rec_add_lookup(ged_db_id, type, copy);
+    gio_rec_add_lookup_near(ged_db_id, type, copy, id);
   } else {
     gio_rec_connect(ged_db_id, type, copy, true);
   }

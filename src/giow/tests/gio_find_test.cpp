@@ -255,6 +255,53 @@ TEST_F(HitTests, ARebuiltLookupHoldsTheBandListsOfEnteringOneByOne) {
   EXPECT_EQ(band_lists(h), one_by_one);
 }
 
+// A copy entered from its original's entries (as an edit that keeps the old
+// record for undo enters the new one beside it) lands where a walk from the
+// band heads puts it: two drawings built alike, copies of the same records
+// entered one way in each, end with the same band lists.  Many records share
+// a key and some span two bands, so the walk from the original has equal
+// keys to pass on its way back.
+TEST_F(HitTests, ACopyEnteredBesideItsOriginalSortsAsOneEnteredFromTheHeads) {
+  auto build = [&](bool near) {
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+    seeded_numbers next;
+    std::vector<std::pair<gio_record_type, gio_record_id>> records;
+    EXPECT_EQ(run([&] {
+                for (int k = 0; k < 300; ++k) {
+                  const std::int32_t x = 16 * next(5), y = 8 * next(30);
+                  switch (k % 3) {
+                    case 0:
+                      records.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {x, y}, {x + 8 + next(200), y}));
+                      break;
+                    case 1:
+                      records.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {x, y}, {x, y + 8 + next(90)}));
+                      break;
+                    default:
+                      records.emplace_back(GIO_TEXT, gio_test::add_text(h, {x, y}, "AB", 0, 0));
+                      break;
+                  }
+                }
+                for (int k = 0; k < 150; ++k) {
+                  const auto [type, id] =
+                      records[static_cast<std::size_t>(next(static_cast<int>(records.size())))];
+                  const gio_record_id copy = gio_rec_duplicate(h, type, id);
+                  gio_rec_connect_after(h, type, copy, id);
+                  if (near) {
+                    gio_rec_add_lookup_near(h, type, copy, id);
+                  } else {
+                    gio_rec_add_lookup(h, type, copy);
+                  }
+                }
+              }),
+              0);
+    return band_lists(h);
+  };
+  const std::vector<std::vector<gio_record_id>> from_heads = build(false);
+  std::size_t entries = 0;
+  for (const auto& list : from_heads) entries += list.size();
+  ASSERT_GT(entries, 450u);
+  EXPECT_EQ(build(true), from_heads);
+}
 
 // Moving records back and forth, left and right, within their bands and
 // across them, among many of one key: every band list must stay as taking

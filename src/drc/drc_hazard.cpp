@@ -212,7 +212,9 @@ void drc_report_error(drc_hazard_error* entry, std::int32_t signal, const char* 
     DRC_CHECK_FAILED("drchazrd");
     return;
   }
-  drc_get_name_of_term(DB_ABS(signal), drc_name_buffer);
+  // A signal with several hazards is named once for all of them.
+  const std::string& signal_name = name_of(DB_ABS(signal));
+  std::snprintf(drc_name_buffer, DRC_NAME_SIZE, "%s", signal_name.c_str());
   drc_locate(signal);
   for (std::int32_t id : entry->signals) drc_locate(id);
   std::size_t length = 0;

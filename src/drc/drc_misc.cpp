@@ -13,6 +13,7 @@
 #include "cmpw/cmp.h"
 #include "drc/drc_internal.h"
 #include "errhand/eh.h"
+#include "genlib/ge_alloc.h"
 #include "msgw/msg.h"
 
 ge_module_handle drc_memory_ptr = nullptr;
@@ -346,13 +347,18 @@ void drc_index_types() {
     if (type < 0 || type >= DRC_NO_TYPE) continue;
     types[id] = static_cast<std::uint8_t>(type);
     if (type >= DB_NUMBER_OF_TYPES || (properties[type] & (DRC_TYPE_LOGIC | DRC_TYPE_TEMP_PTR)) == 0) continue;
-    const std::uint32_t size = db_record_size(id);
+    // The record's block size, as db_record_size gives it for an id the
+    // walk has just found in the record table.
+    const std::size_t size = ge_alloc_size(record);
     if (size <= DB_SOURCE_OFFSET) continue;
     const std::size_t words = (size - DB_SOURCE_OFFSET) / sizeof(std::int32_t);
     if (words == 0 || used + words >= DRC_NO_SOURCES) continue;
     if (used + words > source_capacity) grow_source_words(2 * (used + words), used);
     starts[id] = static_cast<std::uint32_t>(used);
-    std::memcpy(source_words.get() + used, db_source(const_cast<db_record*>(record), 0), words * sizeof(std::int32_t));
+    // Most records hold a few source words: a plain loop beats a call.
+    const std::int32_t* from = db_source(const_cast<db_record*>(record), 0);
+    std::int32_t* to = source_words.get() + used;
+    for (std::size_t k = 0; k < words; ++k) to[k] = from[k];
     used += words;
   }
   flags_scanned = true;

@@ -105,6 +105,10 @@ extern int pgm_hardware_box;
 // pgm_memory_allocated (bytes) and pgm_memory_allocations (blocks); null
 // when memory is exhausted.
 void* pgm_alloc(std::size_t size);
+// The same, counted alike, for a block its user fills before reading it
+// (the containers below construct every element they hold): a large one
+// is not cleared first.
+void* pgm_alloc_uncleared(std::size_t size);
 // Frees a block and clears the pointer; nothing for null.  A block the
 // counters do not cover is an internal error and stays.
 void pgm_free(void** block);
@@ -122,7 +126,7 @@ struct pgm_allocator {
   pgm_allocator(const pgm_allocator<U>&) {}
   T* allocate(std::size_t n) {
     if (n > std::size_t(-1) / sizeof(T)) throw std::bad_alloc();
-    void* p = pgm_alloc(n * sizeof(T));
+    void* p = pgm_alloc_uncleared(n * sizeof(T));
     if (p == nullptr) throw std::bad_alloc();
     return static_cast<T*>(p);
   }

@@ -120,6 +120,17 @@ void* pgm_alloc(std::size_t size) {
   return block;
 }
 
+void* pgm_alloc_uncleared(std::size_t size) {
+  // Small blocks come from the general library's pools, which the
+  // uncleared path passes by; clearing them costs next to nothing.
+  constexpr std::size_t kLargeBlock = 256;
+  void* block = size >= kLargeBlock ? ge_alloc_uncleared(size) : ge_alloc(size);
+  if (block == nullptr) return nullptr;
+  pgm_memory_allocated += static_cast<long>(ge_alloc_size(block));
+  ++pgm_memory_allocations;
+  return block;
+}
+
 void pgm_free(void** block) {
   if (block == nullptr || *block == nullptr) return;
   const long size = static_cast<long>(ge_alloc_size(*block));

@@ -142,9 +142,10 @@ inline T* drc_alloc_array(std::size_t count) {
 }
 // The size a block was asked with; 0 for null.
 std::size_t drc_block_size(const void* block);
-// Small blocks freed during a stage are kept for the next small allocation
-// of their size (trees are made and released node by node); this gives them
-// back to the pool, and forgets them after the pool went as a whole.
+// Small blocks are cut from chunks of the pool and, freed during a stage,
+// kept for the next small allocation of their size (trees are made and
+// released node by node); this gives them and the chunks back to the pool,
+// and forgets them after the pool went as a whole.
 void drc_release_block_cache();
 void drc_forget_block_cache();
 

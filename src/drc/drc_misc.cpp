@@ -51,6 +51,47 @@ struct cached_block {
 };
 cached_block* block_cache[kCachedSize + 1] = {};
 
+// Blocks of the cached sizes are cut from chunks of the pool, kChunkBlocks
+// at a time: a stage holds thousands of them at once (the members of the
+// clock and reset groups, the nodes of the trees), and a block of the
+// pool's own costs many times what cutting one does.  A block cut from a
+// chunk carries kChunkTag in its header; it always goes back to the cache
+// and the chunks go back to the pool with the cache at the end of the stage.
+constexpr std::size_t kChunkBlocks = 64;
+constexpr std::size_t kChunkTag = 0x4348554Eu;
+std::vector<void*> chunks;
+std::size_t chunk_blocks_cut = 0;
+
+// Every small size, the smallest too: a block of a chunk has room for the
+// cache's link whatever its size, and a block of the pool of its own has
+// (the pool rounds the header and the data to whole words of 8 bytes).
+// The smallest ones (a single literal) are the most frequent of all.
+static_assert(sizeof(cached_block) <= 8 && GE_ALIGN >= 8);
+bool cacheable(std::size_t size) { return size >= 1 && size <= kCachedSize; }
+
+// Cuts a new chunk into blocks of `size` bytes onto the cache; false when
+// the pool refuses the chunk.
+bool cut_chunk(std::size_t size) {
+  const std::size_t stride = sizeof(block_header) + ((size + 15) & ~std::size_t{15});
+  void* chunk = ge_module_alloc(&drc_memory_ptr, stride * kChunkBlocks);
+  if (chunk == nullptr) return false;
+  chunks.push_back(chunk);
+  chunk_blocks_cut += kChunkBlocks;
+  char* base = static_cast<char*>(chunk);
+  // Pushed from the last, so that the blocks are handed out in address order.
+  for (std::size_t k = kChunkBlocks; k-- > 0;) {
+    auto* header = reinterpret_cast<block_header*>(base + k * stride);
+    header->size = size;
+    header->reserved = kChunkTag;
+    auto* block = reinterpret_cast<cached_block*>(header + 1);
+    block->next = block_cache[size];
+    block_cache[size] = block;
+  }
+  return true;
+}
+
+bool cut_from_chunk(const void* block) { return header_of(block)->reserved == kChunkTag; }
+
 bool refused() {
   if (refuse_countdown <= 0) return false;
   return --refuse_countdown == 0;
@@ -410,7 +451,11 @@ void* drc_alloc(std::size_t size) {
     return nullptr;
   }
   block_header* header = nullptr;
-  if (size <= kCachedSize && block_cache[size] != nullptr) {
+  if (cacheable(size) && block_cache[size] == nullptr && !cut_chunk(size)) {
+    drc_error(DRC_F_NO_MEMORY);
+    return nullptr;
+  }
+  if (cacheable(size)) {
     cached_block* reused = block_cache[size];
     block_cache[size] = reused->next;
     std::memset(reused, 0, size);
@@ -436,6 +481,15 @@ void* drc_realloc(void* block, std::size_t size) {
   if (block == nullptr) return drc_alloc(size);
   block_header* old_header = header_of(block);
   const std::size_t before = old_header->size;
+  if (cut_from_chunk(block)) {
+    // A block of a chunk moves to a block of the new size (zero past the
+    // old bytes, as a grown block is); the old one goes back to the cache.
+    void* moved = drc_alloc(size);
+    if (moved == nullptr) return nullptr;
+    std::memcpy(moved, block, std::min(before, size));
+    drc_free_block(&block);
+    return moved;
+  }
   void* raw = refused() ? nullptr : ge_module_realloc(&drc_memory_ptr, old_header, size + sizeof(block_header));
   if (raw == nullptr) {
     drc_error(DRC_F_NO_MEMORY);
@@ -455,7 +509,7 @@ void drc_free_block(void** block) {
   void* raw = header_of(data);
   const std::size_t size = header_of(data)->size;
   *block = nullptr;
-  if (size >= sizeof(cached_block) && size <= kCachedSize) {
+  if (cacheable(size)) {
     auto* kept = static_cast<cached_block*>(data);
     kept->next = block_cache[size];
     block_cache[size] = kept;
@@ -468,18 +522,31 @@ void drc_free_block(void** block) {
 }
 
 void drc_release_block_cache() {
+  std::size_t chunk_blocks_back = 0;
   for (cached_block*& head : block_cache) {
     while (head != nullptr) {
       cached_block* next = head->next;
-      void* raw = header_of(head);
-      ge_module_free_alloc_ptr(&drc_memory_ptr, &raw);
+      if (cut_from_chunk(head)) {
+        ++chunk_blocks_back;
+      } else {
+        void* raw = header_of(head);
+        ge_module_free_alloc_ptr(&drc_memory_ptr, &raw);
+      }
       head = next;
     }
   }
+  // A block still held (the stage's end reports it as memory left) keeps
+  // its chunk: the chunks then go with the pool as a whole.
+  if (chunk_blocks_back == chunk_blocks_cut)
+    for (void* chunk : chunks) ge_module_free_alloc_ptr(&drc_memory_ptr, &chunk);
+  chunks.clear();
+  chunk_blocks_cut = 0;
 }
 
 void drc_forget_block_cache() {
   for (cached_block*& head : block_cache) head = nullptr;
+  chunks.clear();
+  chunk_blocks_cut = 0;
 }
 
 std::size_t drc_block_size(const void* block) { return block != nullptr ? header_of(block)->size : 0; }

@@ -357,7 +357,9 @@ std::size_t compress_depth = 0;
 
 struct operand_list {
   std::vector<drc_tree_node*>& list;
-  operand_list() : list(compress_depth < operand_lists.size() ? operand_lists[compress_depth] : operand_lists.emplace_back()) {
+  operand_list()
+      : list(compress_depth < operand_lists.size() ? operand_lists[compress_depth]
+                                                   : operand_lists.emplace_back()) {
     ++compress_depth;
     list.clear();
   }

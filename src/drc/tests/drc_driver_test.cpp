@@ -232,6 +232,60 @@ TEST_F(Driver, PoolCountsTheSizesAskedAndEveryBlock) {
   EXPECT_EQ(count(DRC_I_CHECK), 1);
 }
 
+// Small blocks are cut many to a chunk: every size from 1 to past the
+// cached ones, more blocks of each than a chunk holds, must keep their own
+// bytes (no two overlap), stay aligned, move whole when reallocated (the
+// growth zero), and leave the pool as it was once freed and released.
+TEST_F(Driver, SmallBlocksKeepTheirBytesThroughReallocationAndGoBackWithTheCache) {
+  // The pool's own records exist once it was used.
+  void* first = drc_alloc(200);
+  drc_free(&first);
+  drc_release_block_cache();
+  const long blocks_before = ge_num_block;
+  struct held {
+    unsigned char* data;
+    std::size_t size;
+    unsigned char fill;
+  };
+  std::vector<held> all;
+  for (std::size_t size = 1; size <= 80; ++size)
+    for (int k = 0; k < 150; ++k) {
+      auto* p = static_cast<unsigned char*>(drc_alloc(size));
+      ASSERT_NE(p, nullptr);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u) << size;
+      EXPECT_EQ(drc_block_size(p), size);
+      const auto fill = static_cast<unsigned char>(all.size() * 7 + 1);
+      for (std::size_t j = 0; j < size; ++j) EXPECT_EQ(p[j], 0) << size;
+      std::fill(p, p + size, fill);
+      all.push_back({p, size, fill});
+    }
+  // Every third block grows past its size, some beyond the cached sizes.
+  for (std::size_t n = 0; n < all.size(); n += 3) {
+    held& h = all[n];
+    const std::size_t grown = h.size + 37;
+    h.data = static_cast<unsigned char*>(drc_realloc(h.data, grown));
+    ASSERT_NE(h.data, nullptr);
+    for (std::size_t j = h.size; j < grown; ++j) EXPECT_EQ(h.data[j], 0) << h.size;
+    std::fill(h.data + h.size, h.data + grown, h.fill);
+    h.size = grown;
+  }
+  for (const held& h : all) {
+    EXPECT_EQ(drc_block_size(h.data), h.size);
+    EXPECT_EQ(std::count(h.data, h.data + h.size, h.fill), static_cast<long>(h.size)) << h.size;
+  }
+  for (held& h : all) drc_free(&h.data);
+  EXPECT_EQ(drc_total_mem, 0);
+  EXPECT_EQ(drc_num_allocs, 0);
+  drc_release_block_cache();
+  EXPECT_EQ(ge_num_block, blocks_before);
+  // The next stage cuts new chunks.
+  void* again = drc_alloc(16);
+  ASSERT_NE(again, nullptr);
+  drc_free(&again);
+  drc_release_block_cache();
+  EXPECT_EQ(ge_num_block, blocks_before);
+}
+
 // The checker reads records' types, and whether a record exists, from a
 // table by id while a stage runs.  It must answer as the records do for
 // every id and its complement, leave holes and records made after it to the

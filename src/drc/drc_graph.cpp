@@ -257,7 +257,13 @@ drc_graph_node* drc_remove_pin(drc_graph_node* node, std::int32_t id, int which)
 // when its last neighbour is done: each entry would go as the list's first
 // (the peels of the neighbours change only other records' lists that way
 // and their own), so the list ends where removing them one by one leaves it.
-void drc_push_pull_gate(std::int32_t id, int forward) {
+namespace {
+
+// One peel in one direction, the direction fixed at compile time: the walk
+// takes a step for every edge of the graph, and a test of the direction at
+// each reads as much as the step.
+template <bool Forward>
+void peel(std::int32_t id) {
   struct frame {
     std::int32_t id;
     drc_graph_node* node;
@@ -267,7 +273,6 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
     drc_advance_clock();
     drc_mark_path.set(x);
   };
-  if (!drc_has_record(id) || drc_node_of(id) == nullptr) return;
   enter(id);
   // One stack for every peel (the peel calls nothing that peels again).
   static std::vector<frame> stack;
@@ -276,26 +281,36 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
   while (!stack.empty()) {
     frame& f = stack.back();
     drc_graph_node* node = f.node;
-    std::int32_t*& list = forward ? node->outputs : node->inputs;
-    std::int32_t& count = forward ? node->output_count : node->input_count;
+    std::int32_t*& list = Forward ? node->outputs : node->inputs;
+    std::int32_t& count = Forward ? node->output_count : node->input_count;
     if (f.next >= count) {
       if (count > 0) list += count;
       count = 0;
-      (forward ? node->live_outputs : node->live_inputs) = 0;
+      (Forward ? node->live_outputs : node->live_inputs) = 0;
       drc_mark_path.clear(f.id);
       stack.pop_back();
       continue;
     }
     const std::int32_t n = list[f.next++];
-    if (!forward && (n == DB_VCC_ID || n == DB_GND_ID)) continue;
-    drc_graph_node* other = peel_edge(drc_node_of(n), f.id, forward ? 1 : 0);
+    if (!Forward && (n == DB_VCC_ID || n == DB_GND_ID)) continue;
+    drc_graph_node* other = peel_edge(drc_node_of(n), f.id, Forward ? 1 : 0);
     if (other == nullptr) continue;
-    const std::int32_t live = forward ? other->live_inputs : other->live_outputs;
+    const std::int32_t live = Forward ? other->live_inputs : other->live_outputs;
     if (live == 0 && !drc_mark_path.test(n)) {
       enter(n);
       stack.push_back({n, other, 0});
     }
   }
+}
+
+}  // namespace
+
+void drc_push_pull_gate(std::int32_t id, int forward) {
+  if (!drc_has_record(id) || drc_node_of(id) == nullptr) return;
+  if (forward)
+    peel<true>(id);
+  else
+    peel<false>(id);
 }
 
 void drc_scan_forward() {

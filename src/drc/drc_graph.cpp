@@ -251,12 +251,6 @@ drc_graph_node* drc_remove_pin(drc_graph_node* node, std::int32_t id, int which)
   return node;
 }
 
-// Peels record id out of the graph in one direction; a neighbour left
-// without live edges that way is peeled first (depth first, no recursion).
-// A record's own list that way is walked in order and emptied as a whole
-// when its last neighbour is done: each entry would go as the list's first
-// (the peels of the neighbours change only other records' lists that way
-// and their own), so the list ends where removing them one by one leaves it.
 namespace {
 
 // One peel in one direction, the direction fixed at compile time: the walk
@@ -305,6 +299,12 @@ void peel(std::int32_t id) {
 
 }  // namespace
 
+// Peels record id out of the graph in one direction; a neighbour left
+// without live edges that way is peeled first (depth first, no recursion).
+// A record's own list that way is walked in order and emptied as a whole
+// when its last neighbour is done: each entry would go as the list's first
+// (the peels of the neighbours change only other records' lists that way
+// and their own), so the list ends where removing them one by one leaves it.
 void drc_push_pull_gate(std::int32_t id, int forward) {
   if (!drc_has_record(id) || drc_node_of(id) == nullptr) return;
   if (forward)

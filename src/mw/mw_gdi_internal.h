@@ -13,14 +13,22 @@
 
 namespace mw {
 
-// A pixel buffer: 0x00RRGGBB per pixel, rows top to bottom.
+// A pixel buffer: 0x00RRGGBB per pixel, rows top to bottom.  Drawing takes
+// its rows through row(), which counts the takings: while `writes` stays
+// the same, no pixel has changed (the display layer then skips comparing
+// the screen with what the server shows).
 struct Surface {
   int w = 0;
   int h = 0;
   bool mono = false;                  // monochrome bitmap: pixels are 0 or 0xFFFFFF
   std::vector<std::uint32_t> px;
+  std::uint64_t writes = 0;  // rows taken for writing so far
   Surface(int cx, int cy, bool m = false) : w(cx), h(cy), mono(m), px(std::size_t(cx) * cy, 0) {}
-  std::uint32_t* row(int y) { return px.data() + std::size_t(y) * w; }
+  std::uint32_t* row(int y) {
+    ++writes;
+    return px.data() + std::size_t(y) * w;
+  }
+  const std::uint32_t* row(int y) const { return px.data() + std::size_t(y) * w; }
 };
 
 // A region: non-overlapping rectangles in y-x bands (sorted by top, then left).

@@ -67,6 +67,8 @@ struct State {
   std::vector<::Window> stack;      // last stacking order sent, topmost first
   std::vector<std::uint32_t> shadow;  // the screen as the server has it
   int shadowW = 0, shadowH = 0;
+  std::weak_ptr<const Surface> shadowOf;  // the screen buffer the shadow was taken of
+  std::uint64_t shadowWrites = 0;         // its writes then: the same, nothing to compare
   Shm shm;
   bool directPixels = false;        // the visual takes 0x00RRGGBB as it is
   HWND focusSent = nullptr;         // window we last gave the X focus
@@ -101,9 +103,17 @@ int onError(Display*, XErrorEvent* e) {
 // ---- pixels -----------------------------------------------------------------
 
 // Dirty rectangles: rows of the screen that differ from the shadow, grouped
-// into bands of consecutive rows.  The shadow is brought up to date.
-std::vector<RECT> diffScreen(Surface& s, State& st) {
+// into bands of consecutive rows.  The shadow is brought up to date.  A
+// screen buffer that no one took a row of since the last comparison is
+// the shadow still: nothing is compared.
+std::vector<RECT> diffScreen(const std::shared_ptr<const Surface>& screen, State& st) {
+  const Surface& s = *screen;
   std::vector<RECT> out;
+  const bool sameBuffer =
+      !st.shadowOf.expired() && !st.shadowOf.owner_before(screen) && !screen.owner_before(st.shadowOf);
+  if (sameBuffer && st.shadowWrites == s.writes) return out;
+  st.shadowOf = screen;
+  st.shadowWrites = s.writes;
   if (st.shadowW != s.w || st.shadowH != s.h) {
     st.shadow = s.px;
     st.shadowW = s.w;
@@ -114,7 +124,7 @@ std::vector<RECT> diffScreen(Surface& s, State& st) {
   RECT band{0, 0, 0, 0};
   bool open = false;
   for (int y = 0; y < s.h; ++y) {
-    std::uint32_t* a = s.row(y);
+    const std::uint32_t* a = s.row(y);
     std::uint32_t* b = st.shadow.data() + std::size_t(y) * s.w;
     bool differs = std::memcmp(a, b, std::size_t(s.w) * 4) != 0;
     if (differs) {
@@ -156,7 +166,7 @@ unsigned long convertPixel(const Visual* v, std::uint32_t p) {
 
 // Sends screen rectangle r (inside the screen and the window) to window x.
 void putRect(State& st, const XWin& x, const RECT& r) {
-  auto s = screen();
+  std::shared_ptr<const Surface> s = screen();
   int w = r.right - r.left, h = r.bottom - r.top;
   if (w <= 0 || h <= 0) return;
   int dx = r.left - x.rect.left, dy = r.top - x.rect.top;
@@ -534,7 +544,7 @@ Rgn outsideWindows(const State& st) {
 // The parts of `area` that differ from the desktop's background: what was
 // drawn there through the screen's DC.
 Rgn drawnOnDesktop(const Rgn& area) {
-  auto s = screen();
+  std::shared_ptr<const Surface> s = screen();
   std::uint32_t bg = toPixel(GetSysColor(COLOR_BACKGROUND));
   std::vector<RECT> runs;
   for (const RECT& r : area.rects())
@@ -602,7 +612,7 @@ void pushPixels(State& st) {
   auto s = screen();
   bool wasShm = st.shm.on;
   if (st.shm.on && !shmFits(st)) st.shm.on = false;
-  std::vector<RECT> dirty = diffScreen(*s, st);
+  std::vector<RECT> dirty = diffScreen(s, st);
   syncOverlay(st, dirty);
   auto push = [&](XWin& x) {
     for (const RECT& r : dirty) putClipped(st, x, r);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,7 +43,10 @@ struct Shot {
   std::uint32_t at(int x, int y) const { return px[std::size_t(y) * w + x]; }
 };
 
-inline bool writePng(const std::string& path, const Shot& s) {
+// The shot as a PNG file.  `quick`: compressed at zlib's fastest level, for
+// the screenshots a test keeps beside it (the same pixels in a larger
+// file); golden files keep the default level.
+inline bool writePng(const std::string& path, const Shot& s, bool quick = false) {
   FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -53,16 +57,19 @@ inline bool writePng(const std::string& path, const Shot& s) {
     return false;
   }
   png_init_io(png, f);
+  if (quick) png_set_compression_level(png, 1);
   png_set_IHDR(png, info, png_uint_32(s.w), png_uint_32(s.h), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<png_byte> row(std::size_t(s.w) * 3);
   for (int y = 0; y < s.h; ++y) {
-    for (int x = 0; x < s.w; ++x) {
-      std::uint32_t p = s.at(x, y);
-      row[std::size_t(x) * 3] = png_byte(p >> 16);
-      row[std::size_t(x) * 3 + 1] = png_byte(p >> 8);
-      row[std::size_t(x) * 3 + 2] = png_byte(p);
+    const std::uint32_t* from = s.px.data() + std::size_t(y) * s.w;
+    png_byte* to = row.data();
+    for (int x = 0; x < s.w; ++x, to += 3) {
+      const std::uint32_t p = from[x];
+      to[0] = png_byte(p >> 16);
+      to[1] = png_byte(p >> 8);
+      to[2] = png_byte(p);
     }
     png_write_row(png, row.data());
   }
@@ -164,6 +171,7 @@ class Peer {
  public:
   explicit Peer(const std::string& name) : d_(XOpenDisplay(name.c_str())) {}
   ~Peer() {
+    screen_.reset();  // its segment is detached on the connection
     if (d_) XCloseDisplay(d_);
   }
   Display* d() const { return d_; }
@@ -215,18 +223,11 @@ class Peer {
     XSetErrorHandler(other_errors());
   }
 
+  // The whole screen as it shows now.
   Shot shot() const {
     Shot s;
-    XWindowAttributes a;
-    XGetWindowAttributes(d_, root(), &a);
-    XImage* im = XGetImage(d_, root(), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!im) return s;
-    s.w = a.width;
-    s.h = a.height;
-    s.px.resize(std::size_t(s.w) * s.h);
-    for (int y = 0; y < s.h; ++y)
-      for (int x = 0; x < s.w; ++x) s.px[std::size_t(y) * s.w + x] = std::uint32_t(XGetPixel(im, x, y)) & 0xFFFFFF;
-    XDestroyImage(im);
+    if (!screen_) screen_ = std::make_unique<ScreenReader>(d_);
+    if (!screen_->read(&s.w, &s.h, &s.px)) return Shot{};
     return s;
   }
 
@@ -272,6 +273,7 @@ class Peer {
   }
 
   Display* d_;
+  mutable std::unique_ptr<ScreenReader> screen_;  // made at the first shot
 };
 
 // The Floorplan Editor's toolbar button (floorplanButton) once the screen

@@ -55,7 +55,8 @@ void copyAnyPixels(XImage* im, int w, int h, std::vector<std::uint32_t>* px) {
   if (wordPixels(im)) return copyWords(im, w, h, px);
   px->resize(std::size_t(w) * h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) (*px)[std::size_t(y) * w + x] = std::uint32_t(XGetPixel(im, x, y)) & 0xFFFFFFu;
+    for (int x = 0; x < w; ++x)
+      (*px)[std::size_t(y) * w + x] = std::uint32_t(XGetPixel(im, x, y)) & 0xFFFFFFu;
 }
 
 void dropShared(ScreenReader::Impl& m) {
@@ -128,7 +129,8 @@ bool ScreenReader::read(int* w, int* h, std::vector<std::uint32_t>* px) {
     }
     dropShared(m);
   }
-  XImage* im = XGetImage(m.d, DefaultRootWindow(m.d), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+  XImage* im =
+      XGetImage(m.d, DefaultRootWindow(m.d), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
   if (im == nullptr) return false;
   *w = a.width;
   *h = a.height;

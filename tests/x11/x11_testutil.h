@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+struct _XDisplay;
 
 namespace x11_test {
 
@@ -136,6 +139,26 @@ class Child {
   int fd_ = -1;
   std::string buf_;
   std::vector<std::string> lines_;
+};
+
+// Reads the whole screen of a connection's display back (x11_screen.cpp):
+// into a shared memory segment kept for the reader's life where the server
+// offers one, else with a plain GetImage.  The pixels are the same either way.
+class ScreenReader {
+ public:
+  explicit ScreenReader(_XDisplay* d);
+  ~ScreenReader();
+  ScreenReader(const ScreenReader&) = delete;
+  ScreenReader& operator=(const ScreenReader&) = delete;
+  // The root window's size and pixels (0x00RRGGBB, rows top to bottom);
+  // false when the server gave none.
+  bool read(int* w, int* h, std::vector<std::uint32_t>* px);
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+  bool triedShared_ = false;
 };
 
 // A connection of its own to a display, on a thread of its own, that notes

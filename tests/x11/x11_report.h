@@ -7,7 +7,9 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -182,19 +184,23 @@ class ReportReader {
   explicit ReportReader(std::string path) : path_(std::move(path)) {}
   const std::string& path() const { return path_; }
   // The program's report once it has handled its input; false when none
-  // came in time (the program busy or gone).
+  // came in time (the program busy or gone).  The program puts each report
+  // in place whole (written beside, then renamed), so the file is read and
+  // parsed again only once it is another file or has changed.
   bool ask(pid_t pid, Report* out, int timeoutMs = 10000) {
     if (pid <= 0 || kill(pid, SIGUSR1) != 0) return false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
-      std::ifstream in(path_);
-      std::stringstream text;
-      text << in.rdbuf();
-      Report r;
-      if (parseReport(text.str(), &r) && r.sequence > last_) {
-        last_ = r.sequence;
-        *out = std::move(r);
-        return true;
+      if (changed()) {
+        std::ifstream in(path_);
+        std::stringstream text;
+        text << in.rdbuf();
+        Report r;
+        if (parseReport(text.str(), &r) && r.sequence > last_) {
+          last_ = r.sequence;
+          *out = std::move(r);
+          return true;
+        }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
@@ -202,8 +208,31 @@ class ReportReader {
   }
 
  private:
+  // Whether the file may be another one, or written, since last looked at.
+  // A file written in the last 50 ms always may: the clock of file times
+  // ticks coarsely, and a number of a file gone may come again.
+  bool changed() {
+    struct stat st {};
+    if (stat(path_.c_str(), &st) != 0) return false;
+    const Seen now{st.st_dev, st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec};
+    timespec clock{};
+    clock_gettime(CLOCK_REALTIME, &clock);
+    const long long age = (clock.tv_sec - now.sec) * 1000000000LL + (clock.tv_nsec - now.nsec);
+    if (now == seen_ && age > 50000000LL) return false;
+    seen_ = now;
+    return true;
+  }
+  struct Seen {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = -1;
+    long sec = 0, nsec = 0;
+    bool operator==(const Seen&) const = default;
+  };
+
   std::string path_;
   unsigned last_ = 0;
+  Seen seen_;
 };
 
 }  // namespace x11_test

@@ -120,8 +120,8 @@ class QuellisRandomAed : public x11_test::RandomEditTest {
     const x11_test::Shot again = shown();
     const int n = differing(before, again);
     if (n == 0) return "";
-    x11_test::writePng(in_session("before.png"), before);
-    x11_test::writePng(in_session("again.png"), again);
+    x11_test::writePng(in_session("before.png"), before, true);
+    x11_test::writePng(in_session("again.png"), again, true);
     return when + ": opened again, the floorplan shows " + std::to_string(n) + " pixels otherwise than before";
   }
 

@@ -246,7 +246,7 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
     // closes, and the file opened again says what the Save wrote.
     const bool asked = other_window() != 0;
     if (asked) {
-      x11_test::writePng(in_session("asked.png"), peer_->shot());
+      x11_test::writePng(in_session("asked.png"), peer_->shot(), true);
       xdotool("key n");
       settle(600);
     }
@@ -258,8 +258,8 @@ class QuellisRandomGed : public x11_test::RandomEditTest {
       return when + ": closing " + name + " right after Save asks about changes (a box shows), and the file " +
              (n == 0 ? "shows what the window showed" : "differs from what the window showed");
     if (n == 0) return "";
-    x11_test::writePng(in_session("before.png"), before);
-    x11_test::writePng(in_session("again.png"), again);
+    x11_test::writePng(in_session("before.png"), before, true);
+    x11_test::writePng(in_session("again.png"), again, true);
     return when + ": opened again, " + name + " shows " + std::to_string(n) + " pixels otherwise than before";
   }
 

@@ -328,7 +328,7 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
     // Right after a Save, closing has nothing to ask.
     if (const Window box = other_window(); box != 0) {
       keepShot(peer_->shot(), "seed" + std::to_string(log.seed()) + "_asked.png");
-      x11_test::writePng(in_session("asked.png"), peer_->shot());
+      x11_test::writePng(in_session("asked.png"), peer_->shot(), true);
       return when + ": closing " + name + " right after Save asks about changes (a box shows; the Save " +
              (saved ? "wrote the file" : "did not write the file") + ")";
     }
@@ -337,8 +337,8 @@ class QuellisRandomWed : public x11_test::RandomEditTest {
     const x11_test::Shot again = shown();
     const int n = differing(before, again);
     if (n == 0) return "";
-    x11_test::writePng(in_session("before.png"), before);
-    x11_test::writePng(in_session("again.png"), again);
+    x11_test::writePng(in_session("before.png"), before, true);
+    x11_test::writePng(in_session("again.png"), again, true);
     keepShot(before, "seed" + std::to_string(log.seed()) + "_before.png");
     keepShot(again, "seed" + std::to_string(log.seed()) + "_again.png");
     return when + ": opened again, " + name + " shows " + std::to_string(n) + " pixels otherwise than before";

@@ -65,7 +65,7 @@ class QuellisSvf : public x11_test::DisplayTest {
   Shot keep(const std::string& name) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(x11_test::artifactDir("quellis_svf") + "/" + name, shot));
+    EXPECT_TRUE(x11_test::writePng(x11_test::artifactDir("quellis_svf") + "/" + name, shot, true));
     std::printf("screenshot: %s/%s\n", x11_test::artifactDir("quellis_svf").c_str(), name.c_str());
     return shot;
   }

@@ -137,7 +137,7 @@ TEST_F(X11DisplayTest, SampleProgramDialogDrivenByTheDisplay) {
         if ((shot.at(x, y) & 0xFF) < 0x40 && ((shot.at(x, y) >> 16) & 0xFF) < 0x40) ++dark;
     return dark > 40;
   });
-  ASSERT_TRUE(writePng(artifacts + "/dialog.png", shot));
+  ASSERT_TRUE(writePng(artifacts + "/dialog.png", shot, true));
   std::printf("screenshot: %s/dialog.png\n", artifacts.c_str());
   EXPECT_TRUE(shown) << "dialog caption and typed text visible (see " << artifacts << "/dialog.png)";
 

@@ -65,7 +65,7 @@ class DisplayTest : public ::testing::Test {
   // Keeps a screenshot in the test's folder and says where.
   bool keepShot(const Shot& shot, const std::string& name) {
     const std::string dir = artifactDir(folder_);
-    const bool written = writePng(dir + "/" + name, shot);
+    const bool written = writePng(dir + "/" + name, shot, true);
     std::printf("screenshot: %s/%s\n", dir.c_str(), name.c_str());
     return written;
   }

@@ -154,7 +154,7 @@ TEST_F(X11MessageTest, FailingCompileInTheMessageProcessor) {
     return shot.w > 0 && reddish(shot, left, top, left + 400, top + h) > 20 &&
            bluish(shot, left, top + h, left + 400, top + 2 * h) > 20;
   });
-  ASSERT_TRUE(x11_test::writePng(artifacts + "/messages.png", shot));
+  ASSERT_TRUE(x11_test::writePng(artifacts + "/messages.png", shot, true));
   EXPECT_TRUE(drawn) << "see " << artifacts << "/messages.png";
 
   // The mouse selects the third message; F8 steps to the next.
@@ -167,7 +167,7 @@ TEST_F(X11MessageTest, FailingCompileInTheMessageProcessor) {
     selected = peer.shot();
     return selected.w > 0 && selected.at(left + 2, top + 3 * h + h / 2) != shot.at(left + 2, top + 3 * h + h / 2);
   })) << "the selected message is shown inverted";
-  ASSERT_TRUE(x11_test::writePng(artifacts + "/selected.png", selected));
+  ASSERT_TRUE(x11_test::writePng(artifacts + "/selected.png", selected, true));
 
   // A double-click on the selected error locates its source.
   click(left + 60, top + 3 * h + h / 2, 2);
@@ -264,7 +264,7 @@ TEST_F(X11MessageTest, TheProgramShowsItsCompilersErrorInTheMessageProcessor) {
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_message";
   std::filesystem::create_directories(artifacts);
   auto keep = [&](const Shot& shot, const char* name) {
-    EXPECT_TRUE(x11_test::writePng(artifacts + "/" + name, shot));
+    EXPECT_TRUE(x11_test::writePng(artifacts + "/" + name, shot, true));
     std::printf("screenshot: %s/%s\n", artifacts.c_str(), name);
   };
   qls_test::TempDir dir;
@@ -338,7 +338,7 @@ TEST_F(X11MessageTest, LocateOnAnErrorInTheTopDesignOpensItsFile) {
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_message";
   std::filesystem::create_directories(artifacts);
   auto keep = [&](const Shot& shot, const char* name) {
-    EXPECT_TRUE(x11_test::writePng(artifacts + "/locate_" + name, shot));
+    EXPECT_TRUE(x11_test::writePng(artifacts + "/locate_" + name, shot, true));
     std::printf("screenshot: %s/locate_%s\n", artifacts.c_str(), name);
   };
   qls_test::TempDir dir;

@@ -207,7 +207,7 @@ class RandomEditTest : public KeepWorkTest {
       });
       log.note("(closed \"" + title + "\" with " + (round < 3 ? "Escape" : "Return") + ")");
       // The box as it was, kept with the session's other pictures.
-      writePng(session_dir_ + "/box_" + std::to_string(log.count()) + ".png", peer_->shot());
+      writePng(session_dir_ + "/box_" + std::to_string(log.count()) + ".png", peer_->shot(), true);
       xdotool(round < 3 ? "key Escape" : "key Return");
       settle(300);
     }
@@ -237,7 +237,7 @@ class RandomEditTest : public KeepWorkTest {
     for (const auto& f : std::filesystem::directory_iterator(reports_, ec))
       std::filesystem::copy_file(f.path(), dir + "/" + f.path().filename().string(),
                                  std::filesystem::copy_options::overwrite_existing, ec);
-    writePng(dir + "/screen.png", screen);
+    writePng(dir + "/screen.png", screen, true);
     for (const auto& f : std::filesystem::directory_iterator(session_dir_, ec))
       if (f.path().extension() == ".png" || f.path().extension() == ".acf")
         std::filesystem::copy_file(f.path(), dir + "/" + f.path().filename().string(),

@@ -1,11 +1,12 @@
-// Starting and ending the help viewer with fork and execvp.
+// Starting and ending the help viewer with posix_spawnp.
 #include "mw/mw_help.h"
 
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -49,30 +50,22 @@ std::vector<std::string> argumentsFor(LPCSTR file, UINT command, std::uintptr_t 
   return args;
 }
 
+// The viewer is spawned, not forked: a fork copies the whole of a large
+// program's page tables only for the exec to throw them away.  A file the
+// system cannot run as a program (a script without "#!") goes to the shell,
+// as execvp would.
 BOOL start(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  int fds[2];
-  if (pipe(fds) != 0) return FALSE;
-  pid_t pid = fork();
-  if (pid < 0) return FALSE;
-  if (pid == 0) {
-    close(fds[0]);
-    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    execvp(argv[0], argv.data());
-    char failed = 1;
-    (void)!write(fds[1], &failed, 1);
-    _exit(127);
+  pid_t pid = 0;
+  int e = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (e == ENOEXEC) {
+    std::vector<char*> shell{const_cast<char*>("/bin/sh")};
+    shell.insert(shell.end(), argv.begin(), argv.end());
+    e = posix_spawn(&pid, shell[0], nullptr, nullptr, shell.data(), environ);
   }
-  close(fds[1]);
-  char failed = 0;
-  bool execFailed = read(fds[0], &failed, 1) == 1;  // closed without a byte: exec succeeded
-  close(fds[0]);
-  if (execFailed) {
-    waitpid(pid, nullptr, 0);
-    return FALSE;
-  }
+  if (e != 0) return FALSE;
   child() = pid;
   return TRUE;
 }

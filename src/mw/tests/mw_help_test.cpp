@@ -35,6 +35,18 @@ TEST(HelpTest, ViewerGetsTheRequestAsArguments) {
     EXPECT_EQ(qls_test::read_file(out), c.expected) << "no shell sees the keyword";
     WinHelp(nullptr, nullptr, HELP_QUIT, 0);
   }
+  // A viewer script without "#!" runs under the shell, as the exec of a
+  // shell would run it.
+  std::string bare = tmp.path() + "/bare_viewer";
+  std::ofstream(bare) << "printf '%s|' \"$@\" > '" << out << ".tmp' && mv '" << out << ".tmp' '" << out
+                      << "'\n";
+  chmod(bare.c_str(), 0755);
+  MwSetHelpViewer(bare.c_str());
+  std::remove(out.c_str());
+  ASSERT_TRUE(WinHelp(nullptr, "qls.hlp", HELP_CONTEXT, 7));
+  for (int i = 0; i < 200 && std::ifstream(out).peek() == EOF; ++i) usleep(10000);
+  EXPECT_EQ(qls_test::read_file(out), "qls.hlp|-c|7|");
+  WinHelp(nullptr, nullptr, HELP_QUIT, 0);
   MwSetHelpViewer((tmp.path() + "/missing").c_str());
   EXPECT_FALSE(WinHelp(nullptr, "qls.hlp", HELP_CONTENTS, 0));
   MwSetHelpViewer(nullptr);

@@ -54,10 +54,7 @@ class QuellisSvf : public x11_test::DisplayTest {
     qls_test::write_file(tmp_.file("design.tdf"), "SUBDESIGN design ( a : INPUT; ) BEGIN END;\n");
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + tmp_.file("design") + "\n");
   }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 20 xdotool " + args, &out);
-  }
+  int xdotool(const std::string& args) { return x11_test::runXdotool(xvfb_->name(), args, 20); }
   void keys(const std::string& args) {
     ASSERT_EQ(xdotool(args), 0) << args;
     std::this_thread::sleep_for(std::chrono::milliseconds(250));

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -57,10 +58,7 @@ class X11DisplayTest : public ::testing::Test {
   }
   void TearDown() override { xvfb_.reset(); }
 
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + display_ + " timeout 10 xdotool " + args, &out);
-  }
+  int xdotool(const std::string& args) { return x11_test::runXdotool(display_, args, 10); }
 
   std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
   std::string display_;
@@ -182,6 +180,33 @@ TEST_F(X11DisplayTest, SampleProgramDialogDrivenByTheDisplay) {
   EXPECT_EQ(app.waitExit(10000), 0);
   EXPECT_NE(std::find(app.lines().begin(), app.lines().end(), "closed"), app.lines().end())
       << "WM_DELETE_WINDOW reached the program as WM_CLOSE";
+}
+
+// The lines the tests give xdotool are split as the shell splits them; a
+// line the shell could read otherwise is not split at all (it goes to the
+// shell).  The shell itself is the oracle for each line split.
+TEST(XdotoolWords, PlainLinesSplitAsTheShellSplitsThem) {
+  const char* plain[] = {
+      "key ctrl+o",
+      "mousemove 10 20 click --delay 1 1",
+      "  type   --delay 10 /tmp/x.tdf  ",
+      "type 'IF a THEN b END; [3..0] \"t\" $x *'",
+      "type 'it'\\''s' a\\ b",
+      "key --delay 1 alt+f a",
+      "type ''",
+  };
+  for (const char* line : plain) {
+    const std::optional<std::vector<std::string>> words = x11_test::plainWords(line);
+    ASSERT_TRUE(words.has_value()) << line;
+    std::string shell;
+    ASSERT_EQ(qls_test::run_command(std::string("printf '%s\\n' ") + line, &shell), 0) << line;
+    std::string ours;
+    for (const std::string& w : *words) ours += w + "\n";
+    EXPECT_EQ(ours, shell) << line;
+  }
+  const char* toShell[] = {"type $HOME", "type a*b", "key a; rm x", "type \"a b\"", "type 'open",
+                           "type ~/x",   "type a#b", "type a>b",    "type `id`"};
+  for (const char* line : toShell) EXPECT_FALSE(x11_test::plainWords(line).has_value()) << line;
 }
 
 }  // namespace

@@ -58,10 +58,7 @@ class DisplayTest : public ::testing::Test {
     if (xvfb_) xvfb_->tolerate(why);
   }
 
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
-  }
+  int xdotool(const std::string& args) { return runXdotool(xvfb_->name(), args, 10); }
   // Keeps a screenshot in the test's folder and says where.
   bool keepShot(const Shot& shot, const std::string& name) {
     const std::string dir = artifactDir(folder_);

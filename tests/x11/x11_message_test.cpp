@@ -119,9 +119,7 @@ class X11MessageTest : public ::testing::Test {
     ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
   }
   void TearDown() override { xvfb_.reset(); }
-  int xdotool(const std::string& args) {
-    return qls_test::run_command("DISPLAY=" + display_ + " timeout 10 xdotool " + args, nullptr);
-  }
+  int xdotool(const std::string& args) { return x11_test::runXdotool(display_, args, 10); }
   void click(int x, int y, int times = 1) {
     ASSERT_EQ(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
                       std::to_string(times) + " --delay 80 1"),

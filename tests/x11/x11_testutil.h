@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -160,6 +161,17 @@ class ScreenReader {
   Impl* impl_;
   bool triedShared_ = false;
 };
+
+// The words the shell makes of a line of plain words (letters, digits and
+// -_+.,:/=@%^), single-quoted parts and backslash escapes; nothing for a
+// line with anything else in it (x11_xdotool.cpp).
+std::optional<std::vector<std::string>> plainWords(const std::string& line);
+
+// Runs xdotool on the display with the arguments of a shell command line,
+// ended after `timeoutSeconds` (status 124, as timeout(1) gives); its exit
+// status, -1 when it did not end by itself.  A line of plain words is
+// spawned directly, any other goes through the shell (x11_xdotool.cpp).
+int runXdotool(const std::string& display, const std::string& args, int timeoutSeconds);
 
 // A connection of its own to a display, on a thread of its own, that notes
 // every top-level window shown or retitled with "Internal Error" in its

@@ -11,12 +11,15 @@
 #include <sys/types.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -118,14 +121,16 @@ struct Report {
   }
 };
 
-inline std::vector<std::string> splitTabs(const std::string& line) {
-  std::vector<std::string> f;
-  std::size_t at = 0;
+// The fields of a line between its tabs.  A report has a line for each
+// window and menu item, and a test asks for hundreds of reports: the
+// fields are views of the text, copied only where a record keeps them.
+inline void splitTabs(std::string_view line, std::vector<std::string_view>* f) {
+  f->clear();
   for (;;) {
-    std::size_t tab = line.find('\t', at);
-    f.push_back(line.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
-    if (tab == std::string::npos) return f;
-    at = tab + 1;
+    const std::size_t tab = line.find('\t');
+    f->push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return;
+    line.remove_prefix(tab + 1);
   }
 }
 
@@ -133,42 +138,54 @@ inline std::vector<std::string> splitTabs(const std::string& line) {
 inline bool parseReport(const std::string& text, Report* out) {
   Report r;
   bool ended = false;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    const std::vector<std::string> f = splitTabs(line);
-    if (f.empty()) continue;
+  std::vector<std::string_view> f;
+  const auto str = [](std::string_view v) { return std::string(v); };
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::size_t nl = rest.find('\n');
+    const std::string_view line = rest.substr(0, nl);
+    rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
+    splitTabs(line, &f);
     if (f[0] == "R" && f.size() >= 2) {
-      r.sequence = unsigned(std::stoul(f[1]));
+      r.sequence = unsigned(std::stoul(str(f[1])));
     } else if (f[0] == "A" && f.size() >= 4) {
       r.active = f[1];
       r.focus = f[2];
       r.capture = f[3];
     } else if (f[0] == "W" && f.size() >= 10) {
-      ReportedWindow w;
+      ReportedWindow& w = r.windows.emplace_back();
       w.handle = f[1];
       w.parent = f[2];
       w.cls = f[3];
-      w.id = std::atoi(f[4].c_str());
-      w.style = std::strtoul(f[5].c_str(), nullptr, 16);
+      w.id = std::atoi(str(f[4]).c_str());
+      w.style = std::strtoul(str(f[5]).c_str(), nullptr, 16);
       w.enabled = f[6] == "1";
-      w.box = parseBox(f[7]);
-      std::istringstream st(f[8]);
-      for (std::string kv; st >> kv;) {
+      w.box = parseBox(str(f[7]));
+      std::string_view st = f[8];
+      while (!st.empty()) {
+        const std::size_t from = st.find_first_not_of(" \t\n\v\f\r");
+        if (from == std::string_view::npos) break;
+        st.remove_prefix(from);
+        const std::size_t to = std::min(st.find_first_of(" \t\n\v\f\r"), st.size());
+        const std::string_view kv = st.substr(0, to);
+        st.remove_prefix(to);
         const std::size_t eq = kv.find('=');
-        if (eq != std::string::npos) w.state[kv.substr(0, eq)] = std::atol(kv.c_str() + eq + 1);
+        if (eq != std::string_view::npos)
+          w.state[str(kv.substr(0, eq))] = std::atol(str(kv.substr(eq + 1)).c_str());
       }
       w.text = f[9];
-      for (std::size_t i = 10; i < f.size(); ++i) w.text += " " + f[i];
-      r.windows.push_back(w);
+      for (std::size_t i = 10; i < f.size(); ++i) {
+        w.text += ' ';
+        w.text += f[i];
+      }
     } else if ((f[0] == "B" || f[0] == "P") && f.size() >= 6) {
-      ReportedItem i;
-      i.level = std::atoi(f[1].c_str());
-      i.index = std::atoi(f[2].c_str());
-      i.flags = unsigned(std::strtoul(f[3].c_str(), nullptr, 16));
-      i.box = parseBox(f[4]);
+      ReportedItem& i = (f[0] == "B" ? r.bar : r.popups).emplace_back();
+      i.level = std::atoi(str(f[1]).c_str());
+      i.index = std::atoi(str(f[2]).c_str());
+      i.flags = unsigned(std::strtoul(str(f[3]).c_str(), nullptr, 16));
+      i.box = parseBox(str(f[4]));
       i.text = f[5];
       if (f.size() >= 7) i.accelerator = f[6];
-      (f[0] == "B" ? r.bar : r.popups).push_back(i);
     } else if (f[0] == "E") {
       ended = true;
     }

@@ -115,8 +115,11 @@ inline Shot crop(const Shot& s, int l, int t, int r, int b) {
   Shot c;
   c.w = r - l;
   c.h = b - t;
-  for (int y = t; y < b; ++y)
-    for (int x = l; x < r; ++x) c.px.push_back(s.at(x, y));
+  if (c.w > 0 && c.h > 0) c.px.reserve(std::size_t(c.w) * c.h);
+  for (int y = t; y < b; ++y) {
+    const auto from = s.px.begin() + std::ptrdiff_t(std::size_t(y) * s.w + l);
+    if (r > l) c.px.insert(c.px.end(), from, from + (r - l));
+  }
   return c;
 }
 

@@ -425,11 +425,8 @@ inline uint64_t x2c_capitals(uint64_t w) {
   const uint64_t small = from_a & ~past_z & ~w & (0x80 * kOnes);
   return w ^ (small >> 2);  // 0x20 off each small letter
 }
-// Hints for a lookup to come: the name index's hash of a name, a request
-// for the index slot where its lookup starts, and (once that slot has had
-// time to arrive) one for its newest driver's record.  They change nothing
-// but what is in the cache.  The hash is in line: the reader hashes every
-// net its look ahead reads.
+// The name index's hash of a name, in line: the reader hashes the net of
+// every PIN line.
 inline uint64_t x2c_name_hash(std::string_view name) {
   const char* const at = name.data();
   const size_t n = name.size();
@@ -468,10 +465,6 @@ inline bool x2c_same_bytes(const char* a, const char* b, size_t n) {
   const size_t mid = n / 2;
   return ((a[0] ^ b[0]) | (a[mid] ^ b[mid]) | (a[n - 1] ^ b[n - 1])) == 0;
 }
-// The slots and drivers are asked for n hashes at once (a batch of the
-// look ahead).
-void x2c_fetch_name_slots(const uint64_t* hashes, size_t n);
-void x2c_fetch_name_drivers(const uint64_t* hashes, size_t n);
 // x2c_find_primitive of p's name, through p's own entry in the table.
 x2c_primitive* x2c_newest_of(const x2c_primitive* p);
 // The netlist is complete: names and drivers no longer change, so each
@@ -531,8 +524,7 @@ int x2c_load_xnf(const char* xnf_path);
 // that messages show.
 int x2c_load_xnf_text(std::string_view text, const char* file);
 void x2c_sanitize_nodename(std::string& name);
-// The smallest netlist text whose reader reads its fields a few lines ahead
-// and asks for the nets of its PIN lines in the cache (the index and
-// records of a smaller one stay in the caches; measured: 750 KB read about
-// 5 % slower with the look ahead, 7.5 MB about 6 % faster).
+// A netlist text of this size or more is large: its name index and records
+// outgrow the caches, and the reader's tests hold what it reads from a
+// large text to what it reads from a small one.
 inline constexpr size_t X2C_PINS_AHEAD_FROM = size_t{2} << 20;

@@ -1,7 +1,5 @@
 // XNF netlist reader: fills the primitive table from an XNF file.
 
-#include <emmintrin.h>
-
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -160,131 +158,6 @@ inline Field scan_terminated_field(const char* text, size_t size, Place& at) {
   return f;
 }
 
-// scan_field over a window of 64 bytes of the text whose blanks and field
-// ends are known as bit masks, made once for the window: a field (two
-// bytes on average, and a blank before it) is then found by two bit scans
-// instead of a test of every byte.  A field the window does not hold to
-// its end is read again from a window that starts at it, or else (a field
-// of more than 64 bytes, the text's last bytes) byte by byte.
-class FieldScanner {
- public:
-  // No window: the text is another one.
-  void reset() { start_ = kNone; }
-  Field scan(const char* text, size_t size, Place& at) {
-    Field f;
-    if (scan_in_window(text, size, at, f)) return f;
-    return scan_again(text, size, at);
-  }
-  // The window, for a caller that keeps it in registers: its first byte
-  // and its masks.
-  struct Window {
-    size_t start;
-    uint64_t blank;
-    uint64_t ends;
-  };
-  Window window() const { return Window{start_, blank_, ends_}; }
-  // What quick makes of a field.
-  enum class Quick {
-    kTaken,       // the field is the window's, and taken
-    kPastWindow,  // the field or its blanks reach past the window (or pos lies outside it)
-    kOther,       // an empty field, one at a NUL byte or one ended by a CR: for scan
-  };
-  // The field at pos when the window w holds it whole and it ends at a
-  // comma or a line end, as most fields do: its first byte (*from) and the
-  // comma or line end (*end).
-  __attribute__((always_inline)) static Quick quick(const Window& w, const char* text, size_t pos, size_t* from,
-                                                    size_t* end) {
-    const size_t r = pos - w.start;  // below start: far above the window
-    if (r >= kWindow) return Quick::kPastWindow;
-    const uint64_t solid = ~w.blank >> r;
-    if (solid == 0) return Quick::kPastWindow;
-    const size_t first = r + static_cast<size_t>(__builtin_ctzll(solid));
-    const uint64_t ends = (w.ends >> first) >> 1;  // after the field's first byte
-    if (ends == 0) return Quick::kPastWindow;
-    const size_t k = w.start + first;
-    if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) return Quick::kOther;
-    const size_t e = k + 1 + static_cast<size_t>(__builtin_ctzll(ends));
-    if (text[e] == '\r') return Quick::kOther;
-    *from = k;
-    *end = e;
-    return Quick::kTaken;
-  }
-  // A window that starts at pos, when the text holds one there and the
-  // window is not already there; false otherwise.
-  bool move_to(const char* text, size_t size, size_t pos) {
-    if (pos + kWindow > size || pos == start_) return false;
-    load(text, pos);
-    return true;
-  }
-
- private:
-  // The field from a window that starts at it, or else byte by byte.
-  Field scan_again(const char* text, size_t size, Place& at) {
-    Field f;
-    if (at.pos + kWindow <= size && at.pos != start_) {
-      load(text, at.pos);
-      if (scan_in_window(text, size, at, f)) return f;
-    }
-    return scan_field(text, size, at);
-  }
-
-  static constexpr size_t kWindow = 64;
-  // Far enough above any place that no place lies in its window.
-  static constexpr size_t kNone = ~size_t{0} >> 1;
-  // The blank bytes and the field-ending bytes (comma, line end, CR) of the
-  // 16 bytes at, one bit each.
-  static void classify(const char* at, uint64_t* blank, uint64_t* ends) {
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i lf = _mm_cmpeq_epi8(b, _mm_set1_epi8('\n'));
-    // Tab, LF, VT, FF and CR are 9 to 13: all but LF are blanks.
-    const __m128i low = _mm_sub_epi8(b, _mm_set1_epi8(9));
-    const __m128i controls = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
-    const __m128i blanks = _mm_or_si128(_mm_andnot_si128(lf, controls), _mm_cmpeq_epi8(b, _mm_set1_epi8(' ')));
-    const __m128i end = _mm_or_si128(_mm_or_si128(lf, _mm_cmpeq_epi8(b, _mm_set1_epi8(','))),
-                                     _mm_cmpeq_epi8(b, _mm_set1_epi8('\r')));
-    *blank = static_cast<uint32_t>(_mm_movemask_epi8(blanks));
-    *ends = static_cast<uint32_t>(_mm_movemask_epi8(end));
-  }
-  void load(const char* text, size_t start) {
-    uint64_t blank = 0, ends = 0;  // made in registers, then stored once
-    for (size_t part = 0; part < kWindow; part += 16) {
-      uint64_t b = 0, e = 0;
-      classify(text + start + part, &b, &e);
-      blank |= b << part;
-      ends |= e << part;
-    }
-    start_ = start;
-    blank_ = blank;
-    ends_ = ends;
-  }
-  // False, with at unchanged, when the field's blanks or bytes reach the
-  // window's end (or at lies outside the window).  The window lies wholly
-  // in the text.
-  bool scan_in_window(const char* text, size_t size, Place& at, Field& f) {
-    const size_t r = at.pos - start_;  // below start_: far above the window
-    if (r >= kWindow) return false;
-    const uint64_t solid = ~blank_ >> r;
-    if (solid == 0) return false;
-    const size_t first = r + static_cast<size_t>(__builtin_ctzll(solid));
-    const uint64_t ends = (ends_ >> first) >> 1;  // after the field's first byte
-    if (ends == 0) return false;
-    size_t k = start_ + first;
-    if ((kByteClass[static_cast<unsigned char>(text[k])] & kFirstEnds) != 0) {
-      begin_field(text, size, k, at, f);
-      return true;
-    }
-    f.found = true;
-    const size_t end = k + 1 + static_cast<size_t>(__builtin_ctzll(ends));
-    f.text = std::string_view(text + k, end - k);
-    end_readable_field(text, size, end, at, f);
-    return true;
-  }
-
-  size_t start_ = kNone;  // the window's first byte
-  uint64_t blank_ = 0;
-  uint64_t ends_ = 0;
-};
-
 // The three bytes of a word with bit 5 of each cleared, the first byte
 // lowest: a small letter becomes its capital, so that a word of capitals
 // matches a text of its letters in either case (no byte but a capital and
@@ -336,14 +209,13 @@ inline int port_type(std::string_view name) {
   return port_type_of(name);
 }
 
-// The fields of the text in turn.  A large netlist's fields are read a few
-// lines ahead of the reader, so that the nets its PIN lines name are asked
-// for in the cache before the reader looks them up: each pin names a net
-// filed far back, and its index slot and driver's record are otherwise
-// each waited for in turn.  Only a hint: what the look ahead asked for
-// changes nothing but what is in the cache.  The line count is that after
-// the field the reader took last, and so is the column count once the
-// reading is done (finish: nothing reads it before).
+// The fields of the text in turn, the line count that after the field
+// taken last.  The column count is set once the reading is done (finish:
+// nothing reads it before).  A large netlist is read as a small one: asking
+// for the nets of the PIN lines ahead in the cache (a look ahead that read
+// the fields into a ring, or a second cursor over the lines) cost the
+// reader more than the lookups' waits it saved (measured: 100,000 symbols,
+// 7.8 MB, converted about 10 % faster without).
 class Fields {
  public:
   // terminated: the byte after the text is readable and a NUL.
@@ -351,167 +223,23 @@ class Fields {
     text_ = text;
     terminated_ = terminated;
     next_ = Place{0, x2c_line_count, -x2c_char_count};
-    ahead_ = text.size() >= X2C_PINS_AHEAD_FROM;
-    head_ = 0;
-    tail_ = 0;
-    refill_at_ = 0;
-    index_ = 0;
-    pin_line_ = false;
-    asked_ = 0;
-    scanner_.reset();
   }
   // The column count after the field taken last (unchanged when none was).
-  void finish() const {
-    if (!ahead_)
-      x2c_char_count = static_cast<long>(next_.pos) - next_.column_origin;
-    else if (head_ != 0)
-      x2c_char_count = ring_[(head_ - 1) & (kRing - 1)].column;
-  }
+  void finish() const { x2c_char_count = static_cast<long>(next_.pos) - next_.column_origin; }
   // The next field; false at the text's end (or a NUL byte before a field).
   bool take(std::string_view* field, bool* end_of_line) {
-    if (!ahead_) {
-      const Field f = terminated_ ? scan_terminated_field(text_.data(), text_.size(), next_)
-                                  : scan_field(text_.data(), text_.size(), next_);
-      x2c_line_count = next_.line;
-      if (field != nullptr) *field = f.text;
-      *end_of_line = f.eol;
-      return f.found;
-    }
-    if (head_ == refill_at_) refill();
-    const Token& t = ring_[head_ & (kRing - 1)];
-    ++head_;
-    x2c_line_count = t.line;
-    if (field != nullptr) *field = std::string_view(t.text, t.size);
-    *end_of_line = t.eol;
-    return t.found;
-  }
-  // The index hash of the field taken last, when the look ahead made it
-  // (read from the ring, where it stays until the next field is taken).
-  bool hash_of_last(uint64_t* hash) const {
-    if (!ahead_) return false;
-    const Token& t = ring_[(head_ - 1) & (kRing - 1)];
-    *hash = t.hash;
-    return t.hashed;
+    const Field f = terminated_ ? scan_terminated_field(text_.data(), text_.size(), next_)
+                                : scan_field(text_.data(), text_.size(), next_);
+    x2c_line_count = next_.line;
+    if (field != nullptr) *field = f.text;
+    *end_of_line = f.eol;
+    return f.found;
   }
 
  private:
-  // On a stride of 64 bytes: the reader and the look ahead find a field's
-  // place in the ring by a shift.
-  struct alignas(64) Token {
-    const char* text;
-    size_t size;
-    bool found;
-    bool eol;
-    bool hashed;
-    long line;    // the line and column after the field
-    long column;
-    uint64_t hash;
-  };
-  // The ring is refilled kBatch fields at a time, once the reader has
-  // taken a batch: the nets of a batch have their index slots asked for as
-  // it is read, and their drivers' records at the next refill, when the
-  // slots have had a batch's time to arrive and the reader is still a
-  // batch or more behind.
-  static constexpr uint32_t kRing = 128;  // a power of two
-  static constexpr uint32_t kBatch = 32;
-  static constexpr uint32_t kLow = kRing - kBatch;  // fields kept read ahead of the reader at least
-  static_assert(kLow >= 2 * kBatch);
-
-  // Reads fields ahead until the ring is full (kept out of line: it runs
-  // once for every kRing - kLow fields).
-  __attribute__((noinline)) void refill() {
-    if (asked_ != 0) x2c_fetch_name_drivers(asked_hash_.data(), asked_);
-    uint32_t asked = 0;
-    const char* const bytes = text_.data();
-    const size_t size = text_.size();
-    // The place and the window in locals, so that they stay in registers
-    // while the ring is written.
-    size_t pos = next_.pos;
-    long line = next_.line;
-    long origin = next_.column_origin;
-    FieldScanner::Window window = scanner_.window();
-    int index = index_;
-    bool pin_line = pin_line_;
-    uint32_t tail = tail_;
-    for (const uint32_t end = head_ + kRing; tail != end; ++tail) {
-      Token& t = ring_[tail & (kRing - 1)];
-      size_t from = 0, field_end = 0;
-      std::string_view text;
-      bool eol = false;
-      // A field past the window is taken from one that starts at it, made
-      // here rather than by scan, which would first look for the field in
-      // the window it has.
-      FieldScanner::Quick quick = FieldScanner::quick(window, bytes, pos, &from, &field_end);
-      if (quick == FieldScanner::Quick::kPastWindow && scanner_.move_to(bytes, size, pos)) {
-        window = scanner_.window();
-        quick = FieldScanner::quick(window, bytes, pos, &from, &field_end);
-      }
-      const bool taken = quick == FieldScanner::Quick::kTaken;
-      if (taken) {
-        text = std::string_view(bytes + from, field_end - from);
-        eol = bytes[field_end] == '\n';
-        if (eol) {
-          ++line;
-          origin = static_cast<long>(field_end);
-        }
-        pos = field_end + 1;
-        t.found = true;
-      } else {
-        Place at{pos, line, origin};
-        const Field f = scanner_.scan(bytes, size, at);
-        window = scanner_.window();
-        pos = at.pos;
-        line = at.line;
-        origin = at.column_origin;
-        text = f.text;
-        eol = f.eol;
-        t.found = f.found;
-      }
-      t.text = text.data();
-      t.size = text.size();
-      t.eol = eol;
-      t.hashed = false;
-      t.line = line;
-      t.column = static_cast<long>(pos) - origin;
-      // A PIN line's fourth field names the net the pin reads or drives.
-      if (index == 0) {
-        // A field the window held is followed by its comma or line end
-        // there: a keyword of three bytes is read with that byte in one
-        // load.
-        if (taken)
-          pin_line = text.size() == 3 && (x2c_load4(text.data()) & 0xDFDFDFu) == word3("PIN");
-        else
-          pin_line = hot_record_type(text) == X2C_R_PIN;
-      } else if (index == 3 && pin_line && !text.empty() && text.size() <= X2C_NAME_LIMIT) {
-        t.hash = x2c_name_hash(text);
-        t.hashed = true;
-        asked_hash_[asked++] = t.hash;
-      }
-      index = eol ? 0 : index + 1;
-    }
-    if (asked != 0) x2c_fetch_name_slots(asked_hash_.data(), asked);
-    tail_ = tail;
-    refill_at_ = tail - kLow;
-    asked_ = asked;
-    next_ = Place{pos, line, origin};
-    index_ = index;
-    pin_line_ = pin_line;
-  }
-
   std::string_view text_;
-  FieldScanner scanner_;
-  Place next_;  // where the next field to read ahead begins
-  bool ahead_ = false;
   bool terminated_ = false;
-  std::array<Token, kRing> ring_{};
-  uint32_t head_ = 0;  // fields taken (the ring's index of the next, kRing - 1 masked)
-  uint32_t tail_ = 0;  // fields read
-  uint32_t refill_at_ = 0;  // head_ when kLow fields are left read ahead
-  int index_ = 0;      // the next field's place in its line
-  bool pin_line_ = false;
-  // The hashes of the nets read by the last refill.
-  std::array<uint64_t, kRing> asked_hash_{};
-  uint32_t asked_ = 0;
+  Place next_;  // where the next field begins
 };
 
 Fields fields;
@@ -721,10 +449,9 @@ int x2c_process_pwr_record(bool end_of_line) {
   return valid ? 1 : go_on();
 }
 
-// hash: the net's index hash when the look ahead made it.
-x2c_primitive* find_or_make_net(std::string_view net, int pins, const uint64_t* hash = nullptr) {
+x2c_primitive* find_or_make_net(std::string_view net, int pins) {
   // Hashed once: a net not found yet is filed under the same hash.
-  const uint64_t h = hash != nullptr ? *hash : x2c_name_hash(net);
+  const uint64_t h = x2c_name_hash(net);
   x2c_primitive* q = x2c_find_name(net, h);
   if (q == nullptr) {
     q = x2c_allocate_primitive(pins);
@@ -757,12 +484,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
         x2c_syntax_error("Port type \"%s\" doesn't agree with port name \"%s\"", std::string(direction).c_str(),
                          std::string(port_name).c_str());
       } else if (!eol && x2c_get_token(&net, &eol)) {
-        uint64_t net_hash = 0;
-        const uint64_t* hash = fields.hash_of_last(&net_hash) ? &net_hash : nullptr;
-        if (net.size() > X2C_NAME_LIMIT) {
-          net = sanitized(net);
-          hash = nullptr;
-        }
+        net = sanitized(net);
         int inverted = 0;
         if (port == X2C_P_Q && p->type == X2C_OUTFFT && (p->flags & X2C_F_GTS_TRISTATE) != 0) port = X2C_P_O;
         if (port == X2C_P_T && p->type == X2C_OBUFT) inverted = 1;
@@ -779,7 +501,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
               (x2c_primitive_info[p->type].class_flags & x2c_port_info[port].class_mask) != 0) {
             set_name(p->name, net);
           } else {
-            x2c_primitive* buffer = find_or_make_net(net, 1, hash);
+            x2c_primitive* buffer = find_or_make_net(net, 1);
             buffer->line = p->line;
             p->cold().output_buffer = buffer;
             buffer->type = X2C_BUF;
@@ -815,7 +537,7 @@ int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
             x2c_syntax_error_at(pin_line, "Symbol \"%s\" of type %s has more than one source",
                                 p->cold().instance_name.c_str(), x2c_primitive_info[p->type].name);
           }
-          x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS, hash);
+          x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS);
           ++source->fanout;
           std::string_view field;
           while (!eol && x2c_get_token(&field, &eol)) {

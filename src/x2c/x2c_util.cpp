@@ -152,29 +152,6 @@ class NameIndex {
     const uint64_t* s = find_slot(name, h);
     return s != nullptr ? driver_of(*s) : nullptr;
   }
-  // Asks for the slot where a lookup of a name hashed to h starts, without
-  // waiting for it.
-  void fetch_slot(uint64_t h) const {
-    if (!slots_.empty()) x2c_prefetch(&slots_[h & (slots_.size() - 1)]);
-  }
-  // Asks for the record of the newest driver of the name hashed to h (the
-  // first slot on its probe path with the name's tag; the slot itself was
-  // asked for before), without waiting for it.
-  void fetch_driver(uint64_t h) const {
-    if (slots_.empty()) return;
-    const uint64_t tag = tag_of(h);
-    size_t at = h & (slots_.size() - 1);
-    for (int probes = 0; probes < 4; ++probes, at = (at + 1) & (slots_.size() - 1)) {
-      const uint64_t s = slots_[at];
-      if (s == 0) return;
-      if ((s & kTagBits) != tag) continue;
-      if (const x2c_primitive* d = driver_of(s)) {
-        x2c_prefetch(d);
-        x2c_prefetch(reinterpret_cast<const char*>(d) + 64);
-      }
-      return;
-    }
-  }
   static uint64_t hash(std::string_view name) { return x2c_name_hash(name); }
   // Files p under its name; p becomes the name's newest driver when
   // driver is set.
@@ -701,13 +678,6 @@ x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash) {
 }
 
 void x2c_reserve_names(size_t n) { by_name.reserve(n); }
-
-void x2c_fetch_name_slots(const uint64_t* hashes, size_t n) {
-  for (size_t k = 0; k < n; ++k) by_name.fetch_slot(hashes[k]);
-}
-void x2c_fetch_name_drivers(const uint64_t* hashes, size_t n) {
-  for (size_t k = 0; k < n; ++k) by_name.fetch_driver(hashes[k]);
-}
 
 x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
   if (names_frozen) return p->newest;

@@ -327,9 +327,9 @@ TEST_F(Xnf, FilesPipesAndEmptyFilesReadAsTheirText) {
 }
 
 // Symbols of every pin count up to the most a symbol may have, their nets
-// named far back and just before, in a text large enough for the reader to
-// look ahead and ending inside its last PIN line: every pin finds its net
-// whatever the look ahead asked for.
+// named far back and just before, in a large text (its name index and
+// records beyond the caches) ending inside its last PIN line: every pin
+// finds its net.
 TEST_F(Xnf, PinsFindTheirNetsWhateverTheLookAheadAsked) {
   std::string text = std::string(kHeader);
   std::map<std::string, int> fanout;
@@ -369,10 +369,9 @@ TEST_F(Xnf, PinsFindTheirNetsWhateverTheLookAheadAsked) {
   EXPECT_EQ(tail->cold().instance_name, "last");
 }
 
-// The reader takes the fields of a large netlist a few lines ahead of the
-// records it reads, those of a small one as it goes: both give the same
-// records, pins and line numbers for lines with CR LF ends, a CR before
-// another byte, tabs, small letters, empty fields and blank lines.
+// The same lines read at the end of a large netlist and of a small one give
+// the same records, pins and line numbers, for lines with CR LF ends, a CR
+// before another byte, tabs, small letters, empty fields and blank lines.
 TEST_F(Xnf, FieldsReadAheadGiveWhatFieldsReadInTurnGive) {
   const std::string quirky =
       "SYM, q1, AND\r\n"
@@ -456,9 +455,9 @@ TEST_F(Xnf, FieldsReadAheadGiveWhatFieldsReadInTurnGive) {
   EXPECT_EQ(x2c_line_count - (lines - 2), small_end);
 }
 
-// The read ahead of a large netlist cuts its fields from windows of the
-// text: fields, long names, CRs before another byte and CR LF ends that
-// fall at every place of a window give what the fields read in turn give.
+// Fields, long names, CRs before another byte and CR LF ends at every
+// place of a 64-byte stretch of the text, at the end of a large netlist,
+// give what they give in a small one.
 TEST_F(Xnf, FieldsReadAheadAtEveryPlaceOfAWindow) {
   std::string block;
   for (int k = 0; k < 64; ++k) {
@@ -506,8 +505,7 @@ TEST_F(Xnf, FieldsReadAheadAtEveryPlaceOfAWindow) {
 }
 
 // The column count the reading leaves is that after the field it took last,
-// whether the fields were read in turn or ahead (a large text), also when it
-// stops at an error with fields still read ahead.
+// in a small text and in a large one, also when it stops at an error.
 TEST_F(Xnf, ColumnCountAfterTheLastFieldTaken) {
   std::string big = kHeader;
   for (int k = 0; big.size() < X2C_PINS_AHEAD_FROM + 1000; ++k)

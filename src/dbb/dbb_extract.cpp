@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -223,9 +224,12 @@ bool source_is_newer(std::int64_t source_time, std::int64_t cnf_time) {
   return true;
 }
 
+bool keeping_source_times = false;
+std::unordered_map<std::string, std::int64_t> source_times;
+
 // Step 4 of the rule: extract by source type once the CNF is known and compatible.
 int extract_by_type(const std::string& source, std::int64_t cnf_time, hdb_hid hid, int type, int action) {
-  const bool newer = source_is_newer(dbb_get_file_time(source.c_str()), cnf_time);
+  const bool newer = source_is_newer(dbb_source_time(source), cnf_time);
   switch (type) {
     case DBB_SRC_NONE: return 0;
     case DBB_SRC_ODF: case DBB_SRC_GDF: case DBB_SRC_WDF: case DBB_SRC_XNF: case DBB_SRC_SMF: case DBB_SRC_SCH:
@@ -361,6 +365,18 @@ void dbb_note_chains_of_netlist_being_written() {
 void dbb_note_operators_of_netlist_being_written() {
   ChainForms& forms = chain_forms();
   if (!forms.writing.empty()) forms.holding_operators.insert(forms.writing);
+}
+
+void dbb_keep_source_times(bool keep) {
+  keeping_source_times = keep;
+  source_times.clear();
+}
+
+std::int64_t dbb_source_time(const std::string& source) {
+  if (!keeping_source_times) return dbb_get_file_time(source.c_str());
+  const auto [at, added] = source_times.try_emplace(source, 0);
+  if (added) at->second = dbb_get_file_time(source.c_str());
+  return at->second;
 }
 
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,

@@ -63,6 +63,13 @@ void dbb_source_design_info(hdb_hid hid, int* type, std::string* path);
 
 int dbb_extract_netlist(const std::string& source, int cnf_known, const std::string& cnf_path, int type, hdb_hid hid,
                         int action);
+// While kept (a build's walk), a design source's time is asked of the file
+// system once and kept: the walk asks for the time of a macro's source at
+// each of its instances, and a build writes netlists, never sources.
+// Starting or stopping forgets the times kept.
+void dbb_keep_source_times(bool keep);
+// A design source's time (dbb_get_file_time), kept while times are kept.
+std::int64_t dbb_source_time(const std::string& source);
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action);
 int dbb_include_file_has_changed(hdb_hid hid, std::int64_t cnf_time, const std::string& source, int edif);

@@ -16,6 +16,7 @@
 #include "genlib/ge_string.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_hpath.h"
+#include "hrw/hrw_macro.h"
 #include "hrw/hrw_query.h"
 #include "hrw/hrw_subtree.h"
 
@@ -106,6 +107,22 @@ int dbb_build_database() {
   dbb_trace("------------- DBB => Processing: -------------");
   dbb_trace_number("Total_compile", dbb_total_compile);
   hrw_begin_compile(dbb_total_compile);
+  // The walk asks for each instance's macro source and its time: a source
+  // found on disk once is taken as there, and its time as it was then, for
+  // the rest of the walk.  Ended however the walk ends (a fatal error
+  // unwinds through it).
+  struct SourceChecks {
+    SourceChecks() {
+      hrw_begin_source_checks();
+      dbb_keep_source_times(true);
+    }
+    ~SourceChecks() {
+      dbb_keep_source_times(false);
+      hrw_end_source_checks();
+    }
+    SourceChecks(const SourceChecks&) = delete;
+    SourceChecks& operator=(const SourceChecks&) = delete;
+  } source_checks;
   int result = dbb_extract_design_and_subdesigns("|", DB_FIRST_ID, DB_FIRST_ID, 0) != 0 ? 1 : 0;
   dbb_trace_number("Number of extracted instances", dbb_net_desc_instance_number);
   if (!result) {

@@ -158,6 +158,30 @@ hdb_file* hdb_macro_first_source(const hdb_macro* macro) {
   return macro != nullptr && macro->sources != nullptr ? macro->sources->file : nullptr;
 }
 
+namespace {
+
+std::uint64_t source_check_round = 0;  // 0: no round
+std::uint64_t source_check_rounds = 0;
+
+// Whether the macro's candidate source is on disk: within a round of
+// source checks, once found it is known there.
+bool source_present(hdb_macro* macro, const hdb_file* candidate) {
+  if (source_check_round != 0 && macro->seen_in_round == source_check_round &&
+      macro->seen_source == candidate)
+    return true;
+  if (!exists(candidate->full_path)) return false;
+  if (source_check_round != 0) {
+    macro->seen_source = candidate;
+    macro->seen_in_round = source_check_round;
+  }
+  return true;
+}
+
+}  // namespace
+
+void hrw_begin_source_checks() { source_check_round = ++source_check_rounds; }
+void hrw_end_source_checks() { source_check_round = 0; }
+
 hdb_file* hdb_macro_get_default_source_file(hdb_macro* macro) {
   if (macro == nullptr) {
     hdb_internal(4, kUnit, __LINE__);
@@ -169,7 +193,8 @@ hdb_file* hdb_macro_get_default_source_file(hdb_macro* macro) {
     changed = hdb_reorder_source_file_list(macro->project, macro->sources) != 0;
     candidate = macro->sources->file;
   }
-  if (ge_is_untitled_name(macro->name.c_str()) == 0 && (candidate == nullptr || !exists(candidate->full_path))) {
+  if (ge_is_untitled_name(macro->name.c_str()) == 0 &&
+      (candidate == nullptr || !source_present(macro, candidate))) {
     hdb_file_list_free(macro->sources);
     macro->sources = hdb_macro_find_default_source_file(macro->project, macro->name.c_str());
     hdb_reorder_source_file_list(macro->project, macro->sources);

@@ -13,6 +13,13 @@ hdb_macro* hdb_macro_create(hdb_project* project, const char* name);
 void hdb_macro_free(hdb_macro* macro);
 // The default source file, searched anew when it has gone from disk.
 hdb_file* hdb_macro_get_default_source_file(hdb_macro* macro);
+// A round of source checks, as a build of the database makes one: while it
+// lasts, a macro's default source file found on disk once is taken as
+// there, not looked for on disk again at every question (a build asks
+// several times for each instance of a macro).  Rounds do not nest; the
+// end makes every later question look at the disk again.
+void hrw_begin_source_checks();
+void hrw_end_source_checks();
 // The default source file as it stands, without looking at the disk.
 hdb_file* hdb_macro_first_source(const hdb_macro* macro);
 // Makes file the first source; 1 when it was listed already.

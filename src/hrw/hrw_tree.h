@@ -153,6 +153,10 @@ struct hdb_macro {
   hdb_inode* instances = nullptr;
   hdb_file_list* sources = nullptr;
   hdb_macro* next = nullptr;
+  // The source file found on disk in the round of source checks numbered
+  // seen_in_round (see hrw_begin_source_checks).
+  const hdb_file* seen_source = nullptr;
+  std::uint64_t seen_in_round = 0;
 };
 
 inline constexpr int HDB_CNF_CHUNK = 32;

@@ -1,5 +1,7 @@
 // The builder's entry, its switches and the callbacks the extractors use.
 
+#include <fcntl.h>
+
 #include "dbb_test_support.h"
 
 namespace {
@@ -31,6 +33,34 @@ TEST(DbbCallbacks, ConstructPathForTheDesignBeingExtracted) {
     EXPECT_STREQ(path, c.path) << c.design_path << " " << c.name << " " << c.number;
   }
   dbb_design_path.clear();
+}
+
+// While a build keeps source times, a source's time is the one first read,
+// whatever the file's time becomes; once they are no longer kept (and in
+// the next build) the file's own time is read again.
+TEST(DbbCallbacks, SourceTimesKeptWhileABuildKeepsThem) {
+  qls_test::TempDir dir;
+  const std::string source = dir.file("s.tdf");
+  qls_test::write_file(source, "x");
+  const auto set_time = [&](time_t seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, source.c_str(), times, 0), 0);
+  };
+  set_time(1000000);
+  const std::int64_t first = dbb_source_time(source);
+  EXPECT_EQ(first, dbb_get_file_time(source.c_str()));
+  dbb_keep_source_times(true);
+  EXPECT_EQ(dbb_source_time(source), first);
+  set_time(2000000);
+  EXPECT_EQ(dbb_source_time(source), first);
+  EXPECT_EQ(dbb_source_time(dir.file("missing.tdf")), 0);
+  dbb_keep_source_times(false);
+  const std::int64_t second = dbb_source_time(source);
+  EXPECT_GT(second, first);
+  dbb_keep_source_times(true);
+  set_time(3000000);
+  EXPECT_GT(dbb_source_time(source), second);
+  dbb_keep_source_times(false);
 }
 
 TEST(DbbCallbacks, FileTimesAndTheMeter) {

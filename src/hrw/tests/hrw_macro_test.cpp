@@ -52,6 +52,29 @@ TEST_F(MacroTest, GraphicDesignWinsAndItsLossIsNoticed) {
   EXPECT_EQ(node->first_ieditor->file->name, "x.tdf");
 }
 
+// Within a round of source checks (a build's walk) a macro's source, once
+// found, stays its source without another look at the disk; after the
+// round, and at the start of the next, its loss is noticed.
+TEST_F(MacroTest, SourceFoundInARoundOfChecksStaysItsSourceUntilTheRoundEnds) {
+  touch("r.gdf");
+  touch("r.tdf");
+  hdb_project* p = project();
+  hrw_begin_source_checks();
+  EXPECT_EQ(source_of(p, "r"), "r.gdf");
+  std::remove(dir.file("r.gdf").c_str());
+  EXPECT_EQ(source_of(p, "r"), "r.gdf");
+  hrw_end_source_checks();
+  EXPECT_EQ(source_of(p, "r"), "r.tdf");
+  hrw_begin_source_checks();
+  EXPECT_EQ(source_of(p, "r"), "r.tdf");
+  hrw_end_source_checks();
+  hrw_begin_source_checks();
+  touch("r.gdf");
+  std::remove(dir.file("r.tdf").c_str());
+  EXPECT_EQ(source_of(p, "r"), "r.gdf");
+  hrw_end_source_checks();
+}
+
 TEST_F(MacroTest, InputFileSettingLooksOnlyAtTheFirstFile) {
   touch("e.edf");
   touch("e.tdf");

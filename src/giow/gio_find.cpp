@@ -93,12 +93,29 @@ struct band_tail {
 };
 gio_drawing_handle bulk_drawing = 0;
 std::vector<band_tail> bulk_tails;
+// While the whole lookup is rebuilt, the key each entry was entered with,
+// by entry id, for the entry pool of the lines across (0) and of the
+// vertical lines (1): a walk along a band list to the place of an entry
+// that comes out of key order reads its neighbours' keys here instead of
+// working out their records' borders again (a text's border takes its font
+// and placement).  Every entry of a band list was made by the rebuild, and
+// no record moves while it runs.
+std::vector<std::int32_t> bulk_keys[2];
+
+int pool_of(gio_record_type type) { return type == GIO_VLINE ? 1 : 0; }
+
+void keep_bulk_key(int pool, gio_record_id entry, std::int32_t key) {
+  std::vector<std::int32_t>& keys = bulk_keys[pool];
+  if (entry >= keys.size()) keys.resize(std::max<std::size_t>(2 * keys.size(), entry + 1024u));
+  keys[entry] = key;
+}
 
 class bulk_entering {
  public:
   explicit bulk_entering(gio_drawing_handle h) {
     bulk_drawing = h;
     bulk_tails.assign(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS, band_tail{0, 0});
+    for (std::vector<std::int32_t>& keys : bulk_keys) keys.clear();
   }
   ~bulk_entering() { bulk_drawing = 0; }
   bulk_entering(const bulk_entering&) = delete;
@@ -125,6 +142,7 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
                    gio_record_id start = 0, bool start_below = false, bool start_above = false) {
   gio_record_type etype = entry_type(type);
   band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
+  if (tail != nullptr) keep_bulk_key(pool_of(type), entry, key);
   gio_record_id previous = 0;
   gio_record_id at = band_head(h, band, type);
   if (tail != nullptr && tail->entry != 0 && tail->key < key) {
@@ -161,9 +179,17 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
       return;
     }
   }
-  while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
-    previous = at;
-    at = gio_head_next(gio_head(h, etype, at));
+  if (tail != nullptr) {
+    const std::int32_t* const keys = bulk_keys[pool_of(type)].data();
+    while (at != 0 && keys[at] < key) {
+      previous = at;
+      at = gio_head_next(gio_head(h, etype, at));
+    }
+  } else {
+    while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
+      previous = at;
+      at = gio_head_next(gio_head(h, etype, at));
+    }
   }
   gio_head_set_next(gio_head(h, etype, entry), at);
   if (previous == 0) {
@@ -648,6 +674,7 @@ class bulk_builder {
     gio_head_set_next(entries[tail.entry].head, entry);
     hint(pool, pool == 0 ? GIO_LOOKUP : GIO_VLOOKUP, entry, tail.entry);
     tail = band_tail{entry, key};
+    keep_bulk_key(pool, entry, key);
     return entry;
   }
 
@@ -744,6 +771,7 @@ class bulk_builder {
         e.head.state |= GIO_ST_CONNECTED;
         tail = band_tail{entry, key};
         hint(pool, etype, entry, last);
+        keep_bulk_key(pool, entry, key);
       } else {
         insert_sorted(h_, type, band, entry, key);
       }

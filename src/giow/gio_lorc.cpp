@@ -49,8 +49,10 @@ std::map<std::string, std::unique_ptr<gio_orc_library>>& cache() {
 }
 
 // Reads a whole file from its start: its size as the file system gives it,
-// then whatever more or less the reads find.
-bool read_whole(int fd, std::vector<std::uint8_t>* bytes) {
+// then whatever more or less the reads find.  (A library's bytes are not
+// cleared before the read fills them.)
+template <class Bytes>
+bool read_whole(int fd, Bytes* bytes) {
   off_t size = ge_lseek(fd, 0, SEEK_END);
   if (size < 0 || ge_lseek(fd, 0, SEEK_SET) != 0) return false;
   bytes->resize(static_cast<std::size_t>(size) + 1);

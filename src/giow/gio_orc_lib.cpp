@@ -7,10 +7,10 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
-#include "genlib/ge_hash.h"
 #include "genlib/ge_string.h"
 #include "giow/gio_orc_internal.h"
 
@@ -19,20 +19,45 @@ namespace {
 constexpr int kLongPin = 48;
 constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
 
-// A name's hash without regard to case (FNV-1a of its upper-case bytes;
-// names are compared with strncasecmp, which folds ASCII letters only).
-std::uint32_t name_hash(std::string_view s) { return ge_nocase_hash32(s); }
+// Up to eight bytes from `p` as a little-endian word, the rest 0.
+std::uint64_t load_word(const char* p, std::size_t n) {
+  std::uint64_t w = 0;
+  if (n >= 8) {
+    std::memcpy(&w, p, 8);
+    return w;
+  }
+  for (std::size_t k = 0; k < n; ++k)
+    w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
+  return w;
+}
+
+// The bytes of a word with the ASCII lower-case letters made upper case,
+// eight at a time (other bytes, those of 128 on among them, unchanged).
+std::uint64_t upper_word(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+  const std::uint64_t low = w & kLow7;
+  const std::uint64_t from_a = low + 0x1F1F1F1F1F1F1F1Full;   // high bit: low >= 'a'
+  const std::uint64_t past_z = low + 0x0505050505050505ull;   // high bit: low > 'z'
+  const std::uint64_t lower = from_a & ~past_z & ~w & kHigh;  // ASCII 'a' to 'z'
+  return w - (lower >> 2);
+}
+
+// A name's hash without regard to case (names are compared with
+// strncasecmp, which folds ASCII letters only): its bytes folded to upper
+// case and mixed a word at a time, as the index of every library is built
+// from tens of thousands of names.  The hash lives in memory only.
+std::uint32_t name_hash(std::string_view s) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  for (std::size_t at = 0; at < s.size(); at += 8) {
+    h ^= upper_word(load_word(s.data() + at, s.size() - at));
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 29;
+  }
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
 
 bool same_name(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
-// A counted name within the bytes.
-std::string_view name_at(gio_orc_reader& r, const gio_orc_library& lib) {
-  std::size_t n = r.u8();
-  std::size_t at = r.pos();
-  r.skip(n);
-  return std::string_view(reinterpret_cast<const char*>(lib.bytes.data()) + at, n);
 }
 
 gio_orc_reader lib_reader(gio_drawing_handle h, const gio_orc_library& lib) {
@@ -53,26 +78,42 @@ void read_prefix_tables(gio_orc_reader& r, gio_orc_library& lib, int slots) {
     for (int k = 0; k < slots; ++k) lib.prefixes[t][k] = read_prefix(r, lib.context.pairs[t][1] + 8u * static_cast<unsigned>(k));
 }
 
-// Entries of `width`-byte values from pair 4, names from pair 8.
+// Entries of `width`-byte values from pair 4, names from pair 8.  The
+// index is read straight from the bytes: its whole extent is checked once,
+// and each name where it lies (its length byte and its bytes within the
+// file), the checks a reader would make value by value.
 void read_index(gio_orc_reader& r, gio_orc_library& lib, int width) {
-  std::uint32_t count = lib.context.pairs[3][0] / (4u * static_cast<unsigned>(width));
+  const std::uint32_t count = lib.context.pairs[3][0] / (4u * static_cast<unsigned>(width));
   r.check(count <= r.size() / (4u * static_cast<unsigned>(width)));
-  lib.entries.reserve(count);
-  lib.hashes.reserve(count);
-  gio_orc_reader names = r;
+  lib.entries.resize(count);
+  lib.hashes.resize(count);
   if (count > 0) {
     r.seek(lib.context.pairs[3][1]);
     r.check(r.left() >= 4ull * static_cast<unsigned>(width) * count);
   }
-  for (std::uint32_t i = 0; i < count; ++i) {
-    auto value = [&] { return width == 2 ? r.u16() : r.u32(); };
-    value();  // the hash chain link: the search scans the index in file order
-    std::uint32_t name_offset = value();
-    std::uint32_t control = value();
-    std::uint32_t mask = value();
-    names.seek(static_cast<std::uint64_t>(lib.context.pairs[7][1]) + name_offset);
-    lib.entries.push_back({name_at(names, lib), control, mask});
-    lib.hashes.push_back(name_hash(lib.entries.back().name));
+  const std::uint8_t* const bytes = lib.bytes.data();
+  const std::uint64_t size = lib.bytes.size();
+  const std::uint8_t* at = bytes + r.pos();
+  const std::uint64_t names = lib.context.pairs[7][1];
+  auto value = [width](const std::uint8_t* p) -> std::uint32_t {
+    if (width == 2) return p[0] | (static_cast<std::uint32_t>(p[1]) << 8);
+    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16) |
+           (static_cast<std::uint32_t>(p[3]) << 24);
+  };
+  for (std::uint32_t i = 0; i < count; ++i, at += 4 * width) {
+    // The first value, the hash chain link, is passed over: the search
+    // scans the index in file order.
+    const std::uint64_t name_at = names + value(at + width);
+    // The name's length byte and its bytes lie within the file.
+    r.check(name_at < size);
+    const std::uint64_t n = bytes[name_at];
+    r.check(n <= size - name_at - 1);
+    gio_orc_library::entry& e = lib.entries[i];
+    e.name =
+        std::string_view(reinterpret_cast<const char*>(bytes) + name_at + 1, static_cast<std::size_t>(n));
+    e.control = value(at + 2 * width);
+    e.mask = value(at + 3 * width);
+    lib.hashes[i] = name_hash(e.name);
   }
   std::size_t buckets = 1;
   while (buckets < count) buckets *= 2;

@@ -101,13 +101,21 @@ std::vector<band_tail> bulk_tails;
 // and placement).  Every entry of a band list was made by the rebuild, and
 // no record moves while it runs.
 std::vector<std::int32_t> bulk_keys[2];
+// And the order entries were made in (a count kept across both pools).
+std::vector<std::uint32_t> bulk_order[2];
+std::uint32_t bulk_made = 0;
 
 int pool_of(gio_record_type type) { return type == GIO_VLINE ? 1 : 0; }
 
 void keep_bulk_key(int pool, gio_record_id entry, std::int32_t key) {
   std::vector<std::int32_t>& keys = bulk_keys[pool];
-  if (entry >= keys.size()) keys.resize(std::max<std::size_t>(2 * keys.size(), entry + 1024u));
+  if (entry >= keys.size()) {
+    const std::size_t size = std::max<std::size_t>(2 * keys.size(), entry + 1024u);
+    keys.resize(size);
+    bulk_order[pool].resize(size);
+  }
   keys[entry] = key;
+  bulk_order[pool][entry] = ++bulk_made;
 }
 
 class bulk_entering {
@@ -116,6 +124,8 @@ class bulk_entering {
     bulk_drawing = h;
     bulk_tails.assign(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS, band_tail{0, 0});
     for (std::vector<std::int32_t>& keys : bulk_keys) keys.clear();
+    for (std::vector<std::uint32_t>& order : bulk_order) order.clear();
+    bulk_made = 0;
   }
   ~bulk_entering() { bulk_drawing = 0; }
   bulk_entering(const bulk_entering&) = delete;
@@ -530,6 +540,52 @@ class bulk_builder {
   bulk_builder(const bulk_builder&) = delete;
   bulk_builder& operator=(const bulk_builder&) = delete;
 
+  // Places the entries that came out of key order in their band lists.
+  // Entering them one by one puts each in front of the first entry whose
+  // key is equal or greater: a list ends sorted by key, and among equal
+  // keys the later made first.  Each band list that has such entries is
+  // sorted so once, and linked with its hints, as the walks would leave it.
+  void place_pending() {
+    if (pending_.empty()) return;
+    std::sort(pending_.begin(), pending_.end(), [](const pending& a, const pending& b) {
+      return a.type != b.type ? a.type < b.type : a.band < b.band;
+    });
+    struct placed {
+      std::int32_t key;
+      std::uint32_t made;
+      gio_record_id entry;
+    };
+    std::vector<placed> list;
+    for (std::size_t k = 0; k < pending_.size();) {
+      const gio_record_type type = pending_[k].type;
+      const int band = pending_[k].band;
+      const int pool = pool_of(type);
+      const gio_record_type etype = entry_type(type);
+      gio_lookup_rec* const entries = entries_[pool];
+      const std::int32_t* const keys = bulk_keys[pool].data();
+      const std::uint32_t* const made = bulk_order[pool].data();
+      list.clear();
+      gio_record_id& head = band_head(h_, band, type);
+      for (gio_record_id e = head; e != 0; e = gio_head_next(entries[e].head)) list.push_back({keys[e], made[e], e});
+      for (; k < pending_.size() && pending_[k].type == type && pending_[k].band == band; ++k) {
+        const gio_record_id e = pending_[k].entry;
+        list.push_back({keys[e], made[e], e});
+      }
+      std::sort(list.begin(), list.end(), [](const placed& a, const placed& b) {
+        return a.key != b.key ? a.key < b.key : a.made > b.made;
+      });
+      head = list.front().entry;
+      gio_record_id previous = 0;
+      for (const placed& p : list) {
+        if (previous != 0) gio_head_set_next(entries[previous].head, p.entry);
+        hint(pool, etype, p.entry, previous);
+        previous = p.entry;
+      }
+      gio_head_set_next(entries[previous].head, 0);
+    }
+    pending_.clear();
+  }
+
   // The free list of each pool's last block: its ids not handed out, in
   // ascending order.
   void finish() {
@@ -772,6 +828,11 @@ class bulk_builder {
         tail = band_tail{entry, key};
         hint(pool, etype, entry, last);
         keep_bulk_key(pool, entry, key);
+      } else if (last != 0) {
+        // Placed in its band list once every record is entered.
+        keep_bulk_key(pool, entry, key);
+        e.head.state |= GIO_ST_CONNECTED;
+        pending_.push_back(pending{type, band, entry});
       } else {
         insert_sorted(h_, type, band, entry, key);
       }
@@ -814,9 +875,16 @@ class bulk_builder {
     gio_hint_previous_growing(h_, etype, id, previous);
   }
 
+  struct pending {
+    gio_record_type type;
+    int band;
+    gio_record_id entry;
+  };
+
   gio_drawing_handle h_;
   const gio_symbol_rec* sheet_;
   int unit_mode_;
+  std::vector<pending> pending_;
   bool in_order_[2];
   std::int32_t next_[2];
   std::int32_t capacity_[2];
@@ -844,6 +912,7 @@ void gio_find_restart(gio_drawing_handle h) {
   bulk_builder builder(h);
   for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
     if (walks_type(h, type)) builder.enter_list(type);
+  builder.place_pending();
   builder.finish();
 }
 

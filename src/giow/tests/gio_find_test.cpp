@@ -517,6 +517,16 @@ TEST_F(HitTests, ARebuildOfRowsInKeyOrderIsTheOneEnteringRecordByRecordLeaves) {
            made.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {x, y}, {x + 30, y + 70 + k}));
          }
        }},
+      {"texts and wires made from the right, three at each key",
+       [&](gio_drawing_handle h, made_list& made) {
+         wires(20, 70, 4, 20, 40)(h, made);
+         for (int k = 0; k < 90; ++k) {
+           const std::int32_t x = 1600 - 16 * (k / 3), y = 24 + 8 * (k % 2);
+           made.emplace_back(GIO_TEXT, gio_test::add_text(h, {x, y}, "t"));
+           made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {x, y + 4}, {x + 12, y + 4}));
+           made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {y, x}, {y, x + 12}));
+         }
+       }},
       {"rows of instances, turned ones on two bands",
        [&](gio_drawing_handle h, made_list& made) {
          const gio_record_id gate =

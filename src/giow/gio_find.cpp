@@ -101,21 +101,13 @@ std::vector<band_tail> bulk_tails;
 // and placement).  Every entry of a band list was made by the rebuild, and
 // no record moves while it runs.
 std::vector<std::int32_t> bulk_keys[2];
-// And the order entries were made in (a count kept across both pools).
-std::vector<std::uint32_t> bulk_order[2];
-std::uint32_t bulk_made = 0;
 
 int pool_of(gio_record_type type) { return type == GIO_VLINE ? 1 : 0; }
 
 void keep_bulk_key(int pool, gio_record_id entry, std::int32_t key) {
   std::vector<std::int32_t>& keys = bulk_keys[pool];
-  if (entry >= keys.size()) {
-    const std::size_t size = std::max<std::size_t>(2 * keys.size(), entry + 1024u);
-    keys.resize(size);
-    bulk_order[pool].resize(size);
-  }
+  if (entry >= keys.size()) keys.resize(std::max<std::size_t>(2 * keys.size(), entry + 1024u));
   keys[entry] = key;
-  bulk_order[pool][entry] = ++bulk_made;
 }
 
 class bulk_entering {
@@ -124,8 +116,6 @@ class bulk_entering {
     bulk_drawing = h;
     bulk_tails.assign(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS, band_tail{0, 0});
     for (std::vector<std::int32_t>& keys : bulk_keys) keys.clear();
-    for (std::vector<std::uint32_t>& order : bulk_order) order.clear();
-    bulk_made = 0;
   }
   ~bulk_entering() { bulk_drawing = 0; }
   bulk_entering(const bulk_entering&) = delete;
@@ -543,47 +533,54 @@ class bulk_builder {
   // Places the entries that came out of key order in their band lists.
   // Entering them one by one puts each in front of the first entry whose
   // key is equal or greater: a list ends sorted by key, and among equal
-  // keys the later made first.  Each band list that has such entries is
-  // sorted so once, and linked with its hints, as the walks would leave it.
+  // keys the later made first.  An entry that waits here was made after any
+  // entry of its band list with its key (that one went at the tail while
+  // the tail's key was below it), so each band's waiting entries, sorted
+  // so, are merged into its list ahead of equal keys, and the list is
+  // linked with its hints as the walks would leave it.
   void place_pending() {
-    if (pending_.empty()) return;
-    std::sort(pending_.begin(), pending_.end(), [](const pending& a, const pending& b) {
-      return a.type != b.type ? a.type < b.type : a.band < b.band;
-    });
     struct placed {
       std::int32_t key;
-      std::uint32_t made;
       gio_record_id entry;
     };
-    std::vector<placed> list;
-    for (std::size_t k = 0; k < pending_.size();) {
-      const gio_record_type type = pending_[k].type;
-      const int band = pending_[k].band;
+    std::vector<placed> waiting, merged;
+    for (std::size_t slot = 0; slot < pending_.size(); ++slot) {
+      std::vector<gio_record_id>& ids = pending_[slot];
+      if (ids.empty()) continue;
+      const int band = static_cast<int>(slot / GIO_BAND_COLUMNS);
+      const auto type = static_cast<gio_record_type>(slot % GIO_BAND_COLUMNS);
       const int pool = pool_of(type);
       const gio_record_type etype = entry_type(type);
       gio_lookup_rec* const entries = entries_[pool];
       const std::int32_t* const keys = bulk_keys[pool].data();
-      const std::uint32_t* const made = bulk_order[pool].data();
-      list.clear();
+      // The later made first; then by key, equal keys keeping that order.
+      waiting.clear();
+      for (auto e = ids.rbegin(); e != ids.rend(); ++e) waiting.push_back({keys[*e], *e});
+      auto by_key = [](const placed& x, const placed& y) { return x.key < y.key; };
+      if (!std::is_sorted(waiting.begin(), waiting.end(), by_key))
+        std::stable_sort(waiting.begin(), waiting.end(), by_key);
+      merged.clear();
       gio_record_id& head = band_head(h_, band, type);
-      for (gio_record_id e = head; e != 0; e = gio_head_next(entries[e].head)) list.push_back({keys[e], made[e], e});
-      for (; k < pending_.size() && pending_[k].type == type && pending_[k].band == band; ++k) {
-        const gio_record_id e = pending_[k].entry;
-        list.push_back({keys[e], made[e], e});
+      gio_record_id listed = head;
+      for (const placed& w : waiting) {
+        while (listed != 0 && keys[listed] < w.key) {
+          merged.push_back({keys[listed], listed});
+          listed = gio_head_next(entries[listed].head);
+        }
+        merged.push_back(w);
       }
-      std::sort(list.begin(), list.end(), [](const placed& a, const placed& b) {
-        return a.key != b.key ? a.key < b.key : a.made > b.made;
-      });
-      head = list.front().entry;
+      for (; listed != 0; listed = gio_head_next(entries[listed].head))
+        merged.push_back({keys[listed], listed});
+      head = merged.front().entry;
       gio_record_id previous = 0;
-      for (const placed& p : list) {
+      for (const placed& p : merged) {
         if (previous != 0) gio_head_set_next(entries[previous].head, p.entry);
         hint(pool, etype, p.entry, previous);
         previous = p.entry;
       }
       gio_head_set_next(entries[previous].head, 0);
+      ids.clear();
     }
-    pending_.clear();
   }
 
   // The free list of each pool's last block: its ids not handed out, in
@@ -832,7 +829,7 @@ class bulk_builder {
         // Placed in its band list once every record is entered.
         keep_bulk_key(pool, entry, key);
         e.head.state |= GIO_ST_CONNECTED;
-        pending_.push_back(pending{type, band, entry});
+        pending_[static_cast<std::size_t>(band) * GIO_BAND_COLUMNS + type].push_back(entry);
       } else {
         insert_sorted(h_, type, band, entry, key);
       }
@@ -875,16 +872,12 @@ class bulk_builder {
     gio_hint_previous_growing(h_, etype, id, previous);
   }
 
-  struct pending {
-    gio_record_type type;
-    int band;
-    gio_record_id entry;
-  };
-
   gio_drawing_handle h_;
   const gio_symbol_rec* sheet_;
   int unit_mode_;
-  std::vector<pending> pending_;
+  // The entries waiting to be placed, by band and type, in the order made.
+  std::vector<std::vector<gio_record_id>> pending_ =
+      std::vector<std::vector<gio_record_id>>(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS);
   bool in_order_[2];
   std::int32_t next_[2];
   std::int32_t capacity_[2];

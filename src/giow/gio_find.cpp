@@ -10,6 +10,7 @@
 // so that it still shows in hit tests.
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -1259,6 +1260,68 @@ int gio_find_records_area(gio_drawing_handle h, gio_record_type types, const gio
   int count = 0;
   for (int i = 0, n = selector_types(types, list); i < n; ++i) walk_area(h, list[i], rect, enclosed, true, &count);
   return count;
+}
+
+// --- Area queries over a copy of the band lists ---------------------------------------------
+
+gio_line_area_index::gio_line_area_index(gio_drawing_handle h, gio_record_type type) : h_(h), type_(type) {
+  const bool vertical = type == GIO_VLINE;
+  const gio_record_type etype = entry_type(type);
+  band_start_.reserve(GIO_BANDS + 1);
+  band_sorted_.assign(GIO_BANDS, true);
+  for (int band = 0; band < GIO_BANDS; ++band) {
+    band_start_.push_back(static_cast<std::uint32_t>(lines_.size()));
+    std::int32_t reach = INT32_MIN;
+    for (gio_record_id e = band_head(h, band, type); e != 0; e = gio_head_next(gio_head(h, etype, e))) {
+      const gio_record_id id = gio_rec<gio_lookup_rec>(h, etype, e).record;
+      const gio_rect b = gio_line_border(h, type, id);
+      const std::int32_t key = vertical ? b.y1 : b.x1;
+      reach = std::max(reach, vertical ? b.y2 : b.x2);
+      if (lines_.size() > band_start_.back() && key < lines_.back().key) band_sorted_[band] = false;
+      lines_.push_back(line{key, reach, b, id});
+    }
+  }
+  band_start_.push_back(static_cast<std::uint32_t>(lines_.size()));
+}
+
+void gio_line_area_index::find(const gio_rect& rect, std::vector<gio_record_id>* lines) const {
+  lines->clear();
+  const bool vertical = type_ == GIO_VLINE;
+  int first = 0, bands = 0;
+  if (vertical)
+    band_span(rect.x1, rect.x2, &first, &bands);
+  else
+    band_span(rect.y1, rect.y2, &first, &bands);
+  const std::int32_t lo = vertical ? rect.y1 : rect.x1, hi = vertical ? rect.y2 : rect.x2;
+  std::vector<gio_record_id> band_hits;
+  for (int k = 0; k < bands; ++k) {
+    const int band = (first + k) % GIO_BANDS;
+    const line* const begin = lines_.data() + band_start_[band];
+    const line* const end_of_band = lines_.data() + band_start_[band + 1];
+    // The walk of the band list ends at the first line that starts beyond
+    // the query.
+    const line* end = nullptr;
+    if (band_sorted_[band]) {
+      end = std::upper_bound(begin, end_of_band, hi, [](std::int32_t v, const line& l) { return v < l.key; });
+    } else {
+      end = begin;
+      while (end != end_of_band && end->key <= hi) ++end;
+    }
+    band_hits.clear();
+    for (const line* l = end; l != begin;) {
+      --l;
+      if (l->reach < lo) break;
+      const gio_rect& b = l->border;
+      if (b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1)
+        band_hits.push_back(l->id);
+    }
+    // In the list's order; a line found in an earlier band is not found again.
+    for (auto id = band_hits.rbegin(); id != band_hits.rend(); ++id) {
+      if (deleted_or_found(h_, type_, *id)) continue;
+      if (k > 0 && std::find(lines->begin(), lines->end(), *id) != lines->end()) continue;
+      lines->push_back(*id);
+    }
+  }
 }
 
 // --- Found lists --------------------------------------------------------------------------

@@ -686,3 +686,29 @@ void gio_rgrp_read_symgraph_record(gio_drawing_handle h, bool enter, gio_record_
 // The records the found list refers to (type and id), in its order; the
 // list itself is left as it is.
 std::vector<std::pair<gio_record_type, gio_record_id>> gio_found_records(gio_drawing_handle h);
+
+// The band lists of one type of lines (horizontal or vertical) copied out
+// for many rectangle queries in a row, while no line of the type is added,
+// moved, deleted or entered again.  A query gives the lines that
+// gio_find_records_area(h, type, rect, false) would put on the found list,
+// in its order, without making find references: each band's lines below the
+// query's end are found by halving, and those whose extent reaches its start
+// by going back along the largest end so far.
+class gio_line_area_index {
+ public:
+  gio_line_area_index(gio_drawing_handle h, gio_record_type type);
+  void find(const gio_rect& rect, std::vector<gio_record_id>* lines) const;
+
+ private:
+  struct line {
+    std::int32_t key;    // the smallest x (vertical lines: y), the band list's order
+    std::int32_t reach;  // the largest end along the line of this one and those before it
+    gio_rect border;
+    gio_record_id id;
+  };
+  gio_drawing_handle h_;
+  gio_record_type type_;
+  std::vector<line> lines_;
+  std::vector<std::uint32_t> band_start_;  // GIO_BANDS + 1 offsets into lines_
+  std::vector<bool> band_sorted_;          // keys never fall along the band's list
+};

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "giow/gio_internal.h"
 
@@ -273,15 +274,14 @@ bool blank(const char* text) {
 }
 
 // The line of a type that shares the longest stretch with a segment, or 0.
-gio_record_id gio_rdos_find_line_assoc(gio_drawing_handle h, gio_record_type type, gio_point a, gio_point b) {
+gio_record_id gio_rdos_find_line_assoc(gio_drawing_handle h, const gio_line_area_index& index,
+                                       gio_record_type type, gio_point a, gio_point b,
+                                       std::vector<gio_record_id>& found) {
   gio_rect probe{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
-  gio_find_records_area(h, type, probe, false);
+  index.find(probe, &found);
   gio_record_id best = 0;
   std::int32_t best_overlap = 0;
-  for (gio_record_id r = gio_rec_first(h, GIO_FIND); r != 0; r = gio_rec_next(h, GIO_FIND, r)) {
-    gio_record_type found_type = 0;
-    gio_record_id line = 0;
-    gio_ref_get_obj_rec(h, GIO_FIND, r, &found_type, &line);
+  for (gio_record_id line : found) {
     gio_point p1{}, p2{};
     gio_line_get_points(h, type, line, &p1, &p2);
     bool horizontal = type == GIO_HLINE;
@@ -294,7 +294,6 @@ gio_record_id gio_rdos_find_line_assoc(gio_drawing_handle h, gio_record_type typ
       best = line;
     }
   }
-  gio_rec_delete_list(h, GIO_FIND);
   return best;
 }
 
@@ -423,6 +422,10 @@ void gio_rdos_symbol_enter(gio_drawing_handle h, gio_record_id symbol) {
 
 void gio_rdos_text_line_assoc(gio_drawing_handle h) {
   gio_record_id sheet = gio_sym_get_drawing_id(h);
+  // The lines' band lists stay as they are while their texts are made: the
+  // probes search copies of them, made at the first node name.
+  std::unique_ptr<gio_line_area_index> across, down;
+  std::vector<gio_record_id> found;
   for (gio_record_id t = gio_rec_first(h, GIO_TEXT); t != 0;) {
     gio_record_id next = gio_rec_next(h, GIO_TEXT, t);
     if (gio_text_get_attr_type(h, GIO_TEXT, t) != GIO_ATTR_NODE_NAME) {
@@ -441,8 +444,13 @@ void gio_rdos_text_line_assoc(gio_drawing_handle h) {
                    {GIO_VLINE, {b.x2, b.y1}, {b.x2, b.y2}}};
     gio_record_type type = GIO_HLINE;
     gio_record_id line = 0;
+    if (across == nullptr) {
+      across = std::make_unique<gio_line_area_index>(h, GIO_HLINE);
+      down = std::make_unique<gio_line_area_index>(h, GIO_VLINE);
+    }
     for (const auto& probe : probes) {
-      line = gio_rdos_find_line_assoc(h, probe.type, probe.a, probe.z);
+      line = gio_rdos_find_line_assoc(h, probe.type == GIO_HLINE ? *across : *down, probe.type, probe.a,
+                                      probe.z, found);
       type = probe.type;
       if (line != 0) break;
     }

@@ -835,3 +835,59 @@ TEST_F(HitTests, QueriesGiveTheRecordsOfTheEntryByEntryWalkInItsOrder) {
 }
 
 }  // namespace
+
+// The copy of the band lists that the node-name pass searches gives, for
+// every rectangle, the lines the area search puts on the found list, in its
+// order: lines left of 0 and past the band wrap, buses one unit wider,
+// lines over many bands, equal keys, deleted lines and lines already found.
+TEST_F(HitTests, TheLineAreaIndexFindsWhatTheAreaSearchFinds) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  std::vector<std::pair<gio_record_type, gio_record_id>> made;
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 400; ++k) {
+                const std::int32_t x = (k * 97) % 2400 - 150, y = (k * 61) % 9000 - 200;
+                const std::int32_t length = k % 9 == 0 ? 700 : 12 + k % 140;
+                made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {x + length, y}, {x, y}, k % 7 == 0));
+                made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {y, x}, {y, x + length}, k % 5 == 0));
+                if (k % 11 == 0)
+                  made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {x, y + 1}, {x + 30, y + 1}));
+              }
+              gio_find_restart(h);
+              for (std::size_t k = 4; k < made.size(); k += 13)
+                gio_obj_set_visible_status(h, made[k].first, made[k].second, 1);
+            }),
+            0);
+  std::vector<gio_rect> rects = {
+      {-400, -400, 9000, 9000}, {0, 0, 0, 0}, {-150, 8100, 200, 8300}, {500, 8190, 520, 8194}};
+  for (int k = 0; k < 150; ++k) {
+    const std::int32_t x = (k * 131) % 2600 - 200, y = (k * 173) % 9200 - 300;
+    rects.push_back({x, y, x + (k % 4 == 0 ? 0 : k % 90), y + (k % 3 == 0 ? 0 : (k * 7) % 200)});
+  }
+  // A line on the found list before the searches is not found by them.
+  ASSERT_EQ(run([&] { gio_find_records_area(h, GIO_HLINE, {-150, 8100, 200, 8300}, false); }), 0);
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    const gio_line_area_index index(h, type);
+    int hits = 0;
+    for (const gio_rect& rect : rects) {
+      std::vector<gio_record_id> expected, got;
+      ASSERT_EQ(run([&] {
+                  const std::size_t before = gio_found_records(h).size();
+                  gio_find_records_area(h, type, rect, false);
+                  const auto found = gio_found_records(h);
+                  // The lines found here are found again by the next search;
+                  // those found before all searches stay found.
+                  for (std::size_t k = before; k < found.size(); ++k) {
+                    expected.push_back(found[k].second);
+                    gio_rec_set_state_bits(h, found[k].first, found[k].second, GIO_ST_FOUND, false);
+                  }
+                }),
+                0);
+      index.find(rect, &got);
+      EXPECT_EQ(got, expected) << "type " << type << " rect " << rect.x1 << "," << rect.y1 << " " << rect.x2
+                               << "," << rect.y2;
+      hits += static_cast<int>(expected.size());
+    }
+    EXPECT_GT(hits, 300) << "type " << type;
+  }
+  gio_db_delete_instance(h, false);
+}

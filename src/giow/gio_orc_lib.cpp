@@ -19,12 +19,13 @@ namespace {
 constexpr int kLongPin = 48;
 constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
 
-// Up to eight bytes from `p` as a little-endian word, the rest 0.
-std::uint64_t load_word(const char* p, std::size_t n) {
+// Up to eight bytes from `p` as a little-endian word, the rest 0; `readable`
+// bytes from `p` on may be read (at least n).
+std::uint64_t load_word(const char* p, std::size_t n, std::size_t readable) {
   std::uint64_t w = 0;
-  if (n >= 8) {
+  if (readable >= 8) {
     std::memcpy(&w, p, 8);
-    return w;
+    return n >= 8 ? w : w & ((std::uint64_t{1} << (8 * n)) - 1);
   }
   for (std::size_t k = 0; k < n; ++k)
     w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[k])) << (8 * k);
@@ -46,10 +47,12 @@ std::uint64_t upper_word(std::uint64_t w) {
 // strncasecmp, which folds ASCII letters only): its bytes folded to upper
 // case and mixed a word at a time, as the index of every library is built
 // from tens of thousands of names.  The hash lives in memory only.
-std::uint32_t name_hash(std::string_view s) {
+// `readable`: the bytes from the name's start on that may be read, the name
+// and what follows it in its buffer.
+std::uint32_t name_hash(std::string_view s, std::size_t readable) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
   for (std::size_t at = 0; at < s.size(); at += 8) {
-    h ^= upper_word(load_word(s.data() + at, s.size() - at));
+    h ^= upper_word(load_word(s.data() + at, s.size() - at, readable - at));
     h *= 0xFF51AFD7ED558CCDull;
     h ^= h >> 29;
   }
@@ -113,7 +116,7 @@ void read_index(gio_orc_reader& r, gio_orc_library& lib, int width) {
         std::string_view(reinterpret_cast<const char*>(bytes) + name_at + 1, static_cast<std::size_t>(n));
     e.control = value(at + 2 * width);
     e.mask = value(at + 3 * width);
-    lib.hashes[i] = name_hash(e.name);
+    lib.hashes[i] = name_hash(e.name, static_cast<std::size_t>(size - name_at - 1));
   }
   std::size_t buckets = 1;
   while (buckets < count) buckets *= 2;
@@ -132,7 +135,7 @@ void read_index(gio_orc_reader& r, gio_orc_library& lib, int width) {
 // entry of the name when mask is 0); -1 when none.
 long find_suffix(const gio_orc_library& lib, std::string_view name, std::uint32_t mask) {
   if (lib.bucket_first.empty()) return -1;
-  const std::uint32_t h = name_hash(name);
+  const std::uint32_t h = name_hash(name, name.size());
   for (std::uint32_t i = lib.bucket_first[h & (lib.bucket_first.size() - 1)]; i != gio_orc_library::kNoEntry;
        i = lib.bucket_next[i]) {
     if (lib.hashes[i] != h) continue;

@@ -104,8 +104,9 @@ void gio_u_orc_enter_entry(gio_drawing_handle h, gio_point p, int entry_type) {
   gio_rec_connect_end(h, GIO_DLINE, id);
 }
 
+// (A line is no kid text: its visible status is its own.)
 bool is_marked(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  return gio_obj_get_visible_status(h, type, id) == kVisibleMarked;
+  return ((gio_head(h, type, id).state >> GIO_ST_VISIBLE_SHIFT) & 3u) == kVisibleMarked;
 }
 void mark(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   gio_obj_set_visible_status(h, type, id, kVisibleMarked);
@@ -182,8 +183,7 @@ class line_neighbours {
  public:
   line_neighbours(gio_drawing_handle h, gio_record_type type) : vertical_(type == GIO_VLINE) {
     for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) {
-      gio_rect b{};
-      gio_obj_get_border(h, type, id, &b);
+      const gio_rect b = gio_line_border(h, type, id);
       span s = along(b);
       for (std::int32_t row = across(b).lo; row <= across(b).hi; ++row) rows_[row].push_back({s.lo, s.hi, id});
     }
@@ -228,12 +228,11 @@ class line_neighbours {
 
 // Merges line A with the lines of its type that its border meets.
 void merge_one(gio_drawing_handle h, gio_record_type type, gio_record_id a, const line_neighbours& neighbours) {
+  const gio_rect border = gio_line_border(h, type, a);
+  if (!neighbours.any_other(a, border)) return;
   gio_point a1{}, a2{};
   gio_line_get_points(h, type, a, &a1, &a2);
   int a_style = gio_line_get_style(h, type, a);
-  gio_rect border{};
-  gio_obj_get_border(h, type, a, &border);
-  if (!neighbours.any_other(a, border)) return;
   gio_find_records_area(h, type, border, false);
   for (gio_record_id b : found_lines(h)) {
     if (b == a || is_marked(h, type, a) || is_marked(h, type, b)) continue;

@@ -287,13 +287,20 @@ TEST_F(Library, DamagedLibrariesFailNamingTheLibrary) {
     const char* description;
     std::size_t patch_at;  // 0: none
     std::uint8_t value;
+    bool from_end = false;  // patch_at counts back from the file's end
   } cases[] = {
+      // The name offset of the part's index entry (the second; 32-bit
+      // entries of 16 bytes from 1648) reaching past the file.
+      {"library l.lib 32\npart P 10 10\npin left 1 input a\n", 1648 + 16 + 4 + 3, 0x7F},
+      // The part's name, the last in the file, longer than the bytes left.
+      {"library l.lib 32\npart P 10 10\npin left 1 input a\n", 2, 2, true},
       // The 32-bit index size (pair 4) reaching far past the file.
       {"library l.lib 32\npart P 10 10\npin left 1 input a\n", 32 + 24 + 3, 0x7F},
       // A 32-bit pin kind above 8 (the first pin record of the first block).
       {"library l.lib 32\npart P 10 10\npin left 1 input a\n", 1648 + 32 + 41, 9},
       // A 16-bit pin count beyond the control area.
-      {"library l.lib 16\npart P 10 10\npin left 1 input a\n", 18 + 9 + 2 + 16 + 2 + 3 + 64 + 256 + 2 + 2 + 7, 0x7F},
+      {"library l.lib 16\npart P 10 10\npin left 1 input a\n", 18 + 9 + 2 + 16 + 2 + 3 + 64 + 256 + 2 + 2 + 7,
+       0x7F},
       // A vector list of an unknown element code.
       {"library l.lib 32\npart P 10 10\npin left 1 input a\nline 0 0 10 0\n", 0, 0},
   };
@@ -303,7 +310,9 @@ TEST_F(Library, DamagedLibrariesFailNamingTheLibrary) {
     std::vector<std::uint8_t> b = bytes("l.lib");
     if (c.patch_at != 0) {
       ASSERT_LT(c.patch_at, b.size());
-      b[c.patch_at] = c.value;
+      const std::size_t at = c.from_end ? b.size() - c.patch_at : c.patch_at;
+      if (c.from_end) ASSERT_EQ(b[at], 1) << "the length of the name P";
+      b[at] = c.value;
     } else {
       // The line element's code byte: the vector area sits before the names.
       std::size_t names = b.size() - 3;

@@ -90,6 +90,33 @@ void gio_u_orc_read_schematic(gio_drawing_handle h, gio_orc_sheet_info& info) {
     if (!(kind == GIO_ORC_PART && variant == GIO_ORC_16)) std::reverse(info.lists[kind].begin(), info.lists[kind].end());
 }
 
+// The pools of the records most tags become are reserved for as many as the
+// tags could make (every line tag one line of either direction, every
+// label or text one text, and later one line text), so that they do not
+// move at every growth while the tags are entered.  A reserve is not
+// cleared and hands out no record: the records and their ids are those
+// growing one block at a time gives.
+void reserve_record_pools(gio_drawing_handle h, const gio_orc_sheet_info& info) {
+  gio_db_inst& d = gio_inst(h);
+  const std::size_t lines = info.lists[GIO_ORC_WIRE].size() + info.lists[GIO_ORC_BUS].size() +
+                            info.lists[GIO_ORC_DASHED].size() + info.lists[GIO_ORC_ENTRY].size();
+  const std::size_t texts = info.lists[GIO_ORC_LABEL].size() + info.lists[GIO_ORC_FREE_TEXT].size();
+  const struct {
+    gio_record_type type;
+    std::size_t records;
+  } pools[] = {{GIO_HLINE, lines}, {GIO_VLINE, lines}, {GIO_TEXT, texts}, {GIO_LINETEXT, texts}};
+  for (const auto& pool : pools) {
+    if (pool.records == 0) continue;
+    const std::size_t units = static_cast<std::size_t>(d.heads[pool.type].capacity) + pool.records +
+                              static_cast<std::size_t>(gio_rec_block_size[pool.type]);
+    void* storage = ged_u_mem_reserve(d.mem, gio_rec_mem_type[pool.type],
+                                      static_cast<std::int32_t>(std::min<std::size_t>(units, 1 << 20)));
+    // A pool that already holds records follows them where they moved (an
+    // empty one gets its storage when it first grows).
+    if (d.storage[pool.type] != nullptr) d.storage[pool.type] = static_cast<unsigned char*>(storage);
+  }
+}
+
 // --- Lines ---------------------------------------------------------------------------
 
 void gio_u_orc_enter_entry(gio_drawing_handle h, gio_point p, int entry_type) {
@@ -379,6 +406,7 @@ void gio_u_orc_drawing(gio_drawing_handle h, bool info_only) {
   gio_u_orc_setup_sheet_info(h, info);
   if (!info_only) {
     gio_u_orc_read_schematic(h, info);
+    reserve_record_pools(h, info);
     gio_u_orc_process_lines(h, info);
     gio_u_orc_process_text(h, info);
     gio_u_orc_process_power(h, info);

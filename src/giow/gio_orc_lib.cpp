@@ -49,8 +49,20 @@ std::uint64_t upper_word(std::uint64_t w) {
 // from tens of thousands of names.  The hash lives in memory only.
 // `readable`: the bytes from the name's start on that may be read, the name
 // and what follows it in its buffer.
-std::uint32_t name_hash(std::string_view s, std::size_t readable) {
+inline std::uint32_t name_hash(std::string_view s, std::size_t readable) {
   std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+  if (s.size() <= 8 && readable >= 8) {
+    // Most part names: one word, read whole and cut to the name.
+    std::uint64_t w = 0;
+    std::memcpy(&w, s.data(), 8);
+    if (s.size() < 8) w &= (std::uint64_t{1} << (8 * s.size())) - 1;
+    if (!s.empty()) {
+      h ^= upper_word(w);
+      h *= 0xFF51AFD7ED558CCDull;
+      h ^= h >> 29;
+    }
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
   for (std::size_t at = 0; at < s.size(); at += 8) {
     h ^= upper_word(load_word(s.data() + at, s.size() - at, readable - at));
     h *= 0xFF51AFD7ED558CCDull;

@@ -87,6 +87,48 @@ TEST_F(Library, OfEntriesOfOneNameTheFirstInFileOrderWhoseMaskFitsIsFound) {
   }
 }
 
+// A name is found in any case of its ASCII letters, whatever its length
+// (names of one word and of several, the last one cut short, are hashed in
+// words), and only so: the characters next to the letters, which differ
+// from others by the same bit as the cases, do not fold.
+TEST_F(Library, NamesOfEveryLengthAreFoundInAnyCaseOfTheirLettersOnly) {
+  const char* const names[] = {
+      "Q",    "ab",   "Mixed7", "ABCDEFGH",        "ABCDEFGH1", "abcdefgh2", "Long_Part_Name_16",
+      "xyz@", "xyz[", "X_Y",    "Zz0123456789zZ_x"};
+  const struct {
+    const char* query;
+    int found;
+  } queries[] = {{"q", 1},
+                 {"AB", 1},
+                 {"mIXED7", 1},
+                 {"abcdefgh", 1},
+                 {"abcdefgh1", 1},
+                 {"ABCDEFGH2", 1},
+                 {"ABCDEFGH3", 0},
+                 {"long_part_name_16", 1},
+                 {"Long_Part_Name_1", 0},
+                 {"XYZ@", 1},
+                 {"xyz`", 0},
+                 {"XYZ[", 1},
+                 {"xyz{", 0},
+                 {"x_y", 1},
+                 {"x\x7fy", 0},
+                 {"zZ0123456789Zz_X", 1},
+                 {"zZ0123456789Zz_Y", 0}};
+  for (int bits : {16, 32}) {
+    gio_l_orc_cache_clear();
+    std::string d = "library n.lib " + std::to_string(bits) + "\n";
+    for (const char* name : names) d += std::string("part ") + name + " 10 10\n";
+    files(d);
+    const gio_orc_library* lib = load("n.lib");
+    ASSERT_NE(lib, nullptr);
+    for (const auto& q : queries) {
+      std::uint32_t control = 0;
+      EXPECT_EQ(gio_orc_find_part_in(*lib, q.query, &control), q.found) << bits << " " << q.query;
+    }
+  }
+}
+
 TEST_F(Library, TheSchematicsDirectoryComesBeforeUserLibAndEachDirectoryGoesInNameOrder) {
   ASSERT_EQ(system(("mkdir -p '" + dir_.file("proj") + "' '" + dir_.file("user1") + "' '" + dir_.file("user2") + "'").c_str()), 0);
   files("library proj/b.lib 16\npart X 10 10\n"

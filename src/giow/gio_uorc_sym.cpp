@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "genlib/ge_path.h"
 #include "giow/gio_orc_internal.h"
@@ -196,12 +198,33 @@ gio_record_id gio_u_orc_port(gio_drawing_handle h, gio_record_id body, const por
 
 // Heads of tags naming the same file (case ignored), newest head first; each
 // head's group holds the later tags in reverse order of meeting.
+// The tags of each name (as strcasecmp compares them: up to the first NUL,
+// ASCII letters in either case) under the first of them, the heads latest
+// name first and each head's group latest tag first.  The names are kept
+// by their folded text, so that a thousand instances of a hundred parts do
+// not compare every tag with every head.
 std::vector<gio_orc_tag*> group_by_name(const std::vector<gio_orc_tag*>& list) {
-  std::vector<gio_orc_tag*> heads;
+  std::unordered_map<std::string, std::size_t> by_name;
+  std::vector<gio_orc_tag*> firsts;
+  std::vector<std::vector<gio_orc_tag*>> later;
+  std::string key;
   for (gio_orc_tag* tag : list) {
-    auto head = std::find_if(heads.begin(), heads.end(), [&](gio_orc_tag* e) { return same_name(e->name, tag->name); });
-    if (head != heads.end()) (*head)->group.insert((*head)->group.begin(), tag);
-    else heads.insert(heads.begin(), tag);
+    key.assign(tag->name.c_str());
+    for (char& c : key)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    auto [at, fresh] = by_name.try_emplace(key, firsts.size());
+    if (fresh) {
+      firsts.push_back(tag);
+      later.emplace_back();
+    } else {
+      later[at->second].push_back(tag);
+    }
+  }
+  std::vector<gio_orc_tag*> heads(firsts.rbegin(), firsts.rend());
+  for (std::size_t k = 0; k < firsts.size(); ++k) {
+    if (later[k].empty()) continue;
+    std::vector<gio_orc_tag*>& group = firsts[k]->group;
+    group.insert(group.begin(), later[k].rbegin(), later[k].rend());
   }
   return heads;
 }

@@ -5,7 +5,8 @@
 // of consecutive seeds spreads evenly over parts, sizes and families.  One
 // line a design on standard output:
 //   seed <TAB> part <TAB> size <TAB> family <TAB> outcome <TAB> cells (estimated/reported) <TAB> first line
-//   of the detail <TAB> the known failure's reason <TAB> seconds the compile and its check took
+//   of the detail <TAB> the known failure's reason <TAB> seconds the compile and its check took <TAB>
+//   processor seconds of the programs the check ran (the compile's own)
 // where the outcome is a result of random_design_check.h, "known: " and
 // the result for a failure the table of known failures lists.  Every design
 // that fails, known or not, is kept with its vector file, assignments and
@@ -44,6 +45,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "random_design.h"
 #include "random_design_check.h"
@@ -235,6 +238,20 @@ int again(const Settings& s) {
   return o.failed() && known == nullptr ? 1 : 0;
 }
 
+namespace {
+
+// The processor seconds (user and system) of the programs the checks ran
+// and waited for so far: a compile's own cost, which the seconds of a
+// loaded machine do not show.
+double children_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   Settings s;
   if (!parse(argc, argv, &s)) return 2;
@@ -256,8 +273,10 @@ int main(int argc, char** argv) {
     qls_test::TempDir dir;
     random_design::write(d, dir.path());
     const auto began = std::chrono::steady_clock::now();
+    const double cpu_before = children_cpu_seconds();
     const random_check::Outcome o = random_check::run(part, dir.path(), d.name, assignments, {}, s.limit);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double cpu = children_cpu_seconds() - cpu_before;
     const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;
@@ -266,7 +285,8 @@ int main(int argc, char** argv) {
     std::cout << seed << "\t" << part.name << "\t" << size << "\t" << family.name << "\t" << outcome << "\t"
               << d.estimated_cells << "/" << o.cells << "\t" << first_line(o.detail) << "\t"
               << (known != nullptr ? known->reason : "") << "\t" << std::fixed << std::setprecision(1) << took
-              << std::defaultfloat << std::setprecision(6) << std::endl;
+              << "\t" << std::setprecision(3) << cpu << std::defaultfloat << std::setprecision(6)
+              << std::endl;
     if (o.result == random_check::Result::Refused && !s.refusals.empty()) {
       const std::filesystem::path to =
           std::filesystem::path(s.refusals) / (std::to_string(seed) + "-" + part.name);

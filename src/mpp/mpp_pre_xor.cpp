@@ -431,33 +431,67 @@ bool all_cells(const std::set<std::int32_t>& signals) {
 
 bool bit(const Table& t, std::uint32_t x) { return ((t[x >> 6] >> (x & 63)) & 1) != 0; }
 
+// Which cubes of m variables are implicants of a function (on: one flag a
+// minterm), by the cube's ternary index: digit k is 0 or 1 where variable
+// k is fixed so, 2 where it is free.  A cube with a free variable is an
+// implicant when both its halves are, so each cube is found once from two
+// with one free variable fewer: 3^m steps where testing every cube's
+// minterms took up to 4^m.
+class Implicants {
+ public:
+  Implicants(const std::vector<bool>& on, int m) : all_((1u << m) - 1), weight_(std::size_t{1} << m, 0) {
+    std::uint32_t power = 1;
+    std::vector<std::uint32_t> power_of(static_cast<std::size_t>(m) + 1);
+    for (int k = 0; k <= m; ++k, power *= 3) power_of[static_cast<std::size_t>(k)] = power;
+    for (std::uint32_t x = 1; x <= all_; ++x)
+      weight_[x] = weight_[x & (x - 1)] + power_of[static_cast<std::size_t>(std::countr_zero(x))];
+    is_.assign(power_of[static_cast<std::size_t>(m)], 0);
+    for (std::uint32_t free = 0; free <= all_; ++free) {
+      const std::uint32_t care = all_ & ~free;
+      const std::uint32_t low = free & (~free + 1);
+      for (std::uint32_t value = care;; value = (value - 1) & care) {
+        is_[index(care, value)] =
+            free == 0 ? on[value]
+                      : is_[index(care | low, value)] != 0 && is_[index(care | low, value | low)] != 0;
+        if (value == 0) break;
+      }
+    }
+  }
+
+  // Whether the cube of the variables of `care` at their bits in `value` is one.
+  bool of(std::uint32_t care, std::uint32_t value) const { return is_[index(care, value)] != 0; }
+
+ private:
+  std::size_t index(std::uint32_t care, std::uint32_t value) const {
+    return 2 * std::size_t{weight_[all_ & ~care]} + weight_[value];
+  }
+
+  std::uint32_t all_;
+  std::vector<std::uint32_t> weight_;  // by variable set: the sum of 3^k over its variables k
+  std::vector<std::uint8_t> is_;
+};
+
 // A small sum of products of a function of m variables (on: one flag a
 // minterm): prime implicants, then a greedy cover.  Literals are ±(k+1).
 // Empty when it takes more than `most` product terms.
 Sum minimised(const std::vector<bool>& on, int m, int most) {
   const std::uint32_t all = (1u << m) - 1;
-  auto implicant = [&](std::uint32_t care, std::uint32_t value) {
-    const std::uint32_t free = all & ~care;
-    for (std::uint32_t s = free;; s = (s - 1) & free) {
-      if (!on[value | s]) return false;
-      if (s == 0) return true;
-    }
-  };
+  const Implicants implicants(on, m);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> primes;
   for (std::uint32_t care = 0; care <= all; ++care)
     for (std::uint32_t value = care;; value = (value - 1) & care) {
-      if (implicant(care, value)) {
+      if (implicants.of(care, value)) {
         bool prime = true;
         for (std::uint32_t b = care; b != 0 && prime; b &= b - 1) {
           const std::uint32_t low = b & (~b + 1);
-          prime = !implicant(care & ~low, value & ~low);
+          prime = !implicants.of(care & ~low, value & ~low);
         }
         if (prime) primes.emplace_back(care, value);
       }
       if (value == 0) break;
     }
-  std::vector<bool> covered(on.size(), false);
-  for (std::uint32_t x = 0; x <= all; ++x) covered[x] = !on[x];
+  std::vector<std::uint8_t> covered(on.size(), 0);
+  for (std::uint32_t x = 0; x <= all; ++x) covered[x] = on[x] ? 0 : 1;
   Sum out;
   for (;;) {
     std::size_t best = primes.size();
@@ -466,7 +500,7 @@ Sum minimised(const std::vector<bool>& on, int m, int most) {
       int count = 0;
       const std::uint32_t free = all & ~primes[p].first;
       for (std::uint32_t s = free;; s = (s - 1) & free) {
-        if (!covered[primes[p].second | s]) ++count;
+        if (covered[primes[p].second | s] == 0) ++count;
         if (s == 0) break;
       }
       if (count > best_count) {
@@ -479,7 +513,7 @@ Sum minimised(const std::vector<bool>& on, int m, int most) {
     const auto [care, value] = primes[best];
     const std::uint32_t free = all & ~care;
     for (std::uint32_t s = free;; s = (s - 1) & free) {
-      covered[value | s] = true;
+      covered[value | s] = 1;
       if (s == 0) break;
     }
     Cube c;

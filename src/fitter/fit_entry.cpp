@@ -9,6 +9,7 @@
 #include "cmpw/cmp.h"
 #include "errhand/eh.h"
 #include "fitter/fit_internal.h"
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_devname.h"
 
 ddf fit_ddf{};
@@ -154,6 +155,9 @@ fit_return_value Fitter(std::int32_t part_id, int gen_errors, int gen_report, co
 
 fit_return_value fit_with_strategy(std::int32_t part_id, int gen_errors, int gen_report, const char* report_path,
                                    int strategy) {
+  // A fit reads its settings at every partition and move; the ini file is
+  // read once for it.
+  const ge_cfg_hold settings;
   fit_srand(0);
   fit_pin_srand(0);
   fit_random_pin_seed = 1;

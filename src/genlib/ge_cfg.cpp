@@ -194,6 +194,10 @@ int ge_put_app_cfg(const char* section, const char* key, const char* value) {
   return ge_set_private_profile_string(section, key, value);
 }
 
+void ge_cfg_hold_start() { mw_profile_hold_start(); }
+
+void ge_cfg_hold_stop() { mw_profile_hold_stop(); }
+
 // --- Project settings (ACF first, then the ini file) ----------------------------
 
 const char* ge_get_prj_cfg(const char* key) { return ge_get_prj_app_cfg("project", key); }

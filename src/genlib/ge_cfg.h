@@ -44,6 +44,20 @@ int ge_put_cfg_keys(const char* const* keys, const char* const* values, int coun
 // Writes key=value into section; the section "system" (any case) is refused.
 int ge_put_app_cfg(const char* section, const char* key, const char* value);
 
+// Between a start and its stop (they nest), the ini file once read is
+// answered from memory: writes through this module show at once, a change
+// by another program after the last stop (mw_profile_hold_start).
+void ge_cfg_hold_start();
+void ge_cfg_hold_stop();
+// Holds the ini file for the guard's scope.
+class ge_cfg_hold {
+ public:
+  ge_cfg_hold() { ge_cfg_hold_start(); }
+  ~ge_cfg_hold() { ge_cfg_hold_stop(); }
+  ge_cfg_hold(const ge_cfg_hold&) = delete;
+  ge_cfg_hold& operator=(const ge_cfg_hold&) = delete;
+};
+
 // --- Project settings (ACF first, then the ini file) ----------------------------
 
 // ge_get_prj_app_cfg("project", key).

@@ -13,6 +13,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -123,6 +124,9 @@ struct Kept {
 };
 Kept kept;
 std::mutex kept_lock;
+// Open holds (mw_profile_hold_start): while any is open, the kept file is
+// read from memory without a look at the file.
+std::atomic<int> holds{0};
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -225,6 +229,10 @@ std::shared_ptr<const Lines> split_lines(std::string_view text) {
 // given); any other failure to read gives nothing, so that a write never
 // replaces a file it could not read.
 std::shared_ptr<const Lines> read_lines(const char* file, bool* missing = nullptr) {
+  if (holds.load(std::memory_order_relaxed) > 0) {
+    std::lock_guard<std::mutex> hold(kept_lock);
+    if (kept.lines != nullptr && kept.path == file) return kept.lines;
+  }
   struct stat status {};
   if (::stat(file, &status) != 0) {
     if (errno != ENOENT) return nullptr;
@@ -408,6 +416,10 @@ bool remove_entry(Lines& lines, const char* section, const char* key) {
 }
 
 }  // namespace
+
+void mw_profile_hold_start() { holds.fetch_add(1, std::memory_order_relaxed); }
+
+void mw_profile_hold_stop() { holds.fetch_sub(1, std::memory_order_relaxed); }
 
 DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size,
                                LPCSTR file) {

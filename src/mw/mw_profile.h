@@ -29,6 +29,15 @@ BOOL mw_write_profile_strings(LPCSTR section, const LPCSTR* keys, const LPCSTR* 
 // The leading decimal number of the value, or def when the key is absent.
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
 
+// Between a start and its stop (they nest), reads of the file last read or
+// written take what was kept of it without looking at the file again: a
+// pass that reads its settings thousands of times (the fitter's) spends
+// no system call on each.  Writes through these calls show at once, since
+// they replace what is kept; a change by another program shows after the
+// last stop.
+void mw_profile_hold_start();
+void mw_profile_hold_stop();
+
 // The program uses the ANSI forms under their plain names.
 #define GetPrivateProfileString GetPrivateProfileStringA
 #define WritePrivateProfileString WritePrivateProfileStringA

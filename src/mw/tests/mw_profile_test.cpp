@@ -434,3 +434,32 @@ TEST_F(MwProfileTest, AFreshFileReadsEveryChangeAtOnce) {
     }
   }
 }
+
+namespace {
+
+// Under a hold the file once read is answered from memory: our own writes
+// show at once (also into another section and through the one-save write),
+// another program's change only after the last of the nested holds stops.
+TEST_F(MwProfileTest, AHeldFileShowsOurWritesAtOnceAndOtherChangesAfterTheHold) {
+  qls_test::write_file(ini, "[s]\nk=1\n");
+  mw_profile_hold_start();
+  mw_profile_hold_start();
+  EXPECT_EQ(get("s", "k"), "1");
+  ASSERT_TRUE(WritePrivateProfileString("s", "k", "2", ini.c_str()));
+  EXPECT_EQ(get("s", "k"), "2");
+  ASSERT_TRUE(WritePrivateProfileString("t", "j", "3", ini.c_str()));
+  EXPECT_EQ(get("s", "k"), "2");
+  EXPECT_EQ(get("t", "j"), "3");
+  const LPCSTR keys[] = {"k", "m"}, values[] = {"4", "5"};
+  ASSERT_TRUE(mw_write_profile_strings("s", keys, values, 2, ini.c_str()));
+  EXPECT_EQ(get("s", "k"), "4");
+  EXPECT_EQ(get("s", "m"), "5");
+  qls_test::write_file(ini, "[s]\nk=6\n");  // another program's change
+  EXPECT_EQ(get("s", "k"), "4");
+  mw_profile_hold_stop();
+  EXPECT_EQ(get("s", "k"), "4");  // one hold still open
+  mw_profile_hold_stop();
+  EXPECT_EQ(get("s", "k"), "6");
+}
+
+}  // namespace

@@ -274,18 +274,26 @@ bool Simulator::controlled(const Cell& c) {
 //   takes that pulse at the next step, unknown where it would change it;
 // - a latch whose enable opened and closed again within the step, where
 //   what it took in that time changed it.
-void Simulator::act_asynchronously(std::vector<LatchTrace> latches) {
+void Simulator::act_asynchronously(std::vector<LatchTrace>& latches) {
   const std::size_t n = chip_.cells.size();
-  std::vector<std::vector<Value>> clocks(n);  // each register's clock: before the edge, then each round
+  // Each register's clock: before the edge, then each round (empty for other cells).
+  std::vector<std::vector<Value>>& clocks = clocks_;
+  clocks.resize(n);
+  for (std::vector<Value>& c : clocks) c.clear();
   std::fill(memo_.begin(), memo_.end(), kUnknown);
   for (std::size_t k = 0; k < n; ++k)
-    if (chip_.cells[k].kind == Cell::Kind::Register) clocks[k] = {last_clock_[k], value(chip_.cells[k].clock)};
+    if (chip_.cells[k].kind == Cell::Kind::Register) {
+      clocks[k].push_back(last_clock_[k]);
+      clocks[k].push_back(value(chip_.cells[k].clock));
+    }
   trace_latches(&latches);
   for (int round = 0; round < 64; ++round) {
     // The memo holds the present values: nothing changed since the last
     // settling or reading.
-    const std::vector<Value> was = state_;
-    std::vector<Value> next = state_;
+    std::vector<Value>& was = was_;
+    std::vector<Value>& next = next_;
+    was = state_;
+    next = state_;
     for (std::size_t k = 0; k < n; ++k)
       if (chip_.cells[k].kind == Cell::Kind::Register) next[k] = asynchronous_value(chip_.cells[k], state_[k]);
     if (next == state_) break;
@@ -355,9 +363,15 @@ std::vector<std::size_t> Simulator::raced(const std::vector<Value>& was) {
 
 void Simulator::step() {
   settle();
-  std::vector<LatchTrace> latches_before(chip_.cells.size());
+  std::vector<LatchTrace>& latches_before = latches_;
+  latches_before.resize(chip_.cells.size());
+  for (LatchTrace& t : latches_before) {
+    t.enable.clear();
+    t.value.clear();
+  }
   trace_latches(&latches_before);
-  std::vector<Value> next = state_;
+  std::vector<Value>& next = next_;
+  next = state_;
   for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
     const Cell& c = chip_.cells[k];
     if (c.kind != Cell::Kind::Register && c.kind != Cell::Kind::Latch) continue;
@@ -388,7 +402,7 @@ void Simulator::step() {
   }
   state_ = next;
   settle();
-  act_asynchronously(std::move(latches_before));
+  act_asynchronously(latches_before);
   // The first step clocks nothing, but a clock that its clears and presets
   // set to 1 is 1 from power-up, as in the design's model: the levels after
   // it are the ones the next step compares with.

@@ -141,7 +141,7 @@ class Simulator {
   struct LatchTrace {
     std::vector<Value> enable, value;
   };
-  void act_asynchronously(std::vector<LatchTrace> latches);
+  void act_asynchronously(std::vector<LatchTrace>& latches);
   void trace_latches(std::vector<LatchTrace>* latches);
   std::vector<std::size_t> pulsed(const std::vector<LatchTrace>& latches);
   bool controlled(const Cell& c);
@@ -164,6 +164,12 @@ class Simulator {
   std::vector<int> loops_;     // those cells
   std::vector<int> touched_;   // the cells read since the settling's round began
   bool loops_known_ = false;   // every cell has been read once
+  // Scratch of a step, kept from one step to the next so that a step of a
+  // large chip allocates nothing: the latches' traces, each register's
+  // clock at each round, and the registers' values before and after a round.
+  std::vector<LatchTrace> latches_;
+  std::vector<std::vector<Value>> clocks_;
+  std::vector<Value> was_, next_;
 };
 
 // How the comparison drives the design's input pins: the clocks toggle at

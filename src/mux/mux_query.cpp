@@ -46,6 +46,10 @@ MUX_RE* io_of(int vpin) { return mux_find_io(vpin); }
 
 // The drivers buffer; it grows with the device and is refilled by every call.
 std::vector<int> gh_drivers(12001);
+// How many entries of the buffer the last call wrote (its list and the 0
+// after it): every entry from there on is 0, so a call clears only these
+// instead of the whole buffer.
+std::size_t gh_drivers_written = 0;
 
 void append_vpin(std::vector<int>& out, std::size_t& count, int vpin) {
   if (count + 1 >= out.size()) out.resize(out.size() * 2);
@@ -198,7 +202,7 @@ void mux_find_mcell_source_of_gh(MUX_RE* gh, int* vpins, int* count, const int m
 
 void mux_get_io_gh_drivers(int vpin, int** drivers) {
   if (cmp_get_use_old_mux()) return mux_olm_get_io_gh_drivers(vpin, drivers);
-  std::fill(gh_drivers.begin(), gh_drivers.end(), 0);
+  std::fill_n(gh_drivers.begin(), std::min(gh_drivers_written, gh_drivers.size()), 0);
   std::size_t count = 0;
   if (MUX_RE* io = io_of(vpin)) {
     walk w;
@@ -211,6 +215,7 @@ void mux_get_io_gh_drivers(int vpin, int** drivers) {
       }
   }
   gh_drivers[count] = 0;
+  gh_drivers_written = count + 1;
   *drivers = gh_drivers.data();
 }
 

@@ -563,6 +563,7 @@ LONG SetBitmapBits(HBITMAP bmp, DWORD count, const void* bits) {
   auto* p = static_cast<const BYTE*>(bits);
   if (!s->mono) {
     std::size_t n = std::min<std::size_t>(count / 4, s->px.size());
+    ++s->writes;  // written past row(): counted as drawing is
     std::memcpy(s->px.data(), p, n * 4);
     for (std::size_t i = 0; i < n; i++) s->px[i] &= 0xFFFFFF;
     return LONG(n * 4);

@@ -126,6 +126,7 @@ PrintJob* jobOf(HDC dc) {
 }
 
 void clearPage(Dc& d) {
+  ++d.surface->writes;  // written past row(): counted as drawing is
   std::fill(d.surface->px.begin(), d.surface->px.end(), 0xFFFFFFu);
   if (d.print) d.print->texts.clear();
 }

@@ -108,10 +108,11 @@ endfunction()
 function(qls_check_shared_test_files)
   get_property(objects GLOBAL PROPERTY QLS_SHARED_TEST_OBJECTS)
   set(own "")
+  set(late "")
   foreach(o ${objects})
-    foreach(p LINK_LIBRARIES SOURCES)
-      get_target_property(now ${o} ${p})
-      get_target_property(then ${o} QLS_SHARED_${p})
+    foreach(p ${QLS_SHARED_TEST_LINKS})
+      get_property(now TARGET ${o} PROPERTY ${p})
+      get_property(then TARGET ${o} PROPERTY QLS_SHARED_${p})
       if(NOT "${now}" STREQUAL "${then}")
         set(extra ${now})
         list(REMOVE_ITEM extra ${then})
@@ -122,7 +123,26 @@ function(qls_check_shared_test_files)
         string(APPEND own "  ${file}: ${extra}\n")
       endif()
     endforeach()
+    # A batched file's compile settings are its batch's: one given more
+    # after its folder was read would not get them.
+    get_target_property(batched ${o} QLS_BATCHED)
+    if(batched)
+      foreach(p ${QLS_SHARED_TEST_SETTINGS})
+        get_property(now TARGET ${o} PROPERTY ${p})
+        get_property(then TARGET ${o} PROPERTY QLS_BATCHED_${p})
+        if(NOT "${now}" STREQUAL "${then}")
+          get_target_property(file ${o} QLS_SHARED_SOURCES)
+          file(RELATIVE_PATH file ${PROJECT_SOURCE_DIR}/src ${file})
+          string(APPEND late "  ${file}: ${p}\n")
+        endif()
+      endforeach()
+    endif()
   endforeach()
+  if(late)
+    message(FATAL_ERROR "Test files compiled in their folder's batches were given compile settings outside "
+                        "their folder's CMakeLists.txt; set them there (the file is then compiled alone) or "
+                        "list the file in cmake/test_files_compiled_alone.txt:\n${late}")
+  endif()
   if(own)
     message(FATAL_ERROR "Test files given a library or source of their own cannot share their folder's "
                         "test program; list them in cmake/test_files_own_program.txt:\n${own}")
@@ -222,6 +242,108 @@ function(qls_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
+# What a shared test file's object library gets from qls_module_folder,
+# compared once its folder is read: a library or source more is refused
+# (qls_check_shared_test_files), compile settings more keep the file out of
+# the folder's batches.
+set(QLS_SHARED_TEST_LINKS LINK_LIBRARIES SOURCES)
+set(QLS_SHARED_TEST_SETTINGS COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES COMPILE_FEATURES)
+set(QLS_SHARED_TEST_PROPERTIES ${QLS_SHARED_TEST_LINKS} ${QLS_SHARED_TEST_SETTINGS})
+
+# qls_module_folder_program(name shared test_deps)
+#   The shared test program of a module folder (QLS_TEST_PROGRAM_PER_MODULE),
+#   made once the folder's CMakeLists.txt is read.  Its test files are
+#   compiled in batches of about QLS_TEST_BATCH_SIZE, each batch one
+#   translation unit that includes them in sorted order: a test file spends
+#   half its compile on the headers and on instantiating the same containers
+#   and assertions as its neighbours, which a batch does once.  This build
+#   makes one program per folder anyway, so a batch loses nothing a test can
+#   tell; the default build (a program per file) still compiles every file
+#   alone and so catches a file that does not compile by itself.  Names two
+#   files of one batch both define for themselves (static or unnamed-
+#   namespace helpers, fixtures, macros) are a compile error in the batch,
+#   or an overload scripts/test_program_check reports: rename one of them.
+#   A file the folder gives compile settings of its own (definitions,
+#   include directories, options) is compiled alone, as is a file
+#   cmake/test_files_compiled_alone.txt lists.
+function(qls_module_folder_program name shared test_deps)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/test_files_compiled_alone.txt alone_listed REGEX "^[^#]")
+  list(TRANSFORM alone_listed REPLACE "[ \t].*$" "")
+  set(object_files)
+  set(batched)
+  set(batch_deps)
+  foreach(o ${shared})
+    get_target_property(file ${o} SOURCES)
+    file(RELATIVE_PATH listed_name ${PROJECT_SOURCE_DIR}/src ${file})
+    set(alone OFF)
+    if(NOT QLS_TEST_BATCH_SIZE GREATER 1 OR listed_name IN_LIST alone_listed)
+      set(alone ON)
+    endif()
+    foreach(p ${QLS_SHARED_TEST_SETTINGS})
+      get_property(now TARGET ${o} PROPERTY ${p})
+      get_property(then TARGET ${o} PROPERTY QLS_SHARED_${p})
+      if(NOT "${now}" STREQUAL "${then}")
+        set(alone ON)
+      endif()
+    endforeach()
+    if(alone)
+      list(APPEND object_files $<TARGET_OBJECTS:${o}>)
+      continue()
+    endif()
+    list(APPEND batched ${file})
+    get_target_property(deps ${o} MANUALLY_ADDED_DEPENDENCIES)
+    if(deps)
+      list(APPEND batch_deps ${deps})
+    endif()
+    # The file's own object library is built only where something else
+    # takes its objects (a program of a few of the folder's files).
+    set_target_properties(${o} PROPERTIES EXCLUDE_FROM_ALL ON QLS_BATCHED ON)
+    foreach(p ${QLS_SHARED_TEST_SETTINGS})
+      get_property(now TARGET ${o} PROPERTY ${p})
+      set_property(TARGET ${o} PROPERTY QLS_BATCHED_${p} "${now}")
+    endforeach()
+  endforeach()
+  list(LENGTH batched n)
+  if(n GREATER 0)
+    # Batches of even size (the files in sorted order), so that no small
+    # last batch is left over and a file added moves few others.
+    math(EXPR count "(${n} + ${QLS_TEST_BATCH_SIZE} - 1) / ${QLS_TEST_BATCH_SIZE}")
+    set(batch_sources)
+    foreach(b RANGE 1 ${count})
+      math(EXPR first "(${b} - 1) * ${n} / ${count}")
+      math(EXPR last "${b} * ${n} / ${count} - 1")
+      string(CONCAT content
+        "// Generated by qls_module_folder_program (cmake/Quellis.cmake): batch ${b} of\n"
+        "// ${count} of ${name}'s test files, compiled as one translation unit.  A name\n"
+        "// defined twice here is defined by two of the files below: rename it in one.\n")
+      foreach(i RANGE ${first} ${last})
+        list(GET batched ${i} f)
+        string(APPEND content "#include \"${f}\"\n")
+      endforeach()
+      set(batch_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_batch${b}.cpp)
+      file(CONFIGURE OUTPUT ${batch_source} CONTENT "${content}" @ONLY)
+      list(APPEND batch_sources ${batch_source})
+    endforeach()
+    add_library(${name}_tests_batches OBJECT ${batch_sources})
+    qls_test_code_settings(${name}_tests_batches)
+    target_link_libraries(${name}_tests_batches PRIVATE ${name} ${test_deps} qls_testutil GTest::gtest)
+    if(batch_deps)
+      list(REMOVE_DUPLICATES batch_deps)
+      add_dependencies(${name}_tests_batches ${batch_deps})
+    endif()
+    list(APPEND object_files $<TARGET_OBJECTS:${name}_tests_batches>)
+  endif()
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${PROJECT_SOURCE_DIR}/scripts/test_program_check ${stamp} ${object_files}
+    DEPENDS ${object_files} ${PROJECT_SOURCE_DIR}/scripts/test_program_check
+    COMMAND_EXPAND_LISTS
+    COMMENT "Checking that ${name}'s test files can share a program")
+  add_custom_target(${name}_tests_checked DEPENDS ${stamp})
+  qls_test(${name}_tests SOURCES ${object_files} DEPS ${name} ${test_deps})
+  add_dependencies(${name}_tests ${name}_tests_checked)
+endfunction()
+
 # qls_module_folder(name DEPS ...)
 #   The usual shape of a module folder: every *.cpp directly in the folder is
 #   the library, every tests/*_test.cpp is a test program of its own (so one
@@ -241,7 +363,7 @@ function(qls_module_folder name)
   endif()
   set(own ${tests})
   if(QLS_TEST_PROGRAM_PER_MODULE)
-    # One program for the folder's test files, each file compiled as the
+    # One program for the folder's test files, each file first made the
     # object library its program would have been named after (so that the
     # folder's CMakeLists.txt adds dependencies and definitions to it as to
     # a program of its own).  A file that defines functions or data for the
@@ -249,11 +371,12 @@ function(qls_module_folder name)
     # or source of its own, keeps a program of its own:
     # cmake/test_files_own_program.txt lists them, scripts/test_program_check
     # refuses a shared program whose files define anything but their tests,
-    # and qls_check_shared_test_files a file given more.
+    # and qls_check_shared_test_files a file given more.  The program is made
+    # once the folder's CMakeLists.txt is read (qls_module_folder_program).
     file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/test_files_own_program.txt listed REGEX "^[^#]")
     file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
     set(own)
-    set(object_files)
+    set(shared)
     foreach(t ${tests})
       get_filename_component(tn ${t} NAME_WE)
       if("${folder}/tests/${tn}.cpp" IN_LIST listed)
@@ -264,24 +387,17 @@ function(qls_module_folder name)
       qls_test_code_settings(${name}_${tn})
       target_link_libraries(${name}_${tn} PRIVATE ${name} ${A_TEST_DEPS} qls_testutil GTest::gtest)
       # What the file's program would get besides (a library, another
-      # source) is checked once every folder is read.
-      foreach(p LINK_LIBRARIES SOURCES)
-        get_target_property(v ${name}_${tn} ${p})
+      # source, its compile settings) is compared once the folder is read.
+      foreach(p ${QLS_SHARED_TEST_PROPERTIES})
+        get_property(v TARGET ${name}_${tn} PROPERTY ${p})
         set_property(TARGET ${name}_${tn} PROPERTY QLS_SHARED_${p} "${v}")
       endforeach()
       set_property(GLOBAL APPEND PROPERTY QLS_SHARED_TEST_OBJECTS ${name}_${tn})
-      list(APPEND object_files $<TARGET_OBJECTS:${name}_${tn}>)
+      list(APPEND shared ${name}_${tn})
     endforeach()
-    if(object_files)
-      set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests.checked)
-      add_custom_command(OUTPUT ${stamp}
-        COMMAND ${PROJECT_SOURCE_DIR}/scripts/test_program_check ${stamp} ${object_files}
-        DEPENDS ${object_files} ${PROJECT_SOURCE_DIR}/scripts/test_program_check
-        COMMAND_EXPAND_LISTS
-        COMMENT "Checking that ${name}'s test files can share a program")
-      add_custom_target(${name}_tests_checked DEPENDS ${stamp})
-      qls_test(${name}_tests SOURCES ${object_files} DEPS ${name} ${A_TEST_DEPS})
-      add_dependencies(${name}_tests ${name}_tests_checked)
+    if(shared)
+      cmake_language(EVAL CODE "
+        cmake_language(DEFER CALL qls_module_folder_program ${name} \"${shared}\" \"${A_TEST_DEPS}\")")
     endif()
   endif()
   foreach(t ${own})

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::uint64_t value_of(const bm_word* t) {
+std::uint64_t time_value_of(const bm_word* t) {
   return std::uint64_t{t[0]} | (std::uint64_t{t[1]} << 16) | (std::uint64_t{t[2]} << 32);
 }
 
@@ -48,7 +48,7 @@ TEST(BmTime, ParsesTimeTexts) {
     set(t, 77);
     EXPECT_EQ(bm_time_to_48(c.text, t), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(value_of(t), c.steps) << c.text;
+      EXPECT_EQ(time_value_of(t), c.steps) << c.text;
     }
   }
 }
@@ -115,7 +115,7 @@ TEST(BmTime, PrintedTimesParseBack) {
       char text[BM_TIME_TEXT_SIZE];
       bm_48_to_time(text, t, unit);
       ASSERT_EQ(bm_time_to_48(text, back), 1) << text;
-      EXPECT_EQ(value_of(back), v) << text;
+      EXPECT_EQ(time_value_of(back), v) << text;
     }
   }
 }
@@ -151,7 +151,7 @@ TEST(BmTime, DecimalDigitsAddToATime) {
   bm_word t[3];
   set(t, 5);
   EXPECT_EQ(bm_decimal_to_48("95", t), 1);
-  EXPECT_EQ(value_of(t), 100u);
+  EXPECT_EQ(time_value_of(t), 100u);
   EXPECT_EQ(bm_decimal_to_48("9x", t), 0);
   set(t, all_ones);
   EXPECT_EQ(bm_decimal_to_48("1", t), 0);
@@ -176,7 +176,7 @@ TEST(BmRadix, WritesDigitsInAnyRadix) {
     char text[BM_RADIX_TEXT_SIZE];
     EXPECT_EQ(bm_96_to_string(text, x, c.radix), 1);
     EXPECT_STREQ(text, c.text);
-    EXPECT_EQ(value_of(x), c.value);  // unchanged
+    EXPECT_EQ(time_value_of(x), c.value);  // unchanged
     EXPECT_EQ(bm_256_to_string(text, x, c.radix), 1);
     EXPECT_STREQ(text, c.text);
   }
@@ -198,7 +198,7 @@ TEST(BmRadix, ReadsDigitsInAnyRadix) {
     bm_word x[16];
     EXPECT_EQ(bm_string_to_256(c.text, x, c.radix), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(value_of(x), c.value) << c.text;
+      EXPECT_EQ(time_value_of(x), c.value) << c.text;
     }
   }
 }

@@ -31,8 +31,8 @@ const char* const kKeys[] = {"PROGRAMMER_DRIVER",       "PROGRAMMER_ADDRESS", "P
                              "TEST_CONFIG_MODE",        "OVERRIDE_ERROR",     "TEST_BARROW_C_ADB312",
                              "TEST_DRIVE_BEFORE_CONFIG"};
 
-std::vector<std::uint8_t> pof(const std::string& part,
-                              const std::vector<std::pair<std::string, std::string>>& symbols) {
+std::vector<std::uint8_t> root_pof(const std::string& part,
+                                   const std::vector<std::pair<std::string, std::string>>& symbols) {
   std::string table;
   table += static_cast<char>(symbols.size() & 0xFF);
   table += static_cast<char>(symbols.size() >> 8);
@@ -74,7 +74,7 @@ class Tester : public ::testing::Test {
   // The model of part from a POF naming its pins; the tester bound.
   int init(const std::string& part, const std::vector<std::pair<std::string, std::string>>& symbols) {
     const std::string path = dir_.file("chip.pof");
-    qls_test::write_bytes(path, pof(part, symbols));
+    qls_test::write_bytes(path, root_pof(part, symbols));
     return tst_init(&info_, window_, path.c_str(), 1);
   }
   int channel(const char* node) {

@@ -4,6 +4,8 @@
 list(GET OBJECTS 0 tests_only)
 list(GET OBJECTS 1 stand_in)
 list(GET OBJECTS 2 other_shape)
+list(GET OBJECTS 3 first_file)
+list(GET OBJECTS 4 batch_of_two)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 
@@ -59,3 +61,15 @@ foreach(order first last)
     message(FATAL_ERROR "${order}: the test file is reported:\n${${order}_out}")
   endif()
 endforeach()
+
+# Helpers of one name: a file's own overloads pass; two files compiled as
+# one unit that both define the name are named with both files.
+run(own_overloads 0 ${tests_only} ${first_file})
+run(one_unit 1 ${first_file} ${batch_of_two})
+expect_in(one_unit "${batch_of_two}: twice is defined by ")
+expect_in(one_unit "program_check/batch_first_file.cpp and ")
+expect_in(one_unit "program_check/batch_second_file.cpp, compiled as one unit")
+string(FIND "${one_unit_out}" "${first_file}:" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "one_unit: the file alone is reported:\n${one_unit_out}")
+endif()

@@ -23,9 +23,9 @@ constexpr int kMinimization = 21, kSlowSlewRate = 22, kParallelExpanders = 25, k
 constexpr int kAutoGlobalClock = 85, kStyle = 20;  // kStyle: the style section
 
 // Boxes shown while a test runs (internal errors arrive as boxes).
-std::vector<std::string> boxes;
+std::vector<std::string> style_boxes;
 int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
-  boxes.emplace_back(text);
+  style_boxes.emplace_back(text);
   return IDOK;
 }
 
@@ -34,7 +34,7 @@ class Styles : public ::testing::Test {
   void SetUp() override {
     node_ = hrw_stub_create_node();
     hrw_stub_set_project(node_);
-    boxes.clear();
+    style_boxes.clear();
     old_hook_ = MwSetMessageBoxHook(record_box);
   }
   void TearDown() override {
@@ -74,7 +74,7 @@ TEST_F(Styles, PredefinedStylesPerFamilyClass) {
   for (const Case& c : cases)
     EXPECT_EQ(hrw_asg_get_style_at_value(node_, 1, c.style, c.family_class, c.variable), c.expected)
         << c.style << " class " << c.family_class << " variable " << c.variable;
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(style_boxes.empty());
 }
 
 TEST_F(Styles, AProjectsStyleComesBeforeThePredefinedOne) {
@@ -114,11 +114,11 @@ TEST_F(Styles, ASettingReadsAsItselfWhateverTheStyle) {
   EXPECT_EQ(hrw_asg_get_sys_style_at_value(HRW_VALUE_SYS_NORMAL, 1, kAutoGlobalClock), 2);
   EXPECT_EQ(hrw_asg_get_sys_style_at_value(HRW_VALUE_SYS_CONTROL_ENABLE, 1, kSlowSlewRate), 0);  // ON
   EXPECT_EQ(hrw_asg_get_sys_style_at_value(HRW_VALUE_SYS_CONTROL_ENABLE, 2, kSlowSlewRate), 1);  // OFF
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(style_boxes.empty());
   // A style with no arrays is a bad argument: an internal error, and nothing said.
   EXPECT_EQ(hrw_asg_get_sys_style_at_value(HRW_VALUE_SYS_IND_DEFAULT, 1, kSlowSlewRate), 2);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("hrw_b_pdef_get_logic_spec()"), std::string::npos);
+  ASSERT_EQ(style_boxes.size(), 1u);
+  EXPECT_NE(style_boxes[0].find("hrw_b_pdef_get_logic_spec()"), std::string::npos);
 }
 
 TEST_F(Styles, StyleNamesAreTheIdentifiersBeforeTheirDot) {
@@ -157,7 +157,7 @@ TEST_F(Styles, TheWrittenStylesAnswerLikeThePredefinedOnes) {
 }
 
 TEST(AsgTables, ValueTypeAndStyleRowAccessors) {
-  boxes.clear();
+  style_boxes.clear();
   MwMessageBoxHook old = MwSetMessageBoxHook(record_box);
   EXPECT_EQ(hrw_b_val_get_value_type(46), 46);
   EXPECT_STREQ(hrw_b_val_get_value_string(31), "~ ON");
@@ -171,14 +171,14 @@ TEST(AsgTables, ValueTypeAndStyleRowAccessors) {
   EXPECT_EQ(hrw_b_pdef_get_style_value_type(0), 17);
   EXPECT_EQ(hrw_b_pdef_get_synthesis_family(3), 3);
   EXPECT_EQ(hrw_b_pdef_get_value_type(373), 3);  // the last row: SYS_NEW_DEFAULT BARROW IO_CELL_REGISTER OFF
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(style_boxes.empty());
   // Outside the tables: an internal error naming the accessor, and 0 or null.
   EXPECT_EQ(hrw_b_val_get_value_type(47), 0);
   EXPECT_EQ(hrw_b_val_get_value_string(-1), nullptr);
   EXPECT_EQ(hrw_b_pdef_get_value_type(374), 0);
-  ASSERT_EQ(boxes.size(), 3u);
-  EXPECT_NE(boxes[0].find("hrw_b_val_get_value_type()"), std::string::npos);
-  EXPECT_NE(boxes[2].find("hrw_b_pdef_get_value_type()"), std::string::npos);
+  ASSERT_EQ(style_boxes.size(), 3u);
+  EXPECT_NE(style_boxes[0].find("hrw_b_val_get_value_type()"), std::string::npos);
+  EXPECT_NE(style_boxes[2].find("hrw_b_pdef_get_value_type()"), std::string::npos);
   MwSetMessageBoxHook(old);
 }
 

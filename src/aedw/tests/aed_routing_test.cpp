@@ -17,7 +17,7 @@ namespace {
 
 using aed_test::Environment;
 
-aed_test::node of(const char* name, std::uint32_t mask, std::vector<std::string> fan_outs = {}) {
+aed_test::node routing_of(const char* name, std::uint32_t mask, std::vector<std::string> fan_outs = {}) {
   aed_test::node n;
   n.name = name;
   n.mask = mask;
@@ -25,7 +25,7 @@ aed_test::node of(const char* name, std::uint32_t mask, std::vector<std::string>
   return n;
 }
 
-constexpr std::uint32_t kReg = NAMC_BURIED_NODE | NAMC_REGISTERED_NODE;
+constexpr std::uint32_t kRoutingReg = NAMC_BURIED_NODE | NAMC_REGISTERED_NODE;
 
 TEST(RoutingElements, AreFoundByRowColumnAndUnit) {
   Environment env;
@@ -84,11 +84,12 @@ class LabArray : public ::testing::Test {
 };
 
 TEST_F(LabArray, InterconnectInputsCountEachOutsideSourceOnce) {
-  aed_test::node hidden = of("|hid", kReg, {"|x"});
+  aed_test::node hidden = routing_of("|hid", kRoutingReg, {"|x"});
   hidden.observable = false;  // not a floorplan name: passed over
-  aed_test::node uncounted = of("|w", kReg | NAMC_FITTER_MARK, {"|x"});
-  open({of("|x", kReg, {"|hid"}), of("|y", kReg, {"|x"}), of("|z", kReg, {"|x", "|y"}), uncounted,
-        of("|in", NAMC_INPUT_NODE, {"|y"}), hidden},
+  aed_test::node uncounted = routing_of("|w", kRoutingReg | NAMC_FITTER_MARK, {"|x"});
+  open({routing_of("|x", kRoutingReg, {"|hid"}), routing_of("|y", kRoutingReg, {"|x"}),
+        routing_of("|z", kRoutingReg, {"|x", "|y"}), uncounted, routing_of("|in", NAMC_INPUT_NODE, {"|y"}),
+        hidden},
        "\t|x : LOCATION = LC1;\n\t|y : LOCATION = LC2;\n\t|z : LOCATION = LC17;\n\t|w : LOCATION = LC18;\n");
   // LAB A: y is in the same LAB, z feeds two of its names, w is not counted; z and in remain.
   EXPECT_EQ(used("A"), 2);
@@ -98,7 +99,7 @@ TEST_F(LabArray, InterconnectInputsCountEachOutsideSourceOnce) {
 }
 
 TEST_F(LabArray, ACountThatCannotBeMadeStaysUnknown) {
-  open({of("|x", kReg), of("|y", kReg, {"|x"})}, "\t|x : LOCATION = LC1;\n");
+  open({routing_of("|x", kRoutingReg), routing_of("|y", kRoutingReg, {"|x"})}, "\t|x : LOCATION = LC1;\n");
   aed_display* d = aed_get_display(dsp);
   ASSERT_EQ(nam_lock_names_db(d->name_db_id), 1);  // held elsewhere
   aed_set_pia_count_for_all_blocks(dsp);
@@ -111,15 +112,15 @@ TEST_F(LabArray, ACountThatCannotBeMadeStaysUnknown) {
 }
 
 TEST_F(LabArray, NameLinesJoinTheObjectsOfTheirNames) {
-  aed_test::node expander = of("|e", kReg);
+  aed_test::node expander = routing_of("|e", kRoutingReg);
   expander.parallel = 3;
-  aed_test::node chained = of("|c1", kReg);
+  aed_test::node chained = routing_of("|c1", kRoutingReg);
   chained.chain = "|c2";
   chained.chain_type = 1;
-  aed_test::node ram = of("|m", NAMC_RAM_NODE);
+  aed_test::node ram = routing_of("|m", NAMC_RAM_NODE);
   ram.ram_cells = 4;
-  open({of("|s", kReg, {"|d", "|q"}), of("|d", kReg), expander, chained, of("|c2", kReg), ram,
-        of("|q", kReg | NAMC_OUTPUT_NODE, {"|q"})},
+  open({routing_of("|s", kRoutingReg, {"|d", "|q"}), routing_of("|d", kRoutingReg), expander, chained,
+        routing_of("|c2", kRoutingReg), ram, routing_of("|q", kRoutingReg | NAMC_OUTPUT_NODE, {"|q"})},
        "\t|s : LOCATION = LC1;\n\t|d : LOCATION = LC3;\n\t|e : LOCATION = LC5;\n\t|c1 : LOCATION = LC6;\n"
        "\t|c2 : LOCATION = LC7;\n");
   const aed_size_tables& sizes = aed_get_display(dsp)->db_id->sizes;
@@ -168,10 +169,11 @@ TEST_F(LabArray, NameLinesJoinTheObjectsOfTheirNames) {
 // often the walk meets that name, and an input's own text among its
 // fan-outs draws no line.
 TEST_F(LabArray, ANameMetOftenJoinsEveryNameItFeeds) {
-  aed_test::node hidden = of("|h", kReg);
+  aed_test::node hidden = routing_of("|h", kRoutingReg);
   hidden.observable = false;
-  open({of("|x", kReg, {"|a", "|h", "|b", "|c"}), of("|a", kReg), of("|b", kReg, {"|a"}), of("|c", kReg, {"|a"}),
-        of("|in", NAMC_INPUT_NODE, {"|in", "|a", "|c"}), hidden},
+  open({routing_of("|x", kRoutingReg, {"|a", "|h", "|b", "|c"}), routing_of("|a", kRoutingReg),
+        routing_of("|b", kRoutingReg, {"|a"}), routing_of("|c", kRoutingReg, {"|a"}),
+        routing_of("|in", NAMC_INPUT_NODE, {"|in", "|a", "|c"}), hidden},
        "\t|x : LOCATION = LC1;\n\t|a : LOCATION = LC17;\n\t|c : LOCATION = LC18;\n\t|b : LOCATION = LC33;\n");
   // LAB B: a is fed by x, b, c (c in B itself) and in, c by x and in; LAB C: b by x.
   EXPECT_EQ(used("A"), 0);
@@ -199,7 +201,8 @@ TEST_F(LabArray, ANameMetOftenJoinsEveryNameItFeeds) {
 // characters, count and join as short ones do.
 TEST_F(LabArray, LongNamesCountAndJoinAsShortOnes) {
   const std::string a = "|" + std::string(400, 'a'), b = "|" + std::string(1023, 'b');
-  open({of(a.c_str(), kReg, {"|y"}), of(b.c_str(), kReg, {"|y", a}), of("|y", kReg)},
+  open({routing_of(a.c_str(), kRoutingReg, {"|y"}), routing_of(b.c_str(), kRoutingReg, {"|y", a}),
+        routing_of("|y", kRoutingReg)},
        "\t" + a + " : LOCATION = LC1;\n\t" + b + " : LOCATION = LC2;\n\t|y : LOCATION = LC17;\n");
   EXPECT_EQ(used("A"), 0);  // a is fed from its own LAB
   EXPECT_EQ(used("B"), 2);
@@ -208,10 +211,10 @@ TEST_F(LabArray, LongNamesCountAndJoinAsShortOnes) {
 }
 
 TEST_F(LabArray, SharedExpandersOfACellCountOnce) {
-  aed_test::node n1 = of("|n1", kReg);
+  aed_test::node n1 = routing_of("|n1", kRoutingReg);
   n1.direct = 1;
   n1.shareable = {5};
-  aed_test::node n2 = of("|n2", kReg);
+  aed_test::node n2 = routing_of("|n2", kRoutingReg);
   n2.shareable = {5, 6};
   open({n1, n2}, "\t|n1 : LOCATION = LC1;\n\t|n2 : LOCATION = LC1;\n");
   EXPECT_EQ(aed_get_expander_count_for_object(dsp, object("LC1")), 3);
@@ -230,7 +233,7 @@ TEST(EmbeddedCells, AreUsedByTheRamsThatCoverThem) {
     SCOPED_TRACE(c.width);
     Environment env;
     auto parts = aed_test::install_device(aed_test::kRowColDevice);
-    aed_test::node ram = of("|m", NAMC_RAM_NODE);
+    aed_test::node ram = routing_of("|m", NAMC_RAM_NODE);
     ram.ram_cells = c.width;
     aed_test::write_names_db(env.design(), {ram});
     env.write("top.acf", "CHIP top\nBEGIN\n\tDEVICE = WX1066Q100;\n\t|m : LOCATION = EC3_A;\nEND;\n");
@@ -245,7 +248,7 @@ TEST(EmbeddedCells, AreUsedByTheRamsThatCoverThem) {
 TEST(RouteInformationView, WidensAndRestoresTheSizes) {
   Environment env;
   auto parts = aed_test::install_device(aed_test::kRowColDevice);
-  aed_test::write_names_db(env.design(), {of("|a", kReg)});
+  aed_test::write_names_db(env.design(), {routing_of("|a", kRoutingReg)});
   env.write("top.acf", "CHIP top\nBEGIN\n\tDEVICE = WX1066Q100;\nEND;\n");
   env.open_project();
   // Labels as wide as the layout starts with: the load moves nothing.
@@ -276,7 +279,7 @@ TEST(RouteInformationView, WidensAndRestoresTheSizes) {
 TEST(RouteInformationView, EachDisplayCountsWithItsOwnMap) {
   Environment env;
   aed_test::use_installed_parts();
-  aed_test::write_names_db(env.design(), {of("|a", kReg)});
+  aed_test::write_names_db(env.design(), {routing_of("|a", kRoutingReg)});
   env.write("top.acf",
             "CHIP wv\nBEGIN\n\tDEVICE = WV1064Q100;\nEND;\nCHIP lm\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
   env.open_project();

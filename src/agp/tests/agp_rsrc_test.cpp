@@ -14,7 +14,7 @@
 
 namespace {
 
-agp_problem parse(const std::string& text) {
+agp_problem rsrc_parse(const std::string& text) {
   agp_problem p;
   std::string error;
   EXPECT_TRUE(agp_problem_parse(text, p, error)) << error;
@@ -25,7 +25,7 @@ struct built {
   agp_built_problem b;
   explicit built(const std::string& text) {
     agp_problem_prepare_process();
-    agp_problem_build(parse(text), b);
+    agp_problem_build(rsrc_parse(text), b);
   }
   agp_instance* inst() const { return b.instance; }
   agp_cell* cell(int id) const { return b.instance->cells[id]; }

@@ -24,7 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kCounter =
+constexpr const char* kDroppedCounter =
     "SUBDESIGN counter\n(\n  clk, ena, load : INPUT;\n  d[3..0] : INPUT;\n  q[3..0] : OUTPUT;\n)\n"
     "VARIABLE\n  r[3..0] : DFFE;\nBEGIN\n  r[].clk = clk;\n  r[].ena = ena;\n"
     "  IF load THEN\n    r[].d = d[];\n  ELSE\n    r[].d = r[].q + 1;\n  END IF;\n  q[] = r[].q;\nEND;\n";
@@ -101,7 +101,7 @@ struct Compile {
   std::string out;
 };
 
-Compile compile(const std::string& program, const qls_test::TempDir& project) {
+Compile dropped_compile(const std::string& program, const qls_test::TempDir& project) {
   Compile c{};
   c.status = qls_test::run_command(
       "cd '" + project.path() + "' && '" + program + "/quellis' -c counter </dev/null 2>&1", &c.out);
@@ -132,12 +132,12 @@ TEST(DroppedEquationFlow, FailsAndLeavesTheEarlierProgrammingFilesAsTheyWere) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     qls_test::TempDir project;
-    qls_test::write_file(project.file("counter.tdf"), kCounter);
+    qls_test::write_file(project.file("counter.tdf"), kDroppedCounter);
     qls_test::write_file(project.file("counter.acf"), kAcf);
     qls_test::write_file(project.file("counter.pof"), earlier_pof);
     qls_test::write_file(project.file("counter.jed"), earlier_jed);
     const long pof_time = mtime_of(project.file("counter.pof")), jed_time = mtime_of(project.file("counter.jed"));
-    const Compile c = compile(k.program, project);
+    const Compile c = dropped_compile(k.program, project);
     if (!k.drops) {
       EXPECT_EQ(c.status, 0) << c.out;
       EXPECT_EQ(c.out.find("has no product term"), std::string::npos) << c.out;

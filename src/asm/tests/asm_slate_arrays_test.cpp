@@ -31,14 +31,15 @@ INSTANTIATE_TEST_SUITE_P(Parts, SlateArrays,
                          ::testing::Values(SlateChip{"SL2064J68", "SL2064"}, SlateChip{"SL2128J84", "SL2128"}),
                          [](const auto& info) { return std::string(info.param.part); });
 
-constexpr const char* kCounter =
-    "SUBDESIGN top\n(\n  clk, clrn, load, d[3..0] : INPUT;\n  q[3..0] : OUTPUT;\n)\nVARIABLE\n  c[3..0] : DFF;\n"
+constexpr const char* kSlateCounter =
+    "SUBDESIGN top\n(\n  clk, clrn, load, d[3..0] : INPUT;\n  q[3..0] : OUTPUT;\n)\nVARIABLE\n  c[3..0] : "
+    "DFF;\n"
     "BEGIN\n  c[].clk = clk;\n  c[].clrn = clrn;\n  IF load THEN\n    c[].d = d[];\n  ELSE\n"
     "    c[].d = c[].q + 1;\n  END IF;\n  q[] = c[].q;\nEND;\n";
 
 TEST_P(SlateArrays, ADesignInLabBProgramsNoFuseOfLabA) {
   qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), kCounter);
+  qls_test::write_file(dir.file("top.tdf"), kSlateCounter);
   qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + GetParam().part +
                                                 ";\n\t|c0 : LOCATION = LC17;\n\t|c1 : LOCATION = LC18;\n"
                                                 "\t|c2 : LOCATION = LC19;\n\t|c3 : LOCATION = LC20;\nEND;\n");

@@ -275,7 +275,7 @@ TEST_F(Run, ABatchRunDoesNotOpenAProjectWhoseConversionFailsAndTheNextLoadConver
 
 // --- Moving the sources -------------------------------------------------------------------------
 
-const char* const kOldTdf = "OPTIONS TURBO = ON;\nSUBDESIGN top ( a : INPUT; ) BEGIN END;\n";
+const char* const kRunOldTdf = "OPTIONS TURBO = ON;\nSUBDESIGN top ( a : INPUT; ) BEGIN END;\n";
 
 class Move : public Run {
  protected:
@@ -283,7 +283,7 @@ class Move : public Run {
     Run::SetUp();
     open();
     write("top.prb", kPrb);
-    write("top.tdf", kOldTdf);
+    write("top.tdf", kRunOldTdf);
     start_run(BAK_SOURCE_TDF);
     bak_set_comment_block(1, 1);
   }
@@ -301,7 +301,7 @@ class Move : public Run {
   void expect_untouched(const std::string& out) {
     EXPECT_NE(out.find("The old project '" + project_path() + "' was not converted"), std::string::npos) << out;
     EXPECT_EQ(read("top.prb"), kPrb);
-    EXPECT_EQ(read("top.tdf"), kOldTdf);
+    EXPECT_EQ(read("top.tdf"), kRunOldTdf);
     EXPECT_FALSE(exists("top.tdb"));
   }
 };
@@ -310,7 +310,7 @@ TEST_F(Move, TheSourcesGoToTheirBackups) {
   std::string out;
   EXPECT_EQ(move(&out), 1) << out;
   EXPECT_EQ(read("top.prk"), kPrb);
-  EXPECT_EQ(read("top.tdk"), kOldTdf);
+  EXPECT_EQ(read("top.tdk"), kRunOldTdf);
   const std::string tdf = read("top.tdf");
   EXPECT_NE(tdf.find("\n-- OPTIONS TURBO = ON;\nSUBDESIGN top"), std::string::npos) << tdf;
   EXPECT_FALSE(exists("top.prb") || exists("top.tdb"));
@@ -330,7 +330,7 @@ TEST_F(Move, ACommentedCopyThatCannotBeWrittenPutsTheProbeFileBack) {
   EXPECT_EQ(move(&out), 0);
   EXPECT_NE(out.find(file("top.tdb")), std::string::npos) << out;
   EXPECT_EQ(read("top.prb"), kPrb);
-  EXPECT_EQ(read("top.tdf"), kOldTdf);
+  EXPECT_EQ(read("top.tdf"), kRunOldTdf);
   EXPECT_FALSE(exists("top.prk"));
 }
 

@@ -16,11 +16,11 @@
 
 namespace {
 
-constexpr COLORREF kBlack = RGB(0, 0, 0);
-constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kBlue = RGB(0, 0, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kDlgBlack = RGB(0, 0, 0);
+constexpr COLORREF kDlgWhite = RGB(255, 255, 255);
+constexpr COLORREF kDlgBlue = RGB(0, 0, 255);
+constexpr COLORREF kDlgRed = RGB(255, 0, 0);
+constexpr COLORREF kDlgGreen = RGB(0, 255, 0);
 constexpr int kBlueButton = 258;
 constexpr int kGreenButton = 259;
 constexpr int kRedButton = 260;
@@ -136,27 +136,27 @@ TEST_F(ClrDlg, CancelAfterApplyReturnsOneAndRestoresTheColours) {
         EXPECT_EQ(SendMessage(list, LB_GETSEL, 0, 0), 1) << "the first object is selected";
         EXPECT_EQ(GetFocus(), list);
         EXPECT_EQ(clr_active_dlgid, kBlueButton) << "Active Module's colour is marked";
-        EXPECT_EQ(mark_pixel(kBlueButton), kBlack);
+        EXPECT_EQ(mark_pixel(kBlueButton), kDlgBlack);
         click(kRedButton);
       },
       [] {
         EXPECT_EQ(clr_active_dlgid, kRedButton);
-        EXPECT_EQ(mark_pixel(kRedButton), kBlack);
+        EXPECT_EQ(mark_pixel(kRedButton), kDlgBlack);
         EXPECT_EQ(mark_pixel(kBlueButton), GetSysColor(COLOR_BTNFACE)) << "the old mark is wiped";
         EXPECT_EQ(clr_object_tab[CLR_ACTIVE_MODULE].working_color_id, 4);
-        EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kBlue) << "not applied yet";
+        EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kDlgBlue) << "not applied yet";
         EXPECT_EQ(color_changes, 0);
         click(CLR_DLG_APPLY);
       },
       [] {
         EXPECT_EQ(color_changes, 1);
-        EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kRed) << "the tools see it";
+        EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kDlgRed) << "the tools see it";
         key(VK_ESCAPE);
       },
   });
   EXPECT_EQ(result, 1) << "the tools must take the restored colours";
   EXPECT_EQ(clr_object_tab[CLR_ACTIVE_MODULE].working_color_id, 2);
-  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kBlue);
+  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kDlgBlue);
   EXPECT_EQ(ini_value("Active Module"), "2");
 }
 
@@ -192,8 +192,8 @@ TEST_F(ClrDlg, OkWritesOnlyTheChangedChoices) {
   EXPECT_EQ(ini_value("Active Module"), "3");
   EXPECT_EQ(ini_value("Groups"), "3");
   EXPECT_EQ(ini_value("Comments"), "5") << "unchanged choices are not written";
-  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kGreen);
-  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_GROUPS), kGreen);
+  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_ACTIVE_MODULE), kDlgGreen);
+  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_GROUPS), kDlgGreen);
   EXPECT_EQ(clr_object_tab[CLR_GROUPS].saved_color_id, 3);
 }
 
@@ -201,13 +201,13 @@ TEST_F(ClrDlg, DefaultsPutBackEveryDefaultAndApply) {
   ge_put_app_cfg("Colors", "Comments", "4");
   ge_put_app_cfg("Colors", "Window Background", "0");
   start();
-  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_WINDOW_BACKGROUND), kBlack);
+  EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_WINDOW_BACKGROUND), kDlgBlack);
   const int result = run({
       [] { click(CLR_DLG_DEFAULTS); },
       [] {
         EXPECT_EQ(color_changes, 1);
         EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_COMMENTS), RGB(0, 128, 0));
-        EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_WINDOW_BACKGROUND), kWhite);
+        EXPECT_EQ(clr_c_sys_get_color(nullptr, CLR_WINDOW_BACKGROUND), kDlgWhite);
         EXPECT_EQ(clr_active_dlgid, kBlueButton) << "the selection's colour after the reset";
         click(IDOK);
       },

@@ -13,7 +13,7 @@ using db_test::make_title;
 using db_test::reported;
 
 constexpr msg_id kCnfDamaged = 0x4607002A;
-constexpr msg_id kBadHeader = 0x460D0007;
+constexpr msg_id kNetlistBadHeader = 0x460D0007;
 constexpr msg_id kOpenFailed = 0x460D0002;
 
 TEST(DbTypes, TableEntriesFollowTheirRules) {
@@ -189,9 +189,15 @@ TEST_F(DbNetlist, DamagedFilesAreRefusedBeforeAnyRecordIsMade) {
     msg_id message;
   } cases[] = {
       {"good", cnf({netlist, symbols}), 0},
-      {"version 60", cnf({netlist, symbols}, 60), kBadHeader},
-      {"truncated header", {'C', 'N', 'F', 0}, kBadHeader},
-      {"truncated record", [&] { auto b = cnf({netlist, symbols}); b.pop_back(); return b; }(), kCnfDamaged},
+      {"version 60", cnf({netlist, symbols}, 60), kNetlistBadHeader},
+      {"truncated header", {'C', 'N', 'F', 0}, kNetlistBadHeader},
+      {"truncated record",
+       [&] {
+         auto b = cnf({netlist, symbols});
+         b.pop_back();
+         return b;
+       }(),
+       kCnfDamaged},
       {"unknown type", cnf({netlist, image(200, 16), symbols}), kCnfDamaged},
       {"type GND", cnf({netlist, image(DBRT_GND, 16), symbols}), kCnfDamaged},
       {"assignment record", cnf({netlist, image(DBRT_ASSIGN, 36, 12, 0), symbols}), kCnfDamaged},
@@ -223,7 +229,7 @@ TEST_F(DbNetlist, FilesThatCannotBeReadAreReportedAndMakeNoRecord) {
   const struct {
     const char* name;
     msg_id message;
-  } cases[] = {{"missing.cnf", kOpenFailed}, {"empty.cnf", kBadHeader}, {"folder.cnf", kCnfDamaged}};
+  } cases[] = {{"missing.cnf", kOpenFailed}, {"empty.cnf", kNetlistBadHeader}, {"folder.cnf", kCnfDamaged}};
   for (const auto& c : cases) {
     db_reset();
     reported().clear();

@@ -14,7 +14,7 @@ using dbb_test::Netlist;
 //     -> leaf (unnamed instance 1, parameter DEPTH 3).  The unnamed instance
 // takes options assigned to "|mid:u1|:1"; "|mid:u1|leaf:1" names it for the
 // hierarchy but is none of the builder's forms of its path.
-std::vector<Netlist> designs() {
+std::vector<Netlist> param_designs() {
   Netlist top("top");
   const std::int32_t a = top.input("a");
   const std::int32_t u = top.instance("mid", 1, "u1", {{DBRT_IPORT, "i", a}, {DBRT_OPORT, "o"}},
@@ -62,7 +62,7 @@ class ParamTest : public BuilderTest {
 };
 
 TEST_F(ParamTest, InnermostLevelFirstAndOneLevelValuesStayWithTheirInstance) {
-  project(designs(), kAcf);
+  project(param_designs(), kAcf);
   run(DBBE_NETLIST_EXTRACTION);
   const std::vector<std::string> expected = {
       // The project-wide values: global parameters, the global style and
@@ -90,7 +90,7 @@ TEST_F(ParamTest, InnermostLevelFirstAndOneLevelValuesStayWithTheirInstance) {
 }
 
 TEST_F(ParamTest, ParameterRecordsFormChainsWithTheirFlags) {
-  project(designs(), kAcf);
+  project(param_designs(), kAcf);
   run(DBBE_NETLIST_EXTRACTION);
   // The instance chain of u1: its assignments at the head (file-specific),
   // then the netlist's parameters, then the options of its style.
@@ -117,7 +117,7 @@ TEST_F(ParamTest, ParameterRecordsFormChainsWithTheirFlags) {
 
 TEST_F(ParamTest, AnUnknownFamilyIsReportedAndItsNameUsedForTheStyles) {
   ge_put_cfg("NI_FORCE_FAMILY", "PLASTIC");
-  project(designs());
+  project(param_designs());
   run(DBBE_NETLIST_EXTRACTION);
   ge_put_cfg("NI_FORCE_FAMILY", nullptr);
   EXPECT_TRUE(said("NI_FORCE_FAMILY is set to PLASTIC in the ini file")) << out_;

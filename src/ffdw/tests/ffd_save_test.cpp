@@ -34,10 +34,10 @@ using qls_test::dialog;
 using qls_test::key;
 using qls_test::text_of;
 
-std::vector<std::string> boxes;
+std::vector<std::string> save_boxes;
 std::deque<int> answers;
 int answer_box(HWND, LPCSTR text, LPCSTR, UINT) {
-  boxes.emplace_back(text != nullptr ? text : "");
+  save_boxes.emplace_back(text != nullptr ? text : "");
   if (answers.empty()) return IDOK;
   const int a = answers.front();
   answers.pop_front();
@@ -101,7 +101,7 @@ class FfdSaveTest : public ::testing::Test {
     for (const char* f : {"design.gdf", "other.sch", "top.tdf", "notes.txt"}) qls_test::write_file(proj_ + "/" + f, "x");
     fs::current_path(proj_);
     ffd_reset_save_as_memory();
-    boxes.clear();
+    save_boxes.clear();
     answers.clear();
     open_files.clear();
     project_top.clear();
@@ -139,7 +139,7 @@ TEST_F(FfdSaveTest, ItsOwnNameIsTakenWithoutAPrompt) {
   });
   key(VK_RETURN);
   EXPECT_EQ(save_as(2, p("design.gdf")), std::make_pair(1, p("design.gdf")));
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(save_boxes.empty());
 }
 
 TEST_F(FfdSaveTest, AnotherExistingFileAsksYesNoOrCancel) {
@@ -149,15 +149,15 @@ TEST_F(FfdSaveTest, AnotherExistingFileAsksYesNoOrCancel) {
     std::size_t prompts;
   };
   for (const Case& c : {Case{{IDYES}, 1, 1}, Case{{IDCANCEL}, 0, 1}, Case{{IDNO}, 0, 1}}) {
-    boxes.clear();
+    save_boxes.clear();
     answers = c.answers;
     enter("other.sch");
     if (c.answers.front() == IDNO) key(VK_ESCAPE);  // No leaves the dialog open
     const auto [result, out] = save_as(2, p("design.gdf"));
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(out, c.result == 1 ? p("other.sch") : "");
-    ASSERT_EQ(boxes.size(), c.prompts);
-    EXPECT_NE(boxes[0].find(p("other.sch") + " already exists"), std::string::npos) << boxes[0];
+    ASSERT_EQ(save_boxes.size(), c.prompts);
+    EXPECT_NE(save_boxes[0].find(p("other.sch") + " already exists"), std::string::npos) << save_boxes[0];
     EXPECT_TRUE(fs::exists(p("other.sch")));
   }
 }
@@ -177,12 +177,12 @@ TEST_F(FfdSaveTest, RefusedNamesKeepTheDialogOpen) {
   };
   open_files = {p("other.sch")};
   for (const Case& c : cases) {
-    boxes.clear();
+    save_boxes.clear();
     enter(c.typed);
     key(VK_ESCAPE);
     EXPECT_EQ(save_as(c.kind, p(c.kind == 2 ? "design.gdf" : "top.tdf")).first, 0) << c.typed;
-    ASSERT_EQ(boxes.size(), 1u) << c.typed;
-    EXPECT_NE(boxes[0].find(c.box), std::string::npos) << boxes[0];
+    ASSERT_EQ(save_boxes.size(), 1u) << c.typed;
+    EXPECT_NE(save_boxes[0].find(c.box), std::string::npos) << save_boxes[0];
     EXPECT_FALSE(fs::exists(p("fresh.tdf")) || fs::exists(p("fresh.snf"))) << "the probe file is removed";
     fs::current_path(proj_);
   }
@@ -192,7 +192,7 @@ TEST_F(FfdSaveTest, ATextEditorSavesUnderAnExtensionNoRowHas) {
   enter("fresh.xyz");
   EXPECT_EQ(save_as(1, p("top.tdf")), std::make_pair(1, p("fresh.xyz")));
   EXPECT_FALSE(fs::exists(p("fresh.xyz"))) << "only probed";
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE(save_boxes.empty());
 }
 
 TEST_F(FfdSaveTest, ANameWithoutExtensionNeverRemovesTheExistingFile) {
@@ -203,8 +203,8 @@ TEST_F(FfdSaveTest, ANameWithoutExtensionNeverRemovesTheExistingFile) {
   answers = {IDCANCEL};
   enter("design");
   EXPECT_EQ(save_as(2, ge_generate_untitled_name()).first, 0);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("design.gdf already exists"), std::string::npos) << boxes[0];
+  ASSERT_EQ(save_boxes.size(), 1u);
+  EXPECT_NE(save_boxes[0].find("design.gdf already exists"), std::string::npos) << save_boxes[0];
   EXPECT_EQ(qls_test::read_file(p("design.gdf")), "x");
 }
 
@@ -214,7 +214,7 @@ TEST_F(FfdSaveTest, TheOwnNameComparesExactly) {
   answers = {IDCANCEL};
   enter("Design.gdf");
   EXPECT_EQ(save_as(2, p("design.gdf")).first, 0);
-  EXPECT_EQ(boxes.size(), 1u) << "asked before replacing Design.gdf";
+  EXPECT_EQ(save_boxes.size(), 1u) << "asked before replacing Design.gdf";
 }
 
 TEST_F(FfdSaveTest, MissingDirectoriesAreCreatedOnRequest) {
@@ -223,8 +223,8 @@ TEST_F(FfdSaveTest, MissingDirectoriesAreCreatedOnRequest) {
   const auto [result, out] = save_as(1, p("top.tdf"));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(out, p("first/second/name.tdf"));
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("first/second does not exist"), std::string::npos) << boxes[0];
+  ASSERT_EQ(save_boxes.size(), 1u);
+  EXPECT_NE(save_boxes[0].find("first/second does not exist"), std::string::npos) << save_boxes[0];
   EXPECT_TRUE(fs::is_directory(p("first/second")));
   EXPECT_FALSE(fs::exists(out)) << "the shell writes the file";
 }
@@ -353,8 +353,8 @@ TEST_F(FfdSaveTest, AddTakesDirectoriesOnly) {
   char found[1025] = "";
   EXPECT_EQ(ge_search_config_paths("only_here.tdf", found), 0);
   EXPECT_EQ(std::string(found), proj_ + "/lib/only_here.tdf");
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_NE(boxes.back().find("is not an existing directory"), std::string::npos) << boxes.back();
+  ASSERT_FALSE(save_boxes.empty());
+  EXPECT_NE(save_boxes.back().find("is not an existing directory"), std::string::npos) << save_boxes.back();
 }
 
 TEST_F(FfdSaveTest, AnEmptyListRemovesTheKeyAndALongOneIsRefused) {
@@ -368,13 +368,13 @@ TEST_F(FfdSaveTest, AnEmptyListRemovesTheKeyAndALongOneIsRefused) {
   std::string longer;
   for (int i = 0; i < 11; ++i) longer += (i ? ";/" : "/") + std::string(95, static_cast<char>('a' + i));
   ge_put_cfg("USER_LIB", longer.c_str());
-  boxes.clear();
+  save_boxes.clear();
   key(VK_RETURN);  // refused: the dialog stays
   at([] { EXPECT_EQ(list_entries(FFD_LIB_LIST).size(), 11u); });
   key(VK_ESCAPE);
   EXPECT_EQ(user_libraries(), 0);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("too long"), std::string::npos);
+  ASSERT_EQ(save_boxes.size(), 1u);
+  EXPECT_NE(save_boxes[0].find("too long"), std::string::npos);
   EXPECT_EQ(user_lib(), longer);
 }
 

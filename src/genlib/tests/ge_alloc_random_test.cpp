@@ -12,8 +12,8 @@
 
 namespace {
 
-std::vector<unsigned long> reported;
-void record(unsigned long id) { reported.push_back(id); }
+std::vector<unsigned long> random_reported;
+void random_record(unsigned long id) { random_reported.push_back(id); }
 
 struct Live {
   unsigned char* p;
@@ -35,7 +35,8 @@ class RandomRun {
       }
       if (step % 5000 == 0) {
         ge_check_heap("random run");
-        ASSERT_TRUE(reported.empty()) << "step " << step << " report 0x" << std::hex << reported.front();
+        ASSERT_TRUE(random_reported.empty())
+            << "step " << step << " report 0x" << std::hex << random_reported.front();
       }
       if (::testing::Test::HasFatalFailure()) return;
     }
@@ -157,7 +158,7 @@ class RandomRun {
 };
 
 TEST(RandomHeap, LongRunAgainstAModelEndsCleanWithNothingOutstanding) {
-  ge_alloc_error_hook old = ge_set_alloc_error_hook(record);
+  ge_alloc_error_hook old = ge_set_alloc_error_hook(random_record);
   ge_alloc_free_all_memory();
   void* warm = ge_alloc(100);  // registers the global pools
   ge_free_alloc_ptr(&warm);
@@ -169,13 +170,13 @@ TEST(RandomHeap, LongRunAgainstAModelEndsCleanWithNothingOutstanding) {
   } runs[] = {{11, 1}, {2024, 1}, {777, 0}};
   for (const auto& r : runs) {
     SCOPED_TRACE(r.seed);
-    reported.clear();
+    random_reported.clear();
     RandomRun run(r.seed, r.use_pools);
     run.run(25000);
     run.finish();
     ge_check_heap("after random run");
     EXPECT_TRUE(ge_alloc_verify_index());
-    EXPECT_TRUE(reported.empty());
+    EXPECT_TRUE(random_reported.empty());
     EXPECT_EQ(ge_get_totmem(), totmem);
     EXPECT_EQ(ge_get_num_block(), blocks);
     EXPECT_EQ(ge_get_num_sect(), sections);

@@ -12,8 +12,8 @@
 
 namespace {
 
-std::vector<unsigned long> reported;
-void record(unsigned long id) { reported.push_back(id); }
+std::vector<unsigned long> alloc_reported;
+void alloc_record(unsigned long id) { alloc_reported.push_back(id); }
 
 std::vector<std::string> boxes;
 int record_box(HWND, LPCSTR text, LPCSTR caption, UINT style) {
@@ -21,8 +21,10 @@ int record_box(HWND, LPCSTR text, LPCSTR caption, UINT style) {
   return 1;
 }
 
-std::uint32_t word_before(const void* p) { return static_cast<const std::uint32_t*>(p)[-1]; }
-ge_block* block_of(void* p) { return reinterpret_cast<ge_block*>(static_cast<char*>(p) - sizeof(ge_block)); }
+std::uint32_t alloc_word_before(const void* p) { return static_cast<const std::uint32_t*>(p)[-1]; }
+ge_block* alloc_block_of(void* p) {
+  return reinterpret_cast<ge_block*>(static_cast<char*>(p) - sizeof(ge_block));
+}
 bool all_zero(const void* p, std::size_t n) {
   auto* c = static_cast<const unsigned char*>(p);
   for (std::size_t i = 0; i < n; ++i)
@@ -35,12 +37,12 @@ class Heap : public ::testing::Test {
  protected:
   void SetUp() override {
     ge_alloc_free_all_memory();
-    reported.clear();
-    old_hook_ = ge_set_alloc_error_hook(record);
+    alloc_reported.clear();
+    old_hook_ = ge_set_alloc_error_hook(alloc_record);
   }
   void TearDown() override {
     ge_check_heap("end of test");
-    EXPECT_TRUE(reported.empty()) << "first report 0x" << std::hex << reported.front();
+    EXPECT_TRUE(alloc_reported.empty()) << "first report 0x" << std::hex << alloc_reported.front();
     ge_set_alloc_error_hook(old_hook_);
   }
   ge_alloc_error_hook old_hook_ = nullptr;
@@ -64,9 +66,9 @@ TEST_F(Heap, RequestSizesPickPoolOrGuardedBlock) {
     EXPECT_TRUE(all_zero(p, ge_alloc_size(p)));
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % GE_ALIGN, 0u);
     if (c.pool)
-      EXPECT_EQ(word_before(p), GE_POOL_TAG | (c.usable / 4) << 8);
+      EXPECT_EQ(alloc_word_before(p), GE_POOL_TAG | (c.usable / 4) << 8);
     else
-      EXPECT_EQ(word_before(p), GE_BEGIN_GUARD);
+      EXPECT_EQ(alloc_word_before(p), GE_BEGIN_GUARD);
     std::memset(p, 0xEE, ge_alloc_size(p));
     ge_free_alloc_ptr(&p);
     EXPECT_EQ(p, nullptr);
@@ -107,7 +109,7 @@ struct Hole {
 // the whole free block) never reaches the next owner.
 TEST_F(Heap, PatternInFreeMemoryIsClearedForTheNextOwner) {
   Hole h(200);
-  ge_block* free_block = block_of(h.hole);
+  ge_block* free_block = alloc_block_of(h.hole);
   ASSERT_TRUE(free_block->flags & GE_BLOCK_IS_FREE);
   ge_set_free_pattern(free_block, 0, 200);
   EXPECT_EQ(ge_verify_free_pattern(free_block, 0, 200, "free block"), 1);
@@ -123,13 +125,13 @@ TEST_F(Heap, PatternInFreeMemoryIsClearedForTheNextOwner) {
 // after the one box.
 TEST_F(Heap, UnclearedBlockIsAnOrdinaryGuardedBlock) {
   Hole h(200);
-  ge_set_free_pattern(block_of(h.hole), 0, 200);
+  ge_set_free_pattern(alloc_block_of(h.hole), 0, 200);
   const long tot = ge_get_totmem(), blocks = ge_get_num_block();
   void* p = ge_alloc_uncleared(197);
   ASSERT_EQ(p, h.hole);
   EXPECT_EQ(ge_alloc_size(p), 200u);
   EXPECT_TRUE(all_zero(static_cast<char*>(p) + 197, 3));
-  EXPECT_EQ(word_before(p), GE_BEGIN_GUARD);
+  EXPECT_EQ(alloc_word_before(p), GE_BEGIN_GUARD);
   EXPECT_EQ(ge_get_totmem(), tot + 200);
   EXPECT_EQ(ge_get_num_block(), blocks + 1);
   std::memset(p, 0x5A, 197);
@@ -185,7 +187,7 @@ TEST_F(Heap, AdjacentFreeBlocksMergeWhateverTheOrder) {
     void* first = mid[0];
     long free_before = ge_get_num_free();
     for (int i : order) ge_free_alloc_ptr(&mid[i]);
-    ge_block* merged = block_of(first);
+    ge_block* merged = alloc_block_of(first);
     EXPECT_TRUE(merged->flags & GE_BLOCK_IS_FREE);
     EXPECT_EQ(merged->size, 200u + 304u + 96u + 2 * GE_BLOCK_OVERHEAD);
     EXPECT_EQ(ge_get_num_free(), free_before + 1);
@@ -201,7 +203,7 @@ TEST_F(Heap, LargeRequestGetsASectionOfItsOwnReleasedWhenFreed) {
   void* p = ge_alloc(600000);
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(ge_get_num_sect(), sections + 1);
-  ge_block* b = block_of(p);
+  ge_block* b = alloc_block_of(p);
   EXPECT_EQ(b->size, 600000u);
   EXPECT_EQ(b->flags, GE_BLOCK_IS_LAST);
   EXPECT_EQ(b->parent->size, 600000u + GE_BLOCK_OVERHEAD);
@@ -222,7 +224,7 @@ TEST_F(Heap, FullSectionMakesANewOneAtTheTail) {
     sections = ge_get_num_sect();
   }
   EXPECT_EQ(sections, 3);
-  EXPECT_EQ(block_of(blocks.back())->parent, ge_tail);
+  EXPECT_EQ(alloc_block_of(blocks.back())->parent, ge_tail);
   EXPECT_EQ(ge_root->next_section->next_section, ge_tail);
   for (void*& p : blocks) ge_free_alloc_ptr(&p);
   EXPECT_EQ(ge_get_num_sect(), 1);  // the one with the pool table
@@ -292,7 +294,7 @@ TEST_F(Heap, CapacityOfADefaultSection) {
   long sections = ge_get_num_sect();
   void* p = ge_alloc(ge_maxalloc(1));
   EXPECT_EQ(ge_get_num_sect(), sections + 1);
-  EXPECT_EQ(block_of(p)->parent->size, GE_SECTION_SIZE - sizeof(ge_section) - GE_BLOCK_OVERHEAD);
+  EXPECT_EQ(alloc_block_of(p)->parent->size, GE_SECTION_SIZE - sizeof(ge_section) - GE_BLOCK_OVERHEAD);
   ge_free_alloc_ptr(&p);
   ge_free_alloc_ptr(&keep);
 }

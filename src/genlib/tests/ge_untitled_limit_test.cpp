@@ -10,24 +10,24 @@
 
 namespace {
 
-int boxes = 0;
-int count_box(HWND, LPCSTR, LPCSTR, UINT) { return ++boxes, IDOK; }
+int untitled_boxes = 0;
+int untitled_count_box(HWND, LPCSTR, LPCSTR, UINT) { return ++untitled_boxes, IDOK; }
 LRESULT swallow(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 TEST(UntitledLimit, LastIdIsNeverHandedOut) {
   qls_test::TempDir dir;
   ge_put_cfg("IGNORE_INTERNAL_UAE", "on");
   ge_put_cfg("SUPPRESS_DEBUG_MESSAGES", "on");
-  MwSetMessageBoxHook(count_box);
+  MwSetMessageBoxHook(untitled_count_box);
   ge_register_supervisor_callback(swallow);
 
   while (ge_query_untitled_id() < 65534) ge_assign_untitled_id();
   EXPECT_EQ(ge_assign_untitled_id(), 65534);
-  EXPECT_EQ(boxes, 0);
+  EXPECT_EQ(untitled_boxes, 0);
   EXPECT_EQ(ge_is_untitled_name("Untitled65534"), 1);
 
   EXPECT_EQ(ge_assign_untitled_id(), 0);  // 65535 is never handed out
-  EXPECT_GE(boxes, 1);                    // the internal error was reported
+  EXPECT_GE(untitled_boxes, 1);           // the internal error was reported
   EXPECT_EQ(ge_query_untitled_id(), 0);
   EXPECT_EQ(std::string(ge_generate_untitled_name()), "Untitled0");
   EXPECT_EQ(ge_is_untitled_name("Untitled0"), 0);

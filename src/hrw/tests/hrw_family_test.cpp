@@ -65,7 +65,7 @@ TEST(ChipNames, RenamedWithTheProject) {
 
 // Families SLATE (2) and BASALT (10).  S1, S2 and B1 are offered for
 // automatic selection; SX is not, and SH is hidden.
-const char* const kParts =
+const char* const kFamilyParts =
     "7\n"
     "SLATE - - 0 0 - 0 0 0 0 1 0 2\n"
     "BASALT - - 0 0 - 0 0 0 0 1 0 10\n"
@@ -91,7 +91,7 @@ class FamilyTest : public ::testing::Test {
   void SetUp() override {
     MwSetMessageBoxHook(record_box);
     boxes.clear();
-    ASSERT_EQ(ge_parse_part_and_family_info(kParts, std::strlen(kParts)), 1);
+    ASSERT_EQ(ge_parse_part_and_family_info(kFamilyParts, std::strlen(kFamilyParts)), 1);
     qls_test::write_file(dir.file("abcdefgh.tdf"), "x\n");
     ASSERT_EQ(hrw_project_change(dir.file("abcdefgh.tdf").c_str()), 1);
     node = hrw_get_project_hnode_id();

@@ -15,8 +15,9 @@ using ls_test::make_equation;
 using ls_test::make_input;
 using Tokens = std::vector<std::int32_t>;
 
-constexpr std::int32_t AND = LS_TOK_AND, OR = LS_TOK_OR, XOR = LS_TOK_XOR, OPEN = LS_TOK_OPEN,
-                       CLOSE = LS_TOK_CLOSE, NOT = LS_TOK_NOT_PREFIX, NOT_AFTER = LS_TOK_NOT_POSTFIX;
+constexpr std::int32_t EXPAND_AND = LS_TOK_AND, EXPAND_OR = LS_TOK_OR, EXPAND_XOR = LS_TOK_XOR,
+                       EXPAND_OPEN = LS_TOK_OPEN, EXPAND_CLOSE = LS_TOK_CLOSE, EXPAND_NOT = LS_TOK_NOT_PREFIX,
+                       EXPAND_NOT_AFTER = LS_TOK_NOT_POSTFIX;
 
 struct Gate {
   int type;
@@ -57,14 +58,14 @@ class Expand : public ls_test::Run {
 
 TEST_F(Expand, ASingleOperandMakesNoGate) {
   std::int32_t e1 = make_equation({a});
-  std::int32_t e2 = make_equation({OPEN, NOT, b, CLOSE});
+  std::int32_t e2 = make_equation({EXPAND_OPEN, EXPAND_NOT, b, EXPAND_CLOSE});
   EXPECT_TRUE(expand_all().empty());
   EXPECT_EQ(wire_source(e1), a);
   EXPECT_EQ(wire_source(e2), -b);
 }
 
 TEST_F(Expand, ChainsAssociateLeftAndAndBindsTighterThanOr) {
-  make_equation({a, AND, b, AND, c});
+  make_equation({a, EXPAND_AND, b, EXPAND_AND, c});
   std::vector<Gate> gates = expand_all();
   ASSERT_EQ(gates.size(), 2u);
   EXPECT_EQ(gates[0], (Gate{DBRT_AND2, b, a}));
@@ -80,9 +81,9 @@ TEST_F(Expand, PrecedenceDecidesWhichGateIsMadeFirst) {
     std::int32_t right, left;
   };
   const Case cases[] = {
-      {"a + b.c", {a, OR, b, AND, c}, c, b},
-      {"a ^ b + c", {a, XOR, b, OR, c}, b, a},
-      {"a + b ^ c", {a, OR, b, XOR, c}, c, b},
+      {"a + b.c", {a, EXPAND_OR, b, EXPAND_AND, c}, c, b},
+      {"a ^ b + c", {a, EXPAND_XOR, b, EXPAND_OR, c}, b, a},
+      {"a + b ^ c", {a, EXPAND_OR, b, EXPAND_XOR, c}, c, b},
   };
   begin();
   for (const Case& k : cases) {
@@ -100,8 +101,8 @@ TEST_F(Expand, PrecedenceDecidesWhichGateIsMadeFirst) {
 }
 
 TEST_F(Expand, ANotOverAGroupMakesTheDualGateOrAnInvertedWire) {
-  std::int32_t e1 = make_equation({c, AND, NOT, OPEN, a, AND, b, CLOSE});
-  std::int32_t e2 = make_equation({NOT, OPEN, a, AND, b, CLOSE});
+  std::int32_t e1 = make_equation({c, EXPAND_AND, EXPAND_NOT, EXPAND_OPEN, a, EXPAND_AND, b, EXPAND_CLOSE});
+  std::int32_t e2 = make_equation({EXPAND_NOT, EXPAND_OPEN, a, EXPAND_AND, b, EXPAND_CLOSE});
   std::vector<Gate> gates = expand_all();
   ASSERT_EQ(gates.size(), 3u);
   EXPECT_EQ(gates[0], (Gate{DBRT_OR2, -b, -a}));  // -2 arrives: De Morgan's OR
@@ -113,7 +114,7 @@ TEST_F(Expand, ANotOverAGroupMakesTheDualGateOrAnInvertedWire) {
 }
 
 TEST_F(Expand, GatesCarryTheEquationsLocationAndConsecutiveSuffixes) {
-  std::int32_t eq = make_equation({a, AND, b, OR, c});
+  std::int32_t eq = make_equation({a, EXPAND_AND, b, EXPAND_OR, c});
   db_rec<db_node>(eq)->line = 12;
   db_rec<db_node>(eq)->previous_synthesis_suffix = 4;
   expand_all();
@@ -132,11 +133,11 @@ TEST_F(Expand, TwoHundredAndSixRecordsFitAnEquationAndTheNextOneFails) {
   for (int k = 0; k < 207; ++k) ops.push_back(make_input());
   Tokens ok_list, bad_list;
   for (int k = 0; k < 206; ++k) {
-    if (k) ok_list.push_back(OR);
+    if (k) ok_list.push_back(EXPAND_OR);
     ok_list.push_back(ops[k]);
   }
   bad_list = ok_list;
-  bad_list.insert(bad_list.end(), {OR, ops[206]});
+  bad_list.insert(bad_list.end(), {EXPAND_OR, ops[206]});
   std::int32_t good = make_equation(ok_list);
   std::int32_t bad = make_equation(bad_list);
   begin();
@@ -148,10 +149,10 @@ TEST_F(Expand, TwoHundredAndSixRecordsFitAnEquationAndTheNextOneFails) {
 
 TEST_F(Expand, AnEquationNamingADeletedRecordIsReportedAndDropped) {
   std::int32_t gone = make_input();
-  std::int32_t unused = make_equation({a, AND, gone});
-  std::int32_t read = make_equation({b, OR, gone});
+  std::int32_t unused = make_equation({a, EXPAND_AND, gone});
+  std::int32_t read = make_equation({b, EXPAND_OR, gone});
   std::int32_t reader = ls_test::make_gate(DBRT_OUTPUT, {read});
-  std::int32_t next = make_equation({a, OR, b});
+  std::int32_t next = make_equation({a, EXPAND_OR, b});
   db_free_record(gone);
   expand_all();
   EXPECT_EQ(ls_test::count_reported(LS_E_BAD_OPERAND), 2);
@@ -167,20 +168,20 @@ TEST_F(Expand, AnEquationNamingADeletedRecordIsReportedAndDropped) {
 TEST_F(Expand, ExpandedTreesEqualTheirEquations) {
   std::mt19937 rng(21);
   std::function<void(Tokens&, int)> gen = [&](Tokens& out, int depth) {
-    if (rng() % 4 == 0) out.push_back(NOT);
+    if (rng() % 4 == 0) out.push_back(EXPAND_NOT);
     if (depth > 3 || rng() % 3 == 0) {
       out.push_back(rng() % 9 == 0 ? (rng() % 2 ? 1 : -1) : in[rng() % in.size()]);
     } else {
-      out.push_back(OPEN);
+      out.push_back(EXPAND_OPEN);
       gen(out, depth + 1);
-      static const std::int32_t ops[] = {AND, OR, XOR};
+      static const std::int32_t ops[] = {EXPAND_AND, EXPAND_OR, EXPAND_XOR};
       for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
         out.push_back(ops[rng() % 3]);
         gen(out, depth + 1);
       }
-      out.push_back(CLOSE);
+      out.push_back(EXPAND_CLOSE);
     }
-    if (rng() % 5 == 0) out.push_back(NOT_AFTER);
+    if (rng() % 5 == 0) out.push_back(EXPAND_NOT_AFTER);
   };
   std::vector<std::pair<std::int32_t, Tokens>> equations;
   for (int k = 0; k < 120; ++k) {

@@ -18,10 +18,10 @@ using ls_test::terms_of;
 using Terms = std::vector<std::vector<std::int32_t>>;
 using Tokens = std::vector<std::int32_t>;
 
-constexpr std::int32_t AND = LS_TOK_AND, OR = LS_TOK_OR, XOR = LS_TOK_XOR, OPEN = LS_TOK_OPEN,
+constexpr std::int32_t OPS_AND = LS_TOK_AND, OPS_OR = LS_TOK_OR, OPS_XOR = LS_TOK_XOR, OPEN = LS_TOK_OPEN,
                        CLOSE = LS_TOK_CLOSE, NOT = LS_TOK_NOT_PREFIX, NOT_AFTER = LS_TOK_NOT_POSTFIX;
 
-Terms sorted(Terms t) {
+Terms ops_sorted(Terms t) {
   std::sort(t.begin(), t.end());
   return t;
 }
@@ -90,28 +90,29 @@ class Ops : public ls_test::Run {
 
 TEST_F(Ops, NotEliminationPushesNotsDownToTheOperands) {
   bool ok = false;
-  EXPECT_EQ(expand({a, AND, NOT, OPEN, b, OR, d, CLOSE}, &ok), (Tokens{a, AND, OPEN, -b, -OR, -d, CLOSE}));
+  EXPECT_EQ(expand({a, OPS_AND, NOT, OPEN, b, OPS_OR, d, CLOSE}, &ok),
+            (Tokens{a, OPS_AND, OPEN, -b, -OPS_OR, -d, CLOSE}));
   EXPECT_TRUE(ok);
   EXPECT_EQ(ls_eq->inverted, 0);
   EXPECT_EQ(terms_of(ls_get_arg_stack(0)), (Terms{{a, -b, -d}}));
 
   fresh_equation();
-  Tokens postfix = expand({OPEN, a, OR, b, CLOSE, NOT_AFTER}, &ok);
+  Tokens postfix = expand({OPEN, a, OPS_OR, b, CLOSE, NOT_AFTER}, &ok);
   fresh_equation();
-  Tokens prefix = expand({NOT, OPEN, a, OR, b, CLOSE}, &ok);
+  Tokens prefix = expand({NOT, OPEN, a, OPS_OR, b, CLOSE}, &ok);
   EXPECT_EQ(postfix, prefix);
-  EXPECT_EQ(prefix, (Tokens{OPEN, -a, -OR, -b, CLOSE}));
+  EXPECT_EQ(prefix, (Tokens{OPEN, -a, -OPS_OR, -b, CLOSE}));
 }
 
 TEST_F(Ops, NestedNotsAndGroupsEvaluateToTheirSource) {
   const Tokens cases[] = {
-      {NOT, OPEN, a, AND, NOT, OPEN, b, OR, NOT, c, CLOSE, CLOSE},
+      {NOT, OPEN, a, OPS_AND, NOT, OPEN, b, OPS_OR, NOT, c, CLOSE, CLOSE},
       {OPEN, OPEN, a, CLOSE, NOT_AFTER, CLOSE, NOT_AFTER},
-      {OPEN, a, XOR, b, CLOSE, NOT_AFTER, AND, OPEN, c, OR, d, CLOSE},
-      {NOT, a, XOR, NOT, OPEN, b, AND, c, CLOSE, OR, d},
-      {a, OR, b, XOR, c, AND, d},
-      {a, XOR, b, XOR, c, XOR, d},
-      {NOT, OPEN, NOT, OPEN, a, OR, b, CLOSE, AND, c, CLOSE, NOT_AFTER},
+      {OPEN, a, OPS_XOR, b, CLOSE, NOT_AFTER, OPS_AND, OPEN, c, OPS_OR, d, CLOSE},
+      {NOT, a, OPS_XOR, NOT, OPEN, b, OPS_AND, c, CLOSE, OPS_OR, d},
+      {a, OPS_OR, b, OPS_XOR, c, OPS_AND, d},
+      {a, OPS_XOR, b, OPS_XOR, c, OPS_XOR, d},
+      {NOT, OPEN, NOT, OPEN, a, OPS_OR, b, CLOSE, OPS_AND, c, CLOSE, NOT_AFTER},
   };
   for (const Tokens& t : cases) {
     SCOPED_TRACE(::testing::PrintToString(t));
@@ -121,9 +122,9 @@ TEST_F(Ops, NestedNotsAndGroupsEvaluateToTheirSource) {
 
 TEST_F(Ops, TheComplementIsBuiltWhenItIsSmaller) {
   bool ok = false;
-  Tokens list = expand({a, OR, b, OR, d}, &ok);
+  Tokens list = expand({a, OPS_OR, b, OPS_OR, d}, &ok);
   ASSERT_TRUE(ok);
-  EXPECT_EQ(list, (Tokens{-a, -OR, -b, -OR, -d}));
+  EXPECT_EQ(list, (Tokens{-a, -OPS_OR, -b, -OPS_OR, -d}));
   EXPECT_EQ(ls_eq->inverted, 1);
   EXPECT_EQ(ls_eq->pt_limit, 20);
   EXPECT_EQ(ls_eq->pt_limit_fitted, 4);
@@ -133,11 +134,11 @@ TEST_F(Ops, TheComplementIsBuiltWhenItIsSmaller) {
 TEST_F(Ops, AnExplodingProductIsBuiltAsItsComplementWithTheWideLimits) {
   // (x1 + ... + x200) AND (y1 + ... + y200): P = 40000, N = 2.
   Tokens list{OPEN};
-  for (int k = 0; k < 200; ++k) list.insert(list.end(), {k ? OR : 0, DB_FIRST_ID + 1000 + k});
+  for (int k = 0; k < 200; ++k) list.insert(list.end(), {k ? OPS_OR : 0, DB_FIRST_ID + 1000 + k});
   list.erase(list.begin() + 1);
-  list.insert(list.end(), {CLOSE, AND, OPEN});
+  list.insert(list.end(), {CLOSE, OPS_AND, OPEN});
   for (int k = 0; k < 200; ++k) {
-    if (k) list.push_back(OR);
+    if (k) list.push_back(OPS_OR);
     list.push_back(DB_FIRST_ID + 2000 + k);
   }
   list.push_back(CLOSE);
@@ -174,7 +175,7 @@ TEST_F(Ops, AndOrAndComplementOnTheStack) {
     push_sop(k.right);
     ASSERT_EQ(k.op(), 1);
     ASSERT_EQ(ls_eq->arg_depth, 1);
-    EXPECT_EQ(sorted(terms_of(ls_get_arg_stack(0))), sorted(k.expect));
+    EXPECT_EQ(ops_sorted(terms_of(ls_get_arg_stack(0))), ops_sorted(k.expect));
     bool is_and = k.op == ls_do_and_op;
     check_binary(k.left, k.right, k.op, [&](bool x, bool y) { return is_and ? x && y : x || y; });
   }
@@ -192,13 +193,13 @@ TEST_F(Ops, XorAndXnorWithConstants) {
     Terms expect;
   };
   const Case cases[] = {
-      {"a XOR 1", {{a}}, {{}}, XOR, {{-a}}},
-      {"a XNOR 1", {{a}}, {{}}, -XOR, {{a}}},
-      {"1 XOR a", {{}}, {{a}}, XOR, {{-a}}},
-      {"0 XOR a", {{-1}}, {{a}}, XOR, {{a}}},
-      {"a XNOR 0", {{a}}, {{-1}}, -XOR, {{-a}}},
-      {"a XOR b", {{a}}, {{b}}, XOR, {{a, -b}, {-a, b}}},
-      {"a XNOR b", {{a}}, {{b}}, -XOR, {{a, b}, {-a, -b}}},
+      {"a XOR 1", {{a}}, {{}}, OPS_XOR, {{-a}}},
+      {"a XNOR 1", {{a}}, {{}}, -OPS_XOR, {{a}}},
+      {"1 XOR a", {{}}, {{a}}, OPS_XOR, {{-a}}},
+      {"0 XOR a", {{-1}}, {{a}}, OPS_XOR, {{a}}},
+      {"a XNOR 0", {{a}}, {{-1}}, -OPS_XOR, {{-a}}},
+      {"a XOR b", {{a}}, {{b}}, OPS_XOR, {{a, -b}, {-a, b}}},
+      {"a XNOR b", {{a}}, {{b}}, -OPS_XOR, {{a, b}, {-a, -b}}},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -207,9 +208,10 @@ TEST_F(Ops, XorAndXnorWithConstants) {
     push_sop(k.right);
     ASSERT_EQ(ls_do_xor_xnor(k.code, 0), 1);
     ASSERT_EQ(ls_eq->arg_depth, 1);
-    EXPECT_EQ(sorted(terms_of(ls_get_arg_stack(0))), sorted(k.expect));
-    check_binary(k.left, k.right, [&] { return ls_do_xor_xnor(k.code, 0); },
-                 [&](bool x, bool y) { return k.code == XOR ? x != y : x == y; });
+    EXPECT_EQ(ops_sorted(terms_of(ls_get_arg_stack(0))), ops_sorted(k.expect));
+    check_binary(
+        k.left, k.right, [&] { return ls_do_xor_xnor(k.code, 0); },
+        [&](bool x, bool y) { return k.code == OPS_XOR ? x != y : x == y; });
   }
 }
 
@@ -242,10 +244,10 @@ TEST_F(Ops, AKeptXorExpansionLeavesTheStackTheOperatorsLeft) {
     int result;
   };
   const Case cases[] = {
-      {"a XOR b", {{a}}, {{b}}, XOR, 64, 1},
-      {"(a b + c) XNOR (b + -d)", {{a, b}, {c}}, {{b}, {-d}}, -XOR, 64, 1},
-      {"(a + b + c) XOR (b -c + d)", {{a}, {b}, {c}}, {{b, -c}, {d}}, XOR, 64, 1},
-      {"the same beyond a limit of 2", {{a}, {b}, {c}}, {{b, -c}, {d}}, XOR, 2, 0},
+      {"a XOR b", {{a}}, {{b}}, OPS_XOR, 64, 1},
+      {"(a b + c) XNOR (b + -d)", {{a, b}, {c}}, {{b}, {-d}}, -OPS_XOR, 64, 1},
+      {"(a + b + c) XOR (b -c + d)", {{a}, {b}, {c}}, {{b, -c}, {d}}, OPS_XOR, 64, 1},
+      {"the same beyond a limit of 2", {{a}, {b}, {c}}, {{b, -c}, {d}}, OPS_XOR, 2, 0},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -260,9 +262,9 @@ TEST_F(Ops, AKeptXorExpansionLeavesTheStackTheOperatorsLeft) {
   // within the wide limit is not taken back under a narrow one.
   ls_forget_kept_xor_expansions();
   fresh_equation();
-  ASSERT_EQ(xor_on_stack(cases[2].left, cases[2].right, XOR, 64).result, 1);
+  ASSERT_EQ(xor_on_stack(cases[2].left, cases[2].right, OPS_XOR, 64).result, 1);
   fresh_equation();
-  EXPECT_EQ(xor_on_stack(cases[2].left, cases[2].right, XOR, 2).result, 0);
+  EXPECT_EQ(xor_on_stack(cases[2].left, cases[2].right, OPS_XOR, 2).result, 0);
 }
 
 TEST_F(Ops, AKeptXorExpansionIsNotTakenBackWhereItsFactorsBecomeStatesOfAMachine) {
@@ -273,14 +275,14 @@ TEST_F(Ops, AKeptXorExpansionIsNotTakenBackWhereItsFactorsBecomeStatesOfAMachine
   ls_forget_kept_xor_expansions();
   fresh_equation();
   as_states();
-  const StackAfter states = xor_on_stack({{a}}, {{b}}, XOR, 64);
+  const StackAfter states = xor_on_stack({{a}}, {{b}}, OPS_XOR, 64);
   ls_forget_kept_xor_expansions();
   fresh_equation();
-  const StackAfter plain = xor_on_stack({{a}}, {{b}}, XOR, 64);
+  const StackAfter plain = xor_on_stack({{a}}, {{b}}, OPS_XOR, 64);
   ASSERT_NE(plain, states);
   fresh_equation();
   as_states();
-  EXPECT_EQ(xor_on_stack({{a}}, {{b}}, XOR, 64), states);
+  EXPECT_EQ(xor_on_stack({{a}}, {{b}}, OPS_XOR, 64), states);
 }
 
 // The stack the complement of a sum leaves: the result code, the depth and
@@ -446,7 +448,7 @@ TEST_F(Ops, RandomTokenListsExpandToTheirFunction) {
     } else {
       out.push_back(OPEN);
       gen(out, depth + 1);
-      static const std::int32_t ops[] = {AND, OR, XOR};
+      static const std::int32_t ops[] = {OPS_AND, OPS_OR, OPS_XOR};
       for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
         out.push_back(ops[rng() % 3]);
         gen(out, depth + 1);
@@ -466,14 +468,14 @@ TEST_F(Ops, RandomTokenListsExpandToTheirFunction) {
 
 TEST_F(Ops, UnbalancedParenthesesAreDumpedAndReportedWithTheirPass) {
   bool ok = true;
-  expand({a, AND, b, CLOSE}, &ok);
+  expand({a, OPS_AND, b, CLOSE}, &ok);
   EXPECT_FALSE(ok);
   EXPECT_EQ(ls_test::count_reported(LS_I_UNBALANCED), 1);
   EXPECT_EQ(ls_test::count_reported(LS_D_UNBALANCED), 1);
   EXPECT_EQ(ls_test::count_reported(LS_A_DUMP_TOKEN), 4);
   fresh_equation();
   ls_test::reported().clear();
-  expand({OPEN, a, AND, b}, &ok);  // pass 1 meets "(" with no ")" after it
+  expand({OPEN, a, OPS_AND, b}, &ok);  // pass 1 meets "(" with no ")" after it
   EXPECT_FALSE(ok);
   EXPECT_EQ(ls_test::count_reported(LS_I_UNBALANCED), 1);
 }

@@ -439,13 +439,13 @@ TEST_F(Process, ADesignTooLargeForThePassTableIsLeftWithAWarning) {
 
 // A design of SOFT buffers of every shape, a register and expander-sized
 // logic; built twice, so that one copy keeps the source logic.
-struct Design {
+struct BuiltDesign {
   std::vector<std::int32_t> in, outs, sources;
   std::int32_t reg = 0, reg_d = 0;
 };
 
-Design build_design() {
-  Design d;
+BuiltDesign build_design() {
+  BuiltDesign d;
   for (int k = 0; k < 9; ++k) d.in.push_back(ls_test::make_input());
   const auto& in = d.in;
   auto g = [](int type, std::vector<std::int32_t> s) { return make_gate(type, s); };
@@ -470,7 +470,7 @@ class ProcessDesign : public ls_test::Run {
  protected:
   // Compares a function of the synthesized copy with one of the source
   // copy, their inputs and registers taking the same values.
-  void expect_equal(const char* what, const Design& done, const Design& source,
+  void expect_equal(const char* what, const BuiltDesign& done, const BuiltDesign& source,
                     const std::function<bool(ls_oracle::Evaluator&)>& now,
                     const std::function<bool(ls_oracle::Evaluator&)>& wanted) {
     std::vector<std::int32_t> cut = done.in, source_cut = source.in;
@@ -491,8 +491,8 @@ class ProcessDesign : public ls_test::Run {
     return (s0 != 0 && v.value(s0)) != (s1 != 0 && v.value(s1));
   }
   void check(bool process) {
-    Design done = build_design();
-    Design source = build_design();
+    BuiltDesign done = build_design();
+    BuiltDesign source = build_design();
     // The source copy is reached by nothing the synthesis walks.
     for (std::int32_t o : source.outs) db_change_type(o, DBRT_WIRE);
     begin();

@@ -17,22 +17,22 @@ using ls_test::make_db_equation;
 using ls_test::make_gate;
 using ls_test::make_input;
 
-constexpr int kInputs = 5;
+constexpr int kSopInputs = 5;
 
 // A factor of a reader's product term: input k (signed, 1-based), the
 // cell (signed by `sign`), or the expander of the cell's product term.
-struct Factor {
+struct SopFactor {
   enum Kind { kInput, kCell, kExpander } kind;
   int sign_or_input;
 };
-Factor in(int k) { return {Factor::kInput, k}; }
-Factor cell(int sign = 1) { return {Factor::kCell, sign}; }
-Factor expander() { return {Factor::kExpander, -1}; }
+SopFactor in(int k) { return {SopFactor::kInput, k}; }
+SopFactor cell(int sign = 1) { return {SopFactor::kCell, sign}; }
+SopFactor expander() { return {SopFactor::kExpander, -1}; }
 
-struct Case {
+struct SopCase {
   const char* what;
   bool against_vcc;                        // the cell computes its term's complement
-  std::vector<std::vector<Factor>> terms;  // the reader's sum of products
+  std::vector<std::vector<SopFactor>> terms;  // the reader's sum of products
   bool gnd;                                // the sum becomes GND
 };
 
@@ -41,7 +41,7 @@ class ZeroTerms : public ls_test::Run {
   void SetUp() override {
     Run::SetUp();
     begin();
-    for (int k = 0; k < kInputs; ++k) in_.push_back(make_input());
+    for (int k = 0; k < kSopInputs; ++k) in_.push_back(make_input());
   }
 
   std::int32_t signed_input(int k) const { return k > 0 ? in_[k - 1] : -in_[-k - 1]; }
@@ -56,15 +56,15 @@ class ZeroTerms : public ls_test::Run {
 
   // An output reading the sum of the given terms, its equation collected
   // as a pass collects it.
-  std::int32_t make_reader(std::int32_t c, const std::vector<std::vector<Factor>>& terms) {
+  std::int32_t make_reader(std::int32_t c, const std::vector<std::vector<SopFactor>>& terms) {
     const std::int32_t p = ls_dbeq_pterms(ls_source(c, 0))[0];
     std::vector<std::vector<std::int32_t>> sum;
     for (const auto& t : terms) {
       std::vector<std::int32_t> factors;
-      for (const Factor& f : t) {
-        if (f.kind == Factor::kInput) factors.push_back(signed_input(f.sign_or_input));
-        if (f.kind == Factor::kCell) factors.push_back(f.sign_or_input * c);
-        if (f.kind == Factor::kExpander) factors.push_back(-p);
+      for (const SopFactor& f : t) {
+        if (f.kind == SopFactor::kInput) factors.push_back(signed_input(f.sign_or_input));
+        if (f.kind == SopFactor::kCell) factors.push_back(f.sign_or_input * c);
+        if (f.kind == SopFactor::kExpander) factors.push_back(-p);
       }
       sum.push_back(factors);
     }
@@ -76,7 +76,7 @@ class ZeroTerms : public ls_test::Run {
   std::vector<bool> table(std::int32_t out) {
     std::vector<bool> t;
     ls_oracle::Evaluator ev(in_);
-    for (std::uint64_t bits = 0; bits < (1u << kInputs); ++bits) {
+    for (std::uint64_t bits = 0; bits < (1u << kSopInputs); ++bits) {
       ev.set_bits(bits);
       t.push_back(ls_oracle::pair(ev, out));
     }
@@ -96,7 +96,7 @@ class ZeroTerms : public ls_test::Run {
 
 TEST_F(ZeroTerms, ASumOfTermsThatACellOfOneTermMakesZeroIsGnd) {
   // clang-format off
-  const Case cases[] = {
+  const SopCase cases[] = {
       {"the cell's complement beside all its literals", false, {{cell(-1), in(1), in(-2), in(3)}}, true},
       {"that and the cell beside an opposite literal", false, {{cell(-1), in(1), in(-2)}, {cell(), in(2), in(4)}}, true},
       {"a zero term beside another term", false, {{cell(-1), in(1), in(-2)}, {in(3), in(4)}}, false},
@@ -112,7 +112,7 @@ TEST_F(ZeroTerms, ASumOfTermsThatACellOfOneTermMakesZeroIsGnd) {
   std::vector<std::vector<bool>> before;
   std::vector<int> terms;
   int gnd = 0;
-  for (const Case& c : cases) {
+  for (const SopCase& c : cases) {
     outs.push_back(make_reader(make_cell(c.against_vcc), c.terms));
     before.push_back(table(outs.back()));
     terms.push_back(static_cast<int>(c.terms.size()));
@@ -133,7 +133,7 @@ TEST_F(ZeroTerms, ACellThatIsNotOneTermIsAFreeSignal) {
   // A cell of two product terms, the first i1 & !i2.
   std::int32_t two_terms = make_cell(false);
   ls_source(two_terms, 0) = make_db_equation({{in_[0], -in_[1]}, {in_[4]}});
-  const std::vector<std::vector<Factor>> zero_if_one_term = {{cell(-1), in(1), in(-2)}, {cell(), in(-1)}};
+  const std::vector<std::vector<SopFactor>> zero_if_one_term = {{cell(-1), in(1), in(-2)}, {cell(), in(-1)}};
   std::int32_t a = make_reader(fed_back, zero_if_one_term);
   std::int32_t b = make_reader(two_terms, zero_if_one_term);
   // A reader that is not collected is not looked at.

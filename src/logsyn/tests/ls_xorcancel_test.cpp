@@ -32,7 +32,7 @@ struct Design {
   std::vector<Parity> wanted;
 };
 
-struct Case {
+struct XorCancelCase {
   const char* name;
   std::function<void(Design*)> build;
   int rewritten;  // trees the pass rewrites
@@ -41,7 +41,7 @@ struct Case {
   std::size_t operands = 0;
   int family = ls_test::kRidge;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const XorCancelCase& c, std::ostream* os) { *os << c.name; }
 
 // The operands of the tree at id through XOR, NOT and WIRE gates that no
 // other output's tree names (`shared`).
@@ -56,13 +56,13 @@ std::size_t operands_of(std::int32_t id, const std::vector<std::int32_t>& shared
   return operands_of(ls_source(r, 0), shared) + operands_of(ls_source(r, 1), shared);
 }
 
-class XorOperandsCancel : public ls_test::Run, public ::testing::WithParamInterface<Case> {
+class XorOperandsCancel : public ls_test::Run, public ::testing::WithParamInterface<XorCancelCase> {
  protected:
   XorOperandsCancel() : Run(GetParam().family) {}
 };
 
 TEST_P(XorOperandsCancel, TreesAreRewrittenOverTheOperandsLeft) {
-  const Case& c = GetParam();
+  const XorCancelCase& c = GetParam();
   Design d;
   for (int k = 0; k < 8; ++k) d.in.push_back(ls_test::make_input());
   c.build(&d);
@@ -94,89 +94,89 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, XorOperandsCancel,
     ::testing::Values(
         // i0 ^ i1 ^ i2 ^ i1: i1 cancels.
-        Case{"repeated_signal",
-             [](Design* d) {
-               d->data = {x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[1])};
-               d->wanted = {{{0, 2}}};
-             },
-             1, 2},
+        XorCancelCase{"repeated_signal",
+                      [](Design* d) {
+                        d->data = {x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[1])};
+                        d->wanted = {{{0, 2}}};
+                      },
+                      1, 2},
         // i0 ^ i1 ^ i2 ^ !i1 ^ i3: i1 and its complement leave an inversion.
-        Case{"signal_and_its_complement",
-             [](Design* d) {
-               d->data = {x(x(x(x(d->in[0], d->in[1]), d->in[2]), no(d->in[1])), d->in[3])};
-               d->wanted = {{{0, 2, 3}, true}};
-             },
-             1, 3},
+        XorCancelCase{"signal_and_its_complement",
+                      [](Design* d) {
+                        d->data = {x(x(x(x(d->in[0], d->in[1]), d->in[2]), no(d->in[1])), d->in[3])};
+                        d->wanted = {{{0, 2, 3}, true}};
+                      },
+                      1, 3},
         // !((i0 ^ w) ^ (i1 ^ i2)) with w a wire of i1, through an XNOR.
-        Case{"alias_through_xnor",
-             [](Design* d) {
-               d->data = {xn(x(d->in[0], wire(d->in[1])), x(d->in[1], d->in[2]))};
-               d->wanted = {{{0, 2}, true}};
-             },
-             1, 2},
+        XorCancelCase{"alias_through_xnor",
+                      [](Design* d) {
+                        d->data = {xn(x(d->in[0], wire(d->in[1])), x(d->in[1], d->in[2]))};
+                        d->wanted = {{{0, 2}, true}};
+                      },
+                      1, 2},
         // An XNOR tree read inverted whose operand is a complement:
         // !(!(i0 ^ i1 ^ !i3) ^ i3 ^ i2) is i0 ^ i1 ^ i2.
-        Case{"inversions_fold",
-             [](Design* d) {
-               d->data = {x(x(no(xn(x(d->in[0], d->in[1]), no(d->in[3]))), d->in[3]), no(d->in[2]))};
-               d->wanted = {{{0, 1, 2}}};
-             },
-             1, 3},
+        XorCancelCase{"inversions_fold",
+                      [](Design* d) {
+                        d->data = {x(x(no(xn(x(d->in[0], d->in[1]), no(d->in[3]))), d->in[3]), no(d->in[2]))};
+                        d->wanted = {{{0, 1, 2}}};
+                      },
+                      1, 3},
         // q = i0 ^ i1 ^ i2 ^ i3, read by an output of its own; q ^ i1 ^ i2
         // ^ i3 ^ i4 is read through q as i0 ^ i4, and q stays.
-        Case{"shared_parity_read_through",
-             [](Design* d) {
-               const std::int32_t q = x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[3]);
-               d->data = {x(x(x(x(q, d->in[1]), d->in[2]), d->in[3]), d->in[4]), q};
-               d->wanted = {{{0, 4}}, {{0, 1, 2, 3}}};
-             },
-             1, 2},
+        XorCancelCase{"shared_parity_read_through",
+                      [](Design* d) {
+                        const std::int32_t q = x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[3]);
+                        d->data = {x(x(x(x(q, d->in[1]), d->in[2]), d->in[3]), d->in[4]), q};
+                        d->wanted = {{{0, 4}}, {{0, 1, 2, 3}}};
+                      },
+                      1, 2},
         // q ^ i4 ^ i0: through q it would read four operands, not three;
         // left as it is.
-        Case{"shared_parity_kept_where_narrower",
-             [](Design* d) {
-               const std::int32_t q = x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[3]);
-               d->data = {x(x(q, d->in[4]), d->in[0]), q};
-               d->wanted = {{{1, 2, 3, 4}}, {{0, 1, 2, 3}}};
-             },
-             0, 3},
+        XorCancelCase{"shared_parity_kept_where_narrower",
+                      [](Design* d) {
+                        const std::int32_t q = x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[3]);
+                        d->data = {x(x(q, d->in[4]), d->in[0]), q};
+                        d->wanted = {{{1, 2, 3, 4}}, {{0, 1, 2, 3}}};
+                      },
+                      0, 3},
         // q = i0 ^ i1 ^ i2, read by an output of its own; i3 ^ i0 ^ i1 ^
         // i4 ^ i2, written flat, reads q's gate: q ^ i3 ^ i4.
-        Case{"flat_parity_reads_a_shared_one",
-             [](Design* d) {
-               const std::int32_t q = x(x(d->in[0], d->in[1]), d->in[2]);
-               d->data = {x(x(x(x(d->in[3], d->in[0]), d->in[1]), d->in[4]), d->in[2]), q};
-               d->wanted = {{{0, 1, 2, 3, 4}}, {{0, 1, 2}}};
-             },
-             1, 3},
+        XorCancelCase{"flat_parity_reads_a_shared_one",
+                      [](Design* d) {
+                        const std::int32_t q = x(x(d->in[0], d->in[1]), d->in[2]);
+                        d->data = {x(x(x(x(d->in[3], d->in[0]), d->in[1]), d->in[4]), d->in[2]), q};
+                        d->wanted = {{{0, 1, 2, 3, 4}}, {{0, 1, 2}}};
+                      },
+                      1, 3},
         // Nothing cancels.
-        Case{"no_repeats",
-             [](Design* d) {
-               d->data = {x(x(d->in[0], d->in[1]), d->in[2])};
-               d->wanted = {{{0, 1, 2}}};
-             },
-             0, 3},
+        XorCancelCase{"no_repeats",
+                      [](Design* d) {
+                        d->data = {x(x(d->in[0], d->in[1]), d->in[2])};
+                        d->wanted = {{{0, 1, 2}}};
+                      },
+                      0, 3},
         // VCC as an operand is an inversion: i0 ^ VCC ^ i1 ^ i2 ^ i1.
-        Case{"constant_operand",
-             [](Design* d) {
-               d->data = {x(x(x(x(d->in[0], DB_VCC_ID), d->in[1]), d->in[2]), d->in[1])};
-               d->wanted = {{{0, 2}, true}};
-             },
-             1, 2},
+        XorCancelCase{"constant_operand",
+                      [](Design* d) {
+                        d->data = {x(x(x(x(d->in[0], DB_VCC_ID), d->in[1]), d->in[2]), d->in[1])};
+                        d->wanted = {{{0, 2}, true}};
+                      },
+                      1, 2},
         // A tree left with one signal or none stays as written.
-        Case{"one_signal_left",
-             [](Design* d) {
-               d->data = {x(x(d->in[0], d->in[1]), d->in[1]), x(d->in[2], no(d->in[2]))};
-               d->wanted = {{{0}}, {{}, true}};
-             },
-             0},
+        XorCancelCase{"one_signal_left",
+                      [](Design* d) {
+                        d->data = {x(x(d->in[0], d->in[1]), d->in[1]), x(d->in[2], no(d->in[2]))};
+                        d->wanted = {{{0}}, {{}, true}};
+                      },
+                      0},
         // A look-up-table part takes another synthesis.
-        Case{"lut_part",
-             [](Design* d) {
-               d->data = {x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[1])};
-               d->wanted = {{{0, 2}}};
-             },
-             0, 4, ls_test::kLoom}),
-    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+        XorCancelCase{"lut_part",
+                      [](Design* d) {
+                        d->data = {x(x(x(d->in[0], d->in[1]), d->in[2]), d->in[1])};
+                        d->wanted = {{{0, 2}}};
+                      },
+                      0, 4, ls_test::kLoom}),
+    [](const ::testing::TestParamInfo<XorCancelCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -19,7 +19,7 @@ using ls_test::make_gate;
 
 // A design of one output: its gates, the input pins, the gates expected to
 // become buffers.
-struct Design {
+struct XorOpsDesign {
   std::vector<std::int32_t> in;
   std::int32_t out = 0, data = 0;
   // The enable of a tri-state output `data` (0 for none).
@@ -38,7 +38,7 @@ std::set<std::int32_t> soft_buffers() {
 
 // Evaluates `what` of the design as written (`source`, its output a wire)
 // at the inputs `done`'s evaluator holds.
-auto as_written(const Design& done, const Design& source, std::int32_t what) {
+auto as_written(const XorOpsDesign& done, const XorOpsDesign& source, std::int32_t what) {
   return [&done, &source, what](ls_oracle::Evaluator& ev) {
     ls_oracle::Evaluator src(source.in);
     for (std::size_t k = 0; k < done.in.size(); ++k) src.set_input(k, ev.value(done.in[k]));
@@ -47,7 +47,7 @@ auto as_written(const Design& done, const Design& source, std::int32_t what) {
 }
 
 // After synthesis, `done`'s output computes what `source` wrote.
-void expect_output_as_written(const Design& done, const Design& source) {
+void expect_output_as_written(const XorOpsDesign& done, const XorOpsDesign& source) {
   ls_test::expect_equal(
       done.in, "output", [&](ls_oracle::Evaluator& ev) { return ls_oracle::pair(ev, done.out); },
       as_written(done, source, source.data));
@@ -81,7 +81,8 @@ std::vector<std::int32_t> staged(const std::vector<std::int32_t>& gates, std::si
 
 // A parity over `ops` and `n` inputs more (made here, after the 24), ORed
 // with an AND of the twelve inputs from i12; returns the parity's gates.
-std::vector<std::int32_t> parity_of_many_beside_wide_and(Design* d, std::vector<std::int32_t> ops, std::size_t n) {
+std::vector<std::int32_t> parity_of_many_beside_wide_and(XorOpsDesign* d, std::vector<std::int32_t> ops,
+                                                         std::size_t n) {
   for (std::size_t k = 0; k < n; ++k) {
     d->in.push_back(ls_test::make_input());
     ops.push_back(d->in.back());
@@ -92,18 +93,18 @@ std::vector<std::int32_t> parity_of_many_beside_wide_and(Design* d, std::vector<
   return gates;
 }
 
-struct Case {
+struct XorOpsCase {
   const char* name;
   int family;
   // Builds the design on 24 inputs; fills the gates expected kept.
-  std::function<void(Design*)> build;
+  std::function<void(XorOpsDesign*)> build;
   // Which buffers the pass may make (ls_allow_xor_operand_buffers).
   int level = 1;
 };
 
 // x ^ (i0 # ... # i7) ^ y ^ !(i8 & ... & i15): 18 signals; flattened, 146
 // product terms; over the two gates as signals, 8.
-void parity_of_wide_gates(Design* d) {
+void parity_of_wide_gates(XorOpsDesign* d) {
   const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 8);
   const std::int32_t nand = make_gate(DBRT_NOT, {chain(DBRT_AND2, d->in, 8, 8)});
   const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
@@ -113,7 +114,7 @@ void parity_of_wide_gates(Design* d) {
 
 // The parity's operands of 14 signals or fewer: left flattened for the
 // partitioner, which rebuilds such a function from its truth table.
-void narrow_parity_of_wide_gates(Design* d) {
+void narrow_parity_of_wide_gates(XorOpsDesign* d) {
   const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 4);
   const std::int32_t nand = make_gate(DBRT_NAND4, {d->in[4], d->in[5], d->in[6], d->in[7]});
   const std::int32_t t = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[16], wide_or}), d->in[17]});
@@ -124,7 +125,7 @@ void narrow_parity_of_wide_gates(Design* d) {
 // flattened (51 with one OR on the macrocell's XOR), 9 over the three
 // gates as signals.
 // Returns the three gates.
-std::vector<std::int32_t> narrow_parity_of_three_gates(Design* d) {
+std::vector<std::int32_t> narrow_parity_of_three_gates(XorOpsDesign* d) {
   const std::int32_t wide_or = chain(DBRT_OR2, d->in, 0, 4);
   const std::int32_t nand = make_gate(DBRT_NAND4, {d->in[4], d->in[5], d->in[6], d->in[7]});
   const std::int32_t second_or = chain(DBRT_OR2, d->in, 8, 4);
@@ -135,7 +136,7 @@ std::vector<std::int32_t> narrow_parity_of_three_gates(Design* d) {
 
 // A parity of `n` ORed with an AND of the twelve inputs from i12; returns
 // the parity's gates.
-std::vector<std::int32_t> parity_beside_wide_and(Design* d, std::size_t n, bool inverted) {
+std::vector<std::int32_t> parity_beside_wide_and(XorOpsDesign* d, std::size_t n, bool inverted) {
   std::vector<std::int32_t> gates;
   std::int32_t p = chain(DBRT_XOR, d->in, 0, n, &gates);
   if (inverted) p = make_gate(DBRT_NOT, {p});
@@ -144,7 +145,7 @@ std::vector<std::int32_t> parity_beside_wide_and(Design* d, std::size_t n, bool 
 }
 
 // (p & i6) # (i0 & i7), p the parity of i0 to i5; returns p's gates.
-std::vector<std::int32_t> parity_beside_own_signal(Design* d) {
+std::vector<std::int32_t> parity_beside_own_signal(XorOpsDesign* d) {
   std::vector<std::int32_t> gates;
   const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6, &gates);
   d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {p, d->in[6]}), make_gate(DBRT_AND2, {d->in[0], d->in[7]})});
@@ -154,7 +155,7 @@ std::vector<std::int32_t> parity_beside_own_signal(Design* d) {
 // An XOR of an AND of three, an OR of two and a NOR of three (22 product
 // terms, 26 for its complement) enabling a tri-state output of i20,
 // complemented as an open-drain output's enable is; returns the XOR.
-std::int32_t parity_of_gates_enabling(Design* d, bool complemented) {
+std::int32_t parity_of_gates_enabling(XorOpsDesign* d, bool complemented) {
   const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
   const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
   const std::int32_t n2 = chain(DBRT_AND2, d->in, 5, 3);
@@ -166,7 +167,7 @@ std::int32_t parity_of_gates_enabling(Design* d, bool complemented) {
 
 // (i0 # i1) ^ !(i2 # i3 # i4) ^ (i0 & i1 & i5): an XOR of gates over
 // signals in common (i0 and i1); returns the XOR.
-std::int32_t parity_over_common_signals(Design* d) {
+std::int32_t parity_over_common_signals(XorOpsDesign* d) {
   const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
   const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
   const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
@@ -175,7 +176,7 @@ std::int32_t parity_over_common_signals(Design* d) {
 
 // A tri-state output enabled by the complement of XOR `p`, as an
 // open-drain output is; its data `p` itself where `drives`, else i20.
-void enabled_by(Design* d, std::int32_t p, bool drives) {
+void enabled_by(XorOpsDesign* d, std::int32_t p, bool drives) {
   d->enable = make_gate(DBRT_NOT, {p});
   d->data = make_gate(DBRT_TRI, {drives ? p : d->in[20], 0, d->enable});
 }
@@ -184,7 +185,7 @@ void enabled_by(Design* d, std::int32_t p, bool drives) {
 // the design's output with the inputs from i6 to i6 + `beside` and then
 // with `again` of the parity's own inputs, from i0 (which cancel); returns
 // the parity.
-std::int32_t parity_of_a_parity(Design* d, std::size_t beside, std::size_t again) {
+std::int32_t parity_of_a_parity(XorOpsDesign* d, std::size_t beside, std::size_t again) {
   const std::int32_t inner = chain(DBRT_XOR, d->in, 0, 6);
   make_gate(DBRT_OUTPUT, {inner});
   std::vector<std::int32_t> ops = {inner};
@@ -199,7 +200,7 @@ std::int32_t parity_of_a_parity(Design* d, std::size_t beside, std::size_t again
 // an XOR gate; read through an AND with i16 and, where `shared`, through
 // an OR with i17 as well, the output the OR of the two.  Returns the
 // comparison.
-std::int32_t words_unequal(Design* d, std::size_t bits, bool as_terms, bool shared) {
+std::int32_t words_unequal(XorOpsDesign* d, std::size_t bits, bool as_terms, bool shared) {
   std::int32_t ne = 0;
   for (std::size_t k = 0; k < bits; ++k) {
     const std::int32_t a = d->in[k], b = d->in[8 + k];
@@ -225,7 +226,7 @@ std::int32_t words_unequal(Design* d, std::size_t bits, bool as_terms, bool shar
 // whole where `shared` (else the output reads i20); the register drives an
 // output of its own.  Where `under_gate`, the parity's first operand is
 // i0 & i8 instead of i0.  Returns the parity.
-std::int32_t parity_read_by_register(Design* d, int type, std::int32_t beside, bool shared = true,
+std::int32_t parity_read_by_register(XorOpsDesign* d, int type, std::int32_t beside, bool shared = true,
                                      bool under_gate = false) {
   std::vector<std::int32_t> operands(d->in.begin(), d->in.begin() + 7);
   if (under_gate) operands[0] = make_gate(DBRT_AND2, {d->in[0], d->in[8]});
@@ -237,7 +238,7 @@ std::int32_t parity_read_by_register(Design* d, int type, std::int32_t beside, b
   return p;
 }
 
-const Case kCases[] = {
+const XorOpsCase kCases[] = {
     {"operands of a parity, Slate", ls_test::kSlate, parity_of_wide_gates},
     {"operands of a parity, Basalt", ls_test::kBasalt, parity_of_wide_gates},
     // Barrow, whose macrocells have no XOR to take the OR's complement of
@@ -248,16 +249,16 @@ const Case kCases[] = {
     // to the partitioner, and the buffers for every tree (a Basalt design
     // too large with the usual ones) take its operands too.
     {"operands of a parity of 14 signals, Basalt", ls_test::kBasalt,
-     [](Design* d) { narrow_parity_of_three_gates(d); }},
+     [](XorOpsDesign* d) { narrow_parity_of_three_gates(d); }},
     {"operands of a parity of 14 signals, every tree's buffers", ls_test::kBasalt,
-     [](Design* d) { d->kept = narrow_parity_of_three_gates(d); }, 2},
+     [](XorOpsDesign* d) { d->kept = narrow_parity_of_three_gates(d); }, 2},
     {"operands of a parity of 14 signals, the trees' buffers alone", ls_test::kBasalt,
-     [](Design* d) { d->kept = narrow_parity_of_three_gates(d); }, 4},
+     [](XorOpsDesign* d) { d->kept = narrow_parity_of_three_gates(d); }, 4},
     // (x ^ (a & b) ^ y) & i12 & ... & i23: the parity's 6 product terms
     // flattened over the AND take fewer than a buffer for it, but copied
     // into the AND beside the others they are more than a macrocell's.
     {"a parity of a small AND", ls_test::kSlate,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t a = make_gate(DBRT_AND2, {d->in[0], d->in[1]});
        const std::int32_t p = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->in[8], a}), d->in[9]});
        d->data = make_gate(DBRT_AND2, {p, chain(DBRT_AND2, d->in, 12, 12)});
@@ -265,54 +266,58 @@ const Case kCases[] = {
      }},
     // The parity's 32 product terms copied into the OR.
     {"a parity of six under an OR", ls_test::kSlate,
-     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, false).back()}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_beside_wide_and(d, 6, false).back()}; }},
     // A parity of six reads few enough signals for the partitioner's
     // rebuild, which builds its cascade from the function: no stages.
     {"an inverted parity of six under an OR", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_beside_wide_and(d, 6, true).back()}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_beside_wide_and(d, 6, true).back()}; }},
     // A parity of sixteen reads more: on Basalt, in the run back to the
     // buffers after every synthesis was refused, it takes stages of three
     // operands, eight buffers in all; the usual buffers keep its top
     // alone.  Slate's macrocells XOR a stage's last
     // operand themselves, and the partitioner builds the stages.
     {"stages of a parity of sixteen under an OR, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = staged(parity_of_many_beside_wide_and(d, {}, 16)); }, 3},
+     [](XorOpsDesign* d) { d->kept = staged(parity_of_many_beside_wide_and(d, {}, 16)); }, 3},
     {"a parity of sixteen under an OR, Basalt's usual buffers", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
     {"a parity of sixteen under an OR, Slate", ls_test::kSlate,
-     [](Design* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_of_many_beside_wide_and(d, {}, 16).back()}; }},
     // No stage where the parity's operands would cancel across it: an
     // output XORs the parity again with one of its operands (the parity's
     // buffer goes back into that reader, where the operand cancels), or
     // the parity names an operand twice, at the start and at the end.
     {"a parity read again beside its operand, Basalt", ls_test::kBasalt,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {}, 16);
        make_gate(DBRT_OUTPUT, {make_gate(DBRT_XOR, {gates.back(), d->in.back()})});
        d->kept = {gates.back()};
-     }, 3},
+     },
+     3},
     {"a parity naming an operand twice, Basalt", ls_test::kBasalt,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::vector<std::int32_t> gates = parity_of_many_beside_wide_and(d, {d->in[0]}, 16);
        const std::int32_t p = make_gate(DBRT_XOR, {gates.back(), d->in[0]});
        d->data = make_gate(DBRT_OR2, {p, chain(DBRT_AND2, d->in, 12, 12)});
        d->kept = {p};
-     }, 3},
+     },
+     3},
     // An operand of two product terms (an AND of two, whose complement is
     // two terms) takes a stage's room: (a & b) ^ x0 ^ x1 is 6 terms, more
     // than a cell, so the first stage is (a & b) ^ x0 alone, and every
     // second gate from it is a buffer.
     {"a stage beside an operand of two product terms, Basalt", ls_test::kBasalt,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t a = make_gate(DBRT_AND2, {d->in[0], d->in[1]});
        d->kept = staged(parity_of_many_beside_wide_and(d, {a}, 14), 0);
-     }, 3},
+     },
+     3},
     // A parity of three (4 product terms) fits a macrocell.
-    {"a parity of three under an OR", ls_test::kSlate, [](Design* d) { parity_beside_wide_and(d, 3, false); }},
+    {"a parity of three under an OR", ls_test::kSlate,
+     [](XorOpsDesign* d) { parity_beside_wide_and(d, 3, false); }},
     // The parity of ten signals beside eight named twice (which cancel)
     // reads 14 signals: left to the partitioner.
     {"operands named twice cancel", ls_test::kSlate,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        narrow_parity_of_wide_gates(d);
        for (std::size_t k = 8; k < 16; ++k)
          d->data = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {d->data, d->in[k]}), d->in[k]});
@@ -321,7 +326,7 @@ const Case kCases[] = {
     // rebuilds; beside it the parity is an operand of a parity of 16 (an
     // output of its own), where it is no AND's operand.
     {"a parity under an AND of few signals", ls_test::kSlate,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = chain(DBRT_XOR, d->in, 0, 6);
        d->data = make_gate(DBRT_AND2, {p, d->in[6]});
        std::int32_t wide = p;
@@ -334,32 +339,35 @@ const Case kCases[] = {
     // parity's 32 product terms are multiplied into the sum; on every
     // product-term family the parity becomes a buffer.
     {"a parity under an AND beside its own signal, Slate", ls_test::kSlate,
-     [](Design* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
     {"a parity under an AND beside its own signal, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
     {"a parity under an AND beside its own signal, Barrow", ls_test::kBarrow,
-     [](Design* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_beside_own_signal(d).back()}; }},
     // A counter's bit, x ^ (i1 & ... & i15): the macrocell's XOR (or the
     // register's toggle) takes the carry's one product term beside x.
     {"the carry of a counter's bit", ls_test::kSlate,
-     [](Design* d) { d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)}); }},
+     [](XorOpsDesign* d) {
+       d->data = make_gate(DBRT_XOR, {d->in[0], chain(DBRT_AND2, d->in, 1, 15)});
+     }},
     // A parity of fifteen read by the output alone is a cell already.
-    {"a parity of fifteen alone", ls_test::kSlate, [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }},
+    {"a parity of fifteen alone", ls_test::kSlate,
+     [](XorOpsDesign* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }},
     // An output enable takes one product term: flattened into it, the
     // parity's complement spreads over buried cells and expanders, where
     // the parity as a buffer is one macrocell with its XOR.
     {"a parity of gates enabling an open-drain output, Ridge", ls_test::kRidge,
-     [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
     {"a parity of gates enabling a tri-state output, Ridge", ls_test::kRidge,
-     [](Design* d) { d->kept = {parity_of_gates_enabling(d, false)}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_of_gates_enabling(d, false)}; }},
     {"a parity of gates enabling an open-drain output, Slate", ls_test::kSlate,
-     [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
     {"a parity of gates enabling an open-drain output, Barrow", ls_test::kBarrow,
-     [](Design* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_of_gates_enabling(d, true)}; }},
     // !i1 ^ !i0 ^ i2 ^ i3 ^ i0 ^ i0: a parity of four once i0 cancels, 8
     // product terms, the expanders a LAB has: it stays flattened.
     {"a parity of four enabling an output, Ridge", ls_test::kRidge,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = chain(DBRT_XOR, d->in, 0, 4);
        d->enable = make_gate(DBRT_NOT, {make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {p, d->in[5]}), d->in[5]})});
        d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
@@ -369,7 +377,7 @@ const Case kCases[] = {
     // smaller once minimised, which the enable's expanders may take, so
     // the tree stays flattened.
     {"a parity of gates over common signals enabling an output, Ridge", ls_test::kRidge,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t n0 = chain(DBRT_OR2, d->in, 0, 2);
        const std::int32_t n1 = make_gate(DBRT_NOT, {chain(DBRT_OR2, d->in, 2, 3)});
        const std::int32_t n2 = make_gate(DBRT_AND2, {make_gate(DBRT_AND2, {d->in[0], d->in[1]}), d->in[5]});
@@ -383,27 +391,27 @@ const Case kCases[] = {
     // common or left to the partitioner (a parity of seven) alike; read
     // by the enable alone, such trees stay flattened.
     {"a parity of gates over common signals enabling and driving an output, Ridge", ls_test::kRidge,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = parity_over_common_signals(d);
        enabled_by(d, p, true);
        d->kept = {p};
      }},
     {"a parity of gates over common signals enabling and driving an output, Slate", ls_test::kSlate,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = parity_over_common_signals(d);
        enabled_by(d, p, true);
        d->kept = {p};
      }},
     {"a parity of gates over common signals enabling and driving an output, Barrow", ls_test::kBarrow,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = parity_over_common_signals(d);
        enabled_by(d, p, true);
        d->kept = {p};
      }},
     {"a parity of seven enabling an output, Ridge", ls_test::kRidge,
-     [](Design* d) { enabled_by(d, chain(DBRT_XOR, d->in, 0, 7), false); }},
+     [](XorOpsDesign* d) { enabled_by(d, chain(DBRT_XOR, d->in, 0, 7), false); }},
     {"a parity of seven enabling and driving an output, Ridge", ls_test::kRidge,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
        enabled_by(d, p, true);
        d->kept = {p};
@@ -416,21 +424,22 @@ const Case kCases[] = {
     // operands again (they cancel), or the parity fits a macrocell, it
     // stays flattened.
     {"a parity of a parity an output reads, Ridge", ls_test::kRidge,
-     [](Design* d) { d->kept = {parity_of_a_parity(d, 7, 0)}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {parity_of_a_parity(d, 7, 0)}; }, 2},
     {"a parity of a parity an output reads, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_of_a_parity(d, 7, 0)}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {parity_of_a_parity(d, 7, 0)}; }, 2},
     {"a parity of a parity an output reads, the usual buffers", ls_test::kRidge,
-     [](Design* d) { parity_of_a_parity(d, 7, 0); }},
+     [](XorOpsDesign* d) { parity_of_a_parity(d, 7, 0); }},
     {"a parity of a parity an output reads, the trees' buffers alone", ls_test::kRidge,
-     [](Design* d) { parity_of_a_parity(d, 7, 0); }, 4},
+     [](XorOpsDesign* d) { parity_of_a_parity(d, 7, 0); }, 4},
     {"a parity of a parity naming its operands again", ls_test::kRidge,
-     [](Design* d) { parity_of_a_parity(d, 1, 4); }, 2},
+     [](XorOpsDesign* d) { parity_of_a_parity(d, 1, 4); }, 2},
     {"a parity of a parity of two an output reads", ls_test::kRidge,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t inner = make_gate(DBRT_XOR, {d->in[0], d->in[1]});
        make_gate(DBRT_OUTPUT, {inner});
        d->data = make_gate(DBRT_XOR, {make_gate(DBRT_XOR, {inner, d->in[2]}), d->in[3]});
-     }, 2},
+     },
+     2},
     // A comparison of two 4-bit words for inequality (8 product terms, 16
     // for its complement) that two gates read becomes a buffer where the
     // macrocells have no XOR (Basalt), written as product terms or with
@@ -440,19 +449,19 @@ const Case kCases[] = {
     // With every tree's buffers (level 2) alone: in a first run the
     // comparison stays flattened, counted among the wider buffers.
     {"an inequality two gates read, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {words_unequal(d, 4, true, true)}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {words_unequal(d, 4, true, true)}; }, 2},
     {"an inequality of XOR gates two gates read, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {words_unequal(d, 4, false, true)}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {words_unequal(d, 4, false, true)}; }, 2},
     {"an inequality two gates read in a first run, Basalt", ls_test::kBasalt,
-     [](Design* d) { words_unequal(d, 4, true, true); }},
+     [](XorOpsDesign* d) { words_unequal(d, 4, true, true); }},
     {"an inequality two gates read, the trees' buffers alone, Basalt", ls_test::kBasalt,
-     [](Design* d) { words_unequal(d, 4, true, true); }, 4},
+     [](XorOpsDesign* d) { words_unequal(d, 4, true, true); }, 4},
     {"an inequality one gate reads, Basalt", ls_test::kBasalt,
-     [](Design* d) { words_unequal(d, 4, true, false); }},
+     [](XorOpsDesign* d) { words_unequal(d, 4, true, false); }},
     {"an inequality of two bits two gates read, Basalt", ls_test::kBasalt,
-     [](Design* d) { words_unequal(d, 2, true, true); }},
+     [](XorOpsDesign* d) { words_unequal(d, 2, true, true); }},
     {"an inequality two gates read, Ridge", ls_test::kRidge,
-     [](Design* d) { words_unequal(d, 4, true, true); }},
+     [](XorOpsDesign* d) { words_unequal(d, 4, true, true); }},
     // A register's data pair rewritten as a sum over its inputs and its
     // own output (J & !Q # !K & Q on Basalt, whose macrocells have no XOR;
     // D & ENA # Q & !ENA where they have no clock enable) puts a parity J
@@ -468,36 +477,37 @@ const Case kCases[] = {
     // signals, where no other input reads the parity whole, or where the
     // macrocell's XOR takes Q (Ridge).
     {"a parity J beside its own signal at K, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0])}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0])}; }, 2},
     {"a parity S beside its own signal at R, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_SRFFE, d->in[3])}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_SRFFE, d->in[3])}; }, 2},
     {"a parity D beside its own signal enabling the register, Basalt", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_DFFE, d->in[0])}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_DFFE, d->in[0])}; }, 2},
     {"a parity T beside its own signal enabling the register, the trees' buffers alone", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_TFFE, d->in[0])}; }, 4},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_TFFE, d->in[0])}; }, 4},
     {"a parity J beside its own signal at K, the usual buffers", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0])}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0])}; }},
     {"a parity S beside its own signal at R, the usual buffers", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_SRFFE, d->in[3])}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_SRFFE, d->in[3])}; }},
     {"a parity D beside its own signal enabling the register, the usual buffers", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_DFFE, d->in[6])}; }},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_DFFE, d->in[6])}; }},
     {"a parity T beside its own signal enabling the register, the run back to the usual buffers",
-     ls_test::kBasalt, [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_TFFE, d->in[0])}; }, 3},
+     ls_test::kBasalt, [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_TFFE, d->in[0])}; },
+     3},
     {"a parity J over a gate of its signal at K, the usual buffers", ls_test::kBasalt,
-     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true); }},
+     [](XorOpsDesign* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true); }},
     {"a parity J over a gate of its signal at K, every tree's buffers", ls_test::kBasalt,
-     [](Design* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true)}; }, 2},
+     [](XorOpsDesign* d) { d->kept = {parity_read_by_register(d, DBRT_JKFFE, d->in[0], true, true)}; }, 2},
     // J = K = the parity toggles the register: a parity over Q, which the
     // rebuild finds; R = i8 & !S reads the parity whole, not its operands.
     {"a parity at both J and K, the usual buffers", ls_test::kBasalt,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
        const std::int32_t reg = make_gate(DBRT_JKFFE, {p, p, d->in[23], 0, 0, 0});
        d->wires = {reg, make_gate(DBRT_OUTPUT, {reg})};
        d->data = p;
      }},
     {"a parity S beside R over it, the usual buffers", ls_test::kBasalt,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = chain(DBRT_XOR, d->in, 0, 7);
        const std::int32_t r = make_gate(DBRT_AND2, {d->in[8], make_gate(DBRT_NOT, {p})});
        const std::int32_t reg = make_gate(DBRT_SRFFE, {p, r, d->in[23], 0, 0, 0});
@@ -505,46 +515,46 @@ const Case kCases[] = {
        d->data = p;
      }},
     {"a parity J the register alone reads beside its own signal, the usual buffers", ls_test::kBasalt,
-     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], false); }},
+     [](XorOpsDesign* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], false); }},
     {"a parity J beside its own signal at K, Ridge's usual buffers", ls_test::kRidge,
-     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0]); }},
+     [](XorOpsDesign* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0]); }},
     {"a parity J beside another signal at K, Basalt", ls_test::kBasalt,
-     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[10]); }, 2},
+     [](XorOpsDesign* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[10]); }, 2},
     {"a parity D beside another signal enabling the register, Basalt", ls_test::kBasalt,
-     [](Design* d) { parity_read_by_register(d, DBRT_DFFE, d->in[10]); }, 2},
+     [](XorOpsDesign* d) { parity_read_by_register(d, DBRT_DFFE, d->in[10]); }, 2},
     {"a parity J the register alone reads beside its own signal, Basalt", ls_test::kBasalt,
-     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], false); }, 2},
+     [](XorOpsDesign* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0], false); }, 2},
     {"a parity J beside its own signal at K, Ridge", ls_test::kRidge,
-     [](Design* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0]); }, 2},
+     [](XorOpsDesign* d) { parity_read_by_register(d, DBRT_JKFFE, d->in[0]); }, 2},
     // An XOR of two signals is two expanders in the enable's term, which
     // take no macrocell.
     {"a parity of two enabling an output, Ridge", ls_test::kRidge,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        d->enable = make_gate(DBRT_XOR, {d->in[0], d->in[1]});
        d->data = make_gate(DBRT_TRI, {d->in[20], 0, d->enable});
      }},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const XorOpsCase& c, std::ostream* os) { *os << c.name; }
 
-Design build(const Case& c) {
-  Design d;
+XorOpsDesign build(const XorOpsCase& c) {
+  XorOpsDesign d;
   for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
   c.build(&d);
   d.out = make_gate(DBRT_OUTPUT, {d.data});
   return d;
 }
 
-class XorOperands : public ls_test::Run, public ::testing::WithParamInterface<Case> {
+class XorOperands : public ls_test::Run, public ::testing::WithParamInterface<XorOpsCase> {
  protected:
   XorOperands() : Run(GetParam().family) {}
 };
 
 TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
-  Design done = build(GetParam());
+  XorOpsDesign done = build(GetParam());
   // The same design again, its output (and tri-state buffer) a wire: no
   // primitive input reads it, so the pass and the calculation leave it.
-  Design source = build(GetParam());
+  XorOpsDesign source = build(GetParam());
   db_change_type(source.out, DBRT_WIRE);
   if (source.enable != 0) db_change_type(source.data, DBRT_WIRE);
   for (std::int32_t w : source.wires) db_change_type(w, DBRT_WIRE);
@@ -568,7 +578,7 @@ TEST_P(XorOperands, WideOperandsBecomeBuffersAndTheLogicStays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XorOperands, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& i) {
+                         [](const ::testing::TestParamInfo<XorOpsCase>& i) {
                            std::string n = i.param.name;
                            for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
                            return n;
@@ -581,7 +591,7 @@ class XorOperandsForbidden : public ls_test::Run {
 };
 
 TEST_F(XorOperandsForbidden, NoBufferWhereAutomaticBuffersAreOff) {
-  Design d = build(kCases[0]);
+  XorOpsDesign d = build(kCases[0]);
   begin();
   ls_can_do_auto_soft_insert = 0;
   EXPECT_EQ(ls_keep_xor_operands(), 0);
@@ -597,7 +607,7 @@ class XorOperandsCounted : public ls_test::Run, public ::testing::WithParamInter
 
 TEST_P(XorOperandsCounted, TheCalculationCountsItsBuffersAndMakesNoneWhenTurnedOff) {
   const bool allowed = GetParam();
-  Design d = build(kCases[0]);
+  XorOpsDesign d = build(kCases[0]);
   ASSERT_FALSE(d.kept.empty());
   begin();
   ls_can_do_auto_soft_insert = 1;
@@ -632,7 +642,7 @@ class XorCascadesCounted : public ls_test::Run, public ::testing::WithParamInter
 
 TEST_P(XorCascadesCounted, TheUsualBuffersCountTheCascadesTheyLeave) {
   const CascadeCount& c = GetParam();
-  Design d;
+  XorOpsDesign d;
   for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
   parity_of_many_beside_wide_and(&d, {}, c.inputs);
   d.out = make_gate(DBRT_OUTPUT, {d.data});
@@ -687,7 +697,7 @@ class XorSharedEnablesCounted : public ls_test::Run, public ::testing::WithParam
 
 TEST_P(XorSharedEnablesCounted, SharedTreesBeyondTheRebuildAreCounted) {
   const SharedEnableCount& c = GetParam();
-  Design d;
+  XorOpsDesign d;
   for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
   const std::int32_t seven = chain(DBRT_XOR, d.in, 0, 7);
   enabled_by(&d, c.wide ? make_gate(DBRT_XOR, {seven, chain(DBRT_AND2, d.in, 8, 8)}) : seven, c.drives);
@@ -727,7 +737,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct WiderCount {
   const char* name;
   int family;
-  std::function<void(Design*)> build;
+  std::function<void(XorOpsDesign*)> build;
   int possible;         // ls_xor_wider_buffers_possible
   int comparisons = 0;  // ls_xor_comparison_buffers_possible
 };
@@ -739,7 +749,7 @@ class XorWiderCounted : public ls_test::Run, public ::testing::WithParamInterfac
 };
 
 TEST_P(XorWiderCounted, TheUsualBuffersCountWhatEveryTreesBuffersChange) {
-  Design d;
+  XorOpsDesign d;
   for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
   GetParam().build(&d);
   d.out = make_gate(DBRT_OUTPUT, {d.data});
@@ -754,20 +764,21 @@ TEST_P(XorWiderCounted, TheUsualBuffersCountWhatEveryTreesBuffersChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, XorWiderCounted,
-    ::testing::Values(
-        WiderCount{"narrow_three_gates_ridge", ls_test::kRidge, [](Design* d) { narrow_parity_of_three_gates(d); }, 3},
-        WiderCount{"narrow_three_gates_slate", ls_test::kSlate, [](Design* d) { narrow_parity_of_three_gates(d); }, 3},
-        WiderCount{"wide_gates_ridge", ls_test::kRidge, parity_of_wide_gates, 0},
-        WiderCount{"signals_alone_ridge", ls_test::kRidge,
-                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }, 0},
-        // Six signals: within the partitioner's rebuild, and level 2 makes
-        // no buffer of its gates either.
-        WiderCount{"narrow_signals_alone_ridge", ls_test::kRidge,
-                   [](Design* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }, 0},
-        WiderCount{"inequality_two_gates_basalt", ls_test::kBasalt,
-                   [](Design* d) { words_unequal(d, 4, true, true); }, 1, 1},
-        WiderCount{"inequality_two_gates_ridge", ls_test::kRidge,
-                   [](Design* d) { words_unequal(d, 4, true, true); }, 0, 0}),
+    ::testing::Values(WiderCount{"narrow_three_gates_ridge", ls_test::kRidge,
+                                 [](XorOpsDesign* d) { narrow_parity_of_three_gates(d); }, 3},
+                      WiderCount{"narrow_three_gates_slate", ls_test::kSlate,
+                                 [](XorOpsDesign* d) { narrow_parity_of_three_gates(d); }, 3},
+                      WiderCount{"wide_gates_ridge", ls_test::kRidge, parity_of_wide_gates, 0},
+                      WiderCount{"signals_alone_ridge", ls_test::kRidge,
+                                 [](XorOpsDesign* d) { d->data = chain(DBRT_XOR, d->in, 0, 15); }, 0},
+                      // Six signals: within the partitioner's rebuild, and level 2 makes
+                      // no buffer of its gates either.
+                      WiderCount{"narrow_signals_alone_ridge", ls_test::kRidge,
+                                 [](XorOpsDesign* d) { d->data = chain(DBRT_XOR, d->in, 0, 6); }, 0},
+                      WiderCount{"inequality_two_gates_basalt", ls_test::kBasalt,
+                                 [](XorOpsDesign* d) { words_unequal(d, 4, true, true); }, 1, 1},
+                      WiderCount{"inequality_two_gates_ridge", ls_test::kRidge,
+                                 [](XorOpsDesign* d) { words_unequal(d, 4, true, true); }, 0, 0}),
     [](const ::testing::TestParamInfo<WiderCount>& i) { return std::string(i.param.name); });
 
 // The usual buffers' run counts the parities of parities that every
@@ -786,7 +797,7 @@ class XorNestedCounted : public ls_test::Run, public ::testing::WithParamInterfa
 };
 
 TEST_P(XorNestedCounted, TheUsualBuffersCountTheParitiesOfParities) {
-  Design d;
+  XorOpsDesign d;
   for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
   parity_of_a_parity(&d, GetParam().beside, GetParam().again);
   d.out = make_gate(DBRT_OUTPUT, {d.data});
@@ -811,51 +822,54 @@ struct SharedCase {
   const char* name;
   int family;
   // Builds the design on 24 inputs; fills the gates expected kept.
-  std::function<void(Design*)> build;
+  std::function<void(XorOpsDesign*)> build;
 };
 
 // An OR of `n` ANDs of two inputs from i0 (n product terms, 2^n for its
 // complement).
-std::int32_t or_of_pairs(Design* d, std::size_t n) {
+std::int32_t or_of_pairs(XorOpsDesign* d, std::size_t n) {
   std::vector<std::int32_t> pairs;
   for (std::size_t k = 0; k < n; ++k) pairs.push_back(make_gate(DBRT_AND2, {d->in[2 * k], d->in[2 * k + 1]}));
   return chain(DBRT_OR2, pairs, 0, n);
 }
 
 // (w & i16) # (!w & i17): w read by two gates, once inverted.
-void read_twice(Design* d, std::int32_t w) {
+void read_twice(XorOpsDesign* d, std::int32_t w) {
   d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {w, d->in[16]}),
                                  make_gate(DBRT_AND2, {make_gate(DBRT_NOT, {w}), d->in[17]})});
 }
 
 const SharedCase kSharedCases[] = {
     {"an OR of eight pairs read twice on Slate", ls_test::kSlate,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t w = or_of_pairs(d, 8);
        read_twice(d, w);
        d->kept = {w};
      }},
     {"an OR of eight pairs read twice on Basalt", ls_test::kBasalt,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t w = or_of_pairs(d, 8);
        read_twice(d, w);
        d->kept = {w};
      }},
     {"a parity of four read twice", ls_test::kRidge,
-     [](Design* d) {
+     [](XorOpsDesign* d) {
        const std::int32_t p = chain(DBRT_XOR, d->in, 0, 4);
        read_twice(d, p);
        d->kept = {p};
      }},
     // Three product terms: copied into its readers, no cell of its own.
-    {"a narrow OR read twice stays flattened", ls_test::kSlate, [](Design* d) { read_twice(d, or_of_pairs(d, 3)); }},
+    {"a narrow OR read twice stays flattened", ls_test::kSlate,
+     [](XorOpsDesign* d) { read_twice(d, or_of_pairs(d, 3)); }},
     // One reader: nothing is copied.
     {"a wide OR read once stays flattened", ls_test::kSlate,
-     [](Design* d) { d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {or_of_pairs(d, 8), d->in[16]}), d->in[17]}); }},
+     [](XorOpsDesign* d) {
+       d->data = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {or_of_pairs(d, 8), d->in[16]}), d->in[17]});
+     }},
 };
 
-Design build_shared(const SharedCase& c) {
-  Design d;
+XorOpsDesign build_shared(const SharedCase& c) {
+  XorOpsDesign d;
   for (int k = 0; k < 24; ++k) d.in.push_back(ls_test::make_input());
   c.build(&d);
   d.out = make_gate(DBRT_OUTPUT, {d.data});
@@ -869,8 +883,8 @@ class SharedLogic : public ls_test::Run, public ::testing::WithParamInterface<st
 
 TEST_P(SharedLogic, WideLogicReadTwiceBecomesABufferWhereAllowed) {
   const auto& [c, allowed] = GetParam();
-  Design done = build_shared(c);
-  Design source = build_shared(c);
+  XorOpsDesign done = build_shared(c);
+  XorOpsDesign source = build_shared(c);
   db_change_type(source.out, DBRT_WIRE);
   begin();
   ls_can_do_auto_soft_insert = 1;
@@ -895,7 +909,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SharedLogic, ::testing::Combine(::testing::Value
 
 // A project that forbids automatic buffers gets none, and counts none.
 TEST_F(XorOperandsForbidden, NoSharedLogicBufferWhereAutomaticBuffersAreOff) {
-  Design d = build_shared(kSharedCases[0]);
+  XorOpsDesign d = build_shared(kSharedCases[0]);
   begin();
   ls_can_do_auto_soft_insert = 0;
   ls_allow_shared_logic_buffers(true);

@@ -403,15 +403,15 @@ TEST_F(PtExpanders, AnInternalErrorWhileAKernelIsFittedLeavesNoBlockHeld) {
 
 // --- Whole runs ---------------------------------------------------------------------------------------
 
-struct Design {
+struct PtexpDesign {
   const char* name;
   int family;
 };
 
 // Printed by its name: printed as bytes, its addresses would change the test's name with every build.
-void PrintTo(const Design& d, std::ostream* out) { *out << d.name; }
+void PrintTo(const PtexpDesign& d, std::ostream* out) { *out << d.name; }
 
-class PtExpanderRuns : public mls_test::Run, public ::testing::WithParamInterface<Design> {
+class PtExpanderRuns : public mls_test::Run, public ::testing::WithParamInterface<PtexpDesign> {
  protected:
   PtExpanderRuns() : mls_test::Run(GetParam().family) {}
   // Whether the EXP record was written as a shared expander with its
@@ -472,8 +472,11 @@ TEST_P(PtExpanderRuns, UserExpandersStaySharedExpandersUnlessTheirKernelIsTooLar
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PtExpanderRuns,
-                         ::testing::Values(Design{"ridge", mls_test::kRidge}, Design{"slate", mls_test::kSlate}),
-                         [](const ::testing::TestParamInfo<Design>& p) { return std::string(p.param.name); });
+                         ::testing::Values(PtexpDesign{"ridge", mls_test::kRidge},
+                                           PtexpDesign{"slate", mls_test::kSlate}),
+                         [](const ::testing::TestParamInfo<PtexpDesign>& p) {
+                           return std::string(p.param.name);
+                         });
 
 }  // namespace
 

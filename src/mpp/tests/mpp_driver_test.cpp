@@ -80,7 +80,7 @@ mpp_fit_result scripted(std::int32_t part, int gen_errors, int gen_report, const
   return r;
 }
 
-struct Case {
+struct DriverCase {
   const char* name;
   std::vector<Answer> answers;
   std::vector<int> results;  // what each mpp_fit returned, in order
@@ -93,9 +93,9 @@ struct Case {
 };
 
 // Printed by its name: printed as bytes, its addresses would change the test's name with every build.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DriverCase& c, std::ostream* out) { *out << c.name; }
 
-class MppDriver : public mpp_test::Env, public testing::WithParamInterface<Case> {
+class MppDriver : public mpp_test::Env, public testing::WithParamInterface<DriverCase> {
  protected:
   void TearDown() override {
     mpp_set_fitter(old_fitter_);
@@ -103,13 +103,13 @@ class MppDriver : public mpp_test::Env, public testing::WithParamInterface<Case>
     mpp_stop_and_gen_rpt = 0;
     Env::TearDown();
   }
-  void run_case(const Case& c);
+  void run_case(const DriverCase& c);
   mpp_fitter_fn old_fitter_ = nullptr;
 };
 
 // Compiles the counter, runs the partitioner and its fits with the case's
 // script, and checks what the run returned, fitted and left.
-void MppDriver::run_case(const Case& c) {
+void MppDriver::run_case(const DriverCase& c) {
   SCOPED_TRACE(c.name);
   compile_project(dir_.path(), kCounter, chips(c.empty_third));
   auto_devices_of_family();
@@ -164,26 +164,48 @@ TEST_P(MppDriver, TheRunFollowsTheFitResults) { run_case(GetParam()); }
 // other three registers, which are free to move: b is fitted first (it
 // holds more macrocells) without error generation, a with it (no cell of
 // a could go elsewhere).
-const Case kCases[] = {
+const DriverCase kDriverCases[] = {
     {"both_fit", {{1}, {1}}, {0, 3}, {{"b", 0, 0}, {"a", 1, 0}}, true},
     {"advance_information_part", {{1, 0, 1}, {1}}, {0, 1}, {{"b", 0, 0}, {"a", 1, 0}}, false},
-    {"user_assignments_refit_with_errors", {{3}, {1}, {1}}, {0, 0, 3}, {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 0}}, true},
-    {"errors_generated_and_not_answered_end_in_report_mode", {{3}, {3}, {1}}, {0, 0, 2},
-     {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 1}}, true},
+    {"user_assignments_refit_with_errors",
+     {{3}, {1}, {1}},
+     {0, 0, 3},
+     {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 0}},
+     true},
+    {"errors_generated_and_not_answered_end_in_report_mode",
+     {{3}, {3}, {1}},
+     {0, 0, 2},
+     {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 1}},
+     true},
     {"a_failure_with_errors_ends_in_report_mode", {{1}, {2}}, {0, 2}, {{"b", 0, 0}, {"a", 1, 0}}, true},
     // A failed b hands cells to a and is fitted first in the new partition;
     // the cells it kept can no longer go elsewhere.  Asked to repartition,
     // b is reduced harder and a now holds cells that may move.
-    {"a_failure_with_free_cells_repartitions", {{2}, {1}, {1}}, {4, 0, 3}, {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 0}},
+    {"a_failure_with_free_cells_repartitions",
+     {{2}, {1}, {1}},
+     {4, 0, 3},
+     {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 0}},
      true},
     {"a_request_to_repartition", {{4}, {1}, {1}}, {4, 0, 3}, {{"b", 0, 0}, {"b", 1, 0}, {"a", 0, 0}}, true},
     {"stop_and_report_fits_each_chip_once", {{1}, {1}}, {0, 2}, {{"b", 1, 1}, {"a", 1, 1}}, true, 1},
-    {"global_routing_assumed_is_no_success", {{1}, {1}}, {0, 2}, {{"b", 0, 0}, {"a", 1, 0}}, true, 0,
+    {"global_routing_assumed_is_no_success",
+     {{1}, {1}},
+     {0, 2},
+     {{"b", 0, 0}, {"a", 1, 0}},
+     true,
+     0,
      "FIT_ASSUME_GLOBAL_ROUTING=On"},
     {"forced_return_value_runs_no_fitter", {}, {0, 3}, {}, true, 0, "mpp_fitter_return_value=1"},
     // Every output assigned to a or b: c is skipped when its turn comes,
     // which ends the run without a fit of it.
-    {"an_empty_chip_is_skipped_and_named", {{1}, {1}}, {0, 0, 3}, {{"b", 1, 0}, {"a", 1, 0}}, true, 0, nullptr, true,
+    {"an_empty_chip_is_skipped_and_named",
+     {{1}, {1}},
+     {0, 0, 3},
+     {{"b", 1, 0}, {"a", 1, 0}},
+     true,
+     0,
+     nullptr,
+     true,
      {"Chip 'c' received no logic"}},
 };
 
@@ -1395,8 +1417,10 @@ TEST_F(UnreadCells, CellsNoPinReachesAreFreedBeforeTheModelIsBuilt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kDriverCases),
+                         [](const testing::TestParamInfo<DriverCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // Two compiles in one program run: a run whose fit file was written as a
 // success left that result standing, and the next run's report, of chips
@@ -1406,9 +1430,9 @@ TEST_F(MppDriver, ARunAfterASuccessfulOneIsJudgedByItsOwnFits) {
   bool first = true;
   for (const char* name :
        {"both_fit", "forced_return_value_runs_no_fitter", "a_failure_with_errors_ends_in_report_mode"}) {
-    const auto c = std::find_if(std::begin(kCases), std::end(kCases),
-                                [&](const Case& k) { return std::string(k.name) == name; });
-    ASSERT_NE(c, std::end(kCases)) << name;
+    const auto c = std::find_if(std::begin(kDriverCases), std::end(kDriverCases),
+                                [&](const DriverCase& k) { return std::string(k.name) == name; });
+    ASSERT_NE(c, std::end(kDriverCases)) << name;
     // A new project for each compile, in the same process.
     if (!first) {
       TearDown();

@@ -31,7 +31,7 @@ struct Cell {
   Sum second;          // the second data input, which the macrocell XORs with the sum (none: GND)
 };
 
-struct Case {
+struct EqualCase {
   const char* what;
   int family;
   const char* part;
@@ -43,11 +43,11 @@ struct Case {
   bool pins_read_cells = false;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const EqualCase& c, std::ostream* os) { *os << c.what; }
 
 constexpr int kInputs = 4;
 
-class MppEqual : public mpp_test::Env, public ::testing::WithParamInterface<Case> {
+class MppEqual : public mpp_test::Env, public ::testing::WithParamInterface<EqualCase> {
  public:
   MppEqual() : Env(GetParam().family) {}
   void SetUp() override {
@@ -103,7 +103,7 @@ class MppEqual : public mpp_test::Env, public ::testing::WithParamInterface<Case
 };
 
 TEST_P(MppEqual, CopiesOfACellAreTakenAsOne) {
-  const Case& c = GetParam();
+  const EqualCase& c = GetParam();
   for (int k = 0; k < kInputs; ++k) {
     const std::string name = "a" + std::to_string(k);
     ids_[name] = pin_cell(name, RDFPIN | RDFINP);
@@ -178,146 +178,155 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // x = a0 (a1 + a2) twice: as a sum of two products, and as a
         // product over an OR cell h, which only the copy reads.
-        Case{"one function over other gates on Ridge",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"x", {{"a0", "a1"}, {"a0", "a2"}}}, {"h", {{"a1"}, {"a2"}}}, {"y", {{"a0", "h"}}}},
-             {{{"x", "a3"}}, {{"y", "!a3"}}},
-             {"x"}},
+        EqualCase{"one function over other gates on Ridge",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"x", {{"a0", "a1"}, {"a0", "a2"}}}, {"h", {{"a1"}, {"a2"}}}, {"y", {{"a0", "h"}}}},
+                  {{{"x", "a3"}}, {{"y", "!a3"}}},
+                  {"x"}},
         // n = !a0 !a1 is the complement of o = a0 + a1: readers of n read
         // !o.
-        Case{"a complement on Basalt",
-             ls_test::kBasalt,
-             "BS1064J44",
-             {{"o", {{"a0"}, {"a1"}}}, {"n", {{"!a0", "!a1"}}}, {"p", {{"o", "a2"}}}, {"q", {{"n", "a3"}, {"!n", "!a3"}}}},
-             {{{"p"}}, {{"q"}}},
-             {"o", "p", "q"},
-             true},
+        EqualCase{"a complement on Basalt",
+                  ls_test::kBasalt,
+                  "BS1064J44",
+                  {{"o", {{"a0"}, {"a1"}}},
+                   {"n", {{"!a0", "!a1"}}},
+                   {"p", {{"o", "a2"}}},
+                   {"q", {{"n", "a3"}, {"!n", "!a3"}}}},
+                  {{{"p"}}, {{"q"}}},
+                  {"o", "p", "q"},
+                  true},
         // A product that read both in the same sense reads the one kept
         // once.
-        Case{"a product that read both on Barrow",
-             ls_test::kBarrow,
-             "BW0948J68",
-             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
-             {{{"x", "y", "a2"}}, {{"y", "a3"}}},
-             {"x"}},
+        EqualCase{"a product that read both on Barrow",
+                  ls_test::kBarrow,
+                  "BW0948J68",
+                  {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
+                  {{{"x", "y", "a2"}}, {{"y", "a3"}}},
+                  {"x"}},
         // A product that reads both in opposite senses is 0: it is dropped
         // (its output's sum left empty), and y is taken into x.
-        Case{"a product that reads both in opposite senses",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
-             {{{"x", "!y", "a2"}}, {{"y", "a3"}}},
-             {"x"}},
+        EqualCase{"a product that reads both in opposite senses",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
+                  {{{"x", "!y", "a2"}}, {{"y", "a3"}}},
+                  {"x"}},
         // n is o's complement: a product that reads both in the same
         // sense is 0, and is dropped from the sum beside another.
-        Case{"a product that reads a cell and its complement",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"o", {{"a0"}, {"a1"}}}, {"n", {{"!a0", "!a1"}}}},
-             {{{"o", "n", "a2"}, {"a3"}}, {{"n", "a3"}}},
-             {"o"}},
+        EqualCase{"a product that reads a cell and its complement",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"o", {{"a0"}, {"a1"}}}, {"n", {{"!a0", "!a1"}}}},
+                  {{{"o", "n", "a2"}, {"a3"}}, {{"n", "a3"}}},
+                  {"o"}},
         // Dropped, the product would leave the placed cell u unread: it
         // stays, and so do both copies.
-        Case{"a product against a copy that reads a placed cell",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}, {"u", {{"a2"}}, false, true}},
-             {{{"x", "!y", "u"}}, {{"y", "a3"}}},
-             {"x", "y", "u"}},
+        EqualCase{"a product against a copy that reads a placed cell",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}, {"u", {{"a2"}}, false, true}},
+                  {{{"x", "!y", "u"}}, {{"y", "a3"}}},
+                  {"x", "y", "u"}},
         // y reads x and computes x (a0 a1 + a0 a1 a2): x is kept, y is
         // taken into it, with no loop.
-        Case{"a copy that reads the cell it copies",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"y", {{"x"}, {"x", "a2"}}}, {"x", {{"a0", "a1"}}}},
-             {{{"x", "a3"}}, {{"y", "!a3"}}},
-             {"x"}},
+        EqualCase{"a copy that reads the cell it copies",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"y", {{"x"}, {"x", "a2"}}}, {"x", {{"a0", "a1"}}}},
+                  {{{"x", "a3"}}, {{"y", "!a3"}}},
+                  {"x"}},
         // On the macrocells' XOR: x = a0 a1 XOR a2 as a sum and its second
         // input, y the same as one sum, z = a0 a1 XOR !a2 its complement:
         // readers of y read x, readers of z read !x.
-        Case{"cells of the macrocells' XOR",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"x", {{"a0", "a1"}}, false, false, false, {{"a2"}}},
-              {"y", {{"a0", "a1", "!a2"}, {"!a0", "a2"}, {"!a1", "a2"}}},
-              {"z", {{"a0", "a1"}}, false, false, false, {{"!a2"}}}},
-             {{{"x", "a3"}}, {{"y", "!a3"}}, {{"z", "a3"}, {"!z", "!a3"}}},
-             {"x"}},
+        EqualCase{"cells of the macrocells' XOR",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"x", {{"a0", "a1"}}, false, false, false, {{"a2"}}},
+                   {"y", {{"a0", "a1", "!a2"}, {"!a0", "a2"}, {"!a1", "a2"}}},
+                   {"z", {{"a0", "a1"}}, false, false, false, {{"!a2"}}}},
+                  {{{"x", "a3"}}, {{"y", "!a3"}}, {{"z", "a3"}, {"!z", "!a3"}}},
+                  {"x"}},
         // No two cells are equal, but the first output reads them as
         // a0 a1 + a0 !a1 + !a0 (1) and the second as a0 a1 !a0 (0): each
         // gets its constant, and the cells only they read are freed.
-        Case{"outputs whose cells make them constants on Barrow",
-             ls_test::kBarrow,
-             "BW0948J68",
-             {{"c0", {{"a0", "a1"}}}, {"c1", {{"a0", "!a1"}}}, {"c2", {{"!a0"}}}, {"d", {{"a2", "c2"}}}},
-             {{{"c0"}, {"c1"}, {"c2"}}, {{"c0", "c2"}}, {{"d", "a3"}}},
-             {"c2", "d"}},
+        EqualCase{"outputs whose cells make them constants on Barrow",
+                  ls_test::kBarrow,
+                  "BW0948J68",
+                  {{"c0", {{"a0", "a1"}}}, {"c1", {{"a0", "!a1"}}}, {"c2", {{"!a0"}}}, {"d", {{"a2", "c2"}}}},
+                  {{{"c0"}, {"c1"}, {"c2"}}, {{"c0", "c2"}}, {{"d", "a3"}}},
+                  {"c2", "d"}},
         // s = a0 XOR a1 on the macrocell's XOR, read beside a0 a1 and
         // !a0 !a1: always 1.
-        Case{"an output of the macrocells' XOR that is a constant",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"s", {{"a0"}}, false, false, false, {{"a1"}}}},
-             {{{"s"}, {"a0", "a1"}, {"!a0", "!a1"}}, {{"a3"}}},
-             {}},
+        EqualCase{"an output of the macrocells' XOR that is a constant",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"s", {{"a0"}}, false, false, false, {{"a1"}}}},
+                  {{{"s"}, {"a0", "a1"}, {"!a0", "!a1"}}, {{"a3"}}},
+                  {}},
         // The cell o drives its Basalt pin as it is: it stays, with the
         // constant its cells gave it.
-        Case{"a cell a Basalt pin reads that is a constant",
-             ls_test::kBasalt,
-             "BS1064J44",
-             {{"c0", {{"a0", "a1"}}}, {"c1", {{"a0", "!a1"}}}, {"c2", {{"!a0"}}}, {"o", {{"c0"}, {"c1"}, {"c2"}}}},
-             {{{"o"}}},
-             {"o"},
-             true},
+        EqualCase{"a cell a Basalt pin reads that is a constant",
+                  ls_test::kBasalt,
+                  "BS1064J44",
+                  {{"c0", {{"a0", "a1"}}},
+                   {"c1", {{"a0", "!a1"}}},
+                   {"c2", {{"!a0"}}},
+                   {"o", {{"c0"}, {"c1"}, {"c2"}}}},
+                  {{{"o"}}},
+                  {"o"},
+                  true},
         // Written as an LCELL, the cell keeps its logic.
-        Case{"an output read through an LCELL keeps its logic",
-             ls_test::kBasalt,
-             "BS1064J44",
-             {{"c0", {{"a0", "a1"}}}, {"c1", {{"a0", "!a1"}}}, {"c2", {{"!a0"}}}, {"o", {{"c0"}, {"c1"}, {"c2"}}, false, false, true}},
-             {{{"o"}}},
-             {"c0", "c1", "c2", "o"},
-             true},
-        Case{"a register and a placed cell stay",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"x", {{"a0", "a1"}}}, {"r", {{"a1", "a0"}}, true}, {"u", {{"a0", "a1"}}, false, true}},
-             {{{"x", "a3"}}, {{"r", "!a3"}}, {{"u", "a2"}}},
-             {"x", "r", "u"}},
+        EqualCase{"an output read through an LCELL keeps its logic",
+                  ls_test::kBasalt,
+                  "BS1064J44",
+                  {{"c0", {{"a0", "a1"}}},
+                   {"c1", {{"a0", "!a1"}}},
+                   {"c2", {{"!a0"}}},
+                   {"o", {{"c0"}, {"c1"}, {"c2"}}, false, false, true}},
+                  {{{"o"}}},
+                  {"c0", "c1", "c2", "o"},
+                  true},
+        EqualCase{"a register and a placed cell stay",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"x", {{"a0", "a1"}}}, {"r", {{"a1", "a0"}}, true}, {"u", {{"a0", "a1"}}, false, true}},
+                  {{{"x", "a3"}}, {{"r", "!a3"}}, {{"u", "a2"}}},
+                  {"x", "r", "u"}},
         // Two LCELLs of the design, a delay chain's stages: both stay.
-        Case{"a delay chain of LCELLs stays",
-             ls_test::kRidge,
-             "RG3064J84",
-             {{"x", {{"a0"}}, false, false, true}, {"y", {{"x"}}, false, false, true}},
-             {{{"x", "a3"}}, {{"y", "!a3"}}},
-             {"x", "y"}},
+        EqualCase{"a delay chain of LCELLs stays",
+                  ls_test::kRidge,
+                  "RG3064J84",
+                  {{"x", {{"a0"}}, false, false, true}, {"y", {{"x"}}, false, false, true}},
+                  {{{"x", "a3"}}, {{"y", "!a3"}}},
+                  {"x", "y"}},
         // Two cells that drive Basalt pins stay, each its pin's.
-        Case{"cells that drive pins on Basalt",
-             ls_test::kBasalt,
-             "BS1064J44",
-             {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
-             {{{"x"}}, {{"y"}}},
-             {"x", "y"},
-             true},
+        EqualCase{"cells that drive pins on Basalt",
+                  ls_test::kBasalt,
+                  "BS1064J44",
+                  {{"x", {{"a0", "a1"}}}, {"y", {{"a1", "a0"}}}},
+                  {{{"x"}}, {{"y"}}},
+                  {"x", "y"},
+                  true},
         // A buried copy of a cell that drives a Basalt pin is taken into
         // the pin's cell, which stays as it is; the copy comes first, and
         // is the complement: p reads !x.
-        Case{"a copy of a pin's cell on Basalt",
-             ls_test::kBasalt,
-             "BS1064J44",
-             {{"n", {{"!a0", "!a1"}}}, {"x", {{"a0"}, {"a1"}}}, {"p", {{"n", "a2"}, {"!n", "a3"}}}},
-             {{{"x"}}, {{"p"}}},
-             {"x", "p"},
-             true},
+        EqualCase{"a copy of a pin's cell on Basalt",
+                  ls_test::kBasalt,
+                  "BS1064J44",
+                  {{"n", {{"!a0", "!a1"}}}, {"x", {{"a0"}, {"a1"}}}, {"p", {{"n", "a2"}, {"!n", "a3"}}}},
+                  {{{"x"}}, {{"p"}}},
+                  {"x", "p"},
+                  true},
         // The pin's cell x reads its copy y (x = y + y a2): y cannot be
         // taken into x, nor x, which drives the pin, into y.
-        Case{"a pin's cell that reads its copy on Basalt",
-             ls_test::kBasalt,
-             "BS1064J44",
-             {{"x", {{"y"}, {"y", "a2"}}}, {"y", {{"a0", "a1"}}}, {"p", {{"y", "a3"}}}},
-             {{{"x"}}, {{"p"}}},
-             {"x", "y", "p"},
-             true}),
-    [](const ::testing::TestParamInfo<Case>& info) { return mpp_test::case_name(info.param.what); });
+        EqualCase{"a pin's cell that reads its copy on Basalt",
+                  ls_test::kBasalt,
+                  "BS1064J44",
+                  {{"x", {{"y"}, {"y", "a2"}}}, {"y", {{"a0", "a1"}}}, {"p", {{"y", "a3"}}}},
+                  {{{"x"}}, {{"p"}}},
+                  {"x", "y", "p"},
+                  true}),
+    [](const ::testing::TestParamInfo<EqualCase>& info) { return mpp_test::case_name(info.param.what); });
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Case {
+struct TriCase {
   const char* what;
   int family;
   const char* part;
@@ -31,9 +31,9 @@ struct Case {
   int kind = DBRT_DFF;      // the register's kind
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const TriCase& c, std::ostream* os) { *os << c.what; }
 
-class MppTri : public mpp_test::Env, public ::testing::WithParamInterface<Case> {
+class MppTri : public mpp_test::Env, public ::testing::WithParamInterface<TriCase> {
  public:
   MppTri() : Env(GetParam().family) {}
   void SetUp() override {
@@ -56,7 +56,7 @@ class MppTri : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
 };
 
 TEST_P(MppTri, ALogicEnabledOutputReadBeyondItsLabGetsItsLogicInABuriedCell) {
-  const Case& c = GetParam();
+  const TriCase& c = GetParam();
   const std::int32_t a = pin_cell("a", RDFPIN | RDFINP), b = pin_cell("b", RDFPIN | RDFINP),
                      oe = pin_cell("oe", RDFPIN | RDFINP);
   const std::int32_t clk0 = pin_cell("clk0", RDFPIN | RDFINP | RDFCLK),
@@ -241,27 +241,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Six readers and the pin are more than half a LAB of twelve; five
         // and the pin are not.
-        Case{"nine readers", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true},
-        Case{"six readers", ls_test::kBarrow, "BW0948J68", 6, false, false, false, 0, true},
-        Case{"five readers", ls_test::kBarrow, "BW0948J68", 5, false, false, false, 0, false},
+        TriCase{"nine readers", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true},
+        TriCase{"six readers", ls_test::kBarrow, "BW0948J68", 6, false, false, false, 0, true},
+        TriCase{"five readers", ls_test::kBarrow, "BW0948J68", 5, false, false, false, 0, false},
         // Each clock pin clocks one LAB.
-        Case{"registers of two clocks", ls_test::kBarrow, "BW0948J68", 2, true, false, false, 0, true},
-        Case{"an enable that is VCC", ls_test::kBarrow, "BW0948J68", 9, false, true, false, 0, false},
+        TriCase{"registers of two clocks", ls_test::kBarrow, "BW0948J68", 2, true, false, false, 0, true},
+        TriCase{"an enable that is VCC", ls_test::kBarrow, "BW0948J68", 9, false, true, false, 0, false},
         // The readers of a bidirectional pin read the pin itself.
-        Case{"a bidirectional pin", ls_test::kBarrow, "BW0948J68", 9, false, false, true, 0, false},
+        TriCase{"a bidirectional pin", ls_test::kBarrow, "BW0948J68", 9, false, false, true, 0, false},
         // The small Barrow parts' cells reach both LABs.
-        Case{"a small Barrow part", ls_test::kBarrow, "BW0610J28", 9, false, false, false, 0, false},
+        TriCase{"a small Barrow part", ls_test::kBarrow, "BW0610J28", 9, false, false, false, 0, false},
         // The pin, nine readers, 32 more cells and the 6 inputs beyond the
         // 8 dedicated ones take the 48 macrocells; with one cell fewer the
         // new cell takes the last.
-        Case{"a full part", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 32, false},
-        Case{"a part with one place left", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 31, true},
-        Case{"a register behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true,
-             true},
+        TriCase{"a full part", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 32, false},
+        TriCase{"a part with one place left", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 31,
+                true},
+        TriCase{"a register behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true,
+                true},
         // A latch stays a latch: a flip-flop has a clear and a preset that
         // the latch never had.
-        Case{"a latch behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true, true,
-             DBRT_LATCH}),
-    [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
+        TriCase{"a latch behind the pin", ls_test::kBarrow, "BW0948J68", 9, false, false, false, 0, true,
+                true, DBRT_LATCH}),
+    [](const ::testing::TestParamInfo<TriCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

@@ -71,7 +71,7 @@ struct Output {
   int copies = -1;
 };
 
-struct Case {
+struct XorCase {
   const char* what;
   int family;
   const char* part;
@@ -87,9 +87,9 @@ struct Case {
   bool reads_kept = false;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const XorCase& c, std::ostream* os) { *os << c.what; }
 
-class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> {
+class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<XorCase> {
  public:
   MppXor() : Env(GetParam().family) {}
   void SetUp() override {
@@ -177,7 +177,7 @@ class MppXor : public mpp_test::Env, public ::testing::WithParamInterface<Case> 
 };
 
 TEST_P(MppXor, FlattenedParitiesAreRebuiltOnXorCells) {
-  const Case& c = GetParam();
+  const XorCase& c = GetParam();
   for (int k = 0; k < c.inputs; ++k) {
     inputs_.push_back(pin_cell("a" + std::to_string(k), RDFPIN | RDFINP));
     index_[inputs_.back()] = k;
@@ -351,67 +351,85 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 8 cells of the complement's 64 minterms: one XOR cell of a0..a3,
         // the output the XOR of it and a4..a6.
-        Case{"a parity of 7", ls_test::kBarrow, "BW0948J68", 7, {{kParity7, nullptr}}, 2},
-        Case{"its complement", ls_test::kBarrow, "BW0948J68", 7,
-             {{[](const std::vector<bool>& a) { return !parity(a, 0, 7); }, nullptr}}, 2},
+        XorCase{"a parity of 7", ls_test::kBarrow, "BW0948J68", 7, {{kParity7, nullptr}}, 2},
+        XorCase{"its complement",
+                ls_test::kBarrow,
+                "BW0948J68",
+                7,
+                {{[](const std::vector<bool>& a) { return !parity(a, 0, 7); }, nullptr}},
+                2},
         // The parities of a0..a4 and a0..a6 share their first stage.
-        Case{"parities of 5 and 7", ls_test::kBarrow, "BW0948J68", 7, {{kParity5, nullptr}, {kParity7, nullptr}}, 3},
+        XorCase{"parities of 5 and 7",
+                ls_test::kBarrow,
+                "BW0948J68",
+                7,
+                {{kParity5, nullptr}, {kParity7, nullptr}},
+                3},
         // The parity of a NAND and 5 inputs, ANDed with a sixth: the
         // parity of a2..a6 in two cells, the rest a sum of 3 terms over it.
-        Case{"a parity of a product and inputs, ANDed",
-             ls_test::kBarrow,
-             "BW0948J68",
-             8,
-             {{[](const std::vector<bool>& a) {
-                 return a[7] && (!(a[0] && a[1]) != parity(a, 2, 5));
-               },
-               nullptr}},
-             3},
+        XorCase{"a parity of a product and inputs, ANDed",
+                ls_test::kBarrow,
+                "BW0948J68",
+                8,
+                {{[](const std::vector<bool>& a) { return a[7] && (!(a[0] && a[1]) != parity(a, 2, 5)); },
+                  nullptr}},
+                3},
         // An output enable of one product term: the parity and the OR with
         // a7 each in a cell.
-        Case{"a parity ORed into an output enable",
-             ls_test::kBarrow,
-             "BW0948J68",
-             8,
-             {{[](const std::vector<bool>& a) { return a[7]; },
-               [](const std::vector<bool>& a) { return a[7] || parity(a, 0, 6); }}},
-             4},
+        XorCase{"a parity ORed into an output enable",
+                ls_test::kBarrow,
+                "BW0948J68",
+                8,
+                {{[](const std::vector<bool>& a) { return a[7]; },
+                  [](const std::vector<bool>& a) { return a[7] || parity(a, 0, 6); }}},
+                4},
         // The parity of a0..a4 XOR a sum of three products: around the
         // parity's two cells the rest takes 11 product terms, in two cells
         // that the output ORs.
-        Case{"a parity XOR a sum of products",
-             ls_test::kBarrow,
-             "BW0948J68",
-             11,
-             {{[](const std::vector<bool>& a) {
-                 return parity(a, 0, 5) != ((a[5] && a[6]) || (a[7] && a[8]) || (a[9] && a[10]));
-               },
-               nullptr}},
-             5},
+        XorCase{"a parity XOR a sum of products",
+                ls_test::kBarrow,
+                "BW0948J68",
+                11,
+                {{[](const std::vector<bool>& a) {
+                    return parity(a, 0, 5) != ((a[5] && a[6]) || (a[7] && a[8]) || (a[9] && a[10]));
+                  },
+                  nullptr}},
+                5},
         // The parity of a0..a6 as the product of its cells' complements,
         // ORed with a product of 8 more inputs: too many signals for the
         // whole sum, the product of cells reads a parity cell instead.
-        Case{"a parity beside a product of 8 more inputs", ls_test::kBarrow, "BW0948J68", 15,
-             {{kParity7, nullptr, 7, {7, 8, 9, 10, 11, 12, 13, 14}}}, 3},
+        XorCase{"a parity beside a product of 8 more inputs",
+                ls_test::kBarrow,
+                "BW0948J68",
+                15,
+                {{kParity7, nullptr, 7, {7, 8, 9, 10, 11, 12, 13, 14}}},
+                3},
         // The parity of a0..a5 and a buried cell ANDing a6..a15: read
         // through that cell, 16 signals, more than a table takes; with the
         // cell kept as a signal, 7, and the 8 flattened cells become one
         // XOR cell (beside the AND's cell and the output's own).
-        Case{"a parity of 6 inputs and a cell of 10 more", ls_test::kBarrow, "BW0948J68", 16,
-             {{kParity7, nullptr, 7, {}, {}, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}}, 3},
+        XorCase{"a parity of 6 inputs and a cell of 10 more",
+                ls_test::kBarrow,
+                "BW0948J68",
+                16,
+                {{kParity7, nullptr, 7, {}, {}, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}}},
+                3},
         // The XNOR of a0, a2, a6, a7 XOR a product over the parity of
         // a0..a2 (an XOR tree whose operands cancel leaves it): no class of
         // three, but a6, a7 and a0, a2 are each read through their parity
         // alone; over those two XOR cells the rest, minimised, takes two
         // cells of product terms that the output ORs, where the 16
         // flattened cells go (17 cells before, 5 after).
-        Case{"two parities of two beside a product", ls_test::kBarrow, "BW0948J68", 8,
-             {{[](const std::vector<bool>& a) {
-                 return !parity(a, 6, 2) != parity(a, 0, 1) != parity(a, 2, 1) !=
-                        (!a[3] && a[4] && a[5] && !parity(a, 0, 3));
-               },
-               nullptr}},
-             5},
+        XorCase{"two parities of two beside a product",
+                ls_test::kBarrow,
+                "BW0948J68",
+                8,
+                {{[](const std::vector<bool>& a) {
+                    return !parity(a, 6, 2) != parity(a, 0, 1) != parity(a, 2, 1) !=
+                           (!a[3] && a[4] && a[5] && !parity(a, 0, 3));
+                  },
+                  nullptr}},
+                5},
         // A buried cell of the parity of a0..a6 ANDed with a7, read by
         // the output with a8..a15: read through that cell the output's sum
         // has 16 signals, more than a table takes, and the cell holds a
@@ -419,97 +437,176 @@ INSTANTIATE_TEST_SUITE_P(
         // a parity; the buried cell itself is rebuilt over the two XOR
         // cells of the parity, and the 24 flattened cells of its
         // complement go (26 cells before, 4 after).
-        Case{"a buried cell of a parity and an input, read beside 8 more", ls_test::kBarrow, "BW0948J68", 16,
-             {{[](const std::vector<bool>& a) { return a[7] && parity(a, 0, 7); }, nullptr, 8, {}, {}, {},
-               {8, 9, 10, 11, 12, 13, 14, 15}}},
-             4},
+        XorCase{"a buried cell of a parity and an input, read beside 8 more",
+                ls_test::kBarrow,
+                "BW0948J68",
+                16,
+                {{[](const std::vector<bool>& a) { return a[7] && parity(a, 0, 7); },
+                  nullptr,
+                  8,
+                  {},
+                  {},
+                  {},
+                  {8, 9, 10, 11, 12, 13, 14, 15}}},
+                4},
         // A register whose array clock (one product term) is a parity of
         // 7: the clock term took the product of the 8 flattened cells'
         // complements; it reads the last of two XOR cells instead.  Its
         // complement the same way, and a clock beside an output enable of
         // the same parity, which share the XOR cells.
-        Case{"a register clocked by a parity of 7", ls_test::kBarrow, "BW0948J68", 7,
-             {{[](const std::vector<bool>& a) { return a[0]; }, nullptr, 0, {}, {}, {}, {}, kParity7}}, 3},
-        Case{"a register clocked by the complement of a parity of 7", ls_test::kBarrow, "BW0948J68", 7,
-             {{[](const std::vector<bool>& a) { return a[1]; }, nullptr, 0, {}, {}, {}, {},
-               [](const std::vector<bool>& a) { return !parity(a, 0, 7); }}},
-             3},
-        Case{"a register clocked by a parity its enable reads too", ls_test::kBarrow, "BW0948J68", 7,
-             {{[](const std::vector<bool>& a) { return a[2]; }, kParity7, 0, {}, {}, {}, {}, kParity7}}, 3},
+        XorCase{"a register clocked by a parity of 7",
+                ls_test::kBarrow,
+                "BW0948J68",
+                7,
+                {{[](const std::vector<bool>& a) { return a[0]; }, nullptr, 0, {}, {}, {}, {}, kParity7}},
+                3},
+        XorCase{"a register clocked by the complement of a parity of 7",
+                ls_test::kBarrow,
+                "BW0948J68",
+                7,
+                {{[](const std::vector<bool>& a) { return a[1]; },
+                  nullptr,
+                  0,
+                  {},
+                  {},
+                  {},
+                  {},
+                  [](const std::vector<bool>& a) { return !parity(a, 0, 7); }}},
+                3},
+        XorCase{"a register clocked by a parity its enable reads too",
+                ls_test::kBarrow,
+                "BW0948J68",
+                7,
+                {{[](const std::vector<bool>& a) { return a[2]; }, kParity7, 0, {}, {}, {}, {}, kParity7}},
+                3},
         // A sum over a parity's 8 flattened cells that cancel, a7 alone:
         // no parity left, but read over the one signal it depends on, the
         // cells go (9 cells before, 1 after).
-        Case{"a parity's cells read so that they cancel", ls_test::kBarrow, "BW0948J68", 8,
-             {{kParity7, nullptr, 7, {}, {}, {}, {}, nullptr, {7}}}, 1},
+        XorCase{"a parity's cells read so that they cancel",
+                ls_test::kBarrow,
+                "BW0948J68",
+                8,
+                {{kParity7, nullptr, 7, {}, {}, {}, {}, nullptr, {7}}},
+                1},
         // Nothing depends on a class of three inputs through their parity.
-        Case{"a majority of 7", ls_test::kBarrow, "BW0948J68", 7,
-             {{[](const std::vector<bool>& a) {
-                 int n = 0;
-                 for (bool b : a) n += b ? 1 : 0;
-                 return n >= 4;
-               },
-               nullptr}},
-             1 + 8},
+        XorCase{"a majority of 7",
+                ls_test::kBarrow,
+                "BW0948J68",
+                7,
+                {{[](const std::vector<bool>& a) {
+                    int n = 0;
+                    for (bool b : a) n += b ? 1 : 0;
+                    return n >= 4;
+                  },
+                  nullptr}},
+                1 + 8},
         // Ridge: cells of five product terms and the XOR's second input; the
         // output the parity of an XOR cell of four inputs and a4, a5 in its
         // sum, a6 in its second input (on Barrow's and Basalt's cells of
         // three, a cell more).
-        Case{"a parity of 7 on Ridge", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}}, 2, 5},
+        XorCase{"a parity of 7 on Ridge", ls_test::kRidge, "RG2016D24", 7, {{kParity7, nullptr}}, 2, 5},
         // A cascade of XOR cells of four inputs, each the next one's first
         // operand, for 13 inputs: 3 cells and the output's own.
-        Case{"a parity of 13 on Ridge", ls_test::kRidge, "RG2016D24", 13,
-             {{[](const std::vector<bool>& a) { return parity(a, 0, 13); }, nullptr}}, 4, 5},
-        Case{"parities of 5 and 7 on Slate", ls_test::kSlate, "SL2064J68", 7,
-             {{kParity5, nullptr}, {kParity7, nullptr}}, 3, 5},
+        XorCase{"a parity of 13 on Ridge",
+                ls_test::kRidge,
+                "RG2016D24",
+                13,
+                {{[](const std::vector<bool>& a) { return parity(a, 0, 13); }, nullptr}},
+                4,
+                5},
+        XorCase{"parities of 5 and 7 on Slate",
+                ls_test::kSlate,
+                "SL2064J68",
+                7,
+                {{kParity5, nullptr}, {kParity7, nullptr}},
+                3,
+                5},
         // The XOR of the data sum and a product of all seven in the second
         // input: the sum alone depends on no parity, the two together do.
-        Case{"a parity of 7 split over both data inputs on Ridge", ls_test::kRidge, "RG2016D24", 7,
-             {{kParity7, nullptr, 0, {}, {0, 1, 2, 3, 4, 5, 6}}}, 2, 5},
+        XorCase{"a parity of 7 split over both data inputs on Ridge",
+                ls_test::kRidge,
+                "RG2016D24",
+                7,
+                {{kParity7, nullptr, 0, {}, {0, 1, 2, 3, 4, 5, 6}}},
+                2,
+                5},
         // Basalt: 13 cells of the complement's 64 minterms behind the
         // pin's cell; the pin's cell the parity of a cascade of two XOR
         // cells of three inputs and a5, a6.
-        Case{"a parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7, {{kParity7, nullptr}}, 3, 5, true},
-        Case{"parities of 5 and 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
-             {{kParity5, nullptr}, {kParity7, nullptr}}, 4, 5, true},
+        XorCase{
+            "a parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7, {{kParity7, nullptr}}, 3, 5, true},
+        XorCase{"parities of 5 and 7 on Basalt",
+                ls_test::kBasalt,
+                "BS1064J44",
+                7,
+                {{kParity5, nullptr}, {kParity7, nullptr}},
+                4,
+                5,
+                true},
         // The 13 flattened cells of the parity of a0..a4 XOR a5 AND a6,
         // read by the first pin's cell and copied into the second's with
         // a7..a14 beside (15 signals, more than a table takes, and the
         // product alone is no parity): the second reads the first's cell
         // instead, whose sum is rebuilt over a cascade of two XOR cells,
         // and the 13 cells go (15 cells before, 4 after).
-        Case{"a parity's cells copied into a reader beside 8 more on Basalt", ls_test::kBasalt, "BS1064J44", 15,
-             {{kParityXorAnd, nullptr, 7},
-              {kParityXorAnd, nullptr, 0, {}, {}, {}, {7, 8, 9, 10, 11, 12, 13, 14}, nullptr, {}, 0}},
-             4, 5, true},
+        XorCase{"a parity's cells copied into a reader beside 8 more on Basalt",
+                ls_test::kBasalt,
+                "BS1064J44",
+                15,
+                {{kParityXorAnd, nullptr, 7},
+                 {kParityXorAnd, nullptr, 0, {}, {}, {}, {7, 8, 9, 10, 11, 12, 13, 14}, nullptr, {}, 0}},
+                4,
+                5,
+                true},
         // A pin's cell holds the parity of a0..a6 (rebuilt over two XOR
         // cells); a second pin's parity of a0..a8 could read that cell with
         // a7 and a8, one cell fewer than its cascade, which shares the
         // first's stages: only the trial reads it (5 cells, 4 in the trial).
-        Case{"a parity of 9 beside a pin's parity of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 9,
-             {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}}, 5, 5,
-             true},
-        Case{"a parity of 9 beside a pin's parity of 7 on Basalt, the pin's cell read", ls_test::kBasalt,
-             "BS1064J44", 9,
-             {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}}, 4, 5,
-             true, true},
+        XorCase{"a parity of 9 beside a pin's parity of 7 on Basalt",
+                ls_test::kBasalt,
+                "BS1064J44",
+                9,
+                {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}},
+                5,
+                5,
+                true},
+        XorCase{"a parity of 9 beside a pin's parity of 7 on Basalt, the pin's cell read",
+                ls_test::kBasalt,
+                "BS1064J44",
+                9,
+                {{kParity7, nullptr}, {[](const std::vector<bool>& a) { return parity(a, 0, 9); }, nullptr}},
+                4,
+                5,
+                true,
+                true},
         // The first pin's cell holds the complement; the second pin's
         // parity of a1..a8 is that cell's complement XOR a0, a7 and a8 (one
         // XOR cell of three and the pin's cell, where a cascade over the
         // eight took three and the pin's cell: 5 cells, 7 outside the
         // trial).
-        Case{"a parity of 8 covered but for one by a pin's complemented parity of 7 on Basalt", ls_test::kBasalt,
-             "BS1064J44", 9,
-             {{[](const std::vector<bool>& a) { return !parity(a, 0, 7); }, nullptr},
-              {[](const std::vector<bool>& a) { return parity(a, 1, 8); }, nullptr}},
-             5, 5, true, true},
-        Case{"a majority of 7 on Basalt", ls_test::kBasalt, "BS1064J44", 7,
-             {{[](const std::vector<bool>& a) {
-                 int n = 0;
-                 for (bool b : a) n += b ? 1 : 0;
-                 return n >= 4;
-               },
-               nullptr}},
-             1 + 13, 5, true}),
-    [](const ::testing::TestParamInfo<Case>& i) { return "case" + std::to_string(i.index); });
+        XorCase{"a parity of 8 covered but for one by a pin's complemented parity of 7 on Basalt",
+                ls_test::kBasalt,
+                "BS1064J44",
+                9,
+                {{[](const std::vector<bool>& a) { return !parity(a, 0, 7); }, nullptr},
+                 {[](const std::vector<bool>& a) { return parity(a, 1, 8); }, nullptr}},
+                5,
+                5,
+                true,
+                true},
+        XorCase{"a majority of 7 on Basalt",
+                ls_test::kBasalt,
+                "BS1064J44",
+                7,
+                {{[](const std::vector<bool>& a) {
+                    int n = 0;
+                    for (bool b : a) n += b ? 1 : 0;
+                    return n >= 4;
+                  },
+                  nullptr}},
+                1 + 13,
+                5,
+                true}),
+    [](const ::testing::TestParamInfo<XorCase>& i) { return "case" + std::to_string(i.index); });
 
 }  // namespace

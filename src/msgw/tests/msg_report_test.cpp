@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr msg_id kWarning = 0x572A0019;    // W 42/25, a path
+constexpr msg_id kReportWarning = 0x572A0019;  // W 42/25, a path
 constexpr msg_id kError = 0x452A0022;      // E 42/34, a token
 constexpr msg_id kFatal = 0x460D000B;      // F 13/11, a path
 constexpr msg_id kDebug = 0x442A004E;      // D 42/78, a text
 constexpr msg_id kStatement = 0x530D0003;  // S 13/3, a path
-constexpr msg_id kInternal = 0x492A0048;   // I 42/72, no argument
+constexpr msg_id kReportInternal = 0x492A0048;  // I 42/72, no argument
 
 class MsgReport : public ::testing::Test {
  protected:
@@ -40,7 +40,7 @@ class MsgReport : public ::testing::Test {
 };
 
 TEST_F(MsgReport, FirstWarningCreatesWindowAndKeepsToolInFront) {
-  EXPECT_EQ(msg_msg(handle, kWarning, "a.mif"), 0);
+  EXPECT_EQ(msg_msg(handle, kReportWarning, "a.mif"), 0);
   std::vector<UINT> asked = shell.rec.supervisor;
   std::erase(asked, 1031u);  // QLSM_GET_INSTANCE, for the text
   EXPECT_EQ(asked, std::vector<UINT>{1043});  // QLSM_CREATE_APP
@@ -54,7 +54,7 @@ TEST_F(MsgReport, FirstWarningCreatesWindowAndKeepsToolInFront) {
   EXPECT_EQ(shell.rec.window.back().window, msg_test::fake_window(77));
 
   shell.rec.window.clear();
-  EXPECT_EQ(msg_msg(handle, kWarning, "b.mif"), 0);  // the window exists now
+  EXPECT_EQ(msg_msg(handle, kReportWarning, "b.mif"), 0);  // the window exists now
   ASSERT_EQ(shell.rec.window.size(), 1u);
   EXPECT_EQ(shell.rec.window[0].message, MSGM_ADD);
 }
@@ -65,7 +65,7 @@ TEST_F(MsgReport, PrefixesByKind) {
     const char* prefix;
     int type;
   };
-  const Case cases[] = {{kWarning, "Warning: ", MSG_TYPE_WARNING},
+  const Case cases[] = {{kReportWarning, "Warning: ", MSG_TYPE_WARNING},
                         {kError, "Error: ", MSG_TYPE_ERROR},
                         {kFatal, "Error: ", MSG_TYPE_FATAL},
                         {0x4D0D0003, "Info: ", MSG_TYPE_INFO},
@@ -122,10 +122,10 @@ TEST_F(MsgReport, LocationsTravelWithTheNextMessageAndKeepLongLines) {
     ASSERT_EQ(msg_add_location(handle, &location), MSG_DONE);
   }
   std::strcpy(location.file, "reused by the caller");
-  msg_msg(handle, kWarning, "a");
+  msg_msg(handle, kReportWarning, "a");
   EXPECT_EQ(shell.rec.window.back().location_count, 2);
   EXPECT_EQ(shell.rec.window.back().first_line, 7);
-  msg_msg(handle, kWarning, "b");
+  msg_msg(handle, kReportWarning, "b");
   EXPECT_EQ(shell.rec.window.back().location_count, 0);
 
   msg_clear_location(&location);
@@ -242,8 +242,8 @@ TEST_F(MsgReport, ListedBoxMessageGoesToTheWindowAsInformation) {
 
 TEST_F(MsgReport, InternalErrorAsksTheShellToCloseOnce) {
   msg_suppress_internal = 0;
-  EXPECT_EQ(msg_msg(0, kInternal), MSG_ANSWER_NOTHING);
-  EXPECT_EQ(msg_msg(0, kInternal), MSG_ANSWER_NOTHING);
+  EXPECT_EQ(msg_msg(0, kReportInternal), MSG_ANSWER_NOTHING);
+  EXPECT_EQ(msg_msg(0, kReportInternal), MSG_ANSWER_NOTHING);
   ASSERT_EQ(shell.rec.boxes.size(), 2u);
   EXPECT_EQ(shell.rec.boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONHAND));
   EXPECT_EQ(shell.rec.boxes[0].text.rfind("Internal Error: (GE) The part information file ends early", 0), 0u);
@@ -254,10 +254,10 @@ TEST_F(MsgReport, InternalErrorAsksTheShellToCloseOnce) {
 
 TEST_F(MsgReport, InternalErrorWritesErrorFilesOnlyWhenDebugShown) {
   ge_set_exe_path(dir.file("quellis").c_str());
-  msg_msg(0, kInternal);
+  msg_msg(0, kReportInternal);
   EXPECT_FALSE(qls_test::file_exists(dir.file("quellis.err")));
   msg_suppress_debug = 0;
-  msg_msg(0, kInternal);
+  msg_msg(0, kReportInternal);
   std::string text = qls_test::read_file(dir.file("quellis.err"));
   EXPECT_NE(text.find("Project: "), std::string::npos);
   EXPECT_NE(text.find("Internal Error: (GE) The part information file ends early"), std::string::npos);

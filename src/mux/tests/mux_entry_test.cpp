@@ -58,14 +58,14 @@ struct Chip {
 };
 
 // The fitter's pin assignment as the router calls it.
-void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
+void entry_assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
 
 class MuxEntry : public mux_test::Env {
  protected:
   void SetUp() override {
     Env::SetUp();
     mux_fitter_services services;
-    services.place_and_assign_pin = assign_pin;
+    services.place_and_assign_pin = entry_assign_pin;
     mux_set_fitter_services(services);
     ge_devtest::use_program_dir(qls_test::bin_dir());
     ASSERT_EQ(db_begin(), 1);
@@ -201,7 +201,7 @@ int spare_expanders(int lab) { return lab == 3 ? 3 : (lab == 4 || lab == 5) ? 0 
 
 TEST_F(MuxEntry, AnInputTakesAPinOnlyWhereThePinsLabPaysItsExpander) {
   mux_fitter_services services;
-  services.place_and_assign_pin = assign_pin;
+  services.place_and_assign_pin = entry_assign_pin;
   services.lab_spare_expanders = spare_expanders;
   mux_set_fitter_services(services);
   struct Case {
@@ -241,7 +241,7 @@ int spare_of_own_lab(int lab) { return lab == 2 ? own_lab_spare : lab == 3 ? 3 :
 
 TEST_F(MuxEntry, AnInputGoesHomeOnlyWhileItsLabStillPays) {
   mux_fitter_services services;
-  services.place_and_assign_pin = assign_pin;
+  services.place_and_assign_pin = entry_assign_pin;
   services.lab_spare_expanders = spare_of_own_lab;
   mux_set_fitter_services(services);
   struct Case {

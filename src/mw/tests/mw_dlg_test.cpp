@@ -15,10 +15,11 @@
 
 namespace {
 
-constexpr int kEdit = 100, kCheck = 101, kRadio1 = 102, kRadio2 = 103, kRadio3 = 104, kList = 105;
-constexpr int kLabel = 106;
+constexpr int kDlgEdit = 100, kDlgCheck = 101, kDlgRadio1 = 102, kDlgRadio2 = 103, kRadio3 = 104,
+              kDlgList = 105;
+constexpr int kDlgLabel = 106;
 
-HINSTANCE inst() {
+HINSTANCE dlg_inst() {
   static int tag;
   return reinterpret_cast<HINSTANCE>(&tag);
 }
@@ -34,18 +35,18 @@ Seen g_seen;
 
 void readState(HWND dlg) {
   char buf[64];
-  GetDlgItemText(dlg, kEdit, buf, sizeof buf);
+  GetDlgItemText(dlg, kDlgEdit, buf, sizeof buf);
   g_seen.text = buf;
-  g_seen.check = IsDlgButtonChecked(dlg, kCheck);
-  for (int id = kRadio1; id <= kRadio3; ++id)
+  g_seen.check = IsDlgButtonChecked(dlg, kDlgCheck);
+  for (int id = kDlgRadio1; id <= kRadio3; ++id)
     if (IsDlgButtonChecked(dlg, id)) g_seen.radio = id;
 }
 
 std::intptr_t formProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case WM_INITDIALOG:
-      SetDlgItemText(dlg, kEdit, "init");
-      CheckRadioButton(dlg, kRadio1, kRadio3, kRadio1);
+      SetDlgItemText(dlg, kDlgEdit, "init");
+      CheckRadioButton(dlg, kDlgRadio1, kRadio3, kDlgRadio1);
       if (lp == 7) EndDialog(dlg, 77);
       return TRUE;
     case WM_COMMAND:
@@ -60,12 +61,13 @@ std::intptr_t formProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void registerForm() {
-  MwRegisterDialog(inst(), "FORM", {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 200, 120, "Form"},
-                   {{"STATIC", "&Name:", kLabel, SS_LEFT, 4, 4, 30, 8},
-                    {"EDIT", "", kEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 4, 100, 12},
-                    {"BUTTON", "&Check", kCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 4, 20, 60, 10},
-                    {"BUTTON", "One", kRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 4, 34, 60, 10},
-                    {"BUTTON", "Two", kRadio2, BS_AUTORADIOBUTTON, 4, 46, 60, 10},
+  MwRegisterDialog(dlg_inst(), "FORM",
+                   {WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 200, 120, "Form"},
+                   {{"STATIC", "&Name:", kDlgLabel, SS_LEFT, 4, 4, 30, 8},
+                    {"EDIT", "", kDlgEdit, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 4, 100, 12},
+                    {"BUTTON", "&Check", kDlgCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 4, 20, 60, 10},
+                    {"BUTTON", "One", kDlgRadio1, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 4, 34, 60, 10},
+                    {"BUTTON", "Two", kDlgRadio2, BS_AUTORADIOBUTTON, 4, 46, 60, 10},
                     {"BUTTON", "Three", kRadio3, BS_AUTORADIOBUTTON, 4, 58, 60, 10},
                     {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_GROUP | WS_TABSTOP, 40, 100, 40, 14},
                     {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 90, 100, 40, 14}});
@@ -106,10 +108,10 @@ TEST_F(DlgTest, KeyboardFillsTheFormAndEnterPressesTheDefaultButton) {
   key(VK_TAB);                 // -> the checked radio button of the group
   key(VK_DOWN);                // -> "Two", checked automatically
   key(VK_RETURN);              // the default button
-  EXPECT_EQ(DialogBox(inst(), "form", nullptr, formProc), IDOK) << "names match without regard to case";
+  EXPECT_EQ(DialogBox(dlg_inst(), "form", nullptr, formProc), IDOK) << "names match without regard to case";
   EXPECT_EQ(g_seen.text, "abc");
   EXPECT_EQ(g_seen.check, BST_CHECKED);
-  EXPECT_EQ(g_seen.radio, kRadio2);
+  EXPECT_EQ(g_seen.radio, kDlgRadio2);
 }
 
 TEST_F(DlgTest, EndingKeysAndButtons) {
@@ -131,18 +133,18 @@ TEST_F(DlgTest, EndingKeysAndButtons) {
       else if (k >= 1000) MwInputKey(k - 1000, true);
       else key(k);
     }
-    EXPECT_EQ(DialogBox(inst(), "FORM", nullptr, formProc), c.expected) << c.what;
+    EXPECT_EQ(DialogBox(dlg_inst(), "FORM", nullptr, formProc), c.expected) << c.what;
   }
 }
 
 TEST_F(DlgTest, CloseMissingTemplateAndEndingDuringInit) {
   HWND owner = CreateWindow("MDICLIENT", "o", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
                             nullptr, nullptr, nullptr);
-  EXPECT_EQ(DialogBox(inst(), "NOPE", owner, formProc), -1);
-  EXPECT_EQ(DialogBoxParam(inst(), "FORM", owner, formProc, 7), 77) << "EndDialog inside WM_INITDIALOG";
+  EXPECT_EQ(DialogBox(dlg_inst(), "NOPE", owner, formProc), -1);
+  EXPECT_EQ(DialogBoxParam(dlg_inst(), "FORM", owner, formProc, 7), 77) << "EndDialog inside WM_INITDIALOG";
   EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
   // WM_CLOSE on the dialog becomes IDCANCEL
-  HWND dlg = CreateDialog(inst(), "FORM", owner, formProc);
+  HWND dlg = CreateDialog(dlg_inst(), "FORM", owner, formProc);
   ASSERT_TRUE(dlg);
   SendMessage(dlg, WM_CLOSE, 0, 0);
   pump();
@@ -152,49 +154,49 @@ TEST_F(DlgTest, CloseMissingTemplateAndEndingDuringInit) {
 }
 
 TEST_F(DlgTest, ModelessDialogTakesMouseClicksThroughIsDialogMessage) {
-  HWND dlg = CreateDialog(inst(), "FORM", nullptr, formProc);
+  HWND dlg = CreateDialog(dlg_inst(), "FORM", nullptr, formProc);
   ASSERT_TRUE(dlg);
   ShowWindow(dlg, SW_SHOW);
   UpdateWindow(dlg);
   RECT rc;
-  GetWindowRect(GetDlgItem(dlg, kCheck), &rc);
+  GetWindowRect(GetDlgItem(dlg, kDlgCheck), &rc);
   MwInputMouse(WM_LBUTTONDOWN, rc.left + 3, (rc.top + rc.bottom) / 2);
   MwInputMouse(WM_LBUTTONUP, rc.left + 3, (rc.top + rc.bottom) / 2);
   MwInputChar('x');  // the check box has the focus now; 'x' names no control
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
     if (!IsDialogMessage(dlg, &m)) DispatchMessage(&m);
-  EXPECT_EQ(IsDlgButtonChecked(dlg, kCheck), BST_CHECKED);
-  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kCheck));
-  EXPECT_EQ(g_seen.commands, std::vector<int>{kCheck});
+  EXPECT_EQ(IsDlgButtonChecked(dlg, kDlgCheck), BST_CHECKED);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kDlgCheck));
+  EXPECT_EQ(g_seen.commands, std::vector<int>{kDlgCheck});
   // Alt+N jumps to the control after the label "&Name:"
   MwInputKey(VK_MENU, true);
   PostMessage(GetFocus(), WM_SYSCHAR, 'n', 0);
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE))
     if (!IsDialogMessage(dlg, &m)) DispatchMessage(&m);
-  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kEdit));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kDlgEdit));
 }
 
 TEST_F(DlgTest, DefaultButtonFollowsTheFocusedPushButton) {
-  HWND dlg = CreateDialog(inst(), "FORM", nullptr, formProc);
+  HWND dlg = CreateDialog(dlg_inst(), "FORM", nullptr, formProc);
   HWND ok = GetDlgItem(dlg, IDOK), cancel = GetDlgItem(dlg, IDCANCEL);
   EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
   SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(cancel), TRUE);
   EXPECT_EQ(GetWindowLong(cancel, GWL_STYLE) & 0x0F, LONG(BS_DEFPUSHBUTTON));
   EXPECT_EQ(GetWindowLong(ok, GWL_STYLE) & 0x0F, LONG(BS_PUSHBUTTON));
-  SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, kEdit)), TRUE);
+  SendMessage(dlg, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dlg, kDlgEdit)), TRUE);
   EXPECT_EQ(GetWindowLong(ok, GWL_STYLE) & 0x0F, LONG(BS_DEFPUSHBUTTON)) << "back to the dialog's default";
   EXPECT_EQ(GetWindowLong(cancel, GWL_STYLE) & 0x0F, LONG(BS_PUSHBUTTON));
   // tab order skips disabled controls; group navigation stays inside the group
-  EnableWindow(GetDlgItem(dlg, kCheck), FALSE);
-  EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, kEdit), FALSE), GetDlgItem(dlg, kRadio1));
-  EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, kRadio3), FALSE), GetDlgItem(dlg, kRadio1));
-  EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, kRadio1), TRUE), GetDlgItem(dlg, kRadio3));
+  EnableWindow(GetDlgItem(dlg, kDlgCheck), FALSE);
+  EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, kDlgEdit), FALSE), GetDlgItem(dlg, kDlgRadio1));
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, kRadio3), FALSE), GetDlgItem(dlg, kDlgRadio1));
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, kDlgRadio1), TRUE), GetDlgItem(dlg, kRadio3));
   DestroyWindow(dlg);
 }
 
 TEST_F(DlgTest, DialogUnitsAndRendering) {
-  HWND dlg = CreateDialog(inst(), "FORM", nullptr, formProc);
+  HWND dlg = CreateDialog(dlg_inst(), "FORM", nullptr, formProc);
   ShowWindow(dlg, SW_SHOW);
   UpdateWindow(dlg);
   RECT px{40, 100, 80, 114}, size{0, 0, 40, 14};  // each coordinate maps on its own
@@ -211,10 +213,10 @@ TEST_F(DlgTest, DialogUnitsAndRendering) {
   EXPECT_EQ(MwScreenPixel(ok.left, ok.top), RGB(0, 0, 0));
   EXPECT_EQ(MwScreenPixel(ok.left + 4, ok.top + 4), GetSysColor(COLOR_BTNFACE));
   // a checked box shows black inside its square
-  CheckDlgButton(dlg, kCheck, BST_CHECKED);
+  CheckDlgButton(dlg, kDlgCheck, BST_CHECKED);
   UpdateWindow(dlg);
   RECT cb;
-  GetWindowRect(GetDlgItem(dlg, kCheck), &cb);
+  GetWindowRect(GetDlgItem(dlg, kDlgCheck), &cb);
   int cy = (cb.top + cb.bottom) / 2, dark = 0;
   for (int y = cy - 5; y <= cy + 5; ++y)
     for (int x = cb.left + 2; x < cb.left + 11; ++x) dark += MwScreenPixel(x, y) == RGB(0, 0, 0);
@@ -223,7 +225,7 @@ TEST_F(DlgTest, DialogUnitsAndRendering) {
 }
 
 TEST_F(DlgTest, DlgItemIntParsesOnlyWholeNumbers) {
-  HWND dlg = CreateDialog(inst(), "FORM", nullptr, formProc);
+  HWND dlg = CreateDialog(dlg_inst(), "FORM", nullptr, formProc);
   struct Case {
     const char* text;
     BOOL isSigned;
@@ -235,16 +237,16 @@ TEST_F(DlgTest, DlgItemIntParsesOnlyWholeNumbers) {
       {"4294967296", FALSE, FALSE, 0}, {"2147483648", TRUE, FALSE, 0}, {"-2147483648", TRUE, TRUE, 0x80000000u},
   };
   for (const Case& c : cases) {
-    SetDlgItemText(dlg, kEdit, c.text);
+    SetDlgItemText(dlg, kDlgEdit, c.text);
     BOOL ok = 2;
-    EXPECT_EQ(GetDlgItemInt(dlg, kEdit, &ok, c.isSigned), c.value) << c.text;
+    EXPECT_EQ(GetDlgItemInt(dlg, kDlgEdit, &ok, c.isSigned), c.value) << c.text;
     EXPECT_EQ(ok, c.ok) << c.text;
   }
-  SetDlgItemInt(dlg, kEdit, UINT(-15), TRUE);
+  SetDlgItemInt(dlg, kDlgEdit, UINT(-15), TRUE);
   char buf[16];
-  GetDlgItemText(dlg, kEdit, buf, sizeof buf);
+  GetDlgItemText(dlg, kDlgEdit, buf, sizeof buf);
   EXPECT_STREQ(buf, "-15");
-  EXPECT_EQ(SendDlgItemMessage(dlg, kEdit, WM_GETTEXTLENGTH, 0, 0), 3);
+  EXPECT_EQ(SendDlgItemMessage(dlg, kDlgEdit, WM_GETTEXTLENGTH, 0, 0), 3);
   DestroyWindow(dlg);
 }
 
@@ -274,24 +276,24 @@ TEST_F(DlgTest, DirectoryListShowsFilesDirectoriesAndTheDrive) {
   std::filesystem::create_directory(tmp.path() + "/sub");
   for (const char* f : {"a.txt", "b.dat", "c.txt"}) std::ofstream(tmp.path() + "/" + f) << "x";
   std::string oldCwd = std::filesystem::current_path().string();
-  MwRegisterDialog(inst(), "FILES", {WS_POPUP, 0, 0, 200, 100, "Files"},
-                   {{"LISTBOX", "", kList, WS_BORDER | LBS_NOTIFY, 4, 4, 100, 80},
-                    {"STATIC", "", kLabel, SS_LEFT, 110, 4, 80, 8}});
-  HWND dlg = CreateDialog(inst(), "FILES", nullptr, formProc);
+  MwRegisterDialog(dlg_inst(), "FILES", {WS_POPUP, 0, 0, 200, 100, "Files"},
+                   {{"LISTBOX", "", kDlgList, WS_BORDER | LBS_NOTIFY, 4, 4, 100, 80},
+                    {"STATIC", "", kDlgLabel, SS_LEFT, 110, 4, 80, 8}});
+  HWND dlg = CreateDialog(dlg_inst(), "FILES", nullptr, formProc);
   std::string pattern = tmp.path() + "/*.txt";
   std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back(0);
-  ASSERT_EQ(DlgDirList(dlg, path.data(), kList, kLabel, DDL_DIRECTORY | DDL_DRIVES), 1);
+  ASSERT_EQ(DlgDirList(dlg, path.data(), kDlgList, kDlgLabel, DDL_DIRECTORY | DDL_DRIVES), 1);
   EXPECT_STREQ(path.data(), "*.txt");
   std::vector<std::string> got;
-  for (int i = 0; i < SendDlgItemMessage(dlg, kList, LB_GETCOUNT, 0, 0); ++i) {
+  for (int i = 0; i < SendDlgItemMessage(dlg, kDlgList, LB_GETCOUNT, 0, 0); ++i) {
     char buf[64];
-    SendDlgItemMessage(dlg, kList, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+    SendDlgItemMessage(dlg, kDlgList, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
     got.push_back(buf);
   }
   EXPECT_EQ(got, (std::vector<std::string>{"a.txt", "c.txt", "[..]", "[sub]", "[-c-]"}));
   char label[512];
-  GetDlgItemText(dlg, kLabel, label, sizeof label);
+  GetDlgItemText(dlg, kDlgLabel, label, sizeof label);
   EXPECT_EQ(std::filesystem::canonical(label), std::filesystem::canonical(tmp.path()));
   struct Sel {
     const char* entry;
@@ -299,16 +301,16 @@ TEST_F(DlgTest, DirectoryListShowsFilesDirectoriesAndTheDrive) {
     BOOL dir;
   } sels[] = {{"a.txt", "a.txt", FALSE}, {"[sub]", "sub/", TRUE}, {"[-c-]", "c:", FALSE}};
   for (const Sel& s : sels) {
-    SendDlgItemMessage(dlg, kList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(s.entry));
+    SendDlgItemMessage(dlg, kDlgList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(s.entry));
     char out[64];
-    EXPECT_EQ(DlgDirSelectEx(dlg, out, sizeof out, kList), s.dir) << s.entry;
+    EXPECT_EQ(DlgDirSelectEx(dlg, out, sizeof out, kDlgList), s.dir) << s.entry;
     EXPECT_STREQ(out, s.out);
   }
   char small[3];
-  SendDlgItemMessage(dlg, kList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("c.txt"));
-  EXPECT_EQ(DlgDirSelectEx(dlg, small, sizeof small, kList), FALSE) << "does not fit";
+  SendDlgItemMessage(dlg, kDlgList, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("c.txt"));
+  EXPECT_EQ(DlgDirSelectEx(dlg, small, sizeof small, kDlgList), FALSE) << "does not fit";
   char missing[] = "/no/such/dir/*.txt";
-  EXPECT_EQ(DlgDirList(dlg, missing, kList, 0, 0), 0);
+  EXPECT_EQ(DlgDirList(dlg, missing, kDlgList, 0, 0), 0);
   std::filesystem::current_path(oldCwd);
   DestroyWindow(dlg);
 }

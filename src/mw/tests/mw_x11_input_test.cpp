@@ -16,8 +16,8 @@
 
 namespace {
 
-DWORD g_now = 5000;
-DWORD fakeClock() { return g_now; }
+DWORD g_input_now = 5000;
+DWORD inputFakeClock() { return g_input_now; }
 
 std::vector<MSG> g_msgs;
 LRESULT recordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
@@ -31,7 +31,7 @@ class X11InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MwResetWindows();
-    MwSetClock(fakeClock);
+    MwSetClock(inputFakeClock);
     WNDCLASS wc{};
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = recordProc;
@@ -128,7 +128,7 @@ TEST_F(X11InputTest, DoubleClickNeedsTimeAndPlace) {
       {100, 41, WM_LBUTTONDBLCLK},
   };
   for (const Step& s : steps) {
-    g_now += s.dt;
+    g_input_now += s.dt;
     g_msgs.clear();
     mw::deliverPointer(rc, 1, true, s.x, 10);
     mw::deliverPointer(rc, 1, false, s.x, 10);

@@ -17,9 +17,9 @@ using an_test::Odf;
 std::string fixture(const std::string& name) { return qls_test::source_dir() + "/src/odftonet/tests/fixtures/" + name; }
 
 // Records of an expected design with the SYMBOLS record of their names.
-class Expected {
+class FixtureExpected {
  public:
-  Expected() : first_(db_get_last_record()) {}
+  FixtureExpected() : first_(db_get_last_record()) {}
   std::int32_t pin(std::int32_t type, const std::string& name, std::int32_t source = 0) {
     const std::int32_t id = db_malloc_record(type, sizeof(db_pin));
     db_rec<db_pin>(id)->n.symbol = static_cast<std::uint32_t>(symbols_.size());
@@ -92,7 +92,7 @@ class OdfFixture : public Odf {
 
 TEST_F(OdfFixture, GatesOfTwoToTwelveInputs) {
   const qls_cnf::Design got = compile_fixture("gates");
-  Expected e;
+  FixtureExpected e;
   std::int32_t in[12];
   const char* names[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"};
   for (int n = 0; n < 12; ++n) in[n] = e.pin(DBRT_INPUT, names[n]);
@@ -114,7 +114,7 @@ TEST_F(OdfFixture, GatesOfTwoToTwelveInputs) {
 
 TEST_F(OdfFixture, EveryRegisterKind) {
   const qls_cnf::Design got = compile_fixture("registers");
-  Expected e;
+  FixtureExpected e;
   const std::int32_t d = e.pin(DBRT_INPUT, "d"), clk = e.pin(DBRT_INPUT, "clk"), clr = e.pin(DBRT_INPUT, "clr");
   const std::int32_t pre = e.pin(DBRT_INPUT, "pre"), oe = e.pin(DBRT_INPUT, "oe"), k = e.pin(DBRT_INPUT, "k");
   const std::int32_t nclr = e.prim(DBRT_NOT, {clr}), npre = e.prim(DBRT_NOT, {pre});
@@ -149,7 +149,7 @@ TEST_F(OdfFixture, EveryRegisterKind) {
 
 TEST_F(OdfFixture, ABidirectionalPinReadBack) {
   const qls_cnf::Design got = compile_fixture("bidir");
-  Expected e;
+  FixtureExpected e;
   const std::int32_t d = e.pin(DBRT_INPUT, "d"), oe = e.pin(DBRT_INPUT, "oe");
   const std::int32_t t = e.prim(DBRT_TRI, {d, 0, oe});
   e.pin(DBRT_BIDIR, "io", t);
@@ -165,7 +165,7 @@ TEST_F(OdfFixture, ABidirectionalPinReadBack) {
 
 TEST_F(OdfFixture, NegatedEquations) {
   const qls_cnf::Design got = compile_fixture("equations");
-  Expected e;
+  FixtureExpected e;
   const std::int32_t a = e.pin(DBRT_INPUT, "a"), b = e.pin(DBRT_INPUT, "b"), c = e.pin(DBRT_INPUT, "c");
   e.pin(DBRT_OUTPUT, "y1", e.tokens({5, a, 2, b, 3, c, 6, 8, 0}));
   e.pin(DBRT_OUTPUT, "y2", e.tokens({5, 5, a, 3, b, 6, 2, 7, c, 6, 8, 0}));
@@ -177,7 +177,7 @@ TEST_F(OdfFixture, NegatedEquations) {
 
 TEST_F(OdfFixture, PinsWithLevelsNumbersDotsAndReplacedNames) {
   const qls_cnf::Design got = compile_fixture("pins");
-  Expected e;
+  FixtureExpected e;
   const std::int32_t clk = e.pin(DBRT_INPUT, "clk"), en = e.pin(DBRT_INPUT, "en");
   const std::int32_t ab = e.pin(DBRT_INPUT, "a~0~b");
   const std::int32_t n1 = e.prim(DBRT_DFFE, {ab, 0, clk, e.prim(DBRT_NOT, {en}), DB_VCC_ID, 0});

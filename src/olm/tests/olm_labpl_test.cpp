@@ -24,7 +24,7 @@ namespace {
 using olm_part::Cell;
 using olm_test::Env;
 
-constexpr std::uint32_t kInput = OLM_RDFINP | OLM_RDFPIN;
+constexpr std::uint32_t kLabplInput = OLM_RDFINP | OLM_RDFPIN;
 
 struct Chip {
   fit_periphery periphery{};
@@ -63,7 +63,7 @@ class OlmLabPlacement : public Env {
     std::mt19937 rng(seed);
     std::map<std::pair<int, int>, int> in_lab;
     std::vector<Cell*> mcells;
-    for (int i = 0; i < 3; ++i) add("in" + std::to_string(i), kInput);
+    for (int i = 0; i < 3; ++i) add("in" + std::to_string(i), kLabplInput);
     for (int i = 0; i < macrocells; ++i) {
       int row = 0, col = 0;
       do {

@@ -27,8 +27,8 @@ namespace {
 using olm_part::Cell;
 using olm_test::Env;
 
-constexpr std::uint32_t kInput = OLM_RDFINP | OLM_RDFPIN;
-constexpr std::uint32_t kOutput = OLM_RDFOUT | OLM_RDFPIN;
+constexpr std::uint32_t kRouteInput = OLM_RDFINP | OLM_RDFPIN;
+constexpr std::uint32_t kRouteOutput = OLM_RDFOUT | OLM_RDFPIN;
 
 class OlmRoute : public Env {
  protected:
@@ -116,14 +116,14 @@ class OlmRoute : public Env {
   // `rows` x `columns` (one feeding its own row and another), a macrocell
   // driving an output pin.
   void small_design(int rows, int columns) {
-    Cell& in_a = add("in_a", kInput);
-    Cell& in_b = add("in_b", kInput);
+    Cell& in_a = add("in_a", kRouteInput);
+    Cell& in_b = add("in_b", kRouteInput);
     Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
     Cell& m1 = add("m1", OLM_RDFMC, 2, std::min(3, columns));
     Cell& m2 = add("m2", OLM_RDFMC, rows, columns);
     Cell& m3 = add("m3", OLM_RDFMC, 1, 2);
     Cell& driver = add("driver", OLM_RDFMC, rows, columns - 1);
-    Cell& out = add("out", kOutput);
+    Cell& out = add("out", kRouteOutput);
     in_a.feeds(m0);
     in_a.feeds(m1);
     in_b.feeds(m3);
@@ -199,8 +199,8 @@ TEST_F(OlmRoute, ASlateChipRoutesItsInputsAndMacrocellsWholeWith2x2MultiplexersU
     ASSERT_EQ(db_begin(), 1);
     part_ = part_record(c.part, "chip.pof");
     cells_.clear();
-    Cell& clk = add("clk", kInput);
-    Cell& ena = add("ena", kInput);
+    Cell& clk = add("clk", kRouteInput);
+    Cell& ena = add("ena", kRouteInput);
     Cell& q0 = add("q0", OLM_RDFMC, 1, 1);
     Cell& q1 = add("q1", OLM_RDFMC, 1, 2);
     Cell& q2 = add("q2", OLM_RDFMC, 1, 4);
@@ -231,7 +231,7 @@ TEST_F(OlmRoute, ASlateChipRoutesItsInputsAndMacrocellsWholeWith2x2MultiplexersU
 TEST_F(OlmRoute, ANoBudget2x2SearchFailsTheCellsThatNeedIt) {
   olm_test::project_settings()["MUX_2X2_RECURSION_LIMIT"] = "0";
   part_ = part_record("SL2128J84", "chip.pof");
-  Cell& clk = add("clk", kInput);
+  Cell& clk = add("clk", kRouteInput);
   Cell& q0 = add("q0", OLM_RDFMC, 1, 1);
   Cell& q1 = add("q1", OLM_RDFMC, 1, 2);
   clk.feeds(q0);
@@ -315,7 +315,7 @@ TEST_F(OlmRoute, AnOverfedLabFailsItsGroupWithTypedEntriesUntilARunFits) {
 }
 
 TEST_F(OlmRoute, TheWholeChipRunWritesRecordsOnlyForARoutedChip) {
-  Cell& in = add("in", kInput);
+  Cell& in = add("in", kRouteInput);
   Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
   in.feeds(m0);
   list_ = olm_part::cell_list(cells_);
@@ -341,7 +341,7 @@ TEST_F(OlmRoute, TheWholeChipRunWritesRecordsOnlyForARoutedChip) {
 
 TEST_F(OlmRoute, AClockSourceReachesItsPeripheralSignalWithTheRequestedPolarity) {
   Cell& src = add("src", OLM_RDFMC, 1, 1);
-  Cell& in = add("in", kInput);
+  Cell& in = add("in", kRouteInput);
   Cell& m0 = add("m0", OLM_RDFMC, 1, 2);
   in.feeds(src);
   src.feeds(m0);
@@ -365,7 +365,7 @@ TEST_F(OlmRoute, AClockSourceReachesItsPeripheralSignalWithTheRequestedPolarity)
 }
 
 TEST_F(OlmRoute, LabInputPairsAndTakenRowLinesScoreAsTheirTermsSay) {
-  Cell& in = add("in", kInput);
+  Cell& in = add("in", kRouteInput);
   Cell& m0 = add("m0", OLM_RDFMC, 1, 1);
   in.feeds(m0);
   list_ = olm_part::cell_list(cells_);
@@ -593,7 +593,7 @@ TEST_F(OlmRoute, BothPolaritiesOfAKindGoToTwoSignalsAndAThirdIsAnInternalError) 
     *periphery_ = fit_periphery{};
     // The second row has three output-enable signals.
     Cell& src = add("src", OLM_RDFMC, 2, 1);
-    Cell& in = add("in", kInput);
+    Cell& in = add("in", kRouteInput);
     in.feeds(src);
     src.cell.periph = FIT_PERIPH_OE_POS | FIT_PERIPH_OE_NEG;
     for (int k = 0; k < listed; ++k) periphery_->oe_cells[k] = &src.cell;

@@ -109,11 +109,11 @@ TEST(QlsAllocList, HoldingMoreThanTheLimitEndsTheProgram) {
 
 // With a frame the fatal error closes the program through the frame and
 // returns to its caller, which must get no block and write no entry.
-std::vector<std::string> stop_boxes;
+std::vector<std::string> pool_stop_boxes;
 int frame_closes = 0;
 
-int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
-  stop_boxes.emplace_back(text);
+int pool_record_box(HWND, LPCSTR text, LPCSTR, UINT) {
+  pool_stop_boxes.emplace_back(text);
   return IDOK;
 }
 
@@ -130,15 +130,15 @@ TEST(QlsAllocList, WithAFrameTheLimitClosesTheProgramAndGivesNoBlock) {
   HWND frame = CreateWindow(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(frame, nullptr);
   qls_set_frame_window(frame);
-  MwSetMessageBoxHook(record_box);
+  MwSetMessageBoxHook(pool_record_box);
   std::vector<void*> held;
   for (void* block = qls_alloc(16); block != nullptr && held.size() <= QLS_MAX_MEMORY_BLOCKS;
        block = qls_alloc(16))
     held.push_back(block);
   EXPECT_LE(held.size(), std::size_t(QLS_MAX_MEMORY_BLOCKS));
   EXPECT_EQ(qls_alloc(16), nullptr) << "still full";
-  ASSERT_EQ(stop_boxes.size(), 2u);
-  EXPECT_EQ(stop_boxes[0], "Out of Quellis system resources. Terminating...");
+  ASSERT_EQ(pool_stop_boxes.size(), 2u);
+  EXPECT_EQ(pool_stop_boxes[0], "Out of Quellis system resources. Terminating...");
   EXPECT_EQ(frame_closes, 2);
   for (void* block : held) qls_free_alloc_ptr(block);
   void* again = qls_alloc(16);

@@ -21,7 +21,7 @@ namespace {
 
 std::vector<std::string> boxes;  // texts of the boxes shown
 
-int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
+int project_record_box(HWND, LPCSTR text, LPCSTR, UINT) {
   boxes.push_back(text != nullptr ? text : "");
   return IDOK;
 }
@@ -33,7 +33,7 @@ class ProjectTest : public ::testing::Test {
     qls_initialize_string_records();
   }
   void SetUp() override {
-    MwSetMessageBoxHook(record_box);
+    MwSetMessageBoxHook(project_record_box);
     boxes.clear();
     for (unsigned slot = 0; slot < QLS_PROJECT_SLOTS; ++slot) qls_set_project_list(slot, 0);
     qls_set_project_name(nullptr);

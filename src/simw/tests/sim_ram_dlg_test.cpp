@@ -25,7 +25,7 @@ using sim_window_test::text;
 using sim_window_test::with_steps;
 
 HWND values(HWND d) { return GetDlgItem(d, 301); }
-std::string item(HWND d, int id) {
+std::string ram_item(HWND d, int id) {
   char t[100000] = "";
   GetDlgItemText(d, id, t, sizeof t);
   return t;
@@ -34,7 +34,7 @@ std::string item(HWND d, int id) {
 std::vector<std::string> words(HWND d) {
   std::vector<std::string> all;
   std::string current;
-  for (char ch : item(d, 301)) {
+  for (char ch : ram_item(d, 301)) {
     if (ch == '\t' || ch == '\r') {
       all.push_back(current);
       current.clear();
@@ -45,7 +45,7 @@ std::vector<std::string> words(HWND d) {
   all.push_back(current);
   return all;
 }
-std::string word(HWND d, std::size_t n) {
+std::string ram_word(HWND d, std::size_t n) {
   const std::vector<std::string> all = words(d);
   return n < all.size() ? all[n] : "?";
 }
@@ -175,7 +175,8 @@ class RamDialogTest : public sim_window_test::SimulatorWindow {
 TEST_F(RamDialogTest, ShowsEachMemorysFactsAndRefusesOneTooWide) {
   std::vector<std::string> facts;
   auto note = [&](HWND d) {
-    facts.push_back(item(d, 305) + " " + item(d, 306) + " " + item(d, 307) + " " + word(d, 0));
+    facts.push_back(ram_item(d, 305) + " " + ram_item(d, 306) + " " + ram_item(d, 307) + " " +
+                    ram_word(d, 0));
   };
   run({look(note), choose(2), look(note), choose(3), look(note), choose(4), look(note), click(321)});
   EXPECT_EQ(facts, (std::vector<std::string>{"8 RAM 8 3F", "4 ROM 2 K 0", "1 RAM 1000 0", "300 RAM 2 0"}));
@@ -186,9 +187,8 @@ TEST_F(RamDialogTest, ShowsEachMemorysFactsAndRefusesOneTooWide) {
 TEST_F(RamDialogTest, TooWideMemoryLeavesThePreviousWordsInTheEditor) {
   std::string before, after;
   int shown = -1;
-  run({choose(1), look([&](HWND d) { before = item(d, 301); }), choose(4),
-       look([&](HWND d) {
-         after = item(d, 301);
+  run({choose(1), look([&](HWND d) { before = ram_item(d, 301); }), choose(4), look([&](HWND d) {
+         after = ram_item(d, 301);
          shown = ram_choice;
        }),
        click(321)});
@@ -262,28 +262,44 @@ TEST_F(RamDialogTest, TheAddressesScrollWithTheirWords) {
 TEST_F(RamDialogTest, TypedWordsAreValidatedWhenLeft) {
   int third_digit = 0, octal = 0, hex = 0;
   std::vector<std::string> seen;
-  run({key(VK_TAB), with_keys({VK_SHIFT}, VK_TAB),  // word 0 in word mode
-       [&](HWND) { hex = MwBeepCount(); }, chars("a"), key(VK_TAB),
+  run({key(VK_TAB),
+       with_keys({VK_SHIFT}, VK_TAB),  // word 0 in word mode
+       [&](HWND) { hex = MwBeepCount(); },
+       chars("a"),
+       key(VK_TAB),
        look([&](HWND d) {
-         seen.push_back(word(d, 0));
+         seen.push_back(ram_word(d, 0));
          hex = beeps_since(hex);
        }),
-       [&](HWND) { third_digit = MwBeepCount(); }, chars("123"),
-       look([&](HWND) { third_digit = beeps_since(third_digit); }), key(VK_TAB),
-       look([&](HWND d) { seen.push_back(word(d, 1)); }),
-       click(318), key(VK_TAB), with_keys({VK_SHIFT}, VK_TAB),  // octal, word 0
-       [&](HWND) { octal = MwBeepCount(); }, chars("777"), key(VK_TAB),
+       [&](HWND) { third_digit = MwBeepCount(); },
+       chars("123"),
+       look([&](HWND) { third_digit = beeps_since(third_digit); }),
+       key(VK_TAB),
+       look([&](HWND d) { seen.push_back(ram_word(d, 1)); }),
+       click(318),
+       key(VK_TAB),
+       with_keys({VK_SHIFT}, VK_TAB),  // octal, word 0
+       [&](HWND) { octal = MwBeepCount(); },
+       chars("777"),
+       key(VK_TAB),
        look([&](HWND d) {
-         seen.push_back(word(d, 0));
+         seen.push_back(ram_word(d, 0));
          octal = beeps_since(octal);
        }),
-       click(319), key(VK_TAB), chars("7"), key(VK_TAB), chars("5\b"), key(VK_TAB),  // decimal words 1 and 2
+       click(319),
+       key(VK_TAB),
+       chars("7"),
+       key(VK_TAB),
+       chars("5\b"),
+       key(VK_TAB),  // decimal words 1 and 2
        look([&](HWND d) {
-         seen.push_back(word(d, 1));
-         seen.push_back(word(d, 2));
+         seen.push_back(ram_word(d, 1));
+         seen.push_back(ram_word(d, 2));
        }),
-       chars("999"), key(VK_TAB),  // beyond the width: the word as it was
-       look([&](HWND d) { seen.push_back(word(d, 3)); }), click(321)});
+       chars("999"),
+       key(VK_TAB),  // beyond the width: the word as it was
+       look([&](HWND d) { seen.push_back(ram_word(d, 3)); }),
+       click(321)});
   EXPECT_EQ(seen, (std::vector<std::string>{"0A", "12", "377", "  7", "  0", "  3"}));
   EXPECT_EQ(hex, 0);
   EXPECT_EQ(third_digit, 1);
@@ -301,20 +317,22 @@ TEST_F(RamDialogTest, CharacterEditingInsertsDeletesAndUndoes) {
          const LRESULT at = SendMessage(values(d), EM_POSFROMCHAR, 2, 0);
          SendMessage(values(d), WM_LBUTTONUP, 0, MAKELPARAM(LOWORD(at), HIWORD(at) + 1));
        },
-       look([&](HWND) { seen.push_back(std::to_string(edit_mode) + " " + std::to_string(sim_ram_clip.caret_in_word)); }),
+       look([&](HWND) {
+         seen.push_back(std::to_string(edit_mode) + " " + std::to_string(sim_ram_clip.caret_in_word));
+       }),
        chars("9"), look([&](HWND d) {
-         seen.push_back(word(d, 0) + " " + std::to_string(sim_ram_clip.caret_in_word));
+         seen.push_back(ram_word(d, 0) + " " + std::to_string(sim_ram_clip.caret_in_word));
        }),
        chars("\b"), look([&](HWND d) {
-         seen.push_back(word(d, 0) + " " + std::to_string(sim_ram_clip.edit_len));
+         seen.push_back(ram_word(d, 0) + " " + std::to_string(sim_ram_clip.edit_len));
          at_end = MwBeepCount();
        }),
        key(VK_RIGHT), key(VK_RIGHT), look([&](HWND) { at_end = beeps_since(at_end); }), key(VK_TAB),
-       look([&](HWND d) { seen.push_back(word(d, 0)); }),
+       look([&](HWND d) { seen.push_back(ram_word(d, 0)); }),
        // Undo in word mode after two digits puts the word back, in character mode.
-       chars("56"), chars("\x1b"),
-       look([&](HWND d) {
-         seen.push_back(word(d, 1) + " " + std::to_string(edit_mode) + " " + std::to_string(sim_ram_clip.caret_in_word));
+       chars("56"), chars("\x1b"), look([&](HWND d) {
+         seen.push_back(ram_word(d, 1) + " " + std::to_string(edit_mode) + " " +
+                        std::to_string(sim_ram_clip.caret_in_word));
        }),
        click(321)});
   EXPECT_EQ(seen, (std::vector<std::string>{"1 2", "1293 3", "123 3", "0123", "0000 1 4"}));
@@ -363,15 +381,14 @@ TEST_F(RamDialogTest, RadixAndViewChangesLayTheTextOutAgain) {
   std::string hex, back, one_per_line;
   int scroll = -1;
   std::vector<std::string> shown;
-  run({look([&](HWND d) { hex = item(d, 301); }), click(317), click(316),
-       look([&](HWND d) {
-         back = item(d, 301);
+  run({look([&](HWND d) { hex = ram_item(d, 301); }), click(317), click(316), look([&](HWND d) {
+         back = ram_item(d, 301);
          scroll = GetScrollPos(values(d), SB_VERT);
        }),
-       click(322), look([&](HWND d) { one_per_line = item(d, 301); }), click(322),
-       choose(1), click(317), choose(0),  // W16 in binary; M8 keeps its own radix
+       click(322), look([&](HWND d) { one_per_line = ram_item(d, 301); }), click(322), choose(1), click(317),
+       choose(0),  // W16 in binary; M8 keeps its own radix
        look([&](HWND d) {
-         shown = {word(d, 0), item(d, 309).substr(0, 1), std::to_string(IsDlgButtonChecked(d, 317))};
+         shown = {ram_word(d, 0), ram_item(d, 309).substr(0, 1), std::to_string(IsDlgButtonChecked(d, 317))};
        }),
        click(321)});
   EXPECT_EQ(back, hex);
@@ -384,10 +401,10 @@ TEST_F(RamDialogTest, ExportAndImportRoundTripsInBothFormats) {
   for (const char* name : {"m.mif", "m.hex"}) {
     SCOPED_TRACE(name);
     std::string proposed, restored;
-    run({click(304), look([&](HWND d) { proposed = item(d, GE_DLG_NAME_BOX); }), text(GE_DLG_NAME_BOX, file(name)),
-         click(IDOK), key(VK_TAB), with_keys({VK_SHIFT}, VK_TAB), chars("1"), key(VK_TAB), click(302),
-         text(GE_DLG_NAME_BOX, file(name)), click(IDOK), look([&](HWND d) { restored = word(d, 0); }),
-         click(320)});
+    run({click(304), look([&](HWND d) { proposed = ram_item(d, GE_DLG_NAME_BOX); }),
+         text(GE_DLG_NAME_BOX, file(name)), click(IDOK), key(VK_TAB), with_keys({VK_SHIFT}, VK_TAB),
+         chars("1"), key(VK_TAB), click(302), text(GE_DLG_NAME_BOX, file(name)), click(IDOK),
+         look([&](HWND d) { restored = ram_word(d, 0); }), click(320)});
     EXPECT_TRUE(std::filesystem::exists(file(name)));
     EXPECT_EQ(proposed, "top(0).mif");
     EXPECT_EQ(restored, "3F");
@@ -399,11 +416,12 @@ TEST_F(RamDialogTest, ImportRefusesOtherNamesAndMissingFiles) {
   qls_test::write_file(file("data.MIF"), "DEPTH = 8;\nWIDTH = 8;\nCONTENT BEGIN\n0 : 11;\nEND;\n");
   std::vector<std::string> seen;
   int beeps = MwBeepCount();
-  run({click(302), text(GE_DLG_NAME_BOX, file("data.MIF")), click(IDOK), look([&](HWND d) { seen.push_back(word(d, 0)); }),
+  run({click(302), text(GE_DLG_NAME_BOX, file("data.MIF")), click(IDOK),
+       look([&](HWND d) { seen.push_back(ram_word(d, 0)); }),
        // A file that went before it was read (the file dialog names only existing files).
        look([&](HWND d) {
          seen.push_back(std::to_string(sim_import_memory_file(file("gone.mif").c_str())));
-         seen.push_back(word(d, 0));
+         seen.push_back(ram_word(d, 0));
        }),
        click(321)});
   EXPECT_EQ(seen, (std::vector<std::string>{"3F", "0", "3F"}));
@@ -417,7 +435,7 @@ TEST_F(RamDialogTest, CancelAfterAChangeAsksWhetherToLeave) {
   shell_.rec.box_answer = IDCANCEL;
   bool stayed = false;
   run({click(302), text(GE_DLG_NAME_BOX, file("in.mif")), click(IDOK), click(321),
-       look([&](HWND d) { stayed = IsWindow(d) && word(d, 0) == "11"; }),
+       look([&](HWND d) { stayed = IsWindow(d) && ram_word(d, 0) == "11"; }),
        [this](HWND) { shell_.rec.box_answer = IDOK; }, click(321)});
   EXPECT_TRUE(stayed);
   EXPECT_EQ(with(messages(), "Leave without applying").size(), 2u);

@@ -13,11 +13,11 @@ namespace {
 using svf_oracle::Basalt;
 using svf_oracle::Slate;
 
-struct PartCase {
+struct OraclePartCase {
   const char* part;
   int type;
 };
-const PartCase kCases[] = {{"SL2114J68", 114}, {"SL2127J68", 127}, {"BS2062J44", 62}};
+const OraclePartCase kCases[] = {{"SL2114J68", 114}, {"SL2127J68", 127}, {"BS2062J44", 62}};
 
 class Oracle : public World {
  protected:
@@ -77,7 +77,7 @@ class Oracle : public World {
 };
 
 TEST_F(Oracle, ProgrammingLeavesTheArrayHoldingTheTrees) {
-  for (const PartCase& c : kCases)
+  for (const OraclePartCase& c : kCases)
     for (int security = 0; security < 2; ++security)
       for (int checks = 0; checks < 2; ++checks) {
         SCOPED_TRACE(std::string(c.part) + (security ? " secured" : "") + (checks ? " checked" : ""));
@@ -100,7 +100,7 @@ TEST_F(Oracle, ProgrammingLeavesTheArrayHoldingTheTrees) {
 }
 
 TEST_F(Oracle, VerifyFailsAtTheColumnOfAChangedCell) {
-  for (const PartCase& c : kCases) {
+  for (const OraclePartCase& c : kCases) {
     SCOPED_TRACE(c.part);
     make_device(c.type);
     const std::string pof = put_pof("design.pof", random_pof(c.part, c.type, 21));
@@ -117,7 +117,7 @@ TEST_F(Oracle, VerifyFailsAtTheColumnOfAChangedCell) {
 }
 
 TEST_F(Oracle, TheSiliconIdCheckFailsOnAnotherPart) {
-  for (const PartCase& c : kCases) {
+  for (const OraclePartCase& c : kCases) {
     SCOPED_TRACE(c.part);
     make_device(c.type);
     if (slate) slate->cells.at(0, 0) ^= 1;

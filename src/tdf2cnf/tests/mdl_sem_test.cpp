@@ -31,7 +31,7 @@ const mdl_tree* logic_section() {
   return nullptr;
 }
 
-std::string fixture(const std::string& name) {
+std::string sem_fixture(const std::string& name) {
   return qls_test::source_dir() + "/src/tdf2cnf/tests/fixtures/" + name;
 }
 
@@ -43,12 +43,13 @@ class Designs : public ::testing::Test {
   // Analyses a fixture copied into the temporary directory; returns the
   // symbol dump followed by the dump of the elaborated trees.
   std::string analyse_fixture(const std::string& file, int* errors) {
-    for (const auto& entry : std::filesystem::directory_iterator(fixture("sem"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(sem_fixture("sem"))) {
       std::filesystem::copy_file(entry.path(), dir.file(entry.path().filename().string()),
                                  std::filesystem::copy_options::overwrite_existing);
     }
     for (const char* shared : {"traffic.tdf", "decoder.tdf"}) {
-      std::filesystem::copy_file(fixture(shared), dir.file(shared), std::filesystem::copy_options::overwrite_existing);
+      std::filesystem::copy_file(sem_fixture(shared), dir.file(shared),
+                                 std::filesystem::copy_options::overwrite_existing);
     }
     const std::string design = dir.file(file);
     ge_set_src_path(design.c_str());
@@ -99,8 +100,8 @@ TEST_F(Designs, FixtureDesignsLeaveTheirGoldenSymbolTablesAndTrees) {
     EXPECT_EQ(errors, 0);
     EXPECT_EQ(bodies(shell, MSG_TYPE_ERROR), std::vector<std::string>{});
     EXPECT_EQ(bodies(shell, MSG_TYPE_WARNING), c.warnings);
-    if (update) qls_test::write_file(fixture(c.golden), dump);
-    EXPECT_EQ(dump, qls_test::read_file(fixture(c.golden)));
+    if (update) qls_test::write_file(sem_fixture(c.golden), dump);
+    EXPECT_EQ(dump, qls_test::read_file(sem_fixture(c.golden)));
   }
 }
 

@@ -24,7 +24,7 @@ namespace {
 std::vector<std::string> g_texts;
 std::vector<msg_id> g_ids;
 
-msg_id capture(msg_id id, ...) {
+msg_id table_capture(msg_id id, ...) {
   g_ids.push_back(id);
   va_list args;
   va_start(args, id);
@@ -33,8 +33,8 @@ msg_id capture(msg_id id, ...) {
   va_end(args);
   return id;
 }
-int go_on(int) { return 1; }
-int locate(const msg_location*) { return 0; }
+int table_go_on(int) { return 1; }
+int table_locate(const msg_location*) { return 0; }
 
 struct node {
   std::string name;
@@ -120,10 +120,11 @@ class VecTable : public ::testing::Test {
     sca_close_scf(h);
   }
 
-  int table(int (*progress)(int) = go_on) {
+  int table(int (*progress)(int) = table_go_on) {
     g_texts.clear();
     g_ids.clear();
-    return vec_create_table_file(dir.file("t.scf").c_str(), dir.file("t.tbl").c_str(), capture, progress);
+    return vec_create_table_file(dir.file("t.scf").c_str(), dir.file("t.tbl").c_str(), table_capture,
+                                 progress);
   }
 
   // The table file from its first declaration on (the notice and date lines left out).
@@ -727,7 +728,9 @@ TEST_F(VecTable, ATableFileReadsBackAsTheSameWaveforms) {
   ASSERT_EQ(table(), 1);
   sca_handle h = 0;
   ASSERT_EQ(sca_open_scf(nullptr, dir.file("u.scf").c_str(), 0, &h, 0), SCA_OK);
-  ASSERT_EQ(vec_convert_vector_file(h, "u.scf", dir.file("t.tbl").c_str(), capture, locate, go_on, 0), 1)
+  ASSERT_EQ(vec_convert_vector_file(h, "u.scf", dir.file("t.tbl").c_str(), table_capture, table_locate,
+                                    table_go_on, 0),
+            1)
       << ::testing::PrintToString(g_texts);
   ASSERT_EQ(sca_copy_scf(h, dir.file("back.scf").c_str(), 1), SCA_OK);
   ASSERT_EQ(sca_write_scf(h), SCA_OK);

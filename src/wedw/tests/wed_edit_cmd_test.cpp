@@ -19,7 +19,7 @@ using wed_wtest::pump;
 
 // Rows a, b, e, f, g, h (0 throughout) and bus (c d), whose value changes
 // at 300 ns; the members show in the bus row only.
-constexpr const char* kFile =
+constexpr const char* kEditCmdFile =
     "end 100000\n"
     "node a in 0:0\n"
     "node b in 0:0\n"
@@ -34,7 +34,7 @@ constexpr const char* kRows = "1:1 1:2 1:5 1:6 1:7 1:8 3:1 ";
 
 class EditCmdTest : public EditorTest {
  protected:
-  HWND open_file(const std::string& name = "e.scf", const char* text = kFile) {
+  HWND open_file(const std::string& name = "e.scf", const char* text = kEditCmdFile) {
     HWND w = open(fixture(name, text));
     wed_c_inst_set_hrw_id(w, 0);
     d_ = dsp(w);

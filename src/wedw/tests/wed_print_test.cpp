@@ -75,7 +75,7 @@ class PrintTest : public EditorTest {
   std::string cwd_;
 };
 
-constexpr const char* kRows =
+constexpr const char* kPrintRows =
     "end 100000\n"
     "node alpha in 0:0 20000:1 60000:0\n"
     "node bravo in 0:1 30000:0\n"
@@ -115,7 +115,7 @@ TEST_F(PrintTest, PagesAcrossAndDownWithNamesOnTheFirstOnly) {
 }
 
 TEST_F(PrintTest, PageNumbersRunOnOverCopies) {
-  HWND w = open(fixture("copies.scf", kRows));
+  HWND w = open(fixture("copies.scf", kPrintRows));
   wed_c_prt_register_services();
   wpr_dialogue_entry e;
   e.copies = 2;
@@ -129,7 +129,7 @@ TEST_F(PrintTest, PageNumbersRunOnOverCopies) {
 }
 
 TEST_F(PrintTest, ANamesWidthWithoutRoomForWaveformsIsRefused) {
-  HWND w = open(fixture("wide.scf", kRows));
+  HWND w = open(fixture("wide.scf", kPrintRows));
   wed_b_env_set_name_len(doc(w), 2000);
   wed_c_prt_register_services();
   wpr_dialogue_entry e;
@@ -142,7 +142,7 @@ TEST_F(PrintTest, ANamesWidthWithoutRoomForWaveformsIsRefused) {
 }
 
 TEST_F(PrintTest, PrintWithoutTheDialogIsTheWholeFileOnOnePage) {
-  HWND w = open(fixture("whole.scf", kRows));
+  HWND w = open(fixture("whole.scf", kPrintRows));
   wed_c_prt_print(w, 0);
   int count = 0;
   const std::vector<std::string> pages = pages_of(pdf_text("whole.scf", &count));
@@ -156,7 +156,7 @@ TEST_F(PrintTest, PrintWithoutTheDialogIsTheWholeFileOnOnePage) {
 // zoomed out) proposes the part of it inside the file: Time Range then OK
 // prints it as proposed, with no refusal.
 TEST_F(PrintTest, TheProposedRangeLiesWithinTheFileAndPrintsUnedited) {
-  HWND w = open(fixture("range.scf", kRows));
+  HWND w = open(fixture("range.scf", kPrintRows));
   wed_dsp_inst* d = dsp(w);
   MwSetClock(wed_dlgtest::fast_clock);
   for (const sca_time start : {sca_time{0}, sca_time{40000}}) {
@@ -189,7 +189,7 @@ TEST_F(PrintTest, TheProposedRangeLiesWithinTheFileAndPrintsUnedited) {
 // The printed "Name:" heading is as large as the names under it; a page
 // has no value column, so no "Value:" heading either.
 TEST_F(PrintTest, TheNameHeadingPrintsAtTheNamesSize) {
-  HWND w = open(fixture("heading.scf", kRows));
+  HWND w = open(fixture("heading.scf", kPrintRows));
   wed_c_prt_register_services();
   wpr_dialogue_entry e;
   ASSERT_EQ(wpr_print(w, wed_c_inst_get_scf_handle(w), wed_b_inst_get_fname(doc(w)), 4, e), 1);

@@ -36,10 +36,10 @@ class ValueDialogTest : public wed_wtest::EditorTest {
   static bool focused(HWND d, int id) { return GetFocus() == GetDlgItem(d, id); }
 };
 
-constexpr const char* kFile = "end 100000\nnode a in 0:0 2000:1\n";
+constexpr const char* kValueDialogFile = "end 100000\nnode a in 0:0 2000:1\n";
 
 TEST_F(ValueDialogTest, GridSizeRefusesZeroAndBeyondTheEndThenStoresTheSize) {
-  HWND w = window_on(kFile);
+  HWND w = window_on(kValueDialogFile);
   const wed_db_id db = wed_c_inst_get_db_id(w);
   wed_b_inst_set_last_cmd(db, 0);
   answered(w, 0x4602, {[](HWND d) {
@@ -69,7 +69,7 @@ TEST_F(ValueDialogTest, GridSizeRefusesZeroAndBeyondTheEndThenStoresTheSize) {
 }
 
 TEST_F(ValueDialogTest, GoToMovesTheCursorToTheTypedTime) {
-  HWND w = window_on(kFile);
+  HWND w = window_on(kValueDialogFile);
   const wed_db_id db = wed_c_inst_get_db_id(w);
   wed_b_env_set_snap_grid(db, 0);
   answered(w, 0x4500, {[](HWND d) {
@@ -87,7 +87,7 @@ TEST_F(ValueDialogTest, GoToMovesTheCursorToTheTypedTime) {
 }
 
 TEST_F(ValueDialogTest, SeparatorTimeComesFromTheDialog) {
-  HWND w = window_on(kFile);
+  HWND w = window_on(kValueDialogFile);
   sca_time time = 0;
   const int ok = scripted({[](HWND d) {
                              type(d, 276, "1.5us");
@@ -99,7 +99,7 @@ TEST_F(ValueDialogTest, SeparatorTimeComesFromTheDialog) {
 }
 
 TEST_F(ValueDialogTest, RepeatCountsFromOneToTenThousand) {
-  HWND w = window_on(kFile);
+  HWND w = window_on(kValueDialogFile);
   struct Case {
     const char* text;
     bool taken;

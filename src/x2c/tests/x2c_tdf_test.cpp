@@ -338,7 +338,7 @@ TEST_F(Tdf, FullVersionSettingChoosesTheCandidateText) {
 }
 
 // The XNF netlist of the oracle test evaluated directly.
-struct Reference {
+struct TdfReference {
   bool a = false, b = false, c = false, rd = false, q = false, o = false;
   bool y() const { return !(a && !b); }
   bool m() const { return !a && c; }
@@ -389,7 +389,7 @@ TEST_F(Tdf, ExportAndNetlistRunLikeTheXnfNetlist) {
     run_netlist.step();
     run_text.step();
   };
-  Reference ref;
+  TdfReference ref;
   std::mt19937 random(11);
   set("rd", true);
   set("clkp", false);

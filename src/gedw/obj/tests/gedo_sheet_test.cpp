@@ -9,7 +9,7 @@ namespace {
 using gedo_test::Driver;
 using gedo_test::Rec;
 
-std::string sorted_lines(const std::string& dump) {
+std::string sheet_sorted_lines(const std::string& dump) {
   std::vector<std::string> rows;
   std::size_t start = 0;
   while (start < dump.size()) {
@@ -427,8 +427,8 @@ TEST_F(Areas, AnAreaCopyTakesTheMiddleAndAMoveCutsTheWire) {
     ASSERT_EQ(define({152, 152}, {248, 248}), 0);
     const std::string before = file();
     ASSERT_EQ(area_drag({200, 200}, {200, 280}, copy), 0);
-    EXPECT_EQ(sorted_lines(lines()), copy ? "H 152,280 248,280\nH 96,200 304,200\n"
-                                          : "H 152,280 248,280\nH 248,200 304,200\nH 96,200 152,200\n");
+    EXPECT_EQ(sheet_sorted_lines(lines()), copy ? "H 152,280 248,280\nH 96,200 304,200\n"
+                                                : "H 152,280 248,280\nH 248,200 304,200\nH 96,200 152,200\n");
     const gio_rect r = area_rect();
     EXPECT_EQ(r.y1, 232);
     EXPECT_EQ(r.y2, 328);

@@ -16,15 +16,15 @@
 
 namespace {
 
-std::map<HWND, ted_dsp_id>& painted_by() {
+std::map<HWND, ted_dsp_id>& view_painted_by() {
   static std::map<HWND, ted_dsp_id> m;
   return m;
 }
 
-LRESULT CALLBACK text_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK view_text_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_PAINT) {
-    auto it = painted_by().find(hwnd);
-    if (it != painted_by().end()) {
+    auto it = view_painted_by().find(hwnd);
+    if (it != view_painted_by().end()) {
       ted_d_draw_process_paint_msg(it->second);
       return 0;
     }
@@ -39,7 +39,7 @@ class View : public ted_test::Fixture {
     MwRegisterControls();
     MwSetScreenSize(1600, 1200);
     WNDCLASS wc{};
-    wc.lpfnWndProc = text_proc;
+    wc.lpfnWndProc = view_text_proc;
     wc.style = CS_OWNDC;
     wc.lpszClassName = "tedd_test_text";
     RegisterClass(&wc);
@@ -48,7 +48,7 @@ class View : public ted_test::Fixture {
   void TearDown() override {
     for (ted_dsp_id d : displays_)
       if (d != 0) ted_d_draw_delete_inst(d);
-    painted_by().clear();
+    view_painted_by().clear();
     ted_d_draw_end();
     for (ted_test::Window& w : docs_) w.close();
     MwResetWindows();
@@ -77,7 +77,7 @@ class View : public ted_test::Fixture {
                           nullptr, nullptr);
     const ted_dsp_id d = ted_d_draw_create_inst(w, GetDC(w), doc, ted_b_get_err_id(doc));
     displays_.push_back(d);
-    painted_by()[w] = d;
+    view_painted_by()[w] = d;
     const ted_dsp_inst& r = *ted_d_dsp(d);
     const int cx =
         TED_MARGIN_WIDTH + r.char_width / 2 + cols * r.char_width + GetSystemMetrics(SM_CXVSCROLL) - 1;

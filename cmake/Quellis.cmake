@@ -262,7 +262,8 @@ set(QLS_SHARED_TEST_PROPERTIES ${QLS_SHARED_TEST_LINKS} ${QLS_SHARED_TEST_SETTIN
 #   alone and so catches a file that does not compile by itself.  Names two
 #   files of one batch both define for themselves (static or unnamed-
 #   namespace helpers, fixtures, macros) are a compile error in the batch,
-#   or an overload scripts/test_program_check reports: rename one of them.
+#   or an overload scripts/test_program_check reports (it tells the files
+#   apart by the empty function that ends each one): rename one of them.
 #   A file the folder gives compile settings of its own (definitions,
 #   include directories, options) is compiled alone, as is a file
 #   cmake/test_files_compiled_alone.txt lists.
@@ -318,7 +319,8 @@ function(qls_module_folder_program name shared test_deps)
         "// defined twice here is defined by two of the files below: rename it in one.\n")
       foreach(i RANGE ${first} ${last})
         list(GET batched ${i} f)
-        string(APPEND content "#include \"${f}\"\n")
+        string(APPEND content "#include \"${f}\"\n"
+                              "[[gnu::used]] static void qls_batch_file_end_${i}() {}\n")
       endforeach()
       set(batch_source ${CMAKE_CURRENT_BINARY_DIR}/${name}_tests_batch${b}.cpp)
       file(CONFIGURE OUTPUT ${batch_source} CONTENT "${content}" @ONLY)

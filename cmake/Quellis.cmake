@@ -307,7 +307,8 @@ function(qls_module_folder_program name shared test_deps)
   list(LENGTH batched n)
   if(n GREATER 0)
     # Batches of even size (the files in sorted order), so that no small
-    # last batch is left over and a file added moves few others.
+    # last batch is left over.  A file added to the folder may move others
+    # to a neighbouring batch: a name they share is then reported as above.
     math(EXPR count "(${n} + ${QLS_TEST_BATCH_SIZE} - 1) / ${QLS_TEST_BATCH_SIZE}")
     set(batch_sources)
     foreach(b RANGE 1 ${count})

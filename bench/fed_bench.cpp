@@ -3,12 +3,17 @@
 // position of the device record present and every other macrocell placed
 // with a display type of its own, at scales 1 and 8 (target: within 20
 // times the baseline), beside the baseline: one BitBlt of a view-sized
-// bitmap between two memory pictures.
+// bitmap between two memory pictures.  After the runs each scale's picture
+// is painted once more and printed as a digest of its pixels, so that a
+// change of speed can be checked to leave the picture as it was (made last,
+// so that its buffer does not change where the timed pictures lie).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <deque>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "database/db_types.h"
 #include "fed/fed_internal.h"
@@ -94,8 +99,13 @@ struct Chip {
   }
 };
 
+Chip& chip() {
+  static Chip c;
+  return c;
+}
+
 void BM_FedFullRepaint(benchmark::State& state) {
-  static Chip chip;
+  chip();
   fed_scale = static_cast<int>(state.range(0));
   fed_x0[0] = fed_y0[0] = 0;
   Canvas canvas;
@@ -106,6 +116,23 @@ void BM_FedFullRepaint(benchmark::State& state) {
     fed_paint(0, canvas.dc, pens, view);
     benchmark::ClobberMemory();
   }
+}
+
+void print_picture(int scale) {
+  chip();
+  fed_scale = scale;
+  fed_x0[0] = fed_y0[0] = 0;
+  Canvas canvas;
+  fed_pens pens(fed_scale);
+  const RECT view{0, 0, kViewX, kViewY};
+  FillRect(canvas.dc, &view, pens.lab_brush);
+  fed_paint(0, canvas.dc, pens, view);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(kViewX) * kViewY);
+  GetBitmapBits(canvas.bmp, static_cast<LONG>(px.size() * sizeof px[0]), px.data());
+  bench_digest::fnv d;
+  for (std::uint32_t p : px) d.step(p);
+  std::printf("picture at scale %d: %dx%d pixels, digest %016llx\n", scale, kViewX, kViewY,
+              static_cast<unsigned long long>(d.value));
 }
 BENCHMARK(BM_FedFullRepaint)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
@@ -122,6 +149,7 @@ BENCHMARK(BM_BitBltBaseline)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    for (int scale : {1, 8}) print_picture(scale);
     for (const char* scale : {"1", "8"})
       bench_verdict::print_kept(r, std::string("full repaint of the placed view at scale ") + scale + " beside a BitBlt",
                                 std::string("BM_FedFullRepaint/") + scale, "BM_BitBltBaseline", 20.0, true, 0.001);

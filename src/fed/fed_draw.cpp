@@ -7,7 +7,6 @@
 
 #include "fed/fed_internal.h"
 #include "fitter/fit_types.h"
-#include "genlib/app/ge_meter.h"
 #include "genlib/ge_ddf.h"
 #include "mw/mw_gdi.h"
 
@@ -57,17 +56,52 @@ fed_pens::~fed_pens() {
 
 namespace {
 
+// The shapes of a picture are drawn one after another with a few pens and
+// brushes, most of them in the ink of the shape before.  So a shape selects
+// its pen and brush and leaves them selected (selecting the selected one
+// again costs next to nothing), and each drawing entry point puts back the
+// pen and brush it found when it returns: what a DC holds between calls is
+// as it was.
+class fed_ink_scope {
+ public:
+  explicit fed_ink_scope(HDC dc)
+      : dc_(dc), pen_(GetCurrentObject(dc, OBJ_PEN)), brush_(GetCurrentObject(dc, OBJ_BRUSH)) {}
+  ~fed_ink_scope() {
+    SelectObject(dc_, pen_);
+    SelectObject(dc_, brush_);
+  }
+  fed_ink_scope(const fed_ink_scope&) = delete;
+  fed_ink_scope& operator=(const fed_ink_scope&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ pen_, brush_;
+};
+
+// A rectangle outlined in pen and filled with brush; one too small for an
+// outline is the brush's fill alone.
+void fed_rect(HDC dc, const RECT& r, HPEN pen, HBRUSH brush) {
+  SelectObject(dc, pen);
+  SelectObject(dc, brush);
+  if (r.right - r.left > 3 && r.bottom - r.top > 3) {
+    Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  } else {
+    PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
+  }
+}
+
 void fed_fill(HDC dc, HPEN pen, HBRUSH brush, int l, int t, int r, int b) {
-  const RECT rect{l, t, r, b};
-  ge_draw_rect(dc, &rect, pen, brush);
+  fed_rect(dc, RECT{l, t, r, b}, pen, brush);
 }
 
 void fed_line(HDC dc, HPEN pen, int x0, int y0, int x1, int y1) {
-  HGDIOBJ old = SelectObject(dc, pen);
+  SelectObject(dc, pen);
   MoveToEx(dc, x0, y0, nullptr);
   LineTo(dc, x1, y1);
-  SelectObject(dc, old);
 }
+
+// The drawing entry points' bodies: each leaves the last ink it used selected.
+void fed_draw_selected_ink(HDC dc, const fed_pens& pens);
 
 // A line, highlighted or in its own pen: a highlight is a thin line of one
 // selection colour inside a wide one of the other where the widths differ;
@@ -155,14 +189,14 @@ void fed_draw_mcell(int view, HDC dc, const fed_pens& pens, int row, int col, in
     const int mid = static_cast<int>(r.left + r.right) / 2;
     RECT right{mid + fed_l(fed_lab_border), r.top, r.right, r.bottom};
     RECT left{r.left, r.top, mid - fed_l(fed_lab_border), r.bottom};
-    ge_draw_rect(dc, &right, pens.cell_pen[outline], pens.cell_brush[own]);
-    ge_draw_rect(dc, &left, pens.cell_pen[1], pens.cell_brush[1]);
+    fed_rect(dc, right, pens.cell_pen[outline], pens.cell_brush[own]);
+    fed_rect(dc, left, pens.cell_pen[1], pens.cell_brush[1]);
   } else {
-    ge_draw_rect(dc, &r, pens.cell_pen[outline], pens.cell_brush[own]);
+    fed_rect(dc, r, pens.cell_pen[outline], pens.cell_brush[own]);
   }
   if (fed_selected && fed_selected_is_mc && fed_selected_view == view && fed_selected_row == row &&
       fed_selected_col == col && fed_selected_mc_pin == j)
-    fed_draw_selected(dc, pens);
+    fed_draw_selected_ink(dc, pens);
   if (cell != nullptr) fed_draw_chain_links(view, dc, pens, cell);
 }
 
@@ -243,20 +277,16 @@ void fed_draw_local_links(HDC dc, const fed_pens& pens, int row, int col) {
   }
 }
 
-}  // namespace
-
-void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col) {
+void fed_draw_lab_ink(int view, HDC dc, const fed_pens& pens, int row, int col) {
   RECT lab{};
   fed_get_lab_rect(view, row, col, &lab);
-  ge_draw_rect(dc, &lab, pens.lab_pen, pens.lab_brush);
+  fed_rect(dc, lab, pens.lab_pen, pens.lab_brush);
   if (view == 0) fed_draw_lab_inputs(dc, pens, row, col, lab);
   const int n = fed_num_mc_per_lab;
   if (view == 0) fed_draw_routes_in(dc, pens, row, col, lab);
   for (int i = 0; i < n; ++i) fed_draw_mcell(view, dc, pens, row, col, i < n / 2 ? i : (3 * n / 2) - i - 1);
   if (view == 0) fed_draw_local_links(dc, pens, row, col);
 }
-
-namespace {
 
 // A pin's outline: a plain rectangle, or pointed at one or both ends along
 // its long axis (vertical pins point up or down, horizontal ones left or right).
@@ -284,10 +314,9 @@ void fed_draw_pin_shape(HDC dc, HPEN pen, const RECT& r, bool vertical, bool poi
     if (point_near) p[n++] = {l, mid};
   }
   p[n++] = p[0];
-  HGDIOBJ old = SelectObject(dc, pen);
+  SelectObject(dc, pen);
   MoveToEx(dc, static_cast<int>(p[0].x), static_cast<int>(p[0].y), nullptr);
   for (int i = 1; i < n; ++i) LineTo(dc, static_cast<int>(p[i].x), static_cast<int>(p[i].y));
-  SelectObject(dc, old);
 }
 
 bool fed_is_selected_pin(int view, int row, int col, int pin) {
@@ -295,9 +324,7 @@ bool fed_is_selected_pin(int view, int row, int col, int pin) {
          fed_selected_col == col && fed_selected_mc_pin == pin;
 }
 
-}  // namespace
-
-void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int pin, int x, int y) {
+void fed_draw_pin_ink(int view, HDC dc, const fed_pens& pens, int row, int col, int pin, int x, int y) {
   const fed_cell* p = fed_get_fed_cell(row, col, pin);
   if (p == nullptr) return;
   const fit_cell* cell = p->cell[view];
@@ -332,8 +359,6 @@ void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int 
   if (view == 0) fed_line_to(marked, dc, pens, pen, wx, wy, x, y);
 }
 
-namespace {
-
 // The vertical extent of a route mark between two rows, held inside a band.
 void fed_mark_rows(int view, int min_row, int max_row, int* top, int* bottom) {
   RECT first{}, last{};
@@ -343,13 +368,11 @@ void fed_mark_rows(int view, int min_row, int max_row, int* top, int* bottom) {
   *bottom = std::min(*bottom, static_cast<int>(last.bottom));
 }
 
-}  // namespace
-
-void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens) {
+void fed_draw_input_bus_ink(int view, HDC dc, const fed_pens& pens) {
   const int w = fed_io_bond_wire_gap;
   const int left = fed_p(w, fed_x0[view]), right = fed_p(w + fed_num_inputs, fed_x0[view]);
   int top = fed_p(w, fed_y0[view]), bottom = fed_p(w + fed_core_y, fed_y0[view]);
-  for (int i = 0; i < fed_num_inputs; ++i) fed_draw_pin(view, dc, pens, -1, -1, i, left + fed_l(i), top);
+  for (int i = 0; i < fed_num_inputs; ++i) fed_draw_pin_ink(view, dc, pens, -1, -1, i, left + fed_l(i), top);
   const bool quiet = view == 1 || fed_num_inputs_used == 0;
   fed_fill(dc, quiet ? pens.static_pen : pens.gv_pen, quiet ? pens.static_brush : pens.gv_brush, left, top, right, bottom);
   if (view != 0 || !fed_data.input_bus_used) return;
@@ -357,8 +380,8 @@ void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens) {
   fed_mark_line(dc, pens, left, top, left, bottom);
 }
 
-void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_row, int last_row) {
-  if (col == 0) fed_draw_input_bus(view, dc, pens);
+void fed_draw_gv_bus_ink(int view, HDC dc, const fed_pens& pens, int col, int first_row, int last_row) {
+  if (col == 0) fed_draw_input_bus_ink(view, dc, pens);
   const int w = fed_io_bond_wire_gap, n = fed_num_io_per_gv;
   const fed_col_data& data = fed_data.cols[static_cast<std::size_t>(col)];
   const int xb = fed_p((col + 1) * fed_unit_x + w - fed_gv_x, fed_x0[view]);
@@ -378,7 +401,7 @@ void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_
       if (fed_gv_t_b_end_from_io_ind(k) != end) continue;
       const int wire_x =
           box_left + ((fed_gv_rel_ind_from_io_ind(k) + 1) * fed_io_gv_mux_x * fed_scale / 2 + (n + 3) / 4) / ((n + 1) / 2 + 1);
-      fed_draw_pin(view, dc, pens, end_row, col, k, wire_x, wire_y);
+      fed_draw_pin_ink(view, dc, pens, end_row, col, k, wire_x, wire_y);
       const fed_cell& p = data.io[static_cast<std::size_t>(k)];
       if (view == 0 && (p.on_route || p.is_dest) && !p.is_illegal)
         fed_mark_line(dc, pens, box_left, end == 0 ? yt : yb, wire_x, wire_y);
@@ -396,8 +419,6 @@ void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_
              box_right + std::max(fed_scale / 2, 1), fed_p(fed_pict_y, fed_y0[view]));
   }
 }
-
-namespace {
 
 struct fed_group_ink {
   HPEN pen;
@@ -450,7 +471,7 @@ void fed_draw_gh_end(int view, HDC dc, const fed_pens& pens, const fed_group_ink
   for (int k = 0; k < n; ++k) {
     if (fed_gh_a_b_end_from_io_ind(k) != pass || fed_gh_l_r_end_from_io_ind(k) != end) continue;
     const int wire_y = base + ((fed_gh_rel_ind_from_io_ind(k) * fed_io_gh_mux_y + (n + 3) / 4) * fed_scale / 2) / n;
-    fed_draw_pin(view, dc, pens, row, end == 0 ? -1 : fed_num_cols, k, outer, wire_y);
+    fed_draw_pin_ink(view, dc, pens, row, end == 0 ? -1 : fed_num_cols, k, outer, wire_y);
     const fed_cell& p = data.io[static_cast<std::size_t>(k)];
     if (view == 0 && (p.on_route || p.is_dest) && !p.is_illegal) {
       fed_mark_line(dc, pens, bar_end, wire_y, outer, wire_y);
@@ -459,9 +480,8 @@ void fed_draw_gh_end(int view, HDC dc, const fed_pens& pens, const fed_group_ink
   }
 }
 
-}  // namespace
-
-void fed_draw_gh_bus(int view, HDC dc, const fed_pens& pens, int row, int first_col, int last_row, int last_col) {
+void fed_draw_gh_bus_ink(int view, HDC dc, const fed_pens& pens, int row, int first_col, int last_row,
+                         int last_col) {
   const fed_row_data& data = fed_data.rows[static_cast<std::size_t>(row)];
   const int w = fed_io_bond_wire_gap;
   const int xl = fed_p(w - fed_gh_gv_extra, fed_x0[view]), xr = fed_p(fed_core_x + w + fed_gh_gv_extra, fed_x0[view]);
@@ -488,17 +508,23 @@ void fed_draw_gh_bus(int view, HDC dc, const fed_pens& pens, int row, int first_
   }
 }
 
+}  // namespace
+
 void fed_paint(int view, HDC dc, const fed_pens& pens, const RECT& update) {
+  fed_ink_scope ink(dc);
   int first_row = 0, last_row = 0, first_col = 0, last_col = 0;
   fed_get_row_range(view, update, &first_row, &last_row);
   fed_get_col_range(view, update, &first_col, &last_col);
-  for (int r = first_row; r <= last_row; ++r) fed_draw_gh_bus(view, dc, pens, r, first_col, last_row, last_col);
-  for (int c = first_col; c <= last_col; ++c) fed_draw_gv_bus(view, dc, pens, c, first_row, last_row);
+  for (int r = first_row; r <= last_row; ++r)
+    fed_draw_gh_bus_ink(view, dc, pens, r, first_col, last_row, last_col);
+  for (int c = first_col; c <= last_col; ++c) fed_draw_gv_bus_ink(view, dc, pens, c, first_row, last_row);
   for (int c = first_col; c <= last_col; ++c)
-    for (int r = first_row; r <= last_row; ++r) fed_draw_lab(view, dc, pens, r, c);
+    for (int r = first_row; r <= last_row; ++r) fed_draw_lab_ink(view, dc, pens, r, c);
 }
 
-void fed_draw_selected(HDC dc, const fed_pens& pens) {
+namespace {
+
+void fed_draw_selected_ink(HDC dc, const fed_pens& pens) {
   if (!fed_selected) return;
   RECT r{};
   fed_get_selected_rect(fed_selected_view, fed_selected_row, fed_selected_col, fed_selected_mc_pin,
@@ -522,4 +548,37 @@ void fed_draw_selected(HDC dc, const fed_pens& pens) {
   fed_line(dc, pens.select_pen0, rt, b, l, b);
   fed_line(dc, pens.select_pen1, rt, t, rt, b);
   fed_line(dc, pens.select_pen1, l, b, l, t);
+}
+
+}  // namespace
+
+void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col) {
+  fed_ink_scope ink(dc);
+  fed_draw_lab_ink(view, dc, pens, row, col);
+}
+
+void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int pin, int x, int y) {
+  fed_ink_scope ink(dc);
+  fed_draw_pin_ink(view, dc, pens, row, col, pin, x, y);
+}
+
+void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens) {
+  fed_ink_scope ink(dc);
+  fed_draw_input_bus_ink(view, dc, pens);
+}
+
+void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_row, int last_row) {
+  fed_ink_scope ink(dc);
+  fed_draw_gv_bus_ink(view, dc, pens, col, first_row, last_row);
+}
+
+void fed_draw_gh_bus(int view, HDC dc, const fed_pens& pens, int row, int first_col, int last_row,
+                     int last_col) {
+  fed_ink_scope ink(dc);
+  fed_draw_gh_bus_ink(view, dc, pens, row, first_col, last_row, last_col);
+}
+
+void fed_draw_selected(HDC dc, const fed_pens& pens) {
+  fed_ink_scope ink(dc);
+  fed_draw_selected_ink(dc, pens);
 }

@@ -3,13 +3,16 @@
 // periods (the general way, built period by period), each beside inserting
 // the same final waveforms directly through the channel-file library (one
 // deletion and one insertion a member) as the floor.  Targets: within 2x
-// (fast) and 4x (general) of the floor.
+// (fast) and 4x (general) of the floor.  After the runs each count is made
+// once more and its members' waveforms printed as a digest, so that a change
+// of speed can be checked to leave the waveforms as they were.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "mw/mw_box.h"
 #include "support/qls_scratch.h"
@@ -103,6 +106,24 @@ void run_floor(benchmark::State& state, std::int16_t increment, sca_time periods
   }
 }
 
+void print_waveforms(const char* what, std::int16_t increment, sca_time periods) {
+  count_file f("digest.scf", periods * kPeriod);
+  if (f.count(increment, periods) != 1) {
+    std::printf("%s: the count was not written\n", what);
+    return;
+  }
+  bench_digest::fnv d;
+  std::size_t runs = 0;
+  for (std::uint16_t id : f.members)
+    for (const scf_transition& r : f.runs_of(id)) {
+      d.word(r.duration());
+      d.step(static_cast<std::uint16_t>(r.level));
+      ++runs;
+    }
+  std::printf("%s: %zu runs in %d members, digest %016llx\n", what, runs, kBits,
+              static_cast<unsigned long long>(d.value));
+}
+
 void BM_FastBinaryCount(benchmark::State& state) { run_count(state, 1, 1000000); }
 void BM_FastBinaryFloor(benchmark::State& state) { run_floor(state, 1, 1000000); }
 void BM_GeneralCountBy3(benchmark::State& state) { run_count(state, 3, 100000); }
@@ -117,6 +138,8 @@ BENCHMARK(BM_GeneralCountBy3Floor)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    print_waveforms("binary count over 10^6 periods", 1, 1000000);
+    print_waveforms("count by 3 over 10^5 periods", 3, 100000);
     bench_verdict::print_kept(r, "binary count over 10^6 periods beside the library's inserts", "BM_FastBinaryCount",
                               "BM_FastBinaryFloor", 2.0);
     bench_verdict::print_kept(r, "count by 3 over 10^5 periods beside the library's inserts", "BM_GeneralCountBy3",

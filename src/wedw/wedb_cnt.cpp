@@ -9,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "wedw/wed_scan.h"
@@ -223,6 +224,75 @@ bool wide_count(const std::int16_t* start_value, int count, int gray, std::int16
   }
 }
 
+// A binary count of up to 64 bits on a value of only 0s and 1s, member by
+// member: bit k of the value v + j * m (m the increment's magnitude; a
+// count down is the count up of the complement, its levels inverted) flips
+// each time the sum passes a multiple of 2^k.  Where 2^k >= m it passes at
+// most one a period, and the periods between passes are q = 2^k / m or
+// q + 1, told apart by the remainder that a pass leaves: a run costs a few
+// register operations, with no pass over the periods.  A bit below m is
+// read period by period.  Each member's runs go into one buffer, are
+// written (one deletion and one insertion, members in turn as the table
+// does) and the buffer is used again for the next member, so that it stays
+// in the cache.  No value when the count is not of this kind; else whether
+// every member was written.
+std::optional<bool> binary_count_by_member(sca_handle h, const wed_group_record& g,
+                                           const std::int16_t* start_value, int count, int gray,
+                                           std::int16_t increment, sca_time start, sca_time end,
+                                           sca_time period, int overwrite) {
+  if (gray || count > 64 || increment == 0) return std::nullopt;
+  wide_value<1> value;
+  if (!levels_to_wide(start_value, count, &value)) return std::nullopt;
+  const bool down = increment < 0;
+  const std::uint64_t m =
+      down ? static_cast<std::uint64_t>(-static_cast<int>(increment)) : static_cast<std::uint64_t>(increment);
+  const std::uint64_t w0 = down ? ~value[0] : value[0];
+  const std::int16_t levels[2] = {down ? WED_LEVEL_1 : WED_LEVEL_0, down ? WED_LEVEL_0 : WED_LEVEL_1};
+  const sca_time periods = (end - start + period - 1) / period;
+  // A member changes at most once a period: periods - 1 changes and the last run.
+  std::vector<scf_transition> buffer(static_cast<std::size_t>(periods));
+  for (int p = 0; p < count; ++p) {
+    const int k = count - 1 - p;
+    scf_transition* out = buffer.data();
+    unsigned level = static_cast<unsigned>(w0 >> k & 1);
+    sca_time from = 0;  // the period where the current run began
+    const std::uint64_t unit = std::uint64_t{1} << k;
+    if (unit >= m) {
+      const std::uint64_t q = unit / m, s = unit % m;
+      const std::uint64_t first = unit - (w0 & (unit - 1));  // to the next multiple of 2^k
+      sca_time next = (first + m - 1) / m;
+      std::uint64_t r = next * m - first;  // how far past the multiple that period's sum is, below m
+      while (next < periods) {
+        *out++ = sca_transition((next - from) * period, levels[level]);
+        level ^= 1;
+        from = next;
+        if (s > r) {
+          next += q + 1;
+          r += m - s;
+        } else {
+          next += q;
+          r -= s;
+        }
+      }
+    } else {
+      std::uint64_t w = w0;
+      for (sca_time j = 1; j < periods; ++j) {
+        w += m;
+        const unsigned now = static_cast<unsigned>(w >> k & 1);
+        if (now == level) continue;
+        *out++ = sca_transition((j - from) * period, levels[level]);
+        level = now;
+        from = j;
+      }
+    }
+    *out++ = sca_transition((periods - from) * period, levels[level]);
+    if (!write_member(h, g.members[p], start, buffer.data(), static_cast<std::size_t>(out - buffer.data()),
+                      overwrite))
+      return false;
+  }
+  return true;
+}
+
 // Every member's runs are built in one pass over the periods (a member's
 // run ends where its level changes; above the increment's top bit a binary
 // count changes no bit once one stays), then each member is written with
@@ -233,6 +303,9 @@ int general_count(wed_db_id, sca_handle h, std::uint16_t id, sca_time start, sca
                   const std::int16_t* start_value, int gray, std::int16_t increment, sca_time period, int overwrite) {
   wed_group_record g;
   if (!read_members(h, id, count, &g)) return 0;
+  if (const std::optional<bool> written =
+          binary_count_by_member(h, g, start_value, count, gray, increment, start, end, period, overwrite))
+    return *written ? 1 : 0;
   if (member_runs_table table; wide_count(start_value, count, gray, increment, start, end, period, &table)) {
     for (std::size_t p = 0; p < table.begin.size(); ++p)
       if (!write_member(h, g.members[p], start, table.begin[p],

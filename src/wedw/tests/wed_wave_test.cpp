@@ -250,7 +250,8 @@ TEST_F(Counts, TheFastWayMakesAtMostThreeCallsABitAndInsertModeLengthens) {
 // value advanced level by level with the group adder, carries and borrows
 // crossing words and the value wrapping at the group's width.  A start
 // value holding X (the adder passes it through and stops its carry there)
-// is counted too.
+// is counted too, and so is an interval ending inside a period (that period
+// is counted whole).
 TEST_F(Counts, GeneralCountsFollowTheLevelByLevelAdder) {
   struct count_case {
     const char* what;
@@ -259,6 +260,7 @@ TEST_F(Counts, GeneralCountsFollowTheLevelByLevelAdder) {
     int gray;
     const char* low_bits;  // the start value's lowest levels, most significant first; 0s above
     int high_ones;         // that many 1s at the top of the start value
+    sca_time tail = 0;     // the interval's length past its whole periods
   };
   const count_case cases[] = {
       {"8 bits by 3", 8, 3, 0, "01101011", 0},
@@ -270,6 +272,11 @@ TEST_F(Counts, GeneralCountsFollowTheLevelByLevelAdder) {
       {"16 bits by -32768", 16, -32768, 0, "0000000000000001", 0},
       {"12 bits Gray by 32767", 12, 32767, 1, "1", 0},
       {"8 bits by 3 with an X", 8, 3, 0, "0110X011", 0},
+      {"64 bits by 5 from all ones, wrapping", 64, 5, 0, "11111111", 56},
+      {"32 bits by -3, wrapping below 0", 32, -3, 0, "101", 0},
+      {"40 bits by 1000, the low bits changing within a period", 40, 1000, 0, "1011000111", 0},
+      {"24 bits by 6, ending inside a period", 24, 6, 0, "110", 0, 4},
+      {"10 bits by -7, ending inside a period", 10, -7, 0, "1", 0, 9},
   };
   constexpr sca_time kStart = 35;
   constexpr sca_time kPeriod = 10;
@@ -288,7 +295,7 @@ TEST_F(Counts, GeneralCountsFollowTheLevelByLevelAdder) {
     for (std::size_t i = 0; i < low; ++i)
       value[value.size() - low + i] =
           c.low_bits[i] == 'X' ? WED_LEVEL_X : static_cast<std::int16_t>(c.low_bits[i] - '0');
-    ASSERT_EQ(wed_b_cnt_do_count_edit(d.db_id, d.h, g, kStart, kStart + kPeriod * kPeriods, c.width,
+    ASSERT_EQ(wed_b_cnt_do_count_edit(d.db_id, d.h, g, kStart, kStart + kPeriod * kPeriods + c.tail, c.width,
                                       value.data(), c.gray, c.increment, kPeriod, 1),
               1);
     std::vector<std::vector<std::pair<sca_time, int>>> waves;
@@ -301,7 +308,7 @@ TEST_F(Counts, GeneralCountsFollowTheLevelByLevelAdder) {
       return -1;
     };
     std::vector<std::int16_t> expected = value;
-    for (int period = 0; period < kPeriods; ++period) {
+    for (int period = 0; period < kPeriods + (c.tail != 0 ? 1 : 0); ++period) {
       const sca_time t = kStart + kPeriod * period + kPeriod / 2;
       for (int i = 0; i < c.width; ++i)
         ASSERT_EQ(level_at(waves[static_cast<std::size_t>(i)], t), expected[static_cast<std::size_t>(i)])

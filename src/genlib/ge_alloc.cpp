@@ -146,6 +146,24 @@ void release_section(ge_section* s) {
 
 // --- Taking a block ----------------------------------------------------------
 
+// Blocks are mostly taken one after another off the same large free block.
+// The cursor remembers that block (the remainder of the last block split),
+// the block before it in its section's free list (null when it heads the
+// list), and the least request that found it: no free block before it, in
+// the sections before or lower in its own, holds that many bytes.  Taking
+// blocks keeps that true (it never makes a free block larger or a new one
+// before the remainder), so a request of at least that size which the
+// cursor's block holds is that block by first fit, with no search.  Every
+// free (which may make or join free blocks anywhere) forgets the cursor.
+struct carve_cursor {
+  ge_block* block = nullptr;
+  ge_block* before = nullptr;
+  std::uint32_t least = 0;
+};
+carve_cursor cursor;
+
+void forget_cursor() { cursor.block = nullptr; }
+
 // First fit: the first section in list order that holds a free block of at
 // least r bytes, and in it the lowest-addressed such block; null when none
 // does.
@@ -175,12 +193,13 @@ ge_block* split_block(ge_block* b, std::uint32_t r) {
   return rest;
 }
 
-// Turns the free block b into a used block of at least r bytes and returns
-// its data, zero from byte `from` on (the caller fills the bytes before).
-// A remainder of more than 2 bytes stays free in b's place in the list.
-void* take_block(ge_block* b, std::uint32_t r, std::uint32_t from) {
+// Turns the free block b, which follows `before` in its section's free list
+// (null: b heads it), into a used block of at least r bytes and returns its
+// data, zero from byte `from` on (the caller fills the bytes before).  A
+// remainder of more than 2 bytes stays free in b's place in the list and
+// becomes the cursor's block, found by a request of `least` bytes.
+void* take_block(ge_block* b, ge_block* before, std::uint32_t r, std::uint32_t least, std::uint32_t from) {
   ge_section* s = b->parent;
-  ge_block* before = b == s->first_free_block ? nullptr : ge_index_free_before(s, b);
   ge_block* next = b->next_free_block;
   std::uint32_t size = b->size;
   s->total_free -= size;
@@ -190,10 +209,12 @@ void* take_block(ge_block* b, std::uint32_t r, std::uint32_t from) {
     rest->next_free_block = next;
     list_set_next(s, before, rest);
     ge_index_replace(s, b, size, rest);
+    cursor = carve_cursor{rest, before, least};
   } else {
     ge_index_remove(s, b);
     list_set_next(s, before, next);
     --ge_num_free;
+    forget_cursor();
   }
   b->next_free_block = nullptr;
   b->flags &= ~GE_BLOCK_IS_FREE;
@@ -217,6 +238,11 @@ void* heap_alloc(std::size_t size, std::uint32_t from) {
     return nullptr;
   }
   std::uint32_t r = round_request(size);
+  if (cursor.block && r >= cursor.least && cursor.block->size >= r) {
+    void* data = take_block(cursor.block, cursor.before, r, cursor.least, from);
+    count_taken(ge_block_of(data)->size);
+    return data;
+  }
   ge_block* found = first_fit(r);
   if (!found) {
     ge_section* s = grow_heap(r);
@@ -226,7 +252,9 @@ void* heap_alloc(std::size_t size, std::uint32_t from) {
     }
     found = s->first_free_block;
   }
-  void* data = take_block(found, r, from);
+  ge_section* s = found->parent;
+  ge_block* before = found == s->first_free_block ? nullptr : ge_index_free_before(s, found);
+  void* data = take_block(found, before, r, r, from);
   count_taken(ge_block_of(data)->size);
   return data;
 }
@@ -252,6 +280,7 @@ void merge_blocks(ge_block* a, ge_block* b) {
 }
 
 void heap_free(ge_block* b) {
+  forget_cursor();
   ge_section* s = b->parent;
   ge_totmem -= b->size;
   --ge_num_block;
@@ -259,7 +288,11 @@ void heap_free(ge_block* b) {
   b->flags |= GE_BLOCK_IS_FREE;
   s->total_free += b->size;
   ge_freemem += b->size;
-  ge_block* before = ge_index_free_before(s, b);
+  // A free block right before b is the nearest one: no search (blocks
+  // freed in address order, as a store that goes away frees its records,
+  // mostly meet one).
+  ge_block* const physical = b->prev_block;
+  ge_block* before = physical && ge_index_is_free(s, physical) ? physical : ge_index_free_before(s, b);
   b->next_free_block = list_next(s, before);
   ge_block* after = ge_block_next(b);
   if (after && ge_index_is_free(s, after)) {
@@ -394,6 +427,7 @@ int ge_alloc_free_all_memory() {
   }
   ge_root = nullptr;
   ge_tail = nullptr;
+  forget_cursor();
   ge_index_sections_cleared();
   ge_totmem = ge_freemem = ge_num_sect = ge_num_block = ge_num_free = 0;
   // The global pool table lived in a section: forget it, so that a stray

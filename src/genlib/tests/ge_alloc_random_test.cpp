@@ -24,8 +24,12 @@ struct Live {
 
 class RandomRun {
  public:
-  // With `use_pools` 0 even small heap requests go to the sections.
-  RandomRun(unsigned seed, int use_pools) : rng_(seed), use_pools_(use_pools) {}
+  // With `use_pools` 0 even small heap requests go to the sections.  An
+  // allocation step makes `adds_in_a_row` allocations, with nothing freed
+  // between them: a long row carves one free block after another while
+  // smaller requests still fit holes lower down.
+  RandomRun(unsigned seed, int use_pools, int adds_in_a_row = 1)
+      : rng_(seed), use_pools_(use_pools), adds_in_a_row_(adds_in_a_row) {}
 
   void run(int steps) {
     for (int step = 1; step <= steps; ++step) {
@@ -67,9 +71,9 @@ class RandomRun {
   void one_step() {
     int action = pick(0, 99);
     bool crowded = live_.size() > 3000;
-    if (live_.empty() || (!crowded && action < 45))
-      add();
-    else if (action < 70)
+    if (live_.empty() || (!crowded && action < 45)) {
+      for (int k = 0; k < adds_in_a_row_ && !::testing::Test::HasFatalFailure(); ++k) add();
+    } else if (action < 70)
       resize(live_[static_cast<std::size_t>(pick(0, static_cast<int>(live_.size()) - 1))]);
     else
       remove(static_cast<std::size_t>(pick(0, static_cast<int>(live_.size()) - 1)));
@@ -153,6 +157,7 @@ class RandomRun {
 
   std::mt19937 rng_;
   int use_pools_;
+  int adds_in_a_row_;
   std::vector<Live> live_;
   ge_module_handle module_ = nullptr;
 };
@@ -167,11 +172,12 @@ TEST(RandomHeap, LongRunAgainstAModelEndsCleanWithNothingOutstanding) {
   const struct {
     unsigned seed;
     int use_pools;
-  } runs[] = {{11, 1}, {2024, 1}, {777, 0}};
+    int adds_in_a_row;
+  } runs[] = {{11, 1, 1}, {2024, 1, 1}, {777, 0, 1}, {31, 1, 40}, {4242, 0, 40}};
   for (const auto& r : runs) {
     SCOPED_TRACE(r.seed);
     random_reported.clear();
-    RandomRun run(r.seed, r.use_pools);
+    RandomRun run(r.seed, r.use_pools, r.adds_in_a_row);
     run.run(25000);
     run.finish();
     ge_check_heap("after random run");

@@ -70,7 +70,8 @@ void* ted_u_mem_get_first_line_block(ted_mem_id mem, int type);
 void* ted_u_mem_get_line_ptr(ted_mem_id mem, int type, void* block, std::uint32_t slot);
 void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type);
 // A line record of the class that fits the length (the class size in *size
-// even when none could be had), or null.
+// even when none could be had), or null.  Its bytes come uncleared: the
+// caller writes what it will read.
 void* ted_u_mem_alloc_line(ted_mem_id mem, std::uint32_t length, std::uint32_t* size);
 void ted_u_mem_free_line(ted_mem_id mem, void* line, std::uint32_t size);
 // A record fitting the new length with the old contents; *size in: the old

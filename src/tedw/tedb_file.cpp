@@ -25,6 +25,7 @@ constexpr int kSlot = 0;
 constexpr unsigned char kFormFeed = 12;
 constexpr std::uint32_t kKeptOfLongLine = TED_MAX_LINE_LENGTH - 1;
 constexpr std::uint32_t kBatch = 64 * 1024;
+constexpr std::uint32_t kAhead = 24;  // lines whose records are fetched ahead of the one being written
 
 // A file that mixes line ends after all: the lines read so far get their
 // CR back, and the rest of the file keeps its CRs as they stand.
@@ -232,26 +233,39 @@ int ted_b_read_file(ted_doc_id document, const char* path) {
 namespace {
 
 // Puts a line's text and a line feed into the batch at `used`; returns the
-// batch's new length.  A line's text always has at least 44 bytes of its
-// record behind it (the smallest record is 64 bytes with a 20-byte head),
-// and the batch has room for a whole line past its limit, so a short line
-// (its NUL among its first 16 bytes) goes over as one 16-byte copy; the
-// bytes copied past the line feed are overwritten by the next line or
-// never written out.
-std::uint32_t gather_line(char* batch, std::uint32_t used, const char* text) {
+// batch's new length.  The text goes over 16 bytes at a time, each step
+// looked at for the NUL, for as long as a step stays inside the line's
+// record (its class size less the head); the bytes copied past the NUL are
+// overwritten by the next line or never written out, and the batch has
+// room for a whole line past its limit.  What a step cannot reach without
+// leaving the record is copied up to the NUL in one pass.
+std::uint32_t gather_line(char* batch, std::uint32_t used, const ted_line* line) {
   static_assert(64 - TED_LINE_HEAD >= 16, "a line's record holds 16 bytes of text");
+  const char* text = line->text();
+  std::uint32_t at = 0;
 #if defined(__SSE2__)
-  const __m128i head = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-  const auto nul = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(head, _mm_setzero_si128())));
+  // The first step needs no look at the record's size: every record holds
+  // 16 bytes of text.
+  __m128i step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  auto nul = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(step, _mm_setzero_si128())));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(batch + used), step);
+  if (nul == 0) {
+    const std::uint32_t room = line->alloc_size - TED_LINE_HEAD;
+    for (at = 16; at + 16 <= room; at += 16) {
+      step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      nul = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(step, _mm_setzero_si128())));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(batch + used + at), step);
+      if (nul != 0) break;
+    }
+  }
   if (nul != 0) {
-    const auto n = static_cast<std::uint32_t>(__builtin_ctz(nul));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(batch + used), head);
+    const std::uint32_t n = at + static_cast<std::uint32_t>(__builtin_ctz(nul));
     batch[used + n] = '\n';
     return used + n + 1;
   }
 #endif
   // The text and its NUL in one pass; the NUL becomes the line feed.
-  char* end = static_cast<char*>(memccpy(batch + used, text, '\0', TED_MAX_LINE_LENGTH + 1));
+  char* end = static_cast<char*>(memccpy(batch + used + at, text + at, '\0', TED_MAX_LINE_LENGTH + 1 - at));
   end[-1] = '\n';
   return static_cast<std::uint32_t>(end - batch);
 }
@@ -280,7 +294,16 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
   for (std::uint32_t b = d.info_uselist.first; ok && b != 0; b = d.info.blocks[b].next) {
     const ted_lineblock& block = d.info.blocks[b];
     for (std::uint32_t slot = 1; ok && slot <= block.count; ++slot) {
-      used = gather_line(batch, used, block.lines[slot]->text());
+      // The records of a large document are far from the cache, and each
+      // line's copy ends on a branch that cannot be foreseen, which would
+      // leave each record's load to start only after the line before: the
+      // record some lines ahead is asked for now.
+      if (kAhead > 0 && slot + kAhead <= block.count) {
+        const char* ahead = reinterpret_cast<const char*>(block.lines[slot + kAhead]);
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(ahead + 63);
+      }
+      used = gather_line(batch, used, block.lines[slot]);
       if (crlf) {
         // The line feed becomes CR LF again.
         batch[used - 1] = '\r';

@@ -441,11 +441,10 @@ int ted_b_store_line_in_memory(ted_doc_id document, ted_line_table* table, std::
     b.lines[b.count + 1] = nullptr;
     return 0;
   }
+  // The whole head is written: the record comes from an uncleared slot.
+  *line = ted_line{};
   line->use_stamp = d.use_info;
-  line->start_state = 0;
-  std::memset(line->end_state, 0, sizeof line->end_state);
   line->alloc_size = granted;
-  line->spare2 = 0;
   copy_text(line->text(), text, length);
   line->text()[length] = '\0';
   if (static_cast<std::int32_t>(granted) > table->max_col) table->max_col = static_cast<std::int32_t>(granted);

@@ -1,6 +1,7 @@
 // The text editor's file service: each document's file instance has four
 // slots; bytes move between the disk and the document engine through one
-// module-wide buffer of 5000 bytes, one file at a time, unchanged.
+// module-wide buffer of 5000 bytes, one file at a time, unchanged (bytes
+// that would only pass through the buffer whole skip the copy into it).
 //
 // A file opened for writing is written to a temporary file in the directory
 // of its target (the file a symbolic link leads to, so that the link stays
@@ -324,14 +325,17 @@ int ted_u_io_read_file(ted_io_id io, int slot, char* buffer, std::uint32_t* coun
       buf_idx = 0;
       bytes_in_io_buf = 0;
     } else {
-      const ssize_t n = read_in(s.fd, io_buffer, TED_IO_BUFFER_SIZE);
+      // Nothing waits in the transfer buffer: the bytes go from the
+      // read-ahead block straight to the caller, the same bytes in the
+      // same order as through the buffer, one copy fewer.
+      const ssize_t n = read_in(s.fd, buffer + delivered, wanted);
       if (n < 0) {
         *count = delivered;
         ted_u_err_user(inst->err_id, kFileReadCode, slot);
         return 0;
       }
-      buf_idx = 0;
-      bytes_in_io_buf = static_cast<std::uint32_t>(n);
+      delivered += static_cast<std::uint32_t>(n);
+      wanted -= static_cast<std::uint32_t>(n);
       if (n == 0) *end_of_file = 1;
     }
   }
@@ -347,6 +351,18 @@ int ted_u_io_write_file(ted_io_id io, int slot, const char* data, std::uint32_t 
   ted_io_slot& s = inst->slots[slot];
   s.complete = 0;
   while (count > 0) {
+    // With the transfer buffer empty, whole buffers' worth go to the
+    // stream at once: what the buffer would have handed on, uncopied.
+    if (buf_idx == 0 && count >= TED_IO_BUFFER_SIZE) {
+      const std::uint32_t whole = count - count % TED_IO_BUFFER_SIZE;
+      if (!write_out(s.fd, data, whole)) {
+        ted_u_err_user(inst->err_id, kFileWriteCode, slot);
+        return 0;
+      }
+      data += whole;
+      count -= whole;
+      continue;
+    }
     const std::uint32_t room = TED_IO_BUFFER_SIZE - buf_idx;
     if (count < room) {
       std::memcpy(io_buffer + buf_idx, data, count);

@@ -42,6 +42,12 @@ void* get_block(std::size_t size) {
   return ge_alloc(size);
 }
 
+void* get_uncleared_block(std::size_t size) {
+  if (fail_after == 0) return nullptr;
+  if (fail_after > 0) --fail_after;
+  return ge_alloc_uncleared(size);
+}
+
 void* grow_block(void* block, std::size_t size) {
   if (fail_after == 0) return nullptr;
   if (fail_after > 0) --fail_after;
@@ -255,8 +261,16 @@ void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
   ted_mem_instance* inst = instance(mem);
   if (inst == nullptr || !TED_MUST(type >= 1 && type <= TED_LINE_TYPES, TED_MUST_MEMORY)) return nullptr;
   const ted_mem_line_type& t = mem_line_table[type];
-  auto* block = static_cast<ted_line_block*>(get_block(t.block_bytes));
+  // The block comes uncleared: its header and every slot's header are set
+  // below, and a slot's line bytes are written by whoever takes the slot
+  // before anything reads them (a line's head and text up to its NUL).
+  // Clearing 5 KB per block first would cost a pass over memory as large
+  // as the lines themselves when a large file is read.
+  auto* block = static_cast<ted_line_block*>(get_uncleared_block(t.block_bytes));
   if (block == nullptr) return nullptr;
+  block->in_open_list = 0;
+  block->next = nullptr;
+  block->next_open = nullptr;
   const std::uint32_t k = inst->block_counts[type];
   if (inst->tails[type] == nullptr)
     inst->heads[type] = block;
@@ -266,6 +280,7 @@ void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
   ++inst->block_counts[type];
   // Slot 0 is never handed out: index 0 ends the free chain.
   block->first_free = 1;
+  *slot_at(block, type, 0) = ted_line_slot{0, k, 0};
   for (std::uint32_t i = 1; i < t.slots; ++i) {
     ted_line_slot* s = slot_at(block, type, i);
     s->next_free = i + 1 < t.slots ? i + 1 : 0;

@@ -47,11 +47,16 @@ bool give_back_crs(ted_doc_id document, ted_read_state& s) {
 // The length of the next line, which a line feed ended, counted by its line
 // end: without the CR before the line feed while every line so far ended in
 // CR LF.
-std::size_t ended_line(ted_doc_id document, ted_read_state& s, const char* text, std::size_t length) {
+// The first line-feed line after CR LF lines: those get their CR back.
+[[gnu::noinline]] void end_crlf_stripping(ted_doc_id document, ted_read_state& s) {
+  if (!s.stripped.empty() && !give_back_crs(document, s)) ted_u_err_ask_user(TED_MSG_LINE_STORE);
+  s.strip_cr = false;
+}
+
+inline std::size_t ended_line(ted_doc_id document, ted_read_state& s, const char* text, std::size_t length) {
   if (length == 0 || text[length - 1] != '\r') {
     ++s.lf_lines;
-    if (s.strip_cr && !s.stripped.empty() && !give_back_crs(document, s)) ted_u_err_ask_user(TED_MSG_LINE_STORE);
-    s.strip_cr = false;
+    if (s.strip_cr) end_crlf_stripping(document, s);
     return length;
   }
   ++s.crlf_lines;

@@ -9,6 +9,7 @@
 // All memory comes from the general library's allocator.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "genlib/ge_alloc.h"
@@ -28,9 +29,8 @@ constexpr std::uint32_t kSlotsPerBlock[TED_LINE_TYPES + 1] = {0, 78, 42, 22, 11,
 int type_of_length(std::uint32_t length) {
   if (length <= 64) return 1;
   if (length > 1024) return 6;
-  int type = 2;
-  for (std::uint32_t size = 128; length > size; size *= 2) ++type;
-  return type;
+  // 65 to 128 is type 2, each doubling one more: the bits of length - 1.
+  return std::bit_width(length - 1) - 5;
 }
 
 ted_pool_info mem_pool;

@@ -404,11 +404,25 @@ int ted_b_store_in_info_table(ted_doc_id document, ted_line_table* table, std::u
 namespace {
 
 // Copies a line's text.  Most lines read from a file are short, and a
-// library copy call costs more than their bytes: up to 16 bytes go over as
-// two copies from the text's two ends, which may overlap, reading and
-// writing nothing outside the text.
+// library copy call costs more than their bytes: up to 64 bytes go over as
+// copies from the text's two ends, which may overlap, reading and writing
+// nothing outside the text.
 inline void copy_text(char* to, const char* from, std::size_t length) {
-  if (length >= 8 && length <= 16) {
+  if (length > 16 && length <= 64) {
+    // 16-byte pieces: the first and last one, and for more than 32 bytes
+    // the second and the one before the last.
+    char a[16], b[16], c[16], d[16];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + length - 16, 16);
+    if (length > 32) {
+      std::memcpy(c, from + 16, 16);
+      std::memcpy(d, from + length - 32, 16);
+      std::memcpy(to + 16, c, 16);
+      std::memcpy(to + length - 32, d, 16);
+    }
+    std::memcpy(to, a, 16);
+    std::memcpy(to + length - 16, b, 16);
+  } else if (length >= 8 && length <= 16) {
     std::uint64_t a, b;
     std::memcpy(&a, from, 8);
     std::memcpy(&b, from + length - 8, 8);

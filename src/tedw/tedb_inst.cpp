@@ -314,6 +314,75 @@ int ted_b_add_line_to_db(ted_doc_id document, const char* text, std::uint32_t n)
   return ted_b_add_line_n_to_db(document, text, std::strlen(text), n);
 }
 
+namespace {
+
+// Copies a line's text.  Most lines read from a file are short, and a
+// library copy call costs more than their bytes: up to 64 bytes go over as
+// copies from the text's two ends, which may overlap, reading and writing
+// nothing outside the text.
+inline void copy_text(char* to, const char* from, std::size_t length) {
+  if (length > 16 && length <= 64) {
+    // 16-byte pieces: the first and last one, and for more than 32 bytes
+    // the second and the one before the last.
+    char a[16], b[16], c[16], d[16];
+    std::memcpy(a, from, 16);
+    std::memcpy(b, from + length - 16, 16);
+    if (length > 32) {
+      std::memcpy(c, from + 16, 16);
+      std::memcpy(d, from + length - 32, 16);
+      std::memcpy(to + 16, c, 16);
+      std::memcpy(to + length - 32, d, 16);
+    }
+    std::memcpy(to, a, 16);
+    std::memcpy(to + length - 16, b, 16);
+  } else if (length >= 8 && length <= 16) {
+    std::uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + length - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + length - 8, &b, 8);
+  } else if (length >= 4 && length < 8) {
+    std::uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + length - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + length - 4, &b, 4);
+  } else if (length < 4) {
+    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, length);
+  }
+}
+
+// Puts a new record holding the text into slot `slot` of block `b`, which
+// is open for it; false when no record could be had (the slot then closes
+// again).  Inline, as reading a file puts every line through here.
+[[gnu::always_inline]] inline bool put_line(ted_doc& d, ted_line_table* table, ted_lineblock& b,
+                                            std::uint32_t slot, const char* text, std::size_t length) {
+  std::uint32_t granted = 0;
+  auto* line = static_cast<ted_line*>(
+      ted_u_mem_alloc_line(d.mem_id, static_cast<std::uint32_t>(length) + 21, &granted));
+  if (line == nullptr) {
+    std::memmove(&b.lines[slot], &b.lines[slot + 1], sizeof(ted_line*) * (b.count - slot + 1));
+    b.lines[b.count + 1] = nullptr;
+    return false;
+  }
+  // The whole head is written: the record comes from an uncleared slot.
+  *line = ted_line{};
+  line->use_stamp = d.use_info;
+  line->alloc_size = granted;
+  copy_text(line->text(), text, length);
+  line->text()[length] = '\0';
+  if (static_cast<std::int32_t>(granted) > table->max_col)
+    table->max_col = static_cast<std::int32_t>(granted);
+  b.lines[slot] = line;
+  ++b.count;
+  ++table->line_count;
+  return true;
+}
+
+}  // namespace
+
 int ted_b_add_line_n_to_db(ted_doc_id document, const char* text, std::size_t length, std::uint32_t n) {
   ted_doc& d = ted_b_doc(document);
   ted_line_table* table = &d.info;
@@ -323,7 +392,7 @@ int ted_b_add_line_n_to_db(ted_doc_id document, const char* text, std::size_t le
   if (n == table->line_count + 1 && n > 1 && uselist->last != 0 && length <= TED_MAX_LINE_LENGTH) {
     ted_lineblock& last = table->blocks[uselist->last];
     if (last.count + 1 < ted_max_lineblock_size && last.use_stamp == d.use_info) {
-      if (ted_b_store_line_in_memory(document, table, n, uselist->last, last.count + 1, text, length) != 0) return 1;
+      if (put_line(d, table, last, last.count + 1, text, length)) return 1;
       ted_u_err_ask_user(TED_MSG_NO_MEMORY);
       return 0;
     }
@@ -401,71 +470,9 @@ int ted_b_store_in_info_table(ted_doc_id document, ted_line_table* table, std::u
   return ted_b_store_line_in_memory(document, table, n, block, slot, text, length);
 }
 
-namespace {
-
-// Copies a line's text.  Most lines read from a file are short, and a
-// library copy call costs more than their bytes: up to 64 bytes go over as
-// copies from the text's two ends, which may overlap, reading and writing
-// nothing outside the text.
-inline void copy_text(char* to, const char* from, std::size_t length) {
-  if (length > 16 && length <= 64) {
-    // 16-byte pieces: the first and last one, and for more than 32 bytes
-    // the second and the one before the last.
-    char a[16], b[16], c[16], d[16];
-    std::memcpy(a, from, 16);
-    std::memcpy(b, from + length - 16, 16);
-    if (length > 32) {
-      std::memcpy(c, from + 16, 16);
-      std::memcpy(d, from + length - 32, 16);
-      std::memcpy(to + 16, c, 16);
-      std::memcpy(to + length - 32, d, 16);
-    }
-    std::memcpy(to, a, 16);
-    std::memcpy(to + length - 16, b, 16);
-  } else if (length >= 8 && length <= 16) {
-    std::uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + length - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + length - 8, &b, 8);
-  } else if (length >= 4 && length < 8) {
-    std::uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + length - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + length - 4, &b, 4);
-  } else if (length < 4) {
-    for (std::size_t i = 0; i < length; ++i) to[i] = from[i];
-  } else {
-    std::memcpy(to, from, length);
-  }
-}
-
-}  // namespace
-
 int ted_b_store_line_in_memory(ted_doc_id document, ted_line_table* table, std::uint32_t, std::uint32_t block,
                                std::uint32_t slot, const char* text, std::size_t length) {
-  ted_doc& d = ted_b_doc(document);
-  ted_lineblock& b = table->blocks[block];
-  std::uint32_t granted = 0;
-  auto* line = static_cast<ted_line*>(ted_u_mem_alloc_line(d.mem_id, static_cast<std::uint32_t>(length) + 21, &granted));
-  if (line == nullptr) {
-    // The slot opened for the line closes again.
-    std::memmove(&b.lines[slot], &b.lines[slot + 1], sizeof(ted_line*) * (b.count - slot + 1));
-    b.lines[b.count + 1] = nullptr;
-    return 0;
-  }
-  // The whole head is written: the record comes from an uncleared slot.
-  *line = ted_line{};
-  line->use_stamp = d.use_info;
-  line->alloc_size = granted;
-  copy_text(line->text(), text, length);
-  line->text()[length] = '\0';
-  if (static_cast<std::int32_t>(granted) > table->max_col) table->max_col = static_cast<std::int32_t>(granted);
-  b.lines[slot] = line;
-  ++b.count;
-  ++table->line_count;
-  return 1;
+  return put_line(ted_b_doc(document), table, table->blocks[block], slot, text, length) ? 1 : 0;
 }
 
 // --- Storage --------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // include ted.h only; this header is for the module's own sources and tests.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -108,6 +109,40 @@ inline void* ted_u_pool_record(int table, std::uint16_t id, std::size_t live_off
   if (id == 0 || id >= t.element_count || t.table == nullptr) return nullptr;
   auto* rec = static_cast<unsigned char*>(t.table) + std::size_t{id} * t.element_size;
   return rec[live_offset] != 0 ? rec : nullptr;
+}
+
+// The line type of a record request: the smallest class that holds it
+// (65 to 128 bytes is type 2, each doubling one more).
+inline int ted_u_mem_type_of_length(std::uint32_t length) {
+  if (length <= 64) return 1;
+  if (length > 1024) return TED_LINE_TYPES;
+  return std::bit_width(length - 1) - 5;
+}
+
+// The line store's common case, inline for the callers that take a record
+// for every line of a file: a slot of the type from the first block of the
+// type with one free, taken off the block's free chain (and the block off
+// the list of blocks with room when that was its last).  Null when the
+// instance has no such block (or is not live): ted_u_mem_alloc_line then
+// opens one, or reports why it cannot.
+inline void* ted_u_mem_take_open_line(ted_mem_id mem, int type) {
+  auto* inst = static_cast<ted_mem_instance*>(
+      ted_u_pool_record(TED_MEM_TABLE_MEM, mem, offsetof(ted_mem_instance, live)));
+  if (inst == nullptr) return nullptr;
+  ted_line_block* block = inst->open[type];
+  if (block == nullptr) return nullptr;
+  const std::size_t stride = sizeof(ted_line_slot) + mem_line_table[type].slot_bytes;
+  auto* s =
+      reinterpret_cast<ted_line_slot*>(reinterpret_cast<unsigned char*>(block) + sizeof(ted_line_block) +
+                                       std::size_t{block->first_free} * stride);
+  block->first_free = s->next_free;
+  s->next_free = 0;
+  if (block->first_free == 0) {  // full: off the list of blocks with room
+    inst->open[type] = block->next_open;
+    block->next_open = nullptr;
+    block->in_open_list = 0;
+  }
+  return s + 1;
 }
 
 // ---------------------------------------------------------------------------

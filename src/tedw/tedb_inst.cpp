@@ -359,9 +359,11 @@ inline void copy_text(char* to, const char* from, std::size_t length) {
 // again).  Inline, as reading a file puts every line through here.
 [[gnu::always_inline]] inline bool put_line(ted_doc& d, ted_line_table* table, ted_lineblock& b,
                                             std::uint32_t slot, const char* text, std::size_t length) {
-  std::uint32_t granted = 0;
-  auto* line = static_cast<ted_line*>(
-      ted_u_mem_alloc_line(d.mem_id, static_cast<std::uint32_t>(length) + 21, &granted));
+  const auto request = static_cast<std::uint32_t>(length) + 21;
+  const int type = ted_u_mem_type_of_length(request);
+  std::uint32_t granted = mem_line_table[type].line_size;
+  auto* line = static_cast<ted_line*>(ted_u_mem_take_open_line(d.mem_id, type));
+  if (line == nullptr) line = static_cast<ted_line*>(ted_u_mem_alloc_line(d.mem_id, request, &granted));
   if (line == nullptr) {
     std::memmove(&b.lines[slot], &b.lines[slot + 1], sizeof(ted_line*) * (b.count - slot + 1));
     b.lines[b.count + 1] = nullptr;

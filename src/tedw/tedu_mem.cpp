@@ -26,12 +26,7 @@ constexpr std::uint32_t kClassSizes[TED_LINE_TYPES + 1] = {0, 64, 128, 256, 512,
 constexpr std::uint32_t kSlotsPerBlock[TED_LINE_TYPES + 1] = {0, 78, 42, 22, 11, 5, 2};
 
 // The line type of a requested length: the smallest class that holds it.
-int type_of_length(std::uint32_t length) {
-  if (length <= 64) return 1;
-  if (length > 1024) return 6;
-  // 65 to 128 is type 2, each doubling one more: the bits of length - 1.
-  return std::bit_width(length - 1) - 5;
-}
+int type_of_length(std::uint32_t length) { return ted_u_mem_type_of_length(length); }
 
 ted_pool_info mem_pool;
 long fail_after = -1;  // test seam: allocations left before they fail
@@ -294,20 +289,10 @@ void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
 void* ted_u_mem_alloc_line(ted_mem_id mem, std::uint32_t length, std::uint32_t* size) {
   const int type = type_of_length(length);
   if (size != nullptr) *size = kClassSizes[type];
-  ted_mem_instance* inst = instance(mem);
-  if (inst == nullptr) return nullptr;
-  ted_line_block* block = inst->open[type];
-  if (block == nullptr) block = static_cast<ted_line_block*>(ted_u_mem_alloc_line_block(mem, type));
-  if (block == nullptr) return nullptr;
-  ted_line_slot* s = slot_at(block, type, block->first_free);
-  block->first_free = s->next_free;
-  s->next_free = 0;
-  if (block->first_free == 0) {  // full: off the list of blocks with room
-    inst->open[type] = block->next_open;
-    block->next_open = nullptr;
-    block->in_open_list = 0;
-  }
-  return s + 1;
+  if (instance(mem) == nullptr) return nullptr;
+  if (void* line = ted_u_mem_take_open_line(mem, type)) return line;
+  if (ted_u_mem_alloc_line_block(mem, type) == nullptr) return nullptr;
+  return ted_u_mem_take_open_line(mem, type);
 }
 
 ted_line_slot* ted_u_mem_slot_of(void* line) { return static_cast<ted_line_slot*>(line) - 1; }

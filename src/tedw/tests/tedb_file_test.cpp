@@ -292,3 +292,29 @@ TEST_F(File, ALineShortenedInItsRecordIsWrittenToItsEnd) {
   EXPECT_TRUE(ted_test::same_bytes(saved(), want));
   EXPECT_EQ(ted_test::check_store(doc), "");
 }
+
+TEST_F(File, LinesFillingTheirRecordsAreWrittenWhole) {
+  // Lines whose ends fall on the last 16 bytes of their record's room, in
+  // each of the six classes (room: the class size less the 20-byte head,
+  // the NUL included), and the longest line a record holds: writing takes
+  // 16 bytes a step only while a step stays inside the record, and the
+  // rest up to the NUL in one pass.  The records come from blocks used
+  // before, so a step that strayed would carry another line's bytes.
+  std::string text;
+  for (int round = 0; round < 2; ++round) {
+    for (int room : {44, 108, 236, 492, 1004, 2028})
+      for (int n = room - 18; n <= room && n <= 2028; ++n) {
+        std::string line;
+        for (int i = 0; i < n; ++i) line += static_cast<char>('a' + (i * 5 + n) % 26);
+        text += line + "\n";
+      }
+  }
+  load(text);
+  EXPECT_TRUE(ted_test::same_bytes(saved(), text));
+  // A second window's document: its records take the memory the first
+  // one's left.
+  const ted_doc_id doc = load(text);
+  EXPECT_TRUE(ted_test::same_bytes(saved(), text));
+  EXPECT_EQ(ted_test::check_store(doc), "");
+  EXPECT_EQ(boxes(), std::vector<std::string>{});
+}

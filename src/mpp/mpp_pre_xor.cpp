@@ -59,10 +59,13 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <span>
 #include <unordered_map>
@@ -245,10 +248,24 @@ class Tables {
   }
 
  private:
+  // Each product is ANDed word by word into one scratch table (a table
+  // of one word, with a local, where the signals are six or fewer).
   Table table_of_sum(const Sum& s) {
     Table out(words_, 0);
+    if (words_ == 1) {
+      for (const Cube& c : s) {
+        std::uint64_t t = mask_;
+        for (std::int32_t f : c) {
+          const std::uint64_t l = of_literal(DB_ABS(f))[0];
+          t &= f < 0 ? ~l & mask_ : l;
+        }
+        out[0] |= t;
+      }
+      return out;
+    }
+    Table t(words_);
     for (const Cube& c : s) {
-      Table t(words_, mask_);
+      std::fill(t.begin(), t.end(), mask_);
       for (std::int32_t f : c) {
         const Table& l = of_literal(DB_ABS(f));
         for (std::size_t w = 0; w < words_; ++w) t[w] &= f < 0 ? ~l[w] & mask_ : l[w];
@@ -330,26 +347,49 @@ void add_named(const Sum& s, std::vector<std::int32_t>* out) {
 // The signals beyond the buried cells that a cell reads, at most `most`
 // + 1 of them (more make no table); the cells of `opaque` are signals of
 // their own, not read through.
+class ReadGraph;
+
 class Signals {
  public:
   explicit Signals(const std::map<std::int32_t, Buried>& buried, std::set<std::int32_t> opaque = {},
                    int most = kMostSignals)
       : buried_(buried), opaque_(std::move(opaque)), most_(most) {}
+  ~Signals();
+
+  // Whether these are the signals of those buried cells.
+  bool reads(const std::map<std::int32_t, Buried>& buried) const { return &buried == &buried_; }
+
+  // What the buried cells read, numbered for the search for cells to keep
+  // as signals (ReadGraph): it depends on the buried cells alone.
+  ReadGraph& read_graph();
 
   // False when the signals are too many or the buried cells loop.  Each
   // signal is read once, in the order of its first literal: a flattened
   // sum names the same few signals in each of its many product terms, and
   // a buried cell's signals are merged into `out` only once.
   bool of_sum(const Sum& s, std::set<std::int32_t>* out) {
-    std::vector<std::int32_t> seen;
-    for (const Cube& c : s)
+    // The ids seen, in a list of this depth of the walk kept from one call
+    // to the next (a cell's signals are read through its sum, one depth
+    // further; a deque keeps the lists in place as it grows).
+    if (depth_ == seen_.size()) seen_.emplace_back();
+    std::vector<std::int32_t>& seen = seen_[depth_];
+    seen.clear();
+    ++depth_;
+    bool ok = true;
+    for (const Cube& c : s) {
       for (std::int32_t f : c) {
         const std::int32_t id = DB_ABS(f);
         if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
         seen.push_back(id);
-        if (!of_literal(id, out)) return false;
+        if (!of_literal(id, out)) {
+          ok = false;
+          break;
+        }
       }
-    return static_cast<int>(out->size()) <= most_;
+      if (!ok) break;
+    }
+    --depth_;
+    return ok && static_cast<int>(out->size()) <= most_;
   }
 
   // By buried cell: whether it may be kept as a signal of its own (see
@@ -412,6 +452,9 @@ class Signals {
   int most_;
   std::map<std::int32_t, std::set<std::int32_t>> memo_;
   std::set<std::int32_t> on_path_, failed_;
+  std::deque<std::vector<std::int32_t>> seen_;  // by depth: the ids of_sum saw
+  std::size_t depth_ = 0;
+  std::unique_ptr<ReadGraph> graph_;
   std::map<std::vector<std::int32_t>, Tables> tables_;
   std::map<std::int32_t, std::vector<std::int32_t>> named_;
 };
@@ -691,48 +734,58 @@ bool read_signals(std::initializer_list<const Sum*> sums, Signals* signals, std:
 // sums and the maps and sets a general walk needs.
 class ReadGraph {
  public:
-  ReadGraph(const std::vector<std::int32_t>& roots, const std::map<std::int32_t, Buried>& buried,
-            Signals* signals) {
-    for (std::int32_t id : roots) roots_.push_back(node(id));
-    for (std::size_t k = 0; k < ids_.size(); ++k) {
-      if (buried.count(ids_[k]) == 0) continue;
+  ReadGraph(const std::map<std::int32_t, Buried>& buried, Signals* signals)
+      : buried_(buried), signals_(signals) {}
+
+  // The nodes of the ids; what a buried cell reads is numbered the first
+  // time any search reaches it, so that the searches over one set of
+  // buried cells number each cell once.
+  std::vector<int> nodes_of(const std::vector<std::int32_t>& ids) {
+    const std::size_t first_new = ids_.size();
+    std::vector<int> out;
+    for (std::int32_t id : ids) out.push_back(node(id));
+    for (std::size_t k = first_new; k < ids_.size(); ++k) {
+      if (buried_.count(ids_[k]) == 0) continue;
       std::vector<int> reads;
-      for (std::int32_t id : signals->named_by(ids_[k])) reads.push_back(node(id));
+      for (std::int32_t id : signals_->named_by(ids_[k])) reads.push_back(node(id));
       reads_[k] = std::move(reads);
       through_[k] = true;
     }
-    kept_.assign(ids_.size(), false);
+    return out;
   }
 
-  // The node of a cell, -1 where the sums do not reach it.
+  // The node of a cell, -1 where no search reached it.
   int node_of(std::int32_t id) const {
     auto at = index_.find(id);
     return at != index_.end() ? at->second : -1;
   }
 
   // Marks the node's cell as a signal of its own (or not).
-  void keep(int node, bool kept) { kept_[static_cast<std::size_t>(node)] = kept; }
+  void keep(int node, bool kept) { kept_[static_cast<std::size_t>(node)] = kept ? 1 : 0; }
 
-  // Whether the buried cells the sums read through loop.
-  bool loops() const {
-    // 0 unvisited, 1 on the path, 2 done; each entry a node and its next read.
-    std::vector<char> state(ids_.size(), 0);
+  // Whether the buried cells read from the roots loop.
+  bool loops(const std::vector<int>& roots) {
+    // A node is on the path where it holds this walk's odd mark, done
+    // where it holds the even one; each path entry a node and its next read.
+    if (marks_.size() != ids_.size()) marks_.resize(ids_.size(), 0);
+    marks_base_ += 2;
+    const unsigned on_path = marks_base_ - 1, done = marks_base_;
     std::vector<std::pair<std::size_t, std::size_t>> path;
-    for (int root : roots_) {
-      if (state[static_cast<std::size_t>(root)] != 0) continue;
+    for (int root : roots) {
+      if (marks_[static_cast<std::size_t>(root)] >= on_path) continue;
       path.emplace_back(static_cast<std::size_t>(root), 0);
-      state[static_cast<std::size_t>(root)] = 1;
+      marks_[static_cast<std::size_t>(root)] = on_path;
       while (!path.empty()) {
         auto& [k, next] = path.back();
         if (!through_[k] || next == reads_[k].size()) {
-          state[k] = 2;
+          marks_[k] = done;
           path.pop_back();
           continue;
         }
         const auto to = static_cast<std::size_t>(reads_[k][next++]);
-        if (state[to] == 1) return true;
-        if (state[to] == 0) {
-          state[to] = 1;
+        if (marks_[to] == on_path) return true;
+        if (marks_[to] < on_path) {
+          marks_[to] = on_path;
           path.emplace_back(to, 0);
         }
       }
@@ -740,20 +793,20 @@ class ReadGraph {
     return false;
   }
 
-  // How many signals the sums read beyond the buried cells, the kept
+  // How many signals the roots read beyond the buried cells, the kept
   // cells signals of their own; -1 where they are more than `most`.
-  int count(int most) {
+  int count(const std::vector<int>& roots, int most) {
     // A node is seen in this count where it holds the count's number.
-    if (seen_.size() != ids_.size()) seen_.assign(ids_.size(), 0);
+    if (seen_.size() != ids_.size()) seen_.resize(ids_.size(), 0);
     ++counts_;
-    work_.assign(roots_.rbegin(), roots_.rend());
+    work_.assign(roots.rbegin(), roots.rend());
     int found = 0;
     while (!work_.empty()) {
       const auto k = static_cast<std::size_t>(work_.back());
       work_.pop_back();
       if (seen_[k] == counts_) continue;
       seen_[k] = counts_;
-      if (!through_[k] || kept_[k]) {
+      if (!through_[k] || kept_[k] != 0) {
         if (++found > most) return -1;
         continue;
       }
@@ -770,19 +823,29 @@ class ReadGraph {
       ids_.push_back(id);
       reads_.emplace_back();
       through_.push_back(false);
+      kept_.push_back(0);
     }
     return at->second;
   }
 
-  std::map<std::int32_t, int> index_;
+  const std::map<std::int32_t, Buried>& buried_;
+  Signals* signals_;
+  std::unordered_map<std::int32_t, int> index_;
   std::vector<std::int32_t> ids_;
   std::vector<std::vector<int>> reads_;  // by node: what a buried cell's sum and second input name
   std::vector<bool> through_;            // by node: a buried cell, read through unless kept
-  std::vector<bool> kept_;
-  std::vector<unsigned> seen_;
-  unsigned counts_ = 0;
-  std::vector<int> roots_, work_;
+  std::vector<char> kept_;
+  std::vector<unsigned> seen_, marks_;
+  unsigned counts_ = 0, marks_base_ = 0;
+  std::vector<int> work_;
 };
+
+ReadGraph& Signals::read_graph() {
+  if (graph_ == nullptr) graph_ = std::make_unique<ReadGraph>(buried_, this);
+  return *graph_;
+}
+
+Signals::~Signals() = default;
 
 // The signals the sums read beyond the buried cells, with some buried
 // cells kept as signals of their own; empty where no cell is worth keeping.
@@ -835,8 +898,13 @@ std::set<std::int32_t> search_cut_signals(std::initializer_list<const Sum*> sums
     return ok;
   };
   std::set<std::int32_t> kept;
-  ReadGraph graph(roots, buried, signals);
-  int count = graph.loops() ? -1 : graph.count(kMostCutSignals);
+  // The graph of what the buried cells read, numbered once for all the
+  // searches over these buried cells (one of its own where the signals
+  // read others).
+  std::optional<ReadGraph> own_graph;
+  ReadGraph& graph = signals->reads(buried) ? signals->read_graph() : own_graph.emplace(buried, signals);
+  const std::vector<int> root_nodes = graph.nodes_of(roots);
+  int count = graph.loops(root_nodes) ? -1 : graph.count(root_nodes, kMostCutSignals);
   if (count < 0) return {};
   for (int round = 0; round < kMostCutRounds; ++round) {
     std::int32_t best = 0;
@@ -846,7 +914,8 @@ std::set<std::int32_t> search_cut_signals(std::initializer_list<const Sum*> sums
       graph.keep(node, true);
       // A trial is better only below the best count so far: its count
       // stops there.
-      if (const int found = graph.count(std::min(kMostCutSignals, count - 1)); found >= 0 && found < count) {
+      if (const int found = graph.count(root_nodes, std::min(kMostCutSignals, count - 1));
+          found >= 0 && found < count) {
         best = c;
         count = found;
       }
@@ -856,6 +925,7 @@ std::set<std::int32_t> search_cut_signals(std::initializer_list<const Sum*> sums
     kept.insert(best);
     graph.keep(graph.node_of(best), true);
   }
+  for (std::int32_t c : kept) graph.keep(graph.node_of(c), false);
   std::set<std::int32_t> cut;
   if (!kept.empty()) {
     Signals within(buried, kept);
@@ -1275,9 +1345,7 @@ bool rebuild_over(std::int32_t r, int slot, const Sum& sum, const std::set<std::
       return false;
     }
   }
-  Sum read = rebuilt;
-  if (second_literal != 0) read.push_back({second_literal});
-  *out = Rebuilt{r, slot, rebuilt, second != nullptr, second_literal};
+  *out = Rebuilt{r, slot, std::move(rebuilt), second != nullptr, second_literal};
   return true;
 }
 

@@ -533,32 +533,53 @@ Sum minimised(const std::vector<bool>& on, int m, int most) {
       }
       if (value == 0) break;
     }
+  // The greedy cover takes, while any minterm is left, the first prime
+  // that covers the most minterms left.  Each prime's count of minterms
+  // left is kept, and lowered for every prime of a minterm as it is
+  // covered (the primes of each minterm listed once, by minterm), so that
+  // a step scans the counts instead of every prime's minterms.
+  std::vector<int> left(primes.size(), 0);
+  std::vector<std::uint32_t> first(on.size() + 1, 0);  // by minterm: where its primes start in of_minterm
+  auto minterms_of = [&](std::size_t p, auto&& take) {
+    const std::uint32_t free = all & ~primes[p].first;
+    for (std::uint32_t s = free;; s = (s - 1) & free) {
+      take(primes[p].second | s);
+      if (s == 0) break;
+    }
+  };
+  for (std::size_t p = 0; p < primes.size(); ++p)
+    minterms_of(p, [&](std::uint32_t x) {
+      ++first[x + 1];
+      ++left[p];
+    });
+  for (std::size_t x = 0; x < on.size(); ++x) first[x + 1] += first[x];
+  std::vector<std::uint32_t> of_minterm(first.back());
+  {
+    std::vector<std::uint32_t> at(first.begin(), first.end() - 1);
+    for (std::size_t p = 0; p < primes.size(); ++p)
+      minterms_of(p, [&](std::uint32_t x) { of_minterm[at[x]++] = static_cast<std::uint32_t>(p); });
+  }
+  // A prime's minterms all lie in the function, so every minterm a prime
+  // holds is left at first; the others are never counted.
   std::vector<std::uint8_t> covered(on.size(), 0);
   for (std::uint32_t x = 0; x <= all; ++x) covered[x] = on[x] ? 0 : 1;
   Sum out;
   for (;;) {
     std::size_t best = primes.size();
     int best_count = 0;
-    for (std::size_t p = 0; p < primes.size(); ++p) {
-      int count = 0;
-      const std::uint32_t free = all & ~primes[p].first;
-      for (std::uint32_t s = free;; s = (s - 1) & free) {
-        if (covered[primes[p].second | s] == 0) ++count;
-        if (s == 0) break;
-      }
-      if (count > best_count) {
+    for (std::size_t p = 0; p < primes.size(); ++p)
+      if (left[p] > best_count) {
         best = p;
-        best_count = count;
+        best_count = left[p];
       }
-    }
     if (best == primes.size()) return out;
     if (static_cast<int>(out.size()) == most) return {};
     const auto [care, value] = primes[best];
-    const std::uint32_t free = all & ~care;
-    for (std::uint32_t s = free;; s = (s - 1) & free) {
-      covered[value | s] = 1;
-      if (s == 0) break;
-    }
+    minterms_of(best, [&](std::uint32_t x) {
+      if (covered[x] != 0) return;
+      covered[x] = 1;
+      for (std::uint32_t k = first[x]; k < first[x + 1]; ++k) --left[of_minterm[k]];
+    });
     Cube c;
     for (int k = 0; k < m; ++k)
       if ((care >> k) & 1) c.push_back((value >> k) & 1 ? k + 1 : -(k + 1));

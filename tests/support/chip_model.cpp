@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <utility>
 
@@ -75,6 +76,14 @@ Simulator::Simulator(const Netlist& chip)
 
 void Simulator::set(int pin, Value v) { outside_[pin] = v; }
 
+// Only the cells read since the last forgetting hold a value in the memo:
+// clearing those is clearing it all, at the cost of what was read rather
+// than of the whole chip.
+void Simulator::forget() {
+  for (const int k : touched_) memo_[static_cast<std::size_t>(k)] = kUnknown;
+  touched_.clear();
+}
+
 Value Simulator::driven(int number) {
   auto d = chip_.drivers.find(number);
   if (d == chip_.drivers.end()) return VZ;
@@ -83,7 +92,10 @@ Value Simulator::driven(int number) {
 }
 
 Value Simulator::net(int number, Value floating) {
-  std::vector<int> members = {number};
+  // The pin alone, or the last group of tied pins it belongs to (read in
+  // place: a pin is read for every literal that names it).
+  const int alone[1] = {number};
+  std::span<const int> members(alone);
   for (const std::vector<int>& group : chip_.connected)
     if (std::find(group.begin(), group.end(), number) != group.end()) members = group;
   Value v = VZ;
@@ -96,7 +108,7 @@ Value Simulator::net(int number, Value floating) {
 }
 
 Value Simulator::pin(int number) {
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  forget();
   return net(number, VZ);
 }
 
@@ -189,8 +201,7 @@ void Simulator::settle() {
   const std::vector<Value> held = state_;
   bool changed = true;
   for (int round = 0; round < 64 && changed; ++round) {
-    std::fill(memo_.begin(), memo_.end(), kUnknown);
-    touched_.clear();
+    forget();
     changed = false;
     for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
       const Cell& c = chip_.cells[k];
@@ -219,7 +230,7 @@ void Simulator::settle() {
   }
   if (changed)
     for (int k : loops_) held_[static_cast<std::size_t>(k)] = VX;
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  forget();
 }
 
 // A register's value under its clear, preset and load, `q` where none acts.
@@ -249,11 +260,11 @@ Value Simulator::taken(std::size_t k) {
   Value both[2];
   for (const Value q : {V0, V1}) {
     state_[k] = q;
-    std::fill(memo_.begin(), memo_.end(), kUnknown);
+    forget();
     both[q] = value(c.d);
   }
   state_[k] = VX;
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  forget();
   return both[0] == both[1] ? both[0] : VX;
 }
 
@@ -280,7 +291,7 @@ void Simulator::act_asynchronously(std::vector<LatchTrace>& latches) {
   std::vector<std::vector<Value>>& clocks = clocks_;
   clocks.resize(n);
   for (std::vector<Value>& c : clocks) c.clear();
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  forget();
   for (std::size_t k = 0; k < n; ++k)
     if (chip_.cells[k].kind == Cell::Kind::Register) {
       clocks[k].push_back(last_clock_[k]);
@@ -309,7 +320,7 @@ void Simulator::act_asynchronously(std::vector<LatchTrace>& latches) {
     for (std::size_t k = 0; k < n; ++k)
       if (!clocks[k].empty()) clocks[k].push_back(value(chip_.cells[k].clock));
   }
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  forget();
   for (std::size_t k = 0; k < n; ++k) {
     int changes = 0;
     for (std::size_t i = 1; i < clocks[k].size(); ++i) changes += clocks[k][i] != clocks[k][i - 1] ? 1 : 0;
@@ -353,10 +364,10 @@ std::vector<std::size_t> Simulator::raced(const std::vector<Value>& was) {
   for (const std::size_t k : ended) {
     const Value q = state_[k];
     state_[k] = was[k];
-    std::fill(memo_.begin(), memo_.end(), kUnknown);
+    forget();
     if (!controlled(chip_.cells[k])) races.push_back(k);
     state_[k] = q;
-    std::fill(memo_.begin(), memo_.end(), kUnknown);
+    forget();
   }
   return races;
 }
@@ -410,7 +421,7 @@ void Simulator::step() {
     for (std::size_t k = 0; k < chip_.cells.size(); ++k)
       if (chip_.cells[k].kind == Cell::Kind::Register) last_clock_[k] = value(chip_.cells[k].clock);
   started_ = true;
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  forget();
 }
 
 // --- Comparison -------------------------------------------------------------------------------------

@@ -130,6 +130,8 @@ class Simulator {
   // on it or on a pin tied to it; `floating` when nothing does.
   Value net(int pin, Value floating);
   Value eval(int cell);
+  // Forgets every combinational value worked out since the last call.
+  void forget();
   Value sum(const Cell& c);
   Value lut(const Cell& c);
   void settle();
@@ -162,7 +164,7 @@ class Simulator {
   std::vector<Value> held_;    // combinational cells: their value at the last settling (0 at power-up)
   std::vector<char> looped_;   // combinational cells found on a loop
   std::vector<int> loops_;     // those cells
-  std::vector<int> touched_;   // the cells read since the settling's round began
+  std::vector<int> touched_;   // the cells read since the memo was last forgotten
   bool loops_known_ = false;   // every cell has been read once
   // Scratch of a step, kept from one step to the next so that a step of a
   // large chip allocates nothing: the latches' traces, each register's

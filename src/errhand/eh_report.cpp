@@ -2,8 +2,8 @@
 // of the next message, and the message log of the current compile.
 
 #include <cstring>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "errhand/eh.h"
@@ -18,8 +18,9 @@ eh_error_counter error_counter = nullptr;
 msg_handle module_id_for_errors = 0;
 eh_msg_log_entry* eh_first_message_log = nullptr;
 eh_msg_log_entry* eh_last_message_log = nullptr;
-// The texts shown since the log was last freed, for the repeat filter.
-std::set<std::string> shown_texts;
+// The texts shown since the log was last freed, for the repeat filter (a
+// hash set: every debug line of a fit passes through it).
+std::unordered_set<std::string> shown_texts;
 bool repeat_filter = false;
 
 const char* log_prefix(msg_type type) {

@@ -3,6 +3,7 @@
 // to debug text), allocation, the block pool of a pass, the fitter's own
 // random generator and the short names of logic and embedded cells.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,14 +30,9 @@ bool quiet = false;  // fit_set_quiet
 constexpr std::size_t kMsgSize = 601;
 constexpr std::size_t kPoolBlock = 64000;
 
-void observe(msg_id id, va_list args) {
+// The observer sees the text without its hidden segments.
+void observe(msg_id id, const char* text) {
   if (observer == nullptr) return;
-  // The first argument is handed over when the text's first conversion is %s.
-  char text[EH_STRING_SIZE] = "";
-  va_list copy;
-  va_copy(copy, args);
-  eh_get_vstring(text, id, copy);
-  va_end(copy);
   char stripped[EH_STRING_SIZE] = "";
   msg_strip_msg_names(stripped, text);
   observer(id, stripped);
@@ -64,13 +60,13 @@ std::string report_line(msg_type type, const char* text) {
   return line;
 }
 
+// Keeps a formatted text, cut to 600 characters, in the report buffers.
 // Progress and debug lines (the router's steps) are no part of the
-// report's error summary.
-void keep_for_report(msg_type type, msg_id id, va_list args) {
-  if (type == MSG_TYPE_DEBUG) return;
-  char text[EH_STRING_SIZE] = "";
-  eh_get_vstring(text, id, args);
-  text[kMsgSize - 1] = '\0';
+// report's error summary: the caller keeps none.
+void keep_for_report(msg_type type, const char* formatted) {
+  char text[kMsgSize] = "";
+  const std::size_t n = std::min(std::strlen(formatted), kMsgSize - 1);
+  std::memcpy(text, formatted, n);
   if (fit_print_flag == 2 && (type == MSG_TYPE_WARNING || type == MSG_TYPE_INFO))
     fit_report_msg_buffer.push_back({type, copy_text(text)});
   char stripped[EH_STRING_SIZE] = "";
@@ -163,11 +159,20 @@ void fit_vmsg(msg_id id, va_list args) {
   const msg_type type = msg_get_msg_type(id);
   if (type == MSG_TYPE_WARNING) ++fit_warning_count;
   if (type == MSG_TYPE_ERROR || type == MSG_TYPE_FATAL || type == MSG_TYPE_INTERNAL) ++fit_error_count;
-  {
+  // The text is formatted once for the observer and the report buffers.
+  char text[EH_STRING_SIZE] = "";
+  bool formatted = false;
+  const auto format = [&] {
+    if (formatted) return;
+    formatted = true;
     va_list copy;
     va_copy(copy, args);
-    observe(id, copy);
+    eh_get_vstring(text, id, copy);
     va_end(copy);
+  };
+  if (observer != nullptr) {
+    format();
+    observe(id, text);
   }
   if (type == MSG_TYPE_INTERNAL) {
     va_list copy;
@@ -178,11 +183,7 @@ void fit_vmsg(msg_id id, va_list args) {
   }
   if (quiet) return;
   if (fit_print_flag == 0) {
-    char text[EH_STRING_SIZE] = "";
-    va_list copy;
-    va_copy(copy, args);
-    eh_get_vstring(text, id, copy);
-    va_end(copy);
+    format();
     text[kMsgSize - 1] = '\0';
     eh_msg(FIT_D_TEXT, text);
     return;
@@ -194,10 +195,9 @@ void fit_vmsg(msg_id id, va_list args) {
     eh_log_vmsg(0, id, copy);
     va_end(copy);
   }
-  va_list copy;
-  va_copy(copy, args);
-  keep_for_report(type, id, copy);
-  va_end(copy);
+  if (type == MSG_TYPE_DEBUG) return;
+  format();
+  keep_for_report(type, text);
 }
 
 void fit_set_quiet(bool on) { quiet = on; }

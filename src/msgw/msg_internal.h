@@ -42,7 +42,8 @@ std::string msg_stripped_text(const char* text);
 
 // Finds and formats an id's text into out (MSG_TEXT_SIZE bytes); returns its
 // type, or 0 (after the fallback reports) when there is no text.  *instance
-// receives the instance the text came from.
+// receives the instance the text came from.  A null out only finds the text
+// (its reports included) and formats nothing.
 msg_type msg_read_msg(msg_id id, va_list args, char* out, HINSTANCE* instance);
 // The prefix of window and batch output for a type; null for none.
 const char* msg_type_prefix(msg_type type);

@@ -141,13 +141,19 @@ int append_error_msg(msg_handle handle, const char* text) {
   return MSG_DONE;
 }
 
+// A debug text nobody is shown is found (a missing one is reported) but
+// never formatted: the fitter and router send thousands of them a fit.
+bool suppressed(msg_type type) {
+  return (type == MSG_TYPE_DEBUG || type == MSG_TYPE_APPEND) && msg_suppress_debug;
+}
+
 int report(msg_handle handle, msg_id id, va_list args, int no_duplicate) {
   msg_ensure_settings();
   char text[MSG_TEXT_SIZE];
   HINSTANCE instance = nullptr;
-  msg_type type = msg_read_msg(id, args, text, &instance);
+  msg_type type = msg_read_msg(id, args, suppressed(msg_type_of_letter(id)) ? nullptr : text, &instance);
   if (type == MSG_TYPE_NONE) return MSG_ANSWER_NOTHING;
-  if ((type == MSG_TYPE_DEBUG || type == MSG_TYPE_APPEND) && msg_suppress_debug) {
+  if (suppressed(type)) {
     msg_free_last_locations(handle);
     return 0;
   }

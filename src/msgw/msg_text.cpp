@@ -133,7 +133,7 @@ msg_type msg_read_msg(msg_id id, va_list args, char* out, HINSTANCE* instance) {
     return MSG_TYPE_NONE;
   }
   msg_type type = msg_get_msg_type(id);
-  if (type == MSG_TYPE_NONE) return MSG_TYPE_NONE;
+  if (type == MSG_TYPE_NONE || out == nullptr) return type;
   va_list copy;
   va_copy(copy, args);
   // The texts are the program's own catalogue, checked against every call

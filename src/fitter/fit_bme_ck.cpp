@@ -324,7 +324,10 @@ int fit_bme_lab_would_be_legal(int vrow, int vcol, int row, int col) {
     fit_internal(FIT_I_ASSERT, "ddf.hdr.MaxMC <= FIT_MAX_CELLS_PER_LAB", __LINE__, "fitbmeck");
     return 0;
   }
-  std::vector<int> tally(static_cast<std::size_t>(m) + 1, 0);
+  // Scratch kept between calls: the move search asks this for every LAB
+  // and macrocell it tries.
+  static std::vector<int> tally;
+  tally.assign(static_cast<std::size_t>(m) + 1, 0);
   bool legal = true;
   each_lab_cell(vrow, vcol, [&](const fit_cell* c) {
     if (c->bme == nullptr || c->bme->legal_mcells == nullptr) return;

@@ -302,7 +302,9 @@ int fit_bme_local_inter_legal(fit_cell* cell, int book, int new_row, int new_col
 int fit_bme_global_inter_legal(fit_cell* cell, int new_row, int new_col, int new_mcell, const std::vector<int>& rows_fed,
                                int book) {
   int legal = fit_bme_cell_would_be_legal(cell, new_row, new_col) ? 1 : 0;
-  std::vector<int> kinds(static_cast<std::size_t>(rows()) + 1, 0);
+  // Scratch kept between calls (the move search tries every LAB and macrocell).
+  static std::vector<int> kinds;
+  kinds.assign(static_cast<std::size_t>(rows()) + 1, 0);
   const int other_section = sections() == 1 ? 0 : fit_bmf_select_driver(col_of(cell), new_col);
   bool leaves = false;
   each(cell->olist, [&](fit_cell* d) {
@@ -348,7 +350,9 @@ void fit_bme_find_total_pia_count(int row, int col) { each(fit_bme_lab_cells(row
 int fit_bme_find_position(const fit_cell* cell, int row, int col, int prev) {
   if (cell != nullptr && cell->pin > 0) return pin_mc(cell);
   if (col < 1 || col > cols()) return prev;
-  std::vector<char> held(static_cast<std::size_t>(std::max(0, max_mc())), 0);
+  // Scratch kept between calls (the move search tries every LAB and macrocell).
+  static std::vector<char> held;
+  held.assign(static_cast<std::size_t>(std::max(0, max_mc())), 0);
   each(fit_bme_lab_cells(row, col), [&](fit_cell* m) {
     const int e = pin_mc(m);
     if (e >= 0 && e < max_mc()) held[static_cast<std::size_t>(e)] = 1;

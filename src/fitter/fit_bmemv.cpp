@@ -299,9 +299,12 @@ int fit_bme_local_inter_legal(fit_cell* cell, int book, int new_row, int new_col
   return legal;
 }
 
-int fit_bme_global_inter_legal(fit_cell* cell, int new_row, int new_col, int new_mcell, const std::vector<int>& rows_fed,
-                               int book) {
-  int legal = fit_bme_cell_would_be_legal(cell, new_row, new_col) ? 1 : 0;
+namespace {
+
+// fit_bme_global_inter_legal with the cell's own legality in the LAB known.
+int global_inter_legal(fit_cell* cell, int new_row, int new_col, int new_mcell,
+                       const std::vector<int>& rows_fed, int book, bool cell_legal) {
+  int legal = cell_legal ? 1 : 0;
   // Scratch kept between calls (the move search tries every LAB and macrocell).
   static std::vector<int> kinds;
   kinds.assign(static_cast<std::size_t>(rows()) + 1, 0);
@@ -329,6 +332,14 @@ int fit_bme_global_inter_legal(fit_cell* cell, int new_row, int new_col, int new
       if (fed(r)) fit_bme_update_gh(kinds[static_cast<std::size_t>(r)], r, new_col, new_mcell);
   }
   return legal;
+}
+
+}  // namespace
+
+int fit_bme_global_inter_legal(fit_cell* cell, int new_row, int new_col, int new_mcell,
+                               const std::vector<int>& rows_fed, int book) {
+  return global_inter_legal(cell, new_row, new_col, new_mcell, rows_fed, book,
+                            fit_bme_cell_would_be_legal(cell, new_row, new_col) != 0);
 }
 
 // ---- Illegal-cell moves ---------------------------------------------------------------------------------------
@@ -362,8 +373,10 @@ int fit_bme_find_position(const fit_cell* cell, int row, int col, int prev) {
   return prev;
 }
 
-int fit_bme_empty_position_legal(fit_cell* cell, int row, int col, int prev) {
-  if (col < 1 || col > cols() || !fit_bme_cell_would_be_legal(cell, row, col)) return -1;
+namespace {
+
+// The first empty macrocell after `prev` of a LAB the cell may take, -1 for none.
+int next_empty_position(const fit_cell* cell, int row, int col, int prev) {
   for (int p = prev;;) {
     const int e = fit_bme_find_position(nullptr, row, col, p);
     if (e == p) return -1;
@@ -372,10 +385,22 @@ int fit_bme_empty_position_legal(fit_cell* cell, int row, int col, int prev) {
   }
 }
 
+}  // namespace
+
+int fit_bme_empty_position_legal(fit_cell* cell, int row, int col, int prev) {
+  if (col < 1 || col > cols() || !fit_bme_cell_would_be_legal(cell, row, col)) return -1;
+  return next_empty_position(cell, row, col, prev);
+}
+
 int fit_bme_pre_processing(fit_cell* cell, int row, int col, const std::vector<int>& rows_fed, fit_bme_target* best) {
   if (col < 1 || col > cols() || !fit_bme_local_inter_legal(cell, 0, row, col)) return 0;
-  for (int p = fit_bme_empty_position_legal(cell, row, col, -1); p != -1; p = fit_bme_empty_position_legal(cell, row, col, p)) {
-    if (!fit_bme_global_inter_legal(cell, row, col, p, rows_fed, 0)) continue;
+  // Whether the cell may sit in the LAB at all is asked once: nothing here
+  // moves a cell, and the trial placement that answers it leaves the cell
+  // at the end of its LAB's and row's member lists, where a second trial
+  // would leave it too.
+  if (!fit_bme_cell_would_be_legal(cell, row, col)) return 0;
+  for (int p = next_empty_position(cell, row, col, -1); p != -1; p = next_empty_position(cell, row, col, p)) {
+    if (!global_inter_legal(cell, row, col, p, rows_fed, 0, true)) continue;
     fit_bme_clear_buffer(0);
     fit_bme_find_total_pia_count(row, col);
     const int existing = fit_bme_count_buffer();

@@ -72,7 +72,14 @@ Simulator::Simulator(const Netlist& chip)
       memo_(chip.cells.size(), kUnknown),
       busy_(chip.cells.size(), 0),
       held_(chip.cells.size(), V0),
-      looped_(chip.cells.size(), 0) {}
+      looped_(chip.cells.size(), 0) {
+  for (std::size_t k = 0; k < chip.cells.size(); ++k) {
+    const Cell::Kind kind = chip.cells[k].kind;
+    if (kind == Cell::Kind::Register) registers_.push_back(k);
+    if (kind == Cell::Kind::Latch) latches_of_chip_.push_back(k);
+    if (kind == Cell::Kind::Register || kind == Cell::Kind::Latch) stateful_.push_back(k);
+  }
+}
 
 void Simulator::set(int pin, Value v) { outside_[pin] = v; }
 
@@ -198,14 +205,14 @@ Value Simulator::lut(const Cell& c) {
 // old value; and a latch that closes as its data changes keeps its old
 // value, as in the design's model.
 void Simulator::settle() {
-  const std::vector<Value> held = state_;
+  std::vector<Value>& held = settle_held_;
+  held = state_;
   bool changed = true;
   for (int round = 0; round < 64 && changed; ++round) {
     forget();
     changed = false;
-    for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
+    for (const std::size_t k : latches_of_chip_) {
       const Cell& c = chip_.cells[k];
-      if (c.kind != Cell::Kind::Latch) continue;
       // An unknown enable leaves the latch unknown where d differs from it,
       // as in the design's model.
       const Value enable = value(c.clock), d = value(c.d);
@@ -292,11 +299,10 @@ void Simulator::act_asynchronously(std::vector<LatchTrace>& latches) {
   clocks.resize(n);
   for (std::vector<Value>& c : clocks) c.clear();
   forget();
-  for (std::size_t k = 0; k < n; ++k)
-    if (chip_.cells[k].kind == Cell::Kind::Register) {
-      clocks[k].push_back(last_clock_[k]);
-      clocks[k].push_back(value(chip_.cells[k].clock));
-    }
+  for (const std::size_t k : registers_) {
+    clocks[k].push_back(last_clock_[k]);
+    clocks[k].push_back(value(chip_.cells[k].clock));
+  }
   trace_latches(&latches);
   for (int round = 0; round < 64; ++round) {
     // The memo holds the present values: nothing changed since the last
@@ -305,8 +311,7 @@ void Simulator::act_asynchronously(std::vector<LatchTrace>& latches) {
     std::vector<Value>& next = next_;
     was = state_;
     next = state_;
-    for (std::size_t k = 0; k < n; ++k)
-      if (chip_.cells[k].kind == Cell::Kind::Register) next[k] = asynchronous_value(chip_.cells[k], state_[k]);
+    for (const std::size_t k : registers_) next[k] = asynchronous_value(chip_.cells[k], state_[k]);
     if (next == state_) break;
     state_ = next;
     settle();
@@ -317,11 +322,10 @@ void Simulator::act_asynchronously(std::vector<LatchTrace>& latches) {
     const std::vector<std::size_t> opened = races_unknown_ ? pulsed(latches) : std::vector<std::size_t>{};
     for (const std::size_t k : opened) state_[k] = VX;
     if (!opened.empty()) settle();
-    for (std::size_t k = 0; k < n; ++k)
-      if (!clocks[k].empty()) clocks[k].push_back(value(chip_.cells[k].clock));
+    for (const std::size_t k : registers_) clocks[k].push_back(value(chip_.cells[k].clock));
   }
   forget();
-  for (std::size_t k = 0; k < n; ++k) {
+  for (const std::size_t k : registers_) {
     int changes = 0;
     for (std::size_t i = 1; i < clocks[k].size(); ++i) changes += clocks[k][i] != clocks[k][i - 1] ? 1 : 0;
     if (changes >= 2 && races_unknown_) glitched_[k] = 1;
@@ -331,11 +335,10 @@ void Simulator::act_asynchronously(std::vector<LatchTrace>& latches) {
 // Appends each latch's enable and value to its trace (the memo holds the
 // present values).
 void Simulator::trace_latches(std::vector<LatchTrace>* latches) {
-  for (std::size_t k = 0; k < chip_.cells.size(); ++k)
-    if (chip_.cells[k].kind == Cell::Kind::Latch) {
-      (*latches)[k].enable.push_back(value(chip_.cells[k].clock));
-      (*latches)[k].value.push_back(state_[k]);
-    }
+  for (const std::size_t k : latches_of_chip_) {
+    (*latches)[k].enable.push_back(value(chip_.cells[k].clock));
+    (*latches)[k].value.push_back(state_[k]);
+  }
 }
 
 // The latches that a pulse of their enable opened and closed within the
@@ -358,9 +361,8 @@ std::vector<std::size_t> Simulator::pulsed(const std::vector<LatchTrace>& latche
 // act either with the register's own change undone.
 std::vector<std::size_t> Simulator::raced(const std::vector<Value>& was) {
   std::vector<std::size_t> ended, races;
-  for (std::size_t k = 0; k < chip_.cells.size(); ++k)
-    if (chip_.cells[k].kind == Cell::Kind::Register && was[k] != state_[k] && !controlled(chip_.cells[k]))
-      ended.push_back(k);
+  for (const std::size_t k : registers_)
+    if (was[k] != state_[k] && !controlled(chip_.cells[k])) ended.push_back(k);
   for (const std::size_t k : ended) {
     const Value q = state_[k];
     state_[k] = was[k];
@@ -383,9 +385,8 @@ void Simulator::step() {
   trace_latches(&latches_before);
   std::vector<Value>& next = next_;
   next = state_;
-  for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
+  for (const std::size_t k : stateful_) {
     const Cell& c = chip_.cells[k];
-    if (c.kind != Cell::Kind::Register && c.kind != Cell::Kind::Latch) continue;
     Value q = state_[k];
     if (c.kind == Cell::Kind::Register) {
       const Value clock = value(c.clock);
@@ -418,8 +419,7 @@ void Simulator::step() {
   // set to 1 is 1 from power-up, as in the design's model: the levels after
   // it are the ones the next step compares with.
   if (!started_)
-    for (std::size_t k = 0; k < chip_.cells.size(); ++k)
-      if (chip_.cells[k].kind == Cell::Kind::Register) last_clock_[k] = value(chip_.cells[k].clock);
+    for (const std::size_t k : registers_) last_clock_[k] = value(chip_.cells[k].clock);
   started_ = true;
   forget();
 }

@@ -152,6 +152,9 @@ class Simulator {
   std::vector<std::size_t> raced(const std::vector<Value>& was);
 
   const Netlist& chip_;
+  // The registers, the latches, and both, in cell order: a step visits
+  // them several times a round, and a large chip is mostly other cells.
+  std::vector<std::size_t> registers_, latches_of_chip_, stateful_;
   std::map<int, Value> outside_;
   std::vector<Value> state_;       // registers and latches
   std::vector<Value> last_clock_;  // registers: the clock at the last step (Z before the first)
@@ -172,6 +175,7 @@ class Simulator {
   std::vector<LatchTrace> latches_;
   std::vector<std::vector<Value>> clocks_;
   std::vector<Value> was_, next_;
+  std::vector<Value> settle_held_;  // the registers and latches as a settling found them
 };
 
 // How the comparison drives the design's input pins: the clocks toggle at

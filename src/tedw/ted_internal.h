@@ -111,6 +111,18 @@ inline void* ted_u_pool_record(int table, std::uint16_t id, std::size_t live_off
   return rec[live_offset] != 0 ? rec : nullptr;
 }
 
+// The bytes from one slot of a block of the line type to the next: the
+// slot's head and the bytes it holds for the line.
+inline std::uint32_t ted_u_mem_slot_stride(int type) {
+  return sizeof(ted_line_slot) + mem_line_table[type].slot_bytes;
+}
+
+// Slot `index` of a block of the line type (slot 0 is never handed out).
+inline ted_line_slot* ted_u_mem_slot_at(ted_line_block* block, int type, std::uint32_t index) {
+  auto* base = reinterpret_cast<unsigned char*>(block) + sizeof(ted_line_block);
+  return reinterpret_cast<ted_line_slot*>(base + std::size_t{index} * ted_u_mem_slot_stride(type));
+}
+
 // The line type of a record request: the smallest class that holds it
 // (65 to 128 bytes is type 2, each doubling one more).
 inline int ted_u_mem_type_of_length(std::uint32_t length) {
@@ -131,10 +143,7 @@ inline void* ted_u_mem_take_open_line(ted_mem_id mem, int type) {
   if (inst == nullptr) return nullptr;
   ted_line_block* block = inst->open[type];
   if (block == nullptr) return nullptr;
-  const std::size_t stride = sizeof(ted_line_slot) + mem_line_table[type].slot_bytes;
-  auto* s =
-      reinterpret_cast<ted_line_slot*>(reinterpret_cast<unsigned char*>(block) + sizeof(ted_line_block) +
-                                       std::size_t{block->first_free} * stride);
+  ted_line_slot* s = ted_u_mem_slot_at(block, type, block->first_free);
   block->first_free = s->next_free;
   s->next_free = 0;
   if (block->first_free == 0) {  // full: off the list of blocks with room

@@ -25,9 +25,6 @@ namespace {
 constexpr std::uint32_t kClassSizes[TED_LINE_TYPES + 1] = {0, 64, 128, 256, 512, 1024, 2048};
 constexpr std::uint32_t kSlotsPerBlock[TED_LINE_TYPES + 1] = {0, 78, 42, 22, 11, 5, 2};
 
-// The line type of a requested length: the smallest class that holds it.
-int type_of_length(std::uint32_t length) { return ted_u_mem_type_of_length(length); }
-
 ted_pool_info mem_pool;
 long fail_after = -1;  // test seam: allocations left before they fail
 
@@ -56,15 +53,8 @@ ted_mem_instance* instance(ted_mem_id mem) {
   return rec;
 }
 
-std::uint32_t slot_stride(int type) { return sizeof(ted_line_slot) + mem_line_table[type].slot_bytes; }
-
-ted_line_slot* slot_at(ted_line_block* block, int type, std::uint32_t index) {
-  auto* base = reinterpret_cast<unsigned char*>(block) + sizeof(ted_line_block);
-  return reinterpret_cast<ted_line_slot*>(base + std::size_t{index} * slot_stride(type));
-}
-
 ted_line_block* block_of_slot(ted_line_slot* slot, int type) {
-  auto* at = reinterpret_cast<unsigned char*>(slot) - std::size_t{slot->index} * slot_stride(type);
+  auto* at = reinterpret_cast<unsigned char*>(slot) - std::size_t{slot->index} * ted_u_mem_slot_stride(type);
   return reinterpret_cast<ted_line_block*>(at - sizeof(ted_line_block));
 }
 
@@ -226,7 +216,9 @@ void ted_u_mem_free_block(void** block) {
 
 // --- Line store ----------------------------------------------------------------------
 
-std::uint32_t ted_u_mem_get_mem_line_size(std::uint32_t length) { return kClassSizes[type_of_length(length)]; }
+std::uint32_t ted_u_mem_get_mem_line_size(std::uint32_t length) {
+  return kClassSizes[ted_u_mem_type_of_length(length)];
+}
 
 int ted_u_mem_get_line_type(ted_mem_id, std::uint32_t size) {
   for (int type = 1; type <= TED_LINE_TYPES; ++type)
@@ -249,7 +241,7 @@ ted_line_block* ted_u_mem_get_first_open_block(ted_mem_id mem, int type) {
 
 void* ted_u_mem_get_line_ptr(ted_mem_id, int type, void* block, std::uint32_t slot) {
   if (!TED_MUST(type >= 1 && type <= TED_LINE_TYPES && block != nullptr, TED_MUST_MEMORY)) return nullptr;
-  return slot_at(static_cast<ted_line_block*>(block), type, slot);
+  return ted_u_mem_slot_at(static_cast<ted_line_block*>(block), type, slot);
 }
 
 void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
@@ -275,9 +267,9 @@ void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
   ++inst->block_counts[type];
   // Slot 0 is never handed out: index 0 ends the free chain.
   block->first_free = 1;
-  *slot_at(block, type, 0) = ted_line_slot{0, k, 0};
+  *ted_u_mem_slot_at(block, type, 0) = ted_line_slot{0, k, 0};
   for (std::uint32_t i = 1; i < t.slots; ++i) {
-    ted_line_slot* s = slot_at(block, type, i);
+    ted_line_slot* s = ted_u_mem_slot_at(block, type, i);
     s->next_free = i + 1 < t.slots ? i + 1 : 0;
     s->block_number = k;
     s->index = i;
@@ -287,7 +279,7 @@ void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
 }
 
 void* ted_u_mem_alloc_line(ted_mem_id mem, std::uint32_t length, std::uint32_t* size) {
-  const int type = type_of_length(length);
+  const int type = ted_u_mem_type_of_length(length);
   if (size != nullptr) *size = kClassSizes[type];
   if (instance(mem) == nullptr) return nullptr;
   if (void* line = ted_u_mem_take_open_line(mem, type)) return line;

@@ -7,6 +7,7 @@
 
 #include "fed/fed_internal.h"
 #include "fitter/fit_types.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_ddf.h"
 #include "mw/mw_gdi.h"
 
@@ -78,17 +79,7 @@ class fed_ink_scope {
   HGDIOBJ pen_, brush_;
 };
 
-// A rectangle outlined in pen and filled with brush; one too small for an
-// outline is the brush's fill alone.
-void fed_rect(HDC dc, const RECT& r, HPEN pen, HBRUSH brush) {
-  SelectObject(dc, pen);
-  SelectObject(dc, brush);
-  if (r.right - r.left > 3 && r.bottom - r.top > 3) {
-    Rectangle(dc, r.left, r.top, r.right, r.bottom);
-  } else {
-    PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
-  }
-}
+void fed_rect(HDC dc, const RECT& r, HPEN pen, HBRUSH brush) { ge_draw_rect_keeping_ink(dc, &r, pen, brush); }
 
 void fed_fill(HDC dc, HPEN pen, HBRUSH brush, int l, int t, int r, int b) {
   fed_rect(dc, RECT{l, t, r, b}, pen, brush);

@@ -201,17 +201,32 @@ int ge_get_x_for_percent(int mode, const RECT* rectangle, int percent) {
   return x;
 }
 
-void ge_draw_rect(HDC dc, const RECT* rectangle, HPEN pen, HBRUSH brush) {
-  HGDIOBJ old_pen = SelectObject(dc, pen);
-  HGDIOBJ old_brush = SelectObject(dc, brush);
-  const RECT& r = *rectangle;
+namespace {
+
+// The rectangle outlined in the selected pen and filled with the selected
+// brush; one 3 pixels or less wide or high is the brush's fill alone.
+void outline_or_fill(HDC dc, const RECT& r) {
   if (r.right - r.left > 3 && r.bottom - r.top > 3) {
     Rectangle(dc, r.left, r.top, r.right, r.bottom);
   } else {
     PatBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATCOPY);
   }
+}
+
+}  // namespace
+
+void ge_draw_rect(HDC dc, const RECT* rectangle, HPEN pen, HBRUSH brush) {
+  HGDIOBJ old_pen = SelectObject(dc, pen);
+  HGDIOBJ old_brush = SelectObject(dc, brush);
+  outline_or_fill(dc, *rectangle);
   SelectObject(dc, old_pen);
   SelectObject(dc, old_brush);
+}
+
+void ge_draw_rect_keeping_ink(HDC dc, const RECT* rectangle, HPEN pen, HBRUSH brush) {
+  SelectObject(dc, pen);
+  SelectObject(dc, brush);
+  outline_or_fill(dc, *rectangle);
 }
 
 void ge_draw_3d_border(HDC dc, const RECT* rectangle) {

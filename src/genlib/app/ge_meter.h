@@ -41,6 +41,10 @@ int ge_get_x_for_percent(int mode, const RECT* rectangle, int percent);
 // Outlines the rectangle with pen and fills it with brush (only fills it when
 // 3 pixels or less wide or high); the dc's pen and brush are restored.
 void ge_draw_rect(HDC dc, const RECT* rectangle, HPEN pen, HBRUSH brush);
+// The same, leaving pen and brush selected: for a caller drawing many
+// shapes, mostly in the ink of the one before, that puts back what the dc
+// held once at the end.
+void ge_draw_rect_keeping_ink(HDC dc, const RECT* rectangle, HPEN pen, HBRUSH brush);
 // The 3-pixel light-grey edge along the right and top of a raised rectangle.
 void ge_draw_3d_border(HDC dc, const RECT* rectangle);
 

@@ -428,6 +428,96 @@ TEST(PtRefusalOfSynthesis, NamesTheDesignsSignal) {
   }
 }
 
+// A wide comparison under the WYSIWYG style leaves, while it is being
+// built, branches of its expansion that nothing reads yet; a refusal of
+// such a branch's node names the signal the comparison is written for
+// (here 'n12' at line 54), found by the line it was written at, and not
+// the node's number.  A random design (seed 25030090, registers) where
+// no named record reads the refused node.
+TEST(PtRefusalOfSynthesis, NamesTheSignalOfAnUnreadBranchByItsLine) {
+  const char* design = R"(% A random design: seed 25030090, family registers, about 27 logic cells. %
+SUBDESIGN top
+(
+  clk0, clk1, clrn0, oe0, oe1, i0, i1, i2, i3, i4, i5, i6, i7, i8, i9, i10, i11, i12, i13, i14, i15, i16, i17, i18, i19 : INPUT;
+  o0, o1, o2, o3, o4, o5, o6, o7, o8, t0, t1 : OUTPUT;
+  io0, io1, io2 : BIDIR;
+)
+VARIABLE
+  n0, n1, n2, n3, n4, n5, n6, n7, n8, n9, n10, n11, n12 : NODE;
+  r0 : JKFF;
+  r1 : TFF;
+  r2 : JKFF;
+  r3 : TFF;
+  r4 : JKFF;
+  r5 : TFFE;
+  r6 : TFF;
+BEGIN
+  n0 = !i0;  % NOT of 1 %
+  n1 = !(i1 & i2 & i3);  % NAND of 3 %
+  r0.j = i4;
+  r0.k = i17;
+  r0.clk = n0;
+  r0.prn = !(n0 & n1);
+  io0 = TRI(n1, oe1);
+  n2 = !(io0 $ i5 $ n0);  % XNOR of 3 %
+  n3 = r5.q;  % XOR of 1 %
+  n4 = !r0.q;  % NOT of 1 %
+  r1.t = n3;
+  r1.clk = clk1;
+  r1.prn = !(n1 & r0.q);
+  n5 = !(n4 # i6 # io0);  % NOR of 3 %
+  n6 = i7 $ n3 $ r1.q;  % XOR of 3 %
+  r2.j = r0.q;
+  r2.k = r3.q;
+  r2.clk = clk0;
+  r2.clrn = clrn0;
+  n7 = r2.q & i8 & n3;  % AND of 3 %
+  n8 = r1.q $ i9;  % XOR of 2 %
+  io1 = TRI(n5, oe0);
+  n9 = r1.q # i10 # r2.q # r0.q;  % OR of 4 %
+  r3.t = r1.q;
+  r3.clk = clk0;
+  n10 = !r3.q;  % NOT of 1 %
+  n11 = n6 $ n8 $ n3 $ n10 $ r2.q $ i11 $ n7;  % parity of 7 %
+  r4.j = n11;
+  r4.k = n10;
+  r4.clk = clk0;
+  r4.prn = !(r3.q & r6.q);
+  io2 = TRI(n7, oe1);
+  r5.t = i12;
+  r5.clk = clk1;
+  r5.ena = i13 # i14;
+  r5.prn = !(n9 & n10);
+  n12 = (r4.q, n11, i15, io1) >= (io2, n9, n8, i8);
+  r6.t = r5.q;
+  r6.clk = n12;
+  r6.clrn = clrn0;
+  t0 = TRI(n2, n10 # r4.q);
+  t1 = TRI(io2, io2 # r4.q);
+  o0 = n12;
+  o1 = r4.q;
+  o2 = r5.q;
+  o3 = r2.q;
+  o4 = i16;
+  o5 = r6.q;
+  o6 = n11;
+  o7 = n11;
+  o8 = i15;
+END;
+)";
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), design);
+  qls_test::write_file(dir.file("top.acf"),
+                       "CHIP top\nBEGIN\n\tDEVICE = BW0948J68;\nEND;\n\n"
+                       "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = WYSIWYG;\nEND;\n");
+  const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
+  EXPECT_NE(o.status, 0);
+  EXPECT_EQ(first_error(o.out),
+            in_dir("Error: Line 54, File {tdf}: Can't synthesize the logic of 'n12'", dir))
+      << o.out;
+  EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
+}
+
 INSTANTIATE_TEST_SUITE_P(ProductTermParts, PtRefusal, ::testing::ValuesIn(refusals()),
                          [](const ::testing::TestParamInfo<Refusal>& i) {
                            std::string n = std::string(i.param.resource) + "_" + i.param.part;

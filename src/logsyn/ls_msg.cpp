@@ -1,9 +1,10 @@
 // The message routine of logic synthesis, record names for messages and the
 // shared heartbeat rule of its long loops.
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "errhand/eh.h"
@@ -75,34 +76,51 @@ bool has_own_name(std::int32_t id) {
   return name[0] != '\0';
 }
 
-// Whether the source `s` of a primitive reads `id`: names it, or is an
-// equation synthesis stored whose product terms name it.
-bool source_reads(std::int32_t s, std::int32_t id) {
+// The records the source `s` of a primitive reads: the record it names, or,
+// for an equation synthesis stored, every record its product terms name.
+template <typename Visit>
+void for_each_read(std::int32_t s, Visit&& visit) {
   s = DB_ABS(s);
-  if (s == id) return true;
-  if (s < DB_FIRST_ID || !db_is_valid_record(s) || ls_record_type(s) != DBRT_DB_EQUATION) return false;
+  visit(s);
+  if (s < DB_FIRST_ID || !db_is_valid_record(s) || ls_record_type(s) != DBRT_DB_EQUATION) return;
   for (const std::int32_t* t = ls_dbeq_pterms(s); *t != 0; ++t) {
     const std::int32_t p = DB_ABS(*t);
     if (!db_is_valid_record(p) || ls_record_type(p) != DBRT_PTERM) continue;
-    for (const std::int32_t* f = ls_dbpt_factors(p); *f != 0; ++f)
-      if (DB_ABS(*f) == id) return true;
+    for (const std::int32_t* f = ls_dbpt_factors(p); *f != 0; ++f) visit(DB_ABS(*f));
   }
-  return false;
 }
 
-// The primitives that read `id` as one of their inputs.
-std::vector<std::int32_t> readers_of(std::int32_t id) {
-  std::vector<std::int32_t> readers;
+// Every record's readers: the primitives that read it as one of their
+// inputs, each once, in the netlist's order.  Built by one pass over the
+// netlist, only for a message that is shown.
+std::unordered_map<std::int32_t, std::vector<std::int32_t>> readers_index() {
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> readers;
   for (std::int32_t r = 0; (r = db_next_record(r)) != 0;) {
     const int type = ls_record_type(r);
     if (type == DBRT_PTERM || type == DBRT_DB_EQUATION) continue;
     for (int k = 0, n = ls_max_sources(type); k < n; ++k)
-      if (source_reads(ls_source(r, k), id)) {
-        readers.push_back(r);
-        break;
-      }
+      for_each_read(ls_source(r, k), [&](std::int32_t id) {
+        std::vector<std::int32_t>& list = readers[id];
+        if (list.empty() || list.back() != r) list.push_back(r);
+      });
   }
   return readers;
+}
+
+// The first named primitive written at the line of `id`, in the same
+// instance of the same design: the signal an operator's inner node was
+// made for, when no named record reads the node (a branch of the
+// operator's expansion that nothing reads yet).  `id` itself when none is.
+std::int32_t written_at_same_line(std::int32_t id) {
+  const db_node* node = db_rec<db_node>(id);
+  if (node->line <= 0) return id;
+  for (std::int32_t r = 0; (r = db_next_record(r)) != 0;) {
+    if (r == id || ls_max_sources(ls_record_type(r)) == 0) continue;
+    const db_node* other = db_rec<db_node>(r);
+    if (other->line == node->line && other->hpath_of_primitive == node->hpath_of_primitive && has_own_name(r))
+      return r;
+  }
+  return id;
 }
 
 // The design's signal a message names for the record `named`: the record
@@ -110,10 +128,10 @@ std::vector<std::int32_t> readers_of(std::int32_t id) {
 // operator's inner node or a buffer written in an equation, shown as
 // ':77', which means nothing to the user), the primitive whose logic is
 // being built when it has a name, else the nearest named record that reads
-// that primitive (or the node), through a few unnamed readers.  `named`
-// itself when none is found.
+// that primitive (or the node), through any number of unnamed readers (an
+// operator such as a wide comparison is a long chain of them), else the
+// named signal written at the node's line; `named` itself when none is.
 std::int32_t design_signal(std::int32_t named) {
-  constexpr std::size_t kMostVisited = 64;
   if (has_own_name(named)) return named;
   std::int32_t from = named;
   if (const std::int32_t prim = ls_prim_id_being_calculated; prim > 24 && db_is_valid_record(prim)) {
@@ -121,15 +139,19 @@ std::int32_t design_signal(std::int32_t named) {
     if (db_is_valid_record(built) && has_own_name(built)) return built;
     from = prim;
   }
+  const auto readers = readers_index();
   std::vector<std::int32_t> seen{from};
-  for (std::size_t at = 0; at < seen.size() && seen.size() < kMostVisited; ++at) {
-    for (const std::int32_t r : readers_of(seen[at])) {
+  std::unordered_set<std::int32_t> met{from};
+  for (std::size_t at = 0; at < seen.size(); ++at) {
+    const auto found = readers.find(seen[at]);
+    if (found == readers.end()) continue;
+    for (const std::int32_t r : found->second) {
       const std::int32_t reader = named_record(r);
       if (db_is_valid_record(reader) && has_own_name(reader)) return reader;
-      if (std::find(seen.begin(), seen.end(), r) == seen.end()) seen.push_back(r);
+      if (met.insert(r).second) seen.push_back(r);
     }
   }
-  return named;
+  return written_at_same_line(named);
 }
 
 }  // namespace

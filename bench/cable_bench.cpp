@@ -2,10 +2,14 @@
 // baud, the emulator answering at the wire's pace: a 2-Mbit passive-serial
 // download (INIT, 2048-bit LOADs, END) and a Slate 127 program and verify
 // (bulk erase, every column programmed, then read back).  Baseline, in the
-// same run: the wire time of the bytes the emulator logged (bytes x 10 /
-// 38400, the larger direction) and the pulses the driver asked for.
-// Target: wall within 1.05 times the wire time, the process's CPU within
-// 5 % of the wall.  Counters: wire_s, pulses_s, wall_over_wire, cpu_share.
+// same run, the physical limit of the wire and the part: the wire time of
+// the bytes the emulator logged (bytes x 10 / 38400, the larger direction)
+// and, for a part that is programmed, the pulse time the part's model
+// needed for the pulses it ran (10 ms a column, 100 ms the erase), when the
+// cable must stay idle.  The pulses the driver asked for are printed
+// beside it.  Target: wall within 1.05 times the limit, the process's CPU
+// within 5 % of the wall.  Counters: wire_s, part_pulses_s, pulses_s,
+// wall_over_wire, wall_over_limit, cpu_share.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +41,8 @@ const pgm_caller kQuietCaller = {
 
 double pulses_us = 0;
 cable_emulator::Emulator* the_cable = nullptr;
+// The programmed part's model, whose pulses are part of the limit.
+const cable_emulator::FamilyDevice* the_part = nullptr;
 // The driver's waits, timed as the driver times them, summed.
 pgd_wait_fn driver_wait = nullptr;
 void counted_wait(std::uint32_t us) {
@@ -64,13 +70,15 @@ bool open_cable(cable_emulator::Emulator& cable, int type) {
   return type == 100 || pgd_setup(PGD_SETUP_REQUEST, 1, nullptr) != 0;
 }
 
-void report(benchmark::State& state, cable_emulator::Emulator& cable, double wall, double cpu) {
+void report(benchmark::State& state, cable_emulator::Emulator& cable, double wall, double cpu,
+            double part_pulses) {
   const double bytes = static_cast<double>(std::max(cable.bytes_to_cable(), cable.bytes_from_cable()));
   const double wire = bytes * 10 / kRate;
   state.counters["wire_s"] = wire;
+  state.counters["part_pulses_s"] = part_pulses;
   state.counters["pulses_s"] = pulses_us * 1e-6;
   state.counters["wall_over_wire"] = wall / wire;
-  state.counters["wall_over_wire_and_pulses"] = wall / (wire + pulses_us * 1e-6);
+  state.counters["wall_over_limit"] = wall / (wire + part_pulses);
   state.counters["cpu_share"] = cpu / wall;
 }
 
@@ -81,12 +89,14 @@ void timed(benchmark::State& state, cable_emulator::Emulator& cable, Work work) 
   driver_wait = pgd_set_wait(counted_wait);
   for (auto _ : state) {
     pulses_us = 0;
+    const std::uint64_t part_start = the_part != nullptr ? the_part->needed_pulse_us : 0;
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = cpu_seconds();
     if (!work()) state.SkipWithError("the driver failed");
     cable.settle();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    report(state, cable, wall, cpu_seconds() - cpu_start);
+    const std::uint64_t part_us = the_part != nullptr ? the_part->needed_pulse_us - part_start : 0;
+    report(state, cable, wall, cpu_seconds() - cpu_start, static_cast<double>(part_us) * 1e-6);
   }
   pgd_set_wait(nullptr);
   the_cable = nullptr;
@@ -132,6 +142,7 @@ void BM_CableSlate127ProgramAndVerify(benchmark::State& state) {
   std::vector<std::unique_ptr<cable_emulator::Device>> chain;
   auto slate = std::make_unique<cable_emulator::Slate>(127);
   cable_emulator::Slate* model = slate.get();
+  the_part = model;
   chain.push_back(std::move(slate));
   cable.set_chain(std::move(chain));
   const phm_driver_ops& ops = pgd_driver_operations();
@@ -160,13 +171,14 @@ void BM_CableSlate127ProgramAndVerify(benchmark::State& state) {
     if (model->faults != 0) std::fprintf(stderr, "the model saw %d faults\n", model->faults);
     return model->faults == 0;
   });
+  the_part = nullptr;
 }
 BENCHMARK(BM_CableSlate127ProgramAndVerify)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 
-// Each run beside its wire time (wall) and the process's CPU beside the
-// run's wall time.
+// Each run beside its wire time and the pulses its part needs (wall), and
+// the process's CPU beside the run's wall time.
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
     const std::pair<const char*, const char*> runs[] = {
@@ -174,18 +186,30 @@ int main(int argc, char** argv) {
         {"BM_CableSlate127ProgramAndVerify", "Slate 127 program and verify"}};
     for (const auto& [name, what] : runs) {
       const double wire = r.counter(name, "wire_s"), share = r.counter(name, "cpu_share");
+      const double part_pulses = r.counter(name, "part_pulses_s");
+      const bool programs = std::string(name) == "BM_CableSlate127ProgramAndVerify";
+      const std::string limit_row =
+          std::string(what) +
+          (programs ? " beside its wire time and the pulses the part needs" : " beside its wire time");
       if (!r.has(name) || wire <= 0) {
-        bench_verdict::print_not_measured(std::string(what) + " beside its wire time", "the run failed", 1.05);
+        bench_verdict::print_not_measured(limit_row, "the run failed", 1.05);
         bench_verdict::print_not_measured(std::string(what) + ": the process's CPU beside its wall time",
                                           "the run failed", 0.05);
         continue;
       }
       const double wall = r.real(name);
-      bench_verdict::print(std::string(what) + " beside its wire time", bench_verdict::ms(wall * 1e3),
-                           "the wire " + bench_verdict::ms(wire * 1e3), wall / wire, -1, 1.05);
-      if (r.counter(name, "pulses_s") > 0)
-        std::printf("%s: %.3fx the wire time and the %.0f ms of pulses the driver waits for together\n", what,
-                    r.counter(name, "wall_over_wire_and_pulses"), r.counter(name, "pulses_s") * 1e3);
+      if (programs)
+        bench_verdict::print(limit_row, bench_verdict::ms(wall * 1e3),
+                             "the wire " + bench_verdict::ms(wire * 1e3) + " and the part's pulses " +
+                                 bench_verdict::ms(part_pulses * 1e3),
+                             wall / (wire + part_pulses), -1, 1.05);
+      else
+        bench_verdict::print(limit_row, bench_verdict::ms(wall * 1e3),
+                             "the wire " + bench_verdict::ms(wire * 1e3), wall / wire, -1, 1.05);
+      if (programs)
+        std::printf(
+            "%s: %.3fx the wire time alone; the driver waited %.0f ms for pulses, the part needs %.0f ms\n",
+            what, wall / wire, r.counter(name, "pulses_s") * 1e3, part_pulses * 1e3);
       bench_verdict::print(std::string(what) + ": the process's CPU beside its wall time",
                            bench_verdict::ms(share * wall * 1e3), "the wall " + bench_verdict::ms(wall * 1e3), share,
                            -1, 0.05);

@@ -126,7 +126,9 @@ int Slate::phase(int half) {
 void Slate::end_pulse() {
   if (!pulse_) return;
   pulse_ = false;
-  if (waited_us_ < (erase_ ? 100000u : 10000u)) ++faults;
+  const std::uint64_t needed = erase_ ? kErasePulseUs : kProgramPulseUs;
+  if (waited_us_ < needed) ++faults;
+  needed_pulse_us += needed;
   if (erase_) {
     if (all_ones(wl_)) {
       for (auto& [c, rows] : cells.columns)
@@ -302,7 +304,9 @@ int Basalt::phase(std::uint32_t code) {
 void Basalt::end_pulse() {
   if (!pulse_) return;
   pulse_ = false;
-  if (waited_us_ < (erase_ ? 100000u : 10000u)) ++faults;
+  const std::uint64_t needed = erase_ ? kErasePulseUs : kProgramPulseUs;
+  if (waited_us_ < needed) ++faults;
+  needed_pulse_us += needed;
   if (erase_) {
     if (all_ones(wl_)) {
       cells.fill(0xFFFF);

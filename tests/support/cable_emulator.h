@@ -102,12 +102,18 @@ class PlainDevice : public Device {
   bool id_selected_ = false;
 };
 
+// The shortest pulses the family parts take: a column program and a bulk
+// erase.
+constexpr std::uint64_t kProgramPulseUs = 10000, kErasePulseUs = 100000;
+
 // What the family models share: an ID code after Test-Logic-Reset, host
-// waits summed while a pulse runs.
+// waits summed while a pulse runs, and the pulse time the pulses run so far
+// needed at the least (the part's own share of a program's time).
 class FamilyDevice : public Device {
  public:
   std::uint32_t id_code = 0;
   svf_oracle::Array cells;
+  std::uint64_t needed_pulse_us = 0;
   void waited(std::uint64_t us) override {
     if (pulse_) waited_us_ += us;
   }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
@@ -106,6 +107,30 @@ void BM_PgmLoadRidgePofAndWriteBack(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(s.bytes.size());
   state.counters["fuses"] = 304640;
 }
+
+// What one load and write-back builds: the POF written back, the design
+// checksum, the fuse buffer and every word of the trees; printed so that a
+// speed-up can be checked to leave them as they were.
+void print_digest() {
+  Setup& s = setup();
+  if (pgm_generate_tree(s.pof.c_str(), 1) != 1 || pgm_write_pof(s.back.c_str(), 0) != 1) {
+    std::printf("the load or the write failed\n");
+    return;
+  }
+  bench_digest::fnv d;
+  std::FILE* f = std::fopen(s.back.c_str(), "rb");
+  std::size_t written = 0;
+  for (int c; f != nullptr && (c = std::fgetc(f)) != EOF; ++written) d.step(static_cast<unsigned>(c));
+  if (f != nullptr) std::fclose(f);
+  const pgm_tree_info_rec& info = pgm_single_tree_info;
+  d.word(static_cast<std::uint32_t>(info.checksum));
+  d.bytes(info.fuse_buffer.data(), info.fuse_buffer.size());
+  for (const device_tree& t : info.trees)
+    for (const column_record& c : t.columns) d.bytes(c.words.data(), c.words.size() * sizeof c.words[0]);
+  std::printf("load and write-back: POF of %zu bytes written, checksum %08X, digest %016llx\n", written,
+              static_cast<unsigned>(info.checksum), static_cast<unsigned long long>(d.value));
+  pgm_free_all_trees(&pgm_single_tree_info, 1);
+}
 BENCHMARK(BM_PgmLoadRidgePofAndWriteBack)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9);
 
 void BM_ReadAndWriteTheSameBytes(benchmark::State& state) {
@@ -128,6 +153,7 @@ BENCHMARK(BM_ReadAndWriteTheSameBytes)->Unit(benchmark::kMillisecond)->MinTime(0
 
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    print_digest();
     bench_verdict::print_kept(r, "Ridge POF loaded into its trees and written back beside reading and writing as many bytes",
                               "BM_PgmLoadRidgePofAndWriteBack", "BM_ReadAndWriteTheSameBytes", 5.0);
   });

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "pgmw/pgm.h"
 #include "pgmw/pgm_tree.h"
@@ -30,6 +31,47 @@ inline std::uint16_t* pgm_word_at_row(pgm_vector<column_record>& columns, std::u
 inline void pgm_put_bits(std::uint16_t* w, unsigned mask, bool v) {
   if (w != nullptr) *w = static_cast<std::uint16_t>(v ? (*w | mask) : (*w & ~mask));
 }
+
+// ---- pgm_ridge.cpp: Ridge sequences of a walk, placed a column at a time ---------------
+// A walk of a map over the Ridge LAB and interconnect sequences places, for
+// each column, the fuses of every LAB whose entry shares a row sequence at
+// once: the LABs' fuses of a place make one word.  take() keeps an entry it
+// can place so (one bit of one column, its words and fuses inside their
+// buffers, whole bytes of fuses) and returns false for any other, which
+// the caller maps alone after flush().  The entries kept hold distinct bits
+// of their columns and distinct fuses, so their order among themselves
+// does not change what they place; flush() places them before anything
+// else is mapped.
+class pgm_ridge_batch {
+ public:
+  pgm_ridge_batch(pgm_bytes& fuses, pgm_vector<column_record>& columns, int n,
+                  const std::uint32_t inversion[12], bool in);
+  bool take(std::uint32_t first, const jedec_map_entry& e);
+  void flush();
+
+ private:
+  struct kept {
+    const std::uint32_t* seq;
+    std::uint32_t column, first, count, inv;
+    int bit;
+    int next;  // the next entry kept of the column, -1 none
+  };
+  pgm_bytes& fuses_;
+  pgm_vector<column_record>& columns_;
+  int n_;
+  const std::uint32_t* inversion_;
+  bool in_;
+  std::vector<kept> kept_;
+  std::vector<std::uint16_t> held_;     // the bits of each column kept
+  std::vector<int> head_, last_;        // the first and last entry kept of each column, -1 none
+  std::vector<std::uint32_t> touched_;  // the columns with entries kept, in the order of their first
+  // The sequence of the last entry looked at, with its lowest and highest
+  // row and whether its exchanged pairs are adjacent rows.
+  const std::vector<std::uint32_t>* seen_ = nullptr;
+  std::uint32_t seen_low_ = 0, seen_high_ = 0;
+  bool seen_adjacent_ = false;
+  void place(const kept* from, const kept* to);
+};
 
 // ---- Files ------------------------------------------------------------------------------
 // The file `name` (directory dropped) with the extension of file type

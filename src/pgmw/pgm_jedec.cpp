@@ -148,11 +148,16 @@ bool walk_map(int n, bool in) {
   }
   bool fits = true;
   std::uint32_t first = 0;
+  pgm_ridge_batch batch(info.fuse_buffer, t.columns, n, inversion, in);
   for (std::size_t k = 0; k < t.map0_size(); ++k) {
     const jedec_map_entry& e = t.jedec_map[k];
-    fits = map_entry(info.fuse_buffer, first, e, n, in, inversion) && fits;
+    if (!batch.take(first, e)) {
+      batch.flush();
+      fits = map_entry(info.fuse_buffer, first, e, n, in, inversion) && fits;
+    }
     first += e.count;
   }
+  batch.flush();
   return fits;
 }
 

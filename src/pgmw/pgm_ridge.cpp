@@ -12,6 +12,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
+#include <tuple>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pgmw/pgm_internal.h"
 
@@ -269,35 +276,131 @@ int ridge_sequence(std::uint32_t first, pgm_bytes& fuses, const jedec_map_entry&
   return 1;
 }
 
+// True when the exchange of a pair (fuses 64 to 111, two by two) moves
+// each fuse to the other's row: row seq[i] ^ 1 is seq[i + 1] for every even
+// i there.  Looked up by the sequence's address, as the bounds are.
+bool pairs_adjacent(const Rows& s) {
+  thread_local std::vector<std::pair<const Rows*, bool>> known;
+  for (const auto& [table, adjacent] : known)
+    if (table == &s) return adjacent;
+  bool adjacent = s.size() >= 112;
+  for (std::size_t i = 64; adjacent && i < 112; i += 2) adjacent = (s[i] ^ 1u) == s[i + 1];
+  known.push_back({&s, adjacent});
+  return adjacent;
+}
+
+// Eight places of up to sixteen LABs: byte j of the lanes (lo holds lanes
+// 0 to 7, hi lanes 8 to 15) holds the places of LAB bit j; words[t] gets
+// bit j from bit t of lane j.  The lanes come in registers, not through
+// memory, so that the vector is not read back from bytes just stored.
+void lanes_to_words(std::uint64_t lo, std::uint64_t hi, std::uint16_t (&words)[8]) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+  words[0] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+  words[1] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
+  words[2] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)));
+  words[3] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 4)));
+  words[4] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 3)));
+  words[5] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 2)));
+  words[6] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 1)));
+  words[7] = static_cast<std::uint16_t>(_mm_movemask_epi8(v));
+#else
+  for (unsigned t = 0; t < 8; ++t) {
+    unsigned w = 0;
+    for (unsigned j = 0; j < 8; ++j) w |= static_cast<unsigned>((lo >> (8 * j + t)) & 1u) << j;
+    for (unsigned j = 0; j < 8; ++j) w |= static_cast<unsigned>((hi >> (8 * j + t)) & 1u) << (j + 8);
+    words[t] = static_cast<std::uint16_t>(w);
+  }
+#endif
+}
+
+// The other way: lane j gets bit t from bit j of words[t].
+void words_to_lanes(const std::uint16_t (&words)[8], std::uint8_t (&lanes)[16]) {
+#if defined(__SSE2__)
+  __m128i w = _mm_cvtsi32_si128(words[0]);
+  w = _mm_insert_epi16(w, words[1], 1);
+  w = _mm_insert_epi16(w, words[2], 2);
+  w = _mm_insert_epi16(w, words[3], 3);
+  w = _mm_insert_epi16(w, words[4], 4);
+  w = _mm_insert_epi16(w, words[5], 5);
+  w = _mm_insert_epi16(w, words[6], 6);
+  w = _mm_insert_epi16(w, words[7], 7);
+  // Bytes 0-7 the words' low bytes, 8-15 their high bytes.
+  const __m128i p = _mm_packus_epi16(_mm_and_si128(w, _mm_set1_epi16(0xFF)), _mm_srli_epi16(w, 8));
+  auto take = [&](int j, unsigned m) {
+    lanes[j] = static_cast<std::uint8_t>(m);
+    lanes[j + 8] = static_cast<std::uint8_t>(m >> 8);
+  };
+  take(0, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 7))));
+  take(1, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 6))));
+  take(2, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 5))));
+  take(3, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 4))));
+  take(4, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 3))));
+  take(5, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 2))));
+  take(6, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 1))));
+  take(7, static_cast<unsigned>(_mm_movemask_epi8(p)));
+#else
+  for (unsigned j = 0; j < 16; ++j) {
+    unsigned v = 0;
+    for (unsigned t = 0; t < 8; ++t) v |= ((words[t] >> j) & 1u) << t;
+    lanes[j] = static_cast<std::uint8_t>(v);
+  }
+#endif
+}
+
+// Byte `v` as lane `bit` of a pair of lane registers.
+void put_lane(std::uint64_t& lo, std::uint64_t& hi, int bit, unsigned v) {
+  (bit < 8 ? lo : hi) |= std::uint64_t{v & 0xFFu} << (8 * (bit & 7));
+}
+
+// Exchanges the bits x of two words (the LABs whose pair is exchanged).
+void exchange(std::uint16_t& a, std::uint16_t& b, unsigned x) {
+  const unsigned d = (a ^ b) & x;
+  a = static_cast<std::uint16_t>(a ^ d);
+  b = static_cast<std::uint16_t>(b ^ d);
+}
+
 // The column of interconnect line k in tree 0.
 std::uint32_t line_column(std::uint32_t k) { return k < 8 ? 448 + k : k < 16 ? 456 + k : 464 + k; }
 
 }  // namespace
 
+// LABs whose rows are the same share one table, so that a walk places
+// their fuses together (the batch groups entries by their table).
 const std::vector<std::uint32_t>& pgm_ridge_lab_rows(int part, bool revision_a, int lab) {
-  static const std::array<Rows, 8> a = [] {
-    std::array<Rows, 8> t;
-    for (int l = 0; l < 8; ++l) t[static_cast<std::size_t>(l)] = lab_rows(kPermA[kLabPermA[l]]);
+  using Tables = std::vector<Rows>;
+  auto shared = [](Tables each) {
+    Tables t;
+    std::vector<std::size_t> at;
+    for (const Rows& r : each) {
+      const auto same = std::find(t.begin(), t.end(), r);
+      at.push_back(static_cast<std::size_t>(same - t.begin()));
+      if (same == t.end()) t.push_back(r);
+    }
+    return std::pair{std::move(t), std::move(at)};
+  };
+  static const auto a = shared([] {
+    Tables t;
+    for (int l = 0; l < 8; ++l) t.push_back(lab_rows(kPermA[kLabPermA[l]]));
     return t;
-  }();
-  static const std::array<Rows, 12> b = [] {
-    std::array<Rows, 12> t;
-    for (int l = 0; l < 12; ++l) t[static_cast<std::size_t>(l)] = lab_rows(kPermB[kLabPermB[l]]);
+  }());
+  static const auto b = shared([] {
+    Tables t;
+    for (int l = 0; l < 12; ++l) t.push_back(lab_rows(kPermB[kLabPermB[l]]));
     return t;
-  }();
-  static const std::array<Rows, 8> ax = [] {
-    std::array<Rows, 8> t;
-    for (int l = 0; l < 8; ++l) t[static_cast<std::size_t>(l)] = lab_rows_a_revision(kQ[kQ1A[l]], kQ[0], true);
+  }());
+  static const auto ax = shared([] {
+    Tables t;
+    for (int l = 0; l < 8; ++l) t.push_back(lab_rows_a_revision(kQ[kQ1A[l]], kQ[0], true));
     return t;
-  }();
-  static const std::array<Rows, 12> bx = [] {
-    std::array<Rows, 12> t;
-    for (int l = 0; l < 12; ++l) t[static_cast<std::size_t>(l)] = lab_rows_a_revision(kQ[kQ1B[l]], kQ[kQ2B[l]], false);
+  }());
+  static const auto bx = shared([] {
+    Tables t;
+    for (int l = 0; l < 12; ++l) t.push_back(lab_rows_a_revision(kQ[kQ1B[l]], kQ[kQ2B[l]], false));
     return t;
-  }();
-  const std::size_t k = static_cast<std::size_t>(lab);
-  if (part == 9) return revision_a ? bx[k % 12] : b[k % 12];
-  return revision_a ? ax[k % 8] : a[k % 8];
+  }());
+  const auto& [tables, at] = part == 9 ? (revision_a ? bx : b) : (revision_a ? ax : a);
+  return tables[at[static_cast<std::size_t>(lab) % at.size()]];
 }
 
 const std::vector<std::uint32_t>& pgm_ridge_pia_rows(int part, bool revision_a) {
@@ -319,6 +422,126 @@ int pgm_map_ridge_sequence(std::uint32_t first, pgm_bytes& fuses, const jedec_ma
 int pgm_unmap_ridge_sequence(std::uint32_t first, pgm_bytes& fuses, const jedec_map_entry& e,
                              pgm_vector<column_record>& columns, int n, const std::uint32_t inversion[12]) {
   return ridge_sequence(first, fuses, e, columns, n, inversion, false);
+}
+
+pgm_ridge_batch::pgm_ridge_batch(pgm_bytes& fuses, pgm_vector<column_record>& columns, int n,
+                                 const std::uint32_t inversion[12], bool in)
+    : fuses_(fuses),
+      columns_(columns),
+      n_(n),
+      inversion_(inversion),
+      in_(in),
+      held_(columns.size(), 0),
+      head_(columns.size(), -1),
+      last_(columns.size(), -1) {
+  kept_.reserve(1024);
+}
+
+bool pgm_ridge_batch::take(std::uint32_t first, const jedec_map_entry& e) {
+  const int part = pgm_tree_info->part_type;
+  const unsigned kind = e.map_word & 0xFFFF;
+  const unsigned mask = e.mask;
+  if ((part != 6 && part != 9) || (kind != 16 && kind != 128) || mask == 0 || (mask & (mask - 1)) != 0)
+    return false;
+  int lab;
+  bool broadcast;
+  const Rows* s = choose(part, e, &lab, &broadcast);
+  if (s == nullptr || broadcast || e.col >= columns_.size() || !columns_[e.col].has_data()) return false;
+  const column_record& column = columns_[e.col];
+  const bool swaps = part == 9 && n_ == 0 && e.count == 128 && kind == 16;
+  const std::uint32_t inv = swaps ? inversion_[lab] : 0;
+  const std::uint32_t count = static_cast<std::uint32_t>(s->size());
+  if (e.count != count || count == 0 || count % 8 != 0 || first % 8 != 0 ||
+      std::uint64_t{first} + count > std::uint64_t{fuses_.size()} * 8)
+    return false;
+  if (s != seen_) {
+    seen_ = s;
+    std::tie(seen_low_, seen_high_) = row_bounds(*s);
+    seen_adjacent_ = pairs_adjacent(*s);
+  }
+  if (inv != 0 && (column.first_row % 2 != 0 || !seen_adjacent_)) return false;
+  const std::int64_t low = inv ? seen_low_ & ~1u : seen_low_, high = inv ? seen_high_ | 1u : seen_high_;
+  if (low < std::int64_t{column.first_row} || high >= std::int64_t{column.first_row} + column.row_count)
+    return false;
+  if (held_[e.col] & e.mask) flush();
+  const int at = static_cast<int>(kept_.size());
+  if (held_[e.col] == 0) touched_.push_back(e.col), head_[e.col] = at;
+  held_[e.col] = static_cast<std::uint16_t>(held_[e.col] | e.mask);
+  kept_.push_back({s->data(), e.col, first, count, inv, std::countr_zero(unsigned{e.mask}), -1});
+  if (last_[e.col] >= 0) kept_[static_cast<std::size_t>(last_[e.col])].next = at;
+  last_[e.col] = at;
+  return true;
+}
+
+// Each column's entries kept, those of one sequence together (a column
+// holds at most sixteen, one a bit).
+void pgm_ridge_batch::flush() {
+  for (const std::uint32_t column : touched_) {
+    kept left[16], group[16];
+    int n_left = 0;
+    for (int k = head_[column]; k >= 0; k = kept_[static_cast<std::size_t>(k)].next)
+      left[n_left++] = kept_[static_cast<std::size_t>(k)];
+    while (n_left > 0) {
+      int n_group = 0, n_rest = 0;
+      const std::uint32_t* seq = left[0].seq;
+      for (int k = 0; k < n_left; ++k) (left[k].seq == seq ? group[n_group++] : left[n_rest++]) = left[k];
+      place(group, group + n_group);
+      n_left = n_rest;
+    }
+    held_[column] = 0;
+    head_[column] = last_[column] = -1;
+  }
+  touched_.clear();
+  kept_.clear();
+}
+
+// The entries of one column and one sequence, eight places at a time: the
+// fuse bytes of each LAB become the words of the places (or back), the
+// LABs whose pair is exchanged swapping their bits between the pair's rows.
+void pgm_ridge_batch::place(const kept* from, const kept* to) {
+  column_record& column = columns_[from->column];
+  std::uint16_t* const words = column.prog_data();
+  const std::uint32_t* const seq = from->seq;
+  const std::uint32_t fr = column.first_row, count = from->count;
+  unsigned bits = 0, swapped = 0;
+  for (const kept* k = from; k != to; ++k) bits |= 1u << k->bit, swapped |= k->inv != 0 ? 1u << k->bit : 0u;
+  // The LABs exchanged at each pair q of places 64 + 2q and 65 + 2q: bit q
+  // of each LAB's inversion word.
+  std::uint16_t x[3][8] = {};
+  if (swapped != 0)
+    for (unsigned part = 0; part < 3; ++part) {
+      std::uint64_t lo = 0, hi = 0;
+      for (const kept* k = from; k != to; ++k) put_lane(lo, hi, k->bit, k->inv >> (8 * part));
+      lanes_to_words(lo, hi, x[part]);
+    }
+  const std::uint8_t* const fuses = fuses_.data();
+  std::uint8_t* const out = fuses_.data();
+  const unsigned keep = ~bits & 0xFFFFu;
+  std::uint16_t w[8];
+  std::uint8_t lanes[16];
+  for (std::uint32_t b = 0; b < count / 8; ++b) {
+    const std::uint32_t* rows = seq + 8 * b;
+    const bool pairs = swapped != 0 && b >= 8 && b < 14;
+    if (in_) {
+      std::uint64_t lo = 0, hi = 0;
+      for (const kept* k = from; k != to; ++k) put_lane(lo, hi, k->bit, fuses[k->first / 8 + b]);
+      lanes_to_words(lo, hi, w);
+      if (pairs)
+        for (unsigned t = 0; t < 8; t += 2)
+          exchange(w[t], w[t + 1], x[(4 * b + t / 2 - 32) / 8][(4 * b + t / 2 - 32) % 8]);
+      for (unsigned t = 0; t < 8; ++t) {
+        std::uint16_t& word = words[rows[t] - fr];
+        word = static_cast<std::uint16_t>((word & keep) | w[t]);
+      }
+    } else {
+      for (unsigned t = 0; t < 8; ++t) w[t] = words[rows[t] - fr];
+      if (pairs)
+        for (unsigned t = 0; t < 8; t += 2)
+          exchange(w[t], w[t + 1], x[(4 * b + t / 2 - 32) / 8][(4 * b + t / 2 - 32) % 8]);
+      words_to_lanes(w, lanes);
+      for (const kept* k = from; k != to; ++k) out[k->first / 8 + b] = lanes[k->bit];
+    }
+  }
 }
 
 void pgm_get_pia_inv_from_jed(std::uint32_t inversion[12]) {

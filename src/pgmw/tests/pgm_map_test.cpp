@@ -2,6 +2,8 @@
 // tree 0, the JEDEC map kinds both ways, the Slate, Lattixlogic and Ridge
 // sequences with ridge_b's row exchange, the Basalt repeats, the lookup of
 // one fuse and the JEDEC buffer file.
+#include <random>
+
 #include "genlib/ge_cfg.h"
 #include "pgm_fixture.h"
 
@@ -291,6 +293,113 @@ TEST_F(Map, RidgeSequencesWithRidgeBsRowExchangeInTreeZeroOnly) {
   b.map.resize(2);
   build({b}, 4);
   EXPECT_EQ(pgm_map_jed_to_tree(0), 0);
+}
+
+// A walk places the Ridge entries of a column together; each part, tree and
+// direction must give what the entries placed one by one in map order give:
+// LABs of different row tables in one column, ridge_b's exchanged pairs in
+// tree 0, a broadcast and a repeated column bit between them (their order
+// matters), an entry not on a byte of fuses, and the interconnect.
+TEST_F(Map, RidgeWalksPlaceWhatEachEntryAlonePlaces) {
+  struct Case {
+    int part;
+    unsigned kind;  // 16 (tree 0) or 128 (tree 1)
+    std::vector<unsigned> labs;
+    unsigned pia_count, pia_first_row, pia_rows;
+  };
+  const Case cases[] = {
+      {9, 16, {0, 6, 1, 3, 2, 5, 11, 7}, 256, 256, 368},
+      {9, 128, {0, 1, 2, 3, 4, 5, 6, 7}, 256, 0, 256},
+      {6, 16, {0, 4, 1, 5, 2, 3, 6, 7}, 180, 256, 200},
+      {6, 128, {0, 1, 2, 3, 4, 5, 6, 7}, 180, 0, 180},
+  };
+  for (const Case& c : cases) {
+    const int tree = c.kind == 16 ? 0 : 1;
+    // Tree 1's LAB is the column's; its entries take any bit.
+    auto lab_entry = [&](unsigned column, unsigned lab) -> devgen::SvfMapEntry {
+      return {column, 0, 128, c.kind == 16 ? 1u << lab : 1u << (lab % 12), c.kind, 0};
+    };
+    Block b;
+    b.fields = {{0, 0, 4, 176, 0x0FFF, 0x040}, {448, c.pia_first_row, 40, c.pia_rows, 0x0FFF, 0x040}};
+    for (unsigned lab : c.labs) b.map.push_back(lab_entry(0, lab));
+    for (unsigned lab : c.labs) b.map.push_back(lab_entry(1, lab));
+    // A broadcast (tree 0) or a one-fuse run over a bit of column 0 an
+    // earlier entry placed: it comes after that entry.
+    b.map.push_back({0, 0, 1, lab_entry(0, c.labs[1]).mask, c.kind, 0});
+    skip(b, 7);                                // the next on a byte again
+    b.map.push_back(lab_entry(0, c.labs[0]));  // a bit of column 0 again, over the first
+    b.map.push_back(lab_entry(2, c.labs[2]));
+    b.map.push_back(lab_entry(2, c.labs[2]));  // the same bit twice in a row: the second wins
+    b.map.push_back(lab_entry(3, c.labs[3]));
+    skip(b, 7 - b.fuse_count() % 8 + 3);
+    b.map.push_back(lab_entry(3, c.labs[4]));  // three fuses past a byte
+    skip(b, 229376 - b.fuse_count());
+    for (unsigned i = 0; i < c.labs.size(); ++i)
+      for (unsigned k = 0; k < 24; ++k)
+        b.map.push_back({448 + k, 0, c.pia_count, 0x800u >> c.labs[i], c.kind, 0});
+    skip(b, 304640 - b.fuse_count());
+    build({b, b}, c.part);
+    device_tree& t = pgm_tree_info->trees[static_cast<std::size_t>(tree)];
+    pgm_bytes& fuses = pgm_tree_info->fuse_buffer;
+    std::mt19937 random(static_cast<unsigned>(c.part * 1000 + c.kind));
+    for (std::uint8_t& f : fuses) f = static_cast<std::uint8_t>(random());
+    // The interconnect mostly unused, so that ridge_b exchanges some pairs.
+    std::fill(fuses.begin() + 229376 / 8, fuses.begin() + 303104 / 8, 0xFF);
+    for (std::uint32_t n = 229376; n < 303104; n += 256) set_fuse(n, random() % 3 != 0);
+    for (column_record& col : t.columns)
+      for (std::uint16_t& w : col.words) w = static_cast<std::uint16_t>(random());
+    const pgm_bytes fuses_before = fuses;
+    std::vector<pgm_words> words_before;
+    for (const column_record& col : t.columns) words_before.push_back(col.words);
+    auto words_now = [&] {
+      std::vector<pgm_words> w;
+      for (const column_record& col : t.columns) w.push_back(col.words);
+      return w;
+    };
+    auto restore = [&] {
+      fuses = fuses_before;
+      for (std::size_t k = 0; k < t.columns.size(); ++k) t.columns[k].words = words_before[k];
+    };
+    // Each entry alone, in map order.
+    auto one_by_one = [&](bool in) {
+      std::uint32_t inversion[12] = {};
+      if (c.part == 9 && tree == 0) {
+        if (in)
+          pgm_get_pia_inv_from_jed(inversion);
+        else
+          ASSERT_EQ(pgm_get_pia_inv_from_tree(inversion), 1);
+      }
+      std::uint32_t first = 0;
+      for (std::size_t k = 0; k < t.map0_size(); ++k) {
+        const jedec_map_entry& e = t.jedec_map[k];
+        if ((e.map_word & 0xFFFF) != kSkip) {
+          const int ok = in ? pgm_map_ridge_sequence(first, fuses, e, t.columns, tree, inversion)
+                            : pgm_unmap_ridge_sequence(first, fuses, e, t.columns, tree, inversion);
+          ASSERT_EQ(ok, 1) << k;
+        }
+        first += e.count;
+      }
+    };
+    const std::string what = "part " + std::to_string(c.part) + ", kind " + std::to_string(c.kind);
+    ASSERT_EQ(pgm_map_jed_to_tree(tree), 1) << what;
+    const std::vector<pgm_words> walked = words_now();
+    restore();
+    one_by_one(true);
+    EXPECT_TRUE(walked == words_now()) << what << ": fuses into the tree";
+    if (c.part == 9 && tree == 0) {
+      std::uint32_t inversion[12] = {};
+      pgm_get_pia_inv_from_jed(inversion);
+      EXPECT_NE(std::count(inversion, inversion + 12, 0u) + std::count(inversion, inversion + 12, 0xFFFFFFu),
+                12)
+          << "some LABs exchange some pairs and not others";
+    }
+    restore();
+    ASSERT_EQ(pgm_map_tree_to_jed(tree), 1) << what;
+    const pgm_bytes walked_fuses = fuses;
+    restore();
+    one_by_one(false);
+    EXPECT_TRUE(walked_fuses == fuses) << what << ": the tree into fuses";
+  }
 }
 
 TEST_F(Map, TheRidgeRowSequencesAreTheTablesRules) {

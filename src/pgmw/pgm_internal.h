@@ -71,6 +71,7 @@ class pgm_ridge_batch {
   std::uint32_t seen_low_ = 0, seen_high_ = 0;
   bool seen_adjacent_ = false;
   void place(const kept* from, const kept* to);
+  void place_alone(const kept& k, std::uint16_t* words, std::uint32_t first_row);
 };
 
 // ---- Files ------------------------------------------------------------------------------

@@ -295,7 +295,8 @@ bool pairs_adjacent(const Rows& s) {
 // memory, so that the vector is not read back from bytes just stored.
 void lanes_to_words(std::uint64_t lo, std::uint64_t hi, std::uint16_t (&words)[8]) {
 #if defined(__SSE2__)
-  const __m128i v = _mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo));
+  const __m128i v = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(lo)),
+                                       _mm_cvtsi64_si128(static_cast<long long>(hi)));
   words[0] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
   words[1] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
   words[2] = static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)));
@@ -314,43 +315,51 @@ void lanes_to_words(std::uint64_t lo, std::uint64_t hi, std::uint16_t (&words)[8
 #endif
 }
 
-// The other way: lane j gets bit t from bit j of words[t].
-void words_to_lanes(const std::uint16_t (&words)[8], std::uint8_t (&lanes)[16]) {
+// The other way: the words of eight places, read by LAB bit: lane(j) has
+// bit t from bit j of words[t].
+class place_words {
+ public:
+  explicit place_words(const std::uint16_t (&words)[8]) {
 #if defined(__SSE2__)
-  __m128i w = _mm_cvtsi32_si128(words[0]);
-  w = _mm_insert_epi16(w, words[1], 1);
-  w = _mm_insert_epi16(w, words[2], 2);
-  w = _mm_insert_epi16(w, words[3], 3);
-  w = _mm_insert_epi16(w, words[4], 4);
-  w = _mm_insert_epi16(w, words[5], 5);
-  w = _mm_insert_epi16(w, words[6], 6);
-  w = _mm_insert_epi16(w, words[7], 7);
-  // Bytes 0-7 the words' low bytes, 8-15 their high bytes.
-  const __m128i p = _mm_packus_epi16(_mm_and_si128(w, _mm_set1_epi16(0xFF)), _mm_srli_epi16(w, 8));
-  auto take = [&](int j, unsigned m) {
-    lanes[j] = static_cast<std::uint8_t>(m);
-    lanes[j + 8] = static_cast<std::uint8_t>(m >> 8);
-  };
-  take(0, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 7))));
-  take(1, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 6))));
-  take(2, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 5))));
-  take(3, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 4))));
-  take(4, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 3))));
-  take(5, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 2))));
-  take(6, static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(p, 1))));
-  take(7, static_cast<unsigned>(_mm_movemask_epi8(p)));
+    __m128i w = _mm_cvtsi32_si128(words[0]);
+    w = _mm_insert_epi16(w, words[1], 1);
+    w = _mm_insert_epi16(w, words[2], 2);
+    w = _mm_insert_epi16(w, words[3], 3);
+    w = _mm_insert_epi16(w, words[4], 4);
+    w = _mm_insert_epi16(w, words[5], 5);
+    w = _mm_insert_epi16(w, words[6], 6);
+    w = _mm_insert_epi16(w, words[7], 7);
+    bytes_ = _mm_packus_epi16(_mm_and_si128(w, _mm_set1_epi16(0xFF)), _mm_srli_epi16(w, 8));
 #else
-  for (unsigned j = 0; j < 16; ++j) {
-    unsigned v = 0;
-    for (unsigned t = 0; t < 8; ++t) v |= ((words[t] >> j) & 1u) << t;
-    lanes[j] = static_cast<std::uint8_t>(v);
-  }
+    std::copy(std::begin(words), std::end(words), words_);
 #endif
-}
+  }
+  unsigned lane(int bit) const {
+#if defined(__SSE2__)
+    const unsigned m =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_sll_epi16(bytes_, _mm_cvtsi32_si128(7 - (bit & 7)))));
+    return (bit < 8 ? m : m >> 8) & 0xFFu;
+#else
+    unsigned v = 0;
+    for (unsigned t = 0; t < 8; ++t) v |= ((words_[t] >> bit) & 1u) << t;
+    return v;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __m128i bytes_;  // bytes 0-7 the words' low bytes, 8-15 their high bytes
+#else
+  std::uint16_t words_[8];
+#endif
+};
 
 // Byte `v` as lane `bit` of a pair of lane registers.
 void put_lane(std::uint64_t& lo, std::uint64_t& hi, int bit, unsigned v) {
-  (bit < 8 ? lo : hi) |= std::uint64_t{v & 0xFFu} << (8 * (bit & 7));
+  const std::uint64_t shifted = std::uint64_t{v & 0xFFu} << (8 * (bit & 7));
+  const std::uint64_t high = 0 - static_cast<std::uint64_t>(bit >> 3);  // all ones for lanes 8 to 15
+  lo |= shifted & ~high;
+  hi |= shifted & high;
 }
 
 // Exchanges the bits x of two words (the LABs whose pair is exchanged).
@@ -495,6 +504,27 @@ void pgm_ridge_batch::flush() {
   kept_.clear();
 }
 
+// An entry alone in its column and sequence, without exchanges: its bit of
+// each place's word from each fuse (or back), a byte of fuses at a time.
+void pgm_ridge_batch::place_alone(const kept& k, std::uint16_t* words, std::uint32_t first_row) {
+  const unsigned m = 1u << k.bit, keep = ~m & 0xFFFFu, bit = static_cast<unsigned>(k.bit);
+  std::uint8_t* const bytes = fuses_.data() + k.first / 8;
+  for (std::uint32_t b = 0; b < k.count / 8; ++b) {
+    const std::uint32_t* rows = k.seq + 8 * b;
+    if (in_) {
+      const unsigned v = bytes[b];
+      for (unsigned t = 0; t < 8; ++t) {
+        std::uint16_t& word = words[rows[t] - first_row];
+        word = static_cast<std::uint16_t>((word & keep) | (((v >> t) & 1u) << bit));
+      }
+    } else {
+      unsigned v = 0;
+      for (unsigned t = 0; t < 8; ++t) v |= ((unsigned{words[rows[t] - first_row]} >> bit) & 1u) << t;
+      bytes[b] = static_cast<std::uint8_t>(v);
+    }
+  }
+}
+
 // The entries of one column and one sequence, eight places at a time: the
 // fuse bytes of each LAB become the words of the places (or back), the
 // LABs whose pair is exchanged swapping their bits between the pair's rows.
@@ -503,6 +533,10 @@ void pgm_ridge_batch::place(const kept* from, const kept* to) {
   std::uint16_t* const words = column.prog_data();
   const std::uint32_t* const seq = from->seq;
   const std::uint32_t fr = column.first_row, count = from->count;
+  if (to - from == 1 && from->inv == 0) {
+    place_alone(*from, words, fr);
+    return;
+  }
   unsigned bits = 0, swapped = 0;
   for (const kept* k = from; k != to; ++k) bits |= 1u << k->bit, swapped |= k->inv != 0 ? 1u << k->bit : 0u;
   // The LABs exchanged at each pair q of places 64 + 2q and 65 + 2q: bit q
@@ -518,7 +552,6 @@ void pgm_ridge_batch::place(const kept* from, const kept* to) {
   std::uint8_t* const out = fuses_.data();
   const unsigned keep = ~bits & 0xFFFFu;
   std::uint16_t w[8];
-  std::uint8_t lanes[16];
   for (std::uint32_t b = 0; b < count / 8; ++b) {
     const std::uint32_t* rows = seq + 8 * b;
     const bool pairs = swapped != 0 && b >= 8 && b < 14;
@@ -538,8 +571,9 @@ void pgm_ridge_batch::place(const kept* from, const kept* to) {
       if (pairs)
         for (unsigned t = 0; t < 8; t += 2)
           exchange(w[t], w[t + 1], x[(4 * b + t / 2 - 32) / 8][(4 * b + t / 2 - 32) % 8]);
-      words_to_lanes(w, lanes);
-      for (const kept* k = from; k != to; ++k) out[k->first / 8 + b] = lanes[k->bit];
+      const place_words read(w);
+      for (const kept* k = from; k != to; ++k)
+        out[k->first / 8 + b] = static_cast<std::uint8_t>(read.lane(k->bit));
     }
   }
 }

@@ -408,8 +408,9 @@ const std::vector<std::uint32_t>& pgm_ridge_lab_rows(int part, bool revision_a, 
     for (int l = 0; l < 12; ++l) t.push_back(lab_rows_a_revision(kQ[kQ1B[l]], kQ[kQ2B[l]], false));
     return t;
   }());
-  const auto& [tables, at] = part == 9 ? (revision_a ? bx : b) : (revision_a ? ax : a);
-  return tables[at[static_cast<std::size_t>(lab) % at.size()]];
+  const std::size_t k = static_cast<std::size_t>(lab);
+  if (part == 9) return revision_a ? bx.first[bx.second[k % 12]] : b.first[b.second[k % 12]];
+  return revision_a ? ax.first[ax.second[k % 8]] : a.first[a.second[k % 8]];
 }
 
 const std::vector<std::uint32_t>& pgm_ridge_pia_rows(int part, bool revision_a) {

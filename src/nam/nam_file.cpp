@@ -71,17 +71,16 @@ inline std::uint64_t below_bang(std::uint64_t word) {
 // to 4 of them, each at or above '!'), as base_94_push makes it digit by
 // digit.
 [[gnu::always_inline]] inline std::uint32_t base_94_short(std::uint64_t word, std::size_t length) {
-  auto digit = [word](int k) { return static_cast<std::uint32_t>((word >> (8 * k)) & 0xFFu) - 33u; };
-  switch (length) {
-    case 1:
-      return digit(0);
-    case 2:
-      return digit(0) * 94u + digit(1);
-    case 3:
-      return (digit(0) * 94u + digit(1)) * 94u + digit(2);
-    default:
-      return ((digit(0) * 94u + digit(1)) * 94u + digit(2)) * 94u + digit(3);
-  }
+  // Without a branch on the length, which changes from field to field.
+  // Each digit byte less '!' is its digit (no byte borrows from the one
+  // above it, every digit being at or above '!'); the digits are moved up
+  // to end at the fourth byte, with zeros, digits 0, shifted in below them.
+  // Then the pairs of digits are joined in two lanes of 16 bits, and the
+  // two lanes in one number.
+  const std::uint32_t digits = static_cast<std::uint32_t>(word - 0x21212121u)
+                               << (8 * static_cast<unsigned>(4 - length));
+  const std::uint32_t pairs = (digits & 0x00FF00FFu) * 94u + ((digits >> 8) & 0x00FF00FFu);
+  return (pairs & 0xFFFFu) * (94u * 94u) + (pairs >> 16);
 }
 
 // Results of the section readers.
@@ -297,27 +296,34 @@ nam_read_buffers& kept_buffers() {
 }
 
 // The end of the run of legal name characters from `from` (at most `size`).
+#ifdef __SSE2__
+// The legal name characters among sixteen bytes, a bit each.  The legal
+// characters lie between '-' and '~': '-' to ':' and the letters (a capital
+// with the 0x20 bit set is its small letter) in ranges, the rest one by
+// one.  A byte of 0x80 or more compares below every bound, as the
+// comparisons take bytes as signed.
+inline unsigned legal_bytes(__m128i v) {
+  const __m128i kCase = _mm_set1_epi8(0x20);
+  auto in_range = [](__m128i w, char low, char high) {
+    return _mm_and_si128(_mm_cmpgt_epi8(w, _mm_set1_epi8(static_cast<char>(low - 1))),
+                         _mm_cmplt_epi8(w, _mm_set1_epi8(static_cast<char>(high + 1))));
+  };
+  auto is = [](__m128i w, char c) { return _mm_cmpeq_epi8(w, _mm_set1_epi8(c)); };
+  const __m128i legal = _mm_or_si128(
+      _mm_or_si128(_mm_or_si128(in_range(v, '-', ':'), in_range(_mm_or_si128(v, kCase), 'a', 'z')),
+                   _mm_or_si128(is(v, '_'), is(v, '|'))),
+      _mm_or_si128(_mm_or_si128(is(v, '['), is(v, ']')), is(v, '~')));
+  return static_cast<unsigned>(_mm_movemask_epi8(legal));
+}
+#endif
+
 // Sixteen bytes are told at once where the machine has the instructions
 // for it: paths run to dozens of characters.
 inline std::size_t legal_run_end(const char* data, std::size_t from, std::size_t size) {
 #ifdef __SSE2__
-  // The legal characters lie between '-' and '~': '-' to ':' and the
-  // letters (a capital with the 0x20 bit set is its small letter) in
-  // ranges, the rest one by one.  A byte of 0x80 or more compares below
-  // every bound, as the comparisons take bytes as signed.
-  const __m128i kCase = _mm_set1_epi8(0x20);
-  auto in_range = [](__m128i v, char low, char high) {
-    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(low - 1))),
-                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(high + 1))));
-  };
-  auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
   for (; from + 16 <= size; from += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
-    const __m128i legal = _mm_or_si128(
-        _mm_or_si128(_mm_or_si128(in_range(v, '-', ':'), in_range(_mm_or_si128(v, kCase), 'a', 'z')),
-                     _mm_or_si128(is(v, '_'), is(v, '|'))),
-        _mm_or_si128(_mm_or_si128(is(v, '['), is(v, ']')), is(v, '~')));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(legal)) & 0xFFFFu;
+    const unsigned others = ~legal_bytes(v) & 0xFFFFu;
     if (others != 0) return from + static_cast<std::size_t>(__builtin_ctz(others));
   }
 #endif
@@ -435,15 +441,20 @@ struct nam_reader {
   if (std::size_t at = in.pos; at + 8 <= text.size()) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + at, 8);
-    if (nam_reader::space(text[at])) {
+    // The separator and the byte that ends the token are taken from the
+    // word itself: a load of either from the text would wait for the
+    // position, and the next field's position waits for this one's end.
+    if (nam_reader::space(static_cast<char>(word & 0xFFu))) {
       word >>= 8;  // the token's bytes follow the separator (a zero byte at the top ends them)
       ++at;
     }
     const std::uint64_t low = below_bang(word);
     const std::size_t length = static_cast<std::size_t>(__builtin_ctzll(low | (std::uint64_t{1} << 63))) / 8;
     // The byte that ends the digits lies below '!' (below_bang marks the
-    // first such byte exactly), so only the white space among those is told.
-    if (length - 1 < 4 && nam_reader::low_space(text[at + length])) {
+    // first such byte exactly), so only the white space among those is
+    // told; a token of one to four digits ends within the word's seven
+    // bytes that are the text's.
+    if (length - 1 < 4 && nam_reader::low_space(static_cast<char>((word >> (8 * length)) & 0xFFu))) {
       in.pos = at + length;
       *value = base_94_short(word, length);
       return 1;
@@ -779,23 +790,105 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
   return kReadOk;
 }
 
-// Reads the fields of one name line; kReadOk, kReadMemory or kReadFormat.
-// Made in place at both of its callers: a call for every line is a cost
-// that shows.
-[[gnu::always_inline]] inline int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts,
-                                                 nam_claims& seen, nam_name_info_fields& f, std::uint32_t& order) {
-  const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
-  clear_fields(f);
-  if (!read_reference(in, count, &order)) return kReadFormat;
-  // Lines read in pieces find every record's block in place, and claim the
-  // order and make the record there once the whole line is read, so that
-  // the record is written once and the reading stores nothing before (a
-  // mark or a record stored could be the reader's own state, for all the
-  // compiler knows, which would then go through memory).
-  if (!seen.in_pieces) {
-    if (!seen.claim(order)) return kReadFormat;
-    if (record_at(db, order) == nullptr) return kReadMemory;
-  }
+// The fields a plain name line holds: its order, its bits (none of the
+// fields before the leaf, no original name, no RAM cells), its path, its
+// leaf and, when the bits say so, its database id, which is how nearly
+// every line of a file stands.  Read field after field, each field's start
+// waits for the end of the one before, found by a load at that position;
+// here the tokens of the 32 bytes from the reading position are found at
+// once, from masks of their white space, and each field is then decoded
+// from a load of its own.  True with the fields in f, *order and the
+// position past the last field's token, as read_name_line's fields would
+// leave them; false, with nothing read, for any line that is not of this
+// form, or whose numbers are not of one to four digits, or whose fields do
+// not end within the 32 bytes: read_name_line's fields read such a line,
+// and tell what is wrong with it.
+[[gnu::always_inline]] inline bool read_plain_line(nam_reader& in, std::uint32_t count,
+                                                   nam_entry_starts& starts, nam_name_info_fields& f,
+                                                   std::uint32_t& order) {
+#ifdef __SSE2__
+  constexpr std::size_t kWindow = 32;
+  const std::size_t at = in.pos;
+  // Each number is loaded eight bytes at a time from its first byte, the
+  // leaf sixteen.
+  if (in.text.size() - at < kWindow + 16) return false;
+  const char* data = in.text.data() + at;
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16));
+  // The white space of nam_reader::space: the blank, and tab to carriage
+  // return; and every byte at or below the blank, which a token may hold
+  // too but is then read digit by digit.
+  auto mask = [&a, &b ](auto test) __attribute__((always_inline)) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(test(a))) |
+           static_cast<std::uint32_t>(_mm_movemask_epi8(test(b))) << 16;
+  };
+  const std::uint32_t white = mask([](__m128i v) __attribute__((always_inline)) {
+    const __m128i controls = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+    return _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
+                        _mm_cmpeq_epi8(_mm_min_epu8(controls, _mm_set1_epi8('\r' - '\t')), controls));
+  });
+  const std::uint32_t low = mask([](__m128i v) __attribute__((always_inline)) {
+    return _mm_cmpeq_epi8(_mm_max_epu8(v, _mm_set1_epi8(' ')), _mm_set1_epi8(' '));
+  });
+  const std::uint32_t tokens = ~white;
+  std::uint32_t firsts = tokens & ~(tokens << 1);
+  // A token's last byte; one in the window's last byte may go on past it.
+  std::uint32_t lasts = tokens & ~(tokens >> 1) & ~(std::uint32_t{1} << (kWindow - 1));
+  // The next token, its first byte and its length; false when it does not
+  // end within the window.
+  std::size_t first = 0, length = 0;
+  // (A token's first byte comes before its last: every token that ends in
+  // the window has begun in it.)
+  auto next = [&firsts, &lasts, &first, &length ]() __attribute__((always_inline)) {
+    if (lasts == 0) return false;
+    first = static_cast<std::size_t>(std::countr_zero(firsts));
+    length = static_cast<std::size_t>(std::countr_zero(lasts)) + 1 - first;
+    firsts &= firsts - 1;
+    lasts &= lasts - 1;
+    return true;
+  };
+  // A number of one to four digits, decoded from a load at its first byte.
+  auto number = [&next, &first, &length, data ](std::uint32_t * value) __attribute__((always_inline)) {
+    if (!next() || length > 4) return false;
+    std::uint64_t word;
+    std::memcpy(&word, data + first, 8);
+    *value = base_94_short(word, length);
+    return true;
+  };
+  std::uint32_t line_order = 0, bits = 0, path = 0, id = 0;
+  if (!number(&line_order) || !number(&bits) || !number(&path)) return false;
+  if (line_order < 1 || line_order > count ||
+      (bits & (kFieldsBeforeLeaf | NAMC_CONTAINS_ORIGINAL_NAME | NAMC_RAM_NODE)) != 0 || !next())
+    return false;
+  const std::size_t leaf = first, leaf_length = length;
+  if (leaf_length > 16) return false;
+  const unsigned legal = legal_bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + leaf)));
+  if ((~legal & ((1u << leaf_length) - 1)) != 0) return false;
+  if ((bits & NAMC_CONTAINS_DATABASE_ID) != 0 && !number(&id)) return false;
+  // A byte at or below the blank that is not white space is a digit of a
+  // number read digit by digit.
+  const std::size_t end = first + length;
+  if ((low & ~white & ((std::uint32_t{1} << end) - 1)) != 0) return false;
+  std::uint16_t path_size = 0;
+  if (!starts.find(path, &path_size)) return false;
+  order = line_order;
+  f.bit_field = bits;
+  f.sym_table_index = static_cast<std::int32_t>(path);
+  f.path_size = path_size;
+  f.name = std::string_view(data + leaf, leaf_length);
+  f.database_id = static_cast<std::int32_t>(id);
+  in.pos = at + end;
+  return true;
+#else
+  (void)in, (void)count, (void)starts, (void)f, (void)order;
+  return false;
+#endif
+}
+
+// The fields of a name line after its order, read one after the other;
+// kReadOk, kReadMemory or kReadFormat.
+[[gnu::always_inline]] inline int read_line_fields(nam_reader& in, nam_db* db, std::uint32_t count,
+                                                   nam_entry_starts& starts, nam_name_info_fields& f) {
   if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
     return kReadFormat;
   const std::uint32_t bits = f.bit_field;
@@ -818,6 +911,31 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
     std::uint32_t id = 0;
     if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
     f.database_id = static_cast<std::int32_t>(id);
+  }
+  return kReadOk;
+}
+
+// Reads the fields of one name line; kReadOk, kReadMemory or kReadFormat.
+// Made in place at both of its callers: a call for every line is a cost
+// that shows.
+[[gnu::always_inline]] inline int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts,
+                                                 nam_claims& seen, nam_name_info_fields& f,
+                                                 std::uint32_t& order) {
+  const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
+  clear_fields(f);
+  const bool plain = read_plain_line(in, count, starts, f, order);
+  if (!plain && !read_reference(in, count, &order)) return kReadFormat;
+  // Lines read in pieces find every record's block in place, and claim the
+  // order and make the record there once the whole line is read, so that
+  // the record is written once and the reading stores nothing before (a
+  // mark or a record stored could be the reader's own state, for all the
+  // compiler knows, which would then go through memory).
+  if (!seen.in_pieces) {
+    if (!seen.claim(order)) return kReadFormat;
+    if (record_at(db, order) == nullptr) return kReadMemory;
+  }
+  if (!plain) {
+    if (const int status = read_line_fields(in, db, count, starts, f); status != kReadOk) return status;
   }
   if (seen.in_pieces) {
     if (!seen.claim(order)) return kReadFormat;

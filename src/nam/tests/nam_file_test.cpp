@@ -284,6 +284,194 @@ TEST_F(FileTest, ALargerFileReadsTheSameInPieces) {
   EXPECT_EQ(shown().size(), 1u);
 }
 
+// Name lines of the common form (order, bits, path, leaf and perhaps a
+// database id, nothing else) read as their fields say whatever their
+// spacing, the length of their numbers' texts or their length: one such
+// line is changed in a file of many, and read in one piece and in several.
+// A change that leaves the fields as they were reads the same database; a
+// bad field is refused; a byte below the blank inside a number is a digit.
+TEST_F(FileTest, PlainLinesReadAsTheirFieldsSayHoweverTheyAreSpaced) {
+  const nam_db_id built = open_new();
+  for (int i = 0; i < 120; ++i) {
+    const std::string name =
+        "|top|blk" + std::to_string(i / 8) + ":" + std::to_string(i % 3) + "|n" + std::to_string(i);
+    add(built, name.c_str(), kRegQ, 1000 + i);
+  }
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  const std::string expected = describe(built);
+  auto base94 = [](std::uint32_t value) {
+    char digits[8];
+    nam_decimal_to_base_94(value, digits, sizeof digits);
+    return std::string(digits);
+  };
+  // The name lines begin after the rule under the column heads.
+  const std::size_t first_line = text.find('\n', text.find("\n--------") + 1) + 1;
+  struct Case {
+    const char* what;
+    std::size_t line;                                             // the line changed, from 0, in name order
+    std::function<std::string(std::vector<std::string>)> change;  // of the line's fields
+    int result;
+    std::function<void(nam_db_id)> check;  // what the database read holds, when it reads; none: the built one
+  };
+  auto join = [](const std::vector<std::string>& fields, const std::vector<std::string>& gaps) {
+    std::string line = fields[0];
+    for (std::size_t k = 1; k < fields.size(); ++k) line += gaps[(k - 1) % gaps.size()] + fields[k];
+    return line;
+  };
+  const std::vector<std::string> names = nam_test::names_in_order(built);
+  auto with_leaf = [&names](std::size_t line, const std::string& leaf) {
+    return names[line].substr(0, names[line].rfind('|') + 1) + leaf;
+  };
+  std::string id_digits;  // the database id's digits of the line changed last
+  const Case cases[] = {
+      {"white space of every kind between the fields", 40,
+       [&](std::vector<std::string> f) {
+         return join(f, {" ", "\t\t", "\r", "\v \f"});
+       },
+       NAME_OK, nullptr},
+      {"white space before the first field", 41,
+       [&](std::vector<std::string> f) { return "  \t" + join(f, {"\t"}); }, NAME_OK, nullptr},
+      {"the order with leading zero digits, five and more", 42,
+       [&](std::vector<std::string> f) {
+         f[0] = "!!!!" + f[0];
+         return join(f, {"\t"});
+       },
+       NAME_OK, nullptr},
+      {"every number with a leading zero digit", 43,
+       [&](std::vector<std::string> f) {
+         for (std::size_t k : {0u, 1u, 2u, 4u}) f[k] = "!" + f[k];
+         return join(f, {"\t"});
+       },
+       NAME_OK, nullptr},
+      {"a line longer than 48 bytes", 44,
+       [&](std::vector<std::string> f) { return join(f, {std::string(40, ' ')}); }, NAME_OK, nullptr},
+      {"a leaf of 16 characters", 45,
+       [&](std::vector<std::string> f) {
+         f[3] = (f[3] + "abcdefghijklmnop").substr(0, 16);
+         return join(f, {"\t"});
+       },
+       NAME_OK,
+       [&](nam_db_id id) {
+         const std::string leaf = names[45].substr(names[45].rfind('|') + 1);
+         EXPECT_NE(record(id, with_leaf(45, (leaf + "abcdefghijklmnop").substr(0, 16)).c_str()), nullptr);
+         EXPECT_EQ(record(id, names[45].c_str()), nullptr);
+       }},
+      {"a leaf of 17 characters", 45,
+       [&](std::vector<std::string> f) {
+         f[3] = (f[3] + "abcdefghijklmnopq").substr(0, 17);
+         return join(f, {"\t"});
+       },
+       NAME_OK,
+       [&](nam_db_id id) {
+         const std::string leaf = names[45].substr(names[45].rfind('|') + 1);
+         EXPECT_NE(record(id, with_leaf(45, (leaf + "abcdefghijklmnopq").substr(0, 17)).c_str()), nullptr);
+         EXPECT_EQ(record(id, names[45].c_str()), nullptr);
+       }},
+      {"no database id, and no bit for it", 51,
+       [&](std::vector<std::string> f) {
+         std::uint32_t bits = 0;
+         nam_base_94_to_decimal(f[1], &bits);
+         f[1] = base94(bits & ~NAMC_CONTAINS_DATABASE_ID);
+         f.pop_back();
+         return join(f, {"\t"});
+       },
+       NAME_OK, [&](nam_db_id id) { EXPECT_EQ(record(id, names[51].c_str())->database_id, 0); }},
+      {"a bad byte in the leaf", 46,
+       [&](std::vector<std::string> f) {
+         f[3][1] = '%';
+         return join(f, {"\t"});
+       },
+       NAME_FILE_ERROR, nullptr},
+      {"a bad byte behind the leaf", 47,
+       [&](std::vector<std::string> f) {
+         f[3] += '\x01';
+         return join(f, {"\t"});
+       },
+       NAME_FILE_ERROR, nullptr},
+      {"the order 0", 48,
+       [&](std::vector<std::string> f) {
+         f[0] = "!";
+         return join(f, {"\t"});
+       },
+       NAME_FILE_ERROR, nullptr},
+      {"an order past the count", 49,
+       [&](std::vector<std::string> f) {
+         f[0] = base94(121);
+         return join(f, {"\t"});
+       },
+       NAME_FILE_ERROR, nullptr},
+      {"a path offset inside an entry", 50,
+       [&](std::vector<std::string> f) {
+         std::uint32_t offset = 0;
+         nam_base_94_to_decimal(f[2], &offset);
+         f[2] = base94(offset + 1);
+         return join(f, {"\t"});
+       },
+       NAME_FILE_ERROR, nullptr},
+      {"a byte below the blank among the database id's digits", 52,
+       [&](std::vector<std::string> f) {
+         id_digits = f[4];
+         f[4].insert(1, 1, '\x01');
+         return join(f, {"\t"});
+       },
+       NAME_OK,
+       [&](nam_db_id id) {
+         // Each digit is its byte less 33, modulo 256.
+         ASSERT_EQ(id_digits.size(), 2u);
+         const auto digit = [](char c) {
+           return (static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 33u) & 0xFFu;
+         };
+         EXPECT_EQ(record(id, names[52].c_str())->database_id,
+                   static_cast<std::int32_t>((digit(id_digits[0]) * 94 + digit('\x01')) * 94 +
+                                             digit(id_digits[1])));
+       }},
+      {"a location in the bits, and its fields before the leaf", 54,
+       [&](std::vector<std::string> f) {
+         std::uint32_t bits = 0;
+         nam_base_94_to_decimal(f[1], &bits);
+         f[1] = base94(bits | NAMC_CONTAINS_LOCATION);
+         f.insert(f.begin() + 3, {"3", "4"});
+         return join(f, {"\t"});
+       },
+       NAME_OK,
+       [&](nam_db_id id) {
+         const name_info* info = record(id, names[54].c_str());
+         EXPECT_EQ(info->row, 3);
+         EXPECT_EQ(info->column, 4);
+       }},
+  };
+  for (const Case& c : cases)
+    for (std::size_t pieces : {1, 3}) {
+      SCOPED_TRACE(testing::Message() << c.what << ", pieces " << pieces);
+      read_in_pieces(pieces);
+      std::size_t at = first_line;
+      for (std::size_t k = 0; k < c.line; ++k) at = text.find('\n', at) + 1;
+      const std::size_t end = text.find('\n', at);
+      std::vector<std::string> fields;
+      for (std::size_t from = at; from < end;) {
+        const std::size_t tab = std::min(text.find('\t', from), end);
+        fields.push_back(text.substr(from, tab - from));
+        from = tab + 1;
+      }
+      ASSERT_EQ(fields.size(), 5u) << text.substr(at, end - at);
+      const std::string changed = c.change(fields);
+      const std::string damaged = text.substr(0, at) + changed + text.substr(end);
+      nam_db_id id = NAM_INVALID_NAM_ID;
+      ASSERT_EQ(read_text(damaged, &id, "plain"), c.result);
+      if (c.result != NAME_OK) {
+        EXPECT_EQ(id, NAM_INVALID_NAM_ID);
+        continue;
+      }
+      if (c.check)
+        c.check(id);
+      else
+        EXPECT_EQ(describe(id), expected);
+      nam_unlock_names_db(id);
+      nam_close_names_db(id);
+    }
+}
+
 // Every byte at every place of a long path, past the first sixteen bytes
 // too: the read takes the legal characters and refuses the rest.
 TEST_F(FileTest, EveryByteAtEveryPlaceOfALongPathIsToldLegalOrNot) {

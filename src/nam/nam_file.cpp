@@ -295,7 +295,6 @@ nam_read_buffers& kept_buffers() {
   return buffers;
 }
 
-// The end of the run of legal name characters from `from` (at most `size`).
 #ifdef __SSE2__
 // The legal name characters among sixteen bytes, a bit each.  The legal
 // characters lie between '-' and '~': '-' to ':' and the letters (a capital
@@ -317,6 +316,7 @@ inline unsigned legal_bytes(__m128i v) {
 }
 #endif
 
+// The end of the run of legal name characters from `from` (at most `size`).
 // Sixteen bytes are told at once where the machine has the instructions
 // for it: paths run to dozens of characters.
 inline std::size_t legal_run_end(const char* data, std::size_t from, std::size_t size) {
@@ -1178,7 +1178,12 @@ int read_lines_in_turn(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam
 // cleanly (a damaged line, or a name's fields spread over more than one
 // line across a cut), the lines are read again one after the other, and
 // that reading decides.
-struct nam_piece {
+//
+// Each piece lies on cache lines of its own: its thread stores its count
+// and findings in it at every line, and a line shared with the next piece
+// would go back and forth between the two threads.  (128 bytes: some
+// machines fetch cache lines in pairs.)
+struct alignas(128) nam_piece {
   std::size_t begin = 0, end = 0;  // whole lines of the file's text
   int status = kReadOk;
   std::size_t lines = 0;

@@ -137,10 +137,7 @@ inline int ted_u_mem_type_of_length(std::uint32_t length) {
 // the list of blocks with room when that was its last).  Null when the
 // instance has no such block (or is not live): ted_u_mem_alloc_line then
 // opens one, or reports why it cannot.
-inline void* ted_u_mem_take_open_line(ted_mem_id mem, int type) {
-  auto* inst = static_cast<ted_mem_instance*>(
-      ted_u_pool_record(TED_MEM_TABLE_MEM, mem, offsetof(ted_mem_instance, live)));
-  if (inst == nullptr) return nullptr;
+inline void* ted_u_mem_take_open_line(ted_mem_instance* inst, int type) {
   ted_line_block* block = inst->open[type];
   if (block == nullptr) return nullptr;
   ted_line_slot* s = ted_u_mem_slot_at(block, type, block->first_free);
@@ -152,6 +149,15 @@ inline void* ted_u_mem_take_open_line(ted_mem_id mem, int type) {
     block->in_open_list = 0;
   }
   return s + 1;
+}
+// The same by the instance's id.
+inline ted_mem_instance* ted_u_mem_instance_of(ted_mem_id mem) {
+  return static_cast<ted_mem_instance*>(
+      ted_u_pool_record(TED_MEM_TABLE_MEM, mem, offsetof(ted_mem_instance, live)));
+}
+inline void* ted_u_mem_take_open_line(ted_mem_id mem, int type) {
+  ted_mem_instance* inst = ted_u_mem_instance_of(mem);
+  return inst != nullptr ? ted_u_mem_take_open_line(inst, type) : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -220,6 +226,19 @@ struct ted_io_instance {
   std::uint32_t free_link;
 };
 
+// Reading without a copy: up to `*count` of the next bytes of the file
+// being read, where they lie in the file service's buffers; `*count` says
+// how many (0 with `*end_of_file` set at the end of the file).  The bytes
+// stay there, and may be changed in place, until the next read of the
+// file.  Null after a read error, which is reported.
+char* ted_u_io_read_in_place(ted_io_id io, int slot, std::uint32_t* count, int* end_of_file);
+// Writing without a copy: room for at least `want` bytes (`*room` says how
+// many) at the end of what the stream of the file being written has taken;
+// ted_u_io_write_taken then hands the first `count` bytes put there to the
+// stream, after everything handed over before.  Null, and 0, after a
+// failed write, which is reported.
+char* ted_u_io_write_room(ted_io_id io, int slot, std::uint32_t want, std::uint32_t* room);
+int ted_u_io_write_taken(ted_io_id io, int slot, std::uint32_t count);
 // Test seam: makes the file service's writes (short writes) or its closing
 // of a written file fail as a full disk would.
 enum ted_io_fault : int { TED_IO_FAULT_NONE = 0, TED_IO_FAULT_WRITE = 1, TED_IO_FAULT_CLOSE = 2 };
@@ -350,6 +369,16 @@ int ted_b_store_line_in_memory(ted_doc_id document, ted_line_table* table, std::
                                std::uint32_t slot, const char* text, std::size_t length);
 // Inserts a line of `length` characters as line n (the text need not end in a NUL).
 int ted_b_add_line_n_to_db(ted_doc_id document, const char* text, std::size_t length, std::uint32_t n);
+// A line's text and length, as ted_b_append_lines takes them.
+struct ted_text_span {
+  const char* text;
+  std::size_t length;
+};
+// Appends the lines (each of at most TED_MAX_LINE_LENGTH characters, no
+// NUL among them) after the document's last line, as ted_b_add_line_n_to_db
+// would one by one; 0 when one could not be stored (reported, and the lines
+// before it stay).
+int ted_b_append_lines(ted_doc_id document, const ted_text_span* lines, std::size_t count);
 void ted_b_clear_table(ted_lineblock* blocks, std::uint32_t entries);
 // A new or grown line record of the info table, or null.
 ted_line* ted_b_alloc_line(ted_doc_id document, std::uint32_t n, std::uint32_t wanted, ted_line* old);

@@ -4,8 +4,9 @@
 // feed.  A file whose every line ends in CR LF is read without the CRs and
 // written with them, so that the line ends stay whole whatever the editing
 // does at a line's end; a file that mixes both kinds keeps its CRs as
-// characters of the lines.  Reading goes through slot 0 of the document's
-// file instance in chunks of 10000 bytes.
+// characters of the lines.  Reading and writing go through slot 0 of the
+// document's file instance, the lines taken from and gathered into the file
+// service's own buffers.
 
 #include <cstdint>
 #include <cstring>
@@ -20,11 +21,13 @@
 
 namespace {
 
-constexpr std::uint32_t kChunk = 10000;
+constexpr std::uint32_t kChunk = 1u << 20;  // the most asked of the file service at once
 constexpr int kSlot = 0;
 constexpr unsigned char kFormFeed = 12;
 constexpr std::uint32_t kKeptOfLongLine = TED_MAX_LINE_LENGTH - 1;
-constexpr std::uint32_t kBatch = 64 * 1024;
+// Room asked of the file service's stream before a line is gathered into
+// it: the longest line, its CR LF, and the 16-byte steps past its end.
+constexpr std::uint32_t kLineRoom = TED_MAX_LINE_LENGTH + 64;
 constexpr std::uint32_t kAhead = 24;  // lines whose records are fetched ahead of the one being written
 
 // A file that mixes line ends after all: the lines read so far get their
@@ -178,6 +181,17 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
   // Most chunks hold no NUL: then no line of them needs the search for one.
   const bool nul_free = std::memchr(chunk, '\0', length) == nullptr;
   line_feed_finder finder(chunk, length);
+  // Whole lines inside the chunk are gathered, in order, and stored a run
+  // at a time; anything that stores or changes a line another way stores
+  // the run first.
+  constexpr std::size_t kRun = 256;
+  ted_text_span run[kRun];
+  std::size_t pending = 0;
+  const auto store_run = [&]() {
+    const bool ok = pending == 0 || ted_b_append_lines(document, run, pending) != 0;
+    pending = 0;
+    return ok;
+  };
   while (at < length) {
     const std::size_t end = finder.next(at);
     const bool lf = end < length;
@@ -185,17 +199,22 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
     const std::size_t n = end - at;
     if (lf && !state.line_started && n <= TED_MAX_LINE_LENGTH &&
         (nul_free || std::memchr(chunk + at, '\0', n) == nullptr)) {
-      if (ted_b_add_line_n_to_db(document, chunk + at, ended_line(document, state, chunk + at, n), state.next_line) == 0)
-        return 0;
+      // The first line feed line after CR LF ones gives the lines before
+      // it their CR back: those must be stored by then.
+      if (state.strip_cr && (n == 0 || chunk[at + n - 1] != '\r') && !store_run()) return 0;
+      run[pending++] = ted_text_span{chunk + at, ended_line(document, state, chunk + at, n)};
       ++state.next_line;
+      if (pending == kRun && !store_run()) return 0;
       at = end + 1;
       continue;
     }
+    if (!store_run()) return 0;
     take_bytes(state, chunk + at, n);
     if (!lf) break;
     if (!add_carried(document, state, true)) return 0;
     at = end + 1;
   }
+  if (!store_run()) return 0;
   // A file that ends without a line feed ends with its unfinished line.
   if (end_of_file != 0 && state.line_started && !add_carried(document, state, false)) return 0;
   return 1;
@@ -214,10 +233,12 @@ int ted_b_read_file(ted_doc_id document, const char* path) {
   state.next_line = 1;
   state.strip_cr = true;
   bool ok = ted_u_io_open_file(io, kSlot, TED_IO_READ) != 0;
-  static char chunk[kChunk];
+  // The bytes are taken where the file service holds them, a read-ahead
+  // block at a time, rather than copied to a chunk of our own first.
   for (int end_of_file = 0; ok && end_of_file == 0;) {
     std::uint32_t count = kChunk;
-    ok = ted_u_io_read_file(io, kSlot, chunk, &count, &end_of_file) != 0;
+    char* chunk = ted_u_io_read_in_place(io, kSlot, &count, &end_of_file);
+    ok = chunk != nullptr;
     if (!ok) break;
     ted_b_read_set_form_feed_to_page_break(chunk, count);
     ok = ted_b_add_buffer_to_db(document, chunk, count, state, end_of_file) != 0;
@@ -241,8 +262,8 @@ namespace {
 // batch's new length.  The text goes over 16 bytes at a time, each step
 // looked at for the NUL, for as long as a step stays inside the line's
 // record (its class size less the head); the bytes copied past the NUL are
-// overwritten by the next line or never written out, and the batch has
-// room for a whole line past its limit.  What a step cannot reach without
+// overwritten by the next line or never written out, and the room asked
+// for each line holds the longest line and its steps.  What a step cannot reach without
 // leaving the record is copied up to the NUL in one pass.
 std::uint32_t gather_line(char* batch, std::uint32_t used, const ted_line* line) {
   static_assert(64 - TED_LINE_HEAD >= 16, "a line's record holds 16 bytes of text");
@@ -291,10 +312,15 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
   }
   ted_doc& d = ted_b_doc(document);
   bool ok = true;
-  // Lines are gathered, each with its line feed, and handed to the file
-  // service a batch at a time.
-  static char batch[kBatch + TED_MAX_LINE_LENGTH + 3];
-  std::uint32_t used = 0;
+  // Lines are gathered, each with its line feed, straight into the room
+  // the file service's stream lends, and handed to it a room at a time.
+  std::uint32_t room = 0, used = 0;
+  char* batch = ted_u_io_write_room(io, kSlot, kLineRoom, &room);
+  ok = batch != nullptr;
+  const auto hand_over = [&]() {
+    ted_b_write_set_page_break_to_form_feed(batch, used);
+    return ted_u_io_write_taken(io, kSlot, used) != 0;
+  };
   const bool crlf = d.crlf != 0;
   for (std::uint32_t b = d.info_uselist.first; ok && b != 0; b = d.info.blocks[b].next) {
     const ted_lineblock& block = d.info.blocks[b];
@@ -308,23 +334,22 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
         __builtin_prefetch(ahead);
         __builtin_prefetch(ahead + 63);
       }
+      if (room - used < kLineRoom) {
+        ok = hand_over();
+        used = 0;
+        batch = ok ? ted_u_io_write_room(io, kSlot, kLineRoom, &room) : nullptr;
+        ok = batch != nullptr;
+        if (!ok) break;
+      }
       used = gather_line(batch, used, block.lines[slot]);
       if (crlf) {
         // The line feed becomes CR LF again.
         batch[used - 1] = '\r';
         batch[used++] = '\n';
       }
-      if (used >= kBatch) {
-        ted_b_write_set_page_break_to_form_feed(batch, used);
-        ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;
-        used = 0;
-      }
     }
   }
-  if (ok && used > 0) {
-    ted_b_write_set_page_break_to_form_feed(batch, used);
-    ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;
-  }
+  if (ok && used > 0) ok = hand_over();
   if (ok) ok = ted_u_io_write_file_end(io, kSlot) != 0;
   // Closing puts the written file in place (or reports why it could not).
   if (ted_u_io_close_file(io, kSlot) == 0) ok = false;

@@ -357,12 +357,13 @@ inline void copy_text(char* to, const char* from, std::size_t length) {
 // Puts a new record holding the text into slot `slot` of block `b`, which
 // is open for it; false when no record could be had (the slot then closes
 // again).  Inline, as reading a file puts every line through here.
-[[gnu::always_inline]] inline bool put_line(ted_doc& d, ted_line_table* table, ted_lineblock& b,
-                                            std::uint32_t slot, const char* text, std::size_t length) {
+[[gnu::always_inline]] inline bool put_line(ted_doc& d, ted_mem_instance* mem, ted_line_table* table,
+                                            ted_lineblock& b, std::uint32_t slot, const char* text,
+                                            std::size_t length) {
   const auto request = static_cast<std::uint32_t>(length) + 21;
   const int type = ted_u_mem_type_of_length(request);
   std::uint32_t granted = mem_line_table[type].line_size;
-  auto* line = static_cast<ted_line*>(ted_u_mem_take_open_line(d.mem_id, type));
+  auto* line = mem != nullptr ? static_cast<ted_line*>(ted_u_mem_take_open_line(mem, type)) : nullptr;
   if (line == nullptr) line = static_cast<ted_line*>(ted_u_mem_alloc_line(d.mem_id, request, &granted));
   if (line == nullptr) {
     std::memmove(&b.lines[slot], &b.lines[slot + 1], sizeof(ted_line*) * (b.count - slot + 1));
@@ -394,7 +395,7 @@ int ted_b_add_line_n_to_db(ted_doc_id document, const char* text, std::size_t le
   if (n == table->line_count + 1 && n > 1 && uselist->last != 0 && length <= TED_MAX_LINE_LENGTH) {
     ted_lineblock& last = table->blocks[uselist->last];
     if (last.count + 1 < ted_max_lineblock_size && last.use_stamp == d.use_info) {
-      if (put_line(d, table, last, last.count + 1, text, length)) return 1;
+      if (put_line(d, ted_u_mem_instance_of(d.mem_id), table, last, last.count + 1, text, length)) return 1;
       ted_u_err_ask_user(TED_MSG_NO_MEMORY);
       return 0;
     }
@@ -409,6 +410,36 @@ int ted_b_add_line_n_to_db(ted_doc_id document, const char* text, std::size_t le
   if (ok) ok = ted_b_store_in_info_table(document, table, n, slot, block, text, length) != 0;
   if (!ok) ted_u_err_ask_user(TED_MSG_NO_MEMORY);
   return ok ? 1 : 0;
+}
+
+int ted_b_append_lines(ted_doc_id document, const ted_text_span* lines, std::size_t count) {
+  ted_doc& d = ted_b_doc(document);
+  ted_line_table* table = &d.info;
+  const ted_uselist* uselist = &d.info_uselist;
+  std::size_t i = 0;
+  while (i < count) {
+    // A run of lines into the last block's room: the block, the line store
+    // and the checks are had once for the run, not once a line.
+    ted_mem_instance* mem = ted_u_mem_instance_of(d.mem_id);
+    if (table->line_count == 0 || uselist->last == 0 || mem == nullptr ||
+        table->blocks[uselist->last].use_stamp != d.use_info ||
+        table->blocks[uselist->last].count + 1 >= ted_max_lineblock_size) {
+      if (ted_b_add_line_n_to_db(document, lines[i].text, lines[i].length, table->line_count + 1) == 0)
+        return 0;
+      ++i;
+      continue;
+    }
+    ted_lineblock& last = table->blocks[uselist->last];
+    const std::size_t room = ted_max_lineblock_size - 1 - last.count;
+    const std::size_t end = count - i < room ? count : i + room;
+    for (; i < end; ++i) {
+      if (!put_line(d, mem, table, last, last.count + 1, lines[i].text, lines[i].length)) {
+        ted_u_err_ask_user(TED_MSG_NO_MEMORY);
+        return 0;
+      }
+    }
+  }
+  return 1;
 }
 
 int ted_b_create_table_rec(ted_doc_id document, ted_line_table* table, ted_uselist* uselist, std::uint32_t block,
@@ -474,7 +505,10 @@ int ted_b_store_in_info_table(ted_doc_id document, ted_line_table* table, std::u
 
 int ted_b_store_line_in_memory(ted_doc_id document, ted_line_table* table, std::uint32_t, std::uint32_t block,
                                std::uint32_t slot, const char* text, std::size_t length) {
-  return put_line(ted_b_doc(document), table, table->blocks[block], slot, text, length) ? 1 : 0;
+  return put_line(ted_b_doc(document), ted_u_mem_instance_of(ted_b_doc(document).mem_id), table,
+                  table->blocks[block], slot, text, length)
+             ? 1
+             : 0;
 }
 
 // --- Storage --------------------------------------------------------------------------

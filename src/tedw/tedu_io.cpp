@@ -44,7 +44,11 @@ std::size_t ahead_idx = 0;
 std::size_t ahead_len = 0;
 // The same for the one file being written: what the stream has taken.
 constexpr std::size_t kWriteBehind = 256 * 1024;
-char write_behind[kWriteBehind];
+// Room past the block for what a caller gathers in place: such bytes
+// beyond the block wait there for the next block, so that the disk is
+// still written whole blocks at a time.
+constexpr std::size_t kSpill = 4096;
+char write_behind[kWriteBehind + kSpill];
 std::size_t behind_len = 0;
 std::uint64_t stream_bytes = 0;
 int fault = TED_IO_FAULT_NONE;
@@ -379,6 +383,92 @@ int ted_u_io_write_file(ted_io_id io, int slot, const char* data, std::uint32_t 
     }
   }
   return 1;
+}
+
+char* ted_u_io_read_in_place(ted_io_id io, int slot, std::uint32_t* count, int* end_of_file) {
+  *end_of_file = 0;
+  ted_io_instance* inst = instance(io);
+  if (!TED_MUST(inst != nullptr && slot >= 0 && slot < TED_IO_SLOTS && inst->slots[slot].mode == TED_IO_READ,
+                TED_MUST_IO)) {
+    *count = 0;
+    return nullptr;
+  }
+  const std::uint32_t wanted = *count;
+  *count = 0;
+  if (wanted == 0) return io_buffer;
+  // What waits in the transfer buffer comes first, as through a read.
+  if (bytes_in_io_buf > 0) {
+    const std::uint32_t n = wanted < bytes_in_io_buf ? wanted : bytes_in_io_buf;
+    char* at = io_buffer + buf_idx;
+    buf_idx = n < bytes_in_io_buf ? buf_idx + n : 0;
+    bytes_in_io_buf -= n;
+    *count = n;
+    return at;
+  }
+  if (ahead_idx == ahead_len) {
+    ssize_t n = 0;
+    do n = read(inst->slots[slot].fd, read_ahead, kReadAhead);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      ted_u_err_user(inst->err_id, kFileReadCode, slot);
+      return nullptr;
+    }
+    ahead_idx = 0;
+    ahead_len = static_cast<std::size_t>(n);
+    if (n == 0) {
+      *end_of_file = 1;
+      return read_ahead;
+    }
+  }
+  const std::size_t n = wanted < ahead_len - ahead_idx ? wanted : ahead_len - ahead_idx;
+  char* at = read_ahead + ahead_idx;
+  ahead_idx += n;
+  *count = static_cast<std::uint32_t>(n);
+  return at;
+}
+
+char* ted_u_io_write_room(ted_io_id io, int slot, std::uint32_t want, std::uint32_t* room) {
+  *room = 0;
+  ted_io_instance* inst = instance(io);
+  if (!TED_MUST(inst != nullptr && slot >= 0 && slot < TED_IO_SLOTS &&
+                    inst->slots[slot].mode == TED_IO_WRITE && want <= kSpill,
+                TED_MUST_IO))
+    return nullptr;
+  ted_io_slot& s = inst->slots[slot];
+  s.complete = 0;
+  // Bytes waiting in the transfer buffer were handed over first: they go
+  // to the stream before anything written in the room.
+  const std::uint32_t pending = buf_idx;
+  buf_idx = 0;
+  // What the stream holds stays under a block, so the spill leaves room.
+  if ((pending > 0 && !write_out(s.fd, io_buffer, pending)) || fault == TED_IO_FAULT_WRITE) {
+    ted_u_err_user(inst->err_id, kFileWriteCode, slot);
+    return nullptr;
+  }
+  *room = static_cast<std::uint32_t>(kWriteBehind + kSpill - behind_len);
+  return write_behind + behind_len;
+}
+
+int ted_u_io_write_taken(ted_io_id io, int slot, std::uint32_t count) {
+  ted_io_instance* inst = instance(io);
+  if (!TED_MUST(inst != nullptr && slot >= 0 && slot < TED_IO_SLOTS &&
+                    inst->slots[slot].mode == TED_IO_WRITE && buf_idx == 0 &&
+                    count <= kWriteBehind + kSpill - behind_len,
+                TED_MUST_IO))
+    return 0;
+  bool ok = fault != TED_IO_FAULT_WRITE;
+  behind_len += count;
+  stream_bytes += count;
+  if (ok && behind_len >= kWriteBehind) {
+    // A whole block goes to the disk; what spilt past it starts the next.
+    const std::size_t spilt = behind_len - kWriteBehind;
+    behind_len = kWriteBehind;
+    ok = flush_behind(inst->slots[slot].fd);
+    std::memmove(write_behind, write_behind + kWriteBehind, spilt);
+    behind_len = spilt;
+  }
+  if (!ok) ted_u_err_user(inst->err_id, kFileWriteCode, slot);
+  return ok ? 1 : 0;
 }
 
 int ted_u_io_write_file_end(ted_io_id io, int slot) {

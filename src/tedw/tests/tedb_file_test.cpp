@@ -318,3 +318,54 @@ TEST_F(File, LinesFillingTheirRecordsAreWrittenWhole) {
   EXPECT_EQ(ted_test::check_store(doc), "");
   EXPECT_EQ(boxes(), std::vector<std::string>{});
 }
+
+TEST_F(File, LinesAcrossTheFileServicesBlocksAreReadAndWrittenWhole) {
+  // Lines are taken where the file service reads them, 256 KB at a time,
+  // stored in runs of up to 256, and gathered straight into its 256 KB
+  // write block, whose overflow starts the next block.  Files whose line
+  // ends fall on and around those edges, and CR LF files where the first
+  // LF line comes after more than one run: the lines before it must get
+  // their CR back, stored or not.
+  constexpr std::size_t kBlock = 256 * 1024;
+  std::string crlf_then_lf;
+  for (int i = 0; i < 600; ++i) crlf_then_lf += "line " + std::to_string(i) + "\r\n";
+  crlf_then_lf += "lf\nlast\r\n";
+  std::string cr_on_the_edge;  // a CR as the last byte of the first block
+  while (cr_on_the_edge.size() < kBlock - 200) cr_on_the_edge += line_of(98, 'c') + "\r\n";
+  cr_on_the_edge += line_of(kBlock - 1 - cr_on_the_edge.size(), 'd') + "\r\nend\r\n";
+  const struct {
+    const char* what;
+    std::string in, out;
+    std::vector<std::pair<std::uint32_t, std::string>> lines;  // line number and text
+  } cases[] = {
+      {"CR LF lines, then an LF line after 600",
+       crlf_then_lf,
+       crlf_then_lf,
+       {{1, "line 0\r"}, {300, "line 299\r"}, {600, "line 599\r"}, {601, "lf"}, {602, "last\r"}}},
+      {"a CR LF across the read block's edge",
+       cr_on_the_edge,
+       cr_on_the_edge,
+       {{1, line_of(98, 'c')},
+        {1 + static_cast<std::uint32_t>((kBlock - 200 + 99) / 100),
+         line_of(kBlock - 1 - ((kBlock - 200 + 99) / 100) * 100, 'd')}}},
+  };
+  for (const auto& c : cases) {
+    const ted_doc_id doc = load(c.in);
+    for (const auto& [n, text] : c.lines)
+      EXPECT_EQ(std::string(ted_b_get_line(doc, n)), text) << c.what << " " << n;
+    EXPECT_TRUE(ted_test::same_bytes(saved(), c.out)) << c.what;
+    EXPECT_EQ(ted_test::check_store(doc), "") << c.what;
+  }
+  for (const std::size_t size :
+       {kBlock - 3, kBlock, kBlock + 1, kBlock + 4, 2 * kBlock - 2, 2 * kBlock + 3, 2 * kBlock + 2101}) {
+    const short_text t = short_lines(size, static_cast<unsigned>(size));
+    const ted_doc_id doc = load(t.bytes);
+    ASSERT_EQ(ted_b_get_max_lines(doc), static_cast<std::int32_t>(t.lines.size())) << size << " bytes";
+    for (std::size_t i = 0; i < t.lines.size(); ++i)
+      ASSERT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 1))), t.lines[i])
+          << size << " bytes, line " << i + 1;
+    const std::string want = t.bytes.back() == '\n' ? t.bytes : t.bytes + "\n";
+    ASSERT_TRUE(ted_test::same_bytes(saved(), want)) << size << " bytes";
+  }
+  EXPECT_TRUE(boxes().empty());
+}

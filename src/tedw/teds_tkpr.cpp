@@ -14,6 +14,10 @@
 #include <cstring>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tedw/ted_internal.h"
 #include "tedw/teds.h"
 
@@ -61,6 +65,13 @@ struct scheme_index {
   // white space).
   bool delimiter_first[256] = {};
   char stop_set[257] = {};  // the bytes of delimiter_first, for strcspn
+#if defined(__SSE2__)
+  // The same bytes each filling a vector, for up to kStopVectors of them
+  // (stop_count -1: more, and strcspn looks for them).
+  static constexpr int kStopVectors = 8;
+  __m128i stop_vec[kStopVectors] = {};
+  int stop_count = -1;
+#endif
   bool white_space_listed = false;
 
   int child(int at, unsigned char c) const {
@@ -126,6 +137,10 @@ struct scheme_index {
       if (c != 0 && delimiter_first[c]) stop_set[stops++] = static_cast<char>(c);
     }
     stop_set[stops] = '\0';
+#if defined(__SSE2__)
+    stop_count = stops <= kStopVectors ? stops : -1;
+    for (int k = 0; k < stops && k < kStopVectors; ++k) stop_vec[k] = _mm_set1_epi8(stop_set[k]);
+#endif
     char text[2] = {0, 0};
     single[0] = 0;
     for (int c = 1; c < 256; ++c) {
@@ -134,6 +149,45 @@ struct scheme_index {
     }
   }
 };
+
+// The offset of the first byte at or after `from` that ends the text (its
+// NUL) or can begin a delimiter, as strcspn finds it.  The text's NUL lies
+// within the `room` bytes from `text`, which may all be read: the search
+// looks at 16 bytes a step while a step stays inside them (most lines are
+// searched in two or three steps), then byte by byte.
+std::size_t first_stop(const scheme_index* idx, const char* text, std::size_t from, std::size_t room) {
+#if defined(__SSE2__)
+  if (idx->stop_count >= 0) {
+    std::size_t at = from;
+    for (; at + 16 <= room; at += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      __m128i hit = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+      for (int k = 0; k < idx->stop_count; ++k) hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, idx->stop_vec[k]));
+      const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+      if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    }
+    for (;; ++at) {
+      const auto c = static_cast<unsigned char>(text[at]);
+      if (c == 0 || idx->delimiter_first[c]) return at;
+    }
+  }
+#endif
+  return from + std::strcspn(text + from, idx->stop_set);
+}
+
+// The offset of the text's NUL at or after `from`, looked for as above.
+std::size_t nul_at(const char* text, std::size_t from, std::size_t room) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  for (; at + 16 <= room; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+    const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+    if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  while (text[at] != '\0') ++at;
+  return at;
+}
 
 // The index of a scheme, made again when the scheme's tokens changed.
 const scheme_index* index_of(const ted_color_scheme* s) {
@@ -435,7 +489,7 @@ namespace {
 // there are those of the whole line.
 bool skip_to_next_delimiter(const scheme_index* idx) {
   const auto from = static_cast<std::size_t>(tk.under_way ? tk.pos - tk.length : tk.pos);
-  const std::size_t stop = from + std::strcspn(tk.line + from, idx->stop_set);
+  const std::size_t stop = first_stop(idx, tk.line, from, sizeof tk.line);
   if (tk.line[stop] == '\0') return false;
   if (idx->white_space_listed) return true;
   std::size_t k = stop;
@@ -460,13 +514,15 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
   if (idx != nullptr && !idx->white_space_listed) {
     // One pass to the first byte that ends the text or can begin a
     // delimiter, within the bytes a line is tokenized by.
+    // The record's own bytes may be read to the end of its room.
     const auto* u = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = std::strcspn(text, idx->stop_set);
+    const std::size_t room = l->alloc_size > TED_LINE_HEAD ? l->alloc_size - TED_LINE_HEAD : 0;
+    std::size_t i = first_stop(idx, text, 0, room);
     if (u[i] == '\0' || i >= static_cast<std::size_t>(TEDC_TOKENIZER_LINE)) {
       for (int start = 0; start < 4; ++start) l->end_state[start] = static_cast<std::uint8_t>(start);
       return;
     }
-    const std::size_t n = i + strnlen(text + i, static_cast<std::size_t>(TEDC_TOKENIZER_LINE) - i);
+    const std::size_t n = std::min(nul_at(text, i, room), static_cast<std::size_t>(TEDC_TOKENIZER_LINE));
     while (i > 0 && plain_class(u[i - 1]) != TEDE_WHITE_SPACE_CLASS) --i;
     tokenizer_begin(text + i, n - i);
     t = ted_s_tkgn_get_next_token(nullptr, scheme, &length);

@@ -213,6 +213,56 @@ TEST_F(Color, EndStatesPastLongStretchesBetweenDelimiters) {
   }
 }
 
+// Lines long enough to be searched 16 bytes a step, in records of several
+// sizes, with delimiters at every offset from a step's edge; by schemes
+// whose delimiters begin with few bytes and with more than a step looks
+// for at once.  Each line's end states are those of the walk over every
+// token.
+TEST_F(Color, EndStatesOfLongLinesAtEveryOffset) {
+  const struct {
+    const char* what;
+    const char* scheme;
+    std::vector<std::string> delimiters;
+  } schemes[] = {
+      {"three bytes",
+       "[CASE_INSENSITIVE_FILE] tdf [SYMBOLS] - = [SINGLE_LINE_COMMENTS] -- [MULTI_LINE_COMMENTS] % % "
+       "[MULTI_LINE_STRINGS] \" \"",
+       {"--", "%", "\""}},
+      {"eleven bytes",
+       "[CASE_INSENSITIVE_FILE] tdf [SINGLE_LINE_COMMENTS] -- ## [MULTI_LINE_COMMENTS] % % (* *) { } <! !> "
+       "[MULTI_LINE_STRINGS] \" \" ' ' ` ` |a a| ~ ~ ^ ^",
+       {"--", "##", "%", "(*", "*)", "{", "}", "<!", "!>", "\"", "'", "`", "|a", "a|", "~", "^"}},
+  };
+  for (const auto& sc : schemes) {
+    read(sc.scheme);
+    const ted_color_scheme* s = ted_color_scheme_list;
+    std::vector<std::string> lines;
+    for (std::size_t length : {15u, 16u, 17u, 31u, 40u, 44u, 47u, 64u, 100u, 107u, 200u, 300u})
+      for (std::size_t at = 0; at < length; at += 1 + at / 8)
+        for (const std::string& d : sc.delimiters) {
+          std::string line(length, 'x');
+          for (std::size_t k = 0; k < line.size(); k += 9) line[k] = ' ';
+          line.replace(at, std::min(d.size(), length - at), d.substr(0, length - at));
+          lines.push_back(line);
+        }
+    for (const std::string& text : lines) {
+      const ted_doc_id doc = doc_of(text + "\n");
+      ted_s_tkpr_set_color_states(doc, 1);
+      for (int start = 0; start < 4; ++start) {
+        int state = start, length = 0;
+        for (const ted_token* t = ted_s_tkgn_get_next_token(text.c_str(), s, &length);
+             t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
+          state = ted_s_tkpr_next_state(state, *t, s);
+          if (state == TEDE_NO_START_STATE) state = 0;
+        }
+        if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
+        ASSERT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), state)
+            << sc.what << ": " << text << " from " << start;
+      }
+    }
+  }
+}
+
 TEST_F(Color, CommentStartsAndPositions) {
   read("[CASE_SENSITIVE_FILE] tdf [SINGLE_LINE_COMMENTS] -- [MULTI_LINE_COMMENTS] COMMENT COMMENT\n");
   const ted_color_scheme* s = ted_color_scheme_list;

@@ -501,6 +501,65 @@ bool skip_to_next_delimiter(const scheme_index* idx) {
   return true;
 }
 
+// Steps the states by the tokens of a stored line from `pos` to its NUL,
+// tokenized where the line lies, as ted_s_tkgn_get_next_token tokenizes the
+// same bytes and read_line below skips between delimiters (`room`: the
+// bytes of the record from `text` that may be read).  No copy of the line
+// or of a token is made, except a delimiter's text for the scheme's own
+// state step when its trie node has no table.
+void step_in_place(const char* text, std::size_t pos, std::size_t room, const scheme_index* idx,
+                   const ted_color_scheme* scheme, int* states) {
+  const auto* u = reinterpret_cast<const unsigned char*>(text);
+  static ted_token token;  // the token under way
+  int node = -1, length = 0;
+  bool under_way = false;
+  for (;;) {
+    // The next token: it ends before a byte it does not take, or at the NUL.
+    bool ended = false;
+    while (u[pos] != 0) {
+      if (!under_way) {
+        start_token(u[pos], idx, &token, &node);
+        under_way = true;
+        length = 1;
+        ++pos;
+      } else if (combine(u[pos], scheme, idx, &token, length, &node) != 0) {
+        ++length;
+        ++pos;
+      } else {
+        ended = true;
+        break;
+      }
+    }
+    if (!ended && !under_way) return;
+    under_way = false;
+    if (!delimiter(token.token_class)) continue;
+    const int result_node = length <= 99 ? node : -1;
+    const scheme_index::node* at =
+        result_node > 0 ? &idx->trie[static_cast<std::size_t>(result_node)] : nullptr;
+    if (at != nullptr && at->step[0] >= 0 && at->known_class == token.token_class) {
+      for (int i = 0; i < 4; ++i) states[i] = at->step[states[i]];
+    } else {
+      ted_token result{};
+      const auto k = static_cast<std::size_t>(std::min(length, 99));
+      std::memcpy(result.text, token.text, k);
+      result.text[k] = '\0';
+      result.token_class = token.token_class;
+      for (int i = 0; i < 4; ++i) {
+        states[i] = ted_s_tkpr_next_state(states[i], result, scheme);
+        if (states[i] == TEDE_NO_START_STATE) states[i] = 0;
+      }
+    }
+    // On to the token that begins after the last white space before the
+    // next byte that can begin a delimiter; none left: the states are done.
+    const std::size_t from = pos;
+    const std::size_t stop = first_stop(idx, text, from, room);
+    if (u[stop] == 0) return;
+    std::size_t k = stop;
+    while (k > from && plain_class(u[k - 1]) != TEDE_WHITE_SPACE_CLASS) --k;
+    pos = k;
+  }
+}
+
 void read_line(ted_line* l, const ted_color_scheme* scheme) {
   int states[4] = {0, 1, 2, 3};
   int length = 0;
@@ -522,8 +581,19 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
       for (int start = 0; start < 4; ++start) l->end_state[start] = static_cast<std::uint8_t>(start);
       return;
     }
-    const std::size_t n = std::min(nul_at(text, i, room), static_cast<std::size_t>(TEDC_TOKENIZER_LINE));
+    const std::size_t end = nul_at(text, i, room);
+    const std::size_t n = std::min(end, static_cast<std::size_t>(TEDC_TOKENIZER_LINE));
     while (i > 0 && plain_class(u[i - 1]) != TEDE_WHITE_SPACE_CLASS) --i;
+    if (end < static_cast<std::size_t>(TEDC_TOKENIZER_LINE)) {
+      // The whole line is what the tokenizer would take: tokenized in place.
+      step_in_place(text, i, room, idx, scheme, states);
+      for (int start = 0; start < 4; ++start) {
+        int s = states[start];
+        if (s == TEDE_SINGLE_LINE_COMMENT_STATE || s == TEDE_NO_START_STATE) s = 0;
+        l->end_state[start] = static_cast<std::uint8_t>(s);
+      }
+      return;
+    }
     tokenizer_begin(text + i, n - i);
     t = ted_s_tkgn_get_next_token(nullptr, scheme, &length);
   } else {

@@ -239,12 +239,14 @@ TEST_F(Color, EndStatesOfLongLinesAtEveryOffset) {
     std::vector<std::string> lines;
     for (std::size_t length : {15u, 16u, 17u, 31u, 40u, 44u, 47u, 64u, 100u, 107u, 200u, 300u})
       for (std::size_t at = 0; at < length; at += 1 + at / 8)
-        for (const std::string& d : sc.delimiters) {
-          std::string line(length, 'x');
-          for (std::size_t k = 0; k < line.size(); k += 9) line[k] = ' ';
-          line.replace(at, std::min(d.size(), length - at), d.substr(0, length - at));
-          lines.push_back(line);
-        }
+        for (const std::string& d : sc.delimiters)
+          for (const bool spaced : {true, false}) {
+            // Unspaced, the words run past the 100 characters a token keeps.
+            std::string line(length, 'x');
+            for (std::size_t k = 0; spaced && k < line.size(); k += 9) line[k] = ' ';
+            line.replace(at, std::min(d.size(), length - at), d.substr(0, length - at));
+            lines.push_back(line);
+          }
     for (const std::string& text : lines) {
       const ted_doc_id doc = doc_of(text + "\n");
       ted_s_tkpr_set_color_states(doc, 1);

@@ -15,14 +15,20 @@
 // at the end; beside the writer alone, yielding as often.  Target: within
 // 1.5x.  Two plain windows with handles on the file, freeing each notice,
 // show what the notices cost before the editor does anything with them.
+//
+// After its runs each picture (the two repainted views, the screen with
+// the two editor windows) is printed as a digest of its pixels, so that a
+// change of speed can be checked to leave the pictures as they were.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
@@ -44,6 +50,31 @@ void init_module() {
     return wed_qls_init(nullptr, nullptr, MwModuleInstance("wed")) == 1;
   }();
   (void)done;
+}
+
+// The digests of the pictures each bench leaves, printed after the runs.
+std::map<std::string, std::string>& digests() {
+  static std::map<std::string, std::string> all;
+  return all;
+}
+
+// Keeps the digest of the pixels of `dc`'s picture of cx x cy.
+void keep_digest(const std::string& what, HDC dc, int cx, int cy) {
+  HDC copy = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = CreateBitmap(cx, cy, 1, 32, nullptr);
+  HGDIOBJ old = SelectObject(copy, bmp);
+  BitBlt(copy, 0, 0, cx, cy, dc, 0, 0, SRCCOPY);
+  std::vector<std::uint32_t> px(static_cast<std::size_t>(cx) * cy);
+  GetBitmapBits(bmp, static_cast<LONG>(px.size() * sizeof px[0]), px.data());
+  SelectObject(copy, old);
+  DeleteObject(bmp);
+  DeleteDC(copy);
+  bench_digest::fnv d;
+  for (std::uint32_t p : px) d.step(p);
+  char text[96];
+  std::snprintf(text, sizeof text, "%dx%d pixels, digest %016llx", cx, cy,
+                static_cast<unsigned long long>(d.value));
+  digests()[what] = text;
 }
 
 constexpr int kWidth = 1000;  // pixels of the waveform area
@@ -112,18 +143,35 @@ struct painted_view {
 
 __attribute__((noinline)) void repaint(painted_view& v) { v.paint(); }
 
+const std::string& dense_file() {
+  static const std::string path = write_file("dense.scf", 1000000, 10);
+  return path;
+}
+
+const std::string& sparse_file() {
+  static const std::string path = write_file("sparse.scf", kWidth, 10);
+  return path;
+}
+
 void BM_RepaintDense(benchmark::State& state) {
   init_module();
-  static const std::string path = write_file("dense.scf", 1000000, 10);
-  painted_view v(path);
+  painted_view v(dense_file());
   for (auto _ : state) repaint(v);
 }
 
 void BM_RepaintOneChangePerPixel(benchmark::State& state) {
   init_module();
-  static const std::string path = write_file("sparse.scf", kWidth, 10);
-  painted_view v(path);
+  painted_view v(sparse_file());
   for (auto _ : state) repaint(v);
+}
+
+// A view of the file painted once more after the runs, its digest kept
+// (made last, in a fixed order, so that it does not depend on the order
+// the benches ran in).
+void keep_view_digest(const std::string& what, const std::string& path) {
+  init_module();
+  painted_view v(path);
+  keep_digest(what, v.dc, v.d->client_rect.right, v.d->client_rect.bottom);
 }
 
 // --- Following a writer ---------------------------------------------------------------------------------
@@ -223,6 +271,10 @@ void BM_WriterWithTwoWindows(benchmark::State& state) {
   sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
   for (auto _ : state) write_intervals(writer, static_cast<int>(state.range(0)));
   sca_close_scf(writer);
+  HDC screen = GetDC(nullptr);
+  keep_digest("screen with two editor windows, yielding every " + std::to_string(state.range(0)), screen,
+              1000, 740);
+  ReleaseDC(nullptr, screen);
   MwResetWindows();
   MwSetClock(nullptr);
 }
@@ -282,6 +334,10 @@ BENCHMARK(BM_WriterAlone)->Arg(1)->Arg(kIntervals)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   return bench_verdict::run_with_verdicts(&argc, argv, [](const bench_verdict::MedianReporter& r) {
+    keep_view_digest("dense repaint", dense_file());
+    keep_view_digest("repaint of one change per pixel column", sparse_file());
+    for (const auto& [what, digest] : digests())
+      std::printf("picture, %s: %s\n", what.c_str(), digest.c_str());
     bench_verdict::print_kept(r, "dense repaint beside one change per pixel column", "BM_RepaintDense",
                               "BM_RepaintOneChangePerPixel", 2.0);
     for (const int every : {1, kIntervals}) {

@@ -5,6 +5,7 @@
 #include <deque>
 #include <thread>
 
+#include "mw/mw_batch.h"
 #include "mw/mw_win_internal.h"
 #include "mw/mw_x11_internal.h"
 
@@ -440,6 +441,13 @@ BOOL PostMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (hwnd && !win(hwnd)) return FALSE;
   qs().posted.push_back(MSG{hwnd, msg, wp, lp, MwNow(), qs().lastPos});
   return TRUE;
+}
+
+const MSG* MwLastPosted(HWND hwnd, int within) {
+  const auto& v = qs().posted;
+  for (auto it = v.rbegin(); it != v.rend() && within > 0; ++it, --within)
+    if (it->hwnd == hwnd) return &*it;
+  return nullptr;
 }
 
 BOOL PostThreadMessage(DWORD, UINT msg, WPARAM wp, LPARAM lp) {

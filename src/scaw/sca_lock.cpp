@@ -8,6 +8,7 @@
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_string.h"
+#include "mw/mw_batch.h"
 #include "mw/mw_win.h"
 #include "scaw/sca_internal.h"
 
@@ -129,6 +130,51 @@ void sca_post_change_notice(HWND window, bool whole_change, sca_time from, sca_t
     ge_free_alloc_ptr(&notice);
 }
 
+namespace {
+
+// Whether `receiver` is the only handle of its window on the file of row
+// `file_row`: only then is every notice of that file queued for the window
+// the receiver's own (a window holding two handles gets one for each).
+bool sole_receiver(const sca_window_entry& receiver, int receiver_row, std::uint16_t file_row) {
+  for (int h = 1; h <= sca_window_rows_high; ++h) {
+    const sca_window_entry* e = sca_window_table[h].get();
+    if (h != receiver_row && e != nullptr && e->file_row == file_row && e->window == receiver.window)
+      return false;
+  }
+  return true;
+}
+
+// Folds an edit session's change into the notice of the same file the
+// window has not read yet, when that notice is the last message posted to
+// it (a writer ending sessions faster than the window reads them, as the
+// simulator does, queues one notice, not one a session).  Only this
+// library posts SCA_QLSM_FILE_CHANGED with SCA_FILE_CHANGED_WPARAM, so such
+// a message holds an scf_change_notice.  The fold is what a receiver
+// gathering notices makes of them: the whole-change flag of either, and
+// the interval from the earlier start to the later end (an empty interval,
+// from after to, adds none).
+constexpr int kNoticeLookBack = 8;
+bool fold_into_queued(HWND window, const scf_file_model& m) {
+  const MSG* last = MwLastPosted(window, kNoticeLookBack);
+  if (last == nullptr || last->message != SCA_QLSM_FILE_CHANGED || last->wParam != SCA_FILE_CHANGED_WPARAM)
+    return false;
+  auto* notice = reinterpret_cast<scf_change_notice*>(last->lParam);
+  if (notice == nullptr || std::strncmp(notice->path, m.path.c_str(), sizeof notice->path - 1) != 0)
+    return false;
+  if (m.whole_change) notice->whole_change = 1;
+  if (m.changed_from > m.changed_to) return true;
+  const auto time_of = [](const std::uint16_t(&w)[3]) {
+    return w[0] | (sca_time{w[1]} << 16) | (sca_time{w[2]} << 32);
+  };
+  const sca_time from = time_of(notice->changed_from), to = time_of(notice->changed_to);
+  const bool empty = from > to;
+  put_time(notice->changed_from, empty ? m.changed_from : std::min(from, m.changed_from));
+  put_time(notice->changed_to, empty ? m.changed_to : std::max(to, m.changed_to));
+  return true;
+}
+
+}  // namespace
+
 sca_error_code sca_announce_change(sca_handle handle) {
   sca_ctx ctx;
   if (!sca_validate(handle, "sca_announce_change", ctx)) return SCA_INTERNAL;
@@ -136,6 +182,7 @@ sca_error_code sca_announce_change(sca_handle handle) {
   for (int h = 1; h <= sca_window_rows_high; ++h) {
     const sca_window_entry* e = sca_window_table[h].get();
     if (h == handle || e == nullptr || e->file_row != ctx.row || e->window == nullptr) continue;
+    if (sole_receiver(*e, h, ctx.row) && fold_into_queued(e->window, m)) continue;
     sca_post_change_notice(e->window, m.whole_change, m.changed_from, m.changed_to, m.path);
   }
   return SCA_OK;

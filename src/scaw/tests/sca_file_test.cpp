@@ -274,6 +274,88 @@ TEST_F(Files, NoticesReachHandlesInAnyRow) {
   DestroyWindow(watcher);
 }
 
+// Sessions that end while a window has not read the notice of an earlier
+// one fold into that notice, as the window would gather them: one notice
+// of the whole change of either and the interval from the earliest start
+// to the latest end.  A window holding two handles on the file still gets
+// one a handle, a message posted to the window between two sessions keeps
+// them apart, and so does another file's notice.
+TEST_F(Files, SessionsEndingBeforeTheWindowReadsFoldIntoOneNotice) {
+  enum step_kind { SESSION, WHOLE, EMPTY, OTHER_MESSAGE, OTHER_FILE };
+  struct step {
+    step_kind kind;
+    sca_time at = 0;
+  };
+  struct notice_seen {
+    int whole;
+    sca_time from, to;
+  };
+  struct fold_case {
+    const char* what;
+    bool second_handle;
+    std::vector<step> steps;
+    std::vector<notice_seen> want;  // the notices of n.scf, in order
+  };
+  const fold_case cases[] = {
+      {"three sessions", false, {{SESSION, 500}, {SESSION, 200}, {SESSION, 800}}, {{0, 200, 900}}},
+      {"a whole change among them", false, {{SESSION, 500}, {WHOLE}, {SESSION, 200}}, {{1, 200, 600}}},
+      {"an empty session first", false, {{EMPTY}, {SESSION, 300}}, {{0, 300, 400}}},
+      {"an empty session last", false, {{SESSION, 300}, {EMPTY}}, {{0, 300, 400}}},
+      {"another message between",
+       false,
+       {{SESSION, 500}, {OTHER_MESSAGE}, {SESSION, 200}},
+       {{0, 500, 600}, {0, 200, 300}}},
+      {"another file's notice between",
+       false,
+       {{SESSION, 500}, {OTHER_FILE}, {SESSION, 200}},
+       {{0, 500, 600}, {0, 200, 300}}},
+      {"two handles in the window",
+       true,
+       {{SESSION, 500}, {SESSION, 200}},
+       {{0, 500, 600}, {0, 500, 600}, {0, 200, 300}, {0, 200, 300}}},
+  };
+  for (const fold_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_tables();
+    HWND window = test_window();
+    const sca_handle a = editing("n.scf", 1000);
+    const std::uint16_t id = channel(a, "x");
+    end(a);
+    const sca_handle o = editing("o.scf", 1000);
+    end(o);
+    open("n.scf", false, false, window);
+    if (c.second_handle) open("n.scf", false, false, window);
+    open("o.scf", false, false, window);
+    const scf_transition t = sca_transition(100, 1);
+    for (const step& s : c.steps) {
+      const sca_handle h = s.kind == OTHER_FILE ? o : a;
+      begin(h);
+      if (s.kind == SESSION) ASSERT_EQ(sca_insert_transitions(a, &t, 1, id, s.at), SCA_OK);
+      if (s.kind == WHOLE) channel(a, "y");
+      end(h);
+      if (s.kind == OTHER_MESSAGE) PostMessage(window, WM_USER, 0, 0);
+    }
+    std::vector<notice_seen> seen;
+    for (const scf_change_notice& n : take_notices(window)) {
+      if (path("n.scf") != n.path) continue;
+      const auto time = [](const std::uint16_t* w) {
+        return w[0] | (sca_time{w[1]} << 16) | (sca_time{w[2]} << 32);
+      };
+      seen.push_back({n.whole_change, time(n.changed_from), time(n.changed_to)});
+    }
+    ASSERT_EQ(seen.size(), c.want.size());
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      EXPECT_EQ(seen[k].whole, c.want[k].whole) << k;
+      EXPECT_EQ(seen[k].from, c.want[k].from) << k;
+      EXPECT_EQ(seen[k].to, c.want[k].to) << k;
+    }
+    MSG m;
+    while (PeekMessage(&m, window, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+  }
+}
+
 TEST_F(Files, CheckOutputsModeLivesInMemory) {
   const sca_handle h = editing("c.scf", 1000);
   int mode = 7;

@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "mw/mw_batch.h"
 #include "mw/mw_gdi.h"
 #include "mw/mw_win.h"
 #include "mw/mw_gdi_internal.h"
@@ -1493,6 +1494,63 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, DWOR
     sr = RECT{a.x, a.y, b.x, b.y};
   }
   return transfer(*d, dr, s, sr, rop);
+}
+
+namespace {
+
+// Copies source column `sx` (device) to the sorted device columns `cols`
+// over the device rows [top, bottom), sy the source row of top: what
+// copyRows does for each column one by one, clip rectangle by clip
+// rectangle and row by row.
+void copyColumns(Dc& dst, const std::vector<int>& cols, int top, int bottom, const Surface& from, int sx,
+                 int sy) {
+  if (sx < 0 || sx >= from.w) return;
+  const int offY = sy - top;
+  for (const RECT& k : dst.clipRects) {
+    if (k.top >= bottom) break;
+    const int y0 = std::max({top, int(k.top), -offY}), y1 = std::min({bottom, int(k.bottom), from.h - offY});
+    auto first = std::lower_bound(cols.begin(), cols.end(), int(k.left));
+    auto last = std::lower_bound(first, cols.end(), int(k.right));
+    if (first == last) continue;
+    for (int y = y0; y < y1; y++) {
+      std::uint32_t* row = dst.surface->row(y);
+      const std::uint32_t p = from.px[std::size_t(y + offY) * from.w + sx];
+      for (auto c = first; c != last; ++c) row[*c] = p;
+    }
+  }
+}
+
+}  // namespace
+
+BOOL MwBitBltColumns(HDC dst, const int* xs, int count, int y, int cy, HDC src, int sx, int sy) {
+  Dc* d = dcOf(dst);
+  if (!d) return FALSE;
+  if (count <= 0) return TRUE;
+  Dc* s = src ? dcOf(src) : nullptr;
+  const bool plain = s && s->surface && !d->meta && !s->surface->mono && !d->surface->mono &&
+                     s->surface != d->surface && cy > 0;
+  std::vector<int> cols;
+  POINT a{}, b{};
+  if (plain) {
+    a = toDevice(*s, sx, sy);
+    b = toDevice(*s, sx + 1, sy + cy);
+  }
+  const POINT first = toDevice(*d, xs[0], y), firstEnd = toDevice(*d, xs[0] + 1, y + cy);
+  const int rows = firstEnd.y - first.y;
+  // The row-by-row copy is BitBlt's plain copy: one pixel wide and as many
+  // rows tall at both ends; any other column takes BitBlt itself.
+  const bool same = plain && b.x - a.x == 1 && b.y - a.y == rows && rows > 0;
+  for (int i = 0; i < count; i++) {
+    const POINT p = toDevice(*d, xs[i], y), q = toDevice(*d, xs[i] + 1, y + cy);
+    if (same && q.x - p.x == 1 && p.y == first.y && q.y == firstEnd.y)
+      cols.push_back(p.x);
+    else
+      BitBlt(dst, xs[i], y, 1, cy, src, sx, sy, SRCCOPY);
+  }
+  if (cols.empty()) return TRUE;
+  std::sort(cols.begin(), cols.end());
+  copyColumns(*d, cols, first.y, firstEnd.y, *s->surface, a.x, a.y);
+  return TRUE;
 }
 
 BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx, int scy,

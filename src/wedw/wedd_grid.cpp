@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "clrw/clr.h"
+#include "mw/mw_batch.h"
 #include "wedw/wedd_internal.h"
 
 using namespace wed_time;
@@ -19,6 +21,7 @@ HDC grid_hdc = nullptr;
 HBITMAP grid_bmp = nullptr;
 HGDIOBJ wed_old_bitmap = nullptr;
 int grid_bmp_size = 0;
+std::vector<int> grid_columns;  // the columns of the lines one drawing copies
 
 }  // namespace
 
@@ -80,11 +83,14 @@ void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_ti
     wed_d_grid_create_grid_bmp(d, y1 - y0 + 4);
   sca_time t = *t0;
   wed_b_util_snap_time_to_grid(d->db_id, &t);
+  const bool copied = grid_hdc != nullptr && d->kind != WED_DSP_PRINTER;
+  std::vector<int>& xs = grid_columns;
+  xs.clear();
   while (t <= *t1) {
     if (t >= *t0) {
       const int x = wed_d_map_find_x_coord(d, &t);
-      if (grid_hdc != nullptr && d->kind != WED_DSP_PRINTER)
-        BitBlt(d->hdc, x, y0, 1, std::abs(y1 - y0), grid_hdc, 0, phase, SRCCOPY);
+      if (copied)
+        xs.push_back(x);
       else
         wed_d_obj_draw_vline(d, y0, y1, x, R2_COPYPEN, WED_PEN_GRID);
     }
@@ -92,6 +98,10 @@ void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_ti
     t = add(t, g, &overflow);
     if (overflow) break;
   }
+  // The copied lines go in one call, which fills them row by row.
+  if (copied)
+    MwBitBltColumns(d->hdc, xs.data(), static_cast<int>(xs.size()), y0, std::abs(y1 - y0), grid_hdc, 0,
+                    phase);
 }
 
 void wed_d_grid_draw_scale(wed_dsp_inst* d) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mw/mw_batch.h"
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
 
@@ -595,6 +596,54 @@ TEST(GdiRops, BlockTransfersWithTheNamedRasterOperations) {
     EXPECT_EQ(GetPixel(dst.dc, 1, 1), RGB(255, 255, 255)) << "outside the block";
     SelectObject(dst.dc, old);
     DeleteObject(green);
+  }
+}
+
+// Many one-pixel columns copied in one call leave the pixels a BitBlt of
+// each column leaves: within a clip region with a hole, under a moved
+// origin, with columns and source rows off the surfaces, with a column
+// given twice, and from a source that is the destination itself.
+TEST(GdiRops, ColumnsCopiedInOneCallAsBitBltCopiesEach) {
+  struct Case {
+    const char* what;
+    std::vector<int> xs;
+    int y, cy, sx, sy;
+    bool clip, moved, same_surface;
+  } cases[] = {
+      {"plain", {1, 4, 8}, 0, 12, 1, 0, false, false, false},
+      {"unsorted, one twice", {8, 2, 8, 5}, 2, 7, 0, 3, false, false, false},
+      {"clip with a hole", {0, 3, 4, 6, 9}, 0, 12, 2, 0, true, false, false},
+      {"moved origin", {0, 2, 7}, 1, 9, 1, 1, false, true, false},
+      {"columns off the surface", {-3, -1, 0, 9, 10, 14}, 0, 12, 0, 0, false, false, false},
+      {"source rows off the source", {2, 6}, 0, 12, 1, 5, true, false, false},
+      {"source column off the source", {2, 6}, 0, 12, 3, 0, false, false, false},
+      {"the destination as source", {3, 7}, 0, 10, 0, 1, false, false, true},
+      {"no rows", {3, 7}, 0, 0, 0, 0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas src(3, 12), want(10, 12), got(10, 12);
+    for (int y = 0; y < 12; y++)
+      for (int x = 0; x < 3; x++) SetPixel(src.dc, x, y, RGB(20 * y, 60 * x, 7));
+    HRGN clip = CreateRectRgn(0, 1, 10, 11), hole = CreateRectRgn(2, 4, 7, 6);
+    CombineRgn(clip, clip, hole, RGN_DIFF);
+    for (Canvas* cv : {&want, &got}) {
+      for (int y = 0; y < 12; y++)
+        for (int x = 0; x < 10; x++) SetPixel(cv->dc, x, y, RGB(x, y, 200));
+      if (c.clip) SelectClipRgn(cv->dc, clip);
+      if (c.moved) SetViewportOrgEx(cv->dc, 1, 2, nullptr);
+    }
+    for (int x : c.xs)
+      BitBlt(want.dc, x, c.y, 1, c.cy, c.same_surface ? want.dc : src.dc, c.sx, c.sy, SRCCOPY);
+    EXPECT_TRUE(MwBitBltColumns(got.dc, c.xs.data(), static_cast<int>(c.xs.size()), c.y, c.cy,
+                                c.same_surface ? got.dc : src.dc, c.sx, c.sy));
+    // The bitmaps' pixels, read past the clipping.
+    std::vector<std::uint32_t> a(10 * 12), b(10 * 12);
+    GetBitmapBits(want.bmp, static_cast<LONG>(a.size() * 4), a.data());
+    GetBitmapBits(got.bmp, static_cast<LONG>(b.size() * 4), b.data());
+    for (std::size_t k = 0; k < a.size(); k++) ASSERT_EQ(b[k], a[k]) << "x " << k % 10 << ", y " << k / 10;
+    DeleteObject(clip);
+    DeleteObject(hole);
   }
 }
 

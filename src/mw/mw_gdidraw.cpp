@@ -255,6 +255,22 @@ void fillSpanBrush(Dc& dc, int y, int x0, int x1, const Brush& br, int rop2) {
     fillSpan(dc, y, x0, x1, surfColor(dc, br.color), rop2);
     return;
   }
+  if (br.style == BS_HATCHED) {
+    // brushPixel's hatching with its two colours looked up once a span, not once a pixel.
+    const std::uint32_t fg = surfColor(dc, br.color), bg = surfColor(dc, dc.st.bkColor);
+    const bool opaque = dc.st.bkMode == OPAQUE;
+    const int bx0 = -dc.origin.x - dc.st.brushOrg.x, by = y - dc.origin.y - dc.st.brushOrg.y;
+    forClipRow(dc, y, x0, x1, [&](int a, int b) {
+      std::uint32_t* row = dc.surface->row(y);
+      for (int x = a; x < b; x++) {
+        if (hatchBit(br.hatch, x + bx0, by))
+          row[x] = rop2Apply(rop2, fg, row[x]);
+        else if (opaque)
+          row[x] = rop2Apply(rop2, bg, row[x]);
+      }
+    });
+    return;
+  }
   forClipRow(dc, y, x0, x1, [&](int a, int b) {
     std::uint32_t* row = dc.surface->row(y);
     for (int x = a; x < b; x++) {

@@ -647,6 +647,40 @@ TEST(GdiRops, ColumnsCopiedInOneCallAsBitBltCopiesEach) {
   }
 }
 
+// A hatched brush fills a rectangle with the pixels the pattern operations
+// take from it one by one (PATINVERT on black leaves the pattern, and what
+// the brush leaves transparent stays black), in every hatch style, opaque
+// and transparent, with the brush origin and the viewport moved.
+TEST(GdiRops, HatchedFillsTakeTheBrushPixelsOfThePatternOperations) {
+  const int styles[] = {HS_HORIZONTAL, HS_VERTICAL, HS_FDIAGONAL, HS_BDIAGONAL, HS_CROSS, HS_DIAGCROSS};
+  for (int style : styles)
+    for (int mode : {OPAQUE, TRANSPARENT})
+      for (POINT org : {POINT{0, 0}, POINT{3, 5}}) {
+        SCOPED_TRACE(testing::Message() << "style " << style << ", mode " << mode << ", origin " << org.x);
+        Canvas fill(13, 11), pat(13, 11);
+        HBRUSH hatch = CreateHatchBrush(style, RGB(10, 200, 30));
+        for (Canvas* cv : {&fill, &pat}) {
+          RECT all{0, 0, 13, 11};
+          FillRect(cv->dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+          SetBkMode(cv->dc, mode);
+          SetBkColor(cv->dc, RGB(90, 0, 160));
+          SetBrushOrgEx(cv->dc, org.x, org.y, nullptr);
+          SetViewportOrgEx(cv->dc, org.y, org.x, nullptr);
+        }
+        RECT r{1, 2, 11, 10};
+        FillRect(fill.dc, &r, hatch);
+        HGDIOBJ old = SelectObject(pat.dc, hatch);
+        PatBlt(pat.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, PATINVERT);
+        SelectObject(pat.dc, old);
+        std::vector<std::uint32_t> a(13 * 11), b(13 * 11);
+        GetBitmapBits(pat.bmp, static_cast<LONG>(a.size() * 4), a.data());
+        GetBitmapBits(fill.bmp, static_cast<LONG>(b.size() * 4), b.data());
+        for (std::size_t k = 0; k < a.size(); k++)
+          ASSERT_EQ(b[k], a[k]) << "x " << k % 13 << ", y " << k / 13;
+        DeleteObject(hatch);
+      }
+}
+
 TEST(GdiRops, PatBltAndMonochromeSources) {
   Canvas cv(4, 4);
   HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, 0);

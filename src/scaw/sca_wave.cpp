@@ -68,8 +68,12 @@ void make_marks(scf_trans_page* page) {
 // and a time in its later half (a page an edit has just made, where the
 // next edit often goes on near its end) is walked back from the page's end,
 // its duration on from its start, to the first slot ending after time: the
-// slot the marks would give, without making them.
-trans_pos locate_in_page(scf_trans_page* page, sca_time page_start, sca_time time) {
+// slot the marks would give, without making them.  Its two walks are a
+// writer's hottest loops; it starts on a cache line of its own so that
+// their speed does not move with whatever code is linked before it (it
+// moved by a tenth between two links of the same source).
+__attribute__((aligned(64))) trans_pos locate_in_page(scf_trans_page* page, sca_time page_start,
+                                                      sca_time time) {
   if (page->marks_made == 0 && page->count >= 2 && time - page_start >= page->duration / 2) {
     int slot = page->count - 1;
     sca_time end = page_start + page->duration - page->entries[page->count].duration();

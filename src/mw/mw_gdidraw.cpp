@@ -256,17 +256,21 @@ void fillSpanBrush(Dc& dc, int y, int x0, int x1, const Brush& br, int rop2) {
     return;
   }
   if (br.style == BS_HATCHED) {
-    // brushPixel's hatching with its two colours looked up once a span, not once a pixel.
+    // brushPixel's hatching, its eight pixels of this row and its two
+    // colours worked out once a span, not once a pixel.
     const std::uint32_t fg = surfColor(dc, br.color), bg = surfColor(dc, dc.st.bkColor);
     const bool opaque = dc.st.bkMode == OPAQUE;
     const int bx0 = -dc.origin.x - dc.st.brushOrg.x, by = y - dc.origin.y - dc.st.brushOrg.y;
+    bool on[8];
+    for (int k = 0; k < 8; k++) on[k] = hatchBit(br.hatch, k, by);
     forClipRow(dc, y, x0, x1, [&](int a, int b) {
       std::uint32_t* row = dc.surface->row(y);
       for (int x = a; x < b; x++) {
-        if (hatchBit(br.hatch, x + bx0, by))
-          row[x] = rop2Apply(rop2, fg, row[x]);
+        const int k = (x + bx0) & 7;
+        if (on[k])
+          row[x] = rop2 == R2_COPYPEN ? fg : rop2Apply(rop2, fg, row[x]);
         else if (opaque)
-          row[x] = rop2Apply(rop2, bg, row[x]);
+          row[x] = rop2 == R2_COPYPEN ? bg : rop2Apply(rop2, bg, row[x]);
       }
     });
     return;

@@ -159,7 +159,9 @@ bool fold_into_queued(HWND window, const scf_file_model& m) {
   if (last == nullptr || last->message != SCA_QLSM_FILE_CHANGED || last->wParam != SCA_FILE_CHANGED_WPARAM)
     return false;
   auto* notice = reinterpret_cast<scf_change_notice*>(last->lParam);
-  if (notice == nullptr || std::strncmp(notice->path, m.path.c_str(), sizeof notice->path - 1) != 0)
+  const std::size_t length = m.path.size();  // a path too long for a notice is not compared
+  if (notice == nullptr || length >= sizeof notice->path ||
+      std::memcmp(notice->path, m.path.c_str(), length + 1) != 0)
     return false;
   if (m.whole_change) notice->whole_change = 1;
   if (m.changed_from > m.changed_to) return true;

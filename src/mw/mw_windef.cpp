@@ -741,6 +741,17 @@ void redrawBar(HWND hwnd, BOOL redraw) {
   if (redraw && w && reallyVisible(*w)) nonClientPaint(hwnd, nullptr);
 }
 
+// A new position changes the pixels of its own bar only: that bar is drawn
+// again, not the whole frame (a window following a writer sets both bars
+// at every change it shows).
+void redrawBarAlone(HWND hwnd, int bar, BOOL redraw) {
+  Window* w = win(hwnd);
+  if (!redraw || !w || !reallyVisible(*w) || !(bar == SB_VERT ? w->vbar : w->hbar).shown) return;
+  HDC dc = GetWindowDC(hwnd);
+  drawScrollBar(dc, *w, bar);
+  ReleaseDC(hwnd, dc);
+}
+
 }  // namespace
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
@@ -750,7 +761,7 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
   int old = sb->pos;
   sb->pos = pos;
   clampPos(*sb);
-  redrawBar(hwnd, redraw);
+  redrawBarAlone(hwnd, bar, redraw);
   return old;
 }
 

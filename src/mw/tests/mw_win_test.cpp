@@ -2,6 +2,7 @@
 // and focus, the tree, window words, posted and peeked messages, timers.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,46 @@ TEST_F(WinTest, MouseInputHitsTheWindowUnderThePointOrTheCapture) {
   MwInputMouse(WM_MOUSEMOVE, 160, 160);
   ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
   EXPECT_EQ(m.hwnd, h);
+}
+
+// A new scroll position redraws its bar as a repaint of the whole frame
+// draws it, and the rest of the frame stays as it was drawn, in every
+// position of both bars.
+TEST_F(WinTest, ANewScrollPositionLeavesTheFrameAWholeFrameRepaintDraws) {
+  HWND h = CreateWindow("LogWindow", "Scrolled", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                        10, 10, 160, 120, nullptr, nullptr, nullptr, nullptr);
+  SetScrollRange(h, SB_VERT, 0, 10, TRUE);
+  SetScrollRange(h, SB_HORZ, 0, 10, TRUE);
+  pump();
+  const auto screen = [] {
+    HDC from = GetDC(nullptr), copy = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmap(200, 160, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(copy, bmp);
+    BitBlt(copy, 0, 0, 200, 160, from, 0, 0, SRCCOPY);
+    std::vector<std::uint32_t> px(200 * 160);
+    GetBitmapBits(bmp, static_cast<LONG>(px.size() * 4), px.data());
+    SelectObject(copy, old);
+    DeleteObject(bmp);
+    DeleteDC(copy);
+    ReleaseDC(nullptr, from);
+    return px;
+  };
+  std::vector<std::uint32_t> before = screen();
+  for (int pos : {3, 10, 0, 7}) {
+    SCOPED_TRACE(pos);
+    SetScrollPos(h, SB_VERT, pos, TRUE);
+    SetScrollPos(h, SB_HORZ, 10 - pos, TRUE);
+    const std::vector<std::uint32_t> moved = screen();
+    EXPECT_NE(moved, before) << "the thumbs moved";
+    RedrawWindow(h, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    pump();
+    const std::vector<std::uint32_t> whole = screen();
+    ASSERT_EQ(moved.size(), whole.size());
+    for (std::size_t k = 0; k < whole.size(); ++k)
+      ASSERT_EQ(moved[k], whole[k]) << "x " << k % 200 << ", y " << k / 200;
+    before = whole;
+  }
+  DestroyWindow(h);
 }
 
 TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {

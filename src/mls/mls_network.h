@@ -149,6 +149,33 @@ struct mls_node {
   std::int32_t spt_fanout;
   std::int32_t term_count;
   mls_term* terms;  // owned term array: term_count terms and the end word
+  // Next, the links and marks that the list passes and don't-care
+  // reduction read at every node they meet, so that a node met costs one
+  // or two cache lines rather than one for each field scattered below.
+  mls_node* next;        // node list
+  mls_node** prev_link;  // the pointer that points at this node
+  mls_node* chain_next;
+  mls_node* list_next;
+  mls_term new_term;  // replacement term; the node itself outside rewriting passes
+  mls_term* aux_terms;
+  mls_node* visit_node;
+  std::int32_t work3;
+  std::int32_t count;
+  // Don't-care reduction (mls_odc.cpp): the cone scan that recorded the
+  // node as not reduced, and the one it last waited in to be; the part of
+  // the pass's fan-in graph the node is in, and the next node waiting in
+  // that part; whether the node is on the pass's list of nodes whose TMP2
+  // was set; whether the walk stops at the node (fixed, or its logic left
+  // alone); where the node last went in the log of the nodes the walks
+  // of a cone scan read.
+  std::uint32_t odc_unwalked_stamp, odc_waiting_stamp;
+  std::uint32_t odc_part;
+  bool odc_tmp2_listed;
+  bool odc_stops;
+  std::uint64_t odc_read_at;
+  mls_node* odc_next_waiting;
+  mls_machine* machine;      // state bits of one machine share it
+  std::int32_t is_register;  // 1 on DFFE, JKFFE, SRFFE and TFFE nodes
   std::int32_t rank;
   std::int32_t work_count1, pos_count, neg_count, work_count2, work_count3;
   std::int32_t src_id;           // the record the node was read from or stands for
@@ -158,50 +185,28 @@ struct mls_node {
   std::int32_t inv_literal_eq;   // ... used inverted
   std::uint32_t lut_mask;
   std::uint32_t lut_mask_work;
-  // The unmarking walk that last reached the node (mls_ptcone.cpp): in
-  // the padding here, near the flags and terms that walk reads.
+  // The unmarking walk that last reached the node (mls_ptcone.cpp).
   std::uint32_t unmark_stamp;
   mls_support_set support;        // module inputs feeding the node
   mls_support_set shared;         // supports shared with other modules
   mls_support_set* support_list;  // owned list of support records
   mls_term lut_inputs[4];
-  mls_machine* machine;  // state bits of one machine share it
   std::int32_t aux_rank;
   std::int32_t id;  // serial number; the short name is "_" and the id
   mls_node* buffer_node;
   char name_suffix;  // tag of the short name (q, t, r, V, s, o, f ...)
   std::uint8_t peripheral_flags;
-  std::int32_t work1, work2, work3;
-  std::int32_t count;
+  std::int32_t work1, work2;
   std::int32_t merge_count;
   char name[MLS_NAME_SIZE];  // pin name of an INPUT, OUTPUT or BIDIR node
-  mls_term new_term;         // replacement term; the node itself outside rewriting passes
   mls_node* inverted_twin;   // node carrying this node's complement
-  mls_node* next;            // node list
-  mls_node** prev_link;      // the pointer that points at this node
-  mls_term* aux_terms;
-  mls_node* visit_node;
   mls_node* fanout_list;
-  mls_node* chain_next;
   // Flattening: a product's literals as sets of literal indices, those
   // used true and those used complemented, valid for the flattening
   // `cube_stamp` names and exact while `cube_exact` is set (mls_flat1.cpp).
   std::uint64_t cube_true[4], cube_complemented[4];
   std::uint32_t cube_stamp;
   bool cube_exact;
-  // Don't-care reduction (mls_odc.cpp): the cone scan that recorded the
-  // node as not reduced, and the one it last waited in to be; the part of
-  // the pass's fan-in graph the node is in, and the next node waiting in
-  // that part; whether the node is on the pass's list of nodes whose TMP2
-  // was set; whether the walk stops at the node (fixed, or its logic left
-  // alone); where the node last went in the log of the nodes the walks
-  // of a cone scan read.
-  std::uint32_t odc_unwalked_stamp, odc_waiting_stamp;
-  std::uint64_t odc_read_at;
-  std::uint32_t odc_part;
-  mls_node* odc_next_waiting;
-  bool odc_tmp2_listed;
-  bool odc_stops;
   // Carry and sum merging: the walk that last reached the node
   // (mls_carrym.cpp).
   std::uint32_t carry_walk_stamp;
@@ -211,7 +216,6 @@ struct mls_node {
   std::int32_t cone_walk_index;
   mls_node* dup_list;
   mls_node* child;
-  mls_node* list_next;
   mls_node* stack_next;
   // Resynthesis (mls_resyn.cpp): the node's place in an order that puts
   // every gate before the nodes it reads, and the count walk that last met
@@ -231,8 +235,7 @@ struct mls_node {
   std::int32_t cascade_depth, carry_depth, cut_count1, cut_count2;
   mls_node* lut_table_owner;
   std::int32_t polarity_value;
-  std::uint32_t fit_flags;   // MLS_FIT_DELETED, MLS_RES_*
-  std::int32_t is_register;  // 1 on DFFE, JKFFE, SRFFE and TFFE nodes
+  std::uint32_t fit_flags;  // MLS_FIT_DELETED, MLS_RES_*
   std::uint32_t lut_flags;
   at_struct options;  // the node's own logic-option values
   mls_fit_record* fit_record;

@@ -411,6 +411,9 @@ bool build_fanin_sets() {
 
 // One node being reduced (the steps of mls_odc_recurse).
 struct Frame {
+  // Left unfilled: enter sets every field, in place, and clearing the
+  // frame first (a string store) cost more than the walk step itself.
+  Frame() {}
   mls_term result;  // R
   mls_term r;       // the reduced term of the input being looked at
   mls_node* node;
@@ -648,9 +651,12 @@ class OdcWalk {
     RepeatMemo::Range range;
     if (!repeat_memo.find(n, key, &range)) return false;
     if (!reads_alike(range)) return false;
-    // The walks above read these nodes too.
+    // The walks above read these nodes too.  A node logged at entry k has
+    // been logged at k or later, so the entries from `from` on are in the
+    // top walk's range already and only those before it need logging.
     const std::uint32_t from = frames_.back().reads_begin;
-    for (std::uint32_t k = range.begin; k < range.end; ++k) log_read(read_log[k], from);
+    const std::uint32_t stop = std::min(range.end, from);
+    for (std::uint32_t k = range.begin; k < stop; ++k) log_read(read_log[k], from);
     ++repeats_skipped;
     return true;
   }
@@ -692,6 +698,12 @@ class OdcWalk {
     // Built in place: a frame copied in just after its fields were written
     // one by one reads them back before the stores complete.
     Frame& f = frames_.emplace_back();
+    f.result = mls_term{};
+    f.r = mls_term{};
+    f.scan = 0;
+    f.reduced = false;
+    f.waiting = false;
+    f.recorded = false;
     f.parent = parent;
     f.node = n;
     f.depth = depth;
@@ -707,7 +719,21 @@ class OdcWalk {
     f.reads_begin = static_cast<std::uint32_t>(read_log.size());
     f.memo_key = key;
     f.lowest_read = INT32_MAX;
+    prefetch_inputs(n);
     start_scan(f);
+  }
+
+  // The walk reads each input's node in turn, and each read is a cache
+  // miss on a large network: asking for all of them at once lets the
+  // misses overlap instead of following one another.
+  static void prefetch_inputs(const mls_node* n) {
+    const mls_term* t = n->terms;
+    for (int k = 0; k < n->term_count; ++k) {
+      if (const mls_node* m = t[k].node) {
+        __builtin_prefetch(m);
+        __builtin_prefetch(reinterpret_cast<const char*>(m) + 64);
+      }
+    }
   }
 
   // Whether the frame's input is the clock or the preset of a register with
@@ -964,7 +990,11 @@ int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int 
 }
 
 int mls_get_reduced_term(const mls_term* term, mls_term* out) {
-  *out = *term;
+  // Copied field by field: the walk has just set a flag of *term, and one
+  // wide load of the whole term right after that narrow store would wait
+  // for the store to complete instead of taking the value from it.
+  out->term_flags = term->term_flags;
+  out->node = term->node;
   int met = 0;
   read_through_recorded = false;
   while (out->node != nullptr) {

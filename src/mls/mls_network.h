@@ -175,6 +175,7 @@ struct mls_node {
   std::uint64_t odc_read_at;
   mls_node* odc_next_waiting;
   mls_machine* machine;      // state bits of one machine share it
+  mls_node* cascade_in;      // counts as one use of the node it names
   std::int32_t is_register;  // 1 on DFFE, JKFFE, SRFFE and TFFE nodes
   std::int32_t rank;
   std::int32_t work_count1, pos_count, neg_count, work_count2, work_count3;
@@ -190,16 +191,29 @@ struct mls_node {
   mls_support_set support;        // module inputs feeding the node
   mls_support_set shared;         // supports shared with other modules
   mls_support_set* support_list;  // owned list of support records
+  // The links between nodes, beside the support sets: dropping the
+  // deleted nodes reads all of them at every node.
+  mls_node* carry_in;
+  mls_node* carry_out;
+  mls_node* sum_out;
+  mls_node* cascade_out;
+  mls_node* carry_dual;  // partner of a carry module (mutual)
+  mls_node* lut_carry_in;
+  mls_node* inverted_twin;  // node carrying this node's complement
+  mls_node* dual_io;        // partner placed with an I/O pin
+  mls_node* tri_pin;        // pin a tri-state drives
+  mls_node* auto_cascade_in;
+  mls_node* auto_cascade_root;
+  mls_node* lut_table_owner;
+  mls_node* buffer_node;
   mls_term lut_inputs[4];
   std::int32_t aux_rank;
-  std::int32_t id;  // serial number; the short name is "_" and the id
-  mls_node* buffer_node;
+  std::int32_t id;   // serial number; the short name is "_" and the id
   char name_suffix;  // tag of the short name (q, t, r, V, s, o, f ...)
   std::uint8_t peripheral_flags;
   std::int32_t work1, work2;
   std::int32_t merge_count;
   char name[MLS_NAME_SIZE];  // pin name of an INPUT, OUTPUT or BIDIR node
-  mls_node* inverted_twin;   // node carrying this node's complement
   mls_node* fanout_list;
   // Flattening: a product's literals as sets of literal indices, those
   // used true and those used complemented, valid for the flattening
@@ -222,18 +236,8 @@ struct mls_node {
   // it, with what that walk knows of it.
   std::int32_t resyn_depth;
   std::int32_t resyn_walk;
-  mls_node* dual_io;     // partner placed with an I/O pin
-  mls_node* tri_pin;     // pin a tri-state drives
-  mls_node* carry_dual;  // partner of a carry module (mutual)
-  mls_node* lut_carry_in;
-  mls_node* carry_in;
-  mls_node* carry_out;
-  mls_node* sum_out;
   mls_term carry_term;
-  mls_node* cascade_in;  // counts as one use of the node it names
-  mls_node* cascade_out;
   std::int32_t cascade_depth, carry_depth, cut_count1, cut_count2;
-  mls_node* lut_table_owner;
   std::int32_t polarity_value;
   std::uint32_t fit_flags;  // MLS_FIT_DELETED, MLS_RES_*
   std::uint32_t lut_flags;
@@ -242,8 +246,6 @@ struct mls_node {
   std::int32_t support_count;
   std::int32_t module_fanout;
   std::int32_t lut_sort_metric, lut_level, merge_metric, ac_cost, dc_cost;
-  mls_node* auto_cascade_in;
-  mls_node* auto_cascade_root;
   // Carry-link marking: the module or walk node that reaches this node
   // first, the work list, and the levels to the carry source.
   mls_node* dominator;

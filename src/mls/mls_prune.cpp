@@ -28,14 +28,18 @@ void count_reference(mls_node* n, mls_node**& tail) {
 
 bool unmarked(const mls_node* n) { return n != nullptr && !(n->flags & MLS_NF_MARK); }
 
+// Stores only what changes: most sets keep every member, and storing into
+// every node's sets on each pass would dirty lines that are only read.
 void keep_marked_members(mls_support_set& s) {
+  mls_node* members[MLS_SUPPORT_SIZE] = {};
   int kept = 0;
   for (int i = 0; i < MLS_SUPPORT_SIZE; ++i) {
     mls_node* m = i < s.count ? s.nodes[i] : nullptr;
-    s.nodes[i] = nullptr;
-    if (m != nullptr && (m->flags & MLS_NF_MARK)) s.nodes[kept++] = m;
+    if (m != nullptr && (m->flags & MLS_NF_MARK)) members[kept++] = m;
   }
-  s.count = kept;
+  for (int i = 0; i < MLS_SUPPORT_SIZE; ++i)
+    if (s.nodes[i] != members[i]) s.nodes[i] = members[i];
+  if (s.count != kept) s.count = kept;
 }
 
 void clear_if_unmarked(mls_node*& link) {

@@ -590,11 +590,37 @@ int gio_text_get_abs_orientation(gio_drawing_handle h, gio_record_type type, gio
   return turns(t) ? (o == 1 ? 0 : 1) : o;
 }
 
+// The box from the text's size, absolute start point and absolute
+// orientation, as gio_text_get_size, gio_text_get_abs_start_point and
+// gio_text_get_abs_orientation give them, worked out in one pass over the
+// record: borders are asked for many times in every edit and search, and
+// the three calls each looked up the record, its size and its symbol again.
 void gio_text_get_boundary(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id symbol,
                            gio_rect* boundary) {
-  ged_size s = gio_text_get_size(h, type, id);
-  gio_point p = gio_text_get_abs_start_point(h, type, id, symbol);
-  bool vertical = gio_text_get_abs_orientation(h, type, id, symbol) == 1;
+  symbol = gio_text_symbol_of(h, type, id, symbol);
+  const gio_text_base& t = gio_text(h, type, id);
+  const int unit_mode = unit_mode_of(h, type);
+  const ged_size s = text_size(h, type, t, unit_mode);
+  gio_point p{};
+  bool vertical = false;
+  if (type == GIO_ASGTEXT && gio_obj_is_visible(h, type, id) == 2) {
+    p = t.start;
+  } else if (placed_by_assignment(h, type, id)) {
+    p = gio_text_get_isp_start_point(h, type, id, symbol);
+  } else {
+    const int attr = t.attr & 127;
+    const gio_symbol_rec& sheet = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, symbol);
+    const std::int32_t net_left = attr == GIO_ATTR_NET_ID ? sheet.ext_left : 0;
+    const bool own_vertical = t.orientation == 1;
+    p = placed_by_attribute(t.start, s, attr, net_left, own_vertical, unit_mode == 0);
+    // An unturned symbol only moves the point by its location.
+    p = sheet.orientation == 0 ? gio_point{sheet.loc.x + p.x, sheet.loc.y + p.y}
+                               : gio_sym_abs_point(h, symbol, p);
+    const int turn = sheet.orientation;
+    p = corner_after_transform(h, p, turn, own_vertical ? 1 : 0, s);
+    gio_must(h, turn <= 7, GED_ST_INTERNAL_DB, "gio_text_get_abs_orientation: orientation above 7");
+    vertical = (turns(turn) ? (t.orientation == 1 ? 0 : 1) : t.orientation) == 1;
+  }
   gio_point q{p.x + (vertical ? s.height : s.width), p.y + (vertical ? s.width : s.height)};
   *boundary = gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
 }

@@ -104,6 +104,7 @@ void init_drawing(gio_drawing_handle h) {
 void free_drawing_memory(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
   ge_free_alloc_ptr(&d.bands);
+  gio_find_free_line_bands(h);
   // Every text buffer of the drawing is in its store: they go together.
   gio_text_store_release(h);
   for (int c = GED_MEM_FIRST_RECORD_CLASS; c < GED_MEM_CLASSES; ++c) ged_u_mem_free(d.mem, c);

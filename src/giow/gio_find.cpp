@@ -13,6 +13,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "giow/gio_internal.h"
@@ -41,6 +42,14 @@ gio_record_id& band_head(gio_drawing_handle h, int band, gio_record_type type) {
 }
 
 gio_record_type entry_type(gio_record_type type) { return type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP; }
+
+bool is_banded_line(gio_record_type type) {
+  return type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE;
+}
+
+// Counts a change of a band list (its entries, or the points of a line in
+// it) where its copy for queries is kept.
+void band_changed(gio_drawing_handle h, gio_record_type type, int band);
 
 gio_lookup_rec& entry_rec(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
   return gio_rec<gio_lookup_rec>(h, entry_type(type), entry);
@@ -141,6 +150,7 @@ void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry)
 // below the new one, or not.
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
                    gio_record_id start = 0, bool start_below = false, bool start_above = false) {
+  band_changed(h, type, band);
   gio_record_type etype = entry_type(type);
   band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   if (tail != nullptr) keep_bulk_key(pool_of(type), entry, key);
@@ -208,6 +218,7 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
 // was the first.  `before`, when not 0, is the entry before it, known.
 gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry,
                                gio_record_id before = 0) {
+  band_changed(h, type, band);
   gio_record_type etype = entry_type(type);
   gio_record_id next = gio_head_next(gio_head(h, etype, entry));
   gio_record_id& head = band_head(h, band, type);
@@ -359,6 +370,142 @@ void walk_band(gio_drawing_handle h, gio_record_type type, int band, Visit&& vis
 
 bool is_line_type(gio_record_type type) { return type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE; }
 
+}  // namespace
+
+// A band list of lines as its walk reads it, copied out: each entry's line
+// in the list's order, with the line's extent along the list's order (x,
+// vertical lines y) as its points give it now.  A walk of the list tests
+// every line until the first whose start lies beyond the query: with the
+// largest start so far, up to each line and up to the end of each block of
+// lines, that line's block is found by halving; the lines that end before
+// the query are passed over a block at a time, going back from there along
+// the largest end so far until no line before can reach the query.  The lines left are tested on their
+// records as the walk tests them, in the walk's order, so a query over the
+// copy finds what the walk finds; the copy holds while the drawing's
+// lookup_epoch stays the same, and is made again on the next query after.
+struct gio_line_band_view {
+  static constexpr std::size_t kBlock = 16;
+  bool made = false;
+  std::uint64_t epoch = 0;         // the drawing's lookup_epoch when made
+  std::uint64_t band_changes = 0;  // the band's count of changes when made
+  std::vector<gio_record_id> lines;
+  std::vector<std::int32_t> reach;  // the largest start of the lines up to each
+  std::vector<std::int32_t> ends;   // each line's end
+  struct block {
+    std::int32_t reach;      // the largest start of the lines up to the block's last
+    std::int32_t end;        // the largest end of the block's lines
+    std::int32_t reach_end;  // the largest end of the lines up to the block's last
+  };
+  std::vector<block> blocks;  // of kBlock lines each, the last of fewer
+};
+
+struct gio_line_bands {
+  gio_line_band_view views[3][GIO_BANDS];
+  std::uint64_t changes[3][GIO_BANDS] = {};  // of each band list of lines, and of its lines' points
+};
+
+namespace {
+
+// Each drawing's copies, by its handle (null until its first query of
+// lines).  The table outlives the drawings: a drawing's copies go with it
+// or when its lookup is emptied, and a new drawing in the slot starts
+// without any.
+std::vector<std::unique_ptr<gio_line_bands>> line_bands_of;
+
+gio_line_bands* line_bands(gio_drawing_handle h) {
+  return h < line_bands_of.size() ? line_bands_of[h].get() : nullptr;
+}
+
+void band_changed(gio_drawing_handle h, gio_record_type type, int band) {
+  gio_line_bands* const bands = line_bands(h);
+  if (bands != nullptr && is_banded_line(type)) ++bands->changes[type - GIO_HLINE][band];
+}
+
+}  // namespace
+
+void gio_find_line_moved(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (line_bands(h) == nullptr || !is_banded_line(type)) return;
+  const gio_record_id last = gio_head_lookup(gio_head(h, type, id));
+  if (last == 0) return;
+  gio_record_id at = last;
+  do {
+    band_changed(h, type, entry_rec(h, type, at).band);
+    at = entry_rec(h, type, at).next_of_record;
+  } while (at != last);
+}
+
+void gio_find_free_line_bands(gio_drawing_handle h) {
+  if (h < line_bands_of.size()) line_bands_of[h].reset();
+}
+
+namespace {
+
+int line_view_column(gio_record_type type) { return type - GIO_HLINE; }
+
+// The copy of a band list of lines, made again if the list or a line may
+// have changed since it was made.
+const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type type, int band) {
+  gio_db_inst& d = gio_inst(h);
+  if (h >= line_bands_of.size()) line_bands_of.resize(static_cast<std::size_t>(h) + 1);
+  if (line_bands_of[h] == nullptr) line_bands_of[h] = std::make_unique<gio_line_bands>();
+  gio_line_bands& bands = *line_bands_of[h];
+  gio_line_band_view& v = bands.views[line_view_column(type)][band];
+  const std::uint64_t changes = bands.changes[line_view_column(type)][band];
+  if (v.made && v.epoch == d.lookup_epoch && v.band_changes == changes) return v;
+  v.lines.clear();
+  v.reach.clear();
+  v.ends.clear();
+  v.blocks.clear();
+  const bool vertical = type == GIO_VLINE;
+  const gio_record_type etype = entry_type(type);
+  std::int32_t reach = INT32_MIN, reach_end = INT32_MIN;
+  for (gio_record_id e = d.bands[band * GIO_BAND_COLUMNS + type]; e != 0;
+       e = gio_head_next(gio_head(h, etype, e))) {
+    const gio_record_id id = gio_rec<gio_lookup_rec>(h, etype, e).record;
+    const gio_rect b = gio_line_border(h, type, id);
+    const std::int32_t start = vertical ? b.y1 : b.x1, end = vertical ? b.y2 : b.x2;
+    reach = std::max(reach, start);
+    reach_end = std::max(reach_end, end);
+    if (v.lines.size() % gio_line_band_view::kBlock == 0) v.blocks.push_back({reach, end, reach_end});
+    v.blocks.back() = {reach, std::max(v.blocks.back().end, end), reach_end};
+    v.lines.push_back(id);
+    v.reach.push_back(reach);
+    v.ends.push_back(end);
+  }
+  v.made = true;
+  v.epoch = d.lookup_epoch;
+  v.band_changes = changes;
+  return v;
+}
+
+// Visits, in the list's order, the lines of a band's copy a walk for the
+// extent lo to hi along the list's order would test and could find: those
+// before the first that starts beyond hi, and that end at lo or beyond.
+// `visit` returns false to end the walk.
+template <class Visit>
+void visit_line_band(const gio_line_band_view& v, std::int32_t lo, std::int32_t hi, Visit&& visit) {
+  constexpr std::size_t kBlock = gio_line_band_view::kBlock;
+  const std::size_t count = v.lines.size();
+  const auto& blocks = v.blocks;
+  // The block the walk ends in (blocks.size(): it runs to the list's end).
+  const std::size_t stop = static_cast<std::size_t>(
+      std::partition_point(blocks.begin(), blocks.end(),
+                           [hi](const gio_line_band_view::block& b) { return b.reach <= hi; }) -
+      blocks.begin());
+  // The first block with a line reaching lo.
+  std::size_t first = std::min(stop, blocks.size() - (blocks.empty() ? 0 : 1));
+  while (first > 0 && blocks[first - 1].reach_end >= lo) --first;
+  if (first < blocks.size() && blocks[first].reach_end < lo) ++first;
+  for (std::size_t block = first; block <= stop && block < blocks.size(); ++block) {
+    if (blocks[block].end < lo) continue;
+    const std::size_t last = std::min(count, (block + 1) * kBlock);
+    for (std::size_t k = block * kBlock; k < last; ++k) {
+      if (block == stop && v.reach[k] > hi) return;
+      if (v.ends[k] >= lo && !visit(v.lines[k])) return;
+    }
+  }
+}
+
 // gio_find_point_in_obj for a line, its tests ordered so that the record's
 // state is read only where its points hit: whether it hits, and in `stop`
 // whether the walk ends at it.
@@ -381,6 +528,24 @@ gio_record_id walk_point(gio_drawing_handle h, gio_record_type type, gio_point p
   int band = band_of(type == GIO_VLINE ? point.x : point.y);
   gio_record_id first = 0;
   const bool line = is_line_type(type);
+  if (line) {
+    // The lines the walk would pass over without a hit are left out: the
+    // copy of the band stops where the walk stops, and a line ending
+    // before the point cannot hold it.
+    const std::int32_t at = type == GIO_VLINE ? point.y : point.x;
+    visit_line_band(line_band_view(h, type, band), at, at, [&](gio_record_id record) {
+      bool stop = false;
+      if (!line_point_hit(h, type, record, point, &stop)) return true;
+      if (!collect) {
+        first = record;
+        return false;
+      }
+      add_found(h, type, record);
+      ++*count;
+      return true;
+    });
+    return first;
+  }
   walk_band(h, type, band, [&](gio_record_id record) {
     bool hit = false;
     bool stop = false;
@@ -418,6 +583,27 @@ gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_re
   const bool line = is_line_type(type);
   const bool whole = enclosed && type == GIO_DLINE;
   gio_record_id found = 0;
+  if (line) {
+    // As in a point query, the lines the walk would pass over without a
+    // hit are left out.
+    const std::int32_t lo = type == GIO_VLINE ? rect.y1 : rect.x1, hi = type == GIO_VLINE ? rect.y2 : rect.x2;
+    for (int k = 0; k < bands && found == 0; ++k) {
+      visit_line_band(line_band_view(h, type, (first + k) % GIO_BANDS), lo, hi, [&](gio_record_id record) {
+        const gio_rect b = gio_line_border(h, type, record);
+        const bool meets = whole ? b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2
+                                 : b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1;
+        if (!meets || deleted_or_found(h, type, record)) return true;
+        if (!collect) {
+          found = record;
+          return false;
+        }
+        add_found(h, type, record);
+        ++*count;
+        return true;
+      });
+    }
+    return found;
+  }
   for (int k = 0; k < bands && found == 0; ++k) {
     int band = (first + k) % GIO_BANDS;
     walk_band(h, type, band, [&](gio_record_id record) {
@@ -473,6 +659,8 @@ bool walks_type(gio_drawing_handle h, gio_record_type type) {
 void gio_find_init_inst(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
   std::memset(d.bands, 0, sizeof(gio_record_id) * GIO_BANDS * GIO_BAND_COLUMNS);
+  gio_lookup_changed(h);
+  gio_find_free_line_bands(h);
   d.lookup_enabled = 1;
   d.find_idle = 1;
 }
@@ -908,6 +1096,7 @@ void gio_find_restart(gio_drawing_handle h) {
     if (walks_type(h, type)) builder.enter_list(type);
   builder.place_pending();
   builder.finish();
+  gio_lookup_changed(h);
 }
 
 void gio_find_enable_lookup(gio_drawing_handle h, int value) { gio_inst(h).lookup_enabled = value; }

@@ -274,6 +274,11 @@ struct gio_db_inst {
   char designer[GIO_DESIGNER_SIZE];
   std::uint16_t link;
   gio_text_store* text_store;  // every text buffer of the drawing (null until the first)
+  // Counts the changes of the whole lookup (emptied, or built again); the
+  // changes of one band list of lines, and of the points or width of a line
+  // entered in it, are counted by the band (see gio_find.cpp).  The lines'
+  // band lists copied out for queries hold while both counts stay the same.
+  std::uint64_t lookup_epoch;
 };
 
 // The per-type record data.
@@ -285,6 +290,15 @@ extern int gio_rec_block_size[GIO_RECORD_TYPES];
 extern gio_db_inst* gio_db_list;
 
 inline gio_db_inst& gio_inst(gio_drawing_handle h) { return gio_db_list[h]; }
+
+// Tells the lookup that the whole of it may have changed.
+inline void gio_lookup_changed(gio_drawing_handle h) { ++gio_db_list[h].lookup_epoch; }
+// Tells the lookup that the points or width of a record (of any type; only
+// lines count) change: the band lists it is entered in no longer read as
+// they did.
+void gio_find_line_moved(gio_drawing_handle h, gio_record_type type, gio_record_id id);
+// Frees a drawing's copies of its lines' band lists.
+void gio_find_free_line_bands(gio_drawing_handle h);
 
 // A record's storage (gio_rec_get_rec_ptr, inline for the database itself).
 inline void* gio_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_id id) {

@@ -22,6 +22,7 @@ gio_drawing_handle gio_line_set_points(gio_drawing_handle h, gio_record_type typ
                                        gio_point second) {
   if (type < GIO_HLINE || type > GIO_ARC) return h;
   bool swap = (type == GIO_HLINE && second.x < first.x) || (type == GIO_VLINE && second.y < first.y);
+  gio_find_line_moved(h, type, id);
   gio_line_base& line = gio_line_of(h, type, id);
   line.p1 = swap ? second : first;
   line.p2 = swap ? first : second;
@@ -56,6 +57,8 @@ int gio_line_get_width(gio_drawing_handle h, gio_record_type type, gio_record_id
 }
 
 gio_drawing_handle gio_line_set_width(gio_drawing_handle h, gio_record_type type, gio_record_id id, int width) {
+  // A bus is a unit wider across its direction: the border changes.
+  gio_find_line_moved(h, type, id);
   gio_line_of(h, type, id).width = static_cast<std::uint8_t>(width);
   return h;
 }

@@ -89,6 +89,7 @@ void gio_obj_get_border(gio_drawing_handle h, gio_record_type type, gio_record_i
 }
 
 void gio_obj_move_object(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_point offset) {
+  gio_find_line_moved(h, type, id);
   auto shift = [&](gio_point p) { return gio_point{p.x + offset.x, p.y + offset.y}; };
   switch (type) {
     case GIO_PINSTUB: gio_pinstub_set_loc(h, id, shift(gio_pinstub_get_loc(h, id))); break;

@@ -834,6 +834,108 @@ TEST_F(HitTests, QueriesGiveTheRecordsOfTheEntryByEntryWalkInItsOrder) {
   EXPECT_GT(hits, points.size()) << "the points must hit something";
 }
 
+// Queries between changes of every kind a line goes through: moved and
+// entered again, moved with its entries left where they were (the walk
+// reads the points it has now), made a bus or a wire again, moved as an
+// object, deleted, copied and entered beside its original, the lookup
+// rebuilt.  After each change the point and area queries over the lines
+// changed and over lines untouched must give what the entry-by-entry walk
+// gives: copies of the band lists kept for the queries must never outlive
+// a change they do not show.
+TEST_F(HitTests, QueriesBetweenChangesGiveTheRecordsOfTheWalk) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  seeded_numbers next;
+  std::vector<std::pair<gio_record_type, gio_record_id>> lines;
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 900; ++k) {
+                const std::int32_t x = 4 * next(250), y = 4 * next(120);
+                const gio_record_type type = k % 3 == 0 ? GIO_HLINE : k % 3 == 1 ? GIO_VLINE : GIO_DLINE;
+                const gio_point b = type == GIO_HLINE ? gio_point{x + 8 + 4 * next(40), y}
+                                    : type == GIO_VLINE
+                                        ? gio_point{x, y + 8 + 4 * next(40)}
+                                        : gio_point{x + 4 + 4 * next(20), y + 4 + 4 * next(20)};
+                lines.emplace_back(type, add_line(h, type, {x, y}, b, k % 11 == 0 ? 1 : 0));
+              }
+            }),
+            0);
+  auto live = [&](const std::pair<gio_record_type, gio_record_id>& l) {
+    return gio_rec_is_allocated(h, l.first, l.second);
+  };
+  // Queries at the ends and the middle of a line, and over its border
+  // grown by a few units, checked against the walk.
+  auto check_around = [&](const std::pair<gio_record_type, gio_record_id>& l, const char* after) {
+    gio_point a{}, b{};
+    gio_line_get_points(h, l.first, l.second, &a, &b);
+    for (gio_point p : {a, b, gio_point{(a.x + b.x) / 2, (a.y + b.y) / 2}, gio_point{b.x + 1, b.y}}) {
+      const auto expected = reference_point(h, p);
+      gio_find_lines(h, p);
+      ASSERT_EQ(take_found(h), expected) << after << ": at " << p.x << "," << p.y;
+    }
+    const gio_rect r{std::min(a.x, b.x) - 6, std::min(a.y, b.y) - 3, std::max(a.x, b.x) + 5,
+                     std::max(a.y, b.y) + 7};
+    const auto in_area = reference_area(h, r, false);
+    for (const auto& [t, id] : in_area) gio_rec_set_state_bits(h, t, id, GIO_ST_FOUND, false);
+    for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE}) gio_find_records_area(h, type, r, false);
+    ASSERT_EQ(take_found(h), in_area) << after << ": area around " << a.x << "," << a.y;
+  };
+  struct change {
+    const char* what;
+    std::function<void(const std::pair<gio_record_type, gio_record_id>&)> make;
+  };
+  const change changes[] = {
+      {"moved and entered again",
+       [&](const auto& l) {
+         gio_rect old{};
+         gio_obj_get_border(h, l.first, l.second, &old);
+         gio_point a{}, b{};
+         gio_line_get_points(h, l.first, l.second, &a, &b);
+         const gio_point d{4 * next(30) - 60, 4 * next(30) - 60};
+         gio_line_set_points(h, l.first, l.second, {a.x + d.x, a.y + d.y}, {b.x + d.x, b.y + d.y});
+         gio_find_update_rec(h, l.first, l.second, &old);
+       }},
+      {"moved, its entries left",
+       [&](const auto& l) {
+         gio_point a{}, b{};
+         gio_line_get_points(h, l.first, l.second, &a, &b);
+         const std::int32_t d = 4 * next(20) - 40;
+         gio_line_set_points(h, l.first, l.second, {a.x + d, a.y}, {b.x + d + 8, b.y});
+       }},
+      {"width changed",
+       [&](const auto& l) {
+         gio_line_set_width(h, l.first, l.second, gio_line_get_width(h, l.first, l.second) == 0 ? 1 : 0);
+       }},
+      {"moved as an object",
+       [&](const auto& l) {
+         gio_obj_move_object(h, l.first, l.second, {-8, 12});
+       }},
+      {"deleted", [&](const auto& l) { gio_rec_delete(h, l.first, l.second); }},
+      {"copied beside its original",
+       [&](const auto& l) {
+         const gio_record_id copy = gio_rec_duplicate(h, l.first, l.second);
+         gio_rec_connect(h, l.first, copy, false);
+         gio_rec_add_lookup_near(h, l.first, copy, l.second);
+         lines.emplace_back(l.first, copy);
+       }},
+      {"the lookup rebuilt", [&](const auto&) { gio_find_restart(h); }},
+  };
+  int changed = 0;
+  for (int round = 0; round < 500; ++round) {
+    const change& c = changes[static_cast<std::size_t>(round) % std::size(changes)];
+    const auto l = lines[static_cast<std::size_t>(next(static_cast<int>(lines.size())))];
+    if (!live(l)) continue;
+    // A query first, so that the band lists it reads are copied before
+    // the change.
+    check_around(l, "before");
+    ASSERT_EQ(run([&] { c.make(l); }), 0) << c.what;
+    ++changed;
+    if (live(l)) check_around(l, c.what);
+    const auto other = lines[static_cast<std::size_t>(next(static_cast<int>(lines.size())))];
+    if (live(other)) check_around(other, c.what);
+  }
+  EXPECT_GT(changed, 400);
+  gio_db_delete_instance(h, false);
+}
+
 }  // namespace
 
 // The copy of the band lists that the node-name pass searches gives, for

@@ -377,7 +377,7 @@ bool is_line_type(gio_record_type type) { return type == GIO_HLINE || type == GI
 // vertical lines y) as its points give it now.  A walk of the list tests
 // every line until the first whose start lies beyond the query: with the
 // largest start so far, up to each line and up to the end of each block of
-// lines, that line's block is found by halving; the lines that end before
+// lines, that line's block is found by counting; the lines that end before
 // the query are passed over a block at a time, going back from there along
 // the largest end so far until no line before can reach the query.  The lines left are tested on their
 // records as the walk tests them, in the walk's order, so a query over the
@@ -472,6 +472,10 @@ const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type t
     v.reach.push_back(reach);
     v.ends.push_back(end);
   }
+  // Whole blocks for the queries' tests (the lines past the last are not
+  // looked at).
+  v.ends.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
+  v.reach.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
   v.made = true;
   v.epoch = d.lookup_epoch;
   v.band_changes = changes;
@@ -487,22 +491,31 @@ void visit_line_band(const gio_line_band_view& v, std::int32_t lo, std::int32_t 
   constexpr std::size_t kBlock = gio_line_band_view::kBlock;
   const std::size_t count = v.lines.size();
   const auto& blocks = v.blocks;
-  // The block the walk ends in (blocks.size(): it runs to the list's end).
-  const std::size_t stop = static_cast<std::size_t>(
-      std::partition_point(blocks.begin(), blocks.end(),
-                           [hi](const gio_line_band_view::block& b) { return b.reach <= hi; }) -
-      blocks.begin());
+  // The block the walk ends in (blocks.size(): it runs to the list's end):
+  // the largest start so far only grows, so it is the count of blocks whose
+  // lines all start at hi or before (counted without a branch per block,
+  // a list having few blocks).
+  std::size_t stop = 0;
+  for (const gio_line_band_view::block& b : blocks) stop += b.reach <= hi ? 1u : 0u;
   // The first block with a line reaching lo.
   std::size_t first = std::min(stop, blocks.size() - (blocks.empty() ? 0 : 1));
   while (first > 0 && blocks[first - 1].reach_end >= lo) --first;
   if (first < blocks.size() && blocks[first].reach_end < lo) ++first;
   for (std::size_t block = first; block <= stop && block < blocks.size(); ++block) {
     if (blocks[block].end < lo) continue;
-    const std::size_t last = std::min(count, (block + 1) * kBlock);
-    for (std::size_t k = block * kBlock; k < last; ++k) {
-      if (block == stop && v.reach[k] > hi) return;
-      if (v.ends[k] >= lo && !visit(v.lines[k])) return;
-    }
+    // The block's lines before the walk's end that reach lo, as bits: the
+    // largest start so far only grows, so the lines before the end are
+    // those whose largest start is not beyond hi.  (The arrays are padded
+    // to whole blocks; the bits past the last line are cleared.)
+    const std::size_t base = block * kBlock;
+    const std::int32_t* const ends = v.ends.data() + base;
+    const std::int32_t* const reach = v.reach.data() + base;
+    std::uint32_t bits = 0;
+    for (std::size_t k = 0; k < kBlock; ++k)
+      bits |= static_cast<std::uint32_t>((ends[k] >= lo) & (reach[k] <= hi)) << k;
+    if (count - base < kBlock) bits &= (1u << (count - base)) - 1u;
+    for (; bits != 0; bits &= bits - 1)
+      if (!visit(v.lines[base + static_cast<std::size_t>(__builtin_ctz(bits))])) return;
   }
 }
 

@@ -2,6 +2,7 @@
 // are given after a drawing is read and, for what a command touched, after
 // every command, undo and redo.
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -22,7 +23,23 @@ bool shown_line(const slot& s) {
 // The lines and arcs of the net at a point: those at the point, then those
 // at an end of any line collected, until nothing new is met.
 std::vector<slot> gedo_collect_net(gio_point start) {
-  std::set<std::pair<std::int32_t, std::int32_t>> visited{{start.x, start.y}};
+  // The points asked at so far.  Most nets have a few, and node numbering
+  // collects a net for every line a command touched: they are searched in
+  // a list used again from call to call, and only a net of many points
+  // goes on to a tree.
+  constexpr std::size_t kListed = 32;
+  static thread_local std::vector<gio_point> listed;
+  std::set<std::pair<std::int32_t, std::int32_t>> many;
+  listed.assign(1, start);
+  auto first_visit = [&](gio_point p) {
+    if (!many.empty()) return many.insert({p.x, p.y}).second;
+    if (std::any_of(listed.begin(), listed.end(), [p](gio_point q) { return q.x == p.x && q.y == p.y; }))
+      return false;
+    listed.push_back(p);
+    if (listed.size() > kListed)
+      for (gio_point q : listed) many.insert({q.x, q.y});
+    return true;
+  };
   gio_find_lines(ged_db_id, start);
   for (gio_record_id f = gio_rec_first(ged_db_id, GIO_FIND); f != 0; f = gio_rec_next(ged_db_id, GIO_FIND, f)) {
     slot s;
@@ -30,7 +47,7 @@ std::vector<slot> gedo_collect_net(gio_point start) {
     gio_point a{}, b{};
     gio_line_get_points(ged_db_id, s.type, s.id, &a, &b);
     for (gio_point p : {a, b})
-      if (visited.insert({p.x, p.y}).second) gio_find_lines(ged_db_id, p);
+      if (first_visit(p)) gio_find_lines(ged_db_id, p);
   }
   std::vector<slot> net;
   for (gio_record_id f = gio_rec_first(ged_db_id, GIO_FIND); f != 0; f = gio_rec_next(ged_db_id, GIO_FIND, f)) {

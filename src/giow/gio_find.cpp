@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "giow/gio_internal.h"
@@ -381,12 +382,14 @@ bool is_line_type(gio_record_type type) { return type == GIO_HLINE || type == GI
 // the query are passed over a block at a time, going back from there along
 // the largest end so far until no line before can reach the query.  The lines left are tested on their
 // records as the walk tests them, in the walk's order, so a query over the
-// copy finds what the walk finds; the copy holds while the drawing's
-// lookup_epoch stays the same, and is made again on the next query after.
+// copy finds what the walk finds.  A band's count of changes goes up with
+// every change of its list and of the points of a line in it; the copy
+// holds while the count stays the one it was made at, and is made again
+// on the next query after.  Emptying or rebuilding the lookup drops every
+// copy.
 struct gio_line_band_view {
   static constexpr std::size_t kBlock = 16;
   bool made = false;
-  std::uint64_t epoch = 0;         // the drawing's lookup_epoch when made
   std::uint64_t band_changes = 0;  // the band's count of changes when made
   std::vector<gio_record_id> lines;
   std::vector<std::int32_t> reach;  // the largest start of the lines up to each
@@ -402,6 +405,11 @@ struct gio_line_band_view {
 struct gio_line_bands {
   gio_line_band_view views[3][GIO_BANDS];
   std::uint64_t changes[3][GIO_BANDS] = {};  // of each band list of lines, and of its lines' points
+  // The lines moved or widened since the last query, whose bands' counts
+  // the next query takes up: a drag moves many lines between queries, and
+  // finding a line's bands takes its entries.
+  std::vector<std::pair<gio_record_type, gio_record_id>> moved;
+  static constexpr std::size_t kMovedMost = 4096;  // beyond, every copy is dropped instead
 };
 
 namespace {
@@ -424,14 +432,13 @@ void band_changed(gio_drawing_handle h, gio_record_type type, int band) {
 }  // namespace
 
 void gio_find_line_moved(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  if (line_bands(h) == nullptr || !is_banded_line(type)) return;
-  const gio_record_id last = gio_head_lookup(gio_head(h, type, id));
-  if (last == 0) return;
-  gio_record_id at = last;
-  do {
-    band_changed(h, type, entry_rec(h, type, at).band);
-    at = entry_rec(h, type, at).next_of_record;
-  } while (at != last);
+  gio_line_bands* const bands = line_bands(h);
+  if (bands == nullptr || !is_banded_line(type)) return;
+  if (bands->moved.size() >= gio_line_bands::kMovedMost) {
+    gio_find_free_line_bands(h);
+    return;
+  }
+  bands->moved.emplace_back(type, id);
 }
 
 void gio_find_free_line_bands(gio_drawing_handle h) {
@@ -442,6 +449,23 @@ namespace {
 
 int line_view_column(gio_record_type type) { return type - GIO_HLINE; }
 
+// Counts a change in every band a moved line is entered in.  A line taken
+// out of a band since it moved was counted there as it went; a line that
+// is gone altogether has no entries left.
+void take_up_moved_lines(gio_drawing_handle h, gio_line_bands& bands) {
+  for (const auto& [type, id] : bands.moved) {
+    if (!gio_rec_is_allocated(h, type, id)) continue;
+    const gio_record_id last = gio_head_lookup(gio_head(h, type, id));
+    if (last == 0) continue;
+    gio_record_id at = last;
+    do {
+      ++bands.changes[line_view_column(type)][entry_rec(h, type, at).band];
+      at = entry_rec(h, type, at).next_of_record;
+    } while (at != last);
+  }
+  bands.moved.clear();
+}
+
 // The copy of a band list of lines, made again if the list or a line may
 // have changed since it was made.
 const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type type, int band) {
@@ -449,9 +473,10 @@ const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type t
   if (h >= line_bands_of.size()) line_bands_of.resize(static_cast<std::size_t>(h) + 1);
   if (line_bands_of[h] == nullptr) line_bands_of[h] = std::make_unique<gio_line_bands>();
   gio_line_bands& bands = *line_bands_of[h];
+  if (!bands.moved.empty()) take_up_moved_lines(h, bands);
   gio_line_band_view& v = bands.views[line_view_column(type)][band];
   const std::uint64_t changes = bands.changes[line_view_column(type)][band];
-  if (v.made && v.epoch == d.lookup_epoch && v.band_changes == changes) return v;
+  if (v.made && v.band_changes == changes) return v;
   v.lines.clear();
   v.reach.clear();
   v.ends.clear();
@@ -477,7 +502,6 @@ const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type t
   v.ends.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
   v.reach.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
   v.made = true;
-  v.epoch = d.lookup_epoch;
   v.band_changes = changes;
   return v;
 }
@@ -672,7 +696,6 @@ bool walks_type(gio_drawing_handle h, gio_record_type type) {
 void gio_find_init_inst(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
   std::memset(d.bands, 0, sizeof(gio_record_id) * GIO_BANDS * GIO_BAND_COLUMNS);
-  gio_lookup_changed(h);
   gio_find_free_line_bands(h);
   d.lookup_enabled = 1;
   d.find_idle = 1;
@@ -1109,7 +1132,8 @@ void gio_find_restart(gio_drawing_handle h) {
     if (walks_type(h, type)) builder.enter_list(type);
   builder.place_pending();
   builder.finish();
-  gio_lookup_changed(h);
+  // (The builder links its lists without counting changes.)
+  gio_find_free_line_bands(h);
 }
 
 void gio_find_enable_lookup(gio_drawing_handle h, int value) { gio_inst(h).lookup_enabled = value; }

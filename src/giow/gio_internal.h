@@ -274,11 +274,6 @@ struct gio_db_inst {
   char designer[GIO_DESIGNER_SIZE];
   std::uint16_t link;
   gio_text_store* text_store;  // every text buffer of the drawing (null until the first)
-  // Counts the changes of the whole lookup (emptied, or built again); the
-  // changes of one band list of lines, and of the points or width of a line
-  // entered in it, are counted by the band (see gio_find.cpp).  The lines'
-  // band lists copied out for queries hold while both counts stay the same.
-  std::uint64_t lookup_epoch;
 };
 
 // The per-type record data.
@@ -291,8 +286,6 @@ extern gio_db_inst* gio_db_list;
 
 inline gio_db_inst& gio_inst(gio_drawing_handle h) { return gio_db_list[h]; }
 
-// Tells the lookup that the whole of it may have changed.
-inline void gio_lookup_changed(gio_drawing_handle h) { ++gio_db_list[h].lookup_epoch; }
 // Tells the lookup that the points or width of a record (of any type; only
 // lines count) change: the band lists it is entered in no longer read as
 // they did.

@@ -7,8 +7,9 @@
 // interleaved, and the close and the undo each with its floor below (a
 // diagnosis, not a verdict).  Closing and undoing are mostly position lookups: merging,
 // connection dots and node numbering each ask the drawing's lookup at the
-// moved wires, and a lookup walks a band list of 64 units of the drawing
-// up to the point asked.  Those lookups alone, made once for each moved
+// moved wires, and a lookup reads the band lists of 64 units of the drawing
+// the point or area falls in (the lines' lists through copies made again
+// after a change).  Those lookups alone, made once for each moved
 // wire, are timed too and printed beside each figure as its floor: timed
 // on the drawing each close or undo works on, right beside it, so that a
 // slow spell of the machine's memory falls on both and the ratio of the
@@ -428,7 +429,7 @@ void finish(const bench_verdict::MedianReporter& r) {
     }
     const double floor_cpu = r.counter(t.name, "floor_cpu_ms");
     std::printf("floor: %s: %.3f ms wall, %.3f ms CPU, %.2fx the read (%.2fx CPU), ours %.2fx the floor: %s, each "
-                "walking a band list of 64 units of the drawing up to the point asked\n",
+                "reading the band list of 64 units of the drawing the point falls in\n",
                 t.what, floor, floor_cpu, floor / read, floor_cpu / r.cpu("BM_ReadDrawing"),
                 r.counter(t.name, "x_floor"), t.reason);
   }

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "giow/gio_internal.h"
 
 namespace {
@@ -506,6 +510,30 @@ const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type t
   return v;
 }
 
+// Bit k set for each of a block's kBlock lines whose end is lo or beyond
+// and whose largest start so far is hi or before.
+std::uint32_t block_bits(const std::int32_t* ends, const std::int32_t* reach, std::int32_t lo,
+                         std::int32_t hi) {
+  static_assert(gio_line_band_view::kBlock == 16);
+#if defined(__SSE2__)
+  // Four lines at a time: a line is left out where lo > end or start > hi.
+  const __m128i low = _mm_set1_epi32(lo), high = _mm_set1_epi32(hi);
+  std::uint32_t out = 0;
+  for (int k = 0; k < 16; k += 4) {
+    const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ends + k));
+    const __m128i r = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reach + k));
+    const __m128i left_out = _mm_or_si128(_mm_cmpgt_epi32(low, e), _mm_cmpgt_epi32(r, high));
+    out |= static_cast<std::uint32_t>(~_mm_movemask_ps(_mm_castsi128_ps(left_out)) & 0xF) << k;
+  }
+  return out;
+#else
+  std::uint32_t out = 0;
+  for (std::size_t k = 0; k < 16; ++k)
+    out |= static_cast<std::uint32_t>((ends[k] >= lo) & (reach[k] <= hi)) << k;
+  return out;
+#endif
+}
+
 // Visits, in the list's order, the lines of a band's copy a walk for the
 // extent lo to hi along the list's order would test and could find: those
 // before the first that starts beyond hi, and that end at lo or beyond.
@@ -534,9 +562,7 @@ void visit_line_band(const gio_line_band_view& v, std::int32_t lo, std::int32_t 
     const std::size_t base = block * kBlock;
     const std::int32_t* const ends = v.ends.data() + base;
     const std::int32_t* const reach = v.reach.data() + base;
-    std::uint32_t bits = 0;
-    for (std::size_t k = 0; k < kBlock; ++k)
-      bits |= static_cast<std::uint32_t>((ends[k] >= lo) & (reach[k] <= hi)) << k;
+    std::uint32_t bits = block_bits(ends, reach, lo, hi);
     if (count - base < kBlock) bits &= (1u << (count - base)) - 1u;
     for (; bits != 0; bits &= bits - 1)
       if (!visit(v.lines[base + static_cast<std::size_t>(__builtin_ctz(bits))])) return;

@@ -338,10 +338,15 @@ bool deleted_or_found(gio_drawing_handle h, gio_record_type type, gio_record_id 
 }
 
 // Makes a find reference to a record and marks it found.
+// (What gio_rec_create, gio_ref_set_obj_rec and gio_rec_connect do for a
+// find reference, inline: a query makes one for every hit.)
 void add_found(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  gio_record_id ref = gio_rec_create(h, GIO_FIND);
-  gio_ref_set_obj_rec(h, GIO_FIND, ref, type, id);
-  gio_rec_connect(h, GIO_FIND, ref, false);
+  const gio_record_id ref = gio_rec_take(h, GIO_FIND);
+  gio_ref_rec& r = gio_rec<gio_ref_rec>(h, GIO_FIND, ref);
+  r.type = static_cast<std::uint8_t>(type);
+  r.id = id;
+  gio_rec_link_last(h, GIO_FIND, ref);
+  gio_rec_set_state_bits(h, GIO_FIND, ref, GIO_ST_CONNECTED, true);
   gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, true);
 }
 

@@ -648,10 +648,20 @@ gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_re
   // Lines, the most of a drawing, are tested here from their points, the
   // record's state read only when its border meets the rectangle; the
   // outcome is gio_find_obj_in_rect's.
-  const bool line = is_line_type(type);
   const bool whole = enclosed && type == GIO_DLINE;
   gio_record_id found = 0;
-  if (line) {
+  // A hit: the first ends the walk, or, collecting, each is marked found
+  // and counted; whether the walk goes on.
+  auto take = [&](gio_record_id record) {
+    if (!collect) {
+      found = record;
+      return false;
+    }
+    add_found(h, type, record);
+    ++*count;
+    return true;
+  };
+  if (is_line_type(type)) {
     // As in a point query, the lines the walk would pass over without a
     // hit are left out.
     const std::int32_t lo = type == GIO_VLINE ? rect.y1 : rect.x1, hi = type == GIO_VLINE ? rect.y2 : rect.x2;
@@ -661,47 +671,16 @@ gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_re
         const bool meets = whole ? b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2
                                  : b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1;
         if (!meets || deleted_or_found(h, type, record)) return true;
-        if (!collect) {
-          found = record;
-          return false;
-        }
-        add_found(h, type, record);
-        ++*count;
-        return true;
+        return take(record);
       });
     }
     return found;
   }
   for (int k = 0; k < bands && found == 0; ++k) {
-    int band = (first + k) % GIO_BANDS;
-    walk_band(h, type, band, [&](gio_record_id record) {
-      bool hit = false;
-      if (line) {
-        const gio_rect b = gio_line_border(h, type, record);
-        if (type == GIO_VLINE ? rect.y2 < b.y1 : rect.x2 < b.x1) return false;
-        const bool meets = whole ? b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2
-                                 : b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1;
-        hit = meets && !deleted_or_found(h, type, record);
-        if (!hit) return true;
-      } else {
-        int stop = 0;
-        hit = gio_find_obj_in_rect(h, type, record, rect, enclosed, &stop) != 0;
-        if (!hit) return stop == 0;
-        if (!collect) {
-          found = record;
-          return false;
-        }
-        add_found(h, type, record);
-        ++*count;
-        return stop == 0;
-      }
-      if (!collect) {
-        found = record;
-        return false;
-      }
-      add_found(h, type, record);
-      ++*count;
-      return true;
+    walk_band(h, type, (first + k) % GIO_BANDS, [&](gio_record_id record) {
+      int stop = 0;
+      if (gio_find_obj_in_rect(h, type, record, rect, enclosed, &stop) == 0) return stop == 0;
+      return take(record) && stop == 0;
     });
   }
   return found;

@@ -9,7 +9,13 @@
 
 namespace {
 
-using File = ted_test::Fixture;
+class File : public ted_test::Fixture {
+ protected:
+  // A file of `size` bytes of short lines (short_lines below) is read into
+  // those lines and written back as it was, with a line feed added at its
+  // end when it had none.
+  void read_and_write_short_lines(std::size_t size);
+};
 using namespace std::string_literals;
 
 std::string line_of(std::size_t n, char c) { return std::string(n, c); }
@@ -246,6 +252,17 @@ short_text short_lines(std::size_t size, unsigned seed) {
   return t;
 }
 
+void File::read_and_write_short_lines(std::size_t size) {
+  const short_text t = short_lines(size, static_cast<unsigned>(size));
+  const ted_doc_id doc = load(t.bytes);
+  ASSERT_EQ(ted_b_get_max_lines(doc), static_cast<std::int32_t>(t.lines.size())) << size << " bytes";
+  for (std::size_t i = 0; i < t.lines.size(); ++i)
+    ASSERT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 1))), t.lines[i])
+        << size << " bytes, line " << i + 1;
+  const std::string want = t.bytes.back() == '\n' ? t.bytes : t.bytes + "\n";
+  ASSERT_TRUE(ted_test::same_bytes(saved(), want)) << size << " bytes";
+}
+
 }  // namespace
 
 TEST_F(File, ShortLinesEndWhereTheFileEndsThemAtEveryWindowAndChunkEdge) {
@@ -258,16 +275,7 @@ TEST_F(File, ShortLinesEndWhereTheFileEndsThemAtEveryWindowAndChunkEdge) {
   for (std::size_t n = 9930; n <= 10070; ++n) sizes.push_back(n);
   for (std::size_t n = 19980; n <= 20020; ++n) sizes.push_back(n);
   sizes.push_back(70000);
-  for (const std::size_t size : sizes) {
-    const short_text t = short_lines(size, static_cast<unsigned>(size));
-    const ted_doc_id doc = load(t.bytes);
-    ASSERT_EQ(ted_b_get_max_lines(doc), static_cast<std::int32_t>(t.lines.size())) << size << " bytes";
-    for (std::size_t i = 0; i < t.lines.size(); ++i)
-      ASSERT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 1))), t.lines[i])
-          << size << " bytes, line " << i + 1;
-    const std::string want = t.bytes.back() == '\n' ? t.bytes : t.bytes + "\n";
-    ASSERT_TRUE(ted_test::same_bytes(saved(), want)) << size << " bytes";
-  }
+  for (const std::size_t size : sizes) ASSERT_NO_FATAL_FAILURE(read_and_write_short_lines(size));
   EXPECT_TRUE(boxes().empty());
 }
 
@@ -357,15 +365,7 @@ TEST_F(File, LinesAcrossTheFileServicesBlocksAreReadAndWrittenWhole) {
     EXPECT_EQ(ted_test::check_store(doc), "") << c.what;
   }
   for (const std::size_t size :
-       {kBlock - 3, kBlock, kBlock + 1, kBlock + 4, 2 * kBlock - 2, 2 * kBlock + 3, 2 * kBlock + 2101}) {
-    const short_text t = short_lines(size, static_cast<unsigned>(size));
-    const ted_doc_id doc = load(t.bytes);
-    ASSERT_EQ(ted_b_get_max_lines(doc), static_cast<std::int32_t>(t.lines.size())) << size << " bytes";
-    for (std::size_t i = 0; i < t.lines.size(); ++i)
-      ASSERT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 1))), t.lines[i])
-          << size << " bytes, line " << i + 1;
-    const std::string want = t.bytes.back() == '\n' ? t.bytes : t.bytes + "\n";
-    ASSERT_TRUE(ted_test::same_bytes(saved(), want)) << size << " bytes";
-  }
+       {kBlock - 3, kBlock, kBlock + 1, kBlock + 4, 2 * kBlock - 2, 2 * kBlock + 3, 2 * kBlock + 2101})
+    ASSERT_NO_FATAL_FAILURE(read_and_write_short_lines(size));
   EXPECT_TRUE(boxes().empty());
 }

@@ -16,6 +16,18 @@ namespace {
 const std::string kTokenError =
     "The syntax-colouring file 'tedsdflt.tok' has an error: text is shown without colours";
 
+// The state at the end of `text` begun in `start`, by the state step over
+// every token of the line (a single-line comment ends with its line).
+int color_walk_end_state(const std::string& text, const ted_color_scheme* s, int start) {
+  int state = start, length = 0;
+  for (const ted_token* t = ted_s_tkgn_get_next_token(text.c_str(), s, &length);
+       t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
+    state = ted_s_tkpr_next_state(state, *t, s);
+    if (state == TEDE_NO_START_STATE) state = 0;
+  }
+  return state == TEDE_SINGLE_LINE_COMMENT_STATE ? 0 : state;
+}
+
 class Color : public ted_test::Fixture {
  protected:
   void SetUp() override { reset(); }
@@ -160,16 +172,9 @@ TEST_F(Color, EndStatesFollowEveryDelimiter) {
     const char* line = text.c_str();
     const ted_doc_id doc = doc_of(std::string(line) + "\n");
     ted_s_tkpr_set_color_states(doc, 1);
-    for (int start = 0; start < 4; ++start) {
-      int state = start, length = 0;
-      for (const ted_token* t = ted_s_tkgn_get_next_token(line, s, &length); t->token_class != TEDE_END_CLASS;
-           t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
-        state = ted_s_tkpr_next_state(state, *t, s);
-        if (state == TEDE_NO_START_STATE) state = 0;
-      }
-      if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
-      EXPECT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), state) << line << " from " << start;
-    }
+    for (int start = 0; start < 4; ++start)
+      EXPECT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), color_walk_end_state(text, s, start))
+          << line << " from " << start;
   }
 }
 
@@ -201,14 +206,8 @@ TEST_F(Color, EndStatesPastLongStretchesBetweenDelimiters) {
     const ted_doc_id doc = doc_of(text + "\n");
     ted_s_tkpr_set_color_states(doc, 1);
     for (int start = 0; start < 4; ++start) {
-      int state = start, length = 0;
-      for (const ted_token* t = ted_s_tkgn_get_next_token(text.c_str(), s, &length);
-           t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
-        state = ted_s_tkpr_next_state(state, *t, s);
-        if (state == TEDE_NO_START_STATE) state = 0;
-      }
-      if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
-      EXPECT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), state) << text << " from " << start;
+      EXPECT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), color_walk_end_state(text, s, start))
+          << text << " from " << start;
     }
   }
 }
@@ -251,14 +250,7 @@ TEST_F(Color, EndStatesOfLongLinesAtEveryOffset) {
       const ted_doc_id doc = doc_of(text + "\n");
       ted_s_tkpr_set_color_states(doc, 1);
       for (int start = 0; start < 4; ++start) {
-        int state = start, length = 0;
-        for (const ted_token* t = ted_s_tkgn_get_next_token(text.c_str(), s, &length);
-             t->token_class != TEDE_END_CLASS; t = ted_s_tkgn_get_next_token(nullptr, s, &length)) {
-          state = ted_s_tkpr_next_state(state, *t, s);
-          if (state == TEDE_NO_START_STATE) state = 0;
-        }
-        if (state == TEDE_SINGLE_LINE_COMMENT_STATE) state = 0;
-        ASSERT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), state)
+        ASSERT_EQ(ted_b_get_state_at_end_of_line(doc, 1, start), color_walk_end_state(text, s, start))
             << sc.what << ": " << text << " from " << start;
       }
     }

@@ -560,6 +560,16 @@ void step_in_place(const char* text, std::size_t pos, std::size_t room, const sc
   }
 }
 
+// Stores a line's end states, one for each start state: a single-line
+// comment ends with its line.
+void store_end_states(ted_line* l, const int* states) {
+  for (int start = 0; start < 4; ++start) {
+    int s = states[start];
+    if (s == TEDE_SINGLE_LINE_COMMENT_STATE || s == TEDE_NO_START_STATE) s = 0;
+    l->end_state[start] = static_cast<std::uint8_t>(s);
+  }
+}
+
 void read_line(ted_line* l, const ted_color_scheme* scheme) {
   int states[4] = {0, 1, 2, 3};
   int length = 0;
@@ -587,11 +597,7 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
     if (end < static_cast<std::size_t>(TEDC_TOKENIZER_LINE)) {
       // The whole line is what the tokenizer would take: tokenized in place.
       step_in_place(text, i, room, idx, scheme, states);
-      for (int start = 0; start < 4; ++start) {
-        int s = states[start];
-        if (s == TEDE_SINGLE_LINE_COMMENT_STATE || s == TEDE_NO_START_STATE) s = 0;
-        l->end_state[start] = static_cast<std::uint8_t>(s);
-      }
+      store_end_states(l, states);
       return;
     }
     tokenizer_begin(text + i, n - i);
@@ -617,11 +623,7 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
     }
     if (idx != nullptr && !skip_to_next_delimiter(idx)) break;
   }
-  for (int start = 0; start < 4; ++start) {
-    int s = states[start];
-    if (s == TEDE_SINGLE_LINE_COMMENT_STATE || s == TEDE_NO_START_STATE) s = 0;
-    l->end_state[start] = static_cast<std::uint8_t>(s);
-  }
+  store_end_states(l, states);
 }
 
 }  // namespace

@@ -48,10 +48,6 @@ gio_record_id& band_head(gio_drawing_handle h, int band, gio_record_type type) {
 
 gio_record_type entry_type(gio_record_type type) { return type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP; }
 
-bool is_banded_line(gio_record_type type) {
-  return type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE;
-}
-
 // Counts a change of a band list (its entries, or the points of a line in
 // it) where its copy for queries is kept.
 void band_changed(gio_drawing_handle h, gio_record_type type, int band);
@@ -435,14 +431,14 @@ gio_line_bands* line_bands(gio_drawing_handle h) {
 
 void band_changed(gio_drawing_handle h, gio_record_type type, int band) {
   gio_line_bands* const bands = line_bands(h);
-  if (bands != nullptr && is_banded_line(type)) ++bands->changes[type - GIO_HLINE][band];
+  if (bands != nullptr && is_line_type(type)) ++bands->changes[type - GIO_HLINE][band];
 }
 
 }  // namespace
 
 void gio_find_line_moved(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   gio_line_bands* const bands = line_bands(h);
-  if (bands == nullptr || !is_banded_line(type)) return;
+  if (bands == nullptr || !is_line_type(type)) return;
   if (bands->moved.size() >= gio_line_bands::kMovedMost) {
     gio_find_free_line_bands(h);
     return;

@@ -12,6 +12,7 @@
 #include "msgw/msg_internal.h"
 #include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -40,6 +41,13 @@ HWND make_window() {
                             nullptr, nullptr, nullptr);
   ge_mdi_frame_window = frame;
   msg_qls_init(frame, client, MwModuleInstance("msg"));
+  // The toolbar manager holds the Message Processor's buttons, as in the
+  // shell; without them every enabling of a button is an unknown module.
+  tlm_qls_init(frame, client, MwModuleInstance("tlm"));
+  mapp_attrib_rec attributes{};
+  msg_qls_attributes(&attributes);
+  tlm_api_load_tools(static_cast<std::uint16_t>(attributes.module_id), attributes.prefix, attributes.toolbar_buttons,
+                     attributes.palette_buttons, attributes.combo_boxes, nullptr);
   return reinterpret_cast<HWND>(SendMessage(frame, QLSM_CREATE_APP, 7, 0));
 }
 
@@ -67,6 +75,8 @@ void run(benchmark::State& state, bool rewrap_everything) {
   }
   state.SetItemsProcessed(state.iterations() * kMessages);
   MwResetWindows();
+  msg_qls_exit();
+  tlm_qls_exit();
 }
 
 void BM_AddMessages(benchmark::State& state) { run(state, false); }

@@ -132,7 +132,9 @@ struct Lack {
   const char* error;
 };
 const Lack kLacks[] = {
-    {"BW", "can't be programmed beside its clear: the macrocells of BARROW parts have a clear and no preset"},
+    {"BW",
+     "can't be programmed beside its clear: the two act apart, so the register needs 2 asynchronous inputs, "
+     "but the macrocells of BARROW parts have 1, a clear"},
 };
 
 // Whether every error of the refusal is one of a feature the part lacks.

@@ -340,6 +340,49 @@ qls_cnf::Design compiled_model(const qls_test::TempDir& dir, const std::string& 
   return design;
 }
 
+// A register refused for its clear and preset beside each other: in order
+// only where the part's macrocells offer one asynchronous input (Barrow's
+// clear, from the device files) and a register's two act apart.  p's
+// preset acts only while its clear does not, and each acts alone; q's
+// preset acts only while its clear acts too; r has a preset alone.
+TEST(Refusal, OfAClearBesideAPresetOnlyWhereTheyActApartOnAPartWithOneInput) {
+  qls_test::TempDir dir;
+  std::string out;
+  const qls_cnf::Design design = compiled_model(dir, "top", R"(SUBDESIGN top
+(
+  clk, d, c, e : INPUT;
+  p, q, r, s : OUTPUT;
+)
+VARIABLE
+  rp, rq, rr, rs : DFF;
+BEGIN
+  rp.clk = clk; rp.d = d; rp.clrn = c; rp.prn = e # !c;
+  rq.clk = clk; rq.d = d; rq.clrn = c; rq.prn = e # c;
+  rr.clk = clk; rr.d = d; rr.prn = e;
+  rs.clk = clk; rs.d = GND; rs.clrn = c; rs.prn = !(e & rs.q) # !c;
+  p = rp.q; q = rq.q; r = rr.q; s = rs.q;
+END;
+)",
+                                                &out);
+  EXPECT_EQ(random_check::registers_with_controls_apart(design, {}), 2) << out;
+  const random_check::Resources barrow = random_check::resources(*random_check::part_named("BW0948J68"));
+  const random_check::Resources ridge = random_check::resources(*random_check::part_named("RG1064J84"));
+  EXPECT_EQ(barrow.async_inputs, 1);
+  EXPECT_EQ(ridge.async_inputs, 2);
+  const char* text =
+      "Error: The preset of 'rp' can't be programmed beside its clear: the two act apart, so the register "
+      "needs "
+      "2 asynchronous inputs, but the macrocells of BARROW parts have 1, a clear";
+  const struct {
+    const random_check::Resources* part;
+    int apart;
+    bool in_order;
+  } cases[] = {{&barrow, 1, true}, {&barrow, 0, false}, {&ridge, 1, false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(random_check::refusal_fault(text, *c.part, {}, 0, 0, c.apart).empty(), c.in_order)
+        << c.part->async_inputs << " inputs, " << c.apart << " registers apart";
+}
+
 // Enables counted as logic, every register's output a free input: r is
 // cleared whenever it could load a 1 (its clear is its clock and data),
 // so a # r.q never shows apart from a in any state r reaches, yet differs

@@ -77,7 +77,11 @@ int ps_check_cell_inputs(const ddf* device) {
       if (!told.insert({named, slot}).second) continue;
       bool from_pin_only = (ge_port_direct_mask(device, slot) & 0x60) != 0;
       msg_id id = from_pin_only ? PS_E_INPUT_FROM_PIN_ONLY : PS_E_NO_SUCH_INPUT;
-      if (slot == PS_PRE && !from_pin_only && has_active_clear(device, r)) id = PS_E_CLEAR_AND_PRESET;
+      // A preset beside a clear the macrocell programs: the one
+      // asynchronous input is taken (a preset that acts only with the
+      // clear was left out before this).
+      if (slot == PS_PRE && !from_pin_only && has_active_clear(device, r) && programmable(device, r, PS_CLR))
+        id = PS_E_CLEAR_AND_PRESET;
       // A preset alone is built as the clear of the inverted register
       // unless that clear takes more product terms than a macrocell has.
       if (id == PS_E_NO_SUCH_INPUT && slot == PS_PRE && named == ps_rdf(r)->reg_id && ps_preset_clear_too_wide(named)) {

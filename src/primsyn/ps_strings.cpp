@@ -48,7 +48,7 @@ const MwStringEntry kPsStrings[] = {
     {41, "\1EPS 41\2The %s of '%s' can't be programmed: the macrocells of %s parts have no such input"},
     {42, "\1EPS 42\2The %s of '%s' can't be programmed: the macrocells of %s parts take it only from a dedicated input pin"},
     {43, "\1WPS 43\2Register '%s' has a preset, which the part's macrocells lack: it is built inverted with the preset as its clear, and powers up high"},  // qls-extra-args
-    {44, "\1EPS 44\2The %s of '%s' can't be programmed beside its clear: the macrocells of %s parts have a clear and no preset"},
+    {44, "\1EPS 44\2The %s of '%s' can't be programmed beside its clear: the two act apart, so the register needs 2 asynchronous inputs, but the macrocells of %s parts have 1, a clear"},
     {45, "\1EPS 45\2The preset of '%s' can't be programmed: the macrocells of %s parts have no preset, and the clear of the inverted register would need %d product terms, but a macrocell has %d"},
     {46, "\1WPS 46\2The %s of '%s' acts only while the register's other asynchronous input acts too, and the macrocells of %s parts have a clear and no preset: it is left out"},
     {47, "\1WPS 47\2Register '%s' stays at GND: its clock can't rise while it holds 0, and nothing presets it"},  // qls-extra-args

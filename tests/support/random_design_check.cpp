@@ -79,7 +79,12 @@ Resources resources(const Part& part) {
     const pt_decode::Part p(qls_test::bin_dir(), part.name, part.generic);
     read(p);
     const ddf& d = p.device();
-    constexpr int kOeSlot = 10, kForms = 4;
+    constexpr int kOeSlot = 10, kForms = 4, kDirect = 5, kClearSlot = 3, kPresetSlot = 4;
+    if (r.error.empty() && d.lc_ports != nullptr && kPresetSlot < d.lc_port_count) {
+      r.async_inputs = 0;
+      for (int slot : {kClearSlot, kPresetSlot})
+        r.async_inputs += (d.lc_ports[slot].w[kForms] & 0x1) != 0 || d.lc_ports[slot].w[kDirect] != 0 ? 1 : 0;
+    }
     if (r.error.empty() && d.lc_ports != nullptr && kOeSlot < d.lc_port_count) {
       const int forms = d.lc_ports[kOeSlot].w[kForms];
       if (!(forms & 0x1) && (forms & 0x60)) {
@@ -781,6 +786,62 @@ EnableCount enables_apart(const qls_cnf::Design& design, const Vectors& vectors,
                        kLogicEnableSamples);
 }
 
+int registers_with_controls_apart(const qls_cnf::Design& design, const Vectors& vectors,
+                                  const PowerUp& power_up) {
+  // Slots 3 and 4 of a register: its clear and preset, active low.
+  constexpr std::size_t kClear = 3, kPreset = 4;
+  struct Controls {
+    std::int32_t clear, preset;
+    bool clear_alone = false, preset_alone = false;
+  };
+  std::vector<Controls> registers;
+  auto wired = [](std::int32_t s) { return s != 0 && s != DB_VCC_ID && s != DB_GND_ID; };
+  for (const auto& [id, n] : design.nodes())
+    if (is_register(n.type) && n.sources.size() > kPreset && wired(n.sources[kClear]) &&
+        wired(n.sources[kPreset]))
+      registers.push_back({n.sources[kClear], n.sources[kPreset]});
+  if (registers.empty()) return 0;
+  qls_cnf::Simulator sim(design);
+  for (const auto& [id, v] : power_up) sim.power_up(id, v);
+  auto sample = [&] {
+    sim.step();
+    for (Controls& c : registers) {
+      const Value clear = sim.value(c.clear), preset = sim.value(c.preset);
+      c.clear_alone |= clear == V0 && preset == V1;
+      c.preset_alone |= preset == V0 && clear == V1;
+    }
+  };
+  for (const auto& values : vectors.steps) {
+    for (std::size_t i = 0; i < vectors.inputs.size(); ++i) sim.set(vectors.inputs[i], values[i]);
+    sample();
+  }
+  std::uint32_t x = 0x6a09e667u;
+  const std::vector<std::string> inputs = design.inputs();
+  for (int k = 0; k < kEnableSteps; ++k) {
+    for (const std::string& in : inputs) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      sim.set(in, (x & 1) != 0 ? V1 : V0);
+    }
+    sample();
+  }
+  // As logic too, every register's and latch's output a free input: a
+  // preset that acts only in states the registers never reach still acts
+  // apart as the equations are written, and no compile is expected to
+  // prove which states they reach.
+  std::vector<std::int32_t> signals;
+  for (const Controls& c : registers) signals.insert(signals.end(), {c.clear, c.preset});
+  std::vector<std::vector<Value>> seen(signals.size());
+  sample_as_logic(design, signals, kLogicEnableSamples, &seen);
+  for (std::size_t k = 0; k < registers.size(); ++k)
+    for (std::size_t t = 0; t < seen[2 * k].size(); ++t) {
+      const Value clear = seen[2 * k][t], preset = seen[2 * k + 1][t];
+      registers[k].clear_alone |= clear == V0 && preset == V1;
+      registers[k].preset_alone |= preset == V0 && clear == V1;
+    }
+  return static_cast<int>(std::count_if(registers.begin(), registers.end(),
+                                        [](const Controls& c) { return c.clear_alone && c.preset_alone; }));
+}
+
 std::vector<EnableLine> basalt_enable_lines(const maf_route::Routing& routing) {
   const maf_record& maf = routing.maf();
   const int n = maf.num_elements;
@@ -1145,7 +1206,7 @@ int design_pins(const qls_cnf::Design& design) {
 }
 
 std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables, int design_pins,
-                          int usable_lines) {
+                          int usable_lines, int controls_apart) {
   const std::vector<std::string> errors = lines_with(output, "Error:");
   if (errors.empty()) return "the compile failed without an error";
   for (const std::string& line : errors) {
@@ -1177,6 +1238,9 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
         r.enable_pins >= 0 && design_pins > 0 && !figures.empty() &&
         *std::max_element(figures.begin(), figures.end()) > design_pins + 2 * r.enable_pins;
     if (shows("cell", r.cells) || (shows("pin", r.pins) && !pins_beyond_design)) return "";
+    // A register whose clear and preset act apart needs two asynchronous
+    // inputs of its macrocell: the part's figure from its device files.
+    if (controls_apart > 0 && r.async_inputs < 2 && shows("asynchronous inputs", r.async_inputs)) return "";
     // The shareable expanders of the whole part, which the design's logic
     // cells and its inputs beyond the part's dedicated inputs (one each, on
     // an I/O cell; any input may take a dedicated input, plain ones too)
@@ -1301,7 +1365,15 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
         usable_lines = basalt_usable_column_lines(part, design, vectors, power_up);
     }
-    std::string fault = refusal_fault(out, r, enables, design_pins(design), usable_lines);
+    // A refusal for a register's clear and preset: the registers whose two
+    // act apart, counted from the design's netlist.
+    int controls_apart = 0;
+    if (out.find("asynchronous inputs") != std::string::npos) {
+      Vectors vectors;
+      if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error))
+        controls_apart = registers_with_controls_apart(design, vectors, power_up);
+    }
+    std::string fault = refusal_fault(out, r, enables, design_pins(design), usable_lines, controls_apart);
     // Enables the steps never showed apart may still differ, in a state
     // that only a rarer combination of inputs reaches (a bidirectional pin
     // driven low while its buffer is off, beside a few inputs at once) or
@@ -1313,7 +1385,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
       Vectors vectors;
       if (read_vectors(qls_test::read_file(base + ".vec"), &vectors, &error)) {
         enables = enables_apart(design, vectors, kDeepEnableSteps, kDeepEnableRestarts, power_up);
-        fault = refusal_fault(out, r, enables, design_pins(design), usable_lines);
+        fault = refusal_fault(out, r, enables, design_pins(design), usable_lines, controls_apart);
       }
     }
     // Logic cells the fitter inserted for its routing are no part of the

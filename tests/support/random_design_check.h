@@ -56,6 +56,10 @@ struct Resources {
   // A part whose output enables come from global pins alone (its macrocell
   // takes no enable term, Slate): those pins; -1 on the others.
   int enable_pins = -1;
+  // The asynchronous inputs (clear, preset) a macrocell of a product-term
+  // part offers: a product term of its own or a global pin (2 where not
+  // known).
+  int async_inputs = 2;
 };
 Resources resources(const Part& part);
 
@@ -221,8 +225,19 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
 // On a Basalt part a shortage of column lines "it can use" is in order
 // only where those lines are at most `usable_lines` (see
 // basalt_usable_column_lines; 0 where not known).
+// A register refused for a clear and a preset beside each other is in
+// order only where the part's macrocells offer fewer asynchronous inputs
+// than two and the design has such a register whose two act apart
+// (`controls_apart`, see registers_with_controls_apart).
 std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables = {},
-                          int design_pins = 0, int usable_lines = 0);
+                          int design_pins = 0, int usable_lines = 0, int controls_apart = 0);
+// The registers of the design whose clear and preset act apart: each is
+// active while the other is not at some step of the vectors and of
+// pseudo-random steps after them, or as logic with every register's output
+// a free input (a register whose preset acts only with its clear, or
+// never, needs one asynchronous input).
+int registers_with_controls_apart(const qls_cnf::Design& design, const Vectors& vectors,
+                                  const PowerUp& power_up = {});
 // The design's own pins: its inputs, outputs and bidirectional pins.
 int design_pins(const qls_cnf::Design& design);
 // The logic cells a compile report lists that the fitter inserted for its

@@ -40,14 +40,6 @@ inline bool met_by(const KnownFailure& k, const std::string& check) {
 using random_check::Result;
 using namespace random_design;
 
-// Barrow registers with a clear and a preset that each act without the
-// other: the macrocell has one asynchronous control, a clear, so such a
-// register cannot be built (one with a preset alone is built inverted, its
-// preset as the clear, and one whose clear or preset acts only while the
-// other does is built without it).  The refusal names the register and
-// what the part lacks, no figures.
-inline constexpr const char* kPtRefusal =
-    "a Barrow register whose clear and preset act apart is refused: the macrocell has a clear and no preset (issue 140)";
 // Look-up-table parts whose routing or placement runs out for irregular
 // logic within the part: row, column and LAB lines, signals that could not
 // be routed, placed or reached (issue 141).
@@ -57,7 +49,6 @@ inline constexpr const char* kLutRouting = "the routing runs out for logic withi
 inline constexpr const char* kLutEndless = "the fit does not end within the time limit (issue 141)";
 
 inline constexpr KnownFailure kKnownFailures[] = {
-    {"BW", 0, Result::BadRefusal, "can't be programmed beside its clear", kPtRefusal, "sweep"},
     {"LM", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
     {"WV", 0, Result::BadRefusal, "could not be", kLutRouting, "soak"},
     {"LM", 0, Result::Timeout, "", kLutEndless, "soak"},

@@ -271,6 +271,18 @@ sca_error_code sca_set_check_outputs_mode(sca_handle handle, int mode);
 sca_error_code sca_set_quiet_mode(sca_handle handle, int mode);
 // Posts a change notice to every other handle's window on the model.
 sca_error_code sca_announce_change(sca_handle handle);
+// A receiver that gathers the notices of a file, to handle them together
+// later, may have them held meanwhile: every edit session of the file at
+// `path` that ends is folded into one change kept for each of `window`'s
+// handles on it, and no notice is posted for them.  The fold is the one a
+// gathering receiver makes: the whole-change flag of either, the interval
+// from the earlier start to the later end.  1 when a handle holds now (the
+// path must be the file's as a notice carries it; 0 for any other).
+int sca_hold_notices(HWND window, const char* path);
+// Ends the holding of `window`'s handles: what they held is folded into
+// `into` (a notice of the same file, the receiver's gathered one), or is
+// dropped when `into` is null; later sessions post notices again.
+void sca_release_notices(HWND window, scf_change_notice* into);
 
 // ---------------------------------------------------------------------------
 // Channels (sca_node.cpp)

@@ -59,6 +59,10 @@ sca_error_code sca_copy_scf_instance(scf_file_model& dst, const scf_file_model& 
 void sca_overwrite_scf(std::uint16_t new_row, std::uint16_t old_row) {
   scf_file_model& target = *sca_file_table[new_row];
   target.use_count = static_cast<std::uint16_t>(target.use_count + sca_file_table[old_row]->use_count);
+  // What the moved handles held is the old file's: told under its path.
+  for (int h = 1; h <= SCA_WINDOW_ROWS; ++h)
+    if (sca_window_entry* e = sca_window_table[h].get(); e != nullptr && e->file_row == old_row)
+      sca_flush_held_notices(*e, sca_file_table[old_row]->path);
   sca_free_scf_row(old_row);
   for (int h = 1; h <= SCA_WINDOW_ROWS; ++h) {
     sca_window_entry* e = sca_window_table[h].get();
@@ -108,6 +112,8 @@ sca_error_code sca_copy_scf(sca_handle handle, const char* new_path, int overwri
       return SCA_TARGET_IN_USE;
   }
   if (m.edit_handle != 0) return SCA_SOURCE_EDITED;
+  // The handle leaves the path: what it held is told under the old one.
+  sca_flush_held_notices(*ctx.entry, m.path);
   std::uint16_t copy_row = ctx.row;
   if (m.use_count == 1) {
     m.path = new_path;

@@ -296,6 +296,13 @@ struct sca_window_entry {
   std::uint32_t read_depth = 0;
   std::uint32_t mapping_seen = 0;
   bool editor = false;
+  // While the window gathers this file's notices (sca_hold_notices), the
+  // sessions that end are folded here rather than posted: the whole-change
+  // flag and the interval, empty while held_from lies after held_to.
+  bool holding = false;
+  bool held_whole = false;
+  sca_time held_from = 1;
+  sca_time held_to = 0;
 };
 
 extern std::array<std::unique_ptr<scf_file_model>, SCA_FILE_ROWS + 1> sca_file_table;
@@ -432,6 +439,10 @@ std::optional<scf_user_tag> sca_remove_tag(std::vector<scf_user_tag>& list, std:
 // Notices (sca_lock.cpp): posts one change notice to a window.
 void sca_post_change_notice(HWND window, bool whole_change, sca_time from, sca_time to,
                             const std::string& path);
+// Posts what a holding handle held (as the notice of the file at `path`)
+// and ends its holding: for a handle whose file is about to change its
+// path or model, so that nothing held is lost or told under another path.
+void sca_flush_held_notices(sca_window_entry& e, const std::string& path);
 
 // Undo (sca_undo.cpp).
 void sca_free_undo_list(scf_file_model& model);

@@ -20,6 +20,10 @@ void put_time(std::uint16_t (&words)[3], sca_time t) {
   words[2] = static_cast<std::uint16_t>(t >> 32);
 }
 
+sca_time time_of(const std::uint16_t (&words)[3]) {
+  return words[0] | (sca_time{words[1]} << 16) | (sca_time{words[2]} << 32);
+}
+
 // The answer of sca_begin_edit for a validated handle.
 sca_error_code edit_refusal(const sca_ctx& ctx) {
   const scf_file_model& m = *ctx.model;
@@ -165,15 +169,31 @@ bool fold_into_queued(HWND window, const scf_file_model& m) {
     return false;
   if (m.whole_change) notice->whole_change = 1;
   if (m.changed_from > m.changed_to) return true;
-  const auto time_of = [](const std::uint16_t(&w)[3]) {
-    return w[0] | (sca_time{w[1]} << 16) | (sca_time{w[2]} << 32);
-  };
   const sca_time from = time_of(notice->changed_from), to = time_of(notice->changed_to);
   const bool empty = from > to;
   put_time(notice->changed_from, empty ? m.changed_from : std::min(from, m.changed_from));
   put_time(notice->changed_to, empty ? m.changed_to : std::max(to, m.changed_to));
   return true;
 }
+
+// Folds a session's change into what the handle holds (the rule of
+// fold_into_queued).
+void hold_session(sca_window_entry& e, bool whole, sca_time from, sca_time to) {
+  if (whole) e.held_whole = true;
+  if (from > to) return;
+  const bool empty = e.held_from > e.held_to;
+  e.held_from = empty ? from : std::min(e.held_from, from);
+  e.held_to = empty ? to : std::max(e.held_to, to);
+}
+
+void end_hold(sca_window_entry& e) {
+  e.holding = false;
+  e.held_whole = false;
+  e.held_from = 1;
+  e.held_to = 0;
+}
+
+bool holds_any(const sca_window_entry& e) { return e.held_whole || e.held_from <= e.held_to; }
 
 }  // namespace
 
@@ -182,10 +202,55 @@ sca_error_code sca_announce_change(sca_handle handle) {
   if (!sca_validate(handle, "sca_announce_change", ctx)) return SCA_INTERNAL;
   const scf_file_model& m = *ctx.model;
   for (int h = 1; h <= sca_window_rows_high; ++h) {
-    const sca_window_entry* e = sca_window_table[h].get();
+    sca_window_entry* e = sca_window_table[h].get();
     if (h == handle || e == nullptr || e->file_row != ctx.row || e->window == nullptr) continue;
+    if (e->holding) {
+      hold_session(*e, m.whole_change, m.changed_from, m.changed_to);
+      continue;
+    }
     if (sole_receiver(*e, h, ctx.row) && fold_into_queued(e->window, m)) continue;
     sca_post_change_notice(e->window, m.whole_change, m.changed_from, m.changed_to, m.path);
   }
   return SCA_OK;
+}
+
+int sca_hold_notices(HWND window, const char* path) {
+  if (window == nullptr || path == nullptr) return 0;
+  const std::size_t length = std::strlen(path);
+  if (length >= sizeof scf_change_notice::path) return 0;  // no notice carries such a path whole
+  int holding = 0;
+  for (int h = 1; h <= sca_window_rows_high; ++h) {
+    sca_window_entry* e = sca_window_table[h].get();
+    if (e == nullptr || e->window != window) continue;
+    const scf_file_model* m = sca_file_table[e->file_row].get();
+    if (m == nullptr || m->path.size() != length || std::memcmp(m->path.data(), path, length) != 0) continue;
+    e->holding = true;
+    holding = 1;
+  }
+  return holding;
+}
+
+void sca_release_notices(HWND window, scf_change_notice* into) {
+  if (window == nullptr) return;
+  for (int h = 1; h <= sca_window_rows_high; ++h) {
+    sca_window_entry* e = sca_window_table[h].get();
+    if (e == nullptr || e->window != window || !e->holding) continue;
+    if (into != nullptr && holds_any(*e)) {
+      if (e->held_whole) into->whole_change = 1;
+      if (e->held_from <= e->held_to) {
+        const sca_time from = time_of(into->changed_from), to = time_of(into->changed_to);
+        const bool empty = from > to;
+        put_time(into->changed_from, empty ? e->held_from : std::min(from, e->held_from));
+        put_time(into->changed_to, empty ? e->held_to : std::max(to, e->held_to));
+      }
+    }
+    end_hold(*e);
+  }
+}
+
+void sca_flush_held_notices(sca_window_entry& e, const std::string& path) {
+  if (!e.holding) return;
+  if (holds_any(e) && e.window != nullptr)
+    sca_post_change_notice(e.window, e.held_whole, e.held_from, e.held_to, path);
+  end_hold(e);
 }

@@ -201,6 +201,7 @@ void wed_c_inst_delete_inst(HWND window) {
   if (c->edit_hwnd != nullptr) DestroyWindow(c->edit_hwnd);
   if (c->pending_notice != nullptr) {
     KillTimer(window, WED_CHANGES_TIMER);
+    sca_release_notices(window, nullptr);
     ge_free_alloc_ptr(&c->pending_notice);
   }
   wed_u_mem_free(&c);

@@ -6,8 +6,9 @@
 // gathered per window and handled as one when the window's due message,
 // posted with the first, comes out of the queue (after every notice queued
 // before it), or, within WED_CHANGES_EVERY_MS of the last handling, when
-// the window's timer fires; every read here is silent, a busy file keeps
-// the old pixels until its next notice.
+// the window's timer fires; meanwhile the library holds the file's later
+// sessions for the window instead of posting them.  Every read here is
+// silent, a busy file keeps the old pixels until its next notice.
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_path.h"
@@ -109,6 +110,10 @@ void wed_c_file_database_change(HWND window, scf_change_notice* notice) {
     wed_c_file_changes_due(window);  // another file's notices first
   }
   ctrl->pending_notice = notice;
+  // Until they are handled, the file's later sessions are folded by the
+  // library into what it holds for this window, rather than each posted
+  // here to be folded into the gathered notice.
+  sca_hold_notices(window, notice->path);
   const DWORD since = GetTickCount() - ctrl->changes_tick;
   if (ctrl->changes_handled && since < WED_CHANGES_EVERY_MS &&
       SetTimer(window, WED_CHANGES_TIMER, WED_CHANGES_EVERY_MS - since, nullptr) != 0)
@@ -121,6 +126,7 @@ void wed_c_file_changes_due(HWND window) {
   if (ctrl == nullptr || ctrl->pending_notice == nullptr) return;
   scf_change_notice* notice = ctrl->pending_notice;
   ctrl->pending_notice = nullptr;
+  sca_release_notices(window, notice);
   KillTimer(window, WED_CHANGES_TIMER);
   if (ctrl->scf_handle == WED_NULL_SCF) {
     ge_free_alloc_ptr(&notice);

@@ -317,10 +317,23 @@ HWND findPaintWindow(HWND root, const Filter& f) {
   return nullptr;
 }
 
+// What is known of the windows' paints: some window may have one (a
+// paint was noted since the last look over them all), only windows the
+// walk cannot reach have one (hidden, or under a hidden parent: the walk
+// goes on looking, as a window may be shown without a new paint), or none
+// has one (nothing to look for until a paint is noted).
+enum class PaintsKnown { kMaybe, kOnlyUnreached, kNone };
+PaintsKnown paintsKnown = PaintsKnown::kMaybe;
+
 bool takePaint(const Filter& f, MSG* msg) {
-  if (!f.inRange(WM_PAINT)) return false;
+  if (!f.inRange(WM_PAINT) || paintsKnown == PaintsKnown::kNone) return false;
   HWND h = findPaintWindow(desktopHandle(), f);
-  if (!h) return false;
+  if (!h) {
+    // Only a walk that any window's paint would have matched tells.
+    if (f.hwnd == nullptr && paintsKnown == PaintsKnown::kMaybe)
+      paintsKnown = anyWindowHasPaint() ? PaintsKnown::kOnlyUnreached : PaintsKnown::kNone;
+    return false;
+  }
   *msg = MSG{h, WM_PAINT, 0, 0, MwNow(), qs().lastPos};
   return true;
 }
@@ -361,6 +374,8 @@ bool waitForEvents() {
 
 }  // namespace
 
+void notePaintPending() { paintsKnown = PaintsKnown::kMaybe; }
+
 void removeWindowMessages(HWND h) {
   auto& v = qs().posted;
   for (auto it = v.begin(); it != v.end();) it = it->hwnd == h ? v.erase(it) : it + 1;
@@ -372,6 +387,7 @@ void killWindowTimers(HWND h) {
 }
 
 void resetQueueState() {
+  paintsKnown = PaintsKnown::kMaybe;
   QueueState& q = qs();
   auto clock = q.clock;
   auto wait = q.idleWait;

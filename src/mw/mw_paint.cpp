@@ -26,10 +26,14 @@ void invalidateScreen(HWND h, const Rgn& area, bool erase, bool frame, bool chil
     part.offset(-cs.left, -cs.top);
     w->update = Rgn::combine(w->update, part, RGN_OR);
     w->erase = w->erase || erase;
+    notePaintPending();
   }
   if (frame) {
     Rgn whole = Rgn::combine(area, Rgn(windowRectScreen(*w)), RGN_AND);
-    if (!Rgn::combine(whole, Rgn(cs), RGN_DIFF).empty()) w->ncDirty = true;
+    if (!Rgn::combine(whole, Rgn(cs), RGN_DIFF).empty()) {
+      w->ncDirty = true;
+      notePaintPending();
+    }
   }
   if (!children) return;
   for (HWND c : w->children) invalidateScreen(c, area, erase, frame, true);
@@ -260,11 +264,17 @@ BOOL RedrawWindow(HWND hwnd, const RECT* rc, HRGN rgn, UINT flags) {
   if (flags & RDW_INVALIDATE) {
     if (flags & RDW_FRAME) {
       area = Rgn::combine(area, Rgn(windowRectScreen(*w)), RGN_OR);
-      if (!rc && !rgn) w->ncDirty = true;
+      if (!rc && !rgn) {
+        w->ncDirty = true;
+        notePaintPending();
+      }
     }
     invalidateScreen(hwnd, area, (flags & RDW_ERASE) != 0, (flags & RDW_FRAME) != 0, children);
   }
-  if (flags & RDW_INTERNALPAINT) w->internalPaint = true;
+  if (flags & RDW_INTERNALPAINT) {
+    w->internalPaint = true;
+    notePaintPending();
+  }
   if (flags & RDW_VALIDATE) {
     validateScreen(hwnd, (rc || rgn) ? &area : nullptr, children);
     if (flags & RDW_NOFRAME) w->ncDirty = false;
@@ -490,6 +500,7 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   inside.offset(dx, dy);
   inside = Rgn::combine(inside, Rgn(cl), RGN_AND);
   w->update = Rgn::combine(outside, inside, RGN_OR);
+  if (!w->update.empty()) notePaintPending();
   // What the copy did not fill must be painted again.
   Rgn exposed = Rgn::combine(Rgn(area), Rgn(cl), RGN_AND);
   exposed.offset(cs.left, cs.top);

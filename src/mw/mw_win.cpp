@@ -142,6 +142,12 @@ void sendParentNotify(HWND h, UINT event) {
   }
 }
 
+bool anyWindowHasPaint() {
+  for (const auto& [key, w] : state().windows)
+    if (!w->update.empty() || w->ncDirty || w->internalPaint) return true;
+  return false;
+}
+
 void resetWindowsState() {
   auto& s = state();
   s.windows.clear();

@@ -83,6 +83,12 @@ void resetInputState();
 void resetQueueState();
 
 // Queue and painting services.
+// Called by whatever gives a window something to paint (an update region,
+// a dirty frame, an internal paint): until then, once a look over every
+// window found none, the queue has no WM_PAINT to look for.
+void notePaintPending();
+// Whether any window, shown or not, has something to paint.
+bool anyWindowHasPaint();
 void removeWindowMessages(HWND h);
 void killWindowTimers(HWND h);
 void exposeArea(HWND parent, const RECT& rcClient);   // invalidate an uncovered area

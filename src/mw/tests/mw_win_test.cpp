@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,69 @@ TEST_F(WinTest, ANewScrollPositionLeavesTheFrameAWholeFrameRepaintDraws) {
     before = whole;
   }
   DestroyWindow(h);
+}
+
+// Once the queue has found nothing to paint it stops looking until a paint
+// is given; every way of giving one is found by the next PeekMessage, also
+// a paint a hidden window held when it is shown without being invalidated.
+TEST_F(WinTest, APaintGivenAfterTheQueueFoundNoneIsFound) {
+  struct paint_case {
+    const char* what;
+    std::function<HWND(HWND top, HWND child, HWND hidden)> give;  // the window that must paint
+  };
+  const auto nothing_queued = [] {
+    MSG m;
+    return !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE);
+  };
+  const paint_case cases[] = {
+      {"an invalidated client area",
+       [](HWND h, HWND, HWND) {
+         InvalidateRect(h, nullptr, TRUE);
+         return h;
+       }},
+      {"an invalidated part of a child",
+       [](HWND, HWND c, HWND) {
+         const RECT r{2, 2, 6, 6};
+         InvalidateRect(c, &r, FALSE);
+         return c;
+       }},
+      {"a frame",
+       [](HWND h, HWND, HWND) {
+         RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOERASE);
+         return h;
+       }},
+      {"an internal paint",
+       [](HWND h, HWND, HWND) {
+         RedrawWindow(h, nullptr, nullptr, RDW_INTERNALPAINT);
+         return h;
+       }},
+      {"an internal paint of a hidden window, shown by its style",
+       [&](HWND, HWND, HWND hidden) {
+         RedrawWindow(hidden, nullptr, nullptr, RDW_INTERNALPAINT);
+         EXPECT_TRUE(nothing_queued()) << "hidden, it does not paint";
+         EXPECT_TRUE(nothing_queued());
+         SetWindowLong(hidden, GWL_STYLE, GetWindowLong(hidden, GWL_STYLE) | WS_VISIBLE);
+         return hidden;
+       }},
+  };
+  for (const paint_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND h = top("painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    HWND child =
+        CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 5, 5, 50, 50, h, nullptr, nullptr, nullptr);
+    HWND hidden = CreateWindow("LogWindow", "", WS_CHILD, 60, 5, 50, 50, h, nullptr, nullptr, nullptr);
+    pump();
+    ASSERT_TRUE(nothing_queued());
+    const HWND painter = c.give(h, child, hidden);
+    MSG m{};
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_PAINT));
+    EXPECT_EQ(m.hwnd, painter);
+    DispatchMessage(&m);
+    pump();
+    EXPECT_TRUE(nothing_queued());
+    DestroyWindow(h);
+  }
 }
 
 TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {

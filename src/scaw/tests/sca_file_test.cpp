@@ -1,6 +1,8 @@
 // Documents, handles, locks and notices: shared models, private copies, the
 // tables' limits, closing and re-reading, erasing, the numbering check, the
 // lock matrix and the change notices other windows receive.
+#include <algorithm>
+
 #include "scaw/tests/sca_test_support.h"
 
 namespace {
@@ -351,6 +353,130 @@ TEST_F(Files, SessionsEndingBeforeTheWindowReadsFoldIntoOneNotice) {
     }
     MSG m;
     while (PeekMessage(&m, window, 0, 0, PM_REMOVE)) {
+    }
+    DestroyWindow(window);
+  }
+}
+
+// A window gathering n.scf's notices has them held: the sessions that end
+// meanwhile post nothing, and releasing folds them into the window's
+// gathered notice (the whole flag of any, the span of the intervals; an
+// empty interval adds none).  Holding is for the file's own path only; a
+// window releasing without a notice drops what was held; after a release
+// the sessions post again.  A held handle whose file takes another path or
+// model first posts what it held, under the old path.
+TEST_F(Files, AHoldingWindowTakesItsHeldSessionsWhenItReleases) {
+  enum step_kind { SESSION, WHOLE, EMPTY, COPY_AWAY, OVERWRITE };
+  struct step {
+    step_kind kind;
+    sca_time at = 0;
+  };
+  struct interval {
+    int whole;
+    sca_time from, to;
+  };
+  struct hold_case {
+    const char* what;
+    bool hold_other_path;  // asks for o.scf's path on n.scf's handle
+    interval gathered;     // the window's notice when it releases
+    bool drop;             // releases without a notice
+    std::vector<step> steps;
+    interval want;                 // the gathered notice after the release
+    std::vector<interval> posted;  // notices of n.scf queued meanwhile
+  };
+  constexpr interval kEmpty{0, 1, 0};
+  const hold_case cases[] = {
+      {"three sessions", false, {0, 300, 350}, false, {{SESSION, 500}, {SESSION, 200}}, {0, 200, 600}, {}},
+      {"into an empty notice", false, kEmpty, false, {{SESSION, 500}}, {0, 500, 600}, {}},
+      {"a whole change among them",
+       false,
+       {0, 300, 350},
+       false,
+       {{WHOLE}, {SESSION, 800}},
+       {1, 300, 900},
+       {}},
+      {"an empty session", false, {0, 300, 350}, false, {{EMPTY}}, {0, 300, 350}, {}},
+      {"nothing held", false, kEmpty, false, {}, kEmpty, {}},
+      {"another path", true, {0, 300, 350}, false, {{SESSION, 500}}, {0, 300, 350}, {{0, 500, 600}}},
+      {"dropped", false, {0, 300, 350}, true, {{SESSION, 500}}, {0, 300, 350}, {}},
+      {"the handle's file copied away",
+       false,
+       kEmpty,
+       false,
+       {{SESSION, 500}, {COPY_AWAY}, {SESSION, 200}},
+       kEmpty,
+       {{0, 500, 600}}},
+      {"the file overwritten",
+       false,
+       kEmpty,
+       false,
+       {{SESSION, 500}, {OVERWRITE}},
+       kEmpty,
+       {{0, 500, 600}, {1, 0, 0}}},
+  };
+  const auto time = [](const std::uint16_t* w) {
+    return w[0] | (sca_time{w[1]} << 16) | (sca_time{w[2]} << 32);
+  };
+  const auto notice_of = [](const interval& i) {
+    scf_change_notice n{};
+    n.whole_change = i.whole;
+    for (int k = 0; k < 3; ++k) {
+      n.changed_from[k] = static_cast<std::uint16_t>(i.from >> (16 * k));
+      n.changed_to[k] = static_cast<std::uint16_t>(i.to >> (16 * k));
+    }
+    return n;
+  };
+  for (const hold_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_tables();
+    HWND window = test_window();
+    const sca_handle a = editing("n.scf", 1000);
+    const std::uint16_t id = channel(a, "x");
+    end(a);
+    const sca_handle o = editing("o.scf", 1000);
+    end(o);
+    const sca_handle mine = open("n.scf", false, false, window);
+    ASSERT_EQ(sca_hold_notices(window, path(c.hold_other_path ? "o.scf" : "n.scf").c_str()),
+              c.hold_other_path ? 0 : 1);
+    const scf_transition t = sca_transition(100, 1);
+    for (const step& s : c.steps) {
+      if (s.kind == COPY_AWAY) {
+        ASSERT_EQ(sca_copy_scf(mine, path("m.scf").c_str(), 0), SCA_OK);
+        continue;
+      }
+      if (s.kind == OVERWRITE) {  // once n.scf is saved, o.scf is saved over it
+        ASSERT_EQ(sca_write_scf(a), SCA_OK);
+        ASSERT_EQ(sca_copy_scf(o, path("n.scf").c_str(), 1), SCA_OK);
+        continue;
+      }
+      begin(a);
+      if (s.kind == SESSION) ASSERT_EQ(sca_insert_transitions(a, &t, 1, id, s.at), SCA_OK);
+      if (s.kind == WHOLE) channel(a, "y");
+      end(a);
+    }
+    std::vector<interval> posted;
+    for (const scf_change_notice& n : take_notices(window))
+      if (path("n.scf") == n.path)
+        posted.push_back({n.whole_change, time(n.changed_from), time(n.changed_to)});
+    ASSERT_EQ(posted.size(), c.posted.size());
+    for (std::size_t k = 0; k < posted.size(); ++k) {
+      EXPECT_EQ(posted[k].whole, c.posted[k].whole) << k;
+      EXPECT_EQ(posted[k].from, c.posted[k].from) << k;
+      EXPECT_EQ(posted[k].to, c.posted[k].to) << k;
+    }
+    scf_change_notice gathered = notice_of(c.gathered);
+    sca_release_notices(window, c.drop ? nullptr : &gathered);
+    EXPECT_EQ(gathered.whole_change, c.want.whole);
+    EXPECT_EQ(time(gathered.changed_from), c.want.from);
+    EXPECT_EQ(time(gathered.changed_to), c.want.to);
+    // Released, the window is posted the next session again.
+    const bool moved = std::any_of(c.steps.begin(), c.steps.end(),
+                                   [](const step& s) { return s.kind == COPY_AWAY || s.kind == OVERWRITE; });
+    if (!moved) {
+      begin(a);
+      ASSERT_EQ(sca_insert_transitions(a, &t, 1, id, 0), SCA_OK);
+      end(a);
+      EXPECT_EQ(take_notices(window).size(), 1u);
     }
     DestroyWindow(window);
   }

@@ -321,6 +321,47 @@ TEST_F(EditorTest, AWindowFollowsAWriterAtMostEveryFortyMilliseconds) {
   sca_close_scf(writer);
 }
 
+// The sessions that end while a window waits for its timer are painted
+// when it fires, each of them and the span between, nothing else; once
+// handled, the next session after a quiet while is painted at once.
+TEST_F(EditorTest, SessionsEndingWhileAWindowWaitsForItsTimerArePaintedWhenItFires) {
+  const std::string path = fixture("held.scf", kRun);
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  repaint(w);
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  write_level(writer, "a", 1000, 2000, 1);
+  wed_wtest::drain();  // after a quiet while: at once
+  const RECT client{0, 0, d->client_rect.right, d->client_rect.bottom};
+  stain(w, client);
+  wed_wtest::clock_now += 10;
+  write_level(writer, "a", 4000, 5000, 1);
+  wed_wtest::drain();
+  write_level(writer, "b", 9000, 9500, 0);
+  wed_wtest::drain();
+  write_level(writer, "a", 6000, 7000, 1);
+  wed_wtest::drain();
+  const int row_a = wed_d_map_find_y_coord(d, 1) + d->row_spacing,
+            row_b = wed_d_map_find_y_coord(d, 2) + d->row_spacing;
+  const auto x = [d](sca_time t) { return wed_d_map_find_x_coord(d, &t); };
+  EXPECT_EQ(pixel(w, x(4500), row_a + 5), kStale) << "not yet";
+  wed_wtest::clock_now += 30;
+  wed_wtest::drain();
+  EXPECT_NE(pixel(w, x(4500), row_a + 5), kStale) << "the first session";
+  EXPECT_NE(pixel(w, x(6500), row_a + 5), kStale) << "the last";
+  EXPECT_NE(pixel(w, x(9200), row_b + 5), kStale) << "the one between, on another row";
+  EXPECT_NE(pixel(w, x(8000), row_a + 5), kStale) << "the span of the three";
+  EXPECT_EQ(pixel(w, x(4000) - 2, row_a), kStale) << "left of it";
+  EXPECT_EQ(pixel(w, x(9500) + 2, row_a), kStale) << "right of it";
+  stain(w, client);
+  wed_wtest::clock_now += 1000;
+  write_level(writer, "a", 8000, 8500, 1);
+  wed_wtest::drain();
+  EXPECT_NE(pixel(w, x(8200), row_a + 5), kStale) << "the next session, at once";
+  sca_close_scf(writer);
+}
+
 TEST_F(EditorTest, TheViewFollowsARunPastItsRightEdge) {
   const std::string path = fixture("follow.scf", kRun);
   HWND w = open(path);

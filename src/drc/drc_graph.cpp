@@ -256,7 +256,16 @@ namespace {
 // One peel in one direction, the direction fixed at compile time: the walk
 // takes a step for every edge of the graph, and a test of the direction at
 // each reads as much as the step.
-template <bool Forward>
+//
+// Counted (the scans' peels): a step only counts the neighbour's live edge
+// that way one fewer and leaves the neighbour's list as it is; the scan
+// takes the entries out afterwards, all at once (settle_inputs,
+// settle_outputs).  The walk reads only the live counts of its neighbours
+// and the lists of the records it enters, so it takes the same steps in the
+// same order either way, and the lists end as removing the entries one by
+// one leaves them, without a search through the neighbour's list (a record
+// fed by thousands) and without reading it at every step.
+template <bool Forward, bool Counted>
 void peel(std::int32_t id) {
   struct frame {
     std::int32_t id;
@@ -287,12 +296,123 @@ void peel(std::int32_t id) {
     }
     const std::int32_t n = list[f.next++];
     if (!Forward && (n == DB_VCC_ID || n == DB_GND_ID)) continue;
-    drc_graph_node* other = peel_edge(drc_node_of(n), f.id, Forward ? 1 : 0);
-    if (other == nullptr) continue;
+    drc_graph_node* other = nullptr;
+    if constexpr (Counted) {
+      other = drc_node_of(n);
+      if (other == nullptr) {
+        drc_remove_pin(other, f.id, Forward ? 1 : 0);
+        continue;
+      }
+      std::int32_t& live_that_way = Forward ? other->live_inputs : other->live_outputs;
+      if (live_that_way > 0) --live_that_way;
+    } else {
+      other = peel_edge(drc_node_of(n), f.id, Forward ? 1 : 0);
+      if (other == nullptr) continue;
+    }
     const std::int32_t live = Forward ? other->live_inputs : other->live_outputs;
     if (live == 0 && !drc_mark_path.test(n)) {
       enter(n);
       stack.push_back({n, other, 0});
+    }
+  }
+}
+
+// Calls visit(node) for every node handed out.
+template <class Visit>
+void for_each_node(Visit visit) {
+  for (int b = 0; b <= current_graph_block && b < drc_graph_block_count; ++b) {
+    drc_graph_node* block = drc_graph_blocks[b];
+    const int end = b < current_graph_block ? DRC_GRAPH_BLOCK_NODES : current_block_entry;
+    for (int k = 0; k < end; ++k) visit(block[k]);
+  }
+}
+
+// Whether every node's list that way holds as many entries as it has live
+// edges, as the lists stand when the graph is built and after each scan:
+// the counted peels rely on it to find the lists they changed.
+bool lists_match_live_counts(bool inputs) {
+  bool match = true;
+  for_each_node([&](const drc_graph_node& node) {
+    match &= inputs ? node.input_count == node.live_inputs : node.output_count == node.live_outputs;
+  });
+  return match;
+}
+
+// After the counted forward peels: takes out of each input list the
+// entries of the records peeled forward.  A record peeled forward has
+// emptied its fan-out list, and one that was not still lists every use the
+// input lists make of it, so an entry goes exactly when its record's
+// fan-out list is empty.  Constants stay (the scan took them out of the
+// logic elements' lists itself).
+void settle_inputs() {
+  for_each_node([](drc_graph_node& n) {
+    if (n.input_count == n.live_inputs) return;
+    drc_graph_node* node = &n;
+    int kept = 0;
+    if (node->live_inputs > 0) {
+      for (int k = 0; k < node->input_count; ++k) {
+        const std::int32_t s = node->inputs[k];
+        const drc_graph_node* source = s < DB_FIRST_ID ? nullptr : drc_node_of(s);
+        if (s < DB_FIRST_ID || (source != nullptr && source->output_count > 0)) node->inputs[kept++] = s;
+      }
+    }
+    if (kept != node->live_inputs) DRC_CHECK_FAILED("drcmisc");
+    node->input_count = kept;
+  });
+}
+
+// After the counted backward peels: takes out of each fan-out list the
+// entries of the records peeled backward, which have emptied their input
+// lists (a record that was not still lists every source feeding it).
+void settle_outputs() {
+  for_each_node([](drc_graph_node& n) {
+    if (n.output_count == n.live_outputs) return;
+    drc_graph_node* node = &n;
+    int kept = 0;
+    if (node->live_outputs > 0) {
+      for (int k = 0; k < node->output_count; ++k) {
+        const std::int32_t o = node->outputs[k];
+        const drc_graph_node* user = drc_node_of(o);
+        if (user != nullptr && user->input_count > 0) node->outputs[kept++] = o;
+      }
+    }
+    if (kept != node->live_outputs) DRC_CHECK_FAILED("drcmisc");
+    node->output_count = kept;
+  });
+}
+
+template <bool Counted>
+void scan_forward() {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
+    drc_advance_clock();
+    drc_graph_node* node = drc_node_of(id);
+    if (node == nullptr) continue;
+    const std::int32_t type = drc_type(id);
+    if (drc_synchronous_device(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE) {
+      node->live_outputs = 0;
+      peel<true, Counted>(id);
+    } else if (drc_logic_element(id)) {
+      while (remove_entry(node->inputs, node->input_count, DB_VCC_ID) ||
+             remove_entry(node->inputs, node->input_count, DB_GND_ID))
+        if (node->live_inputs > 0) --node->live_inputs;
+      if (node->live_inputs == 0) {
+        node->live_outputs = 0;
+        peel<true, Counted>(id);
+      }
+    }
+  }
+}
+
+template <bool Counted>
+void scan_backwards() {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
+    drc_advance_clock();
+    drc_graph_node* node = drc_node_of(id);
+    if (node == nullptr) continue;
+    const std::int32_t type = drc_type(id);
+    if (drc_synchronous_device(id) || type == DBRT_OUTPUT || type == DBRT_BIDIR) {
+      node->live_inputs = 0;
+      peel<false, Counted>(id);
     }
   }
 }
@@ -308,43 +428,24 @@ void peel(std::int32_t id) {
 void drc_push_pull_gate(std::int32_t id, int forward) {
   if (!drc_has_record(id) || drc_node_of(id) == nullptr) return;
   if (forward)
-    peel<true>(id);
+    peel<true, false>(id);
   else
-    peel<false>(id);
+    peel<false, false>(id);
 }
 
+// The scans peel by counts (see peel) when every list matches its live
+// count, as a graph just built does, and settle the lists after; a graph
+// whose counts were changed otherwise is peeled entry by entry.
 void drc_scan_forward() {
-  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
-    drc_advance_clock();
-    drc_graph_node* node = drc_node_of(id);
-    if (node == nullptr) continue;
-    const std::int32_t type = drc_type(id);
-    if (drc_synchronous_device(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE) {
-      node->live_outputs = 0;
-      drc_push_pull_gate(id, 1);
-    } else if (drc_logic_element(id)) {
-      while (remove_entry(node->inputs, node->input_count, DB_VCC_ID) ||
-             remove_entry(node->inputs, node->input_count, DB_GND_ID))
-        if (node->live_inputs > 0) --node->live_inputs;
-      if (node->live_inputs == 0) {
-        node->live_outputs = 0;
-        drc_push_pull_gate(id, 1);
-      }
-    }
-  }
+  if (drc_graph_blocks == nullptr || !lists_match_live_counts(true)) return scan_forward<false>();
+  scan_forward<true>();
+  settle_inputs();
 }
 
 void drc_scan_backwards() {
-  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
-    drc_advance_clock();
-    drc_graph_node* node = drc_node_of(id);
-    if (node == nullptr) continue;
-    const std::int32_t type = drc_type(id);
-    if (drc_synchronous_device(id) || type == DBRT_OUTPUT || type == DBRT_BIDIR) {
-      node->live_inputs = 0;
-      drc_push_pull_gate(id, 0);
-    }
-  }
+  if (drc_graph_blocks == nullptr || !lists_match_live_counts(false)) return scan_backwards<false>();
+  scan_backwards<true>();
+  settle_outputs();
 }
 
 void drc_cleanup_graph() {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <random>
 
 #include "drc_test_support.h"
 
@@ -149,6 +151,125 @@ TEST_F(Graph, EachRecordFindsTheNodeItsWordNumbers) {
   drc_cleanup_graph();
   EXPECT_EQ(drc_node_of(o), nullptr);
   EXPECT_EQ(drc_node_of(g), nullptr);
+  expect_nothing_left();
+}
+
+// The scans peel by counting live edges and take the entries out of the
+// lists afterwards; peeling edge by edge (the single peels the loop
+// analysis makes) must leave every list and count the same.  Random gate
+// netlists full of loops, with registers, pins, constants, complemented
+// and repeated sources, outputs driven by constants and by one another.
+class GraphScans : public Graph {
+ protected:
+  struct node_state {
+    std::vector<std::int32_t> inputs, outputs;
+    std::int32_t live_inputs, live_outputs;
+    bool operator==(const node_state&) const = default;
+  };
+  using graph_state = std::map<std::int32_t, node_state>;
+
+  static graph_state state() {
+    graph_state g;
+    for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+      if (const drc_graph_node* n = drc_node_of(id); n != nullptr)
+        g[id] = {{n->inputs, n->inputs + n->input_count},
+                 {n->outputs, n->outputs + n->output_count},
+                 n->live_inputs,
+                 n->live_outputs};
+    return g;
+  }
+  static void build() {
+    ASSERT_EQ(drc_allocate_graph_memory(), 0);
+    ASSERT_EQ(drc_generate_input_lists(), 0);
+    ASSERT_EQ(drc_generate_output_lists(), 0);
+  }
+  // The scans' starting points, each peeled edge by edge.
+  static void peel_edge_by_edge(bool forward) {
+    for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+      drc_graph_node* n = drc_node_of(id);
+      if (n == nullptr) continue;
+      const std::int32_t type = db_ptr(id)->type;
+      const bool registered = drc_synchronous_device(id) != 0;
+      if (forward && (registered || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE)) {
+        n->live_outputs = 0;
+        drc_push_pull_gate(id, 1);
+      } else if (forward && drc_logic_element(id)) {
+        const auto constant = [](std::int32_t s) { return s == DB_VCC_ID || s == DB_GND_ID; };
+        const std::int32_t constants =
+            static_cast<std::int32_t>(std::count_if(n->inputs, n->inputs + n->input_count, constant));
+        std::stable_partition(n->inputs, n->inputs + n->input_count, constant);
+        n->inputs += constants;
+        n->input_count -= constants;
+        n->live_inputs = std::max(0, n->live_inputs - constants);
+        if (n->live_inputs == 0) {
+          n->live_outputs = 0;
+          drc_push_pull_gate(id, 1);
+        }
+      } else if (!forward && (registered || type == DBRT_OUTPUT || type == DBRT_BIDIR)) {
+        n->live_inputs = 0;
+        drc_push_pull_gate(id, 0);
+      }
+    }
+  }
+  static void random_netlist(unsigned seed, int gates) {
+    std::mt19937 random(seed);
+    auto pick = [&](std::size_t below) { return static_cast<std::size_t>(random() % below); };
+    std::vector<std::int32_t> signals;
+    for (int k = 0; k < 3; ++k) signals.push_back(input());
+    const std::int32_t clk = signals[0];
+    static constexpr std::int32_t kTypes[] = {DBRT_AND2, DBRT_OR3, DBRT_NAND4, DBRT_NOT, DBRT_XOR, DBRT_NOR2};
+    std::vector<std::pair<std::int32_t, int>> later;  // sources pointed at records made afterwards
+    for (int g = 0; g < gates; ++g) {
+      if (pick(6) == 0) {
+        signals.push_back(dff(0, clk));
+        later.push_back({signals.back(), 0});
+        continue;
+      }
+      const std::int32_t type = kTypes[pick(std::size(kTypes))];
+      std::vector<std::int32_t> in(static_cast<std::size_t>(db_record_info_array[type].inputs));
+      for (std::size_t k = 0; k < in.size(); ++k) {
+        const std::size_t roll = pick(10);
+        in[k] = roll == 0 ? DB_VCC_ID : roll == 1 ? DB_GND_ID : roll < 4 ? 0 : signals[pick(signals.size())];
+        if (in[k] > DB_VCC_ID && pick(4) == 0) in[k] = -in[k];
+        if (k > 0 && pick(8) == 0) in[k] = in[0];
+      }
+      signals.push_back(gate(type, in));
+      for (std::size_t k = 0; k < in.size(); ++k)
+        if (in[k] == 0) later.push_back({signals.back(), static_cast<int>(k)});
+    }
+    for (auto [id, position] : later) set_source(id, position, signals[pick(signals.size())]);
+    for (int k = 0; k < 4; ++k) output(signals[pick(signals.size())]);
+    output(DB_VCC_ID);
+  }
+};
+
+TEST_F(GraphScans, CountedPeelsLeaveTheListsOfPeelingEdgeByEdge) {
+  struct netlist {
+    unsigned seed;
+    int gates;
+  };
+  for (const netlist& n :
+       std::initializer_list<netlist>{{1, 12}, {2, 40}, {3, 40}, {4, 150}, {5, 150}, {6, 600}}) {
+    random_netlist(n.seed, n.gates);  // beside the netlists before it
+    build();
+    peel_edge_by_edge(true);
+    const graph_state forward_by_edges = state();
+    peel_edge_by_edge(false);
+    const graph_state both_by_edges = state();
+    drc_cleanup_graph();
+    build();
+    drc_scan_forward();
+    EXPECT_TRUE(state() == forward_by_edges) << "seed " << n.seed << ", forward";
+    drc_scan_backwards();
+    const graph_state both = state();
+    EXPECT_TRUE(both == both_by_edges) << "seed " << n.seed << ", both ways";
+    long left = 0;
+    for (const auto& [id, s] : both) left += s.live_inputs > 0 && s.live_outputs > 0;
+    EXPECT_GT(left, 0) << "seed " << n.seed << " leaves no loop to compare";
+    drc_cleanup_graph();
+  }
+  drc_flush_marks();
+  drc_release_block_cache();
   expect_nothing_left();
 }
 

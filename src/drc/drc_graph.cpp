@@ -19,9 +19,16 @@ std::int32_t drc_node_table_size = 0;
 namespace {
 
 std::vector<drc_graph_node*> node_table;
+// By record id while the graph is built: the uses the input lists make of
+// the record, counted by the input pass; then, in the output pass, where
+// the record's next fan-out entry goes in the block of output lists.  Kept
+// apart from the nodes: the passes take a step here for every edge, and
+// this array is a fifth of the nodes' size.
+std::vector<std::int32_t> uses_of;
 
 void forget_node_table() {
   node_table.clear();
+  uses_of.clear();
   drc_node_table = nullptr;
   drc_node_table_size = 0;
 }
@@ -29,7 +36,6 @@ void forget_node_table() {
 int current_graph_block = 0;
 int current_block_entry = 0;
 std::size_t inputs_handed_out = 0;
-std::size_t outputs_handed_out = 0;
 
 // Records that get an input list, and those that get an output list.
 bool gets_input_list(std::int32_t id) {
@@ -126,20 +132,10 @@ int build_input_list(std::int32_t id) {
   for (int k = 0; k < kept; ++k) {
     const std::int32_t s = node->inputs[k];
     if (s < DB_FIRST_ID) continue;
-    drc_graph_node* source_node = node_or_new(s);
-    if (source_node == nullptr) return 2;
-    ++source_node->output_count;
+    if (node_or_new(s) == nullptr) return 2;
+    ++uses_of[static_cast<std::size_t>(s)];  // a record with a node lies within the table
   }
   return 0;
-}
-
-// Makes sure a node's output array exists; false when it cannot be had.
-bool ensure_outputs(drc_graph_node* node) {
-  if (node->outputs == nullptr && node->output_count > 0 && drc_graph_output_block != nullptr) {
-    node->outputs = drc_graph_output_block + outputs_handed_out;
-    outputs_handed_out += static_cast<std::size_t>(node->output_count);
-  }
-  return node->outputs != nullptr || node->output_count == 0;
 }
 
 // Allocates the block of every input list (the slots of all records that
@@ -150,20 +146,33 @@ bool allocate_list_block(std::int32_t** block, std::size_t entries) {
   return *block != nullptr;
 }
 
+// Gives every node its fan-out list in the block (as many entries as the
+// input lists use the record, all live) and leaves in uses_of where each
+// list's first entry goes.
+void hand_out_output_lists() {
+  std::int32_t next = 0;
+  for (std::size_t id = 0; id < node_table.size(); ++id) {
+    drc_graph_node* node = node_table[id];
+    if (node == nullptr) continue;
+    const std::int32_t uses = uses_of[id];
+    node->output_count = node->live_outputs = uses;
+    if (uses > 0) node->outputs = drc_graph_output_block + next;
+    uses_of[id] = next;
+    next += uses;
+  }
+}
+
 int build_output_list(std::int32_t id) {
   drc_advance_clock();
-  drc_graph_node* node = drc_node_of(id);
-  if (!ensure_outputs(node)) return 2;
+  const drc_graph_node* node = drc_node_of(id);
   for (int k = 0; k < node->input_count; ++k) {
     const std::int32_t s = node->inputs[k];
     if (!drc_has_record(s)) continue;
-    drc_graph_node* source_node = drc_node_of(s);
-    if (source_node == nullptr) {
+    if (drc_node_of(s) == nullptr) {
       DRC_CHECK_FAILED("drcmisc");
       return 1;
     }
-    if (!ensure_outputs(source_node)) return 2;
-    source_node->outputs[source_node->live_outputs++] = id;
+    drc_graph_output_block[uses_of[static_cast<std::size_t>(s)]++] = id;
   }
   return 0;
 }
@@ -199,6 +208,7 @@ int drc_allocate_graph_memory() {
   current_graph_block = 0;
   current_block_entry = 0;
   node_table.assign(result == 0 ? static_cast<std::size_t>(last) + 1 : 0, nullptr);
+  uses_of.assign(node_table.size(), 0);
   drc_node_table = node_table.data();
   drc_node_table_size = static_cast<std::int32_t>(node_table.size());
   return result;
@@ -232,10 +242,9 @@ int drc_generate_input_lists() {
 
 int drc_generate_output_lists() {
   std::size_t uses = 0;
-  for (int b = 0; b < drc_graph_block_count; ++b)
-    for (int k = 0; k < DRC_GRAPH_BLOCK_NODES; ++k) uses += static_cast<std::size_t>(drc_graph_blocks[b][k].output_count);
-  outputs_handed_out = 0;
+  for (const std::int32_t n : uses_of) uses += static_cast<std::size_t>(n);
   if (!allocate_list_block(&drc_graph_output_block, uses)) return 2;
+  hand_out_output_lists();
   int result = 0;
   for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = drc_next_record(id))
     if (gets_output_list(id) && drc_node_of(id) != nullptr) result = build_output_list(id);

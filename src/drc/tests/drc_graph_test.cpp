@@ -252,6 +252,15 @@ TEST_F(GraphScans, CountedPeelsLeaveTheListsOfPeelingEdgeByEdge) {
        std::initializer_list<netlist>{{1, 12}, {2, 40}, {3, 40}, {4, 150}, {5, 150}, {6, 600}}) {
     random_netlist(n.seed, n.gates);  // beside the netlists before it
     build();
+    // Each fan-out list names its users in record order, once per input fed.
+    graph_state built = state();
+    std::map<std::int32_t, std::vector<std::int32_t>> users;
+    for (const auto& [id, s] : built)
+      for (std::int32_t source : s.inputs) users[source].push_back(id);
+    for (const auto& [id, s] : built) {
+      EXPECT_EQ(s.outputs, users[id]) << "seed " << n.seed << ", record " << id;
+      EXPECT_EQ(s.live_outputs, static_cast<std::int32_t>(s.outputs.size()));
+    }
     peel_edge_by_edge(true);
     const graph_state forward_by_edges = state();
     peel_edge_by_edge(false);

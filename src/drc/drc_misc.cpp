@@ -68,6 +68,7 @@ std::size_t chunk_blocks_cut = 0;
 // The smallest ones (a single literal) are the most frequent of all.
 static_assert(sizeof(cached_block) <= 8 && GE_ALIGN >= 8);
 bool cacheable(std::size_t size) { return size >= 1 && size <= kCachedSize; }
+static_assert(kCachedSize <= 64);  // clear_small_block clears a slot of at most 64 bytes
 
 // Cuts a new chunk into blocks of `size` bytes onto the cache; false when
 // the pool refuses the chunk.
@@ -91,6 +92,31 @@ bool cut_chunk(std::size_t size) {
 }
 
 bool cut_from_chunk(const void* block) { return header_of(block)->reserved == kChunkTag; }
+
+// Zeroes a cached block of `size` bytes for its next use.  A block of a
+// chunk owns its whole slot (the size rounded up to 16 bytes), so it is
+// cleared slot-wide in stores of a size known here, without a call: the
+// trees take and give back such a block for nearly every node and literal.
+void clear_small_block(void* block, std::size_t size, bool from_chunk) {
+  if (!from_chunk) {
+    std::memset(block, 0, size);
+    return;
+  }
+  switch ((size + 15) / 16) {
+    case 1:
+      std::memset(block, 0, 16);
+      break;
+    case 2:
+      std::memset(block, 0, 32);
+      break;
+    case 3:
+      std::memset(block, 0, 48);
+      break;
+    default:
+      std::memset(block, 0, 64);
+      break;
+  }
+}
 
 bool refused() {
   if (refuse_countdown <= 0) return false;
@@ -458,8 +484,8 @@ void* drc_alloc(std::size_t size) {
   if (cacheable(size)) {
     cached_block* reused = block_cache[size];
     block_cache[size] = reused->next;
-    std::memset(reused, 0, size);
     header = header_of(reused);
+    clear_small_block(reused, size, header->reserved == kChunkTag);
   } else {
     header = static_cast<block_header*>(ge_module_alloc(&drc_memory_ptr, size + sizeof(block_header)));
     if (header == nullptr) {

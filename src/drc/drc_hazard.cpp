@@ -7,9 +7,11 @@
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "drc/drc_internal.h"
 
@@ -23,6 +25,30 @@ constexpr std::size_t kInlineConditions = 248;
 constexpr std::size_t kPieceLength = 256;
 
 bool is_product(const drc_tree_node* node) { return node != nullptr && node->op == DRC_AND; }
+
+// The variables of a product by polarity, each hashed to one of 64 bits: two
+// products with a variable true in one and complemented in the other share
+// a bit between the one's true set and the other's complemented set, so
+// where they share none the pair has no such variable at all.  Anything but
+// a product gets every bit (its pairs are always tested, and reported).
+struct polarity_bits {
+  std::uint64_t true_set;
+  std::uint64_t complemented_set;
+};
+polarity_bits polarities(const drc_tree_node* term) {
+  if (!is_product(term)) return {~std::uint64_t{0}, ~std::uint64_t{0}};
+  polarity_bits bits{0, 0};
+  for (int k = 0; k < term->literal_count; ++k) {
+    const std::int32_t l = term->literals[k];
+    const std::uint64_t bit = std::uint64_t{1}
+                              << ((static_cast<std::uint64_t>(DB_ABS(l)) * 0x9E3779B97F4A7C15ull) >> 58);
+    (l > 0 ? bits.true_set : bits.complemented_set) |= bit;
+  }
+  return bits;
+}
+bool may_complement(const polarity_bits& a, const polarity_bits& b) {
+  return ((a.true_set & b.complemented_set) | (a.complemented_set & b.true_set)) != 0;
+}
 
 // The names of the signals the warnings of one hazard check name, by id:
 // a few cells stand in many products, and a name is a path through the
@@ -134,8 +160,14 @@ int drc_check_tree(const drc_tree_node* sum, drc_hazard_list* list, int level, s
     return 0;
   }
   int found = 0;
+  // Every pair of terms is tested; a pair without a variable in opposite
+  // polarities cannot differ in exactly one, and is passed over unread.
+  static std::vector<polarity_bits> bits;
+  bits.clear();
+  for (int k = 0; k < sum->child_count; ++k) bits.push_back(polarities(sum->children[k]));
   for (int i = 0; i < sum->child_count && !drc_running_out_of_memory; ++i) {
     for (int j = i + 1; j < sum->child_count && !drc_running_out_of_memory; ++j) {
+      if (!may_complement(bits[static_cast<std::size_t>(i)], bits[static_cast<std::size_t>(j)])) continue;
       std::int32_t variable = 0;
       if (drc_complementary_terms(sum->children[i], sum->children[j], &variable) != 1) continue;
       if (!drc_form_star_product(sum->children[i], sum->children[j])) {

@@ -251,6 +251,34 @@ TEST_F(Hazards, ConsensusTestFindsUncoveredHazardsOnly) {
   EXPECT_EQ(warnings()[0].args.at(2), " ");
 }
 
+// A pair of terms with one variable in opposite polarities is a hazard
+// whichever of the two holds it true, among few variables or many.
+TEST_F(Hazards, EitherTermMayHoldTheTrueLiteral) {
+  const std::int32_t a = v_[0], b = v_[1], c = v_[2], d = v_[3], e = v_[4], f = v_[5];
+  const struct {
+    const char* what;
+    std::vector<std::vector<std::int32_t>> terms;
+    std::vector<std::int32_t> variables;  // of the entries, in order
+  } cases[] = {
+      {"true first", {{a, b}, {-a, c}}, {a}},
+      {"complemented first", {{-a, c}, {a, b}}, {a}},
+      {"complemented first, later variable", {{-b, c}, {a, b}}, {b}},
+      {"shared complemented literal", {{-a, -b}, {a, -b}}, {a}},
+      {"the last of six variables", {{a, b, c, d, -e}, {a, b, c, d, e, f}}, {e}},
+      {"two pairs", {{-a, b}, {a, c}, {-c, d}}, {a, c}},
+      {"covered", {{-a, b}, {a, c}, {b, c}}, {}},
+      {"two variables differ", {{-a, -b}, {a, b}}, {}},
+      {"no variable in common", {{a, b}, {c, -d}}, {}},
+  };
+  for (const auto& k : cases) {
+    std::vector<std::string> names;
+    for (const drc_hazard_error& entry : test(k.terms)) names.push_back(entry.variable_name);
+    std::vector<std::string> expected;
+    for (std::int32_t v : k.variables) expected.push_back(name_of(v));
+    EXPECT_EQ(names, expected) << k.what;
+  }
+}
+
 TEST_F(Hazards, BeforeAndAfterEntriesAreMatchedIgnoringCase) {
   auto entry = [](const char* variable, std::vector<std::string> conditions) {
     drc_hazard_error e;

@@ -65,13 +65,22 @@ class pgm_ridge_batch {
   std::vector<std::uint16_t> held_;     // the bits of each column kept
   std::vector<int> head_, last_;        // the first and last entry kept of each column, -1 none
   std::vector<std::uint32_t> touched_;  // the columns with entries kept, in the order of their first
-  // The sequence of the last entry looked at, with its lowest and highest
-  // row and whether its exchanged pairs are adjacent rows.
-  const std::vector<std::uint32_t>* seen_ = nullptr;
-  std::uint32_t seen_low_ = 0, seen_high_ = 0;
-  bool seen_adjacent_ = false;
-  void place(const kept* from, const kept* to);
-  void place_alone(const kept& k, std::uint16_t* words, std::uint32_t first_row);
+  // The sequences looked at, with their lowest and highest rows and
+  // whether their exchanged pairs are adjacent rows; and the LAB tables by
+  // revision and LAB, as they are found.
+  struct table_facts {
+    const std::vector<std::uint32_t>* rows;
+    std::uint32_t low, high;
+    bool adjacent;
+  };
+  std::vector<table_facts> facts_;
+  const std::vector<std::uint32_t>* lab_tables_[2][16] = {};
+  const table_facts& facts_of(const std::vector<std::uint32_t>* rows);
+  // Places blocks from_block to to_block (eight places each) of the
+  // entries; the entries' sequences agree on the rows of those blocks.
+  void place(const kept* from, const kept* to, std::uint32_t from_block, std::uint32_t to_block);
+  void place_alone(const kept& k, std::uint16_t* words, std::uint32_t first_row, std::uint32_t from_block,
+                   std::uint32_t to_block);
 };
 
 // ---- Files ------------------------------------------------------------------------------

@@ -444,6 +444,15 @@ pgm_ridge_batch::pgm_ridge_batch(pgm_bytes& fuses, pgm_vector<column_record>& co
       head_(columns.size(), -1),
       last_(columns.size(), -1) {
   kept_.reserve(1024);
+  facts_.reserve(16);
+}
+
+const pgm_ridge_batch::table_facts& pgm_ridge_batch::facts_of(const std::vector<std::uint32_t>* rows) {
+  for (const table_facts& f : facts_)
+    if (f.rows == rows) return f;
+  const auto [low, high] = row_bounds(*rows);
+  facts_.push_back({rows, low, high, pairs_adjacent(*rows)});
+  return facts_.back();
 }
 
 bool pgm_ridge_batch::take(std::uint32_t first, const jedec_map_entry& e) {
@@ -453,9 +462,22 @@ bool pgm_ridge_batch::take(std::uint32_t first, const jedec_map_entry& e) {
   if ((part != 6 && part != 9) || (kind != 16 && kind != 128) || mask == 0 || (mask & (mask - 1)) != 0)
     return false;
   int lab;
-  bool broadcast;
-  const Rows* s = choose(part, e, &lab, &broadcast);
-  if (s == nullptr || broadcast || e.col >= columns_.size() || !columns_[e.col].has_data()) return false;
+  const Rows* s;
+  if (e.count == 128) {
+    // A LAB entry (choose's first rule of each kind), its table kept.
+    const int labs = part == 9 ? 12 : 8;
+    const bool revision_a = kind == 128;
+    lab = revision_a ? static_cast<int>(e.col % (part == 9 ? 16u : 8u)) : std::countr_zero(mask);
+    if (lab >= labs) return false;
+    const Rows*& known = lab_tables_[revision_a][lab];
+    if (known == nullptr) known = &pgm_ridge_lab_rows(part, revision_a, lab);
+    s = known;
+  } else {
+    bool broadcast;
+    s = choose(part, e, &lab, &broadcast);
+    if (s == nullptr || broadcast) return false;
+  }
+  if (e.col >= columns_.size() || !columns_[e.col].has_data()) return false;
   const column_record& column = columns_[e.col];
   const bool swaps = part == 9 && n_ == 0 && e.count == 128 && kind == 16;
   const std::uint32_t inv = swaps ? inversion_[lab] : 0;
@@ -463,13 +485,9 @@ bool pgm_ridge_batch::take(std::uint32_t first, const jedec_map_entry& e) {
   if (e.count != count || count == 0 || count % 8 != 0 || first % 8 != 0 ||
       std::uint64_t{first} + count > std::uint64_t{fuses_.size()} * 8)
     return false;
-  if (s != seen_) {
-    seen_ = s;
-    std::tie(seen_low_, seen_high_) = row_bounds(*s);
-    seen_adjacent_ = pairs_adjacent(*s);
-  }
-  if (inv != 0 && (column.first_row % 2 != 0 || !seen_adjacent_)) return false;
-  const std::int64_t low = inv ? seen_low_ & ~1u : seen_low_, high = inv ? seen_high_ | 1u : seen_high_;
+  const table_facts& facts = facts_of(s);
+  if (inv != 0 && (column.first_row % 2 != 0 || !facts.adjacent)) return false;
+  const std::int64_t low = inv ? facts.low & ~1u : facts.low, high = inv ? facts.high | 1u : facts.high;
   if (low < std::int64_t{column.first_row} || high >= std::int64_t{column.first_row} + column.row_count)
     return false;
   if (held_[e.col] & e.mask) flush();
@@ -482,21 +500,54 @@ bool pgm_ridge_batch::take(std::uint32_t first, const jedec_map_entry& e) {
   return true;
 }
 
+// The first block of eight places from which two sequences of `count`
+// places hold the same rows to the end (count / 8 when the last block
+// differs).  Looked up by the sequences' addresses, as the bounds are.
+std::uint32_t common_tail(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t count) {
+  if (a == b) return 0;
+  struct seen {
+    const std::uint32_t *a, *b;
+    std::uint32_t count, from;
+  };
+  thread_local std::vector<seen> known;
+  for (const seen& k : known)
+    if (k.a == a && k.b == b && k.count == count) return k.from;
+  std::uint32_t from = count / 8;
+  while (from > 0 && std::equal(a + 8 * (from - 1), a + 8 * from, b + 8 * (from - 1))) --from;
+  known.push_back({a, b, count, from});
+  return from;
+}
+
 // Each column's entries kept, those of one sequence together (a column
-// holds at most sixteen, one a bit).
+// holds at most sixteen, one a bit).  Where the sequences of a column's
+// entries hold the same rows (the LAB tables differ in their first places
+// only), the places are made for all of its entries at once.
 void pgm_ridge_batch::flush() {
   for (const std::uint32_t column : touched_) {
-    kept left[16], group[16];
+    kept left[16], group[16], all[16];
     int n_left = 0;
     for (int k = head_[column]; k >= 0; k = kept_[static_cast<std::size_t>(k)].next)
-      left[n_left++] = kept_[static_cast<std::size_t>(k)];
+      all[n_left++] = kept_[static_cast<std::size_t>(k)];
+    const int n_all = n_left;
+    std::copy(all, all + n_all, left);
+    const std::uint32_t count = all[0].count, blocks = count / 8;
+    // Blocks from `shared` on are placed for every entry of the column
+    // together (none when the entries' counts differ).
+    std::uint32_t shared = 0;
+    bool same_count = true;
+    for (int k = 1; k < n_all; ++k) {
+      same_count = same_count && all[k].count == count;
+      if (same_count) shared = std::max(shared, common_tail(all[0].seq, all[k].seq, count));
+    }
+    if (!same_count || shared == 0) shared = blocks;
     while (n_left > 0) {
       int n_group = 0, n_rest = 0;
       const std::uint32_t* seq = left[0].seq;
       for (int k = 0; k < n_left; ++k) (left[k].seq == seq ? group[n_group++] : left[n_rest++]) = left[k];
-      place(group, group + n_group);
+      place(group, group + n_group, 0, same_count ? shared : group[0].count / 8);
       n_left = n_rest;
     }
+    if (shared < blocks) place(all, all + n_all, shared, blocks);
     held_[column] = 0;
     head_[column] = last_[column] = -1;
   }
@@ -506,35 +557,42 @@ void pgm_ridge_batch::flush() {
 
 // An entry alone in its column and sequence, without exchanges: its bit of
 // each place's word from each fuse (or back), a byte of fuses at a time.
-void pgm_ridge_batch::place_alone(const kept& k, std::uint16_t* words, std::uint32_t first_row) {
+void pgm_ridge_batch::place_alone(const kept& k, std::uint16_t* words, std::uint32_t first_row,
+                                  std::uint32_t from_block, std::uint32_t to_block) {
+  // Locals, so that the stores into the words need not reload them.
   const unsigned m = 1u << k.bit, keep = ~m & 0xFFFFu, bit = static_cast<unsigned>(k.bit);
   std::uint8_t* const bytes = fuses_.data() + k.first / 8;
-  for (std::uint32_t b = 0; b < k.count / 8; ++b) {
-    const std::uint32_t* rows = k.seq + 8 * b;
-    if (in_) {
-      const unsigned v = bytes[b];
+  const std::uint32_t* const seq = k.seq;
+  if (in_) {
+    for (std::uint32_t b = from_block; b < to_block; ++b) {
+      const std::uint32_t* rows = seq + 8 * b;
+      const unsigned v = unsigned{bytes[b]} << bit;  // fuse t at bit t + bit
       for (unsigned t = 0; t < 8; ++t) {
         std::uint16_t& word = words[rows[t] - first_row];
-        word = static_cast<std::uint16_t>((word & keep) | (((v >> t) & 1u) << bit));
+        word = static_cast<std::uint16_t>((word & keep) | ((v >> t) & m));
       }
-    } else {
-      unsigned v = 0;
-      for (unsigned t = 0; t < 8; ++t) v |= ((unsigned{words[rows[t] - first_row]} >> bit) & 1u) << t;
-      bytes[b] = static_cast<std::uint8_t>(v);
     }
+    return;
+  }
+  for (std::uint32_t b = from_block; b < to_block; ++b) {
+    const std::uint32_t* rows = seq + 8 * b;
+    unsigned v = 0;
+    for (unsigned t = 0; t < 8; ++t) v |= ((unsigned{words[rows[t] - first_row]} >> bit) & 1u) << t;
+    bytes[b] = static_cast<std::uint8_t>(v);
   }
 }
 
 // The entries of one column and one sequence, eight places at a time: the
 // fuse bytes of each LAB become the words of the places (or back), the
 // LABs whose pair is exchanged swapping their bits between the pair's rows.
-void pgm_ridge_batch::place(const kept* from, const kept* to) {
+void pgm_ridge_batch::place(const kept* from, const kept* to, std::uint32_t from_block,
+                            std::uint32_t to_block) {
   column_record& column = columns_[from->column];
   std::uint16_t* const words = column.prog_data();
   const std::uint32_t* const seq = from->seq;
-  const std::uint32_t fr = column.first_row, count = from->count;
+  const std::uint32_t fr = column.first_row;
   if (to - from == 1 && from->inv == 0) {
-    place_alone(*from, words, fr);
+    place_alone(*from, words, fr, from_block, to_block);
     return;
   }
   unsigned bits = 0, swapped = 0;
@@ -551,13 +609,27 @@ void pgm_ridge_batch::place(const kept* from, const kept* to) {
   const std::uint8_t* const fuses = fuses_.data();
   std::uint8_t* const out = fuses_.data();
   const unsigned keep = ~bits & 0xFFFFu;
+  // Each entry's fuse bytes and the shift of its lane in the low (LAB bits
+  // 0 to 7) or the high register, looked up once for all the blocks.
+  const std::uint8_t* low_bytes[16];
+  const std::uint8_t* high_bytes[16];
+  unsigned low_shift[16], high_shift[16];
+  int n_low = 0, n_high = 0;
+  for (const kept* k = from; k != to; ++k) {
+    const unsigned shift = 8u * static_cast<unsigned>(k->bit & 7);
+    if (k->bit < 8)
+      low_bytes[n_low] = fuses + k->first / 8, low_shift[n_low++] = shift;
+    else
+      high_bytes[n_high] = fuses + k->first / 8, high_shift[n_high++] = shift;
+  }
   std::uint16_t w[8];
-  for (std::uint32_t b = 0; b < count / 8; ++b) {
+  for (std::uint32_t b = from_block; b < to_block; ++b) {
     const std::uint32_t* rows = seq + 8 * b;
     const bool pairs = swapped != 0 && b >= 8 && b < 14;
     if (in_) {
       std::uint64_t lo = 0, hi = 0;
-      for (const kept* k = from; k != to; ++k) put_lane(lo, hi, k->bit, fuses[k->first / 8 + b]);
+      for (int j = 0; j < n_low; ++j) lo |= std::uint64_t{low_bytes[j][b]} << low_shift[j];
+      for (int j = 0; j < n_high; ++j) hi |= std::uint64_t{high_bytes[j][b]} << high_shift[j];
       lanes_to_words(lo, hi, w);
       if (pairs)
         for (unsigned t = 0; t < 8; t += 2)

@@ -79,15 +79,27 @@ void build_columns(device_tree& t) {
       t.columns[c].bit_count += f.n_rows;
     }
   }
+  // Every column's words in one block of the tree.
   std::uint64_t rows = 0;
+  for (std::uint32_t c = 0; c < count; ++c) {
+    if (t.columns[c].bit_count == 0) continue;
+    rows += end[c] - first[c];
+    if (rows > kLargestTreeRows) throw std::bad_alloc();
+  }
+  t.column_block.resize(4 * static_cast<std::size_t>(rows));
+  std::uint16_t* const block = &t.column_block.data()->value;
+  std::size_t at = 0;
   for (std::uint32_t c = 0; c < count; ++c) {
     column_record& rec = t.columns[c];
     if (rec.bit_count == 0) continue;
     rec.first_row = first[c];
-    rows += end[c] - first[c];
-    if (rows > kLargestTreeRows) throw std::bad_alloc();
-    rec.allocate(end[c] - first[c]);
-    if (t.erased_high) std::fill(rec.prog_data(), rec.prog_data() + rec.row_count, 0xFFFF);
+    rec.row_count = end[c] - first[c];
+    const std::size_t n = rec.row_count;
+    rec.words.view(block + at, 4 * n);
+    at += 4 * n;
+    // Program data blank, the rest clear until the masks are set.
+    std::fill(rec.prog_data(), rec.prog_data() + n, t.erased_high ? 0xFFFF : 0);
+    std::fill(rec.verify_data(), rec.verify_data() + 3 * n, 0);
   }
 }
 

@@ -6,9 +6,11 @@
 // as a POF and kept per device of a JTAG chain.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "genlib/ge_pcf.h"
@@ -47,13 +49,86 @@ struct pof_packet {
   pgm_bytes data;                 // the bytes after the leading fields
 };
 
+// The words of a column: a block of its own, or a part of its tree's
+// block of column words (the control file reader makes every column of a
+// tree in one block, so that a load allocates and frees one block a tree
+// instead of one a column).  A copy always has a block of its own; a move
+// keeps the part, whose block moves with the tree.
+class pgm_column_words {
+ public:
+  pgm_column_words() = default;
+  pgm_column_words(const pgm_column_words& other) : own_(other.begin(), other.end()) { point_at_own(); }
+  pgm_column_words(pgm_column_words&& other) noexcept { take(other); }
+  pgm_column_words& operator=(const pgm_column_words& other) {
+    if (this != &other) assign_words(other.begin(), other.end());
+    return *this;
+  }
+  pgm_column_words& operator=(pgm_column_words&& other) noexcept {
+    if (this != &other) take(other);
+    return *this;
+  }
+  pgm_column_words& operator=(const pgm_words& words) {
+    assign_words(words.data(), words.data() + words.size());
+    return *this;
+  }
+  operator pgm_words() const { return pgm_words(begin(), end()); }
+
+  std::uint16_t* data() { return data_; }
+  const std::uint16_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::uint16_t* begin() { return data_; }
+  std::uint16_t* end() { return data_ + size_; }
+  const std::uint16_t* begin() const { return data_; }
+  const std::uint16_t* end() const { return data_ + size_; }
+  std::uint16_t& operator[](std::size_t k) { return data_[k]; }
+  const std::uint16_t& operator[](std::size_t k) const { return data_[k]; }
+  void clear() {
+    pgm_words().swap(own_);
+    data_ = nullptr;
+    size_ = 0;
+  }
+  void assign(std::size_t n, std::uint16_t value) {
+    own_.assign(n, value);
+    point_at_own();
+  }
+  // Words n words long at `at`, in a block that outlives them.
+  void view(std::uint16_t* at, std::size_t n) {
+    pgm_words().swap(own_);
+    data_ = n == 0 ? nullptr : at;
+    size_ = n;
+  }
+
+ private:
+  pgm_words own_;
+  std::uint16_t* data_ = nullptr;
+  std::size_t size_ = 0;
+  void point_at_own() {
+    data_ = own_.empty() ? nullptr : own_.data();
+    size_ = own_.size();
+  }
+  void assign_words(const std::uint16_t* from, const std::uint16_t* to) {
+    pgm_words copy(from, to);
+    own_.swap(copy);
+    point_at_own();
+  }
+  void take(pgm_column_words& other) noexcept {
+    own_ = std::move(other.own_);  // the block moves, its address stays
+    data_ = other.data_;
+    size_ = other.size_;
+    other.own_.clear();
+    other.data_ = nullptr;
+    other.size_ = 0;
+  }
+};
+
 // A column of a device tree: rows first_row .. first_row + row_count - 1,
-// four arrays of row_count words in one allocation.
+// four arrays of row_count words, one after another.
 struct column_record {
   std::uint32_t first_row = 0;
   std::uint32_t row_count = 0;
   std::uint32_t bit_count = 0;    // rows of the data blocks covering the column
-  pgm_words words;                // prog_data, verify_data, prog_mask, back_mask
+  pgm_column_words words;         // prog_data, verify_data, prog_mask, back_mask
 
   bool has_data() const { return !words.empty(); }
   std::uint16_t* prog_data() { return words.empty() ? nullptr : words.data(); }
@@ -87,6 +162,13 @@ struct device_tree {
   pgm_vector<column_list_record> sid_columns;
   pgm_vector<column_list_record> security_columns;
   pgm_vector<column_record> columns;
+  // The words of the columns made from the data blocks; the reader sets
+  // every word of it, so it is made without being cleared first.
+  struct raw_word {
+    std::uint16_t value;
+    raw_word() {}  // left as it is: value-initialising a vector of them clears nothing
+  };
+  pgm_vector<raw_word> column_block;
   std::uint32_t column_count = 0;
   std::uint32_t data_bits = 0;
   bool erased_high = false;                   // blank words and fuses read as ones

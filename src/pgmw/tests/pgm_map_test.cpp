@@ -468,6 +468,54 @@ TEST_F(Map, TheJedecBufferFileHoldsWholeBytes) {
   EXPECT_TRUE(said_text("Writing JEDEC buffer (9 bits)"));
 }
 
+// A tree's columns share one block of words: no column's words run into
+// another's, and a copy of the tree, a moved tree and a column given words
+// of its own keep words that nothing else writes or frees.
+TEST_F(Map, TheColumnsWordsOfATreeStayApartThroughCopiesAndMoves) {
+  Block b;
+  b.fields = {{0, 0, 3, 4, 0x00FF, 0x000}, {5, 2, 2, 3, 0x0F00, 0x000}, {6, 0, 1, 1, 0x0001, 0x000}};
+  build({b}, 114);
+  device_tree& t = pgm_tree_info->trees[0];
+  const std::vector<std::pair<unsigned, unsigned>> spans = {{0, 4}, {0, 4}, {0, 4}, {0, 0},
+                                                            {0, 0}, {2, 3}, {0, 5}};
+  ASSERT_EQ(t.columns.size(), spans.size());
+  for (std::size_t c = 0; c < spans.size(); ++c) {
+    EXPECT_EQ(t.columns[c].row_count, spans[c].second) << c;
+    EXPECT_EQ(t.columns[c].has_data(), spans[c].second != 0) << c;
+    if (spans[c].second != 0) EXPECT_EQ(t.columns[c].first_row, spans[c].first) << c;
+  }
+  EXPECT_EQ(t.columns[5].prog_mask()[0], 0x0F00);
+  EXPECT_EQ(t.columns[6].prog_mask()[0], 0x0001);
+  EXPECT_EQ(t.columns[6].back_mask()[1], 0x0000) << "row 1 of column 6 lies outside its blocks";
+  // Each word of each column set to a value of its own, then all read back.
+  auto fill = [](device_tree& tree, unsigned salt) {
+    for (std::size_t c = 0; c < tree.columns.size(); ++c)
+      for (std::size_t k = 0; k < tree.columns[c].words.size(); ++k)
+        tree.columns[c].words[k] = static_cast<std::uint16_t>(salt + 100 * c + k);
+  };
+  auto holds = [](const device_tree& tree, unsigned salt) {
+    for (std::size_t c = 0; c < tree.columns.size(); ++c)
+      for (std::size_t k = 0; k < tree.columns[c].words.size(); ++k)
+        if (tree.columns[c].words[k] != static_cast<std::uint16_t>(salt + 100 * c + k)) return false;
+    return true;
+  };
+  fill(t, 0);
+  EXPECT_TRUE(holds(t, 0)) << "no column's words overlap another's";
+  device_tree copy = t;
+  fill(copy, 7);
+  EXPECT_TRUE(holds(t, 0)) << "writing the copy leaves the tree";
+  device_tree moved = std::move(t);
+  EXPECT_TRUE(holds(moved, 0)) << "a moved tree keeps its words";
+  pgm_free_all_trees(pgm_tree_info, 1);
+  EXPECT_TRUE(holds(copy, 7)) << "the copy outlives the record's trees";
+  moved.columns[1].words = pgm_words(16, 0xABCD);
+  fill(moved, 0);
+  copy = moved;
+  device_tree gone = std::move(moved);
+  gone = device_tree{};
+  EXPECT_TRUE(holds(copy, 0)) << "a column given words of its own, copied, outlives the tree it was in";
+}
+
 TEST_F(Map, TheExceptionRuleAndTheMasks) {
   Block b;
   b.fields = {{0, 0, 1, 2, 0x00F0, 0x000}, {0, 0, 1, 2, 0x0003, 0x008}};

@@ -60,16 +60,29 @@ bool silicon_id_fits(const ge_pcf_image& b) {
   return words <= kSiliconIdWords && b.hdr.sid_words <= kSiliconIdWords;
 }
 
+bool is_exception_kind(std::uint16_t f) { return f == 0x008 || f == 0x009 || f == 0x208; }
+
 // Each column's first row, row span (the union of the row ranges of the
-// data blocks covering it) and rows, in one pass over the blocks.
+// data blocks covering it) and rows, in one pass over the blocks.  When no
+// block is of an exception kind (whose rule, applied in block order, could
+// clear what an earlier block set), each column's masks get the data
+// blocks' bits as soon as its words are made, while they are in the cache;
+// pgm_init_trees then applies only the exceptions of such a tree.
 void build_columns(device_tree& t) {
   std::uint32_t count = 0;
+  bool exception_blocks = false;
   for (const pcfdata& f : t.data_blocks)
-    if (is_data_kind(f.flags)) count = std::max<std::uint32_t>(count, std::uint32_t{f.col} + f.n_cols);
+    if (is_data_kind(f.flags)) {
+      count = std::max<std::uint32_t>(count, std::uint32_t{f.col} + f.n_cols);
+      exception_blocks = exception_blocks || is_exception_kind(f.flags);
+    }
   t.column_count = count;
   t.columns.assign(count, column_record{});
   constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   std::vector<std::uint32_t> first(count, kNone), end(count, 0);
+  // The data blocks covering each column, in block order: column c's are
+  // cover[at[c]] to cover[at[c + 1] - 1].
+  std::vector<std::uint32_t> cover_at(std::size_t{count} + 1, 0), cover;
   for (const pcfdata& f : t.data_blocks) {
     if (!is_data_kind(f.flags)) continue;
     for (std::uint32_t c = f.col; c < std::uint32_t{f.col} + f.n_cols; ++c) {
@@ -77,6 +90,18 @@ void build_columns(device_tree& t) {
       first[c] = std::min<std::uint32_t>(first[c], f.row);
       end[c] = std::max<std::uint32_t>(end[c], std::uint32_t{f.row} + f.n_rows);
       t.columns[c].bit_count += f.n_rows;
+      ++cover_at[c + 1];
+    }
+  }
+  t.data_masks_set = !exception_blocks;
+  if (t.data_masks_set) {
+    for (std::uint32_t c = 0; c < count; ++c) cover_at[c + 1] += cover_at[c];
+    cover.resize(cover_at[count]);
+    std::vector<std::uint32_t> next(cover_at.begin(), cover_at.end() - 1);
+    for (std::uint32_t k = 0; k < t.data_blocks.size(); ++k) {
+      const pcfdata& f = t.data_blocks[k];
+      if (!is_data_kind(f.flags)) continue;
+      for (std::uint32_t c = f.col; c < std::uint32_t{f.col} + f.n_cols; ++c) cover[next[c]++] = k;
     }
   }
   // Every column's words in one block of the tree.
@@ -87,7 +112,7 @@ void build_columns(device_tree& t) {
     if (rows > kLargestTreeRows) throw std::bad_alloc();
   }
   t.column_block.resize(4 * static_cast<std::size_t>(rows));
-  std::uint16_t* const block = &t.column_block.data()->value;
+  std::uint16_t* const block = rows == 0 ? nullptr : &t.column_block.data()->value;
   std::size_t at = 0;
   for (std::uint32_t c = 0; c < count; ++c) {
     column_record& rec = t.columns[c];
@@ -100,6 +125,16 @@ void build_columns(device_tree& t) {
     // Program data blank, the rest clear until the masks are set.
     std::fill(rec.prog_data(), rec.prog_data() + n, t.erased_high ? 0xFFFF : 0);
     std::fill(rec.verify_data(), rec.verify_data() + 3 * n, 0);
+    if (!t.data_masks_set) continue;
+    for (std::uint32_t j = cover_at[c]; j < cover_at[c + 1]; ++j) {
+      const pcfdata& f = t.data_blocks[cover[j]];
+      std::uint16_t* p = rec.prog_mask() + (f.row - rec.first_row);
+      std::uint16_t* b = rec.back_mask() + (f.row - rec.first_row);
+      const std::uint16_t mask = f.mask;
+      const std::uint32_t rows_of_block = f.n_rows;
+      for (std::uint32_t k = 0; k < rows_of_block; ++k) p[k] = static_cast<std::uint16_t>(p[k] | mask);
+      for (std::uint32_t k = 0; k < rows_of_block; ++k) b[k] = static_cast<std::uint16_t>(b[k] | mask);
+    }
   }
 }
 

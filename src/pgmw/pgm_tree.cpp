@@ -107,6 +107,7 @@ void init_tree(device_tree& t, bool on) {
         for (std::uint32_t r = f.row; r < std::uint32_t{f.row} + f.n_rows; ++r) exception_rule(t, c, r, f.mask, on);
         continue;
       }
+      if (t.data_masks_set) continue;
       // The column's span covers every data block on it.
       column_record& col = t.columns[c];
       std::uint16_t* p = col.prog_mask() + (f.row - col.first_row);

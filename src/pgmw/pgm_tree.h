@@ -172,6 +172,9 @@ struct device_tree {
   std::uint32_t column_count = 0;
   std::uint32_t data_bits = 0;
   bool erased_high = false;                   // blank words and fuses read as ones
+  // The data blocks' bits are in the masks already (set as the columns
+  // were made): pgm_init_trees applies the exceptions alone.
+  bool data_masks_set = false;
 
   // Entries of map 0 (the map the whole-buffer mapping walks).
   std::size_t map0_size() const {

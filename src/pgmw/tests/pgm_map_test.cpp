@@ -474,6 +474,7 @@ TEST_F(Map, TheJedecBufferFileHoldsWholeBytes) {
 TEST_F(Map, TheColumnsWordsOfATreeStayApartThroughCopiesAndMoves) {
   Block b;
   b.fields = {{0, 0, 3, 4, 0x00FF, 0x000}, {5, 2, 2, 3, 0x0F00, 0x000}, {6, 0, 1, 1, 0x0001, 0x000}};
+  b.excepts = {{5, 3, 0x0300}};
   build({b}, 114);
   device_tree& t = pgm_tree_info->trees[0];
   const std::vector<std::pair<unsigned, unsigned>> spans = {{0, 4}, {0, 4}, {0, 4}, {0, 0},
@@ -485,6 +486,8 @@ TEST_F(Map, TheColumnsWordsOfATreeStayApartThroughCopiesAndMoves) {
     if (spans[c].second != 0) EXPECT_EQ(t.columns[c].first_row, spans[c].first) << c;
   }
   EXPECT_EQ(t.columns[5].prog_mask()[0], 0x0F00);
+  EXPECT_EQ(t.columns[5].prog_mask()[1], 0x0F00);
+  EXPECT_EQ(t.columns[5].back_mask()[1], 0x0C00) << "the exception after the blocks' bits";
   EXPECT_EQ(t.columns[6].prog_mask()[0], 0x0001);
   EXPECT_EQ(t.columns[6].back_mask()[1], 0x0000) << "row 1 of column 6 lies outside its blocks";
   // Each word of each column set to a value of its own, then all read back.

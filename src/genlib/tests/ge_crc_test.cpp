@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "genlib/ge_string.h"
 
@@ -38,6 +39,29 @@ TEST(GeCrc, KnownValues) {
   std::uint8_t all[256];
   for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i * 7 + 3);
   for (std::size_t n : {1u, 2u, 17u, 256u}) EXPECT_EQ(crc_of(all, n), reference_crc(all, n)) << n;
+}
+
+// Runs of 64 bytes and more are folded sixteen bytes at a time: every
+// length around the steps of the folding, at every offset from an aligned
+// start, pieces fed one after another, and a register other than the
+// initial one entering a folded run.
+TEST(GeCrc, LongRunsMatchTheBitwiseDefinition) {
+  std::vector<std::uint8_t> data(5000);
+  std::uint32_t x = 99;
+  for (std::uint8_t& b : data) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 16);
+  for (std::size_t offset : {0u, 1u, 3u, 8u, 15u})
+    for (std::size_t n : {63u, 64u, 65u, 79u, 80u, 81u, 127u, 128u, 129u, 143u, 144u, 1000u, 4099u})
+      EXPECT_EQ(crc_of(data.data() + offset, n), reference_crc(data.data() + offset, n))
+          << offset << " " << n;
+  unsigned short crc;
+  ge_crc_init(&crc);
+  ge_crc_update(&crc, data.data(), 5);
+  ge_crc_update(&crc, data.data() + 5, 700);
+  ge_crc_update(&crc, data.data() + 705, 64);
+  ge_crc_update(&crc, data.data() + 769, 4231);
+  EXPECT_EQ(ge_crc_get_value(&crc), reference_crc(data.data(), data.size()));
+  const std::vector<std::uint8_t> zeros(200, 0);
+  EXPECT_EQ(crc_of(zeros.data(), zeros.size()), reference_crc(zeros.data(), zeros.size()));
 }
 
 TEST(GeCrc, GetValueLeavesTheRegister) {

@@ -124,6 +124,14 @@ void build_columns(device_tree& t) {
     at += 4 * n;
     // Program data blank, the rest clear until the masks are set.
     std::fill(rec.prog_data(), rec.prog_data() + n, t.erased_high ? 0xFFFF : 0);
+    if (t.data_masks_set && cover_at[c + 1] - cover_at[c] == 1) {
+      // One block covers the column (so it spans the column's rows): its
+      // mask is every mask word.
+      const std::uint16_t mask = t.data_blocks[cover[cover_at[c]]].mask;
+      std::fill(rec.verify_data(), rec.verify_data() + n, 0);
+      std::fill(rec.prog_mask(), rec.prog_mask() + 2 * n, mask);
+      continue;
+    }
     std::fill(rec.verify_data(), rec.verify_data() + 3 * n, 0);
     if (!t.data_masks_set) continue;
     for (std::uint32_t j = cover_at[c]; j < cover_at[c + 1]; ++j) {

@@ -60,6 +60,11 @@ class pgm_ridge_batch {
   pgm_vector<column_record>& columns_;
   int n_;
   const std::uint32_t* inversion_;
+  // The LABs exchanged at each pair q of places 64 + 2q and 65 + 2q: word
+  // [q / 8][q % 8] has bit j where LAB j's inversion word has bit q.  An
+  // entry that exchanges is LAB bit j's with inversion word j, so a group
+  // of entries takes these bits under its own.
+  std::uint16_t exchanged_[3][8] = {};
   bool in_;
   std::vector<kept> kept_;
   std::vector<std::uint16_t> held_;     // the bits of each column kept

@@ -445,6 +445,11 @@ pgm_ridge_batch::pgm_ridge_batch(pgm_bytes& fuses, pgm_vector<column_record>& co
       last_(columns.size(), -1) {
   kept_.reserve(1024);
   facts_.reserve(16);
+  for (unsigned part = 0; part < 3; ++part) {
+    std::uint64_t lo = 0, hi = 0;
+    for (int lab = 0; lab < 12; ++lab) put_lane(lo, hi, lab, inversion[lab] >> (8 * part));
+    lanes_to_words(lo, hi, exchanged_[part]);
+  }
 }
 
 const pgm_ridge_batch::table_facts& pgm_ridge_batch::facts_of(const std::vector<std::uint32_t>* rows) {
@@ -597,15 +602,11 @@ void pgm_ridge_batch::place(const kept* from, const kept* to, std::uint32_t from
   }
   unsigned bits = 0, swapped = 0;
   for (const kept* k = from; k != to; ++k) bits |= 1u << k->bit, swapped |= k->inv != 0 ? 1u << k->bit : 0u;
-  // The LABs exchanged at each pair q of places 64 + 2q and 65 + 2q: bit q
-  // of each LAB's inversion word.
+  // The entries' LABs exchanged at each pair of places.
   std::uint16_t x[3][8] = {};
   if (swapped != 0)
-    for (unsigned part = 0; part < 3; ++part) {
-      std::uint64_t lo = 0, hi = 0;
-      for (const kept* k = from; k != to; ++k) put_lane(lo, hi, k->bit, k->inv >> (8 * part));
-      lanes_to_words(lo, hi, x[part]);
-    }
+    for (unsigned part = 0; part < 3; ++part)
+      for (unsigned q = 0; q < 8; ++q) x[part][q] = static_cast<std::uint16_t>(exchanged_[part][q] & swapped);
   const std::uint8_t* const fuses = fuses_.data();
   std::uint8_t* const out = fuses_.data();
   const unsigned keep = ~bits & 0xFFFFu;

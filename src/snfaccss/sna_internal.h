@@ -465,8 +465,7 @@ std::uint32_t sna_find_tag(const sna_file_entry& e, std::uint32_t type);
 
 // --- CRC (sna_crc.cpp) -------------------------------------------------------------------------
 
-// The X.25 CRC register fed a run of bytes (the general library's CRC,
-// eight bytes a step).
+// The X.25 CRC register fed a run of bytes (the general library's CRC).
 void sna_crc_update(std::uint16_t* crc, const void* data, std::size_t length);
 
 // --- Debug names -------------------------------------------------------------------------------

@@ -86,6 +86,11 @@ void ged_u_mem_init() {
 }
 
 void ged_u_mem_end() {
+  // The record tables of the instances still open (a drawing left open at
+  // the end) go first, while the table of instances still holds them.
+  for (std::int32_t id = 1; id < inst_list.capacity(); ++id)
+    for (int c = GED_MEM_FIRST_RECORD_CLASS; c < GED_MEM_CLASSES; ++c)
+      free_table(inst_list.at(static_cast<ged_mem_id>(id)).tables[c - GED_MEM_FIRST_RECORD_CLASS], c);
   for (int c = GED_MEM_MEMORY_INST; c <= GED_MEM_COMMAND_INST; ++c) free_table(glb_mem_table[c], c);
   ged_u_mem_free_temp();
   inst_list.clear();

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_path.h"
@@ -23,6 +24,11 @@ struct db_list_info {
 db_list_info list_info;
 
 constexpr std::size_t kBandBytes = sizeof(gio_record_id) * GIO_BANDS * GIO_BAND_COLUMNS;
+
+// The band tables of the drawings not yet deleted: the drawing table goes
+// with the drawing utilities' memory when they end, so a start-up finds
+// here the tables of drawings an earlier one left open.
+std::vector<gio_record_id*> live_band_tables;
 
 gio_drawing_handle take_slot() {
   gio_drawing_handle h = list_info.free_head;
@@ -84,8 +90,10 @@ void create_sheet_symbol(gio_drawing_handle h) {
 void init_drawing(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
   for (gio_list_head& head : d.heads) head = gio_list_head{0, 0, 0, 1};
+  live_band_tables.reserve(live_band_tables.size() + 1);
   d.bands = static_cast<gio_record_id*>(ge_alloc(kBandBytes));
   ged_u_err_haveto(d.err, d.bands != nullptr, GED_ST_OUT_OF_MEMORY);
+  live_band_tables.push_back(d.bands);
   gio_find_init_inst(h);
   create_sheet_symbol(h);
   d.file_version = 6;
@@ -103,6 +111,7 @@ void init_drawing(gio_drawing_handle h) {
 
 void free_drawing_memory(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
+  std::erase(live_band_tables, d.bands);
   ge_free_alloc_ptr(&d.bands);
   gio_find_free_line_bands(h);
   // Every text buffer of the drawing is in its store: they go together.
@@ -126,6 +135,13 @@ int gio_qls_attributes(mapp_attrib_rec* record) {
 }
 
 int gio_qls_init(HWND, HWND, HINSTANCE) {
+  // What drawings an earlier start-up left open held outside the drawing
+  // table goes before the table is started empty.
+  gio_text_release_left_stores();
+  gio_find_free_all_line_bands();
+  for (gio_record_id*& bands : live_band_tables) ge_free_alloc_ptr(&bands);
+  live_band_tables.clear();
+  gio_previous_hints.clear();
   list_info = db_list_info{};
   gio_db_list = nullptr;
   gio_db_init_rec_data();

@@ -450,6 +450,8 @@ void gio_find_free_line_bands(gio_drawing_handle h) {
   if (h < line_bands_of.size()) line_bands_of[h].reset();
 }
 
+void gio_find_free_all_line_bands() { line_bands_of.clear(); }
+
 namespace {
 
 int line_view_column(gio_record_type type) { return type - GIO_HLINE; }

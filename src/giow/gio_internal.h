@@ -292,6 +292,8 @@ inline gio_db_inst& gio_inst(gio_drawing_handle h) { return gio_db_list[h]; }
 void gio_find_line_moved(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 // Frees a drawing's copies of its lines' band lists.
 void gio_find_free_line_bands(gio_drawing_handle h);
+// Drops the copies of every drawing (a start-up of the module).
+void gio_find_free_all_line_bands();
 
 // A record's storage (gio_rec_get_rec_ptr, inline for the database itself).
 inline void* gio_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
@@ -385,6 +387,10 @@ char* gio_text_buffer_alloc(gio_drawing_handle h, std::uint16_t length, std::uin
 void gio_text_buffer_free(gio_drawing_handle h, char* buffer, std::uint16_t capacity);
 // Releases the drawing's store with every buffer in it.
 void gio_text_store_release(gio_drawing_handle h);
+// Releases every store still held: at the module's start-up, those of the
+// drawings an earlier start-up left open (their table is gone with the
+// drawing utilities' memory).
+void gio_text_release_left_stores();
 
 // Predecessor hints (gio_rec.cpp): where each record of a singly linked
 // list was last seen following another, kept beside the pools (never in a

@@ -321,6 +321,16 @@ struct gio_text_store {
 
 namespace {
 
+// Every store not yet released, of whichever drawing: the drawing table
+// goes with the drawing utilities' memory when they end, so a start-up of
+// this module finds here the stores of drawings an earlier one left open.
+std::vector<gio_text_store*> live_stores;
+
+void free_store(gio_text_store* store) {
+  for (char*& block : store->blocks) ge_free_alloc_ptr(&block);
+  delete store;
+}
+
 // The size class of a buffer whose capacity is `capacity` (size less one).
 int size_class(std::uint16_t capacity) {
   return std::bit_width(static_cast<unsigned>(capacity)) - 3;  // 7 -> 0, ..., 2047 -> 8
@@ -342,7 +352,11 @@ char* new_block(gio_drawing_handle h, gio_text_store& store, std::size_t bytes) 
 
 char* gio_text_buffer_alloc(gio_drawing_handle h, std::uint16_t length, std::uint16_t* capacity) {
   gio_db_inst& d = gio_inst(h);
-  if (d.text_store == nullptr) d.text_store = new gio_text_store;
+  if (d.text_store == nullptr) {
+    live_stores.reserve(live_stores.size() + 1);
+    d.text_store = new gio_text_store;
+    live_stores.push_back(d.text_store);
+  }
   gio_text_store& store = *d.text_store;
   // The smallest power of two of at least 8 bytes above the length.
   const unsigned size = std::max(8u, std::bit_ceil(static_cast<unsigned>(length) + 1));
@@ -378,9 +392,16 @@ void gio_text_store_release(gio_drawing_handle h) {
   gio_db_inst& d = gio_inst(h);
   if (d.text_store == nullptr) return;
   ged_u_mem_count_text(-d.text_store->held);
-  for (char*& block : d.text_store->blocks) ge_free_alloc_ptr(&block);
-  delete d.text_store;
+  std::erase(live_stores, d.text_store);
+  free_store(d.text_store);
   d.text_store = nullptr;
+}
+
+void gio_text_release_left_stores() {
+  // The utilities' count of text bytes started again with their own
+  // start-up; only the memory is given back here.
+  for (gio_text_store* store : live_stores) free_store(store);
+  live_stores.clear();
 }
 
 void gio_text_free_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {

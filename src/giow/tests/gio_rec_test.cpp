@@ -2,7 +2,12 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "genlib/ge_alloc.h"
 #include "gio_test_support.h"
@@ -38,6 +43,57 @@ TEST_F(Drawings, NewDrawingsHaveTheirDefaults) {
   EXPECT_EQ(gio_db_get_unit_mode(s), 1);
   EXPECT_STREQ(gio_sym_get_name(s, gio_sym_get_drawing_id(s)), "SYM_NAME");
   EXPECT_EQ(gio_sym_get_net_id(s, gio_sym_get_drawing_id(s)), 0);
+}
+
+// A test process starts the modules again and again, and a test may end
+// with its drawings open: the utilities' memory goes with the drawing table
+// at their end, and the next start-up of the database gives back what those
+// drawings held outside it (their texts' buffers and their band tables).
+TEST(StartUps, AStartUpReleasesWhatTheDrawingsAnEarlierOneLeftOpenHeld) {
+  auto start = [] {
+    gedutil_qls_init(nullptr, nullptr, nullptr);
+    gio_qls_init(nullptr, nullptr, nullptr);
+  };
+  // What the first drawing of a process makes once and keeps is made
+  // before the count, which is taken with nothing open.
+  start();
+  ged_catch_point first;
+  ASSERT_EQ(
+      ged_run_caught(
+          first,
+          [&] { gio_db_delete_instance(gio_db_create_instance(GIO_GRAPHIC_EDITOR, first, false), false); }),
+      0);
+  gedutil_qls_exit();
+  start();
+  const long before = ge_get_totmem();
+  for (int round = 0; round < 3; ++round) {
+    if (round > 0) {
+      start();
+      EXPECT_LE(ge_get_totmem(), before) << "round " << round;
+    }
+    ged_catch_point point;
+    const ged_status made = ged_run_caught(point, [&] {
+      for (bool shared : {false, true}) {
+        const gio_drawing_handle h = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, shared);
+        if (shared) gio_db_set_drawing_name(h, "open.gdf");
+        for (int i = 0; i < 300; ++i) {
+          const std::string text = "a text of some forty characters, number " + std::to_string(i);
+          const gio_record_id t =
+              gio_text_create(h, GIO_TEXT, {16, 16 + 16 * i}, 0, 0, 4, 1, 1, 0, 0, "", text.c_str());
+          gio_rec_connect(h, GIO_TEXT, t, false);
+        }
+      }
+    });
+    ASSERT_EQ(made, 0) << ged_u_err_last_msg();
+    EXPECT_GT(ge_get_totmem(), before + 2 * 8192) << "round " << round;
+    gedutil_qls_exit();
+  }
+  start();
+  EXPECT_LE(ge_get_totmem(), before);
+  gedutil_qls_exit();
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
 }
 
 TEST_F(Drawings, SharedDrawingsAreFoundByFileNameAndKind) {
@@ -327,11 +383,13 @@ TEST_F(Drawings, LineTextsConnectedDirectlyAsTheGeneralWayConnectsThem) {
     for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_LINETEXT, GIO_SYMTEXT})
       for (std::int32_t id = 1; id < d.heads[type].capacity; ++id) {
         // The text records hold their strings' addresses: their heads and
-        // parent fields are compared, the lines whole.
+        // parent fields are compared, the lines whole.  A free unit is its
+        // head only: the rest is whatever its memory held before.
         const unsigned char* at = d.storage[type] + static_cast<std::size_t>(id) * gio_rec_size[type];
-        const std::size_t n = type == GIO_LINETEXT ? sizeof(gio_rec_head) : gio_rec_size[type];
+        const bool taken = (gio_head(h, type, static_cast<gio_record_id>(id)).state & GIO_ST_ALLOCATED) != 0;
+        const std::size_t n = type == GIO_LINETEXT || !taken ? sizeof(gio_rec_head) : gio_rec_size[type];
         bytes.insert(bytes.end(), at, at + n);
-        if (type == GIO_LINETEXT) {
+        if (type == GIO_LINETEXT && taken) {
           const gio_linetext_rec& t = gio_rec<gio_linetext_rec>(h, type, static_cast<gio_record_id>(id));
           bytes.push_back(static_cast<unsigned char>(t.parent));
           bytes.push_back(t.parent_type);

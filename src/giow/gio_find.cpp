@@ -405,6 +405,9 @@ struct gio_line_band_view {
     std::int32_t reach_end;  // the largest end of the lines up to the block's last
   };
   std::vector<block> blocks;  // of kBlock lines each, the last of fewer
+  // Each block's reach again, side by side for the queries' count, padded
+  // to a multiple of four with the largest value.
+  std::vector<std::int32_t> block_reach;
 };
 
 struct gio_line_bands {
@@ -473,14 +476,20 @@ void take_up_moved_lines(gio_drawing_handle h, gio_line_bands& bands) {
   bands.moved.clear();
 }
 
-// The copy of a band list of lines, made again if the list or a line may
-// have changed since it was made.
-const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type type, int band) {
-  gio_db_inst& d = gio_inst(h);
+// A drawing's copies, with the lines moved since the last query taken up.
+gio_line_bands& ready_line_bands(gio_drawing_handle h) {
   if (h >= line_bands_of.size()) line_bands_of.resize(static_cast<std::size_t>(h) + 1);
   if (line_bands_of[h] == nullptr) line_bands_of[h] = std::make_unique<gio_line_bands>();
   gio_line_bands& bands = *line_bands_of[h];
   if (!bands.moved.empty()) take_up_moved_lines(h, bands);
+  return bands;
+}
+
+// The copy of a band list of lines, made again if the list or a line may
+// have changed since it was made; `bands` are the drawing's, ready.
+const gio_line_band_view& band_view(gio_drawing_handle h, gio_line_bands& bands, gio_record_type type,
+                                    int band) {
+  gio_db_inst& d = gio_inst(h);
   gio_line_band_view& v = bands.views[line_view_column(type)][band];
   const std::uint64_t changes = bands.changes[line_view_column(type)][band];
   if (v.made && v.band_changes == changes) return v;
@@ -488,6 +497,7 @@ const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type t
   v.reach.clear();
   v.ends.clear();
   v.blocks.clear();
+  v.block_reach.clear();
   const bool vertical = type == GIO_VLINE;
   const gio_record_type etype = entry_type(type);
   std::int32_t reach = INT32_MIN, reach_end = INT32_MIN;
@@ -508,9 +518,15 @@ const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type t
   // looked at).
   v.ends.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
   v.reach.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
+  for (const gio_line_band_view::block& b : v.blocks) v.block_reach.push_back(b.reach);
+  v.block_reach.resize((v.blocks.size() + 3) / 4 * 4, INT32_MAX);
   v.made = true;
   v.band_changes = changes;
   return v;
+}
+
+const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type type, int band) {
+  return band_view(h, ready_line_bands(h), type, band);
 }
 
 // Bit k set for each of a block's kBlock lines whose end is lo or beyond
@@ -551,7 +567,25 @@ void visit_line_band(const gio_line_band_view& v, std::int32_t lo, std::int32_t 
   // lines all start at hi or before (counted without a branch per block,
   // a list having few blocks).
   std::size_t stop = 0;
+#if defined(__SSE2__)
+  {
+    // Each block's reach beyond hi adds -1 to its lane: the blocks held
+    // less those beyond.
+    const __m128i high = _mm_set1_epi32(hi);
+    const std::int32_t* const reach = v.block_reach.data();
+    __m128i beyond = _mm_setzero_si128();
+    for (std::size_t k = 0; k < v.block_reach.size(); k += 4)
+      beyond = _mm_add_epi32(
+          beyond, _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(reach + k)), high));
+    beyond = _mm_add_epi32(beyond, _mm_shuffle_epi32(beyond, 0x4E));
+    beyond = _mm_add_epi32(beyond, _mm_shuffle_epi32(beyond, 0xB1));
+    stop = v.block_reach.size() - static_cast<std::size_t>(-_mm_cvtsi128_si32(beyond));
+    // The padding counts only for a query reaching the largest value.
+    stop = std::min(stop, blocks.size());
+  }
+#else
   for (const gio_line_band_view::block& b : blocks) stop += b.reach <= hi ? 1u : 0u;
+#endif
   // The first block with a line reaching lo.
   std::size_t first = std::min(stop, blocks.size() - (blocks.empty() ? 0 : 1));
   while (first > 0 && blocks[first - 1].reach_end >= lo) --first;
@@ -589,29 +623,35 @@ bool line_point_hit(gio_drawing_handle h, gio_record_type type, gio_record_id id
   return !deleted_or_found(h, type, id);
 }
 
+// The point query of one type of line over the copy of its band (`bands`
+// the drawing's, ready): the first hit, or 0.  The lines the walk would
+// pass over without a hit are left out: the copy of the band stops where
+// the walk stops, and a line ending before the point cannot hold it.
+gio_record_id walk_line_point(gio_drawing_handle h, gio_line_bands& bands, gio_record_type type,
+                              gio_point point, bool collect, int* count) {
+  const int band = band_of(type == GIO_VLINE ? point.x : point.y);
+  const std::int32_t at = type == GIO_VLINE ? point.y : point.x;
+  gio_record_id first = 0;
+  visit_line_band(band_view(h, bands, type, band), at, at, [&](gio_record_id record) {
+    bool stop = false;
+    if (!line_point_hit(h, type, record, point, &stop)) return true;
+    if (!collect) {
+      first = record;
+      return false;
+    }
+    add_found(h, type, record);
+    ++*count;
+    return true;
+  });
+  return first;
+}
+
 // Walks one band list of a point query: the first hit, or 0.
 gio_record_id walk_point(gio_drawing_handle h, gio_record_type type, gio_point point, bool collect, int* count) {
   int band = band_of(type == GIO_VLINE ? point.x : point.y);
   gio_record_id first = 0;
   const bool line = is_line_type(type);
-  if (line) {
-    // The lines the walk would pass over without a hit are left out: the
-    // copy of the band stops where the walk stops, and a line ending
-    // before the point cannot hold it.
-    const std::int32_t at = type == GIO_VLINE ? point.y : point.x;
-    visit_line_band(line_band_view(h, type, band), at, at, [&](gio_record_id record) {
-      bool stop = false;
-      if (!line_point_hit(h, type, record, point, &stop)) return true;
-      if (!collect) {
-        first = record;
-        return false;
-      }
-      add_found(h, type, record);
-      ++*count;
-      return true;
-    });
-    return first;
-  }
+  if (line) return walk_line_point(h, ready_line_bands(h), type, point, collect, count);
   walk_band(h, type, band, [&](gio_record_id record) {
     bool hit = false;
     bool stop = false;
@@ -1461,9 +1501,56 @@ int gio_find_records(gio_drawing_handle h, gio_record_type types, gio_point poin
 }
 
 int gio_find_lines(gio_drawing_handle h, gio_point point) {
-  int count = 0;
-  for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) count += gio_find_records(h, type, point);
-  return count;
+  // The three kinds of line share the drawing's copies, made ready once
+  // (nothing moves between their queries).  Their three copies are fetched
+  // ahead, then the lines each gives are gathered, their records fetched
+  // ahead, and only then tested, kind by kind in the walks' order: which
+  // lines a copy gives does not depend on what was found before, and a
+  // line's test reads only its own record, so the waits of the three walks
+  // overlap and the hits are those of the walks one after the other.
+  constexpr gio_record_type kTypes[3] = {GIO_HLINE, GIO_VLINE, GIO_DLINE};
+  constexpr int kGathered = 64;
+  int hits = 0;
+  gio_line_bands& bands = ready_line_bands(h);
+  const gio_line_band_view* views[3];
+  for (int k = 0; k < 3; ++k) {
+    const gio_record_type type = kTypes[k];
+    const gio_line_band_view& v = band_view(h, bands, type, band_of(type == GIO_VLINE ? point.x : point.y));
+    __builtin_prefetch(v.block_reach.data());
+    __builtin_prefetch(v.blocks.data());
+    views[k] = &v;
+  }
+  gio_record_id gathered[kGathered];
+  int ends[3] = {0, 0, 0};  // past each walk's lines in `gathered`
+  int taken = 0;
+  bool all_gathered = true;
+  for (int k = 0; k < 3 && all_gathered; ++k) {
+    const gio_record_type type = kTypes[k];
+    const std::int32_t at = type == GIO_VLINE ? point.y : point.x;
+    visit_line_band(*views[k], at, at, [&](gio_record_id record) {
+      if (taken == kGathered) {
+        all_gathered = false;
+        return false;
+      }
+      __builtin_prefetch(gio_rec_ptr(h, type, record));
+      gathered[taken++] = record;
+      return true;
+    });
+    ends[k] = taken;
+  }
+  if (all_gathered) {
+    for (int k = 0, at = 0; k < 3; ++k)
+      for (; at < ends[k]; ++at) {
+        bool stop = false;
+        if (!line_point_hit(h, kTypes[k], gathered[at], point, &stop)) continue;
+        add_found(h, kTypes[k], gathered[at]);
+        ++hits;
+      }
+  } else {
+    // A band crowded at the point: the walks one after the other.
+    for (gio_record_type type : kTypes) walk_line_point(h, bands, type, point, true, &hits);
+  }
+  return hits + gio_find_records(h, GIO_ARC, point);
 }
 
 int gio_find_obj_in_rect(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& rect,

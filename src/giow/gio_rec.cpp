@@ -327,7 +327,47 @@ void gio_rec_delete(gio_drawing_handle h, gio_record_type type, gio_record_id id
   release(h, type, id);
 }
 
+namespace {
+
+// gio_rec_delete of each find reference of the found list in turn, from its
+// head, the steps it takes for one written out: unlinked as the head, its
+// record's found bit cleared (unless a find is under way), pushed on the
+// free list.  Every query's hits go to the found list and are deleted
+// after it; a reference that is not plainly the connected head takes the
+// general way.
+void delete_found_list(gio_drawing_handle h) {
+  gio_db_inst& d = gio_inst(h);
+  gio_list_head& list = d.heads[GIO_FIND];
+  for (gio_record_id id = gio_rec_first(h, GIO_FIND); id != 0;) {
+    const gio_record_id next = gio_rec_next(h, GIO_FIND, id);
+    gio_rec_head& head = gio_head(h, GIO_FIND, id);
+    constexpr gio_record_state kLinked = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
+    if ((head.state & kLinked) != kLinked || gio_head_lookup(head) != 0 || list.first != id) {
+      gio_rec_delete(h, GIO_FIND, id);
+      id = next;
+      continue;
+    }
+    const gio_record_id after = gio_head_next(head);
+    list.first = after;
+    if (list.last == id) list.last = 0;
+    gio_hint_previous(h, GIO_FIND, after, 0);
+    head.state &= ~GIO_ST_CONNECTED;
+    if (d.find_idle != 0) {
+      const gio_ref_rec& r = gio_rec<gio_ref_rec>(h, GIO_FIND, id);
+      if (r.id != 0) gio_rec_set_state_bits(h, r.type, r.id, GIO_ST_FOUND, false);
+    }
+    release(h, GIO_FIND, id);
+    id = next;
+  }
+}
+
+}  // namespace
+
 void gio_rec_delete_list(gio_drawing_handle h, gio_record_type type) {
+  if (type == GIO_FIND) {
+    delete_found_list(h);
+    return;
+  }
   gio_record_id id = gio_rec_first(h, type);
   if (id != 0) gio_rec_delete_list_from(h, type, id);
 }

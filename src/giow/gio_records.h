@@ -182,6 +182,8 @@ gio_record_id gio_find_record(gio_drawing_handle h, gio_record_type types, gio_p
                               gio_record_type* found_type);
 // The number of records hit, each appended to the found list.
 int gio_find_records(gio_drawing_handle h, gio_record_type types, gio_point point);
+// gio_find_records of the lines and arcs at a point (horizontal, vertical,
+// diagonal lines, arcs, in that order).
 int gio_find_lines(gio_drawing_handle h, gio_point point);
 int gio_find_obj_in_rect(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& rect,
                          bool enclosed, int* stop);

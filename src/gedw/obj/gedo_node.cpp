@@ -41,6 +41,7 @@ std::vector<slot> gedo_collect_net(gio_point start) {
     return true;
   };
   gio_find_lines(ged_db_id, start);
+  std::size_t found = 0;
   for (gio_record_id f = gio_rec_first(ged_db_id, GIO_FIND); f != 0; f = gio_rec_next(ged_db_id, GIO_FIND, f)) {
     slot s;
     gio_ref_get_obj_rec(ged_db_id, GIO_FIND, f, &s.type, &s.id);
@@ -48,8 +49,10 @@ std::vector<slot> gedo_collect_net(gio_point start) {
     gio_line_get_points(ged_db_id, s.type, s.id, &a, &b);
     for (gio_point p : {a, b})
       if (first_visit(p)) gio_find_lines(ged_db_id, p);
+    ++found;
   }
   std::vector<slot> net;
+  net.reserve(found);
   for (gio_record_id f = gio_rec_first(ged_db_id, GIO_FIND); f != 0; f = gio_rec_next(ged_db_id, GIO_FIND, f)) {
     slot s;
     gio_ref_get_obj_rec(ged_db_id, GIO_FIND, f, &s.type, &s.id);

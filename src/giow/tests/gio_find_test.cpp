@@ -936,6 +936,137 @@ TEST_F(HitTests, QueriesBetweenChangesGiveTheRecordsOfTheWalk) {
   gio_db_delete_instance(h, false);
 }
 
+// A point query of the lines gathers what each band's copy gives before it
+// tests them, and walks one band after the other where a point has more
+// lines than it gathers: at a point with more lines through it than that,
+// at one with a few, and with lines found or deleted already, every query
+// gives the records of the entry-by-entry walk, in its order.
+TEST_F(HitTests, LineQueriesAtCrowdedAndSparsePointsGiveTheRecordsOfTheWalk) {
+  struct layout {
+    const char* what;
+    int across, up, diagonal;  // lines through (400, 400) of each kind
+    bool some_found, some_deleted;
+  };
+  const layout layouts[] = {
+      {"more lines at the point than are gathered", 50, 30, 10, false, false},
+      {"a few lines", 2, 1, 1, false, false},
+      {"a crowded point, some lines found and some deleted", 50, 30, 10, true, true},
+      {"no line at the point", 0, 0, 0, false, false},
+  };
+  for (const layout& l : layouts) {
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+    std::vector<std::pair<gio_record_type, gio_record_id>> made;
+    ASSERT_EQ(
+        run([&] {
+          for (int k = 0; k < l.across; ++k)
+            made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {400 - 4 * k, 400}, {404 + 2 * k, 400}));
+          for (int k = 0; k < l.up; ++k)
+            made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {400, 400 - 2 * k}, {400, 408 + 4 * k}));
+          for (int k = 0; k < l.diagonal; ++k)
+            made.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {400 - 8 - k, 390 - k}, {400, 400}));
+          // Lines beside the point, in the same bands.
+          for (int k = 0; k < 40; ++k) {
+            add_line(h, GIO_HLINE, {8 * k, 396}, {8 * k + 6, 396});
+            add_line(h, GIO_VLINE, {396, 8 * k}, {396, 8 * k + 6});
+          }
+          for (std::size_t k = 0; k < made.size(); k += 7) {
+            if (l.some_found) gio_rec_set_state_bits(h, made[k].first, made[k].second, GIO_ST_FOUND, true);
+            if (l.some_deleted && k + 3 < made.size())
+              gio_obj_set_visible_status(h, made[k + 3].first, made[k + 3].second, 1);
+          }
+        }),
+        0)
+        << l.what;
+    for (gio_point p : {gio_point{400, 400}, gio_point{401, 400}, gio_point{400, 401}, gio_point{396, 396},
+                        gio_point{300, 400}, gio_point{400, 300}}) {
+      const auto expected = reference_point(h, p);
+      int count = 0;
+      ASSERT_EQ(run([&] { count = gio_find_lines(h, p); }), 0) << l.what;
+      EXPECT_EQ(count, static_cast<int>(expected.size())) << l.what << ": at " << p.x << "," << p.y;
+      EXPECT_EQ(take_found(h), expected) << l.what << ": at " << p.x << "," << p.y;
+    }
+    gio_db_delete_instance(h, false);
+  }
+}
+
+// The found list is emptied in one pass over its references: the records'
+// found bits, the references' heads, the list and the free list it leaves
+// (and so the references taken after) are those deleting each reference by
+// itself leaves, with a find idle or under way, for lists of many, one and
+// no references.
+TEST_F(HitTests, EmptyingTheFoundListLeavesWhatDeletingItsReferencesOneByOneLeaves) {
+  struct state {
+    std::vector<std::uint32_t> heads;  // every find reference's head and its record
+    std::vector<bool> found;           // of every line made
+    std::uint32_t first, last, free_head;
+    std::vector<gio_record_id> taken_after;
+    bool operator==(const state&) const = default;
+  };
+  auto state_of = [](gio_drawing_handle h, const std::vector<gio_record_id>& lines) {
+    state s{};
+    const gio_db_inst& d = gio_inst(h);
+    for (std::int32_t id = 1; id < d.heads[GIO_FIND].capacity; ++id) {
+      const gio_rec_head& head = gio_head(h, GIO_FIND, static_cast<gio_record_id>(id));
+      s.heads.push_back(head.word0);
+      s.heads.push_back(head.state);
+    }
+    for (gio_record_id line : lines) s.found.push_back(gio_rec_is_found(h, GIO_HLINE, line));
+    s.first = d.heads[GIO_FIND].first;
+    s.last = d.heads[GIO_FIND].last;
+    s.free_head = d.heads[GIO_FIND].free_head;
+    return s;
+  };
+  struct kind {
+    const char* what;
+    int lines_at_the_point;
+    bool under_way;
+  };
+  const kind kinds[] = {{"many, idle", 30, false},
+                        {"many, under way", 30, true},
+                        {"one, idle", 1, false},
+                        {"none, idle", 0, false},
+                        {"one, under way", 1, true}};
+  for (const kind& k : kinds) {
+    state results[2];
+    for (int one_by_one = 0; one_by_one < 2; ++one_by_one) {
+      gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+      std::vector<gio_record_id> lines;
+      ASSERT_EQ(
+          run([&] {
+            for (int n = 0; n < 40; ++n)
+              lines.push_back(add_line(h, GIO_HLINE, {100 - n, 100 + (n < k.lines_at_the_point ? 0 : 4)},
+                                       {120 + n, 100 + (n < k.lines_at_the_point ? 0 : 4)}));
+            // A first query whose references are freed leaves a free
+            // list to push onto.
+            gio_find_records(h, GIO_HLINE, gio_point{110, 104});
+            gio_rec_delete_list(h, GIO_FIND);
+            if (k.under_way) gio_find_begin(h);
+            gio_find_records(h, GIO_HLINE, gio_point{110, 100});
+            if (one_by_one != 0) {
+              for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0;) {
+                const gio_record_id next = gio_rec_next(h, GIO_FIND, f);
+                gio_rec_delete(h, GIO_FIND, f);
+                f = next;
+              }
+            } else {
+              gio_rec_delete_list(h, GIO_FIND);
+            }
+          }),
+          0)
+          << k.what;
+      results[one_by_one] = state_of(h, lines);
+      ASSERT_EQ(run([&] {
+                  for (int n = 0; n < 3; ++n)
+                    results[one_by_one].taken_after.push_back(gio_rec_create(h, GIO_FIND));
+                }),
+                0);
+      gio_db_delete_instance(h, false);
+    }
+    EXPECT_TRUE(results[0] == results[1]) << k.what;
+    EXPECT_EQ(results[0].first, 0u) << k.what;
+  }
+}
+
 }  // namespace
 
 // The copy of the band lists that the node-name pass searches gives, for

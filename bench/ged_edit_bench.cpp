@@ -146,6 +146,10 @@ void BM_ReadDrawing(benchmark::State& state) {
 
 void BM_DragStep(benchmark::State& state) {
   Opened d;
+  // Rubber bands on for the drag, and the setting left as it was found:
+  // the close and the undo, run between the drag's repetitions, move their
+  // wires with the editor's setting whichever ran first.
+  const int rub_flag = ged_rub_flag;
   ged_rub_flag = 1;
   ged_run_caught(d.point, [&] {
     d.select(GIO_SYMBOL, 100, 50);
@@ -162,7 +166,7 @@ void BM_DragStep(benchmark::State& state) {
     if (status != 0) state.SkipWithError(ged_u_err_last_msg());
   }
   ged_run_caught(d.point, [&] { ged_o_obj_take_back(); });
-  ged_rub_flag = 0;
+  ged_rub_flag = rub_flag;
 }
 
 // A command that moved 1,000 wires (500 of each direction, every 13th of

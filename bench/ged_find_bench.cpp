@@ -7,7 +7,11 @@
 // each replacement must do for each besides the edit (select the text,
 // scroll it into view, repaint the window, show the cursor), printed with
 // the pass's share of it as a diagnosis.  Target: the replace pass within
-// three times the find pass.  What the pass costs beyond
+// three times the find pass.  Both are timed over ten passes a repetition:
+// a find pass right after a replace pass (or the floor) takes about three
+// times a find pass after another, and over two passes that one was half
+// the figure (its repetitions spread from 0.05 to 0.1 ms).  What the pass
+// costs beyond
 // the find is mostly the undo copy of each text, entered in the drawing's
 // lookup by a walk of its band list.
 #include <benchmark/benchmark.h>
@@ -215,8 +219,8 @@ void BM_RepaintFloor(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_ReplacePass)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
-BENCHMARK(BM_FindPass)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
+BENCHMARK(BM_ReplacePass)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+BENCHMARK(BM_FindPass)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
 BENCHMARK(BM_RepaintFloor)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3);
 
 int main(int argc, char** argv) {

@@ -54,9 +54,11 @@ std::vector<slot> gedo_collect_net(gio_point start) {
   std::vector<slot> net;
   net.reserve(found);
   for (gio_record_id f = gio_rec_first(ged_db_id, GIO_FIND); f != 0; f = gio_rec_next(ged_db_id, GIO_FIND, f)) {
-    slot s;
-    gio_ref_get_obj_rec(ged_db_id, GIO_FIND, f, &s.type, &s.id);
-    net.push_back(s);
+    // Each field by itself (see gedo::object_of).
+    gio_record_type type = 0;
+    gio_record_id id = 0;
+    gio_ref_get_obj_rec(ged_db_id, GIO_FIND, f, &type, &id);
+    net.push_back(slot{type, id});
   }
   gio_rec_delete_list(ged_db_id, GIO_FIND);
   return net;

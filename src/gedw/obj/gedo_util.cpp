@@ -54,18 +54,22 @@ int component_type(gio_record_id symbol, char* pin_name) {
   return named ? gio_sym_get_component_type(ged_db_id, symbol, pin_name) : 0;
 }
 
+// The entry's type and id come back through two variables of their own,
+// read one by one: the slot read whole, one load over the two smaller
+// stores just made, cannot take its bytes from them and waits until they
+// are written (the undo list's walks are made of these calls).
 slot saved_of(gio_record_type list, gio_record_id entry) {
-  slot s;
-  gio_his_get_save_rec(ged_db_id, list, entry, &s.type, &s.id);
-  if (s.id == 0) s.type = 0;
-  return s;
+  gio_record_type type = 0;
+  gio_record_id id = 0;
+  gio_his_get_save_rec(ged_db_id, list, entry, &type, &id);
+  return slot{id == 0 ? 0 : type, id};
 }
 
 slot object_of(gio_record_type list, gio_record_id entry) {
-  slot s;
-  gio_his_get_object_rec(ged_db_id, list, entry, &s.type, &s.id);
-  if (s.id == 0) s.type = 0;
-  return s;
+  gio_record_type type = 0;
+  gio_record_id id = 0;
+  gio_his_get_object_rec(ged_db_id, list, entry, &type, &id);
+  return slot{id == 0 ? 0 : type, id};
 }
 
 bool rub_holds(gio_record_id set, gio_record_type type, gio_record_id id) {

@@ -55,12 +55,17 @@ struct ted_line_slot {
 };
 static_assert(sizeof(ted_line_slot) == 12);
 
-// A line block: its header, then the slots.
+// A line block: its header, then the slots.  A block's slots are handed
+// out in order, each set up as it first goes (a new block's memory is not
+// walked slot by slot); a freed slot goes on the block's free chain, which
+// is taken from before the slots never handed out.
 struct ted_line_block {
-  std::uint32_t first_free;          // first free slot, 0 when full
+  std::uint32_t first_free;          // first slot of the free chain, 0 when it is empty
   std::uint32_t in_open_list;        // 1 while on its type's list of blocks with room
   ted_line_block* next;              // next block of the type, in the order made
   ted_line_block* next_open;         // next block of the type with a free slot
+  std::uint32_t unused;              // first slot never handed out (the type's slot count when none is left)
+  std::uint32_t number;              // 0-based position of the block in its type's list
 };
 
 struct ted_mem_instance {
@@ -124,11 +129,13 @@ inline ted_line_slot* ted_u_mem_slot_at(ted_line_block* block, int type, std::ui
 }
 
 // The line type of a record request: the smallest class that holds it
-// (65 to 128 bytes is type 2, each doubling one more).
+// (65 to 128 bytes is type 2, each doubling one more).  Worked out without
+// a branch: the lengths of a file's lines fall on either side of a class
+// edge at random, and reading a file asks this for every line.
 inline int ted_u_mem_type_of_length(std::uint32_t length) {
-  if (length <= 64) return 1;
-  if (length > 1024) return TED_LINE_TYPES;
-  return std::bit_width(length - 1) - 5;
+  // Every request up to 64 bytes counts as 64; past 1024 all is the top class.
+  const int type = std::bit_width((length - (length != 0 ? 1u : 0u)) | 63u) - 5;
+  return type < TED_LINE_TYPES ? type : TED_LINE_TYPES;
 }
 
 // The line store's common case, inline for the callers that take a record
@@ -140,10 +147,19 @@ inline int ted_u_mem_type_of_length(std::uint32_t length) {
 inline void* ted_u_mem_take_open_line(ted_mem_instance* inst, int type) {
   ted_line_block* block = inst->open[type];
   if (block == nullptr) return nullptr;
-  ted_line_slot* s = ted_u_mem_slot_at(block, type, block->first_free);
-  block->first_free = s->next_free;
+  ted_line_slot* s;
+  if (block->first_free != 0) {
+    s = ted_u_mem_slot_at(block, type, block->first_free);
+    block->first_free = s->next_free;
+  } else {
+    // The next slot never handed out gets its header now.
+    s = ted_u_mem_slot_at(block, type, block->unused);
+    s->block_number = block->number;
+    s->index = block->unused++;
+  }
   s->next_free = 0;
-  if (block->first_free == 0) {  // full: off the list of blocks with room
+  if (block->first_free == 0 && block->unused == mem_line_table[type].slots) {
+    // full: off the list of blocks with room
     inst->open[type] = block->next_open;
     block->next_open = nullptr;
     block->in_open_list = 0;
@@ -377,8 +393,10 @@ struct ted_text_span {
 // Appends the lines (each of at most TED_MAX_LINE_LENGTH characters, no
 // NUL among them) after the document's last line, as ted_b_add_line_n_to_db
 // would one by one; 0 when one could not be stored (reported, and the lines
-// before it stay).
-int ted_b_append_lines(ted_doc_id document, const ted_text_span* lines, std::size_t count);
+// before it stay).  The bytes from each line's text up to `readable_end`
+// may be read (a line's copy reads a little past its end where it can).
+int ted_b_append_lines(ted_doc_id document, const ted_text_span* lines, std::size_t count,
+                       const char* readable_end);
 void ted_b_clear_table(ted_lineblock* blocks, std::uint32_t entries);
 // A new or grown line record of the info table, or null.
 ted_line* ted_b_alloc_line(ted_doc_id document, std::uint32_t n, std::uint32_t wanted, ted_line* old);

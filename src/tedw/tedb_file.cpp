@@ -188,7 +188,7 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
   ted_text_span run[kRun];
   std::size_t pending = 0;
   const auto store_run = [&]() {
-    const bool ok = pending == 0 || ted_b_append_lines(document, run, pending) != 0;
+    const bool ok = pending == 0 || ted_b_append_lines(document, run, pending, chunk + length) != 0;
     pending = 0;
     return ok;
   };
@@ -282,6 +282,15 @@ std::uint32_t gather_line(char* batch, std::uint32_t used, const ted_line* line)
       nul = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(step, _mm_setzero_si128())));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(batch + used + at), step);
       if (nul != 0) break;
+    }
+    if (nul == 0 && at < room) {
+      // The room's last 16 bytes, which overlap the step before: the
+      // record's NUL lies in its room (but for a line of the top class's
+      // full length), and the bytes before `at` hold none.
+      at = room - 16;
+      step = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      nul = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(step, _mm_setzero_si128())));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(batch + used + at), step);
     }
   }
   if (nul != 0) {

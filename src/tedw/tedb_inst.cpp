@@ -8,6 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tedw/ted_internal.h"
 #include "tedw/teds.h"
 
@@ -354,12 +358,44 @@ inline void copy_text(char* to, const char* from, std::size_t length) {
   }
 }
 
+// The most bytes of a line's text that copy_text_stepped reads and writes
+// whatever the line's length.
+constexpr std::uint32_t kStepped = 96;
+
+// Copies a line's text into a record with `room` bytes for it (at least the
+// 44 of the smallest class), reading the first kStepped bytes of `from`
+// whatever the length.  The lengths of a file's lines vary at random, so
+// no branch here depends on them: the record's first bytes, up to kStepped
+// or its room, go over as six 16-byte steps, those that would leave the
+// room moved back to end at its end.  A longer line copies the rest after
+// them.  The bytes past the line's end are copied along; its NUL comes
+// after, and nothing takes a record's text past its NUL.
+inline void copy_text_stepped(char* to, const char* from, std::size_t length, std::uint32_t room) {
+#if defined(__SSE2__)
+  constexpr std::uint32_t kSteps = kStepped / 16;
+  const std::uint32_t span = room < kStepped ? room : kStepped;
+  __m128i step[kSteps];
+  std::uint32_t at[kSteps];
+  for (std::uint32_t k = 0; k < kSteps; ++k) {
+    at[k] = std::min(16 * k, span - 16);
+    step[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at[k]));
+  }
+  for (std::uint32_t k = 0; k < kSteps; ++k)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at[k]), step[k]);
+  if (length > span) std::memcpy(to + span, from + span, length - span);
+#else
+  (void)room;
+  copy_text(to, from, length);
+#endif
+}
+
 // Puts a new record holding the text into slot `slot` of block `b`, which
 // is open for it; false when no record could be had (the slot then closes
 // again).  Inline, as reading a file puts every line through here.
+// `stepped`: kStepped bytes from the text may be read, whatever its length.
 [[gnu::always_inline]] inline bool put_line(ted_doc& d, ted_mem_instance* mem, ted_line_table* table,
                                             ted_lineblock& b, std::uint32_t slot, const char* text,
-                                            std::size_t length) {
+                                            std::size_t length, bool stepped = false) {
   const auto request = static_cast<std::uint32_t>(length) + 21;
   const int type = ted_u_mem_type_of_length(request);
   std::uint32_t granted = mem_line_table[type].line_size;
@@ -374,7 +410,10 @@ inline void copy_text(char* to, const char* from, std::size_t length) {
   *line = ted_line{};
   line->use_stamp = d.use_info;
   line->alloc_size = granted;
-  copy_text(line->text(), text, length);
+  if (stepped)
+    copy_text_stepped(line->text(), text, length, granted - TED_LINE_HEAD);
+  else
+    copy_text(line->text(), text, length);
   line->text()[length] = '\0';
   if (static_cast<std::int32_t>(granted) > table->max_col)
     table->max_col = static_cast<std::int32_t>(granted);
@@ -412,7 +451,8 @@ int ted_b_add_line_n_to_db(ted_doc_id document, const char* text, std::size_t le
   return ok ? 1 : 0;
 }
 
-int ted_b_append_lines(ted_doc_id document, const ted_text_span* lines, std::size_t count) {
+int ted_b_append_lines(ted_doc_id document, const ted_text_span* lines, std::size_t count,
+                       const char* readable_end) {
   ted_doc& d = ted_b_doc(document);
   ted_line_table* table = &d.info;
   const ted_uselist* uselist = &d.info_uselist;
@@ -433,7 +473,8 @@ int ted_b_append_lines(ted_doc_id document, const ted_text_span* lines, std::siz
     const std::size_t room = ted_max_lineblock_size - 1 - last.count;
     const std::size_t end = count - i < room ? count : i + room;
     for (; i < end; ++i) {
-      if (!put_line(d, mem, table, last, last.count + 1, lines[i].text, lines[i].length)) {
+      const bool stepped = readable_end - lines[i].text >= static_cast<std::ptrdiff_t>(kStepped);
+      if (!put_line(d, mem, table, last, last.count + 1, lines[i].text, lines[i].length, stepped)) {
         ted_u_err_ask_user(TED_MSG_NO_MEMORY);
         return 0;
       }

@@ -265,15 +265,13 @@ void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
     inst->tails[type]->next = block;
   inst->tails[type] = block;
   ++inst->block_counts[type];
-  // Slot 0 is never handed out: index 0 ends the free chain.
-  block->first_free = 1;
+  // Slot 0 is never handed out: index 0 ends the free chain.  The other
+  // slots get their headers as they are handed out, so that a new block
+  // costs no pass over its memory ahead of the lines that fill it.
+  block->first_free = 0;
+  block->unused = 1;
+  block->number = k;
   *ted_u_mem_slot_at(block, type, 0) = ted_line_slot{0, k, 0};
-  for (std::uint32_t i = 1; i < t.slots; ++i) {
-    ted_line_slot* s = ted_u_mem_slot_at(block, type, i);
-    s->next_free = i + 1 < t.slots ? i + 1 : 0;
-    s->block_number = k;
-    s->index = i;
-  }
   push_open(*inst, type, block);
   return block;
 }

@@ -150,7 +150,7 @@ inline std::size_t used_line_slots(ted_mem_id mem) {
       std::size_t free = 0;
       for (std::uint32_t s = b->first_free; s != 0; ++free)
         s = static_cast<ted_line_slot*>(ted_u_mem_get_line_ptr(mem, type, b, s))->next_free;
-      used += mem_line_table[type].slots - 1 - free;
+      used += b->unused - 1 - free;  // the slots past `unused` were never handed out
     }
   }
   return used;

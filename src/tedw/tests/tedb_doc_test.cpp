@@ -1,5 +1,7 @@
 // The document store: new documents, blocks that split and shift, finding
 // lines, the document list, colour states and the search settings.
+#include <cstring>
+
 #include "genlib/ge_cfg.h"
 #include "tedw/tests/ted_fixture.h"
 
@@ -56,6 +58,57 @@ TEST_F(Doc, TheLine15000SplitsItsBlockInHalves) {
   EXPECT_STREQ(ted_b_get_line(doc, 3), "2");
   EXPECT_STREQ(ted_b_get_line(doc, 7501), "7500");
   EXPECT_EQ(ted_test::check_store(doc), "");
+}
+
+TEST_F(Doc, AppendedLinesStayInsideTheirRecords) {
+  // Records of the document's line store held by others sit between freed
+  // ones; lines appended as a file's lines are take the freed records, of
+  // the smallest class and the next one, with lengths up to each record's
+  // room (the NUL included).  Every line reads back, and the records beside
+  // them keep every byte.
+  const struct {
+    std::uint32_t request;  // the neighbours' record request, in the class the lines take
+    std::size_t shortest, longest;
+  } cases[] = {{10, 0, 43}, {100, 44, 107}};
+  for (const auto& c : cases) {
+    const ted_doc_id doc = ted_b_create_inst(win_.io, ted_u_mem_create_inst(win_.err), win_.err);
+    ASSERT_NE(doc, 0);
+    const ted_mem_id mem = ted_b_get_mem_id(doc);
+    std::uint32_t size = 0;
+    std::vector<unsigned char*> records;
+    for (int i = 0; i < 40; ++i)
+      records.push_back(static_cast<unsigned char*>(ted_u_mem_alloc_line(mem, c.request, &size)));
+    for (std::size_t i = 0; i < records.size(); i += 2) ted_u_mem_free_line(mem, records[i], size);
+    for (std::size_t i = 1; i < records.size(); i += 2)
+      std::memset(records[i], static_cast<int>(0xA0 + i), size);
+    // The lines' text lies in a buffer with room past every line's end, as a file's chunk has.
+    std::string chunk;
+    std::vector<std::size_t> starts;
+    for (std::size_t n = c.shortest; n <= c.longest && starts.size() < 20; n += 3) {
+      starts.push_back(chunk.size());
+      for (std::size_t k = 0; k < n; ++k) chunk += static_cast<char>('a' + (k + n) % 26);
+      chunk += '\n';
+    }
+    chunk += std::string(200, 'z');
+    std::vector<ted_text_span> spans;
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      const std::size_t end = chunk.find('\n', starts[i]);
+      spans.push_back({chunk.data() + starts[i], end - starts[i]});
+    }
+    ASSERT_EQ(ted_b_append_lines(doc, spans.data(), spans.size(), chunk.data() + chunk.size()), 1);
+    for (std::size_t i = 0; i < spans.size(); ++i)
+      EXPECT_EQ(std::string(ted_b_get_line(doc, static_cast<std::uint32_t>(i + 2))),
+                std::string(spans[i].text, spans[i].length))
+          << "request " << c.request << ", line " << i + 2;
+    for (std::size_t i = 1; i < records.size(); i += 2)
+      for (std::uint32_t k = 0; k < size; ++k)
+        ASSERT_EQ(records[i][k], static_cast<unsigned char>(0xA0 + i))
+            << "request " << c.request << ": byte " << k << " of the record held beside the lines";
+    for (std::size_t i = 1; i < records.size(); i += 2) ted_u_mem_free_line(mem, records[i], size);
+    EXPECT_EQ(ted_test::check_store(doc), "");
+    ted_b_delete_inst(doc);
+    ted_u_mem_delete_inst(mem);
+  }
 }
 
 TEST_F(Doc, FindingALineWalksTheBlocks) {

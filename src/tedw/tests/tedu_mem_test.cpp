@@ -2,6 +2,7 @@
 // slots and ids reused, resizing, and tables that cannot grow.
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "tedw/tests/ted_fixture.h"
 
@@ -65,6 +66,51 @@ TEST_F(Mem, AFreedSlotIsHandedBackNext) {
   EXPECT_EQ(blocks_of_type(win_.mem, 4), 2u);
   ted_u_mem_free_line(win_.mem, lines[0], size);
   EXPECT_EQ(ted_u_mem_alloc_line(win_.mem, 300, &size), lines[0]);
+}
+
+TEST_F(Mem, FreedSlotsGoBeforeNeverUsedOnesAndABlockOpensOnlyWhenAllAreTaken) {
+  // The smallest class: 77 lines a block.  Each case takes lines, frees some
+  // of them (by the order taken), then takes more: the freed slots come back
+  // first, last freed first, then the block's slots never handed out, and a
+  // second block opens only with the 78th line held at once.
+  const struct {
+    int first;
+    std::vector<int> freed;
+    int then;
+    std::size_t blocks;
+  } cases[] = {
+      {50, {3, 10, 20, 49}, 31, 1},  // 4 freed and the 27 never used fill the block
+      {50, {3, 10, 20, 49}, 32, 2},
+      {77, {0, 76}, 2, 1},  // a full block's freed slots
+      {77, {0, 76}, 3, 2},
+      {2, {0, 1}, 77, 1},  // everything freed before most slots were used
+      {1, {0}, 1, 1},
+  };
+  for (const auto& c : cases) {
+    const ted_mem_id mem = ted_u_mem_create_inst(win_.err);
+    std::uint32_t size = 0;
+    std::vector<void*> taken;
+    for (int i = 0; i < c.first; ++i) taken.push_back(ted_u_mem_alloc_line(mem, 10, &size));
+    std::set<void*> live(taken.begin(), taken.end());
+    for (int f : c.freed) {
+      ted_u_mem_free_line(mem, taken[static_cast<std::size_t>(f)], size);
+      live.erase(taken[static_cast<std::size_t>(f)]);
+    }
+    for (int i = 0; i < c.then; ++i) {
+      void* line = ted_u_mem_alloc_line(mem, 10, &size);
+      ASSERT_NE(line, nullptr) << c.first << " then " << c.then;
+      if (static_cast<std::size_t>(i) < c.freed.size())
+        EXPECT_EQ(line, taken[static_cast<std::size_t>(c.freed[c.freed.size() - 1 - i])])
+            << c.first << " then " << c.then << ": line " << i << " takes a freed slot, last freed first";
+      EXPECT_TRUE(live.insert(line).second)
+          << c.first << " then " << c.then << ": line " << i << " was handed out twice";
+      // Each line written whole, so that one slot overlapping another shows.
+      std::memset(line, static_cast<int>(live.size() % 251), 44);
+    }
+    EXPECT_EQ(blocks_of_type(mem, 1), c.blocks) << c.first << " then " << c.then;
+    EXPECT_EQ(ted_test::used_line_slots(mem), live.size()) << c.first << " then " << c.then;
+    ted_u_mem_delete_inst(mem);
+  }
 }
 
 TEST_F(Mem, ResizingKeepsTheBytesTheSmallerClassHolds) {

@@ -110,6 +110,20 @@ void take_bytes(ted_read_state& s, const char* bytes, std::size_t length) {
     cut_line(s, s.carry_length);
 }
 
+#if defined(__SSE2__)
+// The line feeds of 64 bytes, as a bit mask (bit k for byte k).
+inline std::uint64_t line_feed_mask(const char* window) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  std::uint64_t mask = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 * part));
+    const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
+    mask |= std::uint64_t{bits} << (16 * part);
+  }
+  return mask;
+}
+#endif
+
 // Finds line feeds in a chunk.  Short lines are the common case, and a
 // library search a line costs more than the line's own bytes: the chunk is
 // looked at 64 bytes at a time, the line feeds of that window kept as a bit
@@ -140,14 +154,7 @@ class line_feed_finder {
  private:
 #if defined(__SSE2__)
   void load(std::size_t window) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    std::uint64_t mask = 0;
-    for (int part = 0; part < 4; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk_ + window + 16 * part));
-      const auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)));
-      mask |= std::uint64_t{bits} << (16 * part);
-    }
-    mask_ = mask;
+    mask_ = line_feed_mask(chunk_ + window);
     window_ = window;
   }
   std::size_t window_ = ~std::size_t{0};
@@ -192,7 +199,54 @@ int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t l
     pending = 0;
     return ok;
   };
+#if defined(__SSE2__)
+  // The common case, whole lines one after another (nothing carried, no
+  // NUL in the chunk, no CR to take off), goes through a walk of its own:
+  // each 64-byte window's line feeds as a bit mask, taken lowest first,
+  // and the line counts kept in registers.  It stops at a line the general
+  // steps must cut and at the last whole window; false when a run could
+  // not be stored.
+  const auto take_whole_lines = [&]() {
+    std::size_t window = at & ~std::size_t{63};
+    if (window + 64 > length) return true;
+    std::uint64_t mask = line_feed_mask(chunk + window) & (~std::uint64_t{0} << (at - window));
+    std::uint32_t next_line = state.next_line, lf_lines = 0, crlf_lines = 0;
+    bool ok = true;
+    for (;;) {
+      if (mask == 0) {
+        window += 64;
+        if (window + 64 > length) break;
+        mask = line_feed_mask(chunk + window);
+        continue;
+      }
+      const std::size_t end = window + static_cast<std::size_t>(__builtin_ctzll(mask));
+      const std::size_t n = end - at;
+      if (n > TED_MAX_LINE_LENGTH) break;
+      mask &= mask - 1;
+      const std::uint32_t cr = n != 0 && chunk[end - 1] == '\r' ? 1 : 0;
+      crlf_lines += cr;
+      lf_lines += 1 - cr;
+      run[pending++] = ted_text_span{chunk + at, n};
+      ++next_line;
+      at = end + 1;
+      if (pending == kRun && !store_run()) {
+        ok = false;
+        break;
+      }
+    }
+    state.next_line = next_line;
+    state.lf_lines += lf_lines;
+    state.crlf_lines += crlf_lines;
+    return ok;
+  };
+#endif
   while (at < length) {
+#if defined(__SSE2__)
+    if (nul_free && !state.line_started && !state.strip_cr) {
+      if (!take_whole_lines()) return 0;
+      if (at >= length) break;
+    }
+#endif
     const std::size_t end = finder.next(at);
     const bool lf = end < length;
     // A whole line inside the chunk goes straight into the document.

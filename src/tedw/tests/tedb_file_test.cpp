@@ -19,6 +19,11 @@ class File : public ted_test::Fixture {
 using namespace std::string_literals;
 
 std::string line_of(std::size_t n, char c) { return std::string(n, c); }
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
 TEST_F(File, ReadThenWritten) {
   std::string ten_thousand;
@@ -130,7 +135,11 @@ TEST_F(File, CutLinesAreReportedOnceWithTheirNumber) {
     const char* what;
     std::string in, out;
   } cases[] = {
-      {"2029 characters", "first\n" + line_of(2029, 'x') + "\nnext\n", "first\n" + line_of(2027, 'x') + "\nnext\n"},
+      {"2029 characters", "first\n" + line_of(2029, 'x') + "\nnext\n",
+       "first\n" + line_of(2027, 'x') + "\nnext\n"},
+      {"2029 characters, short lines after them",
+       "first\n" + line_of(2029, 'x') + "\n" + repeated("next\n", 40),
+       "first\n" + line_of(2027, 'x') + "\n" + repeated("next\n", 40)},
       {"5000 characters", "first\n" + line_of(5000, 'y'), "first\n" + line_of(2027, 'y') + "\n"},
       {"a NUL", "first\nab\0cd\nnext\n"s, "first\nab\nnext\n"},
       {"a NUL first", "first\n\0cd\nnext"s, "first\n\nnext\n"},

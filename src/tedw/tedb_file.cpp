@@ -319,7 +319,8 @@ namespace {
 // overwritten by the next line or never written out, and the room asked
 // for each line holds the longest line and its steps.  What a step cannot reach without
 // leaving the record is copied up to the NUL in one pass.
-std::uint32_t gather_line(char* batch, std::uint32_t used, const ted_line* line) {
+[[gnu::always_inline]] inline std::uint32_t gather_line(char* batch, std::uint32_t used,
+                                                        const ted_line* line) {
   static_assert(64 - TED_LINE_HEAD >= 16, "a line's record holds 16 bytes of text");
   const char* text = line->text();
   std::uint32_t at = 0;
@@ -359,6 +360,46 @@ std::uint32_t gather_line(char* batch, std::uint32_t used, const ted_line* line)
   return static_cast<std::uint32_t>(end - batch);
 }
 
+// The same for a document with lines of more than the smallest class: the
+// first 96 bytes of the record's room (or its whole room) are taken in six
+// 16-byte steps, those that would leave the room moved back to end at its
+// end, and the NUL found in one mask over them, whatever the line's
+// length.  With lengths that vary at random, the step that holds the NUL
+// is a branch that cannot be foreseen, one a line, which costs more than
+// the steps; a line of the smallest class costs more in six steps than in
+// the one it mostly needs, so a document of only those keeps
+// gather_line.  A longer line goes to gather_line.
+std::uint32_t gather_line_wide(char* batch, std::uint32_t used, const ted_line* line) {
+#if defined(__SSE2__)
+  constexpr std::uint32_t kSteps = 6, kWide = 16 * kSteps;
+  const char* text = line->text();
+  const std::uint32_t room = line->alloc_size - TED_LINE_HEAD;
+  const std::uint32_t span = room < kWide ? room : kWide;
+  __m128i step[kSteps];
+  std::uint32_t at[kSteps], nul[kSteps];
+  for (std::uint32_t k = 0; k < kSteps; ++k) {
+    at[k] = 16 * k < span - 16 ? 16 * k : span - 16;
+    step[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at[k]));
+    nul[k] = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(step[k], _mm_setzero_si128())));
+  }
+  for (std::uint32_t k = 0; k < kSteps; ++k)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(batch + used + at[k]), step[k]);
+  // The first 64 bytes' NULs, and those of the two steps after them (which
+  // lie there only in a room of at least 96 bytes; a smaller one is the
+  // smallest class's 44, which the first four steps cover).
+  const std::uint64_t low = std::uint64_t{nul[0]} | std::uint64_t{nul[1]} << 16 |
+                            std::uint64_t{nul[2]} << at[2] | std::uint64_t{nul[3]} << at[3];
+  const std::uint64_t high = span == kWide ? (std::uint64_t{nul[4]} | std::uint64_t{nul[5]} << 16) : 0;
+  if ((low | high) != 0) {
+    const std::uint32_t n = low != 0 ? static_cast<std::uint32_t>(__builtin_ctzll(low))
+                                     : 64 + static_cast<std::uint32_t>(__builtin_ctzll(high));
+    batch[used + n] = '\n';
+    return used + n + 1;
+  }
+#endif
+  return gather_line(batch, used, line);
+}
+
 }  // namespace
 
 int ted_b_write_file(ted_doc_id document, const char* path) {
@@ -385,6 +426,9 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
     return ted_u_io_write_taken(io, kSlot, used) != 0;
   };
   const bool crlf = d.crlf != 0;
+  // The largest class any line has had: a document of only the smallest
+  // class is gathered a step at a time (see gather_line_wide).
+  const bool wide = d.info.max_col > 64;
   for (std::uint32_t b = d.info_uselist.first; ok && b != 0; b = d.info.blocks[b].next) {
     const ted_lineblock& block = d.info.blocks[b];
     for (std::uint32_t slot = 1; ok && slot <= block.count; ++slot) {
@@ -404,7 +448,8 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
         ok = batch != nullptr;
         if (!ok) break;
       }
-      used = gather_line(batch, used, block.lines[slot]);
+      used = wide ? gather_line_wide(batch, used, block.lines[slot])
+                  : gather_line(batch, used, block.lines[slot]);
       if (crlf) {
         // The line feed becomes CR LF again.
         batch[used - 1] = '\r';

@@ -294,13 +294,30 @@ TEST_F(File, ALineShortenedInItsRecordIsWrittenToItsEnd) {
   // character included): the bytes after each line's end still hold its
   // old text, and the line written ends at its own end, whatever length it
   // has in the first 16 bytes and after them.
+  // The same with lines of 80 and of 107 characters (the next class's
+  // whole room) cut after them: a document with lines past the smallest
+  // class is written by steps over the first 96 bytes of each record, and
+  // an old NUL (at 80) lies among those bytes past a shorter line's end.
   std::string in, script, want;
-  for (int n = 1; n <= 43; ++n) {
-    std::string line;
-    for (int i = 0; i < 43; ++i) line += static_cast<char>('A' + (n + i) % 26);
-    in += line + "\n";
-    script += "select " + std::to_string(n) + " " + std::to_string(n) + " 43 " + std::to_string(n) + "\ndelete\n";
-    want += line.substr(0, static_cast<std::size_t>(n - 1)) + "\n";
+  int number = 0;
+  for (const int full : {43, 80, 107}) {
+    for (int n = 1; n <= full; ++n) {
+      ++number;
+      std::string line;
+      for (int i = 0; i < full; ++i) line += static_cast<char>('A' + (n + i) % 26);
+      in += line + "\n";
+      script += "select " + std::to_string(n) + " " + std::to_string(number) + " " + std::to_string(full) +
+                " " + std::to_string(number) + "\ndelete\n";
+      want += line.substr(0, static_cast<std::size_t>(n - 1)) + "\n";
+    }
+    if (full == 43) {
+      // The first part again on its own, a document of the smallest class only.
+      const ted_doc_id doc = load(in);
+      ted_test::Script edits(doc);
+      std::string error;
+      ASSERT_TRUE(edits.run_all(script, &error)) << error;
+      EXPECT_TRUE(ted_test::same_bytes(saved(), want));
+    }
   }
   const ted_doc_id doc = load(in);
   ted_test::Script edits(doc);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <immintrin.h>
 #include <unordered_map>
 #include <vector>
 
@@ -106,22 +107,77 @@ const std::int32_t* signed_area = nullptr;
 
 // While signatures are live, the cubes of the list in list order, each with
 // its literal and positive counts and its signature, so that newabs scans
-// one packed array instead of following the links through the workspace.
+// dense arrays instead of following the links through the workspace.  One
+// array a field: the signature screen reads only the two words arrays, four
+// entries an instruction where the processor has 256-bit integer vectors.
 // Kept only when `ls_min_cube_index` is on; `index_live` tells newabs to use
 // it.
-struct IndexEntry {
-  std::uint64_t pos, neg;  // the cube's signature bits
-  std::int32_t c;
-  std::int16_t n, p;
+struct CubeIndex {
+  std::vector<std::uint64_t> pos, neg;  // the cubes' signature bits
+  std::vector<std::int32_t> cube;
+  std::vector<std::int16_t> n, p;  // literal and positive counts
+
+  std::size_t size() const { return cube.size(); }
+  void clear() {
+    pos.clear();
+    neg.clear();
+    cube.clear();
+    n.clear();
+    p.clear();
+  }
+  // Enters cube c of the workspace before entry `at`.
+  void insert(std::size_t at, int c) {
+    const auto k = static_cast<std::ptrdiff_t>(at);
+    pos.insert(pos.begin() + k, cube_signature[c].pos);
+    neg.insert(neg.begin() + k, cube_signature[c].neg);
+    cube.insert(cube.begin() + k, c);
+    n.insert(n.begin() + k, static_cast<std::int16_t>(cube_n(mizer, c)));
+    p.insert(p.begin() + k, static_cast<std::int16_t>(cube_pos(mizer, c)));
+  }
+  void push_back(int c) { insert(size(), c); }
 };
 static_assert(LS_MIN_VARIABLES <= INT16_MAX, "literal counts of a cube fit the index entry");
-std::vector<IndexEntry> cube_index;
+CubeIndex cube_index;
 bool index_live = false;
 
-IndexEntry index_entry(int c) {
-  return IndexEntry{cube_signature[c].pos, cube_signature[c].neg, c, static_cast<std::int16_t>(cube_n(mizer, c)),
-                    static_cast<std::int16_t>(cube_pos(mizer, c))};
+// The first entry from `from` on whose signature lies within (vp, vn) or
+// holds it: the only entries a containment test can succeed on.  size()
+// when there is none.
+std::size_t screen_scalar(const CubeIndex& x, std::size_t from, std::uint64_t vp, std::uint64_t vn) {
+  const std::size_t size = x.size();
+  for (std::size_t i = from; i < size; ++i) {
+    const std::uint64_t ep = x.pos[i], en = x.neg[i];
+    if (((ep & ~vp) | (en & ~vn)) == 0 || ((vp & ~ep) | (vn & ~en)) == 0) return i;
+  }
+  return size;
 }
+
+__attribute__((target("avx2"))) std::size_t screen_avx2(const CubeIndex& x, std::size_t from,
+                                                        std::uint64_t vp, std::uint64_t vn) {
+  const std::size_t size = x.size();
+  const __m256i sp = _mm256_set1_epi64x(static_cast<long long>(vp));
+  const __m256i sn = _mm256_set1_epi64x(static_cast<long long>(vn));
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t i = from;
+  for (; i + 4 <= size; i += 4) {
+    const __m256i ep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.pos.data() + i));
+    const __m256i en = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(x.neg.data() + i));
+    // _mm256_andnot_si256(a, b) is ~a & b.
+    const __m256i inside = _mm256_or_si256(_mm256_andnot_si256(sp, ep), _mm256_andnot_si256(sn, en));
+    const __m256i around = _mm256_or_si256(_mm256_andnot_si256(ep, sp), _mm256_andnot_si256(en, sn));
+    const __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi64(inside, zero), _mm256_cmpeq_epi64(around, zero));
+    const int mask = _mm256_movemask_pd(_mm256_castsi256_pd(hit));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  return screen_scalar(x, i, vp, vn);
+}
+
+using ScreenFn = std::size_t (*)(const CubeIndex&, std::size_t, std::uint64_t, std::uint64_t);
+ScreenFn pick_screen() {
+  __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
+  return __builtin_cpu_supports("avx2") ? screen_avx2 : screen_scalar;
+}
+const ScreenFn screen = pick_screen();
 
 void take_signatures() {
   signatures_live = ls_min_signatures;
@@ -130,7 +186,7 @@ void take_signatures() {
   if (!signatures_live) return;
   for (int c = head(); c != end(); c = mizer[c]) {
     cube_signature[c] = signature_of(cube_lits(mizer, c), cube_n(mizer, c));
-    if (index_live) cube_index.push_back(index_entry(c));
+    if (index_live) cube_index.push_back(c);
   }
 }
 
@@ -139,11 +195,12 @@ void take_signatures() {
 void index_inserted(int at) {
   if (!index_live) return;
   const int next = mizer[at];
-  auto place = cube_index.end();
+  std::size_t place = cube_index.size();
   if (next != end()) {
-    place = std::find_if(cube_index.begin(), cube_index.end(), [&](const IndexEntry& e) { return e.c == next; });
+    const auto found = std::find(cube_index.cube.begin(), cube_index.cube.end(), next);
+    place = static_cast<std::size_t>(found - cube_index.cube.begin());
   }
-  cube_index.insert(place, index_entry(at));
+  cube_index.insert(place, at);
 }
 
 void reset_flags(int from_a, int from_b, int to) {
@@ -199,7 +256,7 @@ void ls_min_begin_load() {
 }
 void ls_min_loaded(int at) {
   if (signatures_live) cube_signature[at] = signature_of(cube_lits(mizer, at), cube_n(mizer, at));
-  if (index_live) cube_index.push_back(index_entry(at));
+  if (index_live) cube_index.push_back(at);
 }
 void ls_min_end_load() { signatures_live = index_live = false; }
 
@@ -261,17 +318,18 @@ int newabs(const std::int32_t* v, int threshold) {
     // The same tests over the packed entries, in list order; the flag and
     // literals are read only for a cube the counts and signatures leave in
     // question.
-    for (const IndexEntry& e : cube_index) {
-      const int m = e.n, cp = e.p, cq = m - cp;
+    const CubeIndex& x = cube_index;
+    for (std::size_t i = screen(x, 0, sv.pos, sv.neg); i < x.size(); i = screen(x, i + 1, sv.pos, sv.neg)) {
+      const int c = x.cube[i], m = x.n[i], cp = x.p[i], cq = m - cp;
       if (cp <= p && cq <= q) {
-        if (((e.pos & ~sv.pos) | (e.neg & ~sv.neg)) != 0) continue;
-        if (cube_flag(mizer, e.c) >= threshold) continue;
-        if (literals_subset(cube_lits(mizer, e.c), m, lv, n)) return 0;
+        if (((x.pos[i] & ~sv.pos) | (x.neg[i] & ~sv.neg)) != 0) continue;
+        if (cube_flag(mizer, c) >= threshold) continue;
+        if (literals_subset(cube_lits(mizer, c), m, lv, n)) return 0;
       } else if (p <= cp && q <= cq) {
-        if (((sv.pos & ~e.pos) | (sv.neg & ~e.neg)) != 0) continue;
-        std::int32_t& flag = cube_flag(mizer, e.c);
+        if (((sv.pos & ~x.pos[i]) | (sv.neg & ~x.neg[i])) != 0) continue;
+        std::int32_t& flag = cube_flag(mizer, c);
         if (flag >= threshold) continue;
-        if (literals_subset(lv, n, cube_lits(mizer, e.c), m)) flag = LS_MIN_FLAG_REMOVED;
+        if (literals_subset(lv, n, cube_lits(mizer, c), m)) flag = LS_MIN_FLAG_REMOVED;
       }
     }
     return 1;

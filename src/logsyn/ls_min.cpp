@@ -106,14 +106,27 @@ Signature area_signature[LS_MIN_AREA];
 const std::int32_t* signed_area = nullptr;
 
 // While signatures are live, the cubes of the list in list order, each with
-// its literal and positive counts and its signature, so that newabs scans
-// dense arrays instead of following the links through the workspace.  One
-// array a field: the signature screen reads only the two words arrays, four
-// entries an instruction where the processor has 256-bit integer vectors.
-// Kept only when `ls_min_cube_index` is on; `index_live` tells newabs to use
-// it.
+// its literal and positive counts and its screen, so that newabs scans dense
+// arrays instead of following the links through the workspace.  One array a
+// field: the screen reads only the two words arrays, four entries an
+// instruction where the processor has 256-bit integer vectors.  Kept only
+// when `ls_min_cube_index` is on; `index_live` tells newabs to use it.
+//
+// A screen is a signature with variable v on bit v mod 64: variables share
+// bits, so it proves no clash, but one cube's literals can lie within
+// another's only when its bits do, which is all the containment tests ask.
+// Folding the high variables over the low ones keeps them apart far more
+// often than one bit for all of them would (the cubes of a wide function
+// mostly hold variables past 63).
+Signature screen_of(const std::int32_t* literals, int n) {
+  Signature s;
+  for (int k = 0; k < n; ++k)
+    (literals[k] > 0 ? s.pos : s.neg) |= std::uint64_t{1} << (mag(literals[k]) & 63);
+  return s;
+}
+
 struct CubeIndex {
-  std::vector<std::uint64_t> pos, neg;  // the cubes' signature bits
+  std::vector<std::uint64_t> pos, neg;  // the cubes' screens
   std::vector<std::int32_t> cube;
   std::vector<std::int16_t> n, p;  // literal and positive counts
 
@@ -128,8 +141,9 @@ struct CubeIndex {
   // Enters cube c of the workspace before entry `at`.
   void insert(std::size_t at, int c) {
     const auto k = static_cast<std::ptrdiff_t>(at);
-    pos.insert(pos.begin() + k, cube_signature[c].pos);
-    neg.insert(neg.begin() + k, cube_signature[c].neg);
+    const Signature s = screen_of(cube_lits(mizer, c), cube_n(mizer, c));
+    pos.insert(pos.begin() + k, s.pos);
+    neg.insert(neg.begin() + k, s.neg);
     cube.insert(cube.begin() + k, c);
     n.insert(n.begin() + k, static_cast<std::int16_t>(cube_n(mizer, c)));
     p.insert(p.begin() + k, static_cast<std::int16_t>(cube_pos(mizer, c)));
@@ -140,7 +154,7 @@ static_assert(LS_MIN_VARIABLES <= INT16_MAX, "literal counts of a cube fit the i
 CubeIndex cube_index;
 bool index_live = false;
 
-// The first entry from `from` on whose signature lies within (vp, vn) or
+// The first entry from `from` on whose screen lies within (vp, vn) or
 // holds it: the only entries a containment test can succeed on.  size()
 // when there is none.
 std::size_t screen_scalar(const CubeIndex& x, std::size_t from, std::uint64_t vp, std::uint64_t vn) {
@@ -312,21 +326,20 @@ int newabs(const std::int32_t* v, int threshold) {
   ls_advance_clock();
   int n = v[1], p = v[2], q = n - p;
   const std::int32_t* lv = v + 3;
-  const bool signed_list = signatures_live;
-  const Signature sv = signed_list ? signature_of(lv, n) : Signature{};
   if (index_live) {
     // The same tests over the packed entries, in list order; the flag and
-    // literals are read only for a cube the counts and signatures leave in
+    // literals are read only for a cube the screens and counts leave in
     // question.
     const CubeIndex& x = cube_index;
-    for (std::size_t i = screen(x, 0, sv.pos, sv.neg); i < x.size(); i = screen(x, i + 1, sv.pos, sv.neg)) {
+    const Signature s = screen_of(lv, n);
+    for (std::size_t i = screen(x, 0, s.pos, s.neg); i < x.size(); i = screen(x, i + 1, s.pos, s.neg)) {
       const int c = x.cube[i], m = x.n[i], cp = x.p[i], cq = m - cp;
       if (cp <= p && cq <= q) {
-        if (((x.pos[i] & ~sv.pos) | (x.neg[i] & ~sv.neg)) != 0) continue;
+        if (((x.pos[i] & ~s.pos) | (x.neg[i] & ~s.neg)) != 0) continue;
         if (cube_flag(mizer, c) >= threshold) continue;
         if (literals_subset(cube_lits(mizer, c), m, lv, n)) return 0;
       } else if (p <= cp && q <= cq) {
-        if (((sv.pos & ~x.pos[i]) | (sv.neg & ~x.neg[i])) != 0) continue;
+        if (((s.pos & ~x.pos[i]) | (s.neg & ~x.neg[i])) != 0) continue;
         std::int32_t& flag = cube_flag(mizer, c);
         if (flag >= threshold) continue;
         if (literals_subset(lv, n, cube_lits(mizer, c), m)) flag = LS_MIN_FLAG_REMOVED;
@@ -334,6 +347,8 @@ int newabs(const std::int32_t* v, int threshold) {
     }
     return 1;
   }
+  const bool signed_list = signatures_live;
+  const Signature sv = signed_list ? signature_of(lv, n) : Signature{};
   for (int c = head(); c != end(); c = mizer[c]) {
     int m = cube_n(mizer, c);
     std::int32_t& flag = cube_flag(mizer, c);

@@ -95,15 +95,59 @@ inline bool signatures_clash_beside(const Signature& a, const Signature& b, int 
   return clash != 0;
 }
 
+// A cube's exact literal sets over the variables below kWideVariables, one
+// bit a variable and polarity, for the functions wider than the signatures
+// (where the variables past 62 share a bit).  Variables from kWideVariables
+// on are left out, so a test proves only what the bits it holds show.  As
+// with signatures, a cube holding a tracked variable twice is marked
+// `twice` and its clashes are left to the full test.
+constexpr int kWideWords = 4;
+constexpr int kWideVariables = 64 * kWideWords;
+struct WideSet {
+  std::uint64_t pos[kWideWords], neg[kWideWords];
+  bool twice;
+};
+
+WideSet wide_set_of(const std::int32_t* literals, int n) {
+  WideSet s{};
+  for (int k = 0; k < n; ++k) {
+    const int v = mag(literals[k]);
+    if (v >= kWideVariables) continue;
+    const int w = v >> 6;
+    const std::uint64_t bit = std::uint64_t{1} << (v & 63);
+    if (((s.pos[w] | s.neg[w]) & bit) != 0) s.twice = true;
+    (literals[k] > 0 ? s.pos : s.neg)[w] |= bit;
+  }
+  return s;
+}
+
+// 1 when the sets prove that the cubes clash in a variable other than x.
+bool wide_clash_beside(const WideSet& a, const WideSet& b, int x) {
+  if (a.twice || b.twice) return false;
+  const int v = mag(x);
+  for (int w = 0; w < kWideWords; ++w) {
+    std::uint64_t clash = (a.pos[w] & b.neg[w]) | (a.neg[w] & b.pos[w]);
+    if (v >> 6 == w) clash &= ~(std::uint64_t{1} << (v & 63));
+    if (clash != 0) return true;
+  }
+  return false;
+}
+
 // The signatures of the cubes of the list, by cube index, while consensus
 // runs (between two compactions of the list, cubes stay where they are and
 // new ones are only appended).  Outside that, `signatures_live` is false and
 // every test takes the full path.
 Signature cube_signature[LS_MIN_AREA];
 bool signatures_live = false;
-// The same for the copy of the list the irredundant cover is taken from.
+// The same for the copy of the list the irredundant cover is taken from,
+// and its exact sets when the function is wider than the signatures.
 Signature area_signature[LS_MIN_AREA];
+WideSet area_wide[LS_MIN_AREA];
 const std::int32_t* signed_area = nullptr;
+bool wide_area = false;
+// The exact sets of the cubes of a consensus pass, by their place on the
+// pass's lists, when the function is wider than the signatures.
+WideSet holds_wide[LS_MIN_AREA / 4], holds_not_wide[LS_MIN_AREA / 4];
 
 // While signatures are live, the cubes of the list in list order, each with
 // its literal and positive counts and its screen, so that newabs scans dense
@@ -527,6 +571,13 @@ int gencon(int arg) {
     int n_holds = cubes_flagged(LS_MIN_FLAG_HOLDS, holds);
     int n_holds_not = cubes_flagged(LS_MIN_FLAG_HOLDS_NOT, holds_not);
     take_signatures();
+    const bool wide = signatures_live && nv > 63;
+    if (wide) {
+      for (int i = 0; i < n_holds; ++i)
+        holds_wide[i] = wide_set_of(cube_lits(mizer, holds[i]), cube_n(mizer, holds[i]));
+      for (int j = 0; j < n_holds_not; ++j)
+        holds_not_wide[j] = wide_set_of(cube_lits(mizer, holds_not[j]), cube_n(mizer, holds_not[j]));
+    }
     for (int i = 0; i < n_holds && !failed; ++i) {
       int c = holds[i];
       if (cube_flag(mizer, c) != LS_MIN_FLAG_HOLDS) continue;
@@ -536,7 +587,10 @@ int gencon(int arg) {
         if (cube_flag(mizer, d) != LS_MIN_FLAG_HOLDS_NOT) continue;
         // A pair that clashes elsewhere has no consensus: skip it as the
         // full attempt would, clock tick included.
-        if (signatures_live && signatures_clash_beside(cube_signature[c], cube_signature[d], x)) {
+        const bool clash =
+            wide ? wide_clash_beside(holds_wide[i], holds_not_wide[j], x)
+                 : signatures_live && signatures_clash_beside(cube_signature[c], cube_signature[d], x);
+        if (clash) {
           ls_advance_clock();
           continue;
         }
@@ -603,12 +657,30 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
   bool falsified = true, binate = true, shrunk = true;
   // The assigned literals of the variables with a signature bit of their
   // own: a cube whose bits meet the opposite polarity is falsified.
+  // A function wider than the signatures is screened on its exact sets,
+  // the assigned literals then over the variables they track.
   const bool screened = signed_area == area;
-  const int exact = std::min(nv, 63);
+  const bool wide = screened && wide_area;
+  const int exact = wide ? std::min(nv, kWideVariables) : std::min(nv, 63);
   std::uint64_t assigned_pos = 0, assigned_neg = 0;
+  WideSet assigned{};
+  auto assign_bit = [&](std::int32_t literal) {
+    const int v = mag(literal);
+    if (wide)
+      (literal > 0 ? assigned.pos : assigned.neg)[v >> 6] |= std::uint64_t{1} << (v & 63);
+    else
+      (literal > 0 ? assigned_pos : assigned_neg) |= variable_bit(v);
+  };
   if (screened)
     for (int v = 1; v < exact; ++v)
-      if (assignment[v] != ls_min_initval) (assignment[v] > 0 ? assigned_pos : assigned_neg) |= variable_bit(v);
+      if (assignment[v] != ls_min_initval) assign_bit(assignment[v]);
+  auto falsified_by_screen = [&](int c) {
+    if (!wide) return ((area_signature[c].pos & assigned_neg) | (area_signature[c].neg & assigned_pos)) != 0;
+    const WideSet& e = area_wide[c];
+    std::uint64_t meet = 0;
+    for (int w = 0; w < kWideWords; ++w) meet |= (e.pos[w] & assigned.neg[w]) | (e.neg[w] & assigned.pos[w]);
+    return meet != 0;
+  };
   // Only this loop flags cubes, and a flagged cube stays flagged, so after
   // the first pass walks the list the later passes walk the cubes it left
   // unflagged, in list order.
@@ -633,7 +705,7 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
       }
       std::int32_t& flag = cube_flag(area, c);
       if (flag != 0) continue;
-      if (screened && ((area_signature[c].pos & assigned_neg) | (area_signature[c].neg & assigned_pos)) != 0) {
+      if (screened && falsified_by_screen(c)) {
         flag = mark_value;
         falsified = true;
         continue;
@@ -664,7 +736,7 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
       if (k == 0) return 0;
       if (k == 1) {
         assignment[mag(remembered)] = -remembered;
-        if (screened && mag(remembered) < exact) (remembered > 0 ? assigned_neg : assigned_pos) |= variable_bit(mag(remembered));
+        if (screened && mag(remembered) < exact) assign_bit(-remembered);
         ++*count;
         shrunk = true;
       }
@@ -680,7 +752,13 @@ int xnr2(int arg) {
   std::int32_t* area = mizer + LS_MIN_SECOND;
   std::memcpy(area, mizer, sizeof(std::int32_t) * static_cast<std::size_t>(e));
   if (ls_min_signatures) {
-    for (int c = head(); c != e; c = area[c]) area_signature[c] = signature_of(cube_lits(area, c), cube_n(area, c));
+    wide_area = nv > 63;
+    for (int c = head(); c != e; c = area[c]) {
+      if (wide_area)
+        area_wide[c] = wide_set_of(cube_lits(area, c), cube_n(area, c));
+      else
+        area_signature[c] = signature_of(cube_lits(area, c), cube_n(area, c));
+    }
     signed_area = area;
   }
   std::int32_t assignment[LS_MIN_VARIABLES + 1];

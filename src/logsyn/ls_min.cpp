@@ -746,6 +746,39 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
   return 1;
 }
 
+namespace {
+
+// The list of the second area in its order, fixed while the cover is
+// taken (only flags change then): the word of each cube's flag, so that
+// finding the next cube to test and clearing the marks of the last test
+// read one dense array instead of following the links.
+struct CoverOrder {
+  std::vector<int> cube, flag_word;
+};
+CoverOrder cover_order;
+
+void cover_order_of(const std::int32_t* area, int head_index, int end_index) {
+  cover_order.cube.clear();
+  cover_order.flag_word.clear();
+  for (int c = head_index; c != end_index; c = area[c]) {
+    cover_order.cube.push_back(c);
+    cover_order.flag_word.push_back(c + 3 + area[c + 1]);
+  }
+}
+
+// nxt_tp over the order: clears the marks of the last test and gives the
+// place of the last cube before place `before` that is not removed, -1 when
+// there is none.
+int next_test_place(std::int32_t* area, int before) {
+  for (int w : cover_order.flag_word)
+    if (area[w] == LS_MIN_FLAG_TEST) area[w] = 0;
+  for (int i = before - 1; i >= 0; --i)
+    if (area[cover_order.flag_word[static_cast<std::size_t>(i)]] != LS_MIN_FLAG_REMOVED) return i;
+  return -1;
+}
+
+}  // namespace
+
 int xnr2(int arg) {
   int nv = 1 + largest_marked_variable();
   int e = end();
@@ -762,9 +795,16 @@ int xnr2(int arg) {
     signed_area = area;
   }
   std::int32_t assignment[LS_MIN_VARIABLES + 1];
-  int current = e;
-  int n_out = 0;
-  while (select_tpi(&current, assignment, area, head(), e, nv, &n_out)) {
+  // select_tpi's steps on the order: each cube from the last to the first
+  // is tested with its literals assigned, unless an earlier test removed it.
+  cover_order_of(area, head(), e);
+  int place = static_cast<int>(cover_order.cube.size());
+  while ((place = next_test_place(area, place)) >= 0) {
+    const int current = cover_order.cube[static_cast<std::size_t>(place)];
+    for (int v = 1; v < nv; ++v) assignment[v] = ls_min_initval;
+    const std::int32_t* l = cube_lits(area, current);
+    for (int k = 0; k < cube_n(area, current); ++k) assignment[mag(l[k])] = l[k];
+    cube_flag(area, current) = LS_MIN_FLAG_TEST;
     ls_advance_clock();
     int count = 0;
     if (prune_and_shrink(assignment, area, head(), e, nv, &count, LS_MIN_FLAG_TEST) == 0)

@@ -13,6 +13,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "database/db_types.h"
@@ -881,8 +882,8 @@ bool operands_meet_complement(const Operand<W>& x, const Operand<W>& y) {
 // holds gives its index and r (2: it holds the union's literals within
 // its own, 1: the other way, 3: equal); -1 when none does.
 template <int W>
-std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::size_t to, const std::uint64_t* ut,
-                           const std::uint64_t* uc, int* r) {
+std::ptrdiff_t scan_packed_from(const std::uint64_t* packed, std::size_t from, std::size_t to,
+                                const std::uint64_t* ut, const std::uint64_t* uc, int* r) {
   const WideSets<W> u = wide_sets<W>(ut, uc);
   for (std::size_t k = from; k-- > to;) {
     const int found = wide_absorbed<W>(u, packed + k * 2 * W);
@@ -894,10 +895,41 @@ std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::s
   return -1;
 }
 
+// The same for one word of sets, two entries an instruction, from the
+// top down; the lower entries left over go to the scan above.
+__attribute__((target("avx2"))) std::ptrdiff_t scan_packed_avx2(const std::uint64_t* packed, std::size_t from,
+                                                                std::size_t to, const std::uint64_t* ut,
+                                                                const std::uint64_t* uc, int* r) {
+  const __m256i u = _mm256_setr_epi64x(static_cast<long long>(ut[0]), static_cast<long long>(uc[0]),
+                                       static_cast<long long>(ut[0]), static_cast<long long>(uc[0]));
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t k = from;
+  for (; k >= to + 2; k -= 2) {
+    // Entries k-2 and k-1: lanes 0 and 1 the lower one's true and
+    // complemented words, lanes 2 and 3 the upper one's.
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + (k - 2) * 2));
+    const int u_within =
+        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_andnot_si256(e, u), zero)));
+    const int e_within =
+        _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_andnot_si256(u, e), zero)));
+    // An entry is found when both its words agree, the upper entry first.
+    for (int half = 1; half >= 0; --half) {
+      const int lanes = 3 << (2 * half);
+      const int found = ((u_within & lanes) == lanes ? 2 : 0) | ((e_within & lanes) == lanes ? 1 : 0);
+      if (found != 0) {
+        *r = found;
+        return static_cast<std::ptrdiff_t>(k - 2 + static_cast<std::size_t>(half));
+      }
+    }
+  }
+  return scan_packed_from<1>(packed, k, to, ut, uc, r);
+}
+
 // The same over entries of one word each, the true set in the low half
 // and the complemented one in the high half, for literal sets within 32
 // indices: u the union packed alike.
-std::ptrdiff_t scan_halves(const std::uint64_t* packed, std::size_t from, std::size_t to, std::uint64_t u, int* r) {
+std::ptrdiff_t scan_halves_from(const std::uint64_t* packed, std::size_t from, std::size_t to,
+                                std::uint64_t u, int* r) {
   for (std::size_t k = from; k-- > to;) {
     const std::uint64_t e = packed[k];
     const std::uint64_t outside_s = u & ~e, outside_u = e & ~u;
@@ -907,6 +939,45 @@ std::ptrdiff_t scan_halves(const std::uint64_t* packed, std::size_t from, std::s
     }
   }
   return -1;
+}
+
+// The same, four entries an instruction, from the top down.
+__attribute__((target("avx2"))) std::ptrdiff_t scan_halves_avx2(const std::uint64_t* packed, std::size_t from,
+                                                                std::size_t to, std::uint64_t u, int* r) {
+  const __m256i uv = _mm256_set1_epi64x(static_cast<long long>(u));
+  const __m256i zero = _mm256_setzero_si256();
+  std::size_t k = from;
+  for (; k >= to + 4; k -= 4) {
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + k - 4));
+    const __m256i hit = _mm256_or_si256(_mm256_cmpeq_epi64(_mm256_andnot_si256(e, uv), zero),
+                                        _mm256_cmpeq_epi64(_mm256_andnot_si256(uv, e), zero));
+    const int mask = _mm256_movemask_pd(_mm256_castsi256_pd(hit));
+    if (mask != 0) {
+      const std::size_t at =
+          k - 4 + static_cast<std::size_t>(31 - __builtin_clz(static_cast<unsigned>(mask)));
+      return scan_halves_from(packed, at + 1, at, u, r);
+    }
+  }
+  return scan_halves_from(packed, k, to, u, r);
+}
+
+const bool have_avx2 = [] {
+  __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
+  return __builtin_cpu_supports("avx2") != 0;
+}();
+
+template <int W>
+std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::size_t to,
+                           const std::uint64_t* ut, const std::uint64_t* uc, int* r) {
+  if constexpr (W == 1)
+    if (have_avx2) return scan_packed_avx2(packed, from, to, ut, uc, r);
+  return scan_packed_from<W>(packed, from, to, ut, uc, r);
+}
+
+std::ptrdiff_t scan_halves(const std::uint64_t* packed, std::size_t from, std::size_t to, std::uint64_t u,
+                           int* r) {
+  if (have_avx2) return scan_halves_avx2(packed, from, to, u, r);
+  return scan_halves_from(packed, from, to, u, r);
 }
 
 // The scratch arrays of multiply_rows, kept between calls (a call takes

@@ -925,6 +925,25 @@ __attribute__((target("avx2"))) std::ptrdiff_t scan_packed_avx2(const std::uint6
   return scan_packed_from<1>(packed, k, to, ut, uc, r);
 }
 
+// The same for two words of sets, an entry an instruction.
+__attribute__((target("avx2"))) std::ptrdiff_t scan_packed2_avx2(const std::uint64_t* packed,
+                                                                 std::size_t from, std::size_t to,
+                                                                 const std::uint64_t* ut,
+                                                                 const std::uint64_t* uc, int* r) {
+  const __m256i u = _mm256_setr_epi64x(static_cast<long long>(ut[0]), static_cast<long long>(ut[1]),
+                                       static_cast<long long>(uc[0]), static_cast<long long>(uc[1]));
+  for (std::size_t k = from; k-- > to;) {
+    const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(packed + k * 4));
+    // _mm256_testc_si256(a, b) is 1 when b & ~a is 0.
+    const int found = (_mm256_testc_si256(e, u) != 0 ? 2 : 0) | (_mm256_testc_si256(u, e) != 0 ? 1 : 0);
+    if (found != 0) {
+      *r = found;
+      return static_cast<std::ptrdiff_t>(k);
+    }
+  }
+  return -1;
+}
+
 // The same over entries of one word each, the true set in the low half
 // and the complemented one in the high half, for literal sets within 32
 // indices: u the union packed alike.
@@ -971,6 +990,8 @@ std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::s
                            const std::uint64_t* ut, const std::uint64_t* uc, int* r) {
   if constexpr (W == 1)
     if (have_avx2) return scan_packed_avx2(packed, from, to, ut, uc, r);
+  if constexpr (W == 2)
+    if (have_avx2) return scan_packed2_avx2(packed, from, to, ut, uc, r);
   return scan_packed_from<W>(packed, from, to, ut, uc, r);
 }
 

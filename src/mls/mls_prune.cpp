@@ -193,16 +193,17 @@ int loop_search(mls_node* start) {
 }  // namespace
 
 mls_node* mls_garbage_collect() {
+  // Clearing a node and marking it when it is a root touch that node only,
+  // so one walk does both.
+  mls_node* head = nullptr;
+  mls_node** tail = &head;
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(1);
     n->flags &= ~MLS_NF_MARK;
     n->chain_next = nullptr;
     n->fanout = 0;
-  }
-  mls_node* head = nullptr;
-  mls_node** tail = &head;
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
     if (is_root(n)) mark_and_append(n, tail);
+  }
   for (mls_node* w = head; w != nullptr; w = w->chain_next) {
     mls_charge(2);
     for (mls_term* t = w->terms; !(t->term_flags & MLS_TF_END); ++t)
@@ -233,30 +234,55 @@ void mls_delete_unmarked_nodes() {
 
 void mls_sort_by_dag_order() {
   mls_node* live = mls_garbage_collect();
+  // One walk over the live nodes clears them for placing and gathers, in
+  // their order, the nodes each of the three passes starts from: placing
+  // changes neither a fanout nor these flags, so the passes start from the
+  // same nodes as walks of their own would.
+  // The arrays are kept between calls; a call takes them for its own, so
+  // that a nested one (through the heartbeat) would get fresh ones.
+  static std::vector<mls_node*> spare_starts[3], spare_order;
+  std::vector<mls_node*> starts[3], order;
+  for (int k = 0; k < 3; ++k) {
+    starts[k].swap(spare_starts[k]);
+    starts[k].clear();
+  }
+  order.swap(spare_order);
+  order.clear();
+  std::size_t live_count = 0;
   for (mls_node* w = live; w != nullptr; w = w->chain_next) {
     w->flags &= ~MLS_NF_MARK;
     w->list_next = nullptr;
     w->count = 0;
+    ++live_count;
+    if (w->fanout == 0) starts[0].push_back(w);
+    if (w->flags & MLS_NF_BOUNDARY) starts[1].push_back(w);
+    if (w->flags & MLS_NF_FIXED) starts[2].push_back(w);
   }
   mls_node* placed = nullptr;
   mls_node** tail = &placed;
   std::vector<DagFrame> stack;
-  for (std::uint32_t pass : {0u, MLS_NF_BOUNDARY, MLS_NF_FIXED})
-    for (mls_node* w = live; w != nullptr; w = w->chain_next)
-      if (pass == 0 ? w->fanout == 0 : (w->flags & pass) != 0) place(w, tail, stack);
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-    if (!(n->flags & MLS_NF_MARK)) mls_internal_error("mlsprune", 388);
-  for (mls_node* n = placed; n != nullptr;) {
-    mls_node* next = n->list_next;
-    *n->prev_link = n->next;
-    if (n->next != nullptr) n->next->prev_link = n->prev_link;
-    n->next = mls_node_list;
-    if (mls_node_list != nullptr) mls_node_list->prev_link = &n->next;
-    mls_node_list = n;
-    n->prev_link = &mls_node_list;
-    n = next;
+  for (const std::vector<mls_node*>& v : starts)
+    for (mls_node* w : v) place(w, tail, stack);
+  // The live nodes are the whole list, and each is placed once at most:
+  // every node is placed exactly when as many are placed as live.
+  for (mls_node* n = placed; n != nullptr; n = n->list_next) order.push_back(n);
+  if (order.size() != live_count) mls_internal_error("mlsprune", 388);
+  // The list is the placing order reversed, ranked from its head, and
+  // then each operator's terms are sorted by the ranks.
+  mls_node* next = nullptr;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    mls_node* n = order[i];
+    n->next = next;
+    if (next != nullptr) next->prev_link = &n->next;
+    n->rank = static_cast<std::int32_t>(order.size() - 1 - i);
+    next = n;
   }
-  mls_rank_nodes();
+  mls_node_list = next;
+  if (next != nullptr) next->prev_link = &mls_node_list;
+  for (std::size_t i = order.size(); i-- > 0;) mls_sort_terms(order[i]);
+  mls_maximum_rank = 0;
+  for (int k = 0; k < 3; ++k) starts[k].swap(spare_starts[k]);
+  order.swap(spare_order);
 }
 
 void mls_add_node_to_dag_list(mls_node* node, mls_node*** tail) {

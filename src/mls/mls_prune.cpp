@@ -216,6 +216,10 @@ mls_node* mls_garbage_collect() {
 }
 
 void mls_delete_unmarked_nodes() {
+  // The unmarked nodes are gathered, in list order, by the walk that drops
+  // them from the other nodes' sets and links, and deleted after it (a
+  // deletion frees that node alone, so none is gone before its turn).
+  std::vector<mls_node*> unmarked_nodes;
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(2);
     keep_marked_members(n->support);
@@ -224,12 +228,9 @@ void mls_delete_unmarked_nodes() {
                             &n->carry_dual, &n->lut_carry_in, &n->inverted_twin, &n->dual_io, &n->tri_pin,
                             &n->auto_cascade_in, &n->auto_cascade_root, &n->lut_table_owner, &n->buffer_node})
       clear_if_unmarked(*link);
+    if (!(n->flags & MLS_NF_MARK)) unmarked_nodes.push_back(n);
   }
-  for (mls_node* n = mls_node_list; n != nullptr;) {
-    mls_node* next = n->next;
-    if (!(n->flags & MLS_NF_MARK)) mls_delete_node(&n);
-    n = next;
-  }
+  for (mls_node* n : unmarked_nodes) mls_delete_node(&n);
 }
 
 void mls_sort_by_dag_order() {

@@ -145,6 +145,9 @@ Signature area_signature[LS_MIN_AREA];
 WideSet area_wide[LS_MIN_AREA];
 const std::int32_t* signed_area = nullptr;
 bool wide_area = false;
+// Whether every cube of the signed area has exact signatures: variables
+// below 63 only, none twice.
+bool exact_area = false;
 // The exact sets of the cubes of a consensus pass, by their place on the
 // pass's lists, when the function is wider than the signatures.
 WideSet holds_wide[LS_MIN_AREA / 4], holds_not_wide[LS_MIN_AREA / 4];
@@ -649,8 +652,80 @@ void unateness_check(signed char* polarity, int from, int to, const std::int32_t
   }
 }
 
+namespace {
+
+// prune_and_shrink on the signatures alone, for an area whose cubes all
+// have exact ones: a variable is one bit, so the assigned literals, a
+// cube's unassigned ones and the variables seen in both polarities are
+// words, and each cube costs a few word operations instead of a walk over
+// its literals.  The same cubes are flagged in the same order, and the
+// same literals assigned.  (A cube dropped for a literal assigned against
+// it and for one binate before is counted as falsified here and may have
+// been counted binate there: either way another pass follows.)
+int prune_and_shrink_exact(std::int32_t* assignment, std::int32_t* area, int head_index, int end_index,
+                           int nv, int* count, int mark_value) {
+  std::uint64_t assigned_pos = 0, assigned_neg = 0;
+  for (int v = 1; v < nv; ++v)
+    if (assignment[v] != ls_min_initval) (assignment[v] > 0 ? assigned_pos : assigned_neg) |= variable_bit(v);
+  std::uint64_t binate_before = 0;  // the variables both polarities of which the last pass kept
+  bool falsified = true, binate = true, shrunk = true;
+  const bool live_list = ls_min_prune_live && mark_value != 0;
+  int live[LS_MIN_AREA / 4 + 1];
+  int n_live = 0;
+  bool first_pass = true;
+  while (falsified || binate || shrunk) {
+    std::uint64_t seen_pos = 0, seen_neg = 0;
+    falsified = binate = shrunk = false;
+    const bool walk_list = !live_list || first_pass;
+    const int kept_before = n_live;
+    n_live = 0;
+    for (int next = walk_list ? head_index : 0, at = 0; walk_list ? next != end_index : at < kept_before;) {
+      int c;
+      if (walk_list) {
+        c = next;
+        next = area[c];
+      } else {
+        c = live[at++];
+      }
+      std::int32_t& flag = cube_flag(area, c);
+      if (flag != 0) continue;
+      const std::uint64_t pos = area_signature[c].pos, neg = area_signature[c].neg;
+      if (((pos & assigned_neg) | (neg & assigned_pos)) != 0) {
+        flag = mark_value;
+        falsified = true;
+        continue;
+      }
+      const std::uint64_t open = (pos | neg) & ~(assigned_pos | assigned_neg);
+      if ((open & binate_before) != 0) {
+        flag = mark_value;
+        binate = true;
+        continue;
+      }
+      if (live_list) live[n_live++] = c;
+      seen_pos |= pos;
+      seen_neg |= neg;
+      if (open == 0) return 0;
+      if ((open & (open - 1)) == 0) {
+        const int v = __builtin_ctzll(open);
+        const std::int32_t remembered = (pos & open) != 0 ? v : -v;
+        assignment[v] = -remembered;
+        (remembered > 0 ? assigned_neg : assigned_pos) |= open;
+        ++*count;
+        shrunk = true;
+      }
+    }
+    binate_before = seen_pos & seen_neg;
+    first_pass = false;
+  }
+  return 1;
+}
+
+}  // namespace
+
 int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_index, int end_index, int nv,
                      int* count, int mark_value) {
+  if (signed_area == area && exact_area)
+    return prune_and_shrink_exact(assignment, area, head_index, end_index, nv, count, mark_value);
   signed char current[LS_MIN_VARIABLES + 1] = {};
   signed char previous[LS_MIN_VARIABLES + 1];
   int size = nv + 1 <= LS_MIN_VARIABLES + 1 ? nv + 1 : LS_MIN_VARIABLES + 1;
@@ -786,11 +861,14 @@ int xnr2(int arg) {
   std::memcpy(area, mizer, sizeof(std::int32_t) * static_cast<std::size_t>(e));
   if (ls_min_signatures) {
     wide_area = nv > 63;
+    exact_area = nv <= 63;
     for (int c = head(); c != e; c = area[c]) {
-      if (wide_area)
+      if (wide_area) {
         area_wide[c] = wide_set_of(cube_lits(area, c), cube_n(area, c));
-      else
+      } else {
         area_signature[c] = signature_of(cube_lits(area, c), cube_n(area, c));
+        if (area_signature[c].twice) exact_area = false;
+      }
     }
     signed_area = area;
   }

@@ -383,6 +383,51 @@ TEST_F(Min, PruningOverTheUnflaggedCubesLeavesTheSameCoverAndWorkspace) {
   EXPECT_GT(changed_by_minimising, 40);
 }
 
+// The shortcuts signatures open (the index screen, folded over 64 bits;
+// the exact four-word sets of consensus and pruning past variable 63, which
+// leave variables from 256 on out; pruning on bit sets where every cube's
+// signature is exact) must each leave the cover and the whole workspace
+// (cubes, flags, links, end, marks) as the full tests leave them.  Kept
+// reductions are off, so that both sides reduce.  The table runs from dense
+// covers over a few variables, past the 63 with a bit of their own, to as
+// many as the test's equations take.
+TEST_F(Min, SignatureShortcutsLeaveTheWorkspaceAsTheFullTestsDo) {
+  using Case = cover_shape;
+  const Case cases[] = {{4, 4, 16, 2},   {12, 8, 40, 3},    {40, 10, 50, 6}, {62, 8, 40, 10},
+                        {64, 8, 40, 10}, {100, 10, 40, 16}, {150, 8, 30, 24}};
+  std::vector<std::int32_t> vars;
+  for (int v = 0; v < 150; ++v) vars.push_back(ls_test::make_input());
+  std::mt19937 rng(5150);
+  int changed_by_minimising = 0;
+  ls_min_memo = false;
+  for (const Case& c : cases) {
+    for (int round = 0; round < 16; ++round) {
+      const Terms sop = random_cover(rng, vars, c);
+      Terms result[2];
+      std::vector<std::int32_t> workspace[2];
+      for (int use = 0; use < 2; ++use) {
+        ls_min_signatures = use == 1;
+        fresh_equation();
+        for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
+        push_sop(sop);
+        ls_minimize_top_stack(0);
+        result[use] = terms_of(ls_get_arg_stack(0));
+        workspace[use].assign(mizer, mizer + mizer[LS_MIN_END]);
+        workspace[use].insert(workspace[use].end(), mizer + LS_MIN_HEAD, mizer + LS_MIZER_WORDS);
+      }
+      ls_min_signatures = true;
+      SCOPED_TRACE(::testing::PrintToString(sop));
+      ASSERT_EQ(result[1], result[0]) << c.variables << " variables";
+      ASSERT_EQ(workspace[1].size(), workspace[0].size());
+      for (std::size_t w = 0; w < workspace[0].size(); ++w)
+        ASSERT_EQ(workspace[1][w], workspace[0][w]) << "word " << w << ", " << c.variables << " variables";
+      if (result[1].size() != sop.size()) ++changed_by_minimising;
+    }
+  }
+  ls_min_memo = true;
+  EXPECT_GT(changed_by_minimising, 40);
+}
+
 }  // namespace
 
 // A reduction met again within a run is taken from the kept ones: the

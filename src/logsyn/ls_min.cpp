@@ -369,6 +369,38 @@ int ls_updtptvs(const std::int32_t* cube) {
   return 1;
 }
 
+namespace {
+
+// ls_updtptvs and the index entry for the cube, while the index is live:
+// the index holds the list's cubes in list order with their counts, so
+// the place ls_updtptvs's walk along the links stops at is found on its
+// dense arrays, and the entry goes at that same place.
+int index_insert_cube(const std::int32_t* cube) {
+  const int n = cube[1], p = cube[2];
+  const CubeIndex& x = cube_index;
+  const std::size_t size = x.size();
+  std::size_t i = 0;
+  while (i < size && x.n[i] < n) ++i;
+  while (i < size && x.n[i] == n && x.p[i] < p) ++i;
+  const int at = end();
+  const int k = i < size ? x.cube[i] : at;
+  const int prev = i > 0 ? x.cube[i - 1] : -1;
+  const int new_end = at + n + 4;
+  if (!ls_nsrtvect(cube, n + 4, k == at ? new_end : k)) return 0;
+  if (k == at) tail() = at;
+  if (prev < 0)
+    head() = at;
+  else
+    mizer[prev] = at;
+  end() = new_end;
+  mizer[tail()] = new_end;
+  cube_signature[at] = signature_of(cube + 3, n);
+  cube_index.insert(i, at);
+  return 1;
+}
+
+}  // namespace
+
 int newabs(const std::int32_t* v, int threshold) {
   ls_advance_clock();
   int n = v[1], p = v[2], q = n - p;
@@ -537,6 +569,7 @@ int starprod(int c, int d, int x) {
   }
   if (newabs(cube, 1) == 0) return 1;
   int at = end();
+  if (index_live) return index_insert_cube(cube);
   if (!ls_updtptvs(cube)) return 0;
   if (signatures_live) cube_signature[at] = signature_of(cube + 3, cube[1]);
   index_inserted(at);

@@ -365,42 +365,57 @@ mls_node* mls_get_quotient(mls_node* q) {
 
 namespace {
 
-// Whether cube c's literal list equals the product d·e.
-bool is_product_of(const mls_node* c, const mls_node* d, const mls_node* e) {
-  int i = 0, j = 0, k = 0;
+// The product d·e as a literal list, merged by rank; false when d and e
+// hold a literal each way round (the product is empty).
+bool product_of(const mls_node* d, const mls_node* e, std::vector<mls_term>& product) {
+  product.clear();
+  int i = 0, j = 0;
   while (i < d->term_count || j < e->term_count) {
     mls_charge(1);
-    const mls_term* next = nullptr;
     if (j == e->term_count || (i < d->term_count && mls_term_rank(d->terms[i]) < mls_term_rank(e->terms[j]))) {
-      next = &d->terms[i++];
+      product.push_back(d->terms[i++]);
     } else if (i == d->term_count || mls_term_rank(e->terms[j]) < mls_term_rank(d->terms[i])) {
-      next = &e->terms[j++];
+      product.push_back(e->terms[j++]);
     } else {
       if (!same_polarity(d->terms[i], e->terms[j])) return false;
-      next = &d->terms[i++];
+      product.push_back(d->terms[i++]);
       ++j;
     }
-    if (k == c->term_count) return false;
-    const mls_term& l = c->terms[k++];
-    if (l.node != next->node || !same_polarity(l, *next)) return false;
   }
-  return k == c->term_count;
+  return true;
+}
+
+// Whether cube c's literal list is that product.
+bool is_product(const mls_node* c, const std::vector<mls_term>& product) {
+  if (static_cast<std::size_t>(c->term_count) != product.size()) return false;
+  for (int k = 0; k < c->term_count; ++k) {
+    mls_charge(1);
+    const mls_term& l = c->terms[k];
+    if (l.node != product[static_cast<std::size_t>(k)].node ||
+        !same_polarity(l, product[static_cast<std::size_t>(k)]))
+      return false;
+  }
+  return true;
 }
 
 }  // namespace
 
+// Each product of a divisor cube and a quotient cube is merged once and
+// then compared with the cubes of q.
 int mls_comp_mult(mls_node* q, mls_node* divisor, mls_node* quotient) {
   int covered = 0;
+  std::vector<mls_term> product;
   for (int a = 0; a < divisor->term_count; ++a) {
     const mls_node* d = divisor->terms[a].node;
     if (d == nullptr) continue;
     for (int b = 0; b < quotient->term_count; ++b) {
       const mls_node* e = quotient->terms[b].node;
       if (e == nullptr) continue;
+      if (!product_of(d, e, product)) continue;
       for (int i = 0; i < q->term_count; ++i) {
         mls_term& c = q->terms[i];
         if (!has(c, MLS_TF_ABSORBED) || has(c, MLS_TF_DEL) || c.node == nullptr) continue;
-        if (!is_product_of(c.node, d, e)) continue;
+        if (!is_product(c.node, product)) continue;
         c.term_flags |= MLS_TF_DEL | MLS_TF_KERNEL;
         ++covered;
         break;

@@ -944,6 +944,30 @@ __attribute__((target("avx2"))) std::ptrdiff_t scan_packed2_avx2(const std::uint
   return -1;
 }
 
+// The same for three words of sets, an entry in one 256-bit and one
+// 128-bit part.
+__attribute__((target("avx2"))) std::ptrdiff_t scan_packed3_avx2(const std::uint64_t* packed,
+                                                                 std::size_t from, std::size_t to,
+                                                                 const std::uint64_t* ut,
+                                                                 const std::uint64_t* uc, int* r) {
+  const __m256i ua = _mm256_setr_epi64x(static_cast<long long>(ut[0]), static_cast<long long>(ut[1]),
+                                        static_cast<long long>(ut[2]), static_cast<long long>(uc[0]));
+  const __m128i ub = _mm_set_epi64x(static_cast<long long>(uc[2]), static_cast<long long>(uc[1]));
+  for (std::size_t k = from; k-- > to;) {
+    const std::uint64_t* e = packed + k * 6;
+    const __m256i ea = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e));
+    const __m128i eb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e + 4));
+    const bool u_within = _mm256_testc_si256(ea, ua) != 0 && _mm_testc_si128(eb, ub) != 0;
+    const bool e_within = _mm256_testc_si256(ua, ea) != 0 && _mm_testc_si128(ub, eb) != 0;
+    const int found = (u_within ? 2 : 0) | (e_within ? 1 : 0);
+    if (found != 0) {
+      *r = found;
+      return static_cast<std::ptrdiff_t>(k);
+    }
+  }
+  return -1;
+}
+
 // The same over entries of one word each, the true set in the low half
 // and the complemented one in the high half, for literal sets within 32
 // indices: u the union packed alike.
@@ -992,6 +1016,8 @@ std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::s
     if (have_avx2) return scan_packed_avx2(packed, from, to, ut, uc, r);
   if constexpr (W == 2)
     if (have_avx2) return scan_packed2_avx2(packed, from, to, ut, uc, r);
+  if constexpr (W == 3)
+    if (have_avx2) return scan_packed3_avx2(packed, from, to, ut, uc, r);
   return scan_packed_from<W>(packed, from, to, ut, uc, r);
 }
 

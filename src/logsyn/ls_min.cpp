@@ -551,10 +551,35 @@ bool contained_in_list(const std::int32_t* v) {
 
 }  // namespace
 
+namespace {
+
+// consensus_literals from the signatures, when both are exact (no variable
+// past 62, none twice) and c holds x and d holds -x: the literals of both
+// but x and -x, in ascending variable order, or none on a clash.  -1 when
+// the signatures do not decide it.
+int consensus_from_signatures(int c, int d, int x, std::int32_t* out) {
+  const Signature& a = cube_signature[c];
+  const Signature& b = cube_signature[d];
+  if (a.twice || b.twice || ((a.pos | a.neg | b.pos | b.neg) & kSharedBit) != 0) return -1;
+  const std::uint64_t xb = variable_bit(x);
+  if ((a.pos & xb) == 0 || (b.neg & xb) == 0) return -1;
+  const std::uint64_t pos = (a.pos | b.pos) & ~xb, neg = (a.neg | b.neg) & ~xb;
+  if ((pos & neg) != 0) return 0;
+  int n = 0;
+  for (std::uint64_t all = pos | neg; all != 0; all &= all - 1) {
+    const int v = __builtin_ctzll(all);
+    out[n++] = (pos >> v) & 1 ? v : -v;
+  }
+  return n;
+}
+
+}  // namespace
+
 int starprod(int c, int d, int x) {
   ls_advance_clock();
   std::int32_t literals[2 * LS_MIN_VARIABLES];
-  int count = consensus_literals(c, d, x, literals);
+  int count = signatures_live ? consensus_from_signatures(c, d, x, literals) : -1;
+  if (count < 0) count = consensus_literals(c, d, x, literals);
   if (count == 0) return 1;
   std::int32_t cube[kCubeBuffer];
   ls_bldpterm(literals, cube, count);

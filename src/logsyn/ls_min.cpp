@@ -185,10 +185,14 @@ struct CubeIndex {
     n.clear();
     p.clear();
   }
-  // Enters cube c of the workspace before entry `at`.
+  // Enters cube c of the workspace, its signature taken, before entry
+  // `at`.  A signature without the shared bit is its own screen.
   void insert(std::size_t at, int c) {
     const auto k = static_cast<std::ptrdiff_t>(at);
-    const Signature s = screen_of(cube_lits(mizer, c), cube_n(mizer, c));
+    const Signature& signature = cube_signature[c];
+    const Signature s = ((signature.pos | signature.neg) & kSharedBit) == 0
+                            ? signature
+                            : screen_of(cube_lits(mizer, c), cube_n(mizer, c));
     pos.insert(pos.begin() + k, s.pos);
     neg.insert(neg.begin() + k, s.neg);
     cube.insert(cube.begin() + k, c);

@@ -716,6 +716,24 @@ void unateness_check(signed char* polarity, int from, int to, const std::int32_t
 
 namespace {
 
+// The cubes a pruning pass visits: along the list from its head on the
+// first pass (on every pass without a live list), after it the cubes the
+// last pass left unflagged, in list order (the pass writes them back into
+// `live` behind the cursor as it keeps them).
+struct PruneCursor {
+  const std::int32_t* area;
+  const int* live;
+  bool walk_list;
+  int next, end, kept, at = 0;
+  bool more() const { return walk_list ? next != end : at < kept; }
+  int take() {
+    if (!walk_list) return live[at++];
+    const int c = next;
+    next = area[c];
+    return c;
+  }
+};
+
 // prune_and_shrink on the signatures alone, for an area whose cubes all
 // have exact ones: a variable is one bit, so the assigned literals, a
 // cube's unassigned ones and the variables seen in both polarities are
@@ -741,14 +759,8 @@ int prune_and_shrink_exact(std::int32_t* assignment, std::int32_t* area, int hea
     const bool walk_list = !live_list || first_pass;
     const int kept_before = n_live;
     n_live = 0;
-    for (int next = walk_list ? head_index : 0, at = 0; walk_list ? next != end_index : at < kept_before;) {
-      int c;
-      if (walk_list) {
-        c = next;
-        next = area[c];
-      } else {
-        c = live[at++];
-      }
+    for (PruneCursor cursor{area, live, walk_list, head_index, end_index, kept_before}; cursor.more();) {
+      const int c = cursor.take();
       std::int32_t& flag = cube_flag(area, c);
       if (flag != 0) continue;
       const std::uint64_t pos = area_signature[c].pos, neg = area_signature[c].neg;
@@ -832,14 +844,8 @@ int prune_and_shrink(std::int32_t* assignment, std::int32_t* area, int head_inde
     const bool walk_list = !live_list || first_pass;
     const int kept_before = n_live;
     n_live = 0;
-    for (int next = walk_list ? head_index : 0, at = 0; walk_list ? next != end_index : at < kept_before;) {
-      int c;
-      if (walk_list) {
-        c = next;
-        next = area[c];
-      } else {
-        c = live[at++];
-      }
+    for (PruneCursor cursor{area, live, walk_list, head_index, end_index, kept_before}; cursor.more();) {
+      const int c = cursor.take();
       std::int32_t& flag = cube_flag(area, c);
       if (flag != 0) continue;
       if (screened && falsified_by_screen(c)) {

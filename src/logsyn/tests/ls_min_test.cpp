@@ -3,6 +3,7 @@
 // of products whose minimised form must be equal to them and no larger.
 
 #include <random>
+#include <span>
 
 #include "logsyn/ls_msg_ids.h"
 #include "ls_oracle.h"
@@ -61,6 +62,44 @@ class Min : public ls_test::Run {
     push_sop(sop);
     ls_minimize_top_stack(0);
     return terms_of(ls_get_arg_stack(0));
+  }
+  // Minimises `rounds` random covers of each shape with a shortcut off and
+  // on (`shortcut` false, then true; left on), the kept reductions off so
+  // that both sides run in full; every cover and the whole workspace it
+  // leaves (cubes, flags, links, end, marks) must be the same.  Returns how
+  // many covers the minimiser changed.
+  int compare_with_shortcut(bool& shortcut, std::span<const cover_shape> cases, int rounds, unsigned seed) {
+    std::vector<std::int32_t> vars;
+    for (const cover_shape& c : cases)
+      while (static_cast<int>(vars.size()) < c.variables) vars.push_back(ls_test::make_input());
+    std::mt19937 rng(seed);
+    int changed_by_minimising = 0;
+    ls_min_memo = false;
+    for (const cover_shape& c : cases) {
+      for (int round = 0; round < rounds; ++round) {
+        const Terms sop = random_cover(rng, vars, c);
+        Terms result[2];
+        std::vector<std::int32_t> workspace[2];
+        for (int use = 0; use < 2; ++use) {
+          shortcut = use == 1;
+          fresh_equation();
+          for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
+          push_sop(sop);
+          ls_minimize_top_stack(0);
+          result[use] = terms_of(ls_get_arg_stack(0));
+          workspace[use].assign(mizer, mizer + mizer[LS_MIN_END]);
+          workspace[use].insert(workspace[use].end(), mizer + LS_MIN_HEAD, mizer + LS_MIZER_WORDS);
+        }
+        shortcut = true;
+        SCOPED_TRACE(::testing::PrintToString(sop));
+        EXPECT_EQ(result[1], result[0]) << c.variables << " variables";
+        EXPECT_EQ(workspace[1], workspace[0]) << c.variables << " variables";
+        if (HasFailure()) return changed_by_minimising;
+        if (result[1].size() != sop.size()) ++changed_by_minimising;
+      }
+    }
+    ls_min_memo = true;
+    return changed_by_minimising;
   }
   // The cubes of the workspace list, as database ids, in list order.
   Terms cube_list() {
@@ -348,39 +387,10 @@ TEST_F(Min, SignaturesLeaveEveryMinimisedCoverUnchanged) {
 // the pruning.  Dense covers over few variables make many pruning passes;
 // the wide ones go past the variables with a signature bit of their own.
 TEST_F(Min, PruningOverTheUnflaggedCubesLeavesTheSameCoverAndWorkspace) {
-  using Case = cover_shape;
-  const Case cases[] = {{3, 4, 10, 2}, {6, 6, 30, 2}, {10, 10, 40, 3}, {24, 8, 36, 5}, {90, 8, 30, 14}};
-  std::vector<std::int32_t> vars;
-  for (int v = 0; v < 90; ++v) vars.push_back(ls_test::make_input());
-  std::mt19937 rng(2113);
-  int changed_by_minimising = 0;
-  ls_min_memo = false;
-  for (const Case& c : cases) {
-    for (int round = 0; round < 30; ++round) {
-      const Terms sop = random_cover(rng, vars, c);
-      Terms result[2];
-      std::vector<std::int32_t> workspace[2];
-      for (int use = 0; use < 2; ++use) {
-        ls_min_prune_live = use == 1;
-        fresh_equation();
-        for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
-        push_sop(sop);
-        ls_minimize_top_stack(0);
-        result[use] = terms_of(ls_get_arg_stack(0));
-        workspace[use].assign(mizer, mizer + mizer[LS_MIN_END]);
-        workspace[use].insert(workspace[use].end(), mizer + LS_MIN_HEAD, mizer + LS_MIZER_WORDS);
-      }
-      ls_min_prune_live = true;
-      SCOPED_TRACE(::testing::PrintToString(sop));
-      ASSERT_EQ(result[1], result[0]) << c.variables << " variables";
-      ASSERT_EQ(workspace[1].size(), workspace[0].size());
-      for (std::size_t w = 0; w < workspace[0].size(); ++w)
-        ASSERT_EQ(workspace[1][w], workspace[0][w]) << "word " << w << ", " << c.variables << " variables";
-      if (result[1].size() != sop.size()) ++changed_by_minimising;
-    }
-  }
-  ls_min_memo = true;
-  EXPECT_GT(changed_by_minimising, 40);
+  const cover_shape cases[] = {
+      {3, 4, 10, 2}, {6, 6, 30, 2}, {10, 10, 40, 3}, {24, 8, 36, 5}, {90, 8, 30, 14}};
+  // The table must exercise the minimiser, not only pass covers through.
+  EXPECT_GT(compare_with_shortcut(ls_min_prune_live, cases, 30, 2113), 40);
 }
 
 // The shortcuts signatures open (the index screen, folded over 64 bits;
@@ -392,43 +402,10 @@ TEST_F(Min, PruningOverTheUnflaggedCubesLeavesTheSameCoverAndWorkspace) {
 // covers over a few variables, past the 63 with a bit of their own, to as
 // many as the test's equations take.
 TEST_F(Min, SignatureShortcutsLeaveTheWorkspaceAsTheFullTestsDo) {
-  using Case = cover_shape;
-  const Case cases[] = {{4, 4, 16, 2},   {12, 8, 40, 3},    {40, 10, 50, 6}, {62, 8, 40, 10},
-                        {64, 8, 40, 10}, {100, 10, 40, 16}, {150, 8, 30, 24}};
-  std::vector<std::int32_t> vars;
-  for (int v = 0; v < 150; ++v) vars.push_back(ls_test::make_input());
-  std::mt19937 rng(5150);
-  int changed_by_minimising = 0;
-  ls_min_memo = false;
-  for (const Case& c : cases) {
-    for (int round = 0; round < 16; ++round) {
-      const Terms sop = random_cover(rng, vars, c);
-      Terms result[2];
-      std::vector<std::int32_t> workspace[2];
-      for (int use = 0; use < 2; ++use) {
-        ls_min_signatures = use == 1;
-        fresh_equation();
-        for (int v = 0; v < c.variables; ++v) ls_db_2_pt(vars[v]);
-        push_sop(sop);
-        ls_minimize_top_stack(0);
-        result[use] = terms_of(ls_get_arg_stack(0));
-        workspace[use].assign(mizer, mizer + mizer[LS_MIN_END]);
-        workspace[use].insert(workspace[use].end(), mizer + LS_MIN_HEAD, mizer + LS_MIZER_WORDS);
-      }
-      ls_min_signatures = true;
-      SCOPED_TRACE(::testing::PrintToString(sop));
-      ASSERT_EQ(result[1], result[0]) << c.variables << " variables";
-      ASSERT_EQ(workspace[1].size(), workspace[0].size());
-      for (std::size_t w = 0; w < workspace[0].size(); ++w)
-        ASSERT_EQ(workspace[1][w], workspace[0][w]) << "word " << w << ", " << c.variables << " variables";
-      if (result[1].size() != sop.size()) ++changed_by_minimising;
-    }
-  }
-  ls_min_memo = true;
-  EXPECT_GT(changed_by_minimising, 40);
+  const cover_shape cases[] = {{4, 4, 16, 2},   {12, 8, 40, 3},    {40, 10, 50, 6}, {62, 8, 40, 10},
+                               {64, 8, 40, 10}, {100, 10, 40, 16}, {150, 8, 30, 24}};
+  EXPECT_GT(compare_with_shortcut(ls_min_signatures, cases, 16, 5150), 40);
 }
-
-}  // namespace
 
 // A reduction met again within a run is taken from the kept ones: the
 // workspace must then hold, word for word, the list a fresh reduction
@@ -501,3 +478,5 @@ TEST_F(Min, KeptReductionsGiveTheWorkspaceAFreshReductionLeaves) {
   ls_min_forget_reductions();
   EXPECT_EQ(ls_min_reductions_kept(), 0u);
 }
+
+}  // namespace

@@ -148,6 +148,18 @@ bool sole_receiver(const sca_window_entry& receiver, int receiver_row, std::uint
   return true;
 }
 
+// Folds a change into a notice: the whole-change flag of either, and the
+// interval from the earlier start to the later end (an empty interval,
+// from after to, adds none).
+void widen_notice(scf_change_notice& notice, bool whole, sca_time from, sca_time to) {
+  if (whole) notice.whole_change = 1;
+  if (from > to) return;
+  const sca_time had_from = time_of(notice.changed_from), had_to = time_of(notice.changed_to);
+  const bool empty = had_from > had_to;
+  put_time(notice.changed_from, empty ? from : std::min(had_from, from));
+  put_time(notice.changed_to, empty ? to : std::max(had_to, to));
+}
+
 // Folds an edit session's change into the notice of the same file the
 // window has not read yet, when that notice is the last message posted to
 // it (a writer ending sessions faster than the window reads them, as the
@@ -167,12 +179,7 @@ bool fold_into_queued(HWND window, const scf_file_model& m) {
   if (notice == nullptr || length >= sizeof notice->path ||
       std::memcmp(notice->path, m.path.c_str(), length + 1) != 0)
     return false;
-  if (m.whole_change) notice->whole_change = 1;
-  if (m.changed_from > m.changed_to) return true;
-  const sca_time from = time_of(notice->changed_from), to = time_of(notice->changed_to);
-  const bool empty = from > to;
-  put_time(notice->changed_from, empty ? m.changed_from : std::min(from, m.changed_from));
-  put_time(notice->changed_to, empty ? m.changed_to : std::max(to, m.changed_to));
+  widen_notice(*notice, m.whole_change, m.changed_from, m.changed_to);
   return true;
 }
 
@@ -235,15 +242,7 @@ void sca_release_notices(HWND window, scf_change_notice* into) {
   for (int h = 1; h <= sca_window_rows_high; ++h) {
     sca_window_entry* e = sca_window_table[h].get();
     if (e == nullptr || e->window != window || !e->holding) continue;
-    if (into != nullptr && holds_any(*e)) {
-      if (e->held_whole) into->whole_change = 1;
-      if (e->held_from <= e->held_to) {
-        const sca_time from = time_of(into->changed_from), to = time_of(into->changed_to);
-        const bool empty = from > to;
-        put_time(into->changed_from, empty ? e->held_from : std::min(from, e->held_from));
-        put_time(into->changed_to, empty ? e->held_to : std::max(to, e->held_to));
-      }
-    }
+    if (into != nullptr) widen_notice(*into, e->held_whole, e->held_from, e->held_to);
     end_hold(*e);
   }
 }

@@ -110,6 +110,20 @@ std::string inputs_and_cells_design(int registers) {
   return t.str();
 }
 
+// A register cleared by c and preset by p, each acting alone.
+const char* const kClearAndPresetDesign = R"(SUBDESIGN top
+(
+  clk, d, c, p : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk; r.d = d; r.clrn = c; r.prn = p;
+  q = r.q;
+END;
+)";
+
 // A random design whose logic and inputs beyond the dedicated inputs
 // together need one shareable expander more than RG1116J28 has.
 const char* const kExpandersDesign = R"(SUBDESIGN top
@@ -285,6 +299,12 @@ const std::vector<Refusal>& refusals() {
        "Error: Line 10, File {tdf}: The design needs 2 global Clock signals, but the part's pins for global "
        "Clock signals carry 1: 'c0' "
        "and 'c1'"},
+      // A register whose clear and preset each act alone needs both of the
+      // macrocell's asynchronous inputs; a Barrow macrocell has a clear.
+      {"asynchronous inputs", "BW0610D24", kClearAndPresetDesign,
+       "Error: Line 7, File {tdf}: The preset of 'r' can't be programmed beside its clear: the two act "
+       "apart, so "
+       "the register needs 2 asynchronous inputs, but the macrocells of BARROW parts have 1, a clear"},
       {"output enables",
        "SL2064J68",
        output_enables_design(3),

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <tuple>
 
 #if defined(__SSE2__)
@@ -368,6 +369,75 @@ void exchange(std::uint16_t& a, std::uint16_t& b, unsigned x) {
   b = static_cast<std::uint16_t>(b ^ d);
 }
 
+// Four places of a sequence whose rows are four consecutive rows, in some
+// order, have their four words read and written as one 64-bit value: a
+// place's fuse bit becomes bit 0 of its word's 16 bits, shifted to the
+// entry's bit.  order is an index of quad_orders, -1 where the four rows
+// are not consecutive (those places go one by one).
+struct ridge_quad {
+  std::uint32_t base;  // the lowest of the four rows
+  int order;
+};
+
+// The 24 orders of four rows: offset[o][i] is place i's row less the
+// lowest, and pattern[o][v] the four words for fuse bits v of the places.
+struct quad_orders {
+  std::uint8_t offset[24][4];
+  std::int8_t index[256];  // by the offsets packed two bits each; -1 none
+  std::uint64_t pattern[24][16];
+};
+
+const quad_orders& orders() {
+  static const quad_orders q = [] {
+    quad_orders o{};
+    std::fill(std::begin(o.index), std::end(o.index), std::int8_t{-1});
+    std::array<std::uint8_t, 4> p = {0, 1, 2, 3};
+    int n = 0;
+    do {
+      unsigned code = 0;
+      for (unsigned i = 0; i < 4; ++i) o.offset[n][i] = p[i], code |= unsigned{p[i]} << (2 * i);
+      o.index[code] = static_cast<std::int8_t>(n);
+      for (unsigned v = 0; v < 16; ++v) {
+        std::uint64_t w = 0;
+        for (unsigned i = 0; i < 4; ++i)
+          if ((v >> i) & 1u) w |= std::uint64_t{1} << (16 * p[i]);
+        o.pattern[n][v] = w;
+      }
+      ++n;
+    } while (std::next_permutation(p.begin(), p.end()));
+    return o;
+  }();
+  return q;
+}
+
+// The quads of a sequence of `count` places (a multiple of four), made
+// once a sequence and looked up by its address, as the bounds are.
+const ridge_quad* quads_of(const std::uint32_t* seq, std::uint32_t count) {
+  struct seen {
+    const std::uint32_t* seq;
+    std::uint32_t count;
+    std::vector<ridge_quad> quads;
+  };
+  thread_local std::vector<seen> known;
+  for (const seen& k : known)
+    if (k.seq == seq && k.count == count) return k.quads.data();
+  std::vector<ridge_quad> quads(count / 4);
+  for (std::uint32_t q = 0; q < count / 4; ++q) {
+    const std::uint32_t* r = seq + 4 * q;
+    const std::uint32_t base = *std::min_element(r, r + 4);
+    unsigned code = 0, seen_offsets = 0;
+    bool consecutive = true;
+    for (unsigned i = 0; i < 4; ++i) {
+      const std::uint32_t d = r[i] - base;
+      consecutive = consecutive && d < 4 && (seen_offsets & (1u << d)) == 0;
+      if (d < 4) seen_offsets |= 1u << d, code |= d << (2 * i);
+    }
+    quads[q] = {base, consecutive ? orders().index[code] : -1};
+  }
+  known.push_back({seq, count, std::move(quads)});
+  return known.back().quads.data();
+}
+
 // The column of interconnect line k in tree 0.
 std::uint32_t line_column(std::uint32_t k) { return k < 8 ? 448 + k : k < 16 ? 456 + k : 464 + k; }
 
@@ -568,6 +638,34 @@ void pgm_ridge_batch::place_alone(const kept& k, std::uint16_t* words, std::uint
   const unsigned m = 1u << k.bit, keep = ~m & 0xFFFFu, bit = static_cast<unsigned>(k.bit);
   std::uint8_t* const bytes = fuses_.data() + k.first / 8;
   const std::uint32_t* const seq = k.seq;
+  if (in_ && std::endian::native == std::endian::little) {
+    // Four places at a time where their rows are consecutive (every place
+    // lies inside the column, as take() checked, so the four words do).
+    const ridge_quad* const quads = quads_of(seq, k.count);
+    const quad_orders& o = orders();
+    const std::uint64_t keep4 = ~(std::uint64_t{0x0001000100010001} << bit);
+    for (std::uint32_t b = from_block; b < to_block; ++b) {
+      const unsigned byte = bytes[b];
+      for (unsigned h = 0; h < 2; ++h) {
+        const ridge_quad& q = quads[2 * b + h];
+        const unsigned v = (byte >> (4 * h)) & 0xFu;
+        if (q.order >= 0) {
+          std::uint16_t* const at = words + (q.base - first_row);
+          std::uint64_t w;
+          std::memcpy(&w, at, sizeof w);
+          w = (w & keep4) | (o.pattern[q.order][v] << bit);
+          std::memcpy(at, &w, sizeof w);
+          continue;
+        }
+        const std::uint32_t* rows = seq + 8 * b + 4 * h;
+        for (unsigned t = 0; t < 4; ++t) {
+          std::uint16_t& word = words[rows[t] - first_row];
+          word = static_cast<std::uint16_t>((word & keep) | (((v >> t) & 1u) << bit));
+        }
+      }
+    }
+    return;
+  }
   if (in_) {
     for (std::uint32_t b = from_block; b < to_block; ++b) {
       const std::uint32_t* rows = seq + 8 * b;

@@ -186,15 +186,50 @@ int pgm_init_prog_data() {
   return 1;
 }
 
+namespace {
+
+// The data words of every column of a tree under their masks: erased high,
+// a word keeps the bits both masks hold; else the bits the program mask
+// holds, and is set where one mask holds a bit the other does not.  The
+// same loop twice, the second compiled for AVX2 (chosen at start-up where
+// the processor has it): a load masks about 1.7 million words.
+template <bool High>
+inline void mask_words(pgm_vector<column_record>& columns) {
+  for (column_record& c : columns) {
+    if (!c.has_data()) continue;
+    std::uint16_t* const d = c.prog_data();
+    const std::uint16_t *const p = c.prog_mask(), *const b = c.back_mask();
+    const std::uint32_t n = c.row_count;
+    for (std::uint32_t k = 0; k < n; ++k)
+      d[k] = static_cast<std::uint16_t>(High ? d[k] & p[k] & b[k] : (d[k] & p[k]) | (p[k] ^ b[k]));
+  }
+}
+
+void mask_tree_plain(pgm_vector<column_record>& columns, bool high) {
+  high ? mask_words<true>(columns) : mask_words<false>(columns);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void mask_tree_avx2(pgm_vector<column_record>& columns, bool high) {
+  high ? mask_words<true>(columns) : mask_words<false>(columns);
+}
+#endif
+
+using mask_tree_fn = void (*)(pgm_vector<column_record>&, bool);
+mask_tree_fn pick_mask_tree() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
+  if (__builtin_cpu_supports("avx2")) return mask_tree_avx2;
+#endif
+  return mask_tree_plain;
+}
+const mask_tree_fn mask_tree = pick_mask_tree();
+
+}  // namespace
+
 int pgm_mask_data(int n) {
   device_tree& t = pgm_tree_info->trees[static_cast<std::size_t>(n)];
-  const bool high = pgm_params_erased_high(t);
-  for (column_record& c : t.columns) {
-    if (!c.has_data()) continue;
-    std::uint16_t *d = c.prog_data(), *p = c.prog_mask(), *b = c.back_mask();
-    for (std::uint32_t k = 0; k < c.row_count; ++k)
-      d[k] = static_cast<std::uint16_t>(high ? d[k] & p[k] & b[k] : (d[k] & p[k]) | (p[k] ^ b[k]));
-  }
+  mask_tree(t.columns, pgm_params_erased_high(t));
   return n;
 }
 

@@ -547,5 +547,46 @@ TEST_F(Map, TheExceptionRuleAndTheMasks) {
   ge_put_cfg("PROGRAMMER_PROG_EXCEP_BITS", nullptr);
 }
 
+// Masking works on whole columns of many words at once: every word of
+// columns of 1 to 200 rows, random data and masks, each way of erasing,
+// follows the rule word for word.
+TEST_F(Map, MaskingLongColumnsFollowsTheRuleWordForWord) {
+  struct Case {
+    unsigned flags;  // of the first parameter record: 0x80 erased high
+    bool high;
+  } cases[] = {{0, false}, {0x80, true}};
+  std::mt19937 random(148);
+  for (const Case& c : cases) {
+    Block b;
+    b.fields = {{0, 0, 1, 1, 0xFFFF, 0x000},
+                {1, 3, 1, 15, 0xFFFF, 0x000},
+                {2, 0, 1, 33, 0xFFFF, 0x000},
+                {3, 5, 1, 200, 0xFFFF, 0x000}};
+    b.params = {devgen::svf_param(c.flags)};
+    build({b}, 114, true);
+    device_tree& t = pgm_tree_info->trees[0];
+    ASSERT_EQ(pgm_params_erased_high(t), c.high);
+    std::vector<pgm_words> before;
+    for (column_record& col : t.columns) {
+      for (std::uint16_t& w : col.words) w = static_cast<std::uint16_t>(random());
+      before.push_back(col.words);
+    }
+    pgm_mask_data(0);
+    for (std::size_t j = 0; j < t.columns.size(); ++j) {
+      const column_record& col = t.columns[j];
+      const std::uint32_t n = col.row_count;
+      ASSERT_EQ(col.words.size(), 4u * n);
+      for (std::uint32_t k = 0; k < n; ++k) {
+        const unsigned d = before[j][k], p = before[j][2 * n + k], m = before[j][3 * n + k];
+        const unsigned want = c.high ? d & p & m : (d & p) | (p ^ m);
+        ASSERT_EQ(col.prog_data()[k], want)
+            << "column " << j << " row " << k << (c.high ? ", high" : ", low");
+        for (std::uint32_t a = 1; a < 4; ++a)
+          ASSERT_EQ(col.words[a * n + k], before[j][a * n + k]) << "only data changes";
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pgmtest

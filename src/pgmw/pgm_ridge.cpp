@@ -700,7 +700,9 @@ void pgm_ridge_batch::place(const kept* from, const kept* to, std::uint32_t from
   }
   unsigned bits = 0, swapped = 0;
   for (const kept* k = from; k != to; ++k) bits |= 1u << k->bit, swapped |= k->inv != 0 ? 1u << k->bit : 0u;
-  // The entries' LABs exchanged at each pair of places.
+  // The entries' LABs exchanged at each pair of places (blocks 8 to 13
+  // hold the pairs: nothing to set up for blocks outside them).
+  if (from_block >= 14 || to_block <= 8) swapped = 0;
   std::uint16_t x[3][8] = {};
   if (swapped != 0)
     for (unsigned part = 0; part < 3; ++part)

@@ -86,6 +86,9 @@ class pgm_ridge_batch {
   void place(const kept* from, const kept* to, std::uint32_t from_block, std::uint32_t to_block);
   void place_alone(const kept& k, std::uint16_t* words, std::uint32_t first_row, std::uint32_t from_block,
                    std::uint32_t to_block);
+  // Blocks 0 to to_block of entries of several sequences whose blocks
+  // hold the same rows in other orders; false when they do not.
+  bool place_matched(const kept* from, const kept* to, std::uint32_t to_block);
 };
 
 // ---- Files ------------------------------------------------------------------------------

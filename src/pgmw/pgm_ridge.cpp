@@ -14,6 +14,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <tuple>
 
 #if defined(__SSE2__)
@@ -438,6 +439,80 @@ const ridge_quad* quads_of(const std::uint32_t* seq, std::uint32_t count) {
   return known.back().quads.data();
 }
 
+// How the first blocks of one sequence hold the rows of another's: the
+// LAB tables of a part differ in their first blocks only by the order of
+// the blocks and of the rows in each.  For each block b of the reference,
+// block[b] is the block of the other sequence holding the same eight rows,
+// in[b] turns that block's fuse byte into the reference's order of those
+// rows and out[b] turns it back.  Null when some block holds rows no block
+// of the other holds, or a row comes twice.
+struct block_match {
+  std::vector<std::uint8_t> block;
+  std::vector<const std::uint8_t*> in, out;
+};
+
+// The byte permutations the matches use, one table of 256 bytes each:
+// bit t of table[v] is bit from[t] of v.
+const std::uint8_t* byte_permutation(const std::array<std::uint8_t, 8>& from) {
+  struct made {
+    std::array<std::uint8_t, 8> from;
+    std::array<std::uint8_t, 256> table;
+  };
+  thread_local std::vector<std::unique_ptr<made>> known;
+  for (const auto& m : known)
+    if (m->from == from) return m->table.data();
+  auto m = std::make_unique<made>();
+  m->from = from;
+  for (unsigned v = 0; v < 256; ++v) {
+    unsigned out = 0;
+    for (unsigned t = 0; t < 8; ++t) out |= ((v >> from[t]) & 1u) << t;
+    m->table[v] = static_cast<std::uint8_t>(out);
+  }
+  known.push_back(std::move(m));
+  return known.back()->table.data();
+}
+
+const block_match* match_blocks(const std::uint32_t* ref, const std::uint32_t* seq, std::uint32_t blocks) {
+  struct seen {
+    const std::uint32_t *ref, *seq;
+    std::uint32_t blocks;
+    bool ok;
+    block_match match;
+  };
+  thread_local std::vector<std::unique_ptr<seen>> known;
+  for (const auto& k : known)
+    if (k->ref == ref && k->seq == seq && k->blocks == blocks) return k->ok ? &k->match : nullptr;
+  auto k = std::make_unique<seen>();
+  k->ref = ref, k->seq = seq, k->blocks = blocks;
+  auto distinct = [blocks](const std::uint32_t* s) {
+    std::vector<std::uint32_t> rows(s, s + 8 * blocks);
+    std::sort(rows.begin(), rows.end());
+    return std::adjacent_find(rows.begin(), rows.end()) == rows.end();
+  };
+  k->ok = distinct(ref) && distinct(seq);
+  for (std::uint32_t b = 0; k->ok && b < blocks; ++b) {
+    const std::uint32_t* r = ref + 8 * b;
+    std::uint32_t j = 0;
+    while (j < blocks && !std::is_permutation(r, r + 8, seq + 8 * j)) ++j;
+    if (j == blocks) {
+      k->ok = false;
+      break;
+    }
+    // Place t of the reference's block is place at[t] of block j.
+    std::array<std::uint8_t, 8> at{}, back{};
+    for (unsigned t = 0; t < 8; ++t) {
+      const auto s = static_cast<std::uint8_t>(std::find(seq + 8 * j, seq + 8 * j + 8, r[t]) - (seq + 8 * j));
+      at[t] = s;
+      back[s] = static_cast<std::uint8_t>(t);
+    }
+    k->match.block.push_back(static_cast<std::uint8_t>(j));
+    k->match.in.push_back(byte_permutation(at));
+    k->match.out.push_back(byte_permutation(back));
+  }
+  known.push_back(std::move(k));
+  return known.back()->ok ? &known.back()->match : nullptr;
+}
+
 // The column of interconnect line k in tree 0.
 std::uint32_t line_column(std::uint32_t k) { return k < 8 ? 448 + k : k < 16 ? 456 + k : 464 + k; }
 
@@ -615,6 +690,14 @@ void pgm_ridge_batch::flush() {
       if (same_count) shared = std::max(shared, common_tail(all[0].seq, all[k].seq, count));
     }
     if (!same_count || shared == 0) shared = blocks;
+    // Entries of several sequences whose first blocks hold the same rows
+    // in another order are placed together there too (no exchanged pairs
+    // among those blocks).
+    bool several = false, exchanges = false;
+    for (int k = 0; k < n_all; ++k)
+      several = several || all[k].seq != all[0].seq, exchanges = exchanges || all[k].inv != 0;
+    if (same_count && several && (shared <= 8 || !exchanges) && place_matched(all, all + n_all, shared))
+      n_left = 0;
     while (n_left > 0) {
       int n_group = 0, n_rest = 0;
       const std::uint32_t* seq = left[0].seq;
@@ -628,6 +711,84 @@ void pgm_ridge_batch::flush() {
   }
   touched_.clear();
   kept_.clear();
+}
+
+// Blocks 0 to to_block of entries of several sequences, each block of the
+// first entry's sequence at once: every other entry's fuse byte is taken
+// from its block holding the same rows, in their order (or put back so).
+// False, with nothing placed, when the sequences' blocks do not match.
+bool pgm_ridge_batch::place_matched(const kept* from, const kept* to, std::uint32_t to_block) {
+  // The first entry's sequence reads its own blocks.
+  static const std::array<std::uint8_t, 256> own_blocks = [] {
+    std::array<std::uint8_t, 256> b{};
+    for (unsigned v = 0; v < 256; ++v) b[v] = static_cast<std::uint8_t>(v);
+    return b;
+  }();
+  if (to_block > 256) return false;
+  // Each entry's fuse bytes, its block of each of the first sequence's,
+  // the byte tables that turn them into the first sequence's order and
+  // back, and the shift of its lane in the low (LAB bits 0 to 7) or the
+  // high register.
+  struct lane {
+    std::uint8_t* bytes;
+    const std::uint8_t* block;
+    const std::uint8_t* const* in;
+    const std::uint8_t* const* out;
+    unsigned shift;
+    int bit;
+  };
+  lane low[16], high[16];
+  int n_low = 0, n_high = 0;
+  const std::uint32_t* const seq = from->seq;
+  std::uint8_t* const fuses = fuses_.data();
+  unsigned bits = 0;
+  for (const kept* k = from; k != to; ++k) {
+    lane l{fuses + k->first / 8,
+           own_blocks.data(),
+           nullptr,
+           nullptr,
+           8u * static_cast<unsigned>(k->bit & 7),
+           k->bit};
+    if (k->seq != seq) {
+      const block_match* m = match_blocks(seq, k->seq, to_block);
+      if (m == nullptr) return false;
+      l.block = m->block.data(), l.in = m->in.data(), l.out = m->out.data();
+    }
+    (k->bit < 8 ? low[n_low++] : high[n_high++]) = l;
+    bits |= 1u << k->bit;
+  }
+  column_record& column = columns_[from->column];
+  std::uint16_t* const words = column.prog_data();
+  const std::uint32_t fr = column.first_row;
+  const unsigned keep = ~bits & 0xFFFFu;
+  auto byte_in = [](const lane& l, std::uint32_t b) -> std::uint64_t {
+    const unsigned v = l.bytes[l.block[b]];
+    return std::uint64_t{l.in == nullptr ? v : l.in[b][v]} << l.shift;
+  };
+  std::uint16_t w[8];
+  for (std::uint32_t b = 0; b < to_block; ++b) {
+    const std::uint32_t* rows = seq + 8 * b;
+    if (in_) {
+      std::uint64_t lo = 0, hi = 0;
+      for (int j = 0; j < n_low; ++j) lo |= byte_in(low[j], b);
+      for (int j = 0; j < n_high; ++j) hi |= byte_in(high[j], b);
+      lanes_to_words(lo, hi, w);
+      for (unsigned t = 0; t < 8; ++t) {
+        std::uint16_t& word = words[rows[t] - fr];
+        word = static_cast<std::uint16_t>((word & keep) | w[t]);
+      }
+    } else {
+      for (unsigned t = 0; t < 8; ++t) w[t] = words[rows[t] - fr];
+      const place_words read(w);
+      for (const lane* set : {low, high})
+        for (int j = 0, n = set == low ? n_low : n_high; j < n; ++j) {
+          const lane& l = set[j];
+          const unsigned v = read.lane(l.bit);
+          l.bytes[l.block[b]] = static_cast<std::uint8_t>(l.out == nullptr ? v : l.out[b][v]);
+        }
+    }
+  }
+  return true;
 }
 
 // An entry alone in its column and sequence, without exchanges: its bit of

@@ -79,8 +79,9 @@ class pgm_ridge_batch {
     bool adjacent;
   };
   std::vector<table_facts> facts_;
-  const std::vector<std::uint32_t>* lab_tables_[2][16] = {};
-  const table_facts& facts_of(const std::vector<std::uint32_t>* rows);
+  int lab_facts_[2][16];  // the index in facts_ of each LAB's table, -1 not yet looked up
+  int part_;              // the record's part type
+  std::size_t facts_of(const std::vector<std::uint32_t>* rows);
   // Places blocks from_block to to_block (eight places each) of the
   // entries; the entries' sequences agree on the rows of those blocks.
   void place(const kept* from, const kept* to, std::uint32_t from_block, std::uint32_t to_block);

@@ -590,6 +590,8 @@ pgm_ridge_batch::pgm_ridge_batch(pgm_bytes& fuses, pgm_vector<column_record>& co
       last_(columns.size(), -1) {
   kept_.reserve(1024);
   facts_.reserve(16);
+  for (auto& revision : lab_facts_) std::fill(std::begin(revision), std::end(revision), -1);
+  part_ = pgm_tree_info->part_type;
   for (unsigned part = 0; part < 3; ++part) {
     std::uint64_t lo = 0, hi = 0;
     for (int lab = 0; lab < 12; ++lab) put_lane(lo, hi, lab, inversion[lab] >> (8 * part));
@@ -597,36 +599,39 @@ pgm_ridge_batch::pgm_ridge_batch(pgm_bytes& fuses, pgm_vector<column_record>& co
   }
 }
 
-const pgm_ridge_batch::table_facts& pgm_ridge_batch::facts_of(const std::vector<std::uint32_t>* rows) {
-  for (const table_facts& f : facts_)
-    if (f.rows == rows) return f;
+std::size_t pgm_ridge_batch::facts_of(const std::vector<std::uint32_t>* rows) {
+  for (std::size_t k = 0; k < facts_.size(); ++k)
+    if (facts_[k].rows == rows) return k;
   const auto [low, high] = row_bounds(*rows);
   facts_.push_back({rows, low, high, pairs_adjacent(*rows)});
-  return facts_.back();
+  return facts_.size() - 1;
 }
 
 bool pgm_ridge_batch::take(std::uint32_t first, const jedec_map_entry& e) {
-  const int part = pgm_tree_info->part_type;
+  const int part = part_;
   const unsigned kind = e.map_word & 0xFFFF;
   const unsigned mask = e.mask;
   if ((part != 6 && part != 9) || (kind != 16 && kind != 128) || mask == 0 || (mask & (mask - 1)) != 0)
     return false;
   int lab;
-  const Rows* s;
+  std::size_t known;
   if (e.count == 128) {
-    // A LAB entry (choose's first rule of each kind), its table kept.
+    // A LAB entry (choose's first rule of each kind), its table's facts kept.
     const int labs = part == 9 ? 12 : 8;
     const bool revision_a = kind == 128;
     lab = revision_a ? static_cast<int>(e.col % (part == 9 ? 16u : 8u)) : std::countr_zero(mask);
     if (lab >= labs) return false;
-    const Rows*& known = lab_tables_[revision_a][lab];
-    if (known == nullptr) known = &pgm_ridge_lab_rows(part, revision_a, lab);
-    s = known;
+    int& at = lab_facts_[revision_a][lab];
+    if (at < 0) at = static_cast<int>(facts_of(&pgm_ridge_lab_rows(part, revision_a, lab)));
+    known = static_cast<std::size_t>(at);
   } else {
     bool broadcast;
-    s = choose(part, e, &lab, &broadcast);
-    if (s == nullptr || broadcast) return false;
+    const Rows* rows = choose(part, e, &lab, &broadcast);
+    if (rows == nullptr || broadcast) return false;
+    known = facts_of(rows);
   }
+  const table_facts& facts = facts_[known];
+  const Rows* const s = facts.rows;
   if (e.col >= columns_.size() || !columns_[e.col].has_data()) return false;
   const column_record& column = columns_[e.col];
   const bool swaps = part == 9 && n_ == 0 && e.count == 128 && kind == 16;
@@ -635,7 +640,6 @@ bool pgm_ridge_batch::take(std::uint32_t first, const jedec_map_entry& e) {
   if (e.count != count || count == 0 || count % 8 != 0 || first % 8 != 0 ||
       std::uint64_t{first} + count > std::uint64_t{fuses_.size()} * 8)
     return false;
-  const table_facts& facts = facts_of(s);
   if (inv != 0 && (column.first_row % 2 != 0 || !facts.adjacent)) return false;
   const std::int64_t low = inv ? facts.low & ~1u : facts.low, high = inv ? facts.high | 1u : facts.high;
   if (low < std::int64_t{column.first_row} || high >= std::int64_t{column.first_row} + column.row_count)

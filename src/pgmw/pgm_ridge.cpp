@@ -691,7 +691,10 @@ void pgm_ridge_batch::flush() {
     bool same_count = true;
     for (int k = 1; k < n_all; ++k) {
       same_count = same_count && all[k].count == count;
-      if (same_count) shared = std::max(shared, common_tail(all[0].seq, all[k].seq, count));
+      // A sequence met before in the column gives the same tail.
+      bool met = false;
+      for (int j = 0; j < k && !met; ++j) met = all[j].seq == all[k].seq;
+      if (same_count && !met) shared = std::max(shared, common_tail(all[0].seq, all[k].seq, count));
     }
     if (!same_count || shared == 0) shared = blocks;
     // Entries of several sequences whose first blocks hold the same rows
@@ -746,6 +749,10 @@ bool pgm_ridge_batch::place_matched(const kept* from, const kept* to, std::uint3
   const std::uint32_t* const seq = from->seq;
   std::uint8_t* const fuses = fuses_.data();
   unsigned bits = 0;
+  // The matches of the sequences met so far (a column's LABs use a few).
+  const std::uint32_t* met_seq[16];
+  const block_match* met_match[16];
+  int n_met = 0;
   for (const kept* k = from; k != to; ++k) {
     lane l{fuses + k->first / 8,
            own_blocks.data(),
@@ -754,7 +761,10 @@ bool pgm_ridge_batch::place_matched(const kept* from, const kept* to, std::uint3
            8u * static_cast<unsigned>(k->bit & 7),
            k->bit};
     if (k->seq != seq) {
-      const block_match* m = match_blocks(seq, k->seq, to_block);
+      int j = 0;
+      while (j < n_met && met_seq[j] != k->seq) ++j;
+      if (j == n_met) met_seq[n_met] = k->seq, met_match[n_met++] = match_blocks(seq, k->seq, to_block);
+      const block_match* m = met_match[j];
       if (m == nullptr) return false;
       l.block = m->block.data(), l.in = m->in.data(), l.out = m->out.data();
     }

@@ -68,6 +68,14 @@ void db_free(void** pointer, std::size_t size) {
 // --- Registered copies ---------------------------------------------------------------------------
 
 void db_register_ptr_db_record_ptr(db_record*** variable) {
+  // A module started again (a second start-up in one process) registers the same copy:
+  // it is brought up to date and keeps its one slot.
+  for (int i = 0; i < db_max_index_db_record_ptr; ++i) {
+    if (db_table_db_record_ptr[i] == variable) {
+      if (db_record_ptr != nullptr) *variable = db_record_ptr;
+      return;
+    }
+  }
   if (db_max_index_db_record_ptr >= kMaxCopies) {
     db_internal_error(kDbTooManyCopies);
     return;

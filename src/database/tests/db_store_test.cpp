@@ -172,6 +172,8 @@ TEST_F(DbStore, RdfsAndCliquesByPart) {
 TEST_F(DbStore, RegisteredCopiesFollowTheTableAndTheFiftyFirstIsRefused) {
   static db_record** copies[51];
   for (int i = 0; i < 50; ++i) db_register_ptr_db_record_ptr(&copies[i]);
+  // Registering a copy again (a module started twice) takes no second slot.
+  for (int i = 0; i < 50; ++i) db_register_ptr_db_record_ptr(&copies[i]);
   EXPECT_TRUE(reported().empty());
   db_register_ptr_db_record_ptr(&copies[50]);
   EXPECT_TRUE(reported_id(kTooManyCopies));

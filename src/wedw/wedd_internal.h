@@ -65,6 +65,16 @@ wed_row_band wed_d_box_band(wed_dsp_inst* dsp_id, int row);
 // for far times.  Waveforms drawn from their segments' and boxes' own ends
 // through it, cut to the area, draw each column as mid-view.
 int wed_d_column(wed_dsp_inst* dsp_id, sca_time t);
+// wed_d_column with the view's geometry read once: a walk that maps many
+// times of one drawing (the layout does not change while it draws) takes
+// the same columns without reading the layout again for each.
+struct wed_column_map {
+  int left = 0, right = 0;
+  unsigned __int128 px = 0, scale = 1;
+  sca_time start = 0, end = 0;
+  explicit wed_column_map(wed_dsp_inst* dsp_id);
+  int at(sca_time t) const;
+};
 
 // Read locks that painting, the marker search and the hit test take: they
 // never show the busy box; a refused lock simply draws or finds nothing.

@@ -57,14 +57,12 @@ void cut_fill(wed_dsp_inst* d, const cut_x& c, int x1, int x2, int top, int bott
 bool is01(int a, int b) { return (a == WED_LEVEL_0 && b == WED_LEVEL_1) || (a == WED_LEVEL_1 && b == WED_LEVEL_0); }
 bool pair(int a, int b, int u, int v) { return (a == u && b == v) || (a == v && b == u); }
 
-// The segment of one level from a to b (its own start and end, which may
-// lie outside the drawing), with the edge from prev at its start, within
-// the columns c.
-void draw_segment(wed_dsp_inst* d, const cut_x& c, sca_time a, sca_time b, int prev, int level, int row,
-                  int compare) {
+// The segment of one level from column x1 to x2 (the columns of its own
+// start and end, which may lie outside the drawing), with the edge from
+// prev at its start, within the columns c.
+void draw_segment_at(wed_dsp_inst* d, const cut_x& c, int x1, int x2, const wed_row_band& band, int prev,
+                     int level, int compare) {
   const int pen = compare ? WED_PEN_CMP : WED_PEN_NODE;
-  const int x1 = wed_d_column(d, a), x2 = wed_d_column(d, b);
-  const wed_row_band band = wed_d_row_band(d, row);
   if (x1 == x2 && prev != level) {
     cut_vline(d, c, x1, band.top, band.bottom, pen);
     return;
@@ -94,6 +92,24 @@ void draw_segment(wed_dsp_inst* d, const cut_x& c, sca_time a, sca_time b, int p
   }
 }
 
+// The segment of one level from a to b (its own start and end, which may
+// lie outside the drawing), with the edge from prev at its start, within
+// the columns c.
+void draw_segment(wed_dsp_inst* d, const cut_x& c, sca_time a, sca_time b, int prev, int level, int row,
+                  int compare) {
+  draw_segment_at(d, c, wed_d_column(d, a), wed_d_column(d, b), wed_d_row_band(d, row), prev, level, compare);
+}
+
+// Whether a segment from x1 to x2 of level, drawn with the node pen, puts
+// every pixel it draws inside a dense block from column lo to hi of the
+// same row: a segment of 0, 1 or Z no wider than a column step draws at
+// most edge lines in column x1 and a level line stopping before x2, all
+// within the band the block fills, in the node colour the block has.
+bool inside_dense(int x1, int x2, int level, int lo, int hi) {
+  return (level == WED_LEVEL_0 || level == WED_LEVEL_1 || level == WED_LEVEL_Z) && x2 <= x1 + 1 && x1 >= lo &&
+         x1 <= hi;
+}
+
 void draw_dense(wed_dsp_inst* d, const cut_x& c, int row, sca_time a, sca_time b) {
   const wed_row_band band = wed_d_row_band(d, row);
   cut_fill(d, c, wed_d_column(d, a), wed_d_column(d, b), band.top, band.bottom, WED_BRUSH_DENSE);
@@ -121,7 +137,44 @@ struct wave_walk {
   int dense_steps = 0;
   bool broken = false;
 
+  // The row's columns and band, read once for the walk.
+  wed_column_map cols{d};
+  wed_row_band band = wed_d_row_band(d, row);
+  // Dense blocks of a window's plain rows are gathered: consecutive blocks
+  // (the walk makes one a pixel column where many changes fall) are drawn
+  // as one, and a segment between them that only draws node-coloured
+  // pixels inside the block before it is not drawn at all.  The pixels are
+  // the same: the block's brush and the node pen have the node colour on
+  // a window's surface, and nothing else is drawn in between.  Printed and
+  // copied views, and a view under another mapping, draw every call.
+  bool gather = !compare && d->kind == WED_DSP_WINDOW && d->brush[WED_BRUSH_DENSE] != nullptr &&
+                GetMapMode(d->hdc) == MM_TEXT;
+  bool pending = false;
+  int pending_lo = 0, pending_hi = 0;
+
   int level() const { return sca_trans_at(r).level; }
+
+  void flush() {
+    if (!pending) return;
+    pending = false;
+    cut_fill(d, cut, pending_lo, pending_hi, band.top, band.bottom, WED_BRUSH_DENSE);
+  }
+
+  void dense(sca_time a, sca_time b) {
+    const int lo = cols.at(a), hi = cols.at(b);
+    if (pending && lo >= pending_lo && lo <= pending_hi + 1) {
+      pending_hi = std::max(pending_hi, hi);
+      return;
+    }
+    flush();
+    if (gather && lo <= hi) {
+      pending = true;
+      pending_lo = lo;
+      pending_hi = hi;
+      return;
+    }
+    cut_fill(d, cut, lo, hi, band.top, band.bottom, WED_BRUSH_DENSE);
+  }
 
   void next() {
     r = sca_next_transition(r);
@@ -132,10 +185,15 @@ struct wave_walk {
     if (overflow) broken = true;
   }
 
-  void segment(sca_time a, sca_time b, int p, int v) { draw_segment(d, cut, a, b, p, v, row, compare); }
+  void segment(sca_time a, sca_time b, int p, int v) {
+    const int x1 = cols.at(a), x2 = cols.at(b);
+    if (pending && inside_dense(x1, x2, v, pending_lo, pending_hi)) return;
+    flush();
+    draw_segment_at(d, cut, x1, x2, band, p, v, compare);
+  }
 
   void close_run() {
-    draw_dense(d, cut, row, run_start, run_end);
+    dense(run_start, run_end);
     drawn = run_end;
     run = false;
     dense_steps = 0;
@@ -201,9 +259,13 @@ struct wave_walk {
       if (e > t2 && e < add(drawn, tpp)) run_end = t2;
       close_run();
     }
-    if (broken || drawn > t2) return;
+    if (broken || drawn > t2) {
+      flush();
+      return;
+    }
     // The segment t2 cuts is drawn to its own end (its Z line as mid-view), within the cut.
     segment(drawn, r ? e : t2, prev, r ? level() : WED_LEVEL_X);
+    flush();
   }
 };
 

@@ -25,19 +25,27 @@ constexpr int kWalkBeforeSeek = 8;
 // reaches).  The view's end is held at
 // the area's right edge as find_x_coord holds it (a printed page's lines
 // run to its right edge).
-int wed_d_column(wed_dsp_inst* d, sca_time t) {
+wed_column_map::wed_column_map(wed_dsp_inst* d)
+    : left(wed_d_map_get_wdsp_left(d)),
+      right(wed_d_map_get_wdsp_right(d)),
+      px(w16(d->scale_pixel)),
+      scale(guard(d->scale_time)),
+      start(d->start_time),
+      end(d->end_time) {}
+
+int wed_column_map::at(sca_time t) const {
   constexpr int kBeyond = 64;
-  const int left = wed_d_map_get_wdsp_left(d), right = wed_d_map_get_wdsp_right(d);
-  const wide px = w16(d->scale_pixel), scale = guard(d->scale_time);
-  if (t >= d->start_time) {
-    const wide q = (t - d->start_time) * px / scale;
+  if (t >= start) {
+    const wide q = (t - start) * px / scale;
     const int x = q > static_cast<wide>(right - left + kBeyond) ? right + kBeyond : left + static_cast<int>(q) - 1;
-    return t >= d->end_time ? std::max(x, right) : x;
+    return t >= end ? std::max(x, right) : x;
   }
   // The floor of a negative offset: the pixels before the start, rounded up.
-  const wide q = ((d->start_time - t) * px + scale - 1) / scale;
+  const wide q = ((start - t) * px + scale - 1) / scale;
   return q > static_cast<wide>(kBeyond) ? left - 1 - kBeyond : left - 1 - static_cast<int>(q);
 }
+
+int wed_d_column(wed_dsp_inst* d, sca_time t) { return wed_column_map(d).at(t); }
 
 int wed_d_read_begin(wed_dsp_inst* dsp_id, sca_handle scf_handle) {
   if (scf_handle == WED_NULL_SCF) return 0;

@@ -135,6 +135,11 @@ struct wave_walk {
   sca_time run_start = 0;
   sca_time run_end = 0;
   int dense_steps = 0;
+  // Whether the last run ended by a seek (a row dense there is likely
+  // dense on): the next run seeks at its first step, and the transitions
+  // just after a segment are not read one by one.
+  bool seeking = false;
+  bool sought = false;
   bool broken = false;
 
   // The row's columns and band, read once for the walk.
@@ -193,6 +198,8 @@ struct wave_walk {
   }
 
   void close_run() {
+    seeking = sought;
+    sought = false;
     dense(run_start, run_end);
     drawn = run_end;
     run = false;
@@ -202,6 +209,7 @@ struct wave_walk {
   // Skips every transition that ends before the pixel after `drawn` (or
   // past t2) at once; the result is the same as stepping through them.
   void seek_past_dense() {
+    sought = true;
     const sca_time limit = tmin(add(drawn, tpp), add(t2, 1));
     sca_trans_ref ref;
     sca_time start = 0;
@@ -242,7 +250,7 @@ struct wave_walk {
         }
         run_end = e;
         prev = level();
-        if (++dense_steps > kStepsBeforeSeek)
+        if (++dense_steps > (seeking ? 0 : kStepsBeforeSeek))
           seek_past_dense();
         else
           next();

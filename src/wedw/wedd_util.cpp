@@ -15,6 +15,9 @@ namespace {
 
 // Transitions stepped one by one before a cursor seeks by time instead.
 constexpr int kWalkBeforeSeek = 8;
+// A cursor seeks at once to a time as far on as this many of its
+// current transition's length.
+constexpr sca_time kSeekAfterLengths = 4 * kWalkBeforeSeek;
 
 }  // namespace
 
@@ -91,9 +94,13 @@ sca_time wed_d_value_time(wed_dsp_inst* d) {
 
 std::int16_t wed_d_advance_cursor(sca_handle scf_handle, std::uint16_t id, wed_node_cursor* c, sca_time t) {
   for (int step = 0; c->ref; ++step) {
-    const sca_time end = c->start + sca_trans_at(c->ref).duration();
+    const sca_time duration = sca_trans_at(c->ref).duration();
+    const sca_time end = c->start + duration;
     if (t < end) return sca_trans_at(c->ref).level;
-    if (step == kWalkBeforeSeek) {
+    // A time further on than many transitions as long as this one is
+    // sought at once: walking there would read transitions (and memory)
+    // the seek does not need.  Either way gives the transition in force at t.
+    if (step == kWalkBeforeSeek || (step == 0 && t - c->start >= kSeekAfterLengths * duration)) {
       sca_trans_ref ref;
       sca_time start = 0;
       if (sca_goto_transition(scf_handle, id, t, &ref, &start) != SCA_OK) break;

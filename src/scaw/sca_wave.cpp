@@ -68,13 +68,16 @@ void make_marks(scf_trans_page* page) {
 // and a time in its later half (a page an edit has just made, where the
 // next edit often goes on near its end) is walked back from the page's end,
 // its duration on from its start, to the first slot ending after time: the
-// slot the marks would give, without making them.  Its two walks are a
+// slot the marks would give, without making them.  A look-up for reading
+// (a display seeking through a channel it does not change) makes the
+// marks instead: it comes back to the same pages repaint after repaint,
+// and the walk back would read most of the page each time.  Its two walks are a
 // writer's hottest loops; it starts on a cache line of its own so that
 // their speed does not move with whatever code is linked before it (it
 // moved by a tenth between two links of the same source).
 __attribute__((aligned(64))) trans_pos locate_in_page(scf_trans_page* page, sca_time page_start,
-                                                      sca_time time) {
-  if (page->marks_made == 0 && page->count >= 2 && time - page_start >= page->duration / 2) {
+                                                      sca_time time, bool reading = false) {
+  if (!reading && page->marks_made == 0 && page->count >= 2 && time - page_start >= page->duration / 2) {
     int slot = page->count - 1;
     sca_time end = page_start + page->duration - page->entries[page->count].duration();
     while (slot >= 1 && end > time) {
@@ -123,6 +126,13 @@ void prefetch_next(sca_page_index& idx, sca_time time) {
   std::size_t k = idx.last;
   for (int step = 0; step < 64 && k + 1 < n && idx.starts[k + 1] <= next; ++step) ++k;
   if (k + 1 >= n || idx.starts[k + 1] <= next) return;  // the last page, or no walk
+  // The index's own entries two look-ups on: the search reads the start
+  // times ahead of it, but the page pointers and counts only at the entry
+  // found, a new cache line each look-up in a long walk.
+  if (const std::size_t later = k + 2 * (k - idx.last); later > k && later < n) {
+    __builtin_prefetch(&idx.pages[later]);
+    __builtin_prefetch(&idx.counts[later]);
+  }
   const scf_trans_page* page = idx.pages[k];
   __builtin_prefetch(page);
   const double share = static_cast<double>(next - idx.starts[k]) / static_cast<double>(idx.starts[k + 1] - idx.starts[k]);
@@ -153,7 +163,8 @@ bool walk_near_pages(scf_trans_page* page, sca_time start, sca_time time, trans_
 // whole chain, takes the same way when the time lies a few pages from
 // there (a writer checking what lies just after what it wrote, page after
 // page, would otherwise build the index for each page).
-trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, bool from_cursor) {
+trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, bool from_cursor,
+                     bool reading = false) {
   const bool cursor = node.cursor_page != nullptr && node.cursor_time > m.info.start_time && node.cursor_time <= time;
   if (from_cursor && cursor) return walk_pages(node.cursor_page, node.cursor_time, time);
   if (!node.index.valid) {
@@ -182,7 +193,8 @@ trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, boo
   const std::size_t k = it == idx.starts.begin() ? 0 : static_cast<std::size_t>(it - idx.starts.begin()) - 1;
   idx.last = k;
   prefetch_next(idx, time);
-  if (k + 1 < n && time < idx.starts[k + 1]) return locate_in_page(idx.pages[k], idx.starts[k], time);
+  if (k + 1 < n && time < idx.starts[k + 1])
+    return locate_in_page(idx.pages[k], idx.starts[k], time, reading);
   trans_pos pos = walk_pages(idx.pages[k], idx.starts[k], time);
   if (pos.page == nullptr && pos.last == nullptr) pos.last = idx.pages[k];
   return pos;
@@ -563,7 +575,7 @@ sca_error_code sca_goto_transition(sca_handle handle, std::uint16_t id, sca_time
   if (time < m.info.start_time) return SCA_BAD_TIME;
   scf_node* node = sca_node_at(m, id);
   if (node == nullptr) return SCA_NO_NODE;
-  const trans_pos pos = find_trans(m, *node, time, false);
+  const trans_pos pos = find_trans(m, *node, time, false, true);
   if (pos.page != nullptr) {
     *ref = sca_trans_ref{pos.page, pos.slot};
     *start = pos.trans_start;

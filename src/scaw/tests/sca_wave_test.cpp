@@ -328,8 +328,15 @@ TEST_F(Wave, APagesFirstLookUpFindsWhatItsMarksFind) {
     scf_node& node = *sca_node_at(*sca_model_of(h), id);
     for (const bool marked : {false, true})
       for (sca_time t = 0; t < 1500; ++t) {
-        if (!marked)
+        const auto found_at = std::upper_bound(starts.begin(), starts.end(), std::make_pair(t, 99)) - 1;
+        if (!marked) {
+          // A look-up of the library's own (as an edit makes) walks an
+          // unmarked page without making its marks; the caller's look-up
+          // below makes them.
           for (scf_trans_page* p = node.first_page; p != nullptr; p = p->next) p->marks_made = 0;
+          ASSERT_EQ(sca_level_at(*sca_model_of(h), node, t), found_at->second) << zeros << " " << t;
+          for (scf_trans_page* p = node.first_page; p != nullptr; p = p->next) p->marks_made = 0;
+        }
         sca_trans_ref ref;
         sca_time start = 0;
         ASSERT_EQ(sca_goto_transition(h, id, t, &ref, &start), SCA_OK);

@@ -457,6 +457,80 @@ TEST_F(Display, HighImpedanceAndUnknownLevels) {
   for (int y = 2; y < 18; ++y) EXPECT_EQ(b[static_cast<std::size_t>(y)][28], '.') << "no edge into X";
 }
 
+// A node row's text for a list of (length, level) runs from time 0.
+std::string runs_text(const std::vector<std::pair<int, char>>& runs) {
+  std::string text;
+  long long t = 0;
+  for (const auto& [length, level] : runs) {
+    text += (text.empty() ? "" : " ") + std::to_string(t) + ":" + level;
+    t += length;
+  }
+  return text;
+}
+
+// The pixels of a row's band (one line above and below) across the whole surface.
+std::vector<COLORREF> band_pixels(View& v, int row, int width) {
+  const int top = wed_d_map_find_y_coord(v.d, row) + v.d->row_spacing - 1;
+  std::vector<COLORREF> out;
+  for (int y = top; y <= top + v.d->level_height + 2; ++y)
+    for (int x = 0; x < width; ++x) out.push_back(GetPixel(v.dc(), x, y));
+  return out;
+}
+
+TEST_F(Display, DenseStretchesLookAsEveryBlockAndSegmentDrawnInTurn) {
+  // Many changes a pixel column: a window draws a stretch of them as one
+  // block and leaves out what the block covers.  The same rows drawn on a
+  // surface mapped one to one in a scaled mode, where every block and
+  // segment is drawn in turn, must give the same pixels: in every phase
+  // against the columns, whatever level ends the stretch, with Z and X
+  // inside it, and for repaints that begin and end inside a stretch.
+  using runs = std::vector<std::pair<int, char>>;
+  const auto alternating = [](int count, const std::vector<int>& lengths, const char* levels) {
+    runs r;
+    const std::size_t n = std::strlen(levels);
+    for (int i = 0; i < count; ++i) r.emplace_back(lengths[i % lengths.size()], levels[i % n]);
+    return r;
+  };
+  const auto then = [](runs r, const runs& more) {
+    r.insert(r.end(), more.begin(), more.end());
+    return r;
+  };
+  const struct {
+    const char* what;
+    runs wave;
+  } cases[] = {
+      {"one-unit changes, then a long 1", then(alternating(300, {1}, "01"), {{200, '1'}})},
+      {"one-unit changes, then a long 0", then(alternating(301, {1}, "01"), {{200, '0'}})},
+      {"one-unit changes, then a long Z", then(alternating(300, {1}, "01"), {{200, 'Z'}})},
+      {"one-unit changes, then a long X", then(alternating(300, {1}, "01"), {{200, 'X'}})},
+      {"Z and X among the changes", then(alternating(400, {1, 2}, "0Z1X"), {{150, '0'}})},
+      {"lengths about a column's", then(alternating(200, {1, 2, 3, 1, 9, 10, 11, 1, 20}, "01"), {{90, '1'}})},
+      {"stretches apart",
+       then(then(then(alternating(100, {1}, "01"), {{57, '0'}}), alternating(99, {2, 1}, "10")),
+            {{23, '1'}, {4, '0'}, {31, 'Z'}, {1, '1'}, {1, '0'}, {45, '1'}})},
+  };
+  for (const auto& c : cases)
+    for (const int phase : {0, 3, 7})
+      for (const auto& [t0, t1] : {std::pair<sca_time, sca_time>{0, 3000}, {123, 1900}, {205, 1207}, {17, 263}}) {
+        SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase) + ", from " +
+                     std::to_string(t0) + " to " + std::to_string(t1));
+        runs wave = c.wave;
+        if (phase > 0) wave.insert(wave.begin(), {phase, '0'});
+        const std::string text = "end 3000\nnode a in " + runs_text(wave) + "\n";
+        auto gathered = view("g.scf", text);
+        gathered->view(10, 1, 0);
+        gathered->draw_wave(1, t0, t1);
+        auto scaled = view("s.scf", text);
+        scaled->view(10, 1, 0);
+        SetMapMode(scaled->dc(), MM_ANISOTROPIC);
+        SetWindowExtEx(scaled->dc(), 1, 1, nullptr);
+        SetViewportExtEx(scaled->dc(), 1, 1, nullptr);
+        scaled->draw_wave(1, t0, t1);
+        SetMapMode(scaled->dc(), MM_TEXT);
+        EXPECT_EQ(band_pixels(*gathered, 1, 400), band_pixels(*scaled, 1, 400));
+      }
+}
+
 // --- Group rows ---------------------------------------------------------------------------------------------
 
 TEST_F(Display, NarrowBusBoxesAreLinesAndGlitchesAreAbsorbed) {

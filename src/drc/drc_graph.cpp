@@ -23,12 +23,33 @@ std::vector<drc_graph_node*> node_table;
 // the record, counted by the input pass; then, in the output pass, where
 // the record's next fan-out entry goes in the block of output lists.  Kept
 // apart from the nodes: the passes take a step here for every edge, and
-// this array is a fifth of the nodes' size.
+// this array is a fifth of the nodes' size.  kNoUses marks a record
+// without a node (drc_assign_pointer gives a record its node and its 0
+// here together), so that a step learns from this word alone whether the
+// source has its node.
+constexpr std::int32_t kNoUses = -1;
 std::vector<std::int32_t> uses_of;
+// The live counts of the scan under way, by record id: while a counted
+// scan peels, the count that way of every node (live_inputs forward,
+// live_outputs backward) is kept here rather than in the node, and
+// kNoNode stands for a record without one.  A step of the walk then reads
+// one word of an array of four bytes a record instead of the neighbour's
+// entry of the node table and the node itself; the node is read only when
+// the walk enters it.  The nodes get their counts back when the scan
+// settles the lists.
+constexpr std::int32_t kNoNode = -1;
+std::vector<std::int32_t> live_of;
+// By record id during a swept scan (see sweep_forward): peeled, or left
+// without live edges by a record peeled before the sweep got to it.
+constexpr std::uint8_t kPeeled = 1, kDue = 2;
+std::vector<std::uint8_t> sweep_state;
+std::vector<std::int32_t> sweep_work;
 
 void forget_node_table() {
   node_table.clear();
   uses_of.clear();
+  live_of.clear();
+  sweep_state.clear();
   drc_node_table = nullptr;
   drc_node_table_size = 0;
 }
@@ -132,8 +153,11 @@ int build_input_list(std::int32_t id) {
   for (int k = 0; k < kept; ++k) {
     const std::int32_t s = node->inputs[k];
     if (s < DB_FIRST_ID) continue;
-    if (node_or_new(s) == nullptr) return 2;
-    ++uses_of[static_cast<std::size_t>(s)];  // a record with a node lies within the table
+    const std::size_t i = static_cast<std::size_t>(s);
+    if (i >= uses_of.size() || uses_of[i] == kNoUses) {
+      if (node_or_new(s) == nullptr) return 2;  // a record given its node lies within the table
+    }
+    ++uses_of[i];
   }
   return 0;
 }
@@ -154,7 +178,7 @@ void hand_out_output_lists() {
   for (std::size_t id = 0; id < node_table.size(); ++id) {
     drc_graph_node* node = node_table[id];
     if (node == nullptr) continue;
-    const std::int32_t uses = uses_of[id];
+    const std::int32_t uses = uses_of[id];  // a node's count, never kNoUses
     node->output_count = node->live_outputs = uses;
     if (uses > 0) node->outputs = drc_graph_output_block + next;
     uses_of[id] = next;
@@ -168,11 +192,12 @@ int build_output_list(std::int32_t id) {
   for (int k = 0; k < node->input_count; ++k) {
     const std::int32_t s = node->inputs[k];
     if (!drc_has_record(s)) continue;
-    if (drc_node_of(s) == nullptr) {
+    const std::size_t i = static_cast<std::size_t>(s);
+    if (i >= uses_of.size() || uses_of[i] == kNoUses) {  // the record has no node
       DRC_CHECK_FAILED("drcmisc");
       return 1;
     }
-    drc_graph_output_block[uses_of[static_cast<std::size_t>(s)]++] = id;
+    drc_graph_output_block[uses_of[i]++] = id;
   }
   return 0;
 }
@@ -208,7 +233,7 @@ int drc_allocate_graph_memory() {
   current_graph_block = 0;
   current_block_entry = 0;
   node_table.assign(result == 0 ? static_cast<std::size_t>(last) + 1 : 0, nullptr);
-  uses_of.assign(node_table.size(), 0);
+  uses_of.assign(node_table.size(), kNoUses);
   drc_node_table = node_table.data();
   drc_node_table_size = static_cast<std::int32_t>(node_table.size());
   return result;
@@ -221,7 +246,10 @@ void drc_assign_pointer(std::int32_t id) {
     return;
   }
   drc_temp_ptr(id) = current_graph_block * DRC_GRAPH_BLOCK_NODES + current_block_entry + 1;
-  if (id < drc_node_table_size) drc_node_table[id] = &drc_graph_blocks[current_graph_block][current_block_entry];
+  if (id < drc_node_table_size) {
+    drc_node_table[id] = &drc_graph_blocks[current_graph_block][current_block_entry];
+    uses_of[static_cast<std::size_t>(id)] = 0;
+  }
   if (++current_block_entry == DRC_GRAPH_BLOCK_NODES) {
     current_block_entry = 0;
     ++current_graph_block;
@@ -242,7 +270,8 @@ int drc_generate_input_lists() {
 
 int drc_generate_output_lists() {
   std::size_t uses = 0;
-  for (const std::int32_t n : uses_of) uses += static_cast<std::size_t>(n);
+  for (const std::int32_t n : uses_of)
+    if (n != kNoUses) uses += static_cast<std::size_t>(n);
   if (!allocate_list_block(&drc_graph_output_block, uses)) return 2;
   hand_out_output_lists();
   int result = 0;
@@ -267,8 +296,8 @@ namespace {
 // each reads as much as the step.
 //
 // Counted (the scans' peels): a step only counts the neighbour's live edge
-// that way one fewer and leaves the neighbour's list as it is; the scan
-// takes the entries out afterwards, all at once (settle_inputs,
+// that way one fewer (in live_of) and leaves the neighbour's list as it is;
+// the scan takes the entries out afterwards, all at once (settle_inputs,
 // settle_outputs).  The walk reads only the live counts of its neighbours
 // and the lists of the records it enters, so it takes the same steps in the
 // same order either way, and the lists end as removing the entries one by
@@ -290,6 +319,8 @@ void peel(std::int32_t id) {
   static std::vector<frame> stack;
   stack.clear();
   stack.push_back({id, drc_node_of(id), 0});
+  std::int32_t* const live = live_of.data();
+  const std::size_t live_size = live_of.size();
   while (!stack.empty()) {
     frame& f = stack.back();
     drc_graph_node* node = f.node;
@@ -305,23 +336,26 @@ void peel(std::int32_t id) {
     }
     const std::int32_t n = list[f.next++];
     if (!Forward && (n == DB_VCC_ID || n == DB_GND_ID)) continue;
-    drc_graph_node* other = nullptr;
     if constexpr (Counted) {
-      other = drc_node_of(n);
-      if (other == nullptr) {
-        drc_remove_pin(other, f.id, Forward ? 1 : 0);
+      const std::size_t i = static_cast<std::size_t>(DB_ABS(n));
+      if (i >= live_size || live[i] == kNoNode) {
+        drc_remove_pin(nullptr, f.id, Forward ? 1 : 0);
         continue;
       }
-      std::int32_t& live_that_way = Forward ? other->live_inputs : other->live_outputs;
+      std::int32_t& live_that_way = live[i];
       if (live_that_way > 0) --live_that_way;
+      if (live_that_way == 0 && !drc_mark_path.test(n)) {
+        enter(n);
+        stack.push_back({n, drc_node_of(n), 0});
+      }
     } else {
-      other = peel_edge(drc_node_of(n), f.id, Forward ? 1 : 0);
+      drc_graph_node* other = peel_edge(drc_node_of(n), f.id, Forward ? 1 : 0);
       if (other == nullptr) continue;
-    }
-    const std::int32_t live = Forward ? other->live_inputs : other->live_outputs;
-    if (live == 0 && !drc_mark_path.test(n)) {
-      enter(n);
-      stack.push_back({n, other, 0});
+      const std::int32_t live_count = Forward ? other->live_inputs : other->live_outputs;
+      if (live_count == 0 && !drc_mark_path.test(n)) {
+        enter(n);
+        stack.push_back({n, other, 0});
+      }
     }
   }
 }
@@ -336,27 +370,181 @@ void for_each_node(Visit visit) {
   }
 }
 
-// Whether every node's list that way holds as many entries as it has live
-// edges, as the lists stand when the graph is built and after each scan:
-// the counted peels rely on it to find the lists they changed.
-bool lists_match_live_counts(bool inputs) {
-  bool match = true;
-  for_each_node([&](const drc_graph_node& node) {
-    match &= inputs ? node.input_count == node.live_inputs : node.output_count == node.live_outputs;
-  });
-  return match;
+// The nodes handed out so far.
+std::size_t nodes_handed_out() {
+  return static_cast<std::size_t>(current_graph_block) * DRC_GRAPH_BLOCK_NODES +
+         static_cast<std::size_t>(current_block_entry);
 }
 
-// After the counted forward peels: takes out of each input list the
-// entries of the records peeled forward.  A record peeled forward has
-// emptied its fan-out list, and one that was not still lists every use the
-// input lists make of it, so an entry goes exactly when its record's
-// fan-out list is empty.  Constants stay (the scan took them out of the
-// logic elements' lists itself).
+// How a scan peels the graph as it stands.
+enum class scan_way { edge_by_edge, counted, swept };
+
+// Fills live_of for a counted scan (live_inputs when inputs, else
+// live_outputs) and tells how the scan may peel.  It may count when every
+// node's list that way holds as many entries as it has live edges, as the
+// lists stand when the graph is built and after each scan (the counted
+// peels rely on it to find the lists they changed), and every node handed
+// out is its record's node in the table.  It may sweep when besides no
+// node holds the path mark (a record marked before the scan is not entered
+// when its last live edge goes, which makes the outcome depend on the
+// order of the walk).
+scan_way gather_live_counts(bool inputs) {
+  live_of.assign(node_table.size(), kNoNode);
+  bool match = true, marked = false;
+  std::size_t nodes = 0;
+  for (std::size_t id = 0; id < node_table.size(); ++id) {
+    const drc_graph_node* node = node_table[id];
+    if (node == nullptr) continue;
+    ++nodes;
+    live_of[id] = inputs ? node->live_inputs : node->live_outputs;
+    match &= inputs ? node->input_count == node->live_inputs : node->output_count == node->live_outputs;
+    marked |= drc_mark_path.test(static_cast<std::int32_t>(id));
+  }
+  if (nodes == nodes_handed_out() && match) return marked ? scan_way::counted : scan_way::swept;
+  live_of.clear();
+  return scan_way::edge_by_edge;
+}
+
+// The swept scans.  A counted peel's outcome does not depend on the order
+// in which it enters records: each record entered walks its own list once
+// (it is emptied after), so a record's live count ends as its starting
+// count less the entries naming it in the lists of the records entered
+// (never below 0), and a record is entered when it is a starting point or
+// when those entries reach its count (one at least).  The sweep therefore
+// takes the records in the order of their ids, forward from the lowest,
+// backward from the highest, the way the design's sources mostly run, so
+// that it reads the nodes, their lists and the live counts in the order
+// they lie in memory.  A record left without live edges that the sweep has
+// already passed is entered at once (from a list of records to enter), one
+// it has yet to reach is noted due and entered when the sweep gets to it.
+// Each record entered is entered once (entering it again would walk an
+// empty list).
+
+// Enters id and every record it leaves without live edges that the sweep
+// at record `at` has passed, counting down the live edges of their
+// neighbours that way.
+template <bool Forward>
+void sweep_enter(std::int32_t at, std::int32_t id) {
+  std::int32_t* const live = live_of.data();
+  std::uint8_t* const state = sweep_state.data();
+  const std::size_t size = live_of.size();
+  drc_advance_clock();
+  state[id] |= kPeeled;
+  sweep_work.clear();
+  sweep_work.push_back(id);
+  while (!sweep_work.empty()) {
+    const std::int32_t x = sweep_work.back();
+    sweep_work.pop_back();
+    drc_graph_node* node = node_table[static_cast<std::size_t>(x)];
+    std::int32_t*& list = Forward ? node->outputs : node->inputs;
+    std::int32_t& count = Forward ? node->output_count : node->input_count;
+    for (int k = 0; k < count; ++k) {
+      const std::int32_t n = list[k];
+      if (!Forward && (n == DB_VCC_ID || n == DB_GND_ID)) continue;
+      const std::size_t i = static_cast<std::size_t>(DB_ABS(n));
+      if (i >= size || live[i] == kNoNode) {
+        drc_remove_pin(nullptr, x, Forward ? 1 : 0);
+        continue;
+      }
+      if (live[i] > 0) --live[i];
+      if (live[i] != 0 || (state[i] & kPeeled) != 0) continue;
+      if (Forward ? i <= static_cast<std::size_t>(at) : i >= static_cast<std::size_t>(at)) {
+        drc_advance_clock();
+        state[i] |= kPeeled;
+        sweep_work.push_back(static_cast<std::int32_t>(i));
+      } else {
+        state[i] |= kDue;
+      }
+    }
+    if (count > 0) list += count;
+    count = 0;
+    (Forward ? node->live_outputs : node->live_inputs) = 0;
+  }
+}
+
+// The walk uses the path mark as the walks it stands for do (they set it
+// on every record entered and clear it when they leave).
+void note_path_mark_used(std::int32_t id) {
+  drc_mark_path.set(id);
+  drc_mark_path.clear(id);
+}
+
+// The forward scan as a sweep: registers, input pins and states, and logic
+// elements whose inputs are all constants (taken out of their lists here,
+// as scan_forward does) start a peel; any other record is entered when it
+// has lost its last live input.
+void sweep_forward() {
+  sweep_state.assign(node_table.size(), 0);
+  bool entered = false;
+  for (std::size_t at = 0; at < node_table.size(); ++at) {
+    drc_graph_node* node = node_table[at];
+    if (node == nullptr) continue;
+    const std::int32_t id = static_cast<std::int32_t>(at);
+    drc_advance_clock();
+    const std::int32_t type = drc_type(id);
+    bool start = false;
+    if (drc_synchronous_device(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE) {
+      node->live_outputs = 0;
+      start = true;
+    } else if (drc_logic_element(id)) {
+      std::int32_t& live_inputs = live_of[at];
+      while (remove_entry(node->inputs, node->input_count, DB_VCC_ID) ||
+             remove_entry(node->inputs, node->input_count, DB_GND_ID))
+        if (live_inputs > 0) --live_inputs;
+      if (live_inputs == 0) {
+        node->live_outputs = 0;
+        start = true;
+      }
+    } else {
+      start = (sweep_state[at] & kDue) != 0;
+    }
+    if (!start || (sweep_state[at] & kPeeled) != 0) continue;
+    if (!entered) note_path_mark_used(id);
+    entered = true;
+    sweep_enter<true>(id, id);
+  }
+  sweep_state.clear();
+}
+
+// The backward scan as a sweep from the highest id: registers and output
+// pins start a peel; any other record is entered when it has lost its last
+// live fan-out.
+void sweep_backwards() {
+  sweep_state.assign(node_table.size(), 0);
+  bool entered = false;
+  for (std::size_t at = node_table.size(); at-- > 0;) {
+    drc_graph_node* node = node_table[at];
+    if (node == nullptr) continue;
+    const std::int32_t id = static_cast<std::int32_t>(at);
+    drc_advance_clock();
+    const std::int32_t type = drc_type(id);
+    bool start = false;
+    if (drc_synchronous_device(id) || type == DBRT_OUTPUT || type == DBRT_BIDIR) {
+      node->live_inputs = 0;
+      start = true;
+    } else {
+      start = (sweep_state[at] & kDue) != 0;
+    }
+    if (!start || (sweep_state[at] & kPeeled) != 0) continue;
+    if (!entered) note_path_mark_used(id);
+    entered = true;
+    sweep_enter<false>(id, id);
+  }
+  sweep_state.clear();
+}
+
+// After the counted forward peels: gives each node its live input count
+// back and takes out of each input list the entries of the records peeled
+// forward.  A record peeled forward has emptied its fan-out list, and one
+// that was not still lists every use the input lists make of it, so an
+// entry goes exactly when its record's fan-out list is empty.  Constants
+// stay (the scan took them out of the logic elements' lists itself).
 void settle_inputs() {
-  for_each_node([](drc_graph_node& n) {
-    if (n.input_count == n.live_inputs) return;
-    drc_graph_node* node = &n;
+  for (std::size_t id = 0; id < node_table.size(); ++id) {
+    drc_graph_node* node = node_table[id];
+    if (node == nullptr) continue;
+    node->live_inputs = live_of[id];
+    if (node->input_count == node->live_inputs) continue;
     int kept = 0;
     if (node->live_inputs > 0) {
       for (int k = 0; k < node->input_count; ++k) {
@@ -367,16 +555,20 @@ void settle_inputs() {
     }
     if (kept != node->live_inputs) DRC_CHECK_FAILED("drcmisc");
     node->input_count = kept;
-  });
+  }
+  live_of.clear();
 }
 
-// After the counted backward peels: takes out of each fan-out list the
-// entries of the records peeled backward, which have emptied their input
-// lists (a record that was not still lists every source feeding it).
+// After the counted backward peels: gives each node its live fan-out count
+// back and takes out of each fan-out list the entries of the records
+// peeled backward, which have emptied their input lists (a record that was
+// not still lists every source feeding it).
 void settle_outputs() {
-  for_each_node([](drc_graph_node& n) {
-    if (n.output_count == n.live_outputs) return;
-    drc_graph_node* node = &n;
+  for (std::size_t id = 0; id < node_table.size(); ++id) {
+    drc_graph_node* node = node_table[id];
+    if (node == nullptr) continue;
+    node->live_outputs = live_of[id];
+    if (node->output_count == node->live_outputs) continue;
     int kept = 0;
     if (node->live_outputs > 0) {
       for (int k = 0; k < node->output_count; ++k) {
@@ -387,7 +579,8 @@ void settle_outputs() {
     }
     if (kept != node->live_outputs) DRC_CHECK_FAILED("drcmisc");
     node->output_count = kept;
-  });
+  }
+  live_of.clear();
 }
 
 template <bool Counted>
@@ -401,10 +594,11 @@ void scan_forward() {
       node->live_outputs = 0;
       peel<true, Counted>(id);
     } else if (drc_logic_element(id)) {
+      std::int32_t& live_inputs = Counted ? live_of[static_cast<std::size_t>(id)] : node->live_inputs;
       while (remove_entry(node->inputs, node->input_count, DB_VCC_ID) ||
              remove_entry(node->inputs, node->input_count, DB_GND_ID))
-        if (node->live_inputs > 0) --node->live_inputs;
-      if (node->live_inputs == 0) {
+        if (live_inputs > 0) --live_inputs;
+      if (live_inputs == 0) {
         node->live_outputs = 0;
         peel<true, Counted>(id);
       }
@@ -446,14 +640,22 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
 // count, as a graph just built does, and settle the lists after; a graph
 // whose counts were changed otherwise is peeled entry by entry.
 void drc_scan_forward() {
-  if (drc_graph_blocks == nullptr || !lists_match_live_counts(true)) return scan_forward<false>();
-  scan_forward<true>();
+  const scan_way way = drc_graph_blocks == nullptr ? scan_way::edge_by_edge : gather_live_counts(true);
+  if (way == scan_way::edge_by_edge) return scan_forward<false>();
+  if (way == scan_way::swept)
+    sweep_forward();
+  else
+    scan_forward<true>();
   settle_inputs();
 }
 
 void drc_scan_backwards() {
-  if (drc_graph_blocks == nullptr || !lists_match_live_counts(false)) return scan_backwards<false>();
-  scan_backwards<true>();
+  const scan_way way = drc_graph_blocks == nullptr ? scan_way::edge_by_edge : gather_live_counts(false);
+  if (way == scan_way::edge_by_edge) return scan_backwards<false>();
+  if (way == scan_way::swept)
+    sweep_backwards();
+  else
+    scan_backwards<true>();
   settle_outputs();
 }
 

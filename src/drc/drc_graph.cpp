@@ -204,6 +204,84 @@ int build_output_list(std::int32_t id) {
 
 }  // namespace
 
+namespace {
+
+// Whether a record peels forward as a starting point of the forward scan.
+bool starts_forward_peel(std::int32_t id) {
+  const std::int32_t type = drc_type(id);
+  return drc_synchronous_device(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE;
+}
+
+// Whether a record without an input list is peeled forward when it has a
+// node: a logic element (its live inputs are none) or a starting point.
+bool listless_record_peels(std::int32_t id) { return drc_logic_element(id) || starts_forward_peel(id); }
+
+// The records peeled forward so far by the sweep below, by id.
+std::vector<std::uint8_t> peels_forward;
+
+// Whether the forward scan peels record id, all of whose sources with an
+// input list lie below it (or start a peel): 1 or 0, and -1 when a source
+// above it would have to be known first.
+int peels_forward_after_sources(std::int32_t id) {
+  if (starts_forward_peel(id)) return 1;
+  const bool logic = drc_logic_element(id);
+  const int slots = drc_get_input_pin_count(id);
+  int entries = 0;
+  bool peels = true;
+  for (int k = 0; k < slots; ++k) {
+    const std::int32_t s = input_entry(drc_sources(id)[k]);
+    if (s == 0) continue;
+    ++entries;
+    if (s == DB_VCC_ID || s == DB_GND_ID) {
+      // A logic element's constants leave its list; anything else keeps
+      // them and never loses its last live input.
+      peels &= logic;
+      continue;
+    }
+    if (drc_mark_path.test(s)) return -1;
+    if (s < id) {
+      peels &= peels_forward[static_cast<std::size_t>(s)] != 0;
+    } else if (!gets_input_list(s)) {
+      peels &= listless_record_peels(s);
+    } else if (!starts_forward_peel(s)) {
+      return -1;
+    }
+  }
+  return peels && (logic || entries > 0) ? 1 : 0;
+}
+
+}  // namespace
+
+bool drc_graph_peels_every_logic_element() {
+  const std::int32_t last = db_get_last_record();
+  if (last < 1 || drc_graph_blocks != nullptr) return false;
+  peels_forward.assign(static_cast<std::size_t>(last) + 1, 0);
+  std::int32_t entered = 0;
+  bool every = true;
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); every && id != 0; id = drc_next_record(id)) {
+    drc_advance_clock();
+    if (id > last || drc_mark_path.test(id)) {
+      every = false;
+      break;
+    }
+    int peels = 0;
+    if (gets_input_list(id)) {
+      peels = peels_forward_after_sources(id);
+      if (peels < 0 || (peels == 0 && drc_logic_element(id))) every = false;
+    } else if (may_own_node(drc_type(id))) {
+      peels = listless_record_peels(id) ? 1 : 0;
+    }
+    peels_forward[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(peels);
+    if (peels > 0 && entered == 0) entered = id;
+  }
+  peels_forward.clear();
+  // The scans set and clear the path mark on every record they enter.
+  if (every && entered != 0) {
+    drc_mark_path.set(entered);
+    drc_mark_path.clear(entered);
+  }
+  return every;
+}
 
 int drc_allocate_graph_memory() {
   drc_advance_clock();

@@ -465,6 +465,12 @@ inline drc_graph_node* drc_node_of(std::int32_t id) {
   const std::int32_t i = DB_ABS(id);
   return i < drc_node_table_size ? drc_node_table[i] : nullptr;
 }
+// Whether the forward scan of the graph would peel every logic element
+// that gets a node, found in one pass over the records in id order without
+// building the graph: true only when every source of a record with an
+// input list lies below it or starts a peel, and no record holds the path
+// mark (false when it cannot tell).  Then no loop is left to report.
+bool drc_graph_peels_every_logic_element();
 int drc_allocate_graph_memory();
 void drc_assign_pointer(std::int32_t id);
 int drc_generate_input_lists();

@@ -49,6 +49,13 @@ void locate_loop(const std::int32_t* loop) {
 int drc_check_expanders() {
   drc_advance_clock();
   drc_debug(DRC_D_STEP, "drc_check_expanders()");
+  // A design whose gates all peel forward leaves no loop: the graph is not
+  // built, and the records' words end cleared as the graph's clean-up
+  // leaves them.
+  if (drc_graph_peels_every_logic_element()) {
+    drc_clear_all_temp_ptrs();
+    return 1;
+  }
   int built = drc_allocate_graph_memory();
   if (built == 0) built = drc_generate_input_lists();
   if (built == 0) built = drc_generate_output_lists();

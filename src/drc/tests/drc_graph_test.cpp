@@ -282,6 +282,86 @@ TEST_F(GraphScans, CountedPeelsLeaveTheListsOfPeelingEdgeByEdge) {
   expect_nothing_left();
 }
 
+// The pass that tells, without building the graph, that the forward scan
+// peels every logic element (and so leaves no loop): whenever it says so,
+// peeling the graph must leave no logic element with live edges both ways.
+// Random netlists whose sources lie below their users, but for registers
+// fed from further on, with constants, complemented sources and output
+// pins used as sources; each is built beside the ones before it, and some
+// add what the pass must refuse, taken away again after the step: a gate
+// fed by a pin driven by a constant (a pin keeps its constants, so it
+// never peels forward), a loop closed through a later gate.  Each step
+// must give the answer expected, so that the pass neither claims too much
+// nor misses the designs it is there for.
+TEST_F(GraphScans, PeelingEveryLogicElementIsFoundWithoutTheGraph) {
+  enum class adds { nothing, gate_behind_constant_pin, loop };
+  struct step {
+    unsigned seed;
+    int gates;
+    adds blocker;
+    bool peels_every;  // the answer expected
+  };
+  const step steps[] = {{11, 30, adds::nothing, true},
+                        {12, 300, adds::nothing, true},
+                        {13, 100, adds::gate_behind_constant_pin, false},
+                        {14, 100, adds::loop, false},
+                        {15, 30, adds::nothing, true}};
+  for (const step& n : steps) {
+    std::mt19937 random(n.seed);
+    auto pick = [&](std::size_t below) { return static_cast<std::size_t>(random() % below); };
+    std::vector<std::int32_t> signals{input(), input(), input()};
+    const std::int32_t clk = signals[0];
+    std::vector<std::int32_t> registers, gates;
+    static constexpr std::int32_t kTypes[] = {DBRT_AND2, DBRT_OR3, DBRT_NAND4, DBRT_NOT, DBRT_XOR, DBRT_NOR2};
+    for (int g = 0; g < n.gates; ++g) {
+      const std::size_t roll = pick(8);
+      if (roll == 0) {
+        registers.push_back(dff(0, clk));
+        signals.push_back(registers.back());
+      } else if (roll == 1) {
+        signals.push_back(output(signals[pick(signals.size())]));
+      } else {
+        const std::int32_t type = kTypes[pick(std::size(kTypes))];
+        std::vector<std::int32_t> in(static_cast<std::size_t>(db_record_info_array[type].inputs));
+        for (std::int32_t& s : in) {
+          const std::size_t r = pick(10);
+          s = r == 0 ? DB_VCC_ID : r == 1 ? DB_GND_ID : signals[pick(signals.size())];
+          if (s > DB_VCC_ID && pick(4) == 0) s = -s;
+        }
+        gates.push_back(gate(type, in));
+        signals.push_back(gates.back());
+      }
+    }
+    // Registers take their data from anywhere, later records too.
+    for (std::int32_t r : registers) set_source(r, 0, signals[pick(signals.size())]);
+    // The blocker's record, the source it changed and the one to put back.
+    std::int32_t changed = 0, kept_source = 0;
+    if (n.blocker == adds::gate_behind_constant_pin) {
+      changed = output(DB_VCC_ID);
+      kept_source = signals[pick(signals.size())];
+      output(gate(DBRT_NOT, {gate(DBRT_AND2, {changed, kept_source})}));
+    } else if (n.blocker == adds::loop) {
+      changed = gates[gates.size() / 3];
+      kept_source = db_source(db_ptr(changed), 0)[0];
+      set_source(changed, 0, gates[2 * gates.size() / 3]);
+    }
+    for (int k = 0; k < 3; ++k) output(signals[pick(signals.size())]);
+    drc_index_types();
+    const bool says = drc_graph_peels_every_logic_element();
+    EXPECT_EQ(says, n.peels_every) << "seed " << n.seed;
+    const std::vector<std::int32_t> left = left_after_peeling();
+    const long logic_left =
+        std::count_if(left.begin(), left.end(), [](std::int32_t id) { return drc_logic_element(id) != 0; });
+    if (says) EXPECT_EQ(logic_left, 0) << "seed " << n.seed;
+    if (n.blocker == adds::loop) EXPECT_GT(logic_left, 0) << "seed " << n.seed;
+    drc_forget_types();
+    if (changed != 0) set_source(changed, 0, kept_source);
+  }
+  drc_flush_marks();
+  drc_release_block_cache();
+  expect_nothing_left();
+}
+
 TEST_F(Graph, LoopsAreReportedWithEveryElementAndMacrofunctionLatchesApart) {
   use_custom({DRC_EXPANDERS});
   const std::int32_t x = input();

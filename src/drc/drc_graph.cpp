@@ -5,6 +5,7 @@
 // pins every element whose outputs are all gone; what stays are the
 // combinational loops and the logic joining them.
 
+#include <array>
 #include <vector>
 
 #include "drc/drc_internal.h"
@@ -206,46 +207,80 @@ int build_output_list(std::int32_t id) {
 
 namespace {
 
-// Whether a record peels forward as a starting point of the forward scan.
-bool starts_forward_peel(std::int32_t id) {
-  const std::int32_t type = drc_type(id);
-  return drc_synchronous_device(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE;
+// What the pass below asks of a record's type, by type: whether the record
+// gets an input list, starts a forward peel (registers, input pins,
+// states), is a logic element, and may own a node.
+enum : std::uint8_t { kHasInputList = 1, kStartsPeel = 2, kLogic = 4, kOwnsNode = 8 };
+
+const std::uint8_t* type_classes() {
+  static const std::array<std::uint8_t, DB_NUMBER_OF_TYPES> classes = [] {
+    std::array<std::uint8_t, DB_NUMBER_OF_TYPES> c{};
+    for (std::int32_t type = 0; type < DB_NUMBER_OF_TYPES; ++type) {
+      const bool logic = (drc_type_properties()[type] & DRC_TYPE_LOGIC) != 0;
+      const bool synchronous = (drc_type_properties()[type] & DRC_TYPE_SYNCHRONOUS) != 0;
+      if ((logic && type != DBRT_WIRE && type != DBRT_MACHINE_REF) || type == DBRT_OUTPUT ||
+          type == DBRT_BIDIR)
+        c[static_cast<std::size_t>(type)] |= kHasInputList;
+      if (synchronous || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE)
+        c[static_cast<std::size_t>(type)] |= kStartsPeel;
+      if (logic) c[static_cast<std::size_t>(type)] |= kLogic;
+      if (may_own_node(type)) c[static_cast<std::size_t>(type)] |= kOwnsNode;
+    }
+    return c;
+  }();
+  return classes.data();
 }
 
-// Whether a record without an input list is peeled forward when it has a
-// node: a logic element (its live inputs are none) or a starting point.
-bool listless_record_peels(std::int32_t id) { return drc_logic_element(id) || starts_forward_peel(id); }
+// The class of a record's type; false for a type outside the table.
+bool class_of(std::int32_t id, std::uint8_t& c) {
+  const std::int32_t type = drc_type(id);
+  if (type < 0 || type >= DB_NUMBER_OF_TYPES) return false;
+  c = type_classes()[type];
+  return true;
+}
 
-// The records peeled forward so far by the sweep below, by id.
+// The records peeled forward so far by the pass below, by id.
 std::vector<std::uint8_t> peels_forward;
 
-// Whether the forward scan peels record id, all of whose sources with an
-// input list lie below it (or start a peel): 1 or 0, and -1 when a source
-// above it would have to be known first.
-int peels_forward_after_sources(std::int32_t id) {
-  if (starts_forward_peel(id)) return 1;
-  const bool logic = drc_logic_element(id);
+// Whether the forward scan peels record id, which gets an input list and
+// all of whose sources with one lie below it (or start a peel): 1 or 0,
+// and -1 when a source above it would have to be known first.  A record
+// without an input list peels when it has a node and is a logic element
+// (its live inputs are none) or starts a peel.  The entries are those of
+// its input list (input_entry).
+int peels_forward_after_sources(std::int32_t id, std::uint8_t c) {
+  if (c & kStartsPeel) return 1;
+  const bool logic = (c & kLogic) != 0;
+  const std::int32_t* sources = drc_sources(id);
   const int slots = drc_get_input_pin_count(id);
   int entries = 0;
   bool peels = true;
   for (int k = 0; k < slots; ++k) {
-    const std::int32_t s = input_entry(drc_sources(id)[k]);
-    if (s == 0) continue;
-    ++entries;
-    if (s == DB_VCC_ID || s == DB_GND_ID) {
+    const std::int32_t source = sources[k];
+    if (source == DB_VCC_ID || source == DB_GND_ID) {
       // A logic element's constants leave its list; anything else keeps
       // them and never loses its last live input.
+      ++entries;
       peels &= logic;
       continue;
     }
-    if (drc_mark_path.test(s)) return -1;
-    if (s < id) {
-      peels &= peels_forward[static_cast<std::size_t>(s)] != 0;
-    } else if (!gets_input_list(s)) {
-      peels &= listless_record_peels(s);
-    } else if (!starts_forward_peel(s)) {
-      return -1;
+    std::int32_t s = DB_ABS(source);
+    if (!drc_has_record(s)) continue;
+    std::uint8_t sc = 0;
+    if (!class_of(s, sc)) return -1;
+    if (drc_type(s) == DBRT_STATE_REF) {
+      s = DB_ABS(db_rec<db_state_ref>(s)->state_id);
+      if (!drc_has_record(s)) continue;
+      if (!class_of(s, sc)) return -1;
     }
+    if ((sc & kOwnsNode) == 0) continue;
+    ++entries;
+    if (s < id)
+      peels &= peels_forward[static_cast<std::size_t>(s)] != 0;
+    else if ((sc & kHasInputList) == 0)
+      peels &= (sc & (kLogic | kStartsPeel)) != 0;
+    else if ((sc & kStartsPeel) == 0)
+      return -1;
   }
   return peels && (logic || entries > 0) ? 1 : 0;
 }
@@ -258,18 +293,25 @@ bool drc_graph_peels_every_logic_element() {
   peels_forward.assign(static_cast<std::size_t>(last) + 1, 0);
   std::int32_t entered = 0;
   bool every = true;
-  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); every && id != 0; id = drc_next_record(id)) {
+  for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
-    if (id > last || drc_mark_path.test(id)) {
+    // A record marked before the scans is not entered when it loses its
+    // last live input, which the pass does not follow; records are marked
+    // only where they are met, so every record is asked.
+    std::uint8_t c = 0;
+    if (id > last || drc_mark_path.test(id) || !class_of(id, c)) {
       every = false;
       break;
     }
     int peels = 0;
-    if (gets_input_list(id)) {
-      peels = peels_forward_after_sources(id);
-      if (peels < 0 || (peels == 0 && drc_logic_element(id))) every = false;
-    } else if (may_own_node(drc_type(id))) {
-      peels = listless_record_peels(id) ? 1 : 0;
+    if (c & kHasInputList) {
+      peels = peels_forward_after_sources(id, c);
+      if (peels < 0 || (peels == 0 && (c & kLogic) != 0)) {
+        every = false;
+        break;
+      }
+    } else if (c & kOwnsNode) {
+      peels = (c & (kLogic | kStartsPeel)) != 0 ? 1 : 0;
     }
     peels_forward[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(peels);
     if (peels > 0 && entered == 0) entered = id;

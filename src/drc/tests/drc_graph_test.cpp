@@ -282,6 +282,41 @@ TEST_F(GraphScans, CountedPeelsLeaveTheListsOfPeelingEdgeByEdge) {
   expect_nothing_left();
 }
 
+// A record that holds the path mark when a scan starts is not entered when
+// it loses its last live edge (the walk takes it for one it is inside), so
+// such a scan cannot take the records in any order: it must still leave
+// every list and count as peeling edge by edge from the same marks does.
+TEST_F(GraphScans, ScansFromMarkedRecordsLeaveTheListsOfPeelingEdgeByEdge) {
+  for (unsigned seed : {21u, 22u, 23u}) {
+    random_netlist(seed, 150);  // beside the netlists before it
+    const auto mark_some = [] {
+      drc_mark_path.clear_all();
+      for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+        if (id % 5 == 0) drc_mark_path.set(id);
+    };
+    build();
+    mark_some();
+    peel_edge_by_edge(true);
+    const graph_state forward_by_edges = state();
+    mark_some();
+    peel_edge_by_edge(false);
+    const graph_state both_by_edges = state();
+    drc_cleanup_graph();
+    build();
+    mark_some();
+    drc_scan_forward();
+    EXPECT_TRUE(state() == forward_by_edges) << "seed " << seed << ", forward";
+    mark_some();
+    drc_scan_backwards();
+    EXPECT_TRUE(state() == both_by_edges) << "seed " << seed << ", both ways";
+    drc_cleanup_graph();
+    drc_mark_path.clear_all();
+  }
+  drc_flush_marks();
+  drc_release_block_cache();
+  expect_nothing_left();
+}
+
 // The pass that tells, without building the graph, that the forward scan
 // peels every logic element (and so leaves no loop): whenever it says so,
 // peeling the graph must leave no logic element with live edges both ways.

@@ -5,6 +5,7 @@
 // pins every element whose outputs are all gone; what stays are the
 // combinational loops and the logic joining them.
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -239,29 +240,33 @@ bool class_of(std::int32_t id, std::uint8_t& c) {
   return true;
 }
 
-// The records peeled forward so far by the pass below, by id.
+// By id, what the pass below knows of each record's forward peel.
+enum : std::uint8_t { kStays = 0, kPeels = 1, kUnknown = 2 };
 std::vector<std::uint8_t> peels_forward;
+// The records whose peel waits for a source above them.
+std::vector<std::int32_t> peels_pending;
 
-// Whether the forward scan peels record id, which gets an input list and
-// all of whose sources with one lie below it (or start a peel): 1 or 0,
-// and -1 when a source above it would have to be known first.  A record
-// without an input list peels when it has a node and is a logic element
-// (its live inputs are none) or starts a peel.  The entries are those of
-// its input list (input_entry).
-int peels_forward_after_sources(std::int32_t id, std::uint8_t c) {
-  if (c & kStartsPeel) return 1;
+// Whether the forward scan peels record id, which gets an input list (of
+// the entries input_entry gives): kPeels when every entry's record peels,
+// kStays when one does not, kUnknown while one is not known yet; -1 when a
+// record's type lies outside the table.  `visited` is the highest id the
+// pass has been given so far; a source above it is known only when it has
+// no input list (it peels when it is a logic element, whose live inputs are
+// none, or starts a peel) or starts a peel.
+int peels_forward_after_sources(std::int32_t id, std::uint8_t c, std::int32_t visited) {
+  if (c & kStartsPeel) return kPeels;
   const bool logic = (c & kLogic) != 0;
   const std::int32_t* sources = drc_sources(id);
   const int slots = drc_get_input_pin_count(id);
   int entries = 0;
-  bool peels = true;
+  bool unknown = false;
   for (int k = 0; k < slots; ++k) {
     const std::int32_t source = sources[k];
     if (source == DB_VCC_ID || source == DB_GND_ID) {
       // A logic element's constants leave its list; anything else keeps
       // them and never loses its last live input.
       ++entries;
-      peels &= logic;
+      if (!logic) return kStays;
       continue;
     }
     std::int32_t s = DB_ABS(source);
@@ -275,14 +280,68 @@ int peels_forward_after_sources(std::int32_t id, std::uint8_t c) {
     }
     if ((sc & kOwnsNode) == 0) continue;
     ++entries;
-    if (s < id)
-      peels &= peels_forward[static_cast<std::size_t>(s)] != 0;
+    std::uint8_t peels = kUnknown;
+    if (s <= visited)
+      peels = peels_forward[static_cast<std::size_t>(s)];
     else if ((sc & kHasInputList) == 0)
-      peels &= (sc & (kLogic | kStartsPeel)) != 0;
-    else if ((sc & kStartsPeel) == 0)
-      return -1;
+      peels = (sc & (kLogic | kStartsPeel)) != 0 ? kPeels : kStays;
+    else if ((sc & kStartsPeel) != 0)
+      peels = kPeels;
+    if (peels == kStays) return kStays;
+    unknown |= peels == kUnknown;
   }
-  return peels && (logic || entries > 0) ? 1 : 0;
+  if (!logic && entries == 0) return kStays;
+  return unknown ? kUnknown : kPeels;
+}
+
+// Settles the records left waiting by the pass over the records: each
+// round takes those whose sources are now known (a source still waiting
+// counts as not peeling yet), the rounds going alternately down and up the
+// ids, until a round settles none; those left then stay (the least answer
+// the scan's rule allows, as the scan reaches them only by peeling).
+// False when a logic element stays, or when the rounds run out.
+bool settle_pending(std::int32_t last) {
+  constexpr int kRounds = 16;
+  for (int round = 0; round < kRounds && !peels_pending.empty(); ++round) {
+    bool settled = false;
+    std::size_t kept = 0;
+    const auto take = [&](std::int32_t id) {
+      std::uint8_t c = 0;
+      class_of(id, c);
+      const int peels = peels_forward_after_sources(id, c, last);
+      if (peels < 0) return false;
+      if (peels == kUnknown) {
+        peels_pending[kept++] = id;
+        return true;
+      }
+      if (peels == kStays && (c & kLogic) != 0) return false;
+      peels_forward[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(peels);
+      settled = true;
+      return true;
+    };
+    if (round % 2 == 0) {
+      std::reverse(peels_pending.begin(), peels_pending.end());
+      for (std::size_t k = 0, n = peels_pending.size(); k < n; ++k)
+        if (!take(peels_pending[k])) return false;
+      peels_pending.resize(kept);
+      std::reverse(peels_pending.begin(), peels_pending.end());
+    } else {
+      for (std::size_t k = 0, n = peels_pending.size(); k < n; ++k)
+        if (!take(peels_pending[k])) return false;
+      peels_pending.resize(kept);
+    }
+    if (!settled) {
+      // What still waits waits on itself: it never peels.
+      for (std::int32_t id : peels_pending) {
+        std::uint8_t c = 0;
+        class_of(id, c);
+        if ((c & kLogic) != 0) return false;
+        peels_forward[static_cast<std::size_t>(id)] = kStays;
+      }
+      peels_pending.clear();
+    }
+  }
+  return peels_pending.empty();
 }
 
 }  // namespace
@@ -290,8 +349,8 @@ int peels_forward_after_sources(std::int32_t id, std::uint8_t c) {
 bool drc_graph_peels_every_logic_element() {
   const std::int32_t last = db_get_last_record();
   if (last < 1 || drc_graph_blocks != nullptr) return false;
-  peels_forward.assign(static_cast<std::size_t>(last) + 1, 0);
-  std::int32_t entered = 0;
+  peels_forward.assign(static_cast<std::size_t>(last) + 1, kStays);
+  peels_pending.clear();
   bool every = true;
   for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
@@ -303,25 +362,31 @@ bool drc_graph_peels_every_logic_element() {
       every = false;
       break;
     }
-    int peels = 0;
+    int peels = kStays;
     if (c & kHasInputList) {
-      peels = peels_forward_after_sources(id, c);
-      if (peels < 0 || (peels == 0 && (c & kLogic) != 0)) {
+      peels = peels_forward_after_sources(id, c, id - 1);
+      if (peels < 0 || (peels == kStays && (c & kLogic) != 0)) {
         every = false;
         break;
       }
+      if (peels == kUnknown) peels_pending.push_back(id);
     } else if (c & kOwnsNode) {
-      peels = (c & (kLogic | kStartsPeel)) != 0 ? 1 : 0;
+      peels = (c & (kLogic | kStartsPeel)) != 0 ? kPeels : kStays;
     }
     peels_forward[static_cast<std::size_t>(id)] = static_cast<std::uint8_t>(peels);
-    if (peels > 0 && entered == 0) entered = id;
+  }
+  if (every) every = settle_pending(last);
+  // The scans set and clear the path mark on every record they enter.
+  if (every) {
+    const auto peeled = std::find(peels_forward.begin(), peels_forward.end(), kPeels);
+    if (peeled != peels_forward.end()) {
+      const std::int32_t entered = static_cast<std::int32_t>(peeled - peels_forward.begin());
+      drc_mark_path.set(entered);
+      drc_mark_path.clear(entered);
+    }
   }
   peels_forward.clear();
-  // The scans set and clear the path mark on every record they enter.
-  if (every && entered != 0) {
-    drc_mark_path.set(entered);
-    drc_mark_path.clear(entered);
-  }
+  peels_pending.clear();
   return every;
 }
 

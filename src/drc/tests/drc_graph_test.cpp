@@ -325,11 +325,12 @@ TEST_F(GraphScans, ScansFromMarkedRecordsLeaveTheListsOfPeelingEdgeByEdge) {
 // pins used as sources; each is built beside the ones before it, and some
 // add what the pass must refuse, taken away again after the step: a gate
 // fed by a pin driven by a constant (a pin keeps its constants, so it
-// never peels forward), a loop closed through a later gate.  Each step
-// must give the answer expected, so that the pass neither claims too much
-// nor misses the designs it is there for.
+// never peels forward), a loop closed through a later gate; and one adds
+// gates fed by later gates without a loop, a chain of them, which the pass
+// must still settle.  Each step must give the answer expected, so that the
+// pass neither claims too much nor misses the designs it is there for.
 TEST_F(GraphScans, PeelingEveryLogicElementIsFoundWithoutTheGraph) {
-  enum class adds { nothing, gate_behind_constant_pin, loop };
+  enum class adds { nothing, gate_behind_constant_pin, loop, later_sources };
   struct step {
     unsigned seed;
     int gates;
@@ -340,7 +341,8 @@ TEST_F(GraphScans, PeelingEveryLogicElementIsFoundWithoutTheGraph) {
                         {12, 300, adds::nothing, true},
                         {13, 100, adds::gate_behind_constant_pin, false},
                         {14, 100, adds::loop, false},
-                        {15, 30, adds::nothing, true}};
+                        {15, 100, adds::later_sources, true},
+                        {16, 30, adds::nothing, true}};
   for (const step& n : steps) {
     std::mt19937 random(n.seed);
     auto pick = [&](std::size_t below) { return static_cast<std::size_t>(random() % below); };
@@ -379,6 +381,17 @@ TEST_F(GraphScans, PeelingEveryLogicElementIsFoundWithoutTheGraph) {
       changed = gates[gates.size() / 3];
       kept_source = db_source(db_ptr(changed), 0)[0];
       set_source(changed, 0, gates[2 * gates.size() / 3]);
+    } else if (n.blocker == adds::later_sources) {
+      // first takes second, second takes third, all three above the gate
+      // of the netlist that takes first.
+      const std::int32_t first = gate(DBRT_AND2, {signals[1], 0});
+      const std::int32_t second = gate(DBRT_OR2, {signals[2], 0});
+      const std::int32_t third = gate(DBRT_NOT, {-signals[1]});
+      set_source(first, 1, second);
+      set_source(second, 1, third);
+      changed = gates[gates.size() / 2];
+      kept_source = db_source(db_ptr(changed), 0)[0];
+      set_source(changed, 0, first);
     }
     for (int k = 0; k < 3; ++k) output(signals[pick(signals.size())]);
     drc_index_types();

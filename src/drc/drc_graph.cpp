@@ -232,13 +232,16 @@ const std::uint8_t* type_classes() {
   return classes.data();
 }
 
-// The class of a record's type; false for a type outside the table.
-bool class_of(std::int32_t id, std::uint8_t& c) {
-  const std::int32_t type = drc_type(id);
+// The table of type_classes while the pass below runs.
+const std::uint8_t* pass_classes = nullptr;
+
+// The class of a type; false for a type outside the table.
+bool class_of_type(std::int32_t type, std::uint8_t& c) {
   if (type < 0 || type >= DB_NUMBER_OF_TYPES) return false;
-  c = type_classes()[type];
+  c = pass_classes[type];
   return true;
 }
+bool class_of(std::int32_t id, std::uint8_t& c) { return class_of_type(drc_type(id), c); }
 
 // By id, what the pass below knows of each record's forward peel.
 enum : std::uint8_t { kStays = 0, kPeels = 1, kUnknown = 2 };
@@ -271,13 +274,14 @@ int peels_forward_after_sources(std::int32_t id, std::uint8_t c, std::int32_t vi
     }
     std::int32_t s = DB_ABS(source);
     if (!drc_has_record(s)) continue;
-    std::uint8_t sc = 0;
-    if (!class_of(s, sc)) return -1;
-    if (drc_type(s) == DBRT_STATE_REF) {
+    std::int32_t type = drc_type(s);
+    if (type == DBRT_STATE_REF) {
       s = DB_ABS(db_rec<db_state_ref>(s)->state_id);
       if (!drc_has_record(s)) continue;
-      if (!class_of(s, sc)) return -1;
+      type = drc_type(s);
     }
+    std::uint8_t sc = 0;
+    if (!class_of_type(type, sc)) return -1;
     if ((sc & kOwnsNode) == 0) continue;
     ++entries;
     std::uint8_t peels = kUnknown;
@@ -351,6 +355,7 @@ bool drc_graph_peels_every_logic_element() {
   if (last < 1 || drc_graph_blocks != nullptr) return false;
   peels_forward.assign(static_cast<std::size_t>(last) + 1, kStays);
   peels_pending.clear();
+  pass_classes = type_classes();
   bool every = true;
   for (std::int32_t id = drc_next_record(DB_FIRST_ID - 1); id != 0; id = drc_next_record(id)) {
     drc_advance_clock();
@@ -387,6 +392,7 @@ bool drc_graph_peels_every_logic_element() {
   }
   peels_forward.clear();
   peels_pending.clear();
+  pass_classes = nullptr;
   return every;
 }
 

@@ -204,10 +204,6 @@ int build_output_list(std::int32_t id) {
   return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // What the pass below asks of a record's type, by type: whether the record
 // gets an input list, starts a forward peel (registers, input pins,
 // states), is a logic element, and may own a node.

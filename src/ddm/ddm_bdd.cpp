@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 
 #include "ddm/ddm_internal.h"
@@ -185,19 +186,8 @@ ddm_vertex* ddm_create_default_bdd(std::uint32_t node, std::int32_t minimum, std
     ddm_internal_error(DDM_I_NEGATIVE_DELAY, ddm_call_string("ddm_create_default_bdd(%d,%d,%d)", node, minimum, path));
     return nullptr;
   }
-  if (node >= ddm_node_heads.size()) ddm_node_heads.resize(node + 1 + node / 2, nullptr);
-  if (ddm_node_heads[node] == nullptr) {
-    ddm_node* head = ddm_alloc_node();
-    head->node = node;
-    head->ddm_index = -1;
-    ddm_node_heads[node] = head;
-  }
-  ddm_node* r = ddm_get_delayed_node(ddm_node_heads[node], path - minimum);
+  ddm_node* r = ddm_leaf_variable(node, path - minimum);
   if (r == nullptr) return nullptr;
-  if (r->ddm_index != ddm_current_ddm_index) {
-    r->ddm_index = ddm_current_ddm_index;
-    r->index = ddm_current_index++;
-  }
   ddm_vertex* v = ddm_alloc_vertex();
   v->node = r->node;
   v->index = static_cast<std::uint32_t>(r->index);
@@ -205,6 +195,30 @@ ddm_vertex* ddm_create_default_bdd(std::uint32_t node, std::int32_t minimum, std
   v->high = ddm_high_vertex;
   v->unknown = ddm_unknown_vertex;
   return v;
+}
+
+ddm_node* ddm_leaf_variable(std::uint32_t node, std::int32_t delay) {
+  if (node >= ddm_node_heads.size()) ddm_node_heads.resize(node + 1 + node / 2, nullptr);
+  if (ddm_node_heads[node] == nullptr) {
+    ddm_node* head = ddm_alloc_node();
+    head->node = node;
+    head->ddm_index = -1;
+    ddm_node_heads[node] = head;
+  }
+  ddm_node* r = ddm_get_delayed_node(ddm_node_heads[node], delay);
+  if (r == nullptr) return nullptr;
+  if (r->ddm_index != ddm_current_ddm_index) {
+    r->ddm_index = ddm_current_ddm_index;
+    r->index = ddm_current_index++;
+  }
+  return r;
+}
+
+ddm_node* ddm_find_leaf_variable(std::uint32_t node, std::int32_t delay) {
+  if (node >= ddm_node_heads.size()) return nullptr;
+  ddm_node* at = ddm_node_heads[node];
+  while (at != nullptr && at->delay < delay) at = at->next;
+  return at != nullptr && at->delay == delay ? at : nullptr;
 }
 
 ddm_node* ddm_get_delayed_node(ddm_node* head, std::int32_t delay) {
@@ -376,7 +390,8 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
   return result;
 }
 
-ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
+ddm_vertex* ddm_copy_bdd(const ddm_vertex* root, const ddm_variable_map* first,
+                         const ddm_variable_map* then) {
   if (root == nullptr || ddm_is_terminal(root)) return const_cast<ddm_vertex*>(root);
   // A reduced diagram numbers its vertices 3 to the root's id, each id once.
   std::vector<std::pair<const ddm_vertex*, ddm_vertex*>> copies(
@@ -399,6 +414,8 @@ ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
     ddm_vertex* c = ddm_alloc_vertex();
     c->node = v->node;
     c->index = v->index;
+    for (const ddm_variable_map* map : {first, then})
+      if (map != nullptr && c->index < map->to.size()) std::tie(c->index, c->node) = map->to[c->index];
     c->id = v->id;
     if (numbered)
       copies[static_cast<std::size_t>(v->id)] = {v, c};

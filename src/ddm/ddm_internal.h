@@ -77,6 +77,9 @@ inline constexpr std::int32_t DDM_TABLE_SIZE = 16000;
 // Diagram sizes (root ids) from which a cone is split: onto the current
 // input from 400, onto both operands from 700.  Tests move them.
 extern std::int32_t ddm_split_one_ids, ddm_split_two_ids;
+// Whether a node walked again in a later cone replays the record of its
+// earlier walk (the same netlist either way).  Tests turn it off to compare.
+extern bool ddm_replay_walks;
 // A model device holds at most 252 pins: the modelled node and 251 inputs.
 inline constexpr std::uint32_t DDM_MAX_VARIABLES = SNA_MAX_DEVICE_WORDS - 5;
 
@@ -102,6 +105,9 @@ extern std::vector<std::uint8_t> ddm_node_marks, ddm_device_marks;
 // --- Services (ddm_services.cpp) -------------------------------------------------------------------
 
 void ddm_message(msg_id id, ...);
+// Messages sent in this process, of every kind (a walk that sent only the
+// messages it recorded can be replayed).
+extern std::uint64_t ddm_messages_sent;
 void ddm_fatal_error(msg_id id, ...);
 void ddm_internal_error(msg_id id, ...);
 const char* ddm_call_string(const char* format, ...);
@@ -130,6 +136,11 @@ int ddm_engine_init();
 void ddm_engine_release();
 bool ddm_is_terminal(const ddm_vertex* v);
 ddm_vertex* ddm_create_default_bdd(std::uint32_t node, std::int32_t minimum, std::int32_t path);
+// The variable of a node seen with an extra delay in the diagram being
+// built: its delayed copy (created when missing) numbered on first use.
+ddm_node* ddm_leaf_variable(std::uint32_t node, std::int32_t delay);
+// The same without creating anything: null when the copy does not exist.
+ddm_node* ddm_find_leaf_variable(std::uint32_t node, std::int32_t delay);
 ddm_node* ddm_get_delayed_node(ddm_node* head, std::int32_t delay);
 int ddm_evaluate_operation(int a, int b, int operation);
 ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation);
@@ -140,8 +151,16 @@ std::vector<std::vector<ddm_vertex*>> ddm_init_vlist_table(ddm_vertex* root);
 // The same into a table kept by the caller (its levels' storage reused).
 void ddm_fill_vlist_table(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& table);
 void ddm_free_bdd(ddm_vertex** root);
-// A copy of a diagram with the same vertex ids, owned by the caller.
-ddm_vertex* ddm_copy_bdd(const ddm_vertex* root);
+// A renumbering of variables: per variable index of one diagram, the index
+// and node the variable has in another (index kNoVariable where unused).
+struct ddm_variable_map {
+  static constexpr std::uint32_t kNoVariable = 0xFFFFFFFFu;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> to;
+};
+// A copy of a diagram with the same vertex ids, owned by the caller; with a
+// map (then a second one), every vertex is renumbered through it.
+ddm_vertex* ddm_copy_bdd(const ddm_vertex* root, const ddm_variable_map* first = nullptr,
+                         const ddm_variable_map* then = nullptr);
 ddm_vertex* ddm_invert_bdd(ddm_vertex* v);
 // Frees the delayed-copy list of a node.
 void ddm_free_node_list(std::uint32_t node);

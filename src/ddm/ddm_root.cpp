@@ -6,8 +6,11 @@
 // writes the netlist back.  Cones too large to combine are split onto new
 // internal nodes, so every node of the netlist keeps its own function.
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <unordered_map>
 #include <strings.h>
 
 #include "cmpw/cmp.h"
@@ -23,6 +26,7 @@ int ddm_percent_done = 0;
 int ddm_dump_flag = 0, ddm_compiled_model = 0, ddm_reduce_mcell = 0, ddm_reduce_risefall = 0, ddm_name_flag = 0;
 std::int32_t ddm_current_ddm_index = 0, ddm_current_index = 0, ddm_model_count = 0;
 std::int32_t ddm_split_one_ids = 400, ddm_split_two_ids = 700;
+bool ddm_replay_walks = true;
 
 namespace {
 
@@ -35,7 +39,73 @@ constexpr std::int32_t kNoMinimum = 32767;
 // count's test); the diagram walk keeps the diagram of (node, path delay)
 // and hands out copies.
 std::map<std::uint32_t, std::int32_t> explored;
-std::map<std::pair<std::uint32_t, std::int32_t>, ddm_vertex*> walked;
+
+// A diagram kept for reuse, shared by the walk memo, the steps of a walk
+// and the recorded walks.  Freed with its last holder.
+struct shared_diagram {
+  ddm_vertex* root = nullptr;
+  explicit shared_diagram(ddm_vertex* r) : root(r) {}
+  shared_diagram(const shared_diagram&) = delete;
+  shared_diagram& operator=(const shared_diagram&) = delete;
+  ~shared_diagram() { ddm_free_bdd(&root); }
+};
+// A kept diagram seen through a renumbering of its variables (none: as it is).
+struct diagram_ref {
+  std::shared_ptr<shared_diagram> base;
+  std::shared_ptr<const ddm_variable_map> map;
+  ddm_vertex* copy() const { return ddm_copy_bdd(base->root, map.get()); }
+};
+
+struct kept_walk {
+  diagram_ref diagram;
+  std::uint64_t serial = 0;  // the order in which the memo entries were made
+};
+std::map<std::pair<std::uint32_t, std::int32_t>, kept_walk> walked;
+std::uint64_t walked_serial = 0;
+
+// Every cone of a run is combined anew from its leaves, with its own
+// variable numbering and delays counted from its own minimum.  The carry
+// chain of an adder is therefore walked once per output above it, each
+// time to the same diagram up to the numbering and the delays of its
+// variables.  A walk of a node is recorded as the steps it took that leave
+// a trace outside the diagram (the leaves it numbered, the partial results
+// it split onto new nodes, the diagrams it kept in the memo) and its
+// result; when the node is walked again in a later cone and replaying the
+// record is certain to do exactly what the walk would do, the record is
+// replayed instead: same delayed copies, same new nodes and models in the
+// same order, same messages, same diagram.
+enum class step_kind : std::uint8_t { leaf, walk, split_one, split_two, model, carrier };
+struct step {
+  step_kind kind = step_kind::leaf;
+  std::uint32_t node = 0;   // leaf, walked node, carrier; the (first) input of a split
+  std::uint32_t other = 0;  // leaf and walked node: its driver; second input of a split
+  std::int32_t at = 0;      // leaf: its delay; walked node: its path delay
+  std::uint32_t index = 0;  // leaf and carrier: the variable's index
+  diagram_ref diagram;      // walked node: the diagram kept in the memo; model: its diagram
+};
+// The steps of the current cone, in order (a walk's steps are a slice).
+std::vector<step> steps;
+// The walks in progress that may be recorded, innermost last.
+struct open_walk {
+  std::size_t first_step = 0;
+  std::uint64_t serial = 0, messages = 0;
+  bool tainted = false;  // used a memo entry made before it began
+};
+std::vector<open_walk> open_walks;
+
+struct recorded_walk {
+  std::vector<step> steps;
+  std::int32_t path = 0, offset = 0;  // where the walk started: path delay, minus the minimum
+  diagram_ref result;
+  std::vector<std::uint32_t> variables;  // steps that first name a variable, in order
+  std::vector<std::uint32_t> by_index;   // the same ordinals sorted by the variable's index
+  std::uint32_t index_span = 0;          // above every variable index of the record
+};
+std::unordered_map<std::uint32_t, recorded_walk> recorded;
+std::size_t recorded_steps = 0;
+// Records stop being made beyond this many steps in all.
+constexpr std::size_t kRecordedStepLimit = std::size_t{1} << 22;
+
 // Device pins that read each node, counted before the walks.  A node read
 // once is reached again at one path delay only through a reader that is
 // itself reached again, whose diagram is kept: its own is not worth a copy.
@@ -45,8 +115,14 @@ bool worth_keeping(std::uint32_t node) { return node >= readers.size() || reader
 
 void forget_walks() {
   explored.clear();
-  for (auto& [key, diagram] : walked) ddm_free_bdd(&diagram);
   walked.clear();
+  steps.clear();
+  open_walks.clear();
+}
+
+void forget_records() {
+  recorded.clear();
+  recorded_steps = 0;
 }
 
 bool setting_is(const char* key, const char* value) {
@@ -88,6 +164,166 @@ std::uint32_t new_carrier() {
   std::uint32_t node = 0;
   if (!ddm_sna_error(sna_add_node(&node, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, ddm_snf_handle))) return 0;
   return node;
+}
+
+// A memo entry made at `serial` was taken: the open walks begun after it
+// depend on the cone they run in and are not recorded.
+void took_entry(std::uint64_t serial) {
+  for (auto w = open_walks.rbegin(); w != open_walks.rend() && w->serial > serial; ++w) w->tainted = true;
+}
+
+// The renumbering `first`, then `then`, as one.
+std::shared_ptr<const ddm_variable_map> through(const std::shared_ptr<const ddm_variable_map>& first,
+                                                const std::shared_ptr<const ddm_variable_map>& then) {
+  if (!first) return then;
+  auto joined = std::make_shared<ddm_variable_map>();
+  joined->to.assign(first->to.size(), {ddm_variable_map::kNoVariable, 0});
+  for (std::size_t k = 0; k < first->to.size(); ++k)
+    if (first->to[k].first < then->to.size()) joined->to[k] = then->to[first->to[k].first];
+  return joined;
+}
+
+// Records the walk of v that just ended with `result`, unless it took a memo
+// entry older than itself or sent a message its steps do not account for.
+void record_walk(std::uint32_t v, std::int32_t path, std::int32_t minimum, const open_walk& w,
+                 const diagram_ref& result) {
+  if (w.tainted) return;
+  std::uint64_t messages = 0;
+  std::uint32_t span = 0;
+  for (std::size_t k = w.first_step; k < steps.size(); ++k) switch (steps[k].kind) {
+      case step_kind::split_one:
+      case step_kind::split_two:
+      case step_kind::model:
+        ++messages;
+        break;
+      case step_kind::leaf:
+      case step_kind::carrier:
+        span = std::max(span, steps[k].index + 1);
+        break;
+      case step_kind::walk:
+        break;
+    }
+  if (ddm_messages_sent - w.messages != messages) return;
+  const std::size_t count = steps.size() - w.first_step;
+  const auto old = recorded.find(v);
+  const std::size_t replaced = old != recorded.end() ? old->second.steps.size() : 0;
+  if (recorded_steps - replaced + count > kRecordedStepLimit) return;
+  recorded_walk r;
+  r.steps.assign(steps.begin() + static_cast<std::ptrdiff_t>(w.first_step), steps.end());
+  r.path = path;
+  r.offset = path - minimum;
+  r.result = result;
+  r.index_span = span;
+  std::vector<std::uint8_t> seen(span, 0);
+  for (std::uint32_t k = 0; k < r.steps.size(); ++k) {
+    const step& s = r.steps[k];
+    if ((s.kind == step_kind::leaf || s.kind == step_kind::carrier) && !seen[s.index]) {
+      seen[s.index] = 1;
+      r.variables.push_back(k);
+    }
+  }
+  r.by_index.resize(r.variables.size());
+  for (std::uint32_t k = 0; k < r.by_index.size(); ++k) r.by_index[k] = k;
+  std::sort(r.by_index.begin(), r.by_index.end(), [&r](std::uint32_t a, std::uint32_t b) {
+    return r.steps[r.variables[a]].index < r.steps[r.variables[b]].index;
+  });
+  recorded_steps = recorded_steps - replaced + count;
+  recorded[v] = std::move(r);
+}
+
+// Replays the record of v's walk at (minimum, path), when doing so is
+// certain to do what walking it would: *replayed is false (and nothing is
+// done) when it is not.  A failure part way returns null, as the walk would.
+ddm_vertex* replay_walk(std::uint32_t v, std::int32_t minimum, std::int32_t path, bool* replayed) {
+  *replayed = false;
+  if (!ddm_replay_walks) return nullptr;
+  const auto found = recorded.find(v);
+  if (found == recorded.end()) return nullptr;
+  const recorded_walk& r = found->second;
+  const std::int32_t shift = path - r.path, delay_shift = path - minimum - r.offset;
+  // Every node met keeps its driver and is off the walk's stack, no delay
+  // turns negative, and the memo holds none of the walks made (the walk
+  // would take that entry instead).
+  for (const step& s : r.steps) {
+    if (s.kind == step_kind::leaf) {
+      if (driver_of(s.node) != s.other || ddm_node_mark(s.node) || s.at + delay_shift < 0) return nullptr;
+    } else if (s.kind == step_kind::walk) {
+      if (driver_of(s.node) != s.other || ddm_node_mark(s.node) || walked.count({s.node, s.at + shift}) != 0)
+        return nullptr;
+    }
+  }
+  // The variables are numbered here as the walk would number them: a leaf
+  // already numbered in this cone keeps its number, the others follow in
+  // order.  The record holds only if that keeps their order.
+  static std::vector<std::uint32_t> numbers;
+  numbers.assign(r.variables.size(), 0);
+  auto next = static_cast<std::uint32_t>(ddm_current_index);
+  for (std::size_t k = 0; k < r.variables.size(); ++k) {
+    const step& s = r.steps[r.variables[k]];
+    if (s.kind == step_kind::leaf)
+      if (const ddm_node* n = ddm_find_leaf_variable(s.node, s.at + delay_shift);
+          n != nullptr && n->ddm_index == ddm_current_ddm_index) {
+        numbers[k] = static_cast<std::uint32_t>(n->index);
+        continue;
+      }
+    numbers[k] = next++;
+  }
+  for (std::size_t k = 1; k < r.by_index.size(); ++k)
+    if (numbers[r.by_index[k]] <= numbers[r.by_index[k - 1]]) return nullptr;
+  *replayed = true;
+  auto map = std::make_shared<ddm_variable_map>();
+  map->to.assign(r.index_span, {ddm_variable_map::kNoVariable, 0});
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> carriers;  // recorded carrier, new one
+  for (const step& s : r.steps) {
+    switch (s.kind) {
+      case step_kind::leaf: {
+        const ddm_node* n = ddm_leaf_variable(s.node, s.at + delay_shift);
+        if (n == nullptr) return nullptr;
+        const auto index = static_cast<std::uint32_t>(n->index);
+        map->to[s.index] = {index, n->node};
+        steps.push_back({step_kind::leaf, s.node, s.other, s.at + delay_shift, index, {}});
+        break;
+      }
+      case step_kind::split_one:
+        ddm_message(DDM_D_SPLIT_ONE, static_cast<int>(s.node));
+        steps.push_back(s);
+        break;
+      case step_kind::split_two:
+        ddm_message(DDM_D_SPLIT_TWO, static_cast<int>(s.node), static_cast<int>(s.other));
+        steps.push_back(s);
+        break;
+      case step_kind::model: {
+        const std::uint32_t carrier = new_carrier();
+        if (carrier == 0) return nullptr;
+        carriers.emplace_back(s.node, carrier);
+        const diagram_ref model{s.diagram.base, through(s.diagram.map, map)};
+        if (!ddm_generate_model(carrier, model.copy(), 0)) return nullptr;
+        steps.push_back({step_kind::model, carrier, 0, 0, 0, model});
+        break;
+      }
+      case step_kind::carrier: {
+        std::uint32_t carrier = 0;
+        for (const auto& [was, now] : carriers)
+          if (was == s.node) carrier = now;
+        const ddm_node* n = carrier != 0 ? ddm_leaf_variable(carrier, 0) : nullptr;
+        if (n == nullptr) return nullptr;
+        const auto index = static_cast<std::uint32_t>(n->index);
+        map->to[s.index] = {index, carrier};
+        steps.push_back({step_kind::carrier, carrier, 0, 0, index, {}});
+        break;
+      }
+      case step_kind::walk: {
+        diagram_ref kept;
+        if (s.diagram.base) {
+          kept = {s.diagram.base, through(s.diagram.map, map)};
+          walked.emplace(std::pair{s.node, s.at + shift}, kept_walk{kept, walked_serial++});
+        }
+        steps.push_back({step_kind::walk, s.node, s.other, s.at + shift, 0, kept});
+        break;
+      }
+    }
+  }
+  return ddm_copy_bdd(r.result.base->root, r.result.map.get(), map.get());
 }
 
 bool release(bool report) {
@@ -138,6 +374,8 @@ int ddm_init() {
   ddm_message(DDM_D_VERSION, ddm_version_text());
   ddm_message(DDM_D_MODEL_KIND, "TDD");
   release(false);
+  forget_walks();
+  forget_records();
   ddm_refresh_count = 0;
   ddm_model_count = 0;
   ddm_snf_filename[0] = '\0';
@@ -330,16 +568,8 @@ int ddm_trace_network(std::uint32_t k) {
   return result;
 }
 
-ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t path, int as_root) {
-  ddm_step();
-  if (ddm_node_mark(v)) {
-    ddm_message(DDM_D_LOOP, static_cast<int>(v));
-    return nullptr;
-  }
-  if (ddm_keeper_node(v, as_root)) return ddm_create_default_bdd(v, minimum, path);
-  const std::pair<std::uint32_t, std::int32_t> key{v, path};
-  if (!as_root)
-    if (auto memo = walked.find(key); memo != walked.end()) return ddm_copy_bdd(memo->second);
+// Combines the diagrams of v's driver's inputs (the walk of one node).
+static ddm_vertex* walk_gates(std::uint32_t v, std::int32_t minimum, std::int32_t path) {
   const std::uint32_t d = driver_of(v);
   path += static_cast<std::int32_t>(ddm_get_device_delay(d));
   int operation = 0;
@@ -390,30 +620,88 @@ ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t
   if (failed) ddm_free_bdd(&acc);
   if (!failed && inverted && acc != nullptr) acc = ddm_invert_bdd(acc);
   ddm_node_mark(v) = 0;
-  if (!as_root && acc != nullptr && worth_keeping(v)) walked.emplace(key, ddm_copy_bdd(acc));
   return acc;
+}
+
+ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t path, int as_root) {
+  ddm_step();
+  if (ddm_node_mark(v)) {
+    ddm_message(DDM_D_LOOP, static_cast<int>(v));
+    return nullptr;
+  }
+  if (ddm_keeper_node(v, as_root)) {
+    ddm_vertex* leaf = ddm_create_default_bdd(v, minimum, path);
+    if (leaf != nullptr && !ddm_is_terminal(leaf))
+      steps.push_back({step_kind::leaf, v, driver_of(v), path - minimum, leaf->index, {}});
+    return leaf;
+  }
+  const std::pair<std::uint32_t, std::int32_t> key{v, path};
+  if (!as_root) {
+    if (auto memo = walked.find(key); memo != walked.end()) {
+      took_entry(memo->second.serial);
+      return memo->second.diagram.copy();
+    }
+    bool replayed = false;
+    ddm_vertex* again = replay_walk(v, minimum, path, &replayed);
+    if (replayed) return again;
+    open_walks.push_back({steps.size(), walked_serial, ddm_messages_sent, false});
+  }
+  ddm_vertex* acc = walk_gates(v, minimum, path);
+  if (!as_root) {
+    const open_walk w = open_walks.back();
+    open_walks.pop_back();
+    if (acc != nullptr) {
+      diagram_ref kept;
+      if (worth_keeping(v)) {
+        kept.base = std::make_shared<shared_diagram>(ddm_copy_bdd(acc));
+        walked.emplace(key, kept_walk{kept, walked_serial++});
+      }
+      steps.push_back({step_kind::walk, v, driver_of(v), path, 0, kept});
+      if (kept.base) record_walk(v, path, minimum, w, kept);
+    }
+  }
+  return acc;
+}
+
+// A model of a partial result on a new node, with its steps noted for the
+// open walks' records.
+static int carrier_model(std::uint32_t carrier, ddm_vertex* diagram) {
+  std::shared_ptr<shared_diagram> noted;
+  if (!open_walks.empty() && diagram != nullptr)
+    noted = std::make_shared<shared_diagram>(ddm_copy_bdd(diagram));
+  if (!ddm_generate_model(carrier, diagram, 0)) return 0;
+  if (noted) steps.push_back({step_kind::model, carrier, 0, 0, 0, {noted, nullptr}});
+  return 1;
+}
+
+static ddm_vertex* carrier_variable(std::uint32_t carrier) {
+  ddm_vertex* v = ddm_create_default_bdd(carrier, 0, 0);
+  if (v != nullptr && !open_walks.empty()) steps.push_back({step_kind::carrier, carrier, 0, 0, v->index, {}});
+  return v;
 }
 
 ddm_vertex* ddm_seperate_one_bdd(ddm_vertex* t, std::uint32_t q) {
   ddm_message(DDM_D_SPLIT_ONE, static_cast<int>(q));
+  if (!open_walks.empty()) steps.push_back({step_kind::split_one, q, 0, 0, 0, {}});
   // The partial result goes onto a new node: q keeps its own function for
   // every other reader.
   const std::uint32_t carrier = new_carrier();
-  if (carrier == 0 || !ddm_generate_model(carrier, t, 0)) return nullptr;
-  return ddm_create_default_bdd(carrier, 0, 0);
+  if (carrier == 0 || !carrier_model(carrier, t)) return nullptr;
+  return carrier_variable(carrier);
 }
 
 ddm_vertex* ddm_seperate_two_bdds(ddm_vertex* a, std::uint32_t q1, ddm_vertex* b, std::uint32_t q2, int operation) {
   ddm_message(DDM_D_SPLIT_TWO, static_cast<int>(q1), static_cast<int>(q2));
+  if (!open_walks.empty()) steps.push_back({step_kind::split_two, q1, q2, 0, 0, {}});
   const std::uint32_t c1 = new_carrier();
-  if (c1 == 0 || !ddm_generate_model(c1, a, 0)) {
+  if (c1 == 0 || !carrier_model(c1, a)) {
     ddm_free_bdd(&b);
     return nullptr;
   }
   const std::uint32_t c2 = new_carrier();
-  if (c2 == 0 || !ddm_generate_model(c2, b, 0)) return nullptr;
-  ddm_vertex* x = ddm_create_default_bdd(c1, 0, 0);
-  ddm_vertex* y = ddm_create_default_bdd(c2, 0, 0);
+  if (c2 == 0 || !carrier_model(c2, b)) return nullptr;
+  ddm_vertex* x = carrier_variable(c1);
+  ddm_vertex* y = carrier_variable(c2);
   ddm_vertex* t = x != nullptr && y != nullptr ? ddm_apply_bdd(x, y, operation) : nullptr;
   ddm_free_bdd(&x);
   ddm_free_bdd(&y);
@@ -500,6 +788,7 @@ int ddm_dump_snf(const char* design) {
 
 int ddm_cleanup() {
   forget_walks();
+  forget_records();
   const int result = release(true) ? 1 : 0;
   ddm_node_marks.clear();
   ddm_device_marks.clear();

@@ -16,6 +16,7 @@
 std::int64_t ddm_total_mem = 0;
 std::int32_t ddm_num_allocs = 0, ddm_vertex_count = 0, ddm_node_count = 0;
 std::uint32_t ddm_refresh_count = 0;
+std::uint64_t ddm_messages_sent = 0;
 std::vector<ddm_node*> ddm_node_heads;
 std::vector<std::uint8_t> ddm_node_marks, ddm_device_marks;
 
@@ -36,6 +37,7 @@ std::size_t block_used = kVertexBlock;  // vertices handed out of the last block
 ddm_vertex* spare_vertices = nullptr;
 
 void send(msg_id id, va_list args) {
+  ++ddm_messages_sent;
   ddm_register_string_table();
   if (observer != nullptr) observer(id);
   if (eh_report_vmsg(id, args)) mdp_check_errors(id);

@@ -1,11 +1,14 @@
 // The optimiser on netlists made gate by gate: which cones become models,
 // their delays and delayed leaves, loops, constant cones, splits, the
-// variable limit of a model device, what pruning keeps, the dump, and the
-// functions and smallest path delays of every named node, unchanged.
+// variable limit of a model device, what pruning keeps, the dump, walks
+// replayed in later cones, and the functions and smallest path delays of
+// every named node, unchanged.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <random>
 
 #include "ddm_testenv.h"
 
@@ -221,6 +224,109 @@ TEST_F(Optimise, ANetlistEditedByAnotherToolIsNotWritten) {
   EXPECT_EQ(std::filesystem::last_write_time(snf_path()), before);
   sna_end_read(other);
   sna_unload_snf(other);
+}
+
+// A node walked again in a later cone replays the record of its earlier
+// walk (a carry chain is walked once per output above it).  The netlist
+// written is byte for byte the one walking every cone anew writes: when
+// the replayed walks split partial results onto new nodes, when a later
+// cone numbers the shared leaves in another order, and when an earlier
+// cone's model has made a node of a recorded walk a leaf.
+TEST_F(Optimise, ReplayedWalksWriteWhatWalkingAnewWrites) {
+  // Every output behind a tri-state buffer, as the extractor writes pins.
+  const auto pin = [](Net& net, std::uint32_t data, const std::string& name) {
+    net.gate(SNF_TRI, 1, {data, 1, 0, 0}, name);
+  };
+  const auto exclusive = [](Net& net, std::uint32_t a, std::uint32_t b) {
+    return net.gate(SNF_OR, 3,
+                    {net.gate(SNF_AND, 2, {a, net.gate(SNF_NOT, 0, {b})}),
+                     net.gate(SNF_AND, 2, {net.gate(SNF_NOT, 0, {a}), b})});
+  };
+  const auto adder = [&](Net& net) {
+    std::uint32_t carry = net.input("cin");
+    for (int k = 0; k < 4; ++k) {
+      const std::uint32_t a = net.input("a" + std::to_string(k)), b = net.input("b" + std::to_string(k));
+      const std::uint32_t half = exclusive(net, a, b);
+      pin(net, exclusive(net, half, carry), "s" + std::to_string(k));
+      carry = net.gate(SNF_OR, 3, {net.gate(SNF_AND, 2, {a, b}), net.gate(SNF_AND, 2, {half, carry})});
+    }
+    pin(net, carry, "cout");
+  };
+  // s is walked inside u's cone, then becomes a model of its own, then a
+  // later cone reaches u again: s is a leaf there.
+  const auto modelled_between = [&](Net& net) {
+    const std::uint32_t a = net.input("a"), b = net.input("b"), c = net.input("c"), d = net.input("d");
+    const std::uint32_t s = net.gate(SNF_OR, 1, {net.gate(SNF_AND, 1, {a, b}), net.gate(SNF_AND, 2, {c, d})});
+    const std::uint32_t u = net.gate(SNF_AND, 1, {s, net.gate(SNF_NOT, 1, {a})});
+    pin(net, net.gate(SNF_NOT, 1, {u}), "y1");
+    pin(net, s, "y2");
+    pin(net, net.gate(SNF_OR, 1, {u, net.gate(SNF_AND, 1, {d, b})}), "y3");
+  };
+  // The second cone reaches u twice at one path delay, first directly: its
+  // walk of v takes u from the memo.  The third reaches v alone again.
+  const auto reached_twice = [&](Net& net) {
+    std::vector<std::uint32_t> in;
+    for (int k = 0; k < 5; ++k) in.push_back(net.input("i" + std::to_string(k)));
+    const std::uint32_t u = exclusive(net, exclusive(net, in[0], in[1]), exclusive(net, in[2], in[3]));
+    const std::uint32_t v = net.gate(SNF_OR, 1, {u, in[4]});
+    pin(net, net.gate(SNF_NOT, 1, {v}), "y1");
+    pin(net, net.gate(SNF_AND, 1, {net.gate(SNF_DELAY, 1, {u}), v}), "y2");
+    pin(net, net.gate(SNF_NOT, 2, {v}), "y3");
+  };
+  // Gates over earlier nodes at random, with outputs on some of them.
+  const auto random_dag = [&](unsigned seed) {
+    return [&pin, seed](Net& net) {
+      std::mt19937 random(seed);
+      std::vector<std::uint32_t> nodes;
+      for (int k = 0; k < 7; ++k) nodes.push_back(net.input("i" + std::to_string(k)));
+      const std::uint32_t types[] = {SNF_AND, SNF_OR, SNF_NAND, SNF_NOR, SNF_NOT};
+      for (int k = 0; k < 40; ++k) {
+        const std::uint32_t type = types[random() % 5];
+        std::vector<std::uint32_t> inputs{nodes[random() % nodes.size()]};
+        if (type != SNF_NOT)
+          inputs.push_back(nodes[nodes.size() - 1 - random() % std::min<std::size_t>(nodes.size(), 6)]);
+        nodes.push_back(net.gate(type, random() % 3, inputs));
+      }
+      for (int k = 0; k < 6; ++k) pin(net, nodes[nodes.size() - 1 - random() % 20], "y" + std::to_string(k));
+    };
+  };
+  struct Case {
+    std::string name;
+    std::function<void(Net&)> build;
+    int split_one, split_two;
+  };
+  const Case cases[] = {
+      {"adder", adder, 400, 700},
+      {"adder, splitting", adder, 12, 20},
+      {"adder, splitting often", adder, 5, 5},
+      {"a walked node modelled between two cones", modelled_between, 400, 700},
+      {"a walked node reached twice", reached_twice, 400, 700},
+      {"a walked node reached twice, splitting", reached_twice, 8, 1199},
+      {"random 1", random_dag(1), 400, 700},
+      {"random 2", random_dag(2), 10, 16},
+      {"random 3", random_dag(3), 400, 700},
+      {"random 4", random_dag(4), 6, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Net net(snf_path());
+      c.build(net);
+      ASSERT_TRUE(net.ok());
+    }
+    const std::vector<std::uint8_t> source = qls_test::read_bytes(snf_path());
+    ge_put_cfg("DDM_NAME_FLAG", "ALL");
+    ddm_split_one_ids = c.split_one;
+    ddm_split_two_ids = c.split_two;
+    ddm_replay_walks = false;
+    ASSERT_TRUE(optimise());
+    ASSERT_EQ(result_, 1);
+    const std::vector<std::uint8_t> anew = qls_test::read_bytes(snf_path());
+    qls_test::write_bytes(snf_path(), source);
+    ddm_replay_walks = true;
+    optimise_unchanged();
+    EXPECT_EQ(qls_test::read_bytes(snf_path()), anew);
+  }
 }
 
 }  // namespace

@@ -151,6 +151,7 @@ class Run : public ls_test::Run {
     ddm_cleanup();
     ddm_split_one_ids = 400;
     ddm_split_two_ids = 700;
+    ddm_replay_walks = true;
     ddm_set_report_observer(nullptr);
     for (const char* key : {"DDM_NAME_FLAG", "DUMP_SNF", "DDM_COMPILED_MODEL", "DDM_REDUCE_MCELL"}) ge_put_cfg(key, nullptr);
     ddm_name_flag = 0;

@@ -103,6 +103,9 @@ struct recorded_walk {
 };
 std::unordered_map<std::uint32_t, recorded_walk> recorded;
 std::size_t recorded_steps = 0;
+// Whether the walks of the current cone are recorded: a record serves only
+// a later cone, so the last cone's walks are not.
+bool recording_walks = true;
 // Records stop being made beyond this many steps in all.
 constexpr std::size_t kRecordedStepLimit = std::size_t{1} << 22;
 
@@ -274,6 +277,7 @@ ddm_vertex* replay_walk(std::uint32_t v, std::int32_t minimum, std::int32_t path
   auto map = std::make_shared<ddm_variable_map>();
   map->to.assign(r.index_span, {ddm_variable_map::kNoVariable, 0});
   std::vector<std::pair<std::uint32_t, std::uint32_t>> carriers;  // recorded carrier, new one
+  const bool noting = !open_walks.empty();                        // the steps matter to an open walk's record
   for (const step& s : r.steps) {
     switch (s.kind) {
       case step_kind::leaf: {
@@ -281,16 +285,16 @@ ddm_vertex* replay_walk(std::uint32_t v, std::int32_t minimum, std::int32_t path
         if (n == nullptr) return nullptr;
         const auto index = static_cast<std::uint32_t>(n->index);
         map->to[s.index] = {index, n->node};
-        steps.push_back({step_kind::leaf, s.node, s.other, s.at + delay_shift, index, {}});
+        if (noting) steps.push_back({step_kind::leaf, s.node, s.other, s.at + delay_shift, index, {}});
         break;
       }
       case step_kind::split_one:
         ddm_message(DDM_D_SPLIT_ONE, static_cast<int>(s.node));
-        steps.push_back(s);
+        if (noting) steps.push_back(s);
         break;
       case step_kind::split_two:
         ddm_message(DDM_D_SPLIT_TWO, static_cast<int>(s.node), static_cast<int>(s.other));
-        steps.push_back(s);
+        if (noting) steps.push_back(s);
         break;
       case step_kind::model: {
         const std::uint32_t carrier = new_carrier();
@@ -298,7 +302,7 @@ ddm_vertex* replay_walk(std::uint32_t v, std::int32_t minimum, std::int32_t path
         carriers.emplace_back(s.node, carrier);
         const diagram_ref model{s.diagram.base, through(s.diagram.map, map)};
         if (!ddm_generate_model(carrier, model.copy(), 0)) return nullptr;
-        steps.push_back({step_kind::model, carrier, 0, 0, 0, model});
+        if (noting) steps.push_back({step_kind::model, carrier, 0, 0, 0, model});
         break;
       }
       case step_kind::carrier: {
@@ -309,7 +313,7 @@ ddm_vertex* replay_walk(std::uint32_t v, std::int32_t minimum, std::int32_t path
         if (n == nullptr) return nullptr;
         const auto index = static_cast<std::uint32_t>(n->index);
         map->to[s.index] = {index, carrier};
-        steps.push_back({step_kind::carrier, carrier, 0, 0, index, {}});
+        if (noting) steps.push_back({step_kind::carrier, carrier, 0, 0, index, {}});
         break;
       }
       case step_kind::walk: {
@@ -318,7 +322,7 @@ ddm_vertex* replay_walk(std::uint32_t v, std::int32_t minimum, std::int32_t path
           kept = {s.diagram.base, through(s.diagram.map, map)};
           walked.emplace(std::pair{s.node, s.at + shift}, kept_walk{kept, walked_serial++});
         }
-        steps.push_back({step_kind::walk, s.node, s.other, s.at + shift, 0, kept});
+        if (noting) steps.push_back({step_kind::walk, s.node, s.other, s.at + shift, 0, kept});
         break;
       }
     }
@@ -430,13 +434,18 @@ int ddm_optimize_snf() {
       if (const std::uint32_t in = device->pins()[p]; in < n) ++readers[in];
   }
   const int start = ddm_percent_done;
+  std::uint32_t last_keeper = 0;
+  for (std::uint32_t i = 3; i < n; ++i)
+    if (ddm_traceable_keeper(i)) last_keeper = i;
   int ok = 1;
   for (std::uint32_t i = 3; i < n && ok; ++i) {
     if (!ddm_traceable_keeper(i)) continue;
+    recording_walks = i != last_keeper;
     ok = ddm_trace_network(i);
     mdp_AdvanceMeter(start + static_cast<int>(static_cast<std::uint64_t>(i) * 65 / n));
   }
   readers.clear();
+  recording_walks = true;
   advance(65);
   return ok;
 }
@@ -631,7 +640,7 @@ ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t
   }
   if (ddm_keeper_node(v, as_root)) {
     ddm_vertex* leaf = ddm_create_default_bdd(v, minimum, path);
-    if (leaf != nullptr && !ddm_is_terminal(leaf))
+    if (leaf != nullptr && !ddm_is_terminal(leaf) && !open_walks.empty())
       steps.push_back({step_kind::leaf, v, driver_of(v), path - minimum, leaf->index, {}});
     return leaf;
   }
@@ -644,20 +653,25 @@ ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t
     bool replayed = false;
     ddm_vertex* again = replay_walk(v, minimum, path, &replayed);
     if (replayed) return again;
-    open_walks.push_back({steps.size(), walked_serial, ddm_messages_sent, false});
   }
+  const bool recording = !as_root && recording_walks;
+  if (recording) open_walks.push_back({steps.size(), walked_serial, ddm_messages_sent, false});
   ddm_vertex* acc = walk_gates(v, minimum, path);
   if (!as_root) {
-    const open_walk w = open_walks.back();
-    open_walks.pop_back();
+    open_walk w;
+    if (recording) {
+      w = open_walks.back();
+      open_walks.pop_back();
+    }
     if (acc != nullptr) {
       diagram_ref kept;
       if (worth_keeping(v)) {
         kept.base = std::make_shared<shared_diagram>(ddm_copy_bdd(acc));
         walked.emplace(key, kept_walk{kept, walked_serial++});
       }
-      steps.push_back({step_kind::walk, v, driver_of(v), path, 0, kept});
-      if (kept.base) record_walk(v, path, minimum, w, kept);
+      if (recording || !open_walks.empty())
+        steps.push_back({step_kind::walk, v, driver_of(v), path, 0, kept});
+      if (recording && kept.base) record_walk(v, path, minimum, w, kept);
     }
   }
   return acc;

@@ -245,8 +245,9 @@ ddm_node* ddm_get_delayed_node(ddm_node* head, std::int32_t delay) {
   return n;
 }
 
-int ddm_evaluate_operation(int a, int b, int operation) {
-  ddm_step();
+// The terminal value of an operation on two levels (-1 a non-terminal
+// operand that decides nothing), inlined into apply.
+static inline int evaluate(int a, int b, int operation) {
   switch (operation) {
     case DDM_AND:
       if (a == 0 || b == 0) return 0;
@@ -268,6 +269,11 @@ int ddm_evaluate_operation(int a, int b, int operation) {
   }
 }
 
+int ddm_evaluate_operation(int a, int b, int operation) {
+  ddm_step();
+  return evaluate(a, b, operation);
+}
+
 ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
   ddm_step();
   ddm_vertex** entry = apply_entry(f->id, g->id);
@@ -279,7 +285,8 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
     ++(*entry)->ref_count;
     return *entry;
   }
-  const int v = ddm_evaluate_operation(f->value, g->value, operation);
+  ddm_step();  // the evaluation's step
+  const int v = evaluate(f->value, g->value, operation);
   if (v >= 0 && v <= 2) return *entry = terminal(v);
   if (v != -1) {
     ddm_internal_error(DDM_I_TERMINAL, v, "ddm_apply_step()");

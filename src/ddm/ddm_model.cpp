@@ -21,12 +21,20 @@ bool drive(std::uint32_t node, std::uint32_t device) {
   return true;
 }
 
+// The vertices of a diagram by level, in a table reused from one model to
+// the next (a cone has a level per variable numbered in it).
+const std::vector<std::vector<ddm_vertex*>>& levels_of(ddm_vertex* diagram) {
+  static std::vector<std::vector<ddm_vertex*>> levels;
+  ddm_fill_vlist_table(diagram, levels);
+  return levels;
+}
+
 }  // namespace
 
 std::uint32_t ddm_variable_count(ddm_vertex* diagram) {
   if (diagram == nullptr || ddm_is_terminal(diagram)) return 0;
   std::uint32_t count = 0;
-  for (const auto& level : ddm_init_vlist_table(diagram)) count += level.empty() ? 0 : 1;
+  for (const auto& level : levels_of(diagram)) count += level.empty() ? 0 : 1;
   return count;
 }
 
@@ -54,7 +62,7 @@ int ddm_generate_model(std::uint32_t node, ddm_vertex* diagram, std::int32_t del
 int ddm_insert_generic_model(std::uint32_t node, ddm_vertex* diagram, std::int32_t delay) {
   const std::int32_t root_id = diagram->id;
   std::vector<record> records(static_cast<std::size_t>(root_id) + 1);
-  const auto levels = ddm_init_vlist_table(diagram);
+  const auto& levels = levels_of(diagram);
   std::vector<std::uint32_t> pins{node};
   for (const auto& level : levels) {
     ddm_step();

@@ -107,7 +107,7 @@ std::size_t recorded_steps = 0;
 // a later cone, so the last cone's walks are not.
 bool recording_walks = true;
 // Records stop being made beyond this many steps in all.
-constexpr std::size_t kRecordedStepLimit = std::size_t{1} << 22;
+constexpr std::size_t kRecordedStepLimit = std::size_t{1} << 20;
 
 // Device pins that read each node, counted before the walks.  A node read
 // once is reached again at one path delay only through a reader that is

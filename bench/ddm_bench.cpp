@@ -6,13 +6,17 @@
 // benchmarks run interleaved; the verdicts compare the medians' wall and
 // CPU times (target: within 10x).
 //
-// The floor: the optimiser combines every output's cone anew from its
-// leaves (its walk memo lives for one output), one apply per gate input,
-// each apply memoising every operand pair and each result reduced level by
-// level through a sort.  BM_CombineCones times that phase alone, with the
-// load, the pruning and the write outside the clock: on the adder, where
-// each of the 33 outputs reaches back through the whole carry chain below
-// it and every path delay is a variable of its own, it is the cost the
+// The floor: the optimiser combines every output's cone from its leaves,
+// one apply per gate input, each apply memoising every operand pair and
+// each result reduced level by level through a sort; a node walked in an
+// earlier output's cone is not walked again but its recorded walk replayed
+// (its diagram renumbered, its splits made again).  BM_CombineCones times
+// that phase alone, with the load, the pruning and the write outside the
+// clock: on the adder, where each of the 33 outputs reaches back through
+// the whole carry chain below it and every path delay is a variable of its
+// own, each gate is combined once, but the gates next to an output combine
+// diagrams of up to 400 vertices (the size at which a cone is split), a
+// few applies, copies and frees of that size per output: the cost the
 // method sets, printed beside the figure as a diagnosis.
 #include <benchmark/benchmark.h>
 
@@ -206,9 +210,13 @@ void finish(const bench_verdict::MedianReporter& r) {
     bench_verdict::print_kept(r, what, a, b, 10.0);
     if (r.has(c) && r.has(b) && r.real(b) > 0 && r.cpu(b) > 0)
       std::printf(
-          "floor: %s: combining the cones alone %.2f ms wall, %.2f ms CPU (%.1fx / %.1fx load and write; the rest "
-          "%.2f ms wall, %.2f ms CPU): every output's cone is combined anew from its leaves, one memoised apply per "
-          "gate input and a sorted reduction per level (the rest: the two medians' difference)\n",
+          "floor: %s: combining the cones alone %.2f ms wall, %.2f ms CPU (%.1fx / %.1fx load and write; the "
+          "rest "
+          "%.2f ms wall, %.2f ms CPU): each gate combined once (a walk seen in an earlier cone is replayed), "
+          "one "
+          "memoised apply per gate input and a sorted reduction per level, diagrams of up to 400 vertices "
+          "next to "
+          "each output (the rest: the two medians' difference)\n",
           names[k], r.real(c), r.cpu(c), r.real(c) / r.real(b), r.cpu(c) / r.cpu(b),
           std::max(0.0, r.real(a) - r.real(c)), std::max(0.0, r.cpu(a) - r.cpu(c)));
     if (r.has(a) && r.has(c))

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -626,9 +627,12 @@ bool line_point_hit(gio_drawing_handle h, gio_record_type type, gio_record_id id
 // The point query of one type of line over the copy of its band (`bands`
 // the drawing's, ready): the first hit, or 0.  The lines the walk would
 // pass over without a hit are left out: the copy of the band stops where
-// the walk stops, and a line ending before the point cannot hold it.
+// the walk stops, and a line ending before the point cannot hold it.  When
+// collecting, each hit goes to `hit` (which marks it found) and the walk
+// goes on.
+template <class Hit>
 gio_record_id walk_line_point(gio_drawing_handle h, gio_line_bands& bands, gio_record_type type,
-                              gio_point point, bool collect, int* count) {
+                              gio_point point, bool collect, Hit&& hit) {
   const int band = band_of(type == GIO_VLINE ? point.x : point.y);
   const std::int32_t at = type == GIO_VLINE ? point.y : point.x;
   gio_record_id first = 0;
@@ -639,8 +643,7 @@ gio_record_id walk_line_point(gio_drawing_handle h, gio_line_bands& bands, gio_r
       first = record;
       return false;
     }
-    add_found(h, type, record);
-    ++*count;
+    hit(type, record);
     return true;
   });
   return first;
@@ -651,7 +654,12 @@ gio_record_id walk_point(gio_drawing_handle h, gio_record_type type, gio_point p
   int band = band_of(type == GIO_VLINE ? point.x : point.y);
   gio_record_id first = 0;
   const bool line = is_line_type(type);
-  if (line) return walk_line_point(h, ready_line_bands(h), type, point, collect, count);
+  if (line)
+    return walk_line_point(h, ready_line_bands(h), type, point, collect,
+                           [&](gio_record_type t, gio_record_id id) {
+                             add_found(h, t, id);
+                             ++*count;
+                           });
   walk_band(h, type, band, [&](gio_record_id record) {
     bool hit = false;
     bool stop = false;
@@ -1500,17 +1508,23 @@ int gio_find_records(gio_drawing_handle h, gio_record_type types, gio_point poin
   return count;
 }
 
-int gio_find_lines(gio_drawing_handle h, gio_point point) {
-  // The three kinds of line share the drawing's copies, made ready once
-  // (nothing moves between their queries).  Their three copies are fetched
-  // ahead, then the lines each gives are gathered, their records fetched
-  // ahead, and only then tested, kind by kind in the walks' order: which
-  // lines a copy gives does not depend on what was found before, and a
-  // line's test reads only its own record, so the waits of the three walks
-  // overlap and the hits are those of the walks one after the other.
+namespace {
+
+// The lines and arcs at a point, each hit given to `hit` (which marks it
+// found), in the order gio_find_records gives them kind by kind: lines
+// horizontal, vertical, diagonal, then arcs.
+//
+// The three kinds of line share the drawing's copies, made ready once
+// (nothing moves between their queries).  Their three copies are fetched
+// ahead, then the lines each gives are gathered, their records fetched
+// ahead, and only then tested, kind by kind in the walks' order: which
+// lines a copy gives does not depend on what was found before, and a
+// line's test reads only its own record, so the waits of the three walks
+// overlap and the hits are those of the walks one after the other.
+template <class Hit>
+void lines_at(gio_drawing_handle h, gio_point point, Hit&& hit) {
   constexpr gio_record_type kTypes[3] = {GIO_HLINE, GIO_VLINE, GIO_DLINE};
   constexpr int kGathered = 64;
-  int hits = 0;
   gio_line_bands& bands = ready_line_bands(h);
   const gio_line_band_view* views[3];
   for (int k = 0; k < 3; ++k) {
@@ -1542,15 +1556,71 @@ int gio_find_lines(gio_drawing_handle h, gio_point point) {
     for (int k = 0, at = 0; k < 3; ++k)
       for (; at < ends[k]; ++at) {
         bool stop = false;
-        if (!line_point_hit(h, kTypes[k], gathered[at], point, &stop)) continue;
-        add_found(h, kTypes[k], gathered[at]);
-        ++hits;
+        if (line_point_hit(h, kTypes[k], gathered[at], point, &stop)) hit(kTypes[k], gathered[at]);
       }
   } else {
     // A band crowded at the point: the walks one after the other.
-    for (gio_record_type type : kTypes) walk_line_point(h, bands, type, point, true, &hits);
+    for (gio_record_type type : kTypes) walk_line_point(h, bands, type, point, true, hit);
   }
-  return hits + gio_find_records(h, GIO_ARC, point);
+  // The arcs: the walk of gio_find_records over their band, where there is one.
+  if (band_head(h, band_of(point.y), GIO_ARC) == 0) return;
+  walk_band(h, GIO_ARC, band_of(point.y), [&](gio_record_id record) {
+    int stop = 0;
+    if (gio_find_point_in_obj(h, GIO_ARC, record, point, &stop) != 0) hit(GIO_ARC, record);
+    return stop == 0;
+  });
+}
+
+}  // namespace
+
+int gio_find_lines(gio_drawing_handle h, gio_point point) {
+  int hits = 0;
+  lines_at(h, point, [&](gio_record_type type, gio_record_id id) {
+    add_found(h, type, id);
+    ++hits;
+  });
+  return hits;
+}
+
+bool gio_find_net_lines(gio_drawing_handle h, gio_point start,
+                        std::vector<std::pair<gio_record_type, gio_record_id>>* net) {
+  // The found list's order is the order of the hits, so the net is that
+  // list without its references: the found bits keep a line from being
+  // met twice, as the references' would, and are cleared at the end as
+  // emptying the list clears them.
+  if (gio_inst(h).find_idle == 0 || gio_rec_first(h, GIO_FIND) != 0) return false;
+  net->clear();
+  // The points asked at so far.  Most nets have a few, and node numbering
+  // walks a net for every line a command touched: they are searched in a
+  // list used again from call to call, and only a net of many points goes
+  // on to a tree.
+  constexpr std::size_t kListed = 32;
+  static thread_local std::vector<gio_point> listed;
+  std::set<std::pair<std::int32_t, std::int32_t>> many;
+  listed.assign(1, start);
+  auto first_visit = [&](gio_point p) {
+    if (!many.empty()) return many.insert({p.x, p.y}).second;
+    if (std::any_of(listed.begin(), listed.end(), [p](gio_point q) { return q.x == p.x && q.y == p.y; }))
+      return false;
+    listed.push_back(p);
+    if (listed.size() > kListed)
+      for (gio_point q : listed) many.insert({q.x, q.y});
+    return true;
+  };
+  auto hit = [&](gio_record_type type, gio_record_id id) {
+    gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, true);
+    net->emplace_back(type, id);
+  };
+  lines_at(h, start, hit);
+  for (std::size_t k = 0; k < net->size(); ++k) {
+    const auto [type, id] = (*net)[k];
+    gio_point a{}, b{};
+    gio_line_get_points(h, type, id, &a, &b);
+    for (gio_point p : {a, b})
+      if (first_visit(p)) lines_at(h, p, hit);
+  }
+  for (const auto& [type, id] : *net) gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, false);
+  return true;
 }
 
 int gio_find_obj_in_rect(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& rect,

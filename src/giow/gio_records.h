@@ -3,6 +3,9 @@
 // (One part of giow/gio.h, which includes them all.)
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "giow/gio_types.h"
 
 // ---------------------------------------------------------------------------
@@ -185,6 +188,14 @@ int gio_find_records(gio_drawing_handle h, gio_record_type types, gio_point poin
 // gio_find_records of the lines and arcs at a point (horizontal, vertical,
 // diagonal lines, arcs, in that order).
 int gio_find_lines(gio_drawing_handle h, gio_point point);
+// The lines and arcs of the net at a point, in `net`: those gio_find_lines
+// finds at the point, then those it finds at each end of every line met,
+// in turn, until nothing new is met; in the order the found list would
+// hold them, no reference made.  False, with nothing done, while a find is
+// under way or the found list holds references (the walk then goes through
+// the list itself).
+bool gio_find_net_lines(gio_drawing_handle h, gio_point start,
+                        std::vector<std::pair<gio_record_type, gio_record_id>>* net);
 int gio_find_obj_in_rect(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& rect,
                          bool enclosed, int* stop);
 gio_record_id gio_find_record_area(gio_drawing_handle h, gio_record_type types, const gio_rect& rect, bool enclosed,

@@ -23,6 +23,15 @@ bool shown_line(const slot& s) {
 // The lines and arcs of the net at a point: those at the point, then those
 // at an end of any line collected, until nothing new is met.
 std::vector<slot> gedo_collect_net(gio_point start) {
+  // The walk made by the drawing database itself, without references, when
+  // the found list is free; otherwise through the list, below.
+  static thread_local std::vector<std::pair<gio_record_type, gio_record_id>> walked;
+  if (gio_find_net_lines(ged_db_id, start, &walked)) {
+    std::vector<slot> net;
+    net.reserve(walked.size());
+    for (const auto& [type, id] : walked) net.push_back(slot{type, id});
+    return net;
+  }
   // The points asked at so far.  Most nets have a few, and node numbering
   // collects a net for every line a command touched: they are searched in
   // a list used again from call to call, and only a net of many points

@@ -85,14 +85,21 @@ void ged_o_line_assign_node_id(gio_record_type type, gio_record_id id, int clear
   if (gio_line_get_node_id(ged_db_id, type, id) != 0) return;
   gio_point a{}, b{};
   gio_line_get_points(ged_db_id, type, id, &a, &b);
-  const std::vector<slot> net = gedo_collect_net(a);
+  // The net in a list used again from line to line (numbering walks one
+  // for every line a command touched), taken from the database's own walk
+  // where it can make it.
+  static thread_local std::vector<std::pair<gio_record_type, gio_record_id>> net;
+  if (!gio_find_net_lines(ged_db_id, a, &net)) {
+    net.clear();
+    for (const slot& s : gedo_collect_net(a)) net.emplace_back(s.type, s.id);
+  }
   std::int32_t node = 0;
-  for (const slot& s : net) {
-    node = gio_line_get_node_id(ged_db_id, s.type, s.id);
+  for (const auto& [t, i] : net) {
+    node = gio_line_get_node_id(ged_db_id, t, i);
     if (node != 0) break;
   }
   if (node == 0) node = gio_line_get_max_node_id(ged_db_id, 1);
-  for (const slot& s : net) gio_line_set_node_id(ged_db_id, s.type, s.id, node);
+  for (const auto& [t, i] : net) gio_line_set_node_id(ged_db_id, t, i, node);
   // A line the walk could not reach from its own end (none at all) still
   // gets its id.
   gio_line_set_node_id(ged_db_id, type, id, node);

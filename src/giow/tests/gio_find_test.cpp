@@ -1069,6 +1069,144 @@ TEST_F(HitTests, EmptyingTheFoundListLeavesWhatDeletingItsReferencesOneByOneLeav
 
 }  // namespace
 
+namespace {
+
+// A net walked through the found list, as node numbering walked it: the
+// lines at the start, then those at each end of every reference in the
+// list, appended as it goes, each point asked once.
+std::vector<std::pair<gio_record_type, gio_record_id>> walk_net_through_the_list(gio_drawing_handle h,
+                                                                                 gio_point start) {
+  std::vector<gio_point> asked{start};
+  gio_find_lines(h, start);
+  for (gio_record_id f = gio_rec_first(h, GIO_FIND); f != 0; f = gio_rec_next(h, GIO_FIND, f)) {
+    gio_record_type type = 0;
+    gio_record_id id = 0;
+    gio_ref_get_obj_rec(h, GIO_FIND, f, &type, &id);
+    gio_point a{}, b{};
+    gio_line_get_points(h, type, id, &a, &b);
+    for (gio_point p : {a, b}) {
+      if (std::any_of(asked.begin(), asked.end(), [p](gio_point q) { return q.x == p.x && q.y == p.y; }))
+        continue;
+      asked.push_back(p);
+      gio_find_lines(h, p);
+    }
+  }
+  return take_found(h);
+}
+
+}  // namespace
+
+// A net walked by the drawing database gives the lines and arcs, in the
+// order, that walking the found list gives, and leaves every line's found
+// bit as it was: for a net with a wire ending inside another (met from
+// one side only), one through an arc and a diagonal, a chain of more points
+// than are searched in a list, lines deleted or already found, and a point
+// with no line.  While a find is under way, or the found list holds
+// references, it does nothing and says so.
+TEST_F(HitTests, NetWalksGiveWhatWalkingTheFoundListGives) {
+  struct layout {
+    const char* what;
+    std::function<void(gio_drawing_handle, std::vector<std::pair<gio_record_type, gio_record_id>>&)> make;
+    std::vector<gio_point> starts;
+    gio_record_type must_meet;  // a kind the walk from the first start must meet (0: none)
+  };
+  auto tee = [](gio_drawing_handle h, std::vector<std::pair<gio_record_type, gio_record_id>>& made) {
+    made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {100, 100}, {300, 100}));
+    made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {200, 100}, {200, 300}));
+    made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {200, 300}, {400, 300}));
+    made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {150, 300}, {260, 300}, 1));
+    made.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {400, 300}, {450, 350}));
+    made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {300, 40}, {300, 100}));
+    // Beside the net, in its bands.
+    for (int k = 0; k < 20; ++k) {
+      made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {20 * k, 104}, {20 * k + 12, 104}));
+      made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {204, 20 * k}, {204, 20 * k + 12}));
+    }
+  };
+  const layout layouts[] = {
+      {"a wire ending inside another", tee, {{200, 300}, {100, 100}, {450, 350}, {300, 40}}, GIO_DLINE},
+      {"through an arc and a diagonal",
+       [](gio_drawing_handle h, std::vector<std::pair<gio_record_type, gio_record_id>>& made) {
+         made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {600, 400}, {700, 400}));
+         made.emplace_back(GIO_ARC, add_arc(h, {500, 400}, 100, 0, 90, {600, 400}, {500, 500}));
+         made.emplace_back(GIO_ARC, add_arc(h, {500, 400}, 100, 270, 90, {500, 300}, {600, 400}));
+         made.emplace_back(GIO_VLINE, add_line(h, GIO_VLINE, {500, 500}, {500, 600}));
+         made.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {700, 400}, {760, 460}));
+         made.emplace_back(GIO_DLINE, add_line(h, GIO_DLINE, {730, 430}, {790, 370}));
+       },
+       {{700, 400}, {500, 600}, {790, 370}},
+       GIO_ARC},
+      {"a chain of more points than a list holds",
+       [](gio_drawing_handle h, std::vector<std::pair<gio_record_type, gio_record_id>>& made) {
+         for (int k = 0; k < 40; ++k) {
+           made.emplace_back(GIO_HLINE, add_line(h, GIO_HLINE, {10 * k, 10 * k}, {10 * k + 10, 10 * k}));
+           made.emplace_back(GIO_VLINE,
+                             add_line(h, GIO_VLINE, {10 * k + 10, 10 * k}, {10 * k + 10, 10 * k + 10}));
+         }
+       },
+       {{0, 0}, {200, 200}, {400, 400}},
+       GIO_VLINE},
+      {"lines deleted and one found before",
+       [&](gio_drawing_handle h, std::vector<std::pair<gio_record_type, gio_record_id>>& made) {
+         tee(h, made);
+         gio_obj_set_visible_status(h, made[2].first, made[2].second, 1);
+         gio_rec_set_state_bits(h, made[5].first, made[5].second, GIO_ST_FOUND, true);
+       },
+       {{200, 300}, {100, 100}, {300, 40}},
+       GIO_VLINE},
+      {"no line at the point", tee, {{9000, 9000}}, 0},
+  };
+  auto found_bits = [](gio_drawing_handle h,
+                       const std::vector<std::pair<gio_record_type, gio_record_id>>& made) {
+    std::vector<bool> out;
+    for (const auto& [type, id] : made) out.push_back(gio_rec_is_found(h, type, id));
+    return out;
+  };
+  for (const layout& l : layouts) {
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+    std::vector<std::pair<gio_record_type, gio_record_id>> made;
+    ASSERT_EQ(run([&] { l.make(h, made); }), 0) << l.what;
+    const std::vector<bool> found_before = found_bits(h, made);
+    for (std::size_t k = 0; k < l.starts.size(); ++k) {
+      const gio_point p = l.starts[k];
+      std::vector<std::pair<gio_record_type, gio_record_id>> expected, net{{GIO_HLINE, 1}};
+      bool walked = false;
+      ASSERT_EQ(run([&] { expected = walk_net_through_the_list(h, p); }), 0) << l.what;
+      ASSERT_EQ(run([&] { walked = gio_find_net_lines(h, p, &net); }), 0) << l.what;
+      EXPECT_TRUE(walked) << l.what << ": from " << p.x << "," << p.y;
+      EXPECT_EQ(net, expected) << l.what << ": from " << p.x << "," << p.y;
+      EXPECT_EQ(found_bits(h, made), found_before) << l.what << ": from " << p.x << "," << p.y;
+      EXPECT_EQ(gio_rec_first(h, GIO_FIND), 0) << l.what;
+      if (k == 0 && l.must_meet != 0)
+        EXPECT_TRUE(
+            std::any_of(net.begin(), net.end(), [&](const auto& e) { return e.first == l.must_meet; }))
+            << l.what << ": the walk does not reach the kind it is there for";
+      if (k == 0 && l.must_meet == 0) EXPECT_TRUE(net.empty()) << l.what;
+    }
+    // Refused, with nothing done: a find under way, then a found list in use.
+    const gio_point p = l.starts.front();
+    const std::vector<std::pair<gio_record_type, gio_record_id>> untouched{{GIO_HLINE, 1}};
+    auto net = untouched;
+    gio_find_begin(h);
+    EXPECT_FALSE(gio_find_net_lines(h, p, &net)) << l.what;
+    EXPECT_EQ(net, untouched) << l.what;
+    EXPECT_EQ(found_bits(h, made), found_before) << l.what;
+    gio_find_end(h);
+    gio_point a{}, b{};
+    gio_line_get_points(h, made[0].first, made[0].second, &a, &b);
+    gio_find_lines(h, a);
+    const auto held = gio_found_records(h);
+    ASSERT_FALSE(held.empty()) << l.what;
+    const auto bits_held = found_bits(h, made);
+    EXPECT_FALSE(gio_find_net_lines(h, p, &net)) << l.what;
+    EXPECT_EQ(net, untouched) << l.what;
+    EXPECT_EQ(gio_found_records(h), held) << l.what;
+    EXPECT_EQ(found_bits(h, made), bits_held) << l.what;
+    gio_rec_delete_list(h, GIO_FIND);
+    gio_db_delete_instance(h, false);
+  }
+}
+
 // The copy of the band lists that the node-name pass searches gives, for
 // every rectangle, the lines the area search puts on the found list, in its
 // order: lines left of 0 and past the band wrap, buses one unit wider,

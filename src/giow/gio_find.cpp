@@ -486,14 +486,11 @@ gio_line_bands& ready_line_bands(gio_drawing_handle h) {
   return bands;
 }
 
-// The copy of a band list of lines, made again if the list or a line may
-// have changed since it was made; `bands` are the drawing's, ready.
-const gio_line_band_view& band_view(gio_drawing_handle h, gio_line_bands& bands, gio_record_type type,
-                                    int band) {
+// Makes the copy of a band list of lines again (see band_view; kept out of
+// line, so that a query's check of its three copies stays in the query).
+[[gnu::noinline]] void make_band_view(gio_drawing_handle h, gio_line_band_view& v, gio_record_type type,
+                                      int band, std::uint64_t changes) {
   gio_db_inst& d = gio_inst(h);
-  gio_line_band_view& v = bands.views[line_view_column(type)][band];
-  const std::uint64_t changes = bands.changes[line_view_column(type)][band];
-  if (v.made && v.band_changes == changes) return v;
   v.lines.clear();
   v.reach.clear();
   v.ends.clear();
@@ -523,6 +520,15 @@ const gio_line_band_view& band_view(gio_drawing_handle h, gio_line_bands& bands,
   v.block_reach.resize((v.blocks.size() + 3) / 4 * 4, INT32_MAX);
   v.made = true;
   v.band_changes = changes;
+}
+
+// The copy of a band list of lines, made again if the list or a line may
+// have changed since it was made; `bands` are the drawing's, ready.
+inline const gio_line_band_view& band_view(gio_drawing_handle h, gio_line_bands& bands, gio_record_type type,
+                                           int band) {
+  gio_line_band_view& v = bands.views[line_view_column(type)][band];
+  const std::uint64_t changes = bands.changes[line_view_column(type)][band];
+  if (!v.made || v.band_changes != changes) make_band_view(h, v, type, band, changes);
   return v;
 }
 
@@ -609,8 +615,10 @@ void visit_line_band(const gio_line_band_view& v, std::int32_t lo, std::int32_t 
 
 // gio_find_point_in_obj for a line, its tests ordered so that the record's
 // state is read only where its points hit: whether it hits, and in `stop`
-// whether the walk ends at it.
-bool line_point_hit(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_point point, bool* stop) {
+// whether the walk ends at it.  (Kept inline: it runs for every line a
+// query gathers, and a call cost about as much as the test.)
+[[gnu::always_inline]] inline bool line_point_hit(gio_drawing_handle h, gio_record_type type,
+                                                  gio_record_id id, gio_point point, bool* stop) {
   const gio_line_base& line = gio_line_of(h, type, id);
   const gio_rect border = gio_line_border(line, type);
   *stop = type == GIO_VLINE ? point.y < border.y1 : point.x < border.x1;
@@ -1614,8 +1622,8 @@ bool gio_find_net_lines(gio_drawing_handle h, gio_point start,
   lines_at(h, start, hit);
   for (std::size_t k = 0; k < net->size(); ++k) {
     const auto [type, id] = (*net)[k];
-    gio_point a{}, b{};
-    gio_line_get_points(h, type, id, &a, &b);
+    const gio_line_base& line = gio_line_of(h, type, id);
+    const gio_point a = line.p1, b = line.p2;
     for (gio_point p : {a, b})
       if (first_visit(p)) lines_at(h, p, hit);
   }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "giow/gio_internal.h"
 
@@ -127,6 +129,32 @@ void gio_his_get_object_rec(gio_drawing_handle h, gio_record_type type, gio_reco
   const gio_history_rec& e = entry(h, type, id);
   if (rec_type != nullptr) *rec_type = e.object_type;
   if (rec != nullptr) *rec = e.object_id;
+}
+
+void gio_his_numbered_lines(gio_drawing_handle h, gio_record_type list,
+                            std::vector<std::pair<gio_record_type, gio_record_id>>* lines) {
+  lines->clear();
+  auto line_or_arc = [](gio_record_type t) { return t >= GIO_HLINE && t <= GIO_ARC; };
+  auto shown = [&](gio_record_type t, gio_record_id id) {
+    return (gio_head(h, t, id).state & GIO_ST_ALLOCATED) != 0 && gio_obj_get_visible_status(h, t, id) == 0;
+  };
+  for (gio_record_id e = gio_rec_first(h, list); e != 0; e = gio_rec_next(h, list, e)) {
+    const gio_history_rec& r = entry(h, list, e);
+    const gio_record_type object_type = r.object_type, saved_type = r.saved_type;
+    const gio_record_id object = r.object_id, saved = r.saved_id;
+    if (object != 0 && line_or_arc(object_type) && shown(object_type, object)) {
+      lines->emplace_back(object_type, object);
+    } else if (object != 0 && object_type == GIO_RUBBER && shown(GIO_RUBBER, object)) {
+      for (int k = 0; k < 5; ++k) {
+        gio_record_type t = 0;
+        gio_record_id id = 0;
+        gio_line_rub_get_line(h, object, &t, &id, k);
+        if (id != 0 && line_or_arc(t)) lines->emplace_back(t, id);
+      }
+    }
+    if (saved != 0 && line_or_arc(saved_type) && shown(saved_type, saved))
+      lines->emplace_back(saved_type, saved);
+  }
 }
 
 void gio_his_set_save_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_type rec_type,

@@ -71,6 +71,13 @@ void gio_his_get_object_rec(gio_drawing_handle h, gio_record_type type, gio_reco
                             gio_record_id* rec);
 void gio_his_set_save_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_type rec_type,
                           gio_record_id rec);
+// The lines and arcs node numbering goes over along a history or undo
+// list, in `lines`, in its order: for each entry its object where that is
+// a line or arc allocated and shown (or, for a rubber-band set allocated
+// and shown, each line or arc it holds), then its saved record where that
+// is a line or arc allocated and shown.
+void gio_his_numbered_lines(gio_drawing_handle h, gio_record_type list,
+                            std::vector<std::pair<gio_record_type, gio_record_id>>* lines);
 void gio_his_set_object_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_type rec_type,
                             gio_record_id rec);
 void gio_his_clear_active_flag(gio_drawing_handle h, gio_record_type type, gio_record_id id);

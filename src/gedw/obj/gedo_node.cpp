@@ -11,15 +11,6 @@
 
 using gedo::slot;
 
-namespace {
-
-bool shown_line(const slot& s) {
-  return s.id != 0 && gedo::is_line_or_arc(s.type) && gio_rec_is_allocated(ged_db_id, s.type, s.id) &&
-         gio_obj_get_visible_status(ged_db_id, s.type, s.id) == 0;
-}
-
-}  // namespace
-
 // The lines and arcs of the net at a point: those at the point, then those
 // at an end of any line collected, until nothing new is met.
 std::vector<slot> gedo_collect_net(gio_point start) {
@@ -119,21 +110,11 @@ void ged_o_line_clear_all_node_id() {
 }
 
 void ged_o_line_update_all_node_id(int clear) {
-  for (gio_record_id e = gio_rec_first(ged_db_id, GIO_UNDO); e != 0; e = gio_rec_next(ged_db_id, GIO_UNDO, e)) {
-    const slot o = gedo::object_of(GIO_UNDO, e);
-    if (shown_line(o)) {
-      ged_o_line_assign_node_id(o.type, o.id, clear);
-    } else if (o.type == GIO_RUBBER && gio_rec_is_allocated(ged_db_id, GIO_RUBBER, o.id) &&
-               gio_obj_get_visible_status(ged_db_id, GIO_RUBBER, o.id) == 0) {
-      for (int k = 0; k < 5; ++k) {
-        slot l;
-        gio_line_rub_get_line(ged_db_id, o.id, &l.type, &l.id, k);
-        if (l.id != 0 && gedo::is_line_or_arc(l.type)) ged_o_line_assign_node_id(l.type, l.id, clear);
-      }
-    }
-    const slot s = gedo::saved_of(GIO_UNDO, e);
-    if (shown_line(s)) ged_o_line_assign_node_id(s.type, s.id, clear);
-  }
+  // The lines to number, gathered first: numbering changes only node ids,
+  // never which records are allocated, shown or held by a set.
+  static thread_local std::vector<std::pair<gio_record_type, gio_record_id>> lines;
+  gio_his_numbered_lines(ged_db_id, GIO_UNDO, &lines);
+  for (const auto& [type, id] : lines) ged_o_line_assign_node_id(type, id, clear);
 }
 
 void ged_o_line_node_select(gio_record_type type, gio_record_id id) {

@@ -527,4 +527,68 @@ TEST_F(Drawings, HistoryFieldsAndObjectIdZero) {
   EXPECT_EQ(second.y, 4);
 }
 
+// The lines node numbering goes over along an undo list: an entry's object
+// where it is a line or arc allocated and shown, or every line a shown
+// rubber-band set holds, shown or not; then its saved record on the same
+// terms; in the list's order, a line met twice given twice.
+TEST_F(Drawings, NumberedLinesOfAnUndoListAreItsShownLinesAndTheLinesOfItsShownSets) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  using rec = std::pair<gio_record_type, gio_record_id>;
+  std::vector<rec> got, expected;
+  ASSERT_EQ(run([&] {
+              const gio_record_id shown = add_line(h, GIO_HLINE, {0, 0}, {64, 0});
+              const gio_record_id hidden = add_line(h, GIO_HLINE, {0, 16}, {64, 16});
+              const gio_record_id up = add_line(h, GIO_VLINE, {0, 0}, {0, 64});
+              const gio_record_id slant = add_line(h, GIO_DLINE, {0, 0}, {32, 32});
+              const gio_record_id arc = gio_test::add_arc(h, {100, 100}, 10, 0, 90, {110, 100}, {100, 110});
+              const gio_record_id circle = gio_test::add_circle(h, {200, 200}, 5);
+              const gio_record_id held_hidden = add_line(h, GIO_HLINE, {0, 32}, {64, 32});
+              const gio_record_id held = add_line(h, GIO_VLINE, {64, 0}, {64, 64});
+              const gio_record_id in_hidden_set = add_line(h, GIO_VLINE, {96, 0}, {96, 64});
+              const gio_record_id gone = add_line(h, GIO_HLINE, {0, 48}, {64, 48});
+              const gio_record_id set = gio_rec_create(h, GIO_RUBBER);
+              gio_line_rub_set_line(h, set, GIO_HLINE, held_hidden, 0);
+              gio_line_rub_set_line(h, set, GIO_VLINE, held, 3);
+              gio_rec_connect(h, GIO_RUBBER, set, false);
+              const gio_record_id hidden_set = gio_rec_create(h, GIO_RUBBER);
+              gio_line_rub_set_line(h, hidden_set, GIO_VLINE, in_hidden_set, 1);
+              gio_rec_connect(h, GIO_RUBBER, hidden_set, false);
+              gio_obj_set_visible_status(h, GIO_HLINE, hidden, 1);
+              gio_obj_set_visible_status(h, GIO_HLINE, held_hidden, 1);
+              gio_obj_set_visible_status(h, GIO_RUBBER, hidden_set, 1);
+              struct entry_case {
+                rec object, saved;
+                std::vector<rec> numbered;
+              };
+              const entry_case entries[] = {
+                  {{GIO_HLINE, shown}, {GIO_HLINE, hidden}, {{GIO_HLINE, shown}}},
+                  {{GIO_HLINE, hidden}, {GIO_VLINE, up}, {{GIO_VLINE, up}}},
+                  {{GIO_RUBBER, set},
+                   {GIO_DLINE, slant},
+                   {{GIO_HLINE, held_hidden}, {GIO_VLINE, held}, {GIO_DLINE, slant}}},
+                  {{GIO_RUBBER, hidden_set}, {0, 0}, {}},
+                  {{GIO_CIRCLE, circle}, {GIO_ARC, arc}, {{GIO_ARC, arc}}},
+                  {{GIO_HLINE, 0}, {GIO_HLINE, shown}, {{GIO_HLINE, shown}}},
+                  {{GIO_HLINE, gone}, {0, 0}, {}},
+              };
+              std::vector<std::pair<gio_record_id, const entry_case*>> made;
+              for (const entry_case& c : entries) {
+                const gio_record_id e = gio_rec_create(h, GIO_UNDO);
+                gio_his_set_object_rec(h, GIO_UNDO, e, c.object.first, c.object.second);
+                gio_his_set_save_rec(h, GIO_UNDO, e, c.saved.first, c.saved.second);
+                gio_rec_connect(h, GIO_UNDO, e, false);
+                made.emplace_back(e, &c);
+              }
+              // In the list's order, whatever place connecting gave each.
+              for (gio_record_id e = gio_rec_first(h, GIO_UNDO); e != 0; e = gio_rec_next(h, GIO_UNDO, e))
+                for (const auto& [id, c] : made)
+                  if (id == e) expected.insert(expected.end(), c->numbered.begin(), c->numbered.end());
+              gio_rec_delete(h, GIO_HLINE, gone);
+              got.push_back({GIO_SYMBOL, 1});  // emptied first
+              gio_his_numbered_lines(h, GIO_UNDO, &got);
+            }),
+            0);
+  EXPECT_EQ(got, expected);
+}
+
 }  // namespace

@@ -157,6 +157,15 @@ void gio_his_numbered_lines(gio_drawing_handle h, gio_record_type list,
   }
 }
 
+void gio_his_entries(gio_drawing_handle h, gio_record_type list, std::vector<gio_his_records>* entries) {
+  entries->clear();
+  for (gio_record_id e = gio_rec_first(h, list); e != 0; e = gio_rec_next(h, list, e)) {
+    const gio_history_rec& r = entry(h, list, e);
+    entries->push_back(
+        {r.saved_id == 0 ? 0 : r.saved_type, r.object_id == 0 ? 0 : r.object_type, r.saved_id, r.object_id});
+  }
+}
+
 void gio_his_set_save_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_type rec_type,
                           gio_record_id rec) {
   set_held(h, type, id, true, rec_type, rec);

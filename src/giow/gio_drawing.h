@@ -78,6 +78,13 @@ void gio_his_set_save_rec(gio_drawing_handle h, gio_record_type type, gio_record
 // is a line or arc allocated and shown.
 void gio_his_numbered_lines(gio_drawing_handle h, gio_record_type list,
                             std::vector<std::pair<gio_record_type, gio_record_id>>* lines);
+// Each entry of a history or undo list, in its order, as its saved record
+// then its object (a record whose id is 0 with type 0).
+struct gio_his_records {
+  gio_record_type saved_type, object_type;
+  gio_record_id saved, object;
+};
+void gio_his_entries(gio_drawing_handle h, gio_record_type list, std::vector<gio_his_records>* entries);
 void gio_his_set_object_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_type rec_type,
                             gio_record_id rec);
 void gio_his_clear_active_flag(gio_drawing_handle h, gio_record_type type, gio_record_id id);

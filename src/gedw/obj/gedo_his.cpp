@@ -216,9 +216,13 @@ void ged_o_obj_save_last_command() {
 
 void ged_o_obj_undo_redo() {
   const int command_type = gio_db_get_undo_command_type(ged_db_id);
-  for (gio_record_id e = gio_rec_first(ged_db_id, GIO_UNDO); e != 0; e = gio_rec_next(ged_db_id, GIO_UNDO, e)) {
-    toggle(saved_of(GIO_UNDO, e), command_type);
-    toggle(object_of(GIO_UNDO, e), command_type);
+  // The entries read first: toggling a record changes its state and the
+  // selection, never an entry of the list.
+  static thread_local std::vector<gio_his_records> entries;
+  gio_his_entries(ged_db_id, GIO_UNDO, &entries);
+  for (const gio_his_records& e : entries) {
+    toggle(slot{e.saved_type, e.saved}, command_type);
+    toggle(slot{e.object_type, e.object}, command_type);
   }
 }
 

@@ -122,11 +122,24 @@ enum op_kind : std::uint8_t {
   R_OUT_CUT,         // a cut register's output
   R_IN_MIN,          // an input port: the earliest of its output ports (a: path kind, b: weight zeroed)
 };
+// A_OUT_MAX and R_IN_MIN keep the ports they take their extreme from, in
+// `first` and `count`, as operands of their tape: each with the cell's
+// delay between the two ports (negated for R_IN_MIN, whose requirement is the
+// output's less the delay), so that a replay walks a short list instead of
+// the cell's path masks and delay table.
 struct op {
   op_kind kind;
   std::uint8_t port, a, b;
   std::int32_t n, first, count;
   tpr_cell* c;
+};
+struct in_operand {  // an input port of A_OUT_MAX and its delay to the output port
+  const tpr_iport* p;
+  std::int32_t delay;
+};
+struct out_operand {  // an output port of R_IN_MIN and the negated delay to it
+  const tpr_oport* p;
+  std::int32_t neg_delay;
 };
 
 // The steps of a tape, appended one by one: an append is a store and a
@@ -167,6 +180,8 @@ struct tape {
   enum : int { EMPTY, READY, UNUSABLE } state = EMPTY;
   steps<op> ops;
   steps<std::int32_t> charges;  // the charges of the OP_CHARGE steps one by one
+  steps<in_operand> ins;        // the operands of the A_OUT_MAX steps
+  steps<out_operand> outs;      // the operands of the R_IN_MIN steps
 };
 // A tape per search of a pass and requirement record.
 enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, PH_TCO_REQ_A, PH_TSU_ARR, PH_TSU_REQ,
@@ -180,7 +195,7 @@ tape* recording = nullptr;
 // storage itself goes with the tapes).
 struct tape_size {
   std::int64_t iports = -1, oports = -1;
-  std::size_t ops = 0, charges = 0;
+  std::size_t ops = 0, charges = 0, ins = 0, outs = 0;
 };
 tape_size last_sizes[PH_SEARCHES][3];
 
@@ -189,7 +204,8 @@ void drop_tapes() {
     for (int s = 0; s < 3; ++s) {
       tape& t = tapes[id][s];
       if (t.state == tape::READY)
-        last_sizes[id][s] = {tpr_iport_total, tpr_oport_total, t.ops.size(), t.charges.size()};
+        last_sizes[id][s] = {tpr_iport_total,  tpr_oport_total, t.ops.size(),
+                             t.charges.size(), t.ins.size(),    t.outs.size()};
       t = tape{};
     }
 }
@@ -198,6 +214,34 @@ inline void emit(op_kind kind, tpr_cell* c, int port, int a = 0, int b = 0) {
   if (recording != nullptr)
     recording->ops.push_back({kind, static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(a),
                               static_cast<std::uint8_t>(b), 0, 0, 0, c});
+}
+// A_OUT_MAX at output port o of c over the input ports with a path of kind
+// k to it, in the order max_from_iports takes them.
+void emit_max(tpr_cell* c, int o, int k) {
+  if (recording == nullptr) return;
+  const auto first = static_cast<std::int32_t>(recording->ins.size());
+  for (std::uint32_t m = tpr_paths_to(c, o, k); m != 0; m &= m - 1) {
+    const int i = std::countr_zero(m);
+    if (i >= c->iport_count) break;
+    recording->ins.push_back({&c->iport[i], tpr_delay(c, i, o)});
+  }
+  emit(A_OUT_MAX, c, o, k);
+  recording->ops.back().first = first;
+  recording->ops.back().count = static_cast<std::int32_t>(recording->ins.size()) - first;
+}
+// R_IN_MIN at input port i of c over the output ports with a path of kind
+// k from it, in the order min_from_oports takes them.
+void emit_min(tpr_cell* c, int i, int k, bool no_weight) {
+  if (recording == nullptr) return;
+  const auto first = static_cast<std::int32_t>(recording->outs.size());
+  for (std::uint32_t m = tpr_paths_from(c, i, k); m != 0; m &= m - 1) {
+    const int o = std::countr_zero(m);
+    if (o >= c->oport_count) break;
+    recording->outs.push_back({&c->oport[o], neg(tpr_delay(c, i, o))});
+  }
+  emit(R_IN_MIN, c, i, k, no_weight);
+  recording->ops.back().first = first;
+  recording->ops.back().count = static_cast<std::int32_t>(recording->outs.size()) - first;
 }
 // Charges the work counter, and records the charge: charges in a row make
 // one step.
@@ -417,7 +461,7 @@ tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
     op.path_weight_src = result.weight;
     visit_out(c, f.o, TPR_TOUCH_TIME);
     c->on_path = 0;
-    emit(A_OUT_MAX, c, f.o, f.k);
+    emit_max(c, f.o, f.k);
     stack.pop_back();
   }
   return result;
@@ -587,13 +631,48 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
     ip.path_weight_dst = result.weight;
     visit_in(c, f.i, TPR_TOUCH_TIME);
     c->on_path = 0;
-    emit(R_IN_MIN, c, f.i, f.k, no_weight);
+    emit_min(c, f.i, f.k, no_weight);
     stack.pop_back();
   }
   return result;
 }
 
-// ---- Replay ------------------------------------------------------------------------------------------------------
+// ---- Replay
+// ------------------------------------------------------------------------------------------------------
+// max_from_iports of an A_OUT_MAX step over its recorded operands: the same
+// charge, checks and result.
+tw replay_max(const tape& t, const op& x) {
+  const tpr_cell* c = x.c;
+  tpr_charge(16 * c->iport_count);
+  tw best{TPR_NEG_INF, 0};
+  const in_operand* in = t.ins.begin() + x.first;
+  for (const in_operand* end = in + x.count; in != end; ++in) {
+    const tpr_iport& p = *in->p;
+    if (!tpr_visited(p.visited)) tpr_internal("tprslack", 827);
+    const std::int32_t time = tpr_add_in_line(p.est_time, in->delay);
+    if (time >= best.time) best.time = time;
+    best.weight = std::max(best.weight, p.path_weight_src);
+  }
+  if (out_of_register(c, x.port) && cut_register(c)) best = {TPR_NEG_INF, 0};
+  return best;
+}
+// min_from_oports of an R_IN_MIN step over its recorded operands, likewise.
+tw replay_min(const tape& t, const op& x) {
+  const tpr_cell* c = x.c;
+  tpr_charge(22 * c->oport_count);
+  tw best{TPR_INF, 0};
+  const out_operand* out = t.outs.begin() + x.first;
+  for (const out_operand* end = out + x.count; out != end; ++out) {
+    const tpr_oport& op = *out->p;
+    if (!tpr_visited(op.visited)) tpr_internal("tprslack", 1301);
+    const std::int32_t time = tpr_add_in_line(op.req_time, out->neg_delay);
+    if (time <= best.time) best.time = time;
+    best.weight = std::max(best.weight, op.path_weight_dst);
+  }
+  if (tpr_cut_clear_preset && clear_like(x.port) && !tpr_is_ram(c)) best = {TPR_INF, 0};
+  return best;
+}
+
 // Does what the recorded search did: the same writes in the same order,
 // each from the ports the search read it from, with the same charges.
 void replay(const tape& t) {
@@ -642,7 +721,7 @@ void replay(const tape& t) {
         break;
       }
       case A_OUT_MAX: {
-        const tw v = max_from_iports(c, port, x.a);
+        const tw v = replay_max(t, x);
         tpr_oport& o = c->oport[port];
         o.est_time = v.time;
         o.path_weight_src = v.weight;
@@ -691,7 +770,7 @@ void replay(const tape& t) {
         break;
       }
       case R_IN_MIN: {
-        tw v = min_from_oports(c, port, x.a);
+        tw v = replay_min(t, x);
         if (x.b != 0) v.weight = 0;
         tpr_iport& p = c->iport[port];
         p.req_time = v.time;
@@ -728,15 +807,19 @@ void search(int id, int s, F&& run) {
     ~recorder() {
       recording = nullptr;
       t.state = done && tpr_internal_count == errors ? tape::READY : tape::UNUSABLE;
-      if (t.state == tape::UNUSABLE) t = tape{tape::UNUSABLE, {}, {}};
+      if (t.state == tape::UNUSABLE) t = tape{tape::UNUSABLE, {}, {}, {}, {}};
     }
   } guard{t};
   t.ops.clear();
   t.charges.clear();
+  t.ins.clear();
+  t.outs.clear();
   const tape_size& last = last_sizes[id][s];
   if (last.iports == tpr_iport_total && last.oports == tpr_oport_total) {
     t.ops.reserve(last.ops);
     t.charges.reserve(last.charges);
+    t.ins.reserve(last.ins);
+    t.outs.reserve(last.outs);
   }
   recording = &t;
   run();

@@ -985,34 +985,6 @@ int reset_clock(int x) {
   return x;
 }
 
-int reset_time(int x) {
-  reset_flags(x);
-  tpr_charge(7 * tpr_iport_total + 6 * tpr_oport_total);
-  each_written(TPR_TOUCH_TIME, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
-    each_iport_of(c, ports, [](tpr_iport& p) {
-      p.est_time = TPR_NEG_INF;
-      p.req_time = TPR_INF;
-      p.path_weight = p.path_weight_src = p.path_weight_dst = 0;
-    });
-    each_oport_of(c, ports, [](tpr_oport& p) {
-      p.est_time = TPR_NEG_INF;
-      p.req_time = TPR_INF;
-      p.path_weight_src = p.path_weight_dst = 0;
-    });
-  });
-  forget(TPR_TOUCH_TIME);
-  return x;
-}
-
-int reset_slack(int x) {
-  tpr_charge(2 * tpr_iport_total);
-  each_written(TPR_TOUCH_SLACK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
-    each_iport_of(c, ports, [](tpr_iport& p) { p.conn_slack = TPR_INF; });
-  });
-  forget(TPR_TOUCH_SLACK);
-  return x;
-}
-
 // A cell with reset times gets the slack TPR_INF, which a cell with no
 // slack written holds: the cells with times or slacks are the ones to visit.
 void set_slack(int mode) {
@@ -1037,6 +1009,98 @@ void save_min_slack() {
   tpr_charge(4 * tpr_iport_total);
   each_written(TPR_TOUCH_SLACK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
     each_iport_of(c, ports, [](tpr_iport& p) {
+      if (p.conn_slack < p.min_conn_slack) {
+        p.min_conn_slack = p.conn_slack;
+        if (p.allotted_slack == TPR_INF) p.allotted_slack = 0;
+      }
+    });
+  });
+}
+
+// Calls f(cell, ports of `a`, ports of `b`) for every cell with ports in
+// either set, every cell and port with tpr_touch_all, in cell order.
+template <class F>
+void each_written_both(tpr_touch_kind a, tpr_touch_kind b, F&& f) {
+  const std::size_t cells = written[a].size();
+  const std::uint32_t* wa = written[a].data();
+  const std::uint32_t* wb = written[b].data();
+  if (tpr_touch_all) {
+    for (auto& cp : tpr_cell_list) f(cp.get(), ~0u, ~0u);
+    return;
+  }
+  for (std::size_t id = 0; id < cells; ++id)
+    if ((wa[id] | wb[id]) != 0) f(tpr_cell_list[id].get(), wa[id], wb[id]);
+}
+
+void reset_time_ports(tpr_cell* c, std::uint32_t ports) {
+  each_iport_of(c, ports, [](tpr_iport& p) {
+    p.est_time = TPR_NEG_INF;
+    p.req_time = TPR_INF;
+    p.path_weight = p.path_weight_src = p.path_weight_dst = 0;
+  });
+  each_oport_of(c, ports, [](tpr_oport& p) {
+    p.est_time = TPR_NEG_INF;
+    p.req_time = TPR_INF;
+    p.path_weight_src = p.path_weight_dst = 0;
+  });
+}
+
+// What reset_slack and then reset_time do, in one walk over the cells: the
+// two touch different fields of their own ports, and the charges come in
+// the same order.
+void reset_slack_and_time() {
+  tpr_charge(2 * tpr_iport_total);
+  reset_flags(0);
+  tpr_charge(7 * tpr_iport_total + 6 * tpr_oport_total);
+  each_written_both(TPR_TOUCH_SLACK, TPR_TOUCH_TIME,
+                    [](tpr_cell* c, std::uint32_t slack, std::uint32_t time) {
+                      each_iport_of(c, slack, [](tpr_iport& p) { p.conn_slack = TPR_INF; });
+                      reset_time_ports(c, time);
+                    });
+  forget(TPR_TOUCH_SLACK);
+  forget(TPR_TOUCH_TIME);
+}
+
+// The ports with times written join the ports with slacks written, as
+// set_slack's walk makes them.
+void slack_set_takes_times() {
+  std::uint32_t* slack = written[TPR_TOUCH_SLACK].data();
+  const std::uint32_t* time = written[TPR_TOUCH_TIME].data();
+  for (std::size_t id = 0, cells = written[TPR_TOUCH_SLACK].size(); id < cells; ++id) slack[id] |= time[id];
+}
+
+// What set_slack(0) and then reset_time do, in one walk: a port's slack is
+// taken from its times before they are reset.
+void set_slack_then_reset_time() {
+  tpr_charge(10 * tpr_iport_total);
+  reset_flags(0);
+  tpr_charge(7 * tpr_iport_total + 6 * tpr_oport_total);
+  slack_set_takes_times();
+  each_written_both(
+      TPR_TOUCH_SLACK, TPR_TOUCH_TIME, [](tpr_cell* c, std::uint32_t slack, std::uint32_t time) {
+        each_iport_of(c, slack, [](tpr_iport& p) { p.conn_slack = tpr_sub_in_line(p.req_time, p.est_time); });
+        reset_time_ports(c, time);
+      });
+  forget(TPR_TOUCH_TIME);
+}
+
+// What set_slack(mode) and then save_min_slack do, in one walk: the
+// minimum a port keeps is taken from its slack just set.
+void set_slack_then_save_min(int mode) {
+  if (mode != 0 && mode != 1) {
+    tpr_internal("tprslack", 288);
+    save_min_slack();
+    return;
+  }
+  tpr_charge(10 * tpr_iport_total);
+  tpr_charge(4 * tpr_iport_total);
+  slack_set_takes_times();
+  each_written_both(TPR_TOUCH_SLACK, TPR_TOUCH_TIME, [&](tpr_cell* c, std::uint32_t slack, std::uint32_t) {
+    each_iport_of(c, slack, [&](tpr_iport& p) {
+      if (mode == 0 || p.conn_slack == TPR_INF)
+        p.conn_slack = tpr_sub_in_line(p.req_time, p.est_time);
+      else if (p.conn_slack == TPR_NEG_INF)
+        tpr_internal("tprslack", 284);
       if (p.conn_slack < p.min_conn_slack) {
         p.min_conn_slack = p.conn_slack;
         if (p.allotted_slack == TPR_INF) p.allotted_slack = 0;
@@ -1109,58 +1173,68 @@ int tpr_compute_clock(int x) {
   return x;
 }
 
-void tpr_compute_tpd() {
-  reset_slack(0);
-  reset_time(0);
-  tpd_pass(TPR_SPEC_OUTPUT);
-  set_slack(0);
-  reset_time(0);
-  tpd_pass(TPR_SPEC_INPUT);
-  set_slack(1);
+namespace {
+
+// The four analyses, each ending with the slack of its last pass; with
+// `save_min` each port's least slack is kept in the same walk, as
+// save_min_slack after it would.
+void finish_slack(int mode, bool save_min) {
+  if (save_min) {
+    set_slack_then_save_min(mode);
+  } else {
+    set_slack(mode);
+  }
 }
 
-void tpr_compute_tsu() {
-  reset_slack(0);
-  reset_time(0);
+void analyse_tpd(bool save_min) {
+  reset_slack_and_time();
+  tpd_pass(TPR_SPEC_OUTPUT);
+  set_slack_then_reset_time();
+  tpd_pass(TPR_SPEC_INPUT);
+  finish_slack(1, save_min);
+}
+
+void analyse_tsu(bool save_min) {
+  reset_slack_and_time();
   search(PH_TSU_ARR, TPR_SPEC_INPUT,
          [] { for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_INPUT, 0, A_TSU); }); });
   reset_flags(0);
   search(PH_TSU_REQ, TPR_SPEC_INPUT,
          [] { for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, TPR_SPEC_INPUT, 0, Q_TSU); }); });
-  set_slack(0);
+  finish_slack(0, save_min);
 }
 
-void tpr_compute_tco() {
-  reset_slack(0);
-  reset_time(0);
+void analyse_tco(bool save_min) {
+  reset_slack_and_time();
   tco_pass(TPR_SPEC_OUTPUT);
-  set_slack(0);
-  reset_time(0);
+  set_slack_then_reset_time();
   tco_pass(TPR_SPEC_INPUT);
-  set_slack(1);
+  finish_slack(1, save_min);
 }
 
-void tpr_compute_tcycle() {
-  reset_slack(0);
-  reset_time(0);
+void analyse_tcycle(bool save_min) {
+  reset_slack_and_time();
   search(PH_CYCLE_ARR, TPR_SPEC_REGISTER,
          [] { for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_REGISTER, 0, A_TCYCLE); }); });
   reset_flags(0);
   search(PH_CYCLE_REQ, TPR_SPEC_REGISTER,
          [] { for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, TPR_SPEC_REGISTER, 0, Q_TCYCLE); }); });
-  set_slack(0);
+  finish_slack(0, save_min);
 }
+
+}  // namespace
+
+void tpr_compute_tpd() { analyse_tpd(false); }
+void tpr_compute_tsu() { analyse_tsu(false); }
+void tpr_compute_tco() { analyse_tco(false); }
+void tpr_compute_tcycle() { analyse_tcycle(false); }
 
 void tpr_compute_slack() {
   tpr_compute_clock(0);
-  tpr_compute_tpd();
-  save_min_slack();
-  tpr_compute_tsu();
-  save_min_slack();
-  tpr_compute_tco();
-  save_min_slack();
-  tpr_compute_tcycle();
-  save_min_slack();
+  analyse_tpd(true);
+  analyse_tsu(true);
+  analyse_tco(true);
+  analyse_tcycle(true);
 }
 
 void tpr_compute_path_weight() {

@@ -100,37 +100,41 @@ std::int32_t spec_value(const tpr_cell* c, int r, int s) {
   return v == -1 || sp.cut ? TPR_INF : v;
 }
 
-// ---- Recorded searches -----------------------------------------------------------------------------------------
-// One step of a recorded search: a charge of the work counter, or a write
-// of a port with how its value is made.
+// ---- Recorded searches
+// ----------------------------------------------------------------------------------------- One step of a
+// recorded search: a write of a port with how its value is made, after the work charged since the step
+// before; or the work charged after the last write.
 enum op_kind : std::uint8_t {
-  OP_CHARGE,         // n units of work, in `count` charges from `first` on
-  A_OUT_CYCLE_REG,   // a register output of the cycle analysis: its clock arrival (a: clocked)
-  A_IN_FROM,         // an input port: its source's arrival plus the routing delay
-  A_IN_SRC_SPEC,     // an input pin's port: the source requirement (a: kind, b: requirement record)
-  A_IN_NEG_INF,      // an input port with no arrival
-  A_IN_CYCLE_SELF,   // a register's input fed by itself in the cycle analysis
-  A_IN_LOOP,         // an input port whose source is on the search's path
-  A_OUT_MAX,         // an output port: the latest of its input ports (a: path kind)
-  R_IN_SETUP,        // a register's setup input of the cycle analysis
-  R_OUT_BEGIN,       // an output port's fan-outs begin
-  R_FAN_FROM,        // a fan-out: its destination's requirement less the routing delay
-  R_FAN_LOOP,        // a fan-out whose destination is on the search's path
-  R_FAN_SELF,        // a register's output feeding itself in the cycle analysis
-  R_OUT_END,         // an output port: the earliest of its fan-outs
-  R_OUT_DST_SPEC,    // an output pin's or register's end: the destination requirement (a: kind, b: requirement record)
-  R_OUT_CUT,         // a cut register's output
-  R_IN_MIN,          // an input port: the earliest of its output ports (a: path kind, b: weight zeroed)
+  OP_CHARGE,        // the work charged after the last write
+  A_OUT_CYCLE_REG,  // a register output of the cycle analysis: its clock arrival (a: clocked)
+  A_IN_FROM,        // an input port: its source's arrival plus the routing delay
+  A_IN_SRC_SPEC,    // an input pin's port: the source requirement (a: kind, b: requirement record)
+  A_IN_NEG_INF,     // an input port with no arrival
+  A_IN_CYCLE_SELF,  // a register's input fed by itself in the cycle analysis
+  A_IN_LOOP,        // an input port whose source is on the search's path
+  A_OUT_MAX,        // an output port: the latest of its input ports (a: path kind)
+  R_IN_SETUP,       // a register's setup input of the cycle analysis
+  R_OUT_BEGIN,      // an output port's fan-outs begin
+  R_FAN_FROM,       // a fan-out: its destination's requirement less the routing delay
+  R_FAN_LOOP,       // a fan-out whose destination is on the search's path
+  R_FAN_SELF,       // a register's output feeding itself in the cycle analysis
+  R_OUT_END,        // an output port: the earliest of its fan-outs
+  R_OUT_DST_SPEC,   // an output pin's or register's end: the destination requirement (a: kind, b: requirement
+                    // record)
+  R_OUT_CUT,        // a cut register's output
+  R_IN_MIN,         // an input port: the earliest of its output ports (a: path kind, b: weight zeroed)
 };
-// A_OUT_MAX and R_IN_MIN keep the ports they take their extreme from, in
-// `first` and `count`, as operands of their tape: each with the cell's
-// delay between the two ports (negated for R_IN_MIN, whose requirement is the
-// output's less the delay), so that a replay walks a short list instead of
-// the cell's path masks and delay table.
+// A step charges `n` units of work before it is made, in the charges of
+// the tape from `charge_first` to the next step's.  A_OUT_MAX and R_IN_MIN
+// keep the ports they take their extreme from, in `first` and `count`, as
+// operands of their tape: each with the cell's delay between the two ports
+// (negated for R_IN_MIN, whose requirement is the output's less the delay),
+// so that a replay walks a short list instead of the cell's path masks and
+// delay table.
 struct op {
   op_kind kind;
   std::uint8_t port, a, b;
-  std::int32_t n, first, count;
+  std::int32_t n, charge_first, first, count;
   tpr_cell* c;
 };
 struct in_operand {  // an input port of A_OUT_MAX and its delay to the output port
@@ -179,7 +183,9 @@ class steps {
 struct tape {
   enum : int { EMPTY, READY, UNUSABLE } state = EMPTY;
   steps<op> ops;
-  steps<std::int32_t> charges;  // the charges of the OP_CHARGE steps one by one
+  steps<std::int32_t> charges;    // the charges of the steps one by one
+  std::int32_t pending = 0;       // while recording: the work charged since the last step
+  std::size_t pending_first = 0;  // and the first of its charges
   steps<in_operand> ins;        // the operands of the A_OUT_MAX steps
   steps<out_operand> outs;      // the operands of the R_IN_MIN steps
 };
@@ -210,10 +216,14 @@ void drop_tapes() {
     }
 }
 
+// Appends a step with the work charged since the step before.
 inline void emit(op_kind kind, tpr_cell* c, int port, int a = 0, int b = 0) {
-  if (recording != nullptr)
-    recording->ops.push_back({kind, static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(a),
-                              static_cast<std::uint8_t>(b), 0, 0, 0, c});
+  if (recording == nullptr) return;
+  recording->ops.push_back({kind, static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(a),
+                            static_cast<std::uint8_t>(b), recording->pending,
+                            static_cast<std::int32_t>(recording->pending_first), 0, 0, c});
+  recording->pending = 0;
+  recording->pending_first = recording->charges.size();
 }
 // A_OUT_MAX at output port o of c over the input ports with a path of kind
 // k to it, in the order max_from_iports takes them.
@@ -243,16 +253,11 @@ void emit_min(tpr_cell* c, int i, int k, bool no_weight) {
   recording->ops.back().first = first;
   recording->ops.back().count = static_cast<std::int32_t>(recording->outs.size()) - first;
 }
-// Charges the work counter, and records the charge: charges in a row make
-// one step.
+// Charges the work counter, and records the charge for the next step.
 inline void charge(int n) {
   tpr_charge(n);
   if (recording == nullptr) return;
-  steps<op>& ops = recording->ops;
-  if (ops.empty() || ops.back().kind != OP_CHARGE)
-    ops.push_back({OP_CHARGE, 0, 0, 0, 0, static_cast<std::int32_t>(recording->charges.size()), 0, nullptr});
-  ops.back().n += n;
-  ++ops.back().count;
+  recording->pending += n;
   recording->charges.push_back(n);
 }
 
@@ -678,18 +683,23 @@ tw replay_min(const tape& t, const op& x) {
 void replay(const tape& t) {
   static std::vector<tw> fanouts;  // the minima of the output ports whose fan-outs are under way
   fanouts.clear();
-  for (const op& x : t.ops) {
+  const op* const ops = t.ops.begin();
+  const std::size_t steps = t.ops.size();
+  for (std::size_t k = 0; k < steps; ++k) {
+    const op& x = ops[k];
+    // The counter runs out only when a step's whole charge does not fit:
+    // then its charges one by one, to let the interface run where they did.
+    if (tpr_advance_clock_count - x.n >= 0) {
+      tpr_advance_clock_count -= x.n;
+    } else {
+      const std::size_t end =
+          k + 1 < steps ? static_cast<std::size_t>(ops[k + 1].charge_first) : t.charges.size();
+      for (auto j = static_cast<std::size_t>(x.charge_first); j < end; ++j) tpr_charge(t.charges[j]);
+    }
     tpr_cell* c = x.c;
     const int port = x.port;
     switch (x.kind) {
       case OP_CHARGE:
-        // The counter runs out only when the whole step does not fit: then
-        // the charges one by one, to let the interface run where they did.
-        if (tpr_advance_clock_count - x.n >= 0) {
-          tpr_advance_clock_count -= x.n;
-        } else {
-          for (int k = 0; k < x.count; ++k) tpr_charge(t.charges[static_cast<std::size_t>(x.first + k)]);
-        }
         break;
       case A_OUT_CYCLE_REG: {
         tpr_oport& o = c->oport[port];
@@ -807,7 +817,7 @@ void search(int id, int s, F&& run) {
     ~recorder() {
       recording = nullptr;
       t.state = done && tpr_internal_count == errors ? tape::READY : tape::UNUSABLE;
-      if (t.state == tape::UNUSABLE) t = tape{tape::UNUSABLE, {}, {}, {}, {}};
+      if (t.state == tape::UNUSABLE) t = tape{tape::UNUSABLE, {}, {}, 0, 0, {}, {}};
     }
   } guard{t};
   t.ops.clear();
@@ -821,8 +831,11 @@ void search(int id, int s, F&& run) {
     t.ins.reserve(last.ins);
     t.outs.reserve(last.outs);
   }
+  t.pending = 0;
+  t.pending_first = 0;
   recording = &t;
   run();
+  if (t.charges.size() > t.pending_first) emit(OP_CHARGE, nullptr, 0);
   guard.done = true;
 }
 

@@ -1099,27 +1099,43 @@ void set_slack_then_reset_time() {
 
 // What set_slack(mode) and then save_min_slack do, in one walk: the
 // minimum a port keeps is taken from its slack just set.
-void set_slack_then_save_min(int mode) {
+// With `then_reset`, the walk goes on as reset_slack_and_time after it
+// would: each port's slack, once its minimum is kept, and its times are
+// reset, and the sets forgotten.
+void set_slack_then_save_min(int mode, bool then_reset = false) {
   if (mode != 0 && mode != 1) {
     tpr_internal("tprslack", 288);
     save_min_slack();
+    if (then_reset) reset_slack_and_time();
     return;
   }
   tpr_charge(10 * tpr_iport_total);
   tpr_charge(4 * tpr_iport_total);
+  if (then_reset) {
+    tpr_charge(2 * tpr_iport_total);
+    reset_flags(0);
+    tpr_charge(7 * tpr_iport_total + 6 * tpr_oport_total);
+  }
   slack_set_takes_times();
-  each_written_both(TPR_TOUCH_SLACK, TPR_TOUCH_TIME, [&](tpr_cell* c, std::uint32_t slack, std::uint32_t) {
-    each_iport_of(c, slack, [&](tpr_iport& p) {
-      if (mode == 0 || p.conn_slack == TPR_INF)
-        p.conn_slack = tpr_sub_in_line(p.req_time, p.est_time);
-      else if (p.conn_slack == TPR_NEG_INF)
-        tpr_internal("tprslack", 284);
-      if (p.conn_slack < p.min_conn_slack) {
-        p.min_conn_slack = p.conn_slack;
-        if (p.allotted_slack == TPR_INF) p.allotted_slack = 0;
-      }
-    });
-  });
+  each_written_both(TPR_TOUCH_SLACK, TPR_TOUCH_TIME,
+                    [&](tpr_cell* c, std::uint32_t slack, std::uint32_t time) {
+                      each_iport_of(c, slack, [&](tpr_iport& p) {
+                        if (mode == 0 || p.conn_slack == TPR_INF)
+                          p.conn_slack = tpr_sub_in_line(p.req_time, p.est_time);
+                        else if (p.conn_slack == TPR_NEG_INF)
+                          tpr_internal("tprslack", 284);
+                        if (p.conn_slack < p.min_conn_slack) {
+                          p.min_conn_slack = p.conn_slack;
+                          if (p.allotted_slack == TPR_INF) p.allotted_slack = 0;
+                        }
+                        if (then_reset) p.conn_slack = TPR_INF;
+                      });
+                      if (then_reset) reset_time_ports(c, time);
+                    });
+  if (then_reset) {
+    forget(TPR_TOUCH_SLACK);
+    forget(TPR_TOUCH_TIME);
+  }
 }
 
 void merge_weight() {
@@ -1188,66 +1204,76 @@ int tpr_compute_clock(int x) {
 
 namespace {
 
-// The four analyses, each ending with the slack of its last pass; with
-// `save_min` each port's least slack is kept in the same walk, as
-// save_min_slack after it would.
-void finish_slack(int mode, bool save_min) {
-  if (save_min) {
-    set_slack_then_save_min(mode);
-  } else {
+// The four analyses, each starting from reset slacks and times and ending
+// with the slack of its last pass.  A round of them keeps each port's least
+// slack after each analysis, and resets for the next in the same walk: an
+// analysis `reset` is started from the resets the one before made.
+enum analysis_end { SLACK_SET, LEAST_KEPT, NEXT_RESET };
+struct analysis_run {
+  bool reset = false;
+  analysis_end end = SLACK_SET;
+};
+
+void start_analysis(analysis_run run) {
+  if (!run.reset) reset_slack_and_time();
+}
+void finish_analysis(int mode, analysis_run run) {
+  if (run.end == SLACK_SET) {
     set_slack(mode);
+  } else {
+    set_slack_then_save_min(mode, run.end == NEXT_RESET);
   }
 }
 
-void analyse_tpd(bool save_min) {
-  reset_slack_and_time();
+void analyse_tpd(analysis_run run) {
+  start_analysis(run);
   tpd_pass(TPR_SPEC_OUTPUT);
   set_slack_then_reset_time();
   tpd_pass(TPR_SPEC_INPUT);
-  finish_slack(1, save_min);
+  finish_analysis(1, run);
 }
 
-void analyse_tsu(bool save_min) {
-  reset_slack_and_time();
+void analyse_tsu(analysis_run run) {
+  start_analysis(run);
   search(PH_TSU_ARR, TPR_SPEC_INPUT,
          [] { for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_INPUT, 0, A_TSU); }); });
   reset_flags(0);
   search(PH_TSU_REQ, TPR_SPEC_INPUT,
          [] { for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, TPR_SPEC_INPUT, 0, Q_TSU); }); });
-  finish_slack(0, save_min);
+  finish_analysis(0, run);
 }
 
-void analyse_tco(bool save_min) {
-  reset_slack_and_time();
+void analyse_tco(analysis_run run) {
+  start_analysis(run);
   tco_pass(TPR_SPEC_OUTPUT);
   set_slack_then_reset_time();
   tco_pass(TPR_SPEC_INPUT);
-  finish_slack(1, save_min);
+  finish_analysis(1, run);
 }
 
-void analyse_tcycle(bool save_min) {
-  reset_slack_and_time();
+void analyse_tcycle(analysis_run run) {
+  start_analysis(run);
   search(PH_CYCLE_ARR, TPR_SPEC_REGISTER,
          [] { for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_REGISTER, 0, A_TCYCLE); }); });
   reset_flags(0);
   search(PH_CYCLE_REQ, TPR_SPEC_REGISTER,
          [] { for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, TPR_SPEC_REGISTER, 0, Q_TCYCLE); }); });
-  finish_slack(0, save_min);
+  finish_analysis(0, run);
 }
 
 }  // namespace
 
-void tpr_compute_tpd() { analyse_tpd(false); }
-void tpr_compute_tsu() { analyse_tsu(false); }
-void tpr_compute_tco() { analyse_tco(false); }
-void tpr_compute_tcycle() { analyse_tcycle(false); }
+void tpr_compute_tpd() { analyse_tpd({}); }
+void tpr_compute_tsu() { analyse_tsu({}); }
+void tpr_compute_tco() { analyse_tco({}); }
+void tpr_compute_tcycle() { analyse_tcycle({}); }
 
 void tpr_compute_slack() {
   tpr_compute_clock(0);
-  analyse_tpd(true);
-  analyse_tsu(true);
-  analyse_tco(true);
-  analyse_tcycle(true);
+  analyse_tpd({false, NEXT_RESET});
+  analyse_tsu({true, NEXT_RESET});
+  analyse_tco({true, NEXT_RESET});
+  analyse_tcycle({true, LEAST_KEPT});
 }
 
 void tpr_compute_path_weight() {

@@ -114,11 +114,7 @@ enum op_kind : std::uint8_t {
   A_IN_LOOP,        // an input port whose source is on the search's path
   A_OUT_MAX,        // an output port: the latest of its input ports (a: path kind)
   R_IN_SETUP,       // a register's setup input of the cycle analysis
-  R_OUT_BEGIN,      // an output port's fan-outs begin
-  R_FAN_FROM,       // a fan-out: its destination's requirement less the routing delay
-  R_FAN_LOOP,       // a fan-out whose destination is on the search's path
-  R_FAN_SELF,       // a register's output feeding itself in the cycle analysis
-  R_OUT_END,        // an output port: the earliest of its fan-outs
+  R_OUT_END,        // an output port: the earliest of its fan-outs (its operands)
   R_OUT_DST_SPEC,   // an output pin's or register's end: the destination requirement (a: kind, b: requirement
                     // record)
   R_OUT_CUT,        // a cut register's output
@@ -144,6 +140,16 @@ struct in_operand {  // an input port of A_OUT_MAX and its delay to the output p
 struct out_operand {  // an output port of R_IN_MIN and the negated delay to it
   const tpr_oport* p;
   std::int32_t neg_delay;
+};
+// A fan-out of R_OUT_END: the destination's requirement less the routing
+// delay, a destination on the search's path (no requirement, less the
+// delay), or a register's output feeding itself in the cycle analysis.  The
+// destination's requirement is final by the end of the output port, when
+// the replay reads it.
+enum fan_kind : std::uint8_t { FAN_FROM, FAN_LOOP, FAN_SELF };
+struct fan_operand {
+  const tpr_iport* d;  // the destination's input port
+  fan_kind kind;
 };
 
 // The steps of a tape, appended one by one: an append is a store and a
@@ -188,6 +194,7 @@ struct tape {
   std::size_t pending_first = 0;  // and the first of its charges
   steps<in_operand> ins;        // the operands of the A_OUT_MAX steps
   steps<out_operand> outs;      // the operands of the R_IN_MIN steps
+  steps<fan_operand> fans;      // the operands of the R_OUT_END steps
 };
 // A tape per search of a pass and requirement record.
 enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, PH_TCO_REQ_A, PH_TSU_ARR, PH_TSU_REQ,
@@ -201,7 +208,7 @@ tape* recording = nullptr;
 // storage itself goes with the tapes).
 struct tape_size {
   std::int64_t iports = -1, oports = -1;
-  std::size_t ops = 0, charges = 0, ins = 0, outs = 0;
+  std::size_t ops = 0, charges = 0, ins = 0, outs = 0, fans = 0;
 };
 tape_size last_sizes[PH_SEARCHES][3];
 
@@ -210,8 +217,8 @@ void drop_tapes() {
     for (int s = 0; s < 3; ++s) {
       tape& t = tapes[id][s];
       if (t.state == tape::READY)
-        last_sizes[id][s] = {tpr_iport_total,  tpr_oport_total, t.ops.size(),
-                             t.charges.size(), t.ins.size(),    t.outs.size()};
+        last_sizes[id][s] = {tpr_iport_total, tpr_oport_total, t.ops.size(), t.charges.size(),
+                             t.ins.size(),    t.outs.size(),   t.fans.size()};
       t = tape{};
     }
 }
@@ -253,6 +260,28 @@ void emit_min(tpr_cell* c, int i, int k, bool no_weight) {
   recording->ops.back().first = first;
   recording->ops.back().count = static_cast<std::int32_t>(recording->outs.size()) - first;
 }
+// While recording, the fan-outs of the output ports under way, innermost
+// last: an output port's fan-outs become the operands of its R_OUT_END.
+std::vector<fan_operand> fans_open;
+std::vector<std::size_t> fan_starts;
+inline void fans_begin() {
+  if (recording != nullptr) fan_starts.push_back(fans_open.size());
+}
+inline void fan(fan_kind kind, const tpr_iport* d) {
+  if (recording != nullptr) fans_open.push_back({d, kind});
+}
+void fans_end(tpr_cell* c, int o) {
+  if (recording == nullptr) return;
+  const std::size_t start = fan_starts.back();
+  fan_starts.pop_back();
+  const auto first = static_cast<std::int32_t>(recording->fans.size());
+  for (std::size_t k = start; k < fans_open.size(); ++k) recording->fans.push_back(fans_open[k]);
+  fans_open.resize(start);
+  emit(R_OUT_END, c, o);
+  recording->ops.back().first = first;
+  recording->ops.back().count = static_cast<std::int32_t>(recording->fans.size()) - first;
+}
+
 // Charges the work counter, and records the charge for the next step.
 inline void charge(int n) {
   tpr_charge(n);
@@ -568,7 +597,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
       const tpr_iport& dp = d->iport[p];
       charge(10);
       take_fanout(f, {tpr_sub_in_line(result.time, dp.est_RD), result.weight + dp.conn_weight});
-      emit(R_FAN_FROM, const_cast<tpr_cell*>(d), p);
+      fan(FAN_FROM, &dp);
       f.waiting = false;
       ++f.f;
     }
@@ -588,7 +617,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
           continue;
         }
         charge(6 * op.fanout_count);
-        emit(R_OUT_BEGIN, c, f.o);
+        fans_begin();
         f.in_oport = true;
         f.f = 0;
         f.v = {TPR_INF, 0};
@@ -599,7 +628,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
         if (f.r == TPR_TCYCLE && d == c && (f.o == 1 || f.o == 3) && tpr_is_register(c)) {
           if (f.o != 1) tpr_internal("tprslack", 1239);
           take_fanout(f, {cycle_self_requirement(c), 0});
-          emit(R_FAN_SELF, c, 0);
+          fan(FAN_SELF, &c->iport[0]);
           continue;
         }
         f.waiting = true;
@@ -612,13 +641,13 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
         f.waiting = false;
         charge(10);
         take_fanout(f, {tpr_sub_in_line(q.time, d->iport[p].est_RD), q.weight + d->iport[p].conn_weight});
-        emit(how == LOOP ? R_FAN_LOOP : R_FAN_FROM, d, p);
+        fan(how == LOOP ? FAN_LOOP : FAN_FROM, &d->iport[p]);
       }
       if (opened) break;
       op.req_time = f.v.time;
       op.path_weight_dst = f.v.weight;
       visit_out(c, f.o, TPR_TOUCH_TIME);
-      emit(R_OUT_END, c, f.o);
+      fans_end(c, f.o);
       f.in_oport = false;
     }
     if (opened) continue;
@@ -681,8 +710,6 @@ tw replay_min(const tape& t, const op& x) {
 // Does what the recorded search did: the same writes in the same order,
 // each from the ports the search read it from, with the same charges.
 void replay(const tape& t) {
-  static std::vector<tw> fanouts;  // the minima of the output ports whose fan-outs are under way
-  fanouts.clear();
   const op* const ops = t.ops.begin();
   const std::size_t steps = t.ops.size();
   for (std::size_t k = 0; k < steps; ++k) {
@@ -746,23 +773,21 @@ void replay(const tape& t) {
         visit_in(c, port, TPR_TOUCH_TIME);
         break;
       }
-      case R_OUT_BEGIN: fanouts.push_back({TPR_INF, 0}); break;
-      case R_FAN_FROM: {
-        const tpr_iport& d = c->iport[port];
-        take(fanouts.back(), {tpr_sub_in_line(d.req_time, d.est_RD), d.path_weight_dst + d.conn_weight});
-        break;
-      }
-      case R_FAN_LOOP: {
-        const tpr_iport& d = c->iport[port];
-        take(fanouts.back(), {tpr_sub_in_line(TPR_INF, d.est_RD), d.conn_weight});
-        break;
-      }
-      case R_FAN_SELF: take(fanouts.back(), {cycle_self_requirement(c), 0}); break;
       case R_OUT_END: {
+        tw v{TPR_INF, 0};
+        const fan_operand* fan = t.fans.begin() + x.first;
+        for (const fan_operand* end = fan + x.count; fan != end; ++fan) {
+          const tpr_iport& d = *fan->d;
+          if (fan->kind == FAN_FROM)
+            take(v, {tpr_sub_in_line(d.req_time, d.est_RD), d.path_weight_dst + d.conn_weight});
+          else if (fan->kind == FAN_LOOP)
+            take(v, {tpr_sub_in_line(TPR_INF, d.est_RD), d.conn_weight});
+          else
+            take(v, {cycle_self_requirement(c), 0});
+        }
         tpr_oport& o = c->oport[port];
-        o.req_time = fanouts.back().time;
-        o.path_weight_dst = fanouts.back().weight;
-        fanouts.pop_back();
+        o.req_time = v.time;
+        o.path_weight_dst = v.weight;
         visit_out(c, port, TPR_TOUCH_TIME);
         break;
       }
@@ -817,19 +842,23 @@ void search(int id, int s, F&& run) {
     ~recorder() {
       recording = nullptr;
       t.state = done && tpr_internal_count == errors ? tape::READY : tape::UNUSABLE;
-      if (t.state == tape::UNUSABLE) t = tape{tape::UNUSABLE, {}, {}, 0, 0, {}, {}};
+      if (t.state == tape::UNUSABLE) t = tape{tape::UNUSABLE, {}, {}, 0, 0, {}, {}, {}};
     }
   } guard{t};
   t.ops.clear();
   t.charges.clear();
   t.ins.clear();
   t.outs.clear();
+  t.fans.clear();
+  fans_open.clear();
+  fan_starts.clear();
   const tape_size& last = last_sizes[id][s];
   if (last.iports == tpr_iport_total && last.oports == tpr_oport_total) {
     t.ops.reserve(last.ops);
     t.charges.reserve(last.charges);
     t.ins.reserve(last.ins);
     t.outs.reserve(last.outs);
+    t.fans.reserve(last.fans);
   }
   t.pending = 0;
   t.pending_first = 0;

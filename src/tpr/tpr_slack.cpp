@@ -100,10 +100,10 @@ std::int32_t spec_value(const tpr_cell* c, int r, int s) {
   return v == -1 || sp.cut ? TPR_INF : v;
 }
 
-// ---- Recorded searches
-// ----------------------------------------------------------------------------------------- One step of a
-// recorded search: a write of a port with how its value is made, after the work charged since the step
-// before; or the work charged after the last write.
+// ---- Recorded searches -----------------------------------------------------------------------------------------
+// One step of a recorded search: a write of a port with how its value is
+// made, after the work charged since the step before; or the work charged
+// after the last write.
 enum op_kind : std::uint8_t {
   OP_CHARGE,        // the work charged after the last write
   A_OUT_CYCLE_REG,  // a register output of the cycle analysis: its clock arrival (a: clocked)
@@ -115,8 +115,7 @@ enum op_kind : std::uint8_t {
   A_OUT_MAX,        // an output port: the latest of its input ports (a: path kind)
   R_IN_SETUP,       // a register's setup input of the cycle analysis
   R_OUT_END,        // an output port: the earliest of its fan-outs (its operands)
-  R_OUT_DST_SPEC,   // an output pin's or register's end: the destination requirement (a: kind, b: requirement
-                    // record)
+  R_OUT_DST_SPEC,   // an output pin's or register's end: the destination requirement (a: kind, b: requirement record)
   R_OUT_CUT,        // a cut register's output
   R_IN_MIN,         // an input port: the earliest of its output ports (a: path kind, b: weight zeroed)
 };
@@ -192,9 +191,9 @@ struct tape {
   steps<std::int32_t> charges;    // the charges of the steps one by one
   std::int32_t pending = 0;       // while recording: the work charged since the last step
   std::size_t pending_first = 0;  // and the first of its charges
-  steps<in_operand> ins;        // the operands of the A_OUT_MAX steps
-  steps<out_operand> outs;      // the operands of the R_IN_MIN steps
-  steps<fan_operand> fans;      // the operands of the R_OUT_END steps
+  steps<in_operand> ins;          // the operands of the A_OUT_MAX steps
+  steps<out_operand> outs;        // the operands of the R_IN_MIN steps
+  steps<fan_operand> fans;        // the operands of the R_OUT_END steps
 };
 // A tape per search of a pass and requirement record.
 enum : int { PH_TPD_ARR, PH_TPD_REQ, PH_TCO_ARR_A, PH_TCO_ARR_B, PH_TCO_REQ_B, PH_TCO_REQ_A, PH_TSU_ARR, PH_TSU_REQ,
@@ -671,8 +670,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
   return result;
 }
 
-// ---- Replay
-// ------------------------------------------------------------------------------------------------------
+// ---- Replay ------------------------------------------------------------------------------------------------------
 // max_from_iports of an A_OUT_MAX step over its recorded operands: the same
 // charge, checks and result.
 tw replay_max(const tape& t, const op& x) {
@@ -1087,9 +1085,10 @@ void reset_time_ports(tpr_cell* c, std::uint32_t ports) {
   });
 }
 
-// What reset_slack and then reset_time do, in one walk over the cells: the
-// two touch different fields of their own ports, and the charges come in
-// the same order.
+// A new round of flags, the slacks written reset to TPR_INF and the times
+// written to their reset values, all in one walk over the cells (the two
+// resets touch different fields of their own ports), and both sets
+// forgotten; the work is charged as two walks, the slacks' first.
 void reset_slack_and_time() {
   tpr_charge(2 * tpr_iport_total);
   reset_flags(0);
@@ -1111,8 +1110,8 @@ void slack_set_takes_times() {
   for (std::size_t id = 0, cells = written[TPR_TOUCH_SLACK].size(); id < cells; ++id) slack[id] |= time[id];
 }
 
-// What set_slack(0) and then reset_time do, in one walk: a port's slack is
-// taken from its times before they are reset.
+// set_slack(0), then a new round of flags and the times written reset, in
+// one walk: a port's slack is taken from its times before they are reset.
 void set_slack_then_reset_time() {
   tpr_charge(10 * tpr_iport_total);
   reset_flags(0);
@@ -1128,9 +1127,9 @@ void set_slack_then_reset_time() {
 
 // What set_slack(mode) and then save_min_slack do, in one walk: the
 // minimum a port keeps is taken from its slack just set.
-// With `then_reset`, the walk goes on as reset_slack_and_time after it
-// would: each port's slack, once its minimum is kept, and its times are
-// reset, and the sets forgotten.
+// With `then_reset`, the walk also does reset_slack_and_time's work: each
+// port's slack is reset once its minimum is kept, its times after, and the
+// sets are forgotten.
 void set_slack_then_save_min(int mode, bool then_reset = false) {
   if (mode != 0 && mode != 1) {
     tpr_internal("tprslack", 288);

@@ -9,11 +9,15 @@
 // columns as in the middle of the view, and cut to the columns of the
 // times asked for: a column shows what the times it covers hold, whether
 // it is the view's first column, a repaint's or one in the middle, so a
-// scroll that moves pixels and a whole repaint of the window agree.
+// scroll that moves pixels and a whole repaint of the window agree.  A
+// window's repaint of some columns starts its walk where the whole walk is
+// known to stand, so that the blocks of a dense stretch fall where the
+// whole repaint puts them.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "wedw/wedd_internal.h"
 #include "wedw/wed_wave.h"
@@ -26,6 +30,10 @@ constexpr const char* kUnit = "weddnode";
 constexpr const char kLevelChars[] = "01XZ";
 // Sub-pixel transitions stepped one by one before the walk seeks past the rest.
 constexpr int kStepsBeforeSeek = 8;
+// Transitions a window's repaint steps back over, looking for where the
+// window's whole walk is known to stand, before it starts from the view's
+// start instead.
+constexpr int kStepsBackForAnchor = 64;
 
 bool dsp_ok(const wed_dsp_inst* d) { return WED_MUST(d != WED_NULL_INST, kUnit); }
 
@@ -128,6 +136,9 @@ struct wave_walk {
   sca_time tpp;
   sca_trans_ref r;
   cut_x cut;
+  // The walk stops once it has drawn past this time and the cut's last
+  // column: nothing it would draw from there on falls inside the cut.
+  sca_time stop = std::numeric_limits<sca_time>::max();
   sca_time e = 0;
   int prev = -1;
   sca_time drawn = 0;
@@ -237,6 +248,11 @@ struct wave_walk {
 
   void walk() {
     while (r && !broken && e <= t2) {
+      if (drawn > stop && cols.at(drawn) > cut.hi) {
+        // Every block and segment from here on starts right of the cut.
+        flush();
+        return;
+      }
       if (e < add(drawn, tpp)) {
         if (compare) {
           segment(drawn, drawn, prev, prev);
@@ -277,6 +293,48 @@ struct wave_walk {
   }
 };
 
+// A window's repaint of part of the view draws exactly what the whole
+// repaint draws over its columns, so that what a scroll moves or a partly
+// uncovered window keeps matches what is drawn beside it.  Where changes
+// are closer than a pixel, the walk draws blocks in hops from the point it
+// started at, so a repaint cannot start from the transition in force at its
+// own first time.  It starts where the whole walk (from the transition in
+// force at the view's start, to the time of the view's last column) is
+// known to stand: at a transition that follows one of at least a pixel's
+// time, which the whole walk draws as a segment of its own and leaves with
+// nothing pending, or at the whole walk's own first transition.  The
+// transition must start left of the cut, since what the walk leaves out
+// before it (that segment, an X band's fill into the column it ends in)
+// reaches the column it starts in.  The walk then runs to the whole walk's
+// end time, drawing only within the cut, and stops once it has passed the
+// cut.  A whole repaint starts and ends where it did.
+void window_walk_from_anchor(wed_dsp_inst* d, sca_handle h, std::uint16_t id, wave_walk* w,
+                             wed_node_cursor* c) {
+  sca_time whole_end = d->start_time;
+  wed_d_map_find_time_in_window(d, wed_d_map_get_wdsp_right(d), &whole_end, 0);
+  if (whole_end > w->t2) {
+    w->stop = w->t2;
+    w->t2 = whole_end;
+  }
+  wed_node_cursor at = *c;
+  for (int step = 0; at.start > d->start_time; ++step) {
+    const sca_trans_ref before = sca_previous_transition(at.ref);
+    if (!before) break;
+    const sca_time length = sca_trans_at(before).duration();
+    if (length >= w->tpp && w->cols.at(at.start) < w->cut.lo) break;
+    if (step == kStepsBackForAnchor || length > at.start) {
+      // A long run of short transitions: start where the whole walk does.
+      wed_node_cursor first;
+      if (wed_b_node_get_trans_at_time(d->db_id, h, id, d->start_time, &first) && first.ref) at = first;
+      break;
+    }
+    at.ref = before;
+    at.start -= length;
+  }
+  *c = at;
+  w->r = at.ref;
+}
+
 }  // namespace
 
 void wed_d_node_draw_level(wed_dsp_inst* d, const sca_time* t1, const sca_time* t2, int prev, int level, int row,
@@ -301,8 +359,9 @@ void wed_d_node_draw_wave(wed_dsp_inst* d, int row, std::uint16_t id, int compar
   }
   wave_walk w{d, row, compare, h, id, t2, 0, c.ref, cut_of(d, t1, t2)};
   wed_d_map_find_time_per_pixel(d, &w.tpp);
-  // The walk begins with the transition in force at t1, from its own start:
-  // the segment a repaint (or the view) cuts is drawn as mid-view.
+  if (d->kind == WED_DSP_WINDOW) window_walk_from_anchor(d, h, id, &w, &c);
+  // The walk begins with the transition c, from its own start: the segment
+  // a repaint (or the view) cuts is drawn as mid-view.
   const sca_trans_ref before = sca_previous_transition(c.ref);
   w.prev = before ? sca_trans_at(before).level : sca_trans_at(c.ref).level;
   w.drawn = c.start;

@@ -4,6 +4,7 @@
 // pixels against small pictures, and the marks drawn in XOR.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -477,6 +478,28 @@ std::vector<COLORREF> band_pixels(View& v, int row, int width) {
   return out;
 }
 
+// The pixels of a row's band (one line above and below) over columns x0 to x1 - 1.
+std::vector<COLORREF> band_columns(View& v, int row, int x0, int x1) {
+  const int top = wed_d_map_find_y_coord(v.d, row) + v.d->row_spacing - 1;
+  std::vector<COLORREF> out;
+  for (int y = top; y <= top + v.d->level_height + 2; ++y)
+    for (int x = x0; x < x1; ++x) out.push_back(GetPixel(v.dc(), x, y));
+  return out;
+}
+
+// Repaints row 1 of a window over columns x0 to x1 - 1 as the window's
+// paint does (the times one column either side of the rectangle) and
+// gives the band there.
+std::vector<COLORREF> repaint_columns(View& v, int x0, int x1) {
+  v.clear();
+  RECT rect{x0, 0, x1, 10000};
+  int names = 0, types = 0, values = 0, waves = 0, scale = 0, first = 0, last = 0;
+  sca_time t0 = 0, t1 = 0;
+  wed_d_draw_get_update_rgns(v.d, &rect, &names, &types, &values, &waves, &scale, &first, &last, &t0, &t1);
+  v.draw_wave(1, t0, t1);
+  return band_columns(v, 1, x0, x1);
+}
+
 TEST_F(Display, DenseStretchesLookAsEveryBlockAndSegmentDrawnInTurn) {
   // Many changes a pixel column: a window draws a stretch of them as one
   // block and leaves out what the block covers.  The same rows drawn on a
@@ -508,15 +531,87 @@ TEST_F(Display, DenseStretchesLookAsEveryBlockAndSegmentDrawnInTurn) {
       {"stretches apart",
        then(then(then(alternating(100, {1}, "01"), {{57, '0'}}), alternating(99, {2, 1}, "10")),
             {{23, '1'}, {4, '0'}, {31, 'Z'}, {1, '1'}, {1, '0'}, {45, '1'}})},
+      {"an X of a column's length between stretches and before long levels",
+       then(then(then(then(alternating(90, {1}, "01"), {{14, 'X'}}), alternating(90, {1}, "10")),
+                 {{12, 'X'}, {3, '1'}, {10, 'X'}, {1, '0'}, {2, '1'}, {60, '0'}}),
+            alternating(10, {13, 25, 14, 26, 12, 27, 13, 24, 11, 40}, "X1X0X1X0X1"))},
   };
   for (const auto& c : cases)
-    for (const int phase : {0, 3, 7})
+    for (const int phase : {0, 3, 7}) {
+      runs wave = c.wave;
+      if (phase > 0) wave.insert(wave.begin(), {phase, '0'});
+      const std::string text = "end 3000\nnode a in " + runs_text(wave) + "\n";
+      // What is on screen does not depend on how the window was repainted:
+      // a repaint of some columns (a scroll's uncovered strip, a window
+      // partly uncovered) paints there exactly what the whole repaint
+      // paints, one column at a time and in uneven strips, for views
+      // starting at the channel's start and inside a stretch, with columns
+      // as long as a pixel's time and longer (where a change of at least
+      // that time can begin and end in one column).
+      for (const auto& [scale, start] :
+           {std::pair<sca_time, sca_time>{10, 0}, {10, 1}, {10, 64}, {15, 0}, {15, 7}}) {
+        SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase) + ", " + std::to_string(scale) +
+                     " a column, view from " + std::to_string(start));
+        auto v = view("p.scf", text);
+        v->view(scale, 1, start);
+        const int left = v->left(), right = wed_d_map_get_wdsp_right(v->d);
+        const std::vector<COLORREF> whole = repaint_columns(*v, left, right);
+        const std::size_t width = static_cast<std::size_t>(right - left);
+        // The picture the repaints of strips from left to right leave, each
+        // strip's columns as that strip's repaint drew them.
+        const auto by_strips = [&](const std::vector<int>& widths) {
+          std::vector<COLORREF> picture(whole.size());
+          for (std::size_t i = 0, x = 0; x < width; ++i) {
+            const std::size_t w =
+                std::min<std::size_t>(width - x, static_cast<std::size_t>(widths[i % widths.size()]));
+            const int x0 = left + static_cast<int>(x);
+            const std::vector<COLORREF> got = repaint_columns(*v, x0, x0 + static_cast<int>(w));
+            for (std::size_t y = 0; y < whole.size() / width; ++y)
+              std::copy_n(got.begin() + static_cast<std::ptrdiff_t>(y * w), w,
+                          picture.begin() + static_cast<std::ptrdiff_t>(y * width + x));
+            x += w;
+          }
+          return picture;
+        };
+        const auto differing_columns = [&](const std::vector<COLORREF>& picture) {
+          std::string columns;
+          for (std::size_t x = 0; x < width; ++x)
+            for (std::size_t y = 0; y < whole.size() / width; ++y)
+              if (picture[y * width + x] != whole[y * width + x]) {
+                columns += " " + std::to_string(x);
+                break;
+              }
+          return columns;
+        };
+        for (const std::vector<int>& widths :
+             {std::vector<int>{1}, {3, 17, 1, 40, 2, 9}, {26, 5, 1, 11, 2}, {7, 64, 4, 1, 1, 33}, {2}})
+          EXPECT_EQ(differing_columns(by_strips(widths)), "")
+              << "columns where strips of " << widths[0] << ", " << widths[widths.size() > 1 ? 1 : 0]
+              << "... columns differ from the whole repaint";
+        // A drawing of any times within the view's paints what the whole
+        // repaint paints over the columns from its first time's up to its
+        // last time's.
+        sca_time view_end = 0;
+        wed_d_map_find_time_in_window(v->d, right, &view_end, 0);
+        for (sca_time t0 = start; t0 < view_end; t0 += 37)
+          for (const sca_time length : {3, 29, 250}) {
+            const sca_time t1 = std::min(view_end, t0 + length);
+            const int x0 = std::max(left, wed_d_map_find_x_coord(v->d, &t0));
+            const int x1 = std::min(right, wed_d_map_find_x_coord(v->d, &t1));
+            if (x0 >= x1) continue;
+            v->clear();
+            v->draw_wave(1, t0, t1);
+            const std::vector<COLORREF> got = band_columns(*v, 1, x0, x1);
+            std::vector<COLORREF> want;
+            for (std::size_t y = 0; y < whole.size() / width; ++y)
+              want.insert(want.end(), whole.begin() + static_cast<std::ptrdiff_t>(y * width + (x0 - left)),
+                          whole.begin() + static_cast<std::ptrdiff_t>(y * width + (x1 - left)));
+            EXPECT_EQ(got, want) << "times " << t0 << " to " << t1;
+          }
+      }
       for (const auto& [t0, t1] : {std::pair<sca_time, sca_time>{0, 3000}, {123, 1900}, {205, 1207}, {17, 263}}) {
         SCOPED_TRACE(std::string(c.what) + ", phase " + std::to_string(phase) + ", from " +
                      std::to_string(t0) + " to " + std::to_string(t1));
-        runs wave = c.wave;
-        if (phase > 0) wave.insert(wave.begin(), {phase, '0'});
-        const std::string text = "end 3000\nnode a in " + runs_text(wave) + "\n";
         auto gathered = view("g.scf", text);
         gathered->view(10, 1, 0);
         gathered->draw_wave(1, t0, t1);
@@ -529,6 +624,7 @@ TEST_F(Display, DenseStretchesLookAsEveryBlockAndSegmentDrawnInTurn) {
         SetMapMode(scaled->dc(), MM_TEXT);
         EXPECT_EQ(band_pixels(*gathered, 1, 400), band_pixels(*scaled, 1, 400));
       }
+    }
 }
 
 // --- Group rows ---------------------------------------------------------------------------------------------

@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -1598,23 +1597,9 @@ bool gio_find_net_lines(gio_drawing_handle h, gio_point start,
   // emptying the list clears them.
   if (gio_inst(h).find_idle == 0 || gio_rec_first(h, GIO_FIND) != 0) return false;
   net->clear();
-  // The points asked at so far.  Most nets have a few, and node numbering
-  // walks a net for every line a command touched: they are searched in a
-  // list used again from call to call, and only a net of many points goes
-  // on to a tree.
-  constexpr std::size_t kListed = 32;
+  // Node numbering walks a net for every line a command touched.
   static thread_local std::vector<gio_point> listed;
-  std::set<std::pair<std::int32_t, std::int32_t>> many;
-  listed.assign(1, start);
-  auto first_visit = [&](gio_point p) {
-    if (!many.empty()) return many.insert({p.x, p.y}).second;
-    if (std::any_of(listed.begin(), listed.end(), [p](gio_point q) { return q.x == p.x && q.y == p.y; }))
-      return false;
-    listed.push_back(p);
-    if (listed.size() > kListed)
-      for (gio_point q : listed) many.insert({q.x, q.y});
-    return true;
-  };
+  gio_point_visits visits(listed, start);
   auto hit = [&](gio_record_type type, gio_record_id id) {
     gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, true);
     net->emplace_back(type, id);
@@ -1625,9 +1610,19 @@ bool gio_find_net_lines(gio_drawing_handle h, gio_point start,
     const gio_line_base& line = gio_line_of(h, type, id);
     const gio_point a = line.p1, b = line.p2;
     for (gio_point p : {a, b})
-      if (first_visit(p)) lines_at(h, p, hit);
+      if (visits.first_visit(p)) lines_at(h, p, hit);
   }
   for (const auto& [type, id] : *net) gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, false);
+  return true;
+}
+
+bool gio_point_visits::first_visit(gio_point p) {
+  if (!many_.empty()) return many_.insert({p.x, p.y}).second;
+  if (std::any_of(listed_.begin(), listed_.end(), [p](gio_point q) { return q.x == p.x && q.y == p.y; }))
+    return false;
+  listed_.push_back(p);
+  if (listed_.size() > kListed)
+    for (gio_point q : listed_) many_.insert({q.x, q.y});
   return true;
 }
 

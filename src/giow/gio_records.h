@@ -3,6 +3,8 @@
 // (One part of giow/gio.h, which includes them all.)
 #pragma once
 
+#include <cstddef>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -196,6 +198,22 @@ int gio_find_lines(gio_drawing_handle h, gio_point point);
 // the list itself).
 bool gio_find_net_lines(gio_drawing_handle h, gio_point start,
                         std::vector<std::pair<gio_record_type, gio_record_id>>* net);
+// The points a walk over a net has asked at, each met once.  Most nets
+// have a few, so they are searched in a list (the caller's storage, used
+// again from call to call), and only a net of many points goes on to a tree.
+class gio_point_visits {
+ public:
+  gio_point_visits(std::vector<gio_point>& listed, gio_point start) : listed_(listed) {
+    listed_.assign(1, start);
+  }
+  // True the first time `p` is asked, the start counting as asked.
+  bool first_visit(gio_point p);
+
+ private:
+  static constexpr std::size_t kListed = 32;
+  std::vector<gio_point>& listed_;
+  std::set<std::pair<std::int32_t, std::int32_t>> many_;
+};
 int gio_find_obj_in_rect(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& rect,
                          bool enclosed, int* stop);
 gio_record_id gio_find_record_area(gio_drawing_handle h, gio_record_type types, const gio_rect& rect, bool enclosed,

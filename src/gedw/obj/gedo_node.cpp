@@ -2,8 +2,6 @@
 // are given after a drawing is read and, for what a command touched, after
 // every command, undo and redo.
 
-#include <algorithm>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -23,23 +21,9 @@ std::vector<slot> gedo_collect_net(gio_point start) {
     for (const auto& [type, id] : walked) net.push_back(slot{type, id});
     return net;
   }
-  // The points asked at so far.  Most nets have a few, and node numbering
-  // collects a net for every line a command touched: they are searched in
-  // a list used again from call to call, and only a net of many points
-  // goes on to a tree.
-  constexpr std::size_t kListed = 32;
+  // Node numbering collects a net for every line a command touched.
   static thread_local std::vector<gio_point> listed;
-  std::set<std::pair<std::int32_t, std::int32_t>> many;
-  listed.assign(1, start);
-  auto first_visit = [&](gio_point p) {
-    if (!many.empty()) return many.insert({p.x, p.y}).second;
-    if (std::any_of(listed.begin(), listed.end(), [p](gio_point q) { return q.x == p.x && q.y == p.y; }))
-      return false;
-    listed.push_back(p);
-    if (listed.size() > kListed)
-      for (gio_point q : listed) many.insert({q.x, q.y});
-    return true;
-  };
+  gio_point_visits visits(listed, start);
   gio_find_lines(ged_db_id, start);
   std::size_t found = 0;
   for (gio_record_id f = gio_rec_first(ged_db_id, GIO_FIND); f != 0; f = gio_rec_next(ged_db_id, GIO_FIND, f)) {
@@ -48,7 +32,7 @@ std::vector<slot> gedo_collect_net(gio_point start) {
     gio_point a{}, b{};
     gio_line_get_points(ged_db_id, s.type, s.id, &a, &b);
     for (gio_point p : {a, b})
-      if (first_visit(p)) gio_find_lines(ged_db_id, p);
+      if (visits.first_visit(p)) gio_find_lines(ged_db_id, p);
     ++found;
   }
   std::vector<slot> net;

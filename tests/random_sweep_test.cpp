@@ -344,27 +344,30 @@ qls_cnf::Design compiled_model(const qls_test::TempDir& dir, const std::string& 
 // only where the part's macrocells offer one asynchronous input (Barrow's
 // clear, from the device files) and a register's two act apart.  p's
 // preset acts only while its clear does not, and each acts alone; q's
-// preset acts only while its clear acts too; r has a preset alone.
+// preset acts only while its clear acts too; r has a preset alone; t's
+// preset acts alone only where ten inputs are high at once (1 in 2,048
+// input combinations).
 TEST(Refusal, OfAClearBesideAPresetOnlyWhereTheyActApartOnAPartWithOneInput) {
   qls_test::TempDir dir;
   std::string out;
   const qls_cnf::Design design = compiled_model(dir, "top", R"(SUBDESIGN top
 (
-  clk, d, c, e : INPUT;
-  p, q, r, s : OUTPUT;
+  clk, d, c, e, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9 : INPUT;
+  p, q, r, s, t : OUTPUT;
 )
 VARIABLE
-  rp, rq, rr, rs : DFF;
+  rp, rq, rr, rs, rt : DFF;
 BEGIN
   rp.clk = clk; rp.d = d; rp.clrn = c; rp.prn = e # !c;
   rq.clk = clk; rq.d = d; rq.clrn = c; rq.prn = e # c;
   rr.clk = clk; rr.d = d; rr.prn = e;
   rs.clk = clk; rs.d = GND; rs.clrn = c; rs.prn = !(e & rs.q) # !c;
-  p = rp.q; q = rq.q; r = rr.q; s = rs.q;
+  rt.clk = clk; rt.d = d; rt.clrn = c; rt.prn = !(a0 & a1 & a2 & a3 & a4 & a5 & a6 & a7 & a8 & a9) # !c;
+  p = rp.q; q = rq.q; r = rr.q; s = rs.q; t = rt.q;
 END;
 )",
                                                 &out);
-  EXPECT_EQ(random_check::registers_with_controls_apart(design, {}), 2) << out;
+  EXPECT_EQ(random_check::registers_with_controls_apart(design, {}), 3) << out;
   const random_check::Resources barrow = random_check::resources(*random_check::part_named("BW0948J68"));
   const random_check::Resources ridge = random_check::resources(*random_check::part_named("RG1064J84"));
   EXPECT_EQ(barrow.async_inputs, 1);

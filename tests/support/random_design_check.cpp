@@ -37,6 +37,7 @@ const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z"
 // found too few for a refusal over the enable pins: after the vectors, and
 // in runs of kRestartSteps from power-up.
 constexpr int kDeepEnableSteps = 1 << 14, kDeepEnableRestarts = 256, kRestartSteps = 64;
+constexpr int kDeepLogicSamples = 1 << 14;
 
 }  // namespace
 
@@ -830,16 +831,27 @@ int registers_with_controls_apart(const qls_cnf::Design& design, const Vectors& 
   // prove which states they reach.
   std::vector<std::int32_t> signals;
   for (const Controls& c : registers) signals.insert(signals.end(), {c.clear, c.preset});
-  std::vector<std::vector<Value>> seen(signals.size());
-  sample_as_logic(design, signals, kLogicEnableSamples, &seen);
-  for (std::size_t k = 0; k < registers.size(); ++k)
-    for (std::size_t t = 0; t < seen[2 * k].size(); ++t) {
-      const Value clear = seen[2 * k][t], preset = seen[2 * k + 1][t];
-      registers[k].clear_alone |= clear == V0 && preset == V1;
-      registers[k].preset_alone |= preset == V0 && clear == V1;
-    }
-  return static_cast<int>(std::count_if(registers.begin(), registers.end(),
-                                        [](const Controls& c) { return c.clear_alone && c.preset_alone; }));
+  auto apart = [&] {
+    return static_cast<int>(std::count_if(registers.begin(), registers.end(),
+                                          [](const Controls& c) { return c.clear_alone && c.preset_alone; }));
+  };
+  auto as_logic = [&](int samples) {
+    std::vector<std::vector<Value>> seen(signals.size());
+    sample_as_logic(design, signals, samples, &seen);
+    for (std::size_t k = 0; k < registers.size(); ++k)
+      for (std::size_t t = 0; t < seen[2 * k].size(); ++t) {
+        const Value clear = seen[2 * k][t], preset = seen[2 * k + 1][t];
+        registers[k].clear_alone |= clear == V0 && preset == V1;
+        registers[k].preset_alone |= preset == V0 && clear == V1;
+      }
+  };
+  as_logic(kLogicEnableSamples);
+  // One of the two may act alone only where many inputs meet (a preset
+  // from a wide AND): before a register is called not apart, many more
+  // samples look for it.  Any sample that shows one is the equations' own
+  // behaviour, so the count stays a true lower bound.
+  if (apart() < static_cast<int>(registers.size())) as_logic(kDeepLogicSamples);
+  return apart();
 }
 
 std::vector<EnableLine> basalt_enable_lines(const maf_route::Routing& routing) {

@@ -274,6 +274,18 @@ int ddm_evaluate_operation(int a, int b, int operation) {
   return evaluate(a, b, operation);
 }
 
+// The levels of the apply being built: every vertex it makes, by variable
+// index, in the order it makes them (depth first, low, high, unknown: the
+// order a walk of the result from its root meets them), so that reducing
+// the result need not walk it first.  Only while ddm_apply_bdd runs.
+namespace {
+std::vector<std::vector<ddm_vertex*>> apply_levels;
+bool apply_collecting = false;
+bool apply_uncollected = false;  // a vertex made past the levels' end
+}  // namespace
+
+static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& levels);
+
 ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
   ddm_step();
   ddm_vertex** entry = apply_entry(f->id, g->id);
@@ -295,6 +307,12 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
   ddm_vertex* u = ddm_alloc_vertex();
   u->index = std::min(f->index, g->index);
   *entry = u;
+  if (apply_collecting) {
+    if (u->index < apply_levels.size())
+      apply_levels[u->index].push_back(u);
+    else
+      apply_uncollected = true;
+  }
   const bool f_here = f->index == u->index, g_here = g->index == u->index;
   u->node = f_here ? f->node : g->node;
   ddm_vertex* const fl[3] = {f_here ? f->low : f, f_here ? f->high : f, f_here ? f->unknown : f};
@@ -311,8 +329,38 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
 
 ddm_vertex* ddm_apply_bdd(ddm_vertex* f, ddm_vertex* g, int operation) {
   apply_clear();
+  const std::size_t count = static_cast<std::size_t>(std::max(ddm_current_index, 0));
+  if (apply_levels.size() < count) apply_levels.resize(count);
+  for (auto& level : apply_levels) level.clear();
+  apply_levels.resize(count);
+  apply_collecting = true;
+  apply_uncollected = false;
   ddm_vertex* u = ddm_apply_step(f, g, operation);
-  return u != nullptr ? ddm_reduce_bdd(u) : nullptr;
+  apply_collecting = false;
+  if (u == nullptr) return nullptr;
+  if (apply_uncollected) return ddm_reduce_bdd(u);  // walked as before
+  if (ddm_is_terminal(u)) return u;
+  // The walk that collecting the levels replaces counted a step per vertex
+  // it met: each made vertex, and each terminal it first reached (a
+  // terminal's traversal mark is set by its first walk and never cleared).
+  std::size_t met = 0;
+  for (const auto& level : apply_levels) met += level.size();
+  const bool all_marked =
+      ddm_low_vertex->flag != 0 && ddm_high_vertex->flag != 0 && ddm_unknown_vertex->flag != 0;
+  for (auto& level : apply_levels) {
+    for (ddm_vertex* v : level) {
+      v->flag ^= 1;
+      if (all_marked) continue;
+      for (ddm_vertex* s : {v->low, v->high, v->unknown})
+        if (ddm_is_terminal(s) && s->flag != v->flag) {
+          s->flag ^= 1;
+          ++met;
+        }
+    }
+    std::reverse(level.begin(), level.end());
+  }
+  for (std::size_t k = 0; k < met; ++k) ddm_step();
+  return reduce_levels(u, apply_levels);
 }
 
 void ddm_fill_vlist_table(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& table) {
@@ -332,10 +380,16 @@ std::vector<std::vector<ddm_vertex*>> ddm_init_vlist_table(ddm_vertex* root) {
 
 ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
   if (ddm_is_terminal(root)) return root;
-  // Reused from one reduction to the next: a cone reduces every apply result.
+  // Reused from one reduction to the next.
   static std::vector<std::vector<ddm_vertex*>> levels;
-  static std::vector<key> keys;
   ddm_fill_vlist_table(root, levels);
+  return reduce_levels(root, levels);
+}
+
+// Reduces the diagram whose non-terminal vertices the levels hold, each
+// level in the order a walk from the root meets them, reversed.
+static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& levels) {
+  static std::vector<key> keys;
   std::int32_t counter = 2;
   bool failed = false;
   for (std::size_t k = levels.size(); k-- > 0 && !failed;) {
@@ -436,16 +490,21 @@ ddm_vertex* ddm_copy_bdd(const ddm_vertex* root, const ddm_variable_map* first,
   return copy_of(root, copy_of);
 }
 
-void ddm_free_bdd(ddm_vertex** root) {
-  ddm_vertex* v = *root;
-  if (v == nullptr || ddm_is_terminal(v)) return;
+// Gives back a non-terminal vertex's successors, then the vertex itself
+// once no other predecessor holds it.  Terminal successors are only let go.
+static void free_vertices(ddm_vertex** at) {
+  ddm_vertex* v = *at;
   ddm_step();
-  for (ddm_vertex** s : {&v->low, &v->high, &v->unknown})
-    if (*s != nullptr) {
-      ddm_free_bdd(s);
-      *s = nullptr;
-    }
-  if (--v->ref_count <= 0) ddm_free_vertex(root);
+  for (ddm_vertex** s : {&v->low, &v->high, &v->unknown}) {
+    if (*s != nullptr && (*s)->value == -1) free_vertices(s);
+    *s = nullptr;
+  }
+  if (--v->ref_count <= 0) ddm_free_vertex(at);
+}
+
+void ddm_free_bdd(ddm_vertex** root) {
+  if (*root == nullptr || ddm_is_terminal(*root)) return;
+  free_vertices(root);
 }
 
 ddm_vertex* ddm_invert_bdd(ddm_vertex* v) {

@@ -118,8 +118,35 @@ void ddm_advance_clock();
 inline void ddm_step() {
   if (ddm_refresh_count++ % 100 == 0) ddm_advance_clock();
 }
-ddm_vertex* ddm_alloc_vertex();
-void ddm_free_vertex(ddm_vertex** vertex);
+// Vertices come from blocks, and a freed vertex goes on a list threaded
+// through its low pointer to be handed out again: diagrams are built and
+// freed by the thousand for every cone, and vertices that lie together in
+// memory keep apply, reduction and freeing in the cache.  Inline: apply,
+// copying and freeing take and give back one per vertex.
+extern ddm_vertex* ddm_spare_vertices;
+// A vertex from the last block (a new block when it is used up).
+ddm_vertex* ddm_alloc_block_vertex();
+inline ddm_vertex* ddm_alloc_vertex() {
+  ++ddm_vertex_count;
+  ddm_total_mem += sizeof(ddm_vertex);
+  ++ddm_num_allocs;
+  ddm_vertex* v = ddm_spare_vertices;
+  if (v != nullptr)
+    ddm_spare_vertices = v->low;
+  else
+    v = ddm_alloc_block_vertex();
+  *v = ddm_vertex{};
+  return v;
+}
+inline void ddm_free_vertex(ddm_vertex** vertex) {
+  if (*vertex == nullptr) return;
+  --ddm_vertex_count;
+  ddm_total_mem -= sizeof(ddm_vertex);
+  --ddm_num_allocs;
+  (*vertex)->low = ddm_spare_vertices;
+  ddm_spare_vertices = *vertex;
+  *vertex = nullptr;
+}
 // Deletes the vertices kept for reuse (at the engine's release).
 void ddm_release_spare_vertices();
 ddm_node* ddm_alloc_node();

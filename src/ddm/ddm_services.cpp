@@ -27,14 +27,11 @@ constexpr const char* kFullVersion = "Version 1.0 RC1 01/15/27";
 
 ddm_report_observer observer = nullptr;
 
-// Vertices come from blocks of kVertexBlock, and a freed vertex goes on a
-// list threaded through its low pointer to be handed out again: diagrams
-// are built and freed by the thousand for every cone, and vertices that
-// lie together in memory keep apply, reduction and freeing in the cache.
+// The blocks of kVertexBlock vertices handed out by ddm_alloc_vertex
+// (ddm_internal.h), which takes freed vertices back first.
 constexpr std::size_t kVertexBlock = 4096;
 std::vector<std::unique_ptr<ddm_vertex[]>> vertex_blocks;
 std::size_t block_used = kVertexBlock;  // vertices handed out of the last block
-ddm_vertex* spare_vertices = nullptr;
 
 void send(msg_id id, va_list args) {
   ++ddm_messages_sent;
@@ -97,38 +94,20 @@ int ddm_sna_error(int code) {
 
 void ddm_advance_clock() { mdp_AdvanceClock(); }
 
-ddm_vertex* ddm_alloc_vertex() {
-  ++ddm_vertex_count;
-  ddm_total_mem += sizeof(ddm_vertex);
-  ++ddm_num_allocs;
-  ddm_vertex* v = spare_vertices;
-  if (v != nullptr) {
-    spare_vertices = v->low;
-  } else {
-    if (block_used == kVertexBlock) {
-      vertex_blocks.push_back(std::make_unique<ddm_vertex[]>(kVertexBlock));
-      block_used = 0;
-    }
-    v = &vertex_blocks.back()[block_used++];
-  }
-  *v = ddm_vertex{};
-  return v;
-}
+ddm_vertex* ddm_spare_vertices = nullptr;
 
-void ddm_free_vertex(ddm_vertex** vertex) {
-  if (*vertex == nullptr) return;
-  --ddm_vertex_count;
-  ddm_total_mem -= sizeof(ddm_vertex);
-  --ddm_num_allocs;
-  (*vertex)->low = spare_vertices;
-  spare_vertices = *vertex;
-  *vertex = nullptr;
+ddm_vertex* ddm_alloc_block_vertex() {
+  if (block_used == kVertexBlock) {
+    vertex_blocks.push_back(std::make_unique<ddm_vertex[]>(kVertexBlock));
+    block_used = 0;
+  }
+  return &vertex_blocks.back()[block_used++];
 }
 
 void ddm_release_spare_vertices() {
   // Vertices still held (reported as records left) keep their blocks.
   if (ddm_vertex_count != 0) return;
-  spare_vertices = nullptr;
+  ddm_spare_vertices = nullptr;
   vertex_blocks.clear();
   vertex_blocks.shrink_to_fit();
   block_used = kVertexBlock;

@@ -455,12 +455,17 @@ ddm_vertex* ddm_copy_bdd(const ddm_vertex* root, const ddm_variable_map* first,
                          const ddm_variable_map* then) {
   if (root == nullptr || ddm_is_terminal(root)) return const_cast<ddm_vertex*>(root);
   // A reduced diagram numbers its vertices 3 to the root's id, each id once.
-  std::vector<std::pair<const ddm_vertex*, ddm_vertex*>> copies(
-      static_cast<std::size_t>(std::max(root->id, 3)) + 1);
+  // The table is kept from copy to copy (a copy makes no other copy) and
+  // cleared as far as the next copy uses it.
+  static std::vector<std::pair<const ddm_vertex*, ddm_vertex*>> copies;
+  const std::size_t used = static_cast<std::size_t>(std::max(root->id, 3)) + 1;
+  if (copies.size() < used) copies.resize(used);
+  std::fill(copies.begin(), copies.begin() + static_cast<std::ptrdiff_t>(used),
+            std::pair<const ddm_vertex*, ddm_vertex*>{});
   std::unordered_map<const ddm_vertex*, ddm_vertex*> others;  // vertices outside that numbering
   const auto copy_of = [&](const ddm_vertex* v, auto& self) -> ddm_vertex* {
     if (ddm_is_terminal(v)) return const_cast<ddm_vertex*>(v);
-    const bool numbered = v->id >= 3 && static_cast<std::size_t>(v->id) < copies.size() &&
+    const bool numbered = v->id >= 3 && static_cast<std::size_t>(v->id) < used &&
                           (copies[static_cast<std::size_t>(v->id)].first == nullptr ||
                            copies[static_cast<std::size_t>(v->id)].first == v);
     ddm_vertex* found = nullptr;

@@ -508,6 +508,35 @@ drc_tree_node* drc_multiply_terms(std::int32_t a, std::int32_t b) {
 }
 
 drc_tree_node* drc_multiply_node_by_terms(const drc_tree_node* term, const std::int32_t* literals, int count) {
+  // The product is merged in the scratch buffer first: a contradictory one
+  // (most of the pairs a sum of products multiplies out) then costs no
+  // block, and a kept one takes its literals in one block.  A product too
+  // long for the buffer keeps the copy-and-merge path, which flags it.
+  if (term->literal_count + count < DRC_TERM_BUFFER_SIZE) {
+    std::int32_t* buffer = drc_term_buffer;
+    const std::int32_t* own = term->literals;
+    const int n = term->literal_count;
+    int i = 0, j = 0, m = 0;
+    while (i < n || j < count) {
+      std::int32_t take;
+      if (i < n && j < count && DB_ABS(own[i]) == DB_ABS(literals[j])) {
+        if (own[i] != literals[j]) {
+          for (int k = 0; k < m; ++k) buffer[k] = 0;
+          return nullptr;
+        }
+        take = own[i++];
+        ++j;
+      } else if (j >= count || (i < n && DB_ABS(own[i]) < DB_ABS(literals[j]))) {
+        take = own[i++];
+      } else {
+        take = literals[j++];
+      }
+      buffer[m++] = take;
+    }
+    drc_tree_node* product = term_of_literals(buffer, m);
+    for (int k = 0; k < m; ++k) buffer[k] = 0;
+    return product;
+  }
   drc_tree_node* product = term_of_literals(term->literals, term->literal_count);
   if (product == nullptr) return nullptr;
   if (drc_merge_terms(product, literals, count) != 0) {

@@ -64,6 +64,22 @@ std::string name_of(std::int32_t id) {
   return buffer;
 }
 
+// The condition text of a literal ("'name' = 1" or "'name' = 0"), kept
+// by literal beside the names: the same few literals stand in the
+// conditions of many hazards.  A literal whose name did not come out whole
+// is formatted each time, as its name is asked each time.
+std::unordered_map<std::int32_t, std::string> condition_texts;
+
+std::string condition_of(std::int32_t literal) {
+  if (const auto known = condition_texts.find(literal); known != condition_texts.end()) return known->second;
+  const std::int32_t id = DB_ABS(literal);
+  std::string text = name_of(id);
+  text.insert(0, 1, '\'');
+  text += literal > 0 ? "' = 1" : "' = 0";
+  if (term_names.find(id) != term_names.end()) condition_texts.emplace(literal, text);
+  return text;
+}
+
 bool same_text(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
 
 // Every condition of a is one of b's.
@@ -193,11 +209,11 @@ int drc_generate_hazard_warning(drc_hazard_list* list, const drc_tree_node* term
   drc_hazard_error entry;
   entry.level = level;
   entry.variable_name = name_of(variable);
+  entry.conditions.reserve(static_cast<std::size_t>(term->literal_count));
+  entry.signals.reserve(static_cast<std::size_t>(term->literal_count) + 1);
   for (int k = 0; k < term->literal_count; ++k) {
     const std::int32_t l = term->literals[k];
-    char text[DRC_NAME_SIZE + 16];
-    std::snprintf(text, sizeof text, "'%s' = %d", name_of(DB_ABS(l)).c_str(), l > 0 ? 1 : 0);
-    entry.conditions.emplace_back(text);
+    entry.conditions.push_back(condition_of(l));
     entry.signals.push_back(l);
   }
   entry.signals.push_back(variable);
@@ -205,7 +221,10 @@ int drc_generate_hazard_warning(drc_hazard_list* list, const drc_tree_node* term
   return 1;
 }
 
-void drc_forget_term_names() { term_names.clear(); }
+void drc_forget_term_names() {
+  term_names.clear();
+  condition_texts.clear();
+}
 
 void drc_get_name_of_term(std::int32_t id, char* buffer) {
   if (id < DB_FIRST_ID || !drc_has_record(id) || buffer == nullptr) {

@@ -159,6 +159,21 @@ void drc_sort_terms(std::int32_t* literals, int count) {
     DRC_CHECK_FAILED("drchzsop");
     return;
   }
+  // Without a zero in the list the order is that of an insertion sort that
+  // puts each literal before the ones of its magnitude already placed, in
+  // place; a zero (never chosen by the selection, which then leaves the
+  // lowest positions as they were) keeps the selection.
+  bool has_zero = false;
+  for (int k = 0; k < count; ++k) has_zero = has_zero || literals[k] == 0;
+  if (!has_zero) {
+    for (int k = 1; k < count; ++k) {
+      const std::int32_t x = literals[k];
+      int j = k;
+      for (; j > 0 && DB_ABS(literals[j - 1]) >= DB_ABS(x); --j) literals[j] = literals[j - 1];
+      literals[j] = x;
+    }
+    return;
+  }
   std::int32_t* buffer = drc_term_buffer;
   for (int k = 0; k < count; ++k) buffer[k] = literals[k];
   for (int position = count - 1; position >= 0; --position) {

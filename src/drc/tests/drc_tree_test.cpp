@@ -194,6 +194,28 @@ TEST_F(Trees, ExamplesMultiplyOutInTheirTermOrder) {
   release(form);
 }
 
+TEST_F(Trees, LiteralsSortByMagnitudeWithTheLaterOfEqualOnesFirst) {
+  const std::int32_t a = v_[0], b = v_[1], c = v_[2];
+  using Literals = std::vector<std::int32_t>;
+  const struct {
+    Literals in, sorted;
+  } cases[] = {
+      {{}, {}},
+      {{-b}, {-b}},
+      {{c, -a, b}, {-a, b, c}},
+      {{a, -a}, {-a, a}},
+      {{-a, a}, {a, -a}},
+      {{b, c, -b, b}, {b, -b, b, c}},
+      {{c, b, a, -c}, {a, b, -c, c}},
+      {{-c, -b, -a, c, b, a}, {a, -a, b, -b, c, -c}},
+  };
+  for (const auto& c : cases) {
+    Literals literals = c.in;
+    drc_sort_terms(literals.data(), static_cast<int>(literals.size()));
+    EXPECT_EQ(literals, c.sorted) << ::testing::PrintToString(c.in);
+  }
+}
+
 TEST_F(Trees, SeventySixTermsAreTooComplex) {
   // (x1 or y1)(x2 or y2)... multiplies out to 2^k terms: 128 past the limit.
   std::vector<std::int32_t> more;

@@ -132,6 +132,7 @@ void* drc_realloc(void* block, std::size_t size);
 void drc_free_block(void** block);
 template <class T>
 inline void drc_free(T** block) {
+  if (*block == nullptr) return;
   void* p = *block;
   drc_free_block(&p);
   *block = nullptr;

@@ -467,7 +467,13 @@ void drc_ask_compiler_clock() { mdp_AdvanceClock(); }
 
 // --- Allocation --------------------------------------------------------------------------------------
 
-void* drc_alloc(std::size_t size) {
+namespace {
+
+// Everything but a block taken from a non-empty cache: the first of a
+// size, a large block, a refused one and the checks.  Kept out of line, so
+// that taking a cached block (nearly every node and literal list of the
+// trees) saves and restores no registers.
+[[gnu::noinline]] void* alloc_uncached(std::size_t size) {
   if (size == 0) {
     DRC_CHECK_FAILED("drcmisc");
     return nullptr;
@@ -497,6 +503,25 @@ void* drc_alloc(std::size_t size) {
   drc_total_mem += static_cast<long>(size);
   ++drc_num_allocs;
   return header + 1;
+}
+
+}  // namespace
+
+void* drc_alloc(std::size_t size) {
+  // A cached block while no allocation is to be refused: what the general
+  // path does for it, without its calls.
+  if (cacheable(size) && refuse_countdown <= 0) {
+    if (cached_block* reused = block_cache[size]; reused != nullptr) {
+      block_cache[size] = reused->next;
+      block_header* header = header_of(reused);
+      clear_small_block(reused, size, header->reserved == kChunkTag);
+      header->size = size;
+      drc_total_mem += static_cast<long>(size);
+      ++drc_num_allocs;
+      return header + 1;
+    }
+  }
+  return alloc_uncached(size);
 }
 
 void* drc_realloc(void* block, std::size_t size) {

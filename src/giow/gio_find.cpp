@@ -476,13 +476,21 @@ void take_up_moved_lines(gio_drawing_handle h, gio_line_bands& bands) {
   bands.moved.clear();
 }
 
-// A drawing's copies, with the lines moved since the last query taken up.
-gio_line_bands& ready_line_bands(gio_drawing_handle h) {
+// ready_line_bands where the copies are missing or lines have moved (kept
+// out of line: most queries find the copies ready).
+[[gnu::noinline]] gio_line_bands& make_line_bands_ready(gio_drawing_handle h) {
   if (h >= line_bands_of.size()) line_bands_of.resize(static_cast<std::size_t>(h) + 1);
   if (line_bands_of[h] == nullptr) line_bands_of[h] = std::make_unique<gio_line_bands>();
   gio_line_bands& bands = *line_bands_of[h];
   if (!bands.moved.empty()) take_up_moved_lines(h, bands);
   return bands;
+}
+
+// A drawing's copies, with the lines moved since the last query taken up.
+inline gio_line_bands& ready_line_bands(gio_drawing_handle h) {
+  gio_line_bands* const bands = line_bands(h);
+  if (bands != nullptr && bands->moved.empty()) return *bands;
+  return make_line_bands_ready(h);
 }
 
 // Makes the copy of a band list of lines again (see band_view; kept out of
@@ -529,10 +537,6 @@ inline const gio_line_band_view& band_view(gio_drawing_handle h, gio_line_bands&
   const std::uint64_t changes = bands.changes[line_view_column(type)][band];
   if (!v.made || v.band_changes != changes) make_band_view(h, v, type, band, changes);
   return v;
-}
-
-const gio_line_band_view& line_band_view(gio_drawing_handle h, gio_record_type type, int band) {
-  return band_view(h, ready_line_bands(h), type, band);
 }
 
 // Bit k set for each of a block's kBlock lines whose end is lo or beyond
@@ -717,9 +721,11 @@ gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_re
   if (is_line_type(type)) {
     // As in a point query, the lines the walk would pass over without a
     // hit are left out.
+    // Nothing moves during the walk, so the copies are made ready once.
     const std::int32_t lo = type == GIO_VLINE ? rect.y1 : rect.x1, hi = type == GIO_VLINE ? rect.y2 : rect.x2;
+    gio_line_bands& ready = ready_line_bands(h);
     for (int k = 0; k < bands && found == 0; ++k) {
-      visit_line_band(line_band_view(h, type, (first + k) % GIO_BANDS), lo, hi, [&](gio_record_id record) {
+      visit_line_band(band_view(h, ready, type, (first + k) % GIO_BANDS), lo, hi, [&](gio_record_id record) {
         const gio_rect b = gio_line_border(h, type, record);
         const bool meets = whole ? b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2
                                  : b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1;

@@ -25,8 +25,12 @@ bool remember(gio_point p) {
   return true;
 }
 
-std::vector<slot> find_list() {
-  std::vector<slot> out;
+// The found list's records, into `out` (emptied first).  Each caller keeps
+// its own buffer between calls: the dot checks read the found list some
+// ten thousand times a close, and a fresh vector each time grew from
+// nothing.  No caller's loop over its buffer reaches the same caller again.
+const std::vector<slot>& find_list(std::vector<slot>& out) {
+  out.clear();
   for (gio_record_id f = gio_rec_first(ged_db_id, GIO_FIND); f != 0; f = gio_rec_next(ged_db_id, GIO_FIND, f)) {
     slot s;
     gio_ref_get_obj_rec(ged_db_id, GIO_FIND, f, &s.type, &s.id);
@@ -92,7 +96,8 @@ int ged_o_line_find_cnt_dot(gio_point p) {
 }
 
 void ged_o_line_remove_cnt_dot(gio_point p, int reselect) {
-  for (const slot& s : find_list()) {
+  static thread_local std::vector<slot> found;
+  for (const slot& s : find_list(found)) {
     if (!gedo::is_line_or_arc(s.type)) continue;
     const ends e = ends_of(s.type, s.id);
     int da = e.da, db = e.db;
@@ -106,7 +111,8 @@ void ged_o_line_remove_cnt_dot(gio_point p, int reselect) {
 
 void ged_o_line_create_cnt_dot(gio_point p, int reselect, int* changed) {
   if (changed != nullptr) *changed = 0;
-  for (const slot& s : find_list()) {
+  static thread_local std::vector<slot> found;
+  for (const slot& s : find_list(found)) {
     if (!gedo::is_line_or_arc(s.type)) continue;
     const ends e = ends_of(s.type, s.id);
     int da = e.da, db = e.db;
@@ -136,7 +142,8 @@ int ged_o_line_need_cnt_dot(gio_point p) {
   bool h = false, v = false;
   std::int32_t h_lo = 0, h_hi = 0, v_lo = 0, v_hi = 0;
   int d = 0;
-  for (const slot& s : find_list()) {
+  static thread_local std::vector<slot> found;
+  for (const slot& s : find_list(found)) {
     const ends e = ends_of(s.type, s.id);
     if (s.type == GIO_HLINE) {
       h_lo = h ? std::min(h_lo, e.a.x) : e.a.x;
@@ -175,12 +182,14 @@ int ged_o_line_check_line_dots(gio_record_type type, gio_record_id id) {
   ged_o_line_need_cnt_dot(e.b);
   for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC})
     gio_find_records_area(ged_db_id, t, border, false);
-  std::vector<gio_point> points;
+  static thread_local std::vector<slot> found;
+  static thread_local std::vector<gio_point> points;
+  points.clear();
   auto inside = [&](gio_point p) {
     return p.x >= border.x1 && p.x <= border.x2 && p.y >= border.y1 && p.y <= border.y2 && !same(p, e.a) &&
            !same(p, e.b);
   };
-  for (const slot& s : find_list()) {
+  for (const slot& s : find_list(found)) {
     const ends f = ends_of(s.type, s.id);
     if (inside(f.a)) points.push_back(f.a);
     if (inside(f.b)) points.push_back(f.b);

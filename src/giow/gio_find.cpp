@@ -497,18 +497,16 @@ inline gio_line_bands& ready_line_bands(gio_drawing_handle h) {
 // line, so that a query's check of its three copies stays in the query).
 [[gnu::noinline]] void make_band_view(gio_drawing_handle h, gio_line_band_view& v, gio_record_type type,
                                       int band, std::uint64_t changes) {
-  gio_db_inst& d = gio_inst(h);
   v.lines.clear();
   v.reach.clear();
   v.ends.clear();
   v.blocks.clear();
   v.block_reach.clear();
   const bool vertical = type == GIO_VLINE;
-  const gio_record_type etype = entry_type(type);
   std::int32_t reach = INT32_MIN, reach_end = INT32_MIN;
-  for (gio_record_id e = d.bands[band * GIO_BAND_COLUMNS + type]; e != 0;
-       e = gio_head_next(gio_head(h, etype, e))) {
-    const gio_record_id id = gio_rec<gio_lookup_rec>(h, etype, e).record;
+  // The band's entries and their lines lie spread over their pools: the
+  // walk fetches them ahead, as a query's walk does.
+  walk_band(h, type, band, [&](gio_record_id id) {
     const gio_rect b = gio_line_border(h, type, id);
     const std::int32_t start = vertical ? b.y1 : b.x1, end = vertical ? b.y2 : b.x2;
     reach = std::max(reach, start);
@@ -518,7 +516,8 @@ inline gio_line_bands& ready_line_bands(gio_drawing_handle h) {
     v.lines.push_back(id);
     v.reach.push_back(reach);
     v.ends.push_back(end);
-  }
+    return true;
+  });
   // Whole blocks for the queries' tests (the lines past the last are not
   // looked at).
   v.ends.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);

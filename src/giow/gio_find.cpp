@@ -50,7 +50,9 @@ gio_record_type entry_type(gio_record_type type) { return type == GIO_VLINE ? GI
 
 // Counts a change of a band list (its entries, or the points of a line in
 // it) where its copy for queries is kept.
-void band_changed(gio_drawing_handle h, gio_record_type type, int band);
+void band_entered(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry,
+                  gio_record_id previous);
+void band_left(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry);
 
 gio_lookup_rec& entry_rec(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
   return gio_rec<gio_lookup_rec>(h, entry_type(type), entry);
@@ -149,9 +151,9 @@ void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry)
 // walking the list from its head), and from the head where a hint fails.
 // `start_below` and `start_above` tell `start`'s key already known to be
 // below the new one, or not.
-void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key,
-                   gio_record_id start = 0, bool start_below = false, bool start_above = false) {
-  band_changed(h, type, band);
+void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry,
+                   std::int32_t key, gio_record_id start = 0, bool start_below = false,
+                   bool start_above = false) {
   gio_record_type etype = entry_type(type);
   band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   if (tail != nullptr) keep_bulk_key(pool_of(type), entry, key);
@@ -188,6 +190,7 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
       gio_hint_previous(h, etype, entry, previous);
       gio_hint_previous(h, etype, at, entry);
       gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
+      band_entered(h, type, band, entry, previous);
       return;
     }
   }
@@ -213,13 +216,14 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   gio_hint_previous(h, etype, at, entry);
   if (tail != nullptr && at == 0) *tail = band_tail{entry, key};
   gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
+  band_entered(h, type, band, entry, previous);
 }
 
 // Unlinks an entry from its band list; the entry before it, or 0 when it
 // was the first.  `before`, when not 0, is the entry before it, known.
 gio_record_id remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry,
                                gio_record_id before = 0) {
-  band_changed(h, type, band);
+  band_left(h, type, band, entry);
   gio_record_type etype = entry_type(type);
   gio_record_id next = gio_head_next(gio_head(h, etype, entry));
   gio_record_id& head = band_head(h, band, type);
@@ -351,27 +355,38 @@ void add_found(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
 // over their pool, so the record of the next entry, and the entry after
 // that, are fetched ahead while the current one is tested; the order and
 // the tests are those of a plain walk.
+// (walk_band_entries gives `visit` each entry's id too.)
 template <class Visit>
-void walk_band(gio_drawing_handle h, gio_record_type type, int band, Visit&& visit) {
+void walk_band_entries(gio_drawing_handle h, gio_record_type type, int band, Visit&& visit) {
   const gio_record_type etype = entry_type(type);
   auto entry_at = [&](gio_record_id e) -> const gio_lookup_rec* {
     return e != 0 ? &gio_rec<gio_lookup_rec>(h, etype, e) : nullptr;
   };
-  const gio_lookup_rec* entry = entry_at(band_head(h, band, type));
+  gio_record_id entry_id = band_head(h, band, type);
+  const gio_lookup_rec* entry = entry_at(entry_id);
   if (entry == nullptr) return;
-  const gio_lookup_rec* following = entry_at(gio_head_next(entry->head));
+  gio_record_id following_id = gio_head_next(entry->head);
+  const gio_lookup_rec* following = entry_at(following_id);
   if (following != nullptr) __builtin_prefetch(gio_rec_ptr(h, type, following->record));
   while (true) {
     // Two entries ahead the entry is fetched, one ahead its record.
-    const gio_lookup_rec* after = following != nullptr ? entry_at(gio_head_next(following->head)) : nullptr;
+    const gio_record_id after_id = following != nullptr ? gio_head_next(following->head) : 0;
+    const gio_lookup_rec* after = entry_at(after_id);
     if (after != nullptr) {
       __builtin_prefetch(after);
       __builtin_prefetch(gio_rec_ptr(h, type, after->record));
     }
-    if (!visit(entry->record) || following == nullptr) return;
+    if (!visit(entry_id, entry->record) || following == nullptr) return;
+    entry_id = following_id;
     entry = following;
+    following_id = after_id;
     following = after;
   }
+}
+
+template <class Visit>
+void walk_band(gio_drawing_handle h, gio_record_type type, int band, Visit&& visit) {
+  walk_band_entries(h, type, band, [&](gio_record_id, gio_record_id record) { return visit(record); });
 }
 
 bool is_line_type(gio_record_type type) { return type == GIO_HLINE || type == GIO_VLINE || type == GIO_DLINE; }
@@ -390,12 +405,24 @@ bool is_line_type(gio_record_type type) { return type == GIO_HLINE || type == GI
 // copy finds what the walk finds.  A band's count of changes goes up with
 // every change of its list and of the points of a line in it; the copy
 // holds while the count stays the one it was made at, and is made again
-// on the next query after.  Emptying or rebuilding the lookup drops every
-// copy.
+// on the next query after.  A change to a current copy's list (an entry
+// linked or unlinked, a line's extent moved) is mended in the copy as it
+// happens, which keeps it current: closing a command changes lines between
+// almost every two queries, and making a copy again reads the whole list
+// and its lines.  Emptying or rebuilding the lookup drops every copy.
 struct gio_line_band_view {
   static constexpr std::size_t kBlock = 16;
+  // Beyond, a change of the list drops the copy instead of mending it.
+  static constexpr std::size_t kMendedMost = 4096;
   bool made = false;
-  std::uint64_t band_changes = 0;  // the band's count of changes when made
+  std::uint64_t band_changes = 0;  // the band's count of changes when made or mended
+  // Set where a change was mended in the lines' own fields below: the
+  // fields derived from them (reach, ends, the blocks) are then made again
+  // from those, without reading the list, on the next query.
+  bool derived_stale = false;
+  std::vector<gio_record_id> entries;   // each line's entry in the list
+  std::vector<std::int32_t> starts;     // each line's start
+  std::vector<std::int32_t> line_ends;  // each line's end, unpadded
   std::vector<gio_record_id> lines;
   std::vector<std::int32_t> reach;  // the largest start of the lines up to each
   std::vector<std::int32_t> ends;   // each line's end
@@ -432,9 +459,71 @@ gio_line_bands* line_bands(gio_drawing_handle h) {
   return h < line_bands_of.size() ? line_bands_of[h].get() : nullptr;
 }
 
-void band_changed(gio_drawing_handle h, gio_record_type type, int band) {
+// Counts a change of a band list of lines and gives its copy, to be mended
+// for it, where the copy was current before it and small enough to mend;
+// else null (the copy, if any, is made again on the next query).
+gio_line_band_view* band_view_to_mend(gio_line_bands& bands, gio_record_type type, int band) {
+  gio_line_band_view& v = bands.views[type - GIO_HLINE][band];
+  std::uint64_t& changes = bands.changes[type - GIO_HLINE][band];
+  const bool current = v.made && v.band_changes == changes;
+  ++changes;
+  if (!current || v.entries.size() >= gio_line_band_view::kMendedMost) return nullptr;
+  v.band_changes = changes;
+  v.derived_stale = true;
+  return &v;
+}
+
+// Where an entry stands in a copy's lines, or the count of lines.
+std::size_t view_index(const gio_line_band_view& v, gio_record_id entry) {
+  return static_cast<std::size_t>(std::find(v.entries.begin(), v.entries.end(), entry) - v.entries.begin());
+}
+
+// A line's start and end along its band list's order, as its points give
+// them now.
+std::pair<std::int32_t, std::int32_t> line_extent(gio_drawing_handle h, gio_record_type type,
+                                                  gio_record_id id) {
+  const gio_rect b = gio_line_border(h, type, id);
+  return type == GIO_VLINE ? std::pair{b.y1, b.y2} : std::pair{b.x1, b.x2};
+}
+
+// An entry linked into a band list after `previous` (0: first): its line
+// goes into the copy at the same place.
+void band_entered(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry,
+                  gio_record_id previous) {
   gio_line_bands* const bands = line_bands(h);
-  if (bands != nullptr && is_line_type(type)) ++bands->changes[type - GIO_HLINE][band];
+  if (bands == nullptr || !is_line_type(type)) return;
+  gio_line_band_view* const v = band_view_to_mend(*bands, type, band);
+  if (v == nullptr) return;
+  const std::size_t at = previous == 0 ? 0 : view_index(*v, previous) + 1;
+  if (at > v->entries.size()) {
+    v->made = false;  // not the list the copy was made of: made again
+    return;
+  }
+  const gio_record_id id = entry_rec(h, type, entry).record;
+  const auto [start, end] = line_extent(h, type, id);
+  const auto offset = static_cast<std::ptrdiff_t>(at);
+  v->entries.insert(v->entries.begin() + offset, entry);
+  v->lines.insert(v->lines.begin() + offset, id);
+  v->starts.insert(v->starts.begin() + offset, start);
+  v->line_ends.insert(v->line_ends.begin() + offset, end);
+}
+
+// An entry about to be unlinked from a band list: its line leaves the copy.
+void band_left(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
+  gio_line_bands* const bands = line_bands(h);
+  if (bands == nullptr || !is_line_type(type)) return;
+  gio_line_band_view* const v = band_view_to_mend(*bands, type, band);
+  if (v == nullptr) return;
+  const std::size_t at = view_index(*v, entry);
+  if (at == v->entries.size()) {
+    v->made = false;
+    return;
+  }
+  const auto offset = static_cast<std::ptrdiff_t>(at);
+  v->entries.erase(v->entries.begin() + offset);
+  v->lines.erase(v->lines.begin() + offset);
+  v->starts.erase(v->starts.begin() + offset);
+  v->line_ends.erase(v->line_ends.begin() + offset);
 }
 
 }  // namespace
@@ -459,17 +548,28 @@ namespace {
 
 int line_view_column(gio_record_type type) { return type - GIO_HLINE; }
 
-// Counts a change in every band a moved line is entered in.  A line taken
-// out of a band since it moved was counted there as it went; a line that
-// is gone altogether has no entries left.
+// Counts a change in every band a moved line is entered in, mending the
+// line's extent in the copies that were current.  A line taken out of a
+// band since it moved was counted there as it went; a line that is gone
+// altogether has no entries left.
 void take_up_moved_lines(gio_drawing_handle h, gio_line_bands& bands) {
   for (const auto& [type, id] : bands.moved) {
     if (!gio_rec_is_allocated(h, type, id)) continue;
     const gio_record_id last = gio_head_lookup(gio_head(h, type, id));
     if (last == 0) continue;
+    const auto [start, end] = line_extent(h, type, id);
     gio_record_id at = last;
     do {
-      ++bands.changes[line_view_column(type)][entry_rec(h, type, at).band];
+      gio_line_band_view* const v = band_view_to_mend(bands, type, entry_rec(h, type, at).band);
+      if (v != nullptr) {
+        const std::size_t k = view_index(*v, at);
+        if (k == v->entries.size() || v->lines[k] != id) {
+          v->made = false;
+        } else {
+          v->starts[k] = start;
+          v->line_ends[k] = end;
+        }
+      }
       at = entry_rec(h, type, at).next_of_record;
     } while (at != last);
   }
@@ -495,35 +595,49 @@ inline gio_line_bands& ready_line_bands(gio_drawing_handle h) {
 
 // Makes the copy of a band list of lines again (see band_view; kept out of
 // line, so that a query's check of its three copies stays in the query).
-[[gnu::noinline]] void make_band_view(gio_drawing_handle h, gio_line_band_view& v, gio_record_type type,
-                                      int band, std::uint64_t changes) {
-  v.lines.clear();
+// Makes a copy's fields derived from its lines' own (entries, lines,
+// starts and ends in the list's order).
+[[gnu::noinline]] void derive_band_view(gio_line_band_view& v) {
   v.reach.clear();
   v.ends.clear();
   v.blocks.clear();
   v.block_reach.clear();
-  const bool vertical = type == GIO_VLINE;
   std::int32_t reach = INT32_MIN, reach_end = INT32_MIN;
-  // The band's entries and their lines lie spread over their pools: the
-  // walk fetches them ahead, as a query's walk does.
-  walk_band(h, type, band, [&](gio_record_id id) {
-    const gio_rect b = gio_line_border(h, type, id);
-    const std::int32_t start = vertical ? b.y1 : b.x1, end = vertical ? b.y2 : b.x2;
+  for (std::size_t k = 0; k < v.lines.size(); ++k) {
+    const std::int32_t start = v.starts[k], end = v.line_ends[k];
     reach = std::max(reach, start);
     reach_end = std::max(reach_end, end);
-    if (v.lines.size() % gio_line_band_view::kBlock == 0) v.blocks.push_back({reach, end, reach_end});
+    if (k % gio_line_band_view::kBlock == 0) v.blocks.push_back({reach, end, reach_end});
     v.blocks.back() = {reach, std::max(v.blocks.back().end, end), reach_end};
-    v.lines.push_back(id);
     v.reach.push_back(reach);
     v.ends.push_back(end);
-    return true;
-  });
+  }
   // Whole blocks for the queries' tests (the lines past the last are not
   // looked at).
   v.ends.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
   v.reach.resize(v.blocks.size() * gio_line_band_view::kBlock, 0);
   for (const gio_line_band_view::block& b : v.blocks) v.block_reach.push_back(b.reach);
   v.block_reach.resize((v.blocks.size() + 3) / 4 * 4, INT32_MAX);
+  v.derived_stale = false;
+}
+
+[[gnu::noinline]] void make_band_view(gio_drawing_handle h, gio_line_band_view& v, gio_record_type type,
+                                      int band, std::uint64_t changes) {
+  v.entries.clear();
+  v.lines.clear();
+  v.starts.clear();
+  v.line_ends.clear();
+  // The band's entries and their lines lie spread over their pools: the
+  // walk fetches them ahead, as a query's walk does.
+  walk_band_entries(h, type, band, [&](gio_record_id entry, gio_record_id id) {
+    const auto [start, end] = line_extent(h, type, id);
+    v.entries.push_back(entry);
+    v.lines.push_back(id);
+    v.starts.push_back(start);
+    v.line_ends.push_back(end);
+    return true;
+  });
+  derive_band_view(v);
   v.made = true;
   v.band_changes = changes;
 }
@@ -535,6 +649,8 @@ inline const gio_line_band_view& band_view(gio_drawing_handle h, gio_line_bands&
   gio_line_band_view& v = bands.views[line_view_column(type)][band];
   const std::uint64_t changes = bands.changes[line_view_column(type)][band];
   if (!v.made || v.band_changes != changes) make_band_view(h, v, type, band, changes);
+  else if (v.derived_stale)
+    derive_band_view(v);
   return v;
 }
 

@@ -936,6 +936,95 @@ TEST_F(HitTests, QueriesBetweenChangesGiveTheRecordsOfTheWalk) {
   gio_db_delete_instance(h, false);
 }
 
+// Several changes in the same few band lists between two queries (lines
+// entered, taken out, moved, moved again, copied), in runs of each length
+// from the table: every query after a run gives the records of the
+// entry-by-entry walk, at the lines changed and at others in their bands.
+TEST_F(HitTests, QueriesAfterRunsOfChangesInOneBandGiveTheRecordsOfTheWalk) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  seeded_numbers next;
+  std::vector<std::pair<gio_record_type, gio_record_id>> lines;
+  // Crowded: 600 lines over a few bands of each direction.
+  auto add_random = [&](int k) {
+    const std::int32_t x = 4 * next(60), y = 4 * next(40);
+    const gio_record_type type = k % 3 == 0 ? GIO_HLINE : k % 3 == 1 ? GIO_VLINE : GIO_DLINE;
+    const gio_point b = type == GIO_HLINE   ? gio_point{x + 8 + 4 * next(30), y}
+                        : type == GIO_VLINE ? gio_point{x, y + 8 + 4 * next(30)}
+                                            : gio_point{x + 4 + 4 * next(10), y + 4 + 4 * next(10)};
+    lines.emplace_back(type, add_line(h, type, {x, y}, b, 0));
+  };
+  ASSERT_EQ(run([&] {
+              for (int k = 0; k < 600; ++k) add_random(k);
+            }),
+            0);
+  auto pick = [&] { return lines[static_cast<std::size_t>(next(static_cast<int>(lines.size())))]; };
+  auto live = [&](const std::pair<gio_record_type, gio_record_id>& l) {
+    return gio_rec_is_allocated(h, l.first, l.second);
+  };
+  auto check_at = [&](const std::pair<gio_record_type, gio_record_id>& l, int run_length) {
+    gio_point a{}, b{};
+    gio_line_get_points(h, l.first, l.second, &a, &b);
+    for (gio_point p : {a, b, gio_point{(a.x + b.x) / 2, (a.y + b.y) / 2}}) {
+      const auto expected = reference_point(h, p);
+      gio_find_lines(h, p);
+      ASSERT_EQ(take_found(h), expected) << "after " << run_length << " changes: at " << p.x << "," << p.y;
+    }
+    const gio_rect r{std::min(a.x, b.x) - 20, std::min(a.y, b.y) - 20, std::max(a.x, b.x) + 20,
+                     std::max(a.y, b.y) + 20};
+    const auto in_area = reference_area(h, r, false);
+    for (const auto& [t, id] : in_area) gio_rec_set_state_bits(h, t, id, GIO_ST_FOUND, false);
+    for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE}) gio_find_records_area(h, type, r, false);
+    ASSERT_EQ(take_found(h), in_area) << "after " << run_length << " changes: area at " << a.x << "," << a.y;
+  };
+  using change = std::function<void(const std::pair<gio_record_type, gio_record_id>&)>;
+  const change changes[] = {
+      [&](const auto& l) {  // moved and entered again
+        gio_rect old{};
+        gio_obj_get_border(h, l.first, l.second, &old);
+        gio_obj_move_object(h, l.first, l.second, {4 * next(10) - 20, 4 * next(10) - 20});
+        gio_find_update_rec(h, l.first, l.second, &old);
+      },
+      [&](const auto& l) {  // moved, its entries left
+        gio_point a{}, b{};
+        gio_line_get_points(h, l.first, l.second, &a, &b);
+        const std::int32_t d = 4 * next(10) - 20;
+        gio_line_set_points(h, l.first, l.second, {a.x + d, a.y}, {b.x + d + 4, b.y});
+      },
+      [&](const auto& l) { gio_rec_delete(h, l.first, l.second); },
+      [&](const auto& l) {  // copied beside its original
+        const gio_record_id copy = gio_rec_duplicate(h, l.first, l.second);
+        gio_rec_connect(h, l.first, copy, false);
+        gio_rec_add_lookup_near(h, l.first, copy, l.second);
+        lines.emplace_back(l.first, copy);
+      },
+      [&](const auto&) { add_random(next(3)); },
+  };
+  const int run_lengths[] = {1, 2, 3, 5, 8, 13};
+  int runs = 0;
+  for (int round = 0; round < 240; ++round) {
+    const int length = run_lengths[static_cast<std::size_t>(round) % std::size(run_lengths)];
+    auto l = pick();
+    if (!live(l)) continue;
+    // A query first, so that the band lists are copied before the run.
+    check_at(l, 0);
+    std::vector<std::pair<gio_record_type, gio_record_id>> touched;
+    for (int k = 0; k < length && live(l); ++k) {
+      ASSERT_EQ(
+          run([&] { changes[static_cast<std::size_t>(next(static_cast<int>(std::size(changes))))](l); }), 0);
+      touched.push_back(l);
+      // The same line again, or one copied or entered last.
+      if (next(2) == 0) l = lines.back();
+    }
+    ++runs;
+    for (const auto& t : touched)
+      if (live(t)) check_at(t, length);
+    const auto other = pick();
+    if (live(other)) check_at(other, length);
+  }
+  EXPECT_GT(runs, 150);
+  gio_db_delete_instance(h, false);
+}
+
 // A point query of the lines gathers what each band's copy gives before it
 // tests them, and walks one band after the other where a point has more
 // lines than it gathers: at a point with more lines through it than that,

@@ -39,9 +39,10 @@ const std::vector<slot>& find_list(std::vector<slot>& out) {
   return out;
 }
 
-void find_lines_at(gio_point p) {
-  for (gio_record_type t : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) gio_find_records(ged_db_id, t, p);
-}
+// The lines and arcs at a point into the found list: horizontal, vertical,
+// diagonal lines, then arcs, each kind as gio_find_records finds it (in
+// one query of the three kinds of line).
+void find_lines_at(gio_point p) { gio_find_lines(ged_db_id, p); }
 
 struct ends {
   gio_point a{}, b{};

@@ -104,10 +104,15 @@ void tpr_internal(const char* unit, int line);
 extern std::int64_t tpr_internal_count;  // internal errors reported so far
 extern std::int64_t tpr_advance_clock_count;
 void tpr_charge_spent();  // refills the work counter and lets the user interface run
+// While set, every charge is also appended here, in order (the guide keeps
+// a round's charges to charge them again without making the round).
+extern std::vector<std::int32_t>* tpr_charge_log;
 // The work counter: calls mdp_AdvanceClock when it runs out.  Inline, since
 // the analyses charge it at every port.
 inline void tpr_charge(int cost) {
   tpr_advance_clock_count -= cost;
+  if (tpr_charge_log != nullptr) [[unlikely]]
+    tpr_charge_log->push_back(cost);
   if (tpr_advance_clock_count < 0) tpr_charge_spent();
 }
 struct tpr_memory_counts {

@@ -14,6 +14,7 @@
 #include "tpr/tpr_internal.h"
 
 bool tpr_touch_all = false;
+std::vector<std::int32_t>* tpr_charge_log = nullptr;
 std::int32_t tpr_visit_round = 1;
 std::int64_t tpr_iport_total = 0, tpr_oport_total = 0;
 
@@ -289,13 +290,23 @@ inline void charge(int n) {
   recording->charges.push_back(n);
 }
 
+void forget_kept();
+void write_kept_round();
+
 }  // namespace
 
 tpr_replay_scope::tpr_replay_scope() {
-  if (replay_depth++ == 0) drop_tapes();
+  if (replay_depth++ == 0) {
+    forget_kept();
+    drop_tapes();
+  }
 }
 tpr_replay_scope::~tpr_replay_scope() {
-  if (--replay_depth == 0) drop_tapes();
+  if (--replay_depth == 0) {
+    write_kept_round();
+    forget_kept();
+    drop_tapes();
+  }
 }
 
 std::int32_t tpr_use_src_spec(const tpr_cell* c, int r, int s) {
@@ -716,6 +727,12 @@ void replay(const tape& t) {
     // then its charges one by one, to let the interface run where they did.
     if (tpr_advance_clock_count - x.n >= 0) {
       tpr_advance_clock_count -= x.n;
+      if (tpr_charge_log != nullptr) [[unlikely]] {
+        const std::size_t end =
+            k + 1 < steps ? static_cast<std::size_t>(ops[k + 1].charge_first) : t.charges.size();
+        for (auto j = static_cast<std::size_t>(x.charge_first); j < end; ++j)
+          tpr_charge_log->push_back(t.charges[j]);
+      }
     } else {
       const std::size_t end =
           k + 1 < steps ? static_cast<std::size_t>(ops[k + 1].charge_first) : t.charges.size();
@@ -816,6 +833,11 @@ void replay(const tape& t) {
   }
 }
 
+// While a replayed round is taken as the base of the rounds after it: keeps
+// what each replayed tape wrote (see "Rounds kept from round to round").
+bool capturing = false;
+void capture_tape(const tape& t);
+
 // Runs the search `run` of tape (id, s): plainly outside a replay scope,
 // recorded the first time inside one, replayed after.
 template <class F>
@@ -827,6 +849,7 @@ void search(int id, int s, F&& run) {
   tape& t = tapes[id][s];
   if (t.state == tape::READY) {
     replay(t);
+    if (capturing) capture_tape(t);
     return;
   }
   if (t.state == tape::UNUSABLE) {
@@ -1289,6 +1312,544 @@ void analyse_tcycle(analysis_run run) {
   finish_analysis(0, run);
 }
 
+// ---- Rounds kept from round to round
+// --------------------------------------------------------------------------- A guide run's slack rounds
+// replay the same sixteen tapes; between two rounds only the routing delays that tpr_allocate_slack moved
+// change, and with them a few percent of the values written.  So a replayed round is kept: each write step's
+// value in one array, indexed by the step's place in the round, with the steps whose values it reads.  A
+// later round then recomputes only the steps reading a routing delay or a clock time that changed and, in
+// step order, the steps reading a value that changed; it lowers the least slacks only of the ports whose
+// slack moved, and charges the work counter and advances the visit round as the whole round would.  The ports
+// themselves are written once, when the scope ends (or before a round that is replayed in full): the values,
+// visit stamps and slacks a whole last round leaves. A round is replayed in full, and kept again, when the
+// counter would run out inside it, with tpr_touch_all, near the end of the visit rounds, or when a first-pass
+// slack would report an internal error.
+struct round_tape {
+  int id, s, analysis, pass;
+};
+constexpr round_tape kRound[] = {
+    {PH_TPD_ARR, TPR_SPEC_OUTPUT, 0, 0},     {PH_TPD_REQ, TPR_SPEC_OUTPUT, 0, 0},
+    {PH_TPD_ARR, TPR_SPEC_INPUT, 0, 1},      {PH_TPD_REQ, TPR_SPEC_INPUT, 0, 1},
+    {PH_TSU_ARR, TPR_SPEC_INPUT, 1, 0},      {PH_TSU_REQ, TPR_SPEC_INPUT, 1, 0},
+    {PH_TCO_ARR_A, TPR_SPEC_OUTPUT, 2, 0},   {PH_TCO_ARR_B, TPR_SPEC_OUTPUT, 2, 0},
+    {PH_TCO_REQ_B, TPR_SPEC_OUTPUT, 2, 0},   {PH_TCO_REQ_A, TPR_SPEC_OUTPUT, 2, 0},
+    {PH_TCO_ARR_A, TPR_SPEC_INPUT, 2, 1},    {PH_TCO_ARR_B, TPR_SPEC_INPUT, 2, 1},
+    {PH_TCO_REQ_B, TPR_SPEC_INPUT, 2, 1},    {PH_TCO_REQ_A, TPR_SPEC_INPUT, 2, 1},
+    {PH_CYCLE_ARR, TPR_SPEC_REGISTER, 3, 0}, {PH_CYCLE_REQ, TPR_SPEC_REGISTER, 3, 0}};
+constexpr int kRoundTapes = static_cast<int>(std::size(kRound));
+constexpr int kLastAnalysis = 3;  // the cycle analysis, whose times and slacks a round leaves in the ports
+
+bool is_arrival(op_kind k) { return k >= A_OUT_CYCLE_REG && k <= A_OUT_MAX; }
+bool writes_iport(op_kind k) {
+  return (k >= A_IN_FROM && k <= A_IN_LOOP) || k == R_IN_SETUP || k == R_IN_MIN;
+}
+// A port's place in the per-port tables: 32 per cell, output ports from kOut.
+std::size_t port_key(int cell, int port, bool in) {
+  return static_cast<std::size_t>(cell) * 32 + static_cast<std::size_t>(in ? port : kOut + port);
+}
+
+struct kept_rounds {
+  bool built = false;                 // the steps, operands and slack entries are known
+  bool valid = false;                 // `val` holds the last round's values
+  bool ports_stale = false;           // the last round was not written into the ports
+  std::vector<std::int32_t> charges;  // the charges a round makes after its clock analysis, in order
+  std::vector<std::int64_t> charged;  // and their running sums
+  std::int32_t visits = 0;            // and the visit rounds it starts
+  std::int32_t last_start = 0;        // the visit round before the last round's analyses
+  std::int32_t base[kRoundTapes + 1] = {};
+  std::int32_t stamp[kRoundTapes] = {};  // a tape's visit round, from the round's start
+  std::vector<const op*> step;
+  std::vector<std::uint8_t> step_tape;
+  std::vector<tw> val;
+  std::vector<std::int32_t> opnd_first, opnd;  // the writers of each step's operands (-1: none)
+  std::vector<std::int32_t> dep_first, dep;    // the steps reading each step's value
+  std::vector<std::int32_t> entry_of;          // the slack entry a step writes a time of, or -1
+  struct entry {
+    tpr_iport* p;
+    std::int32_t est[2], req[2];  // per pass, the steps writing the port's times (-1: reset)
+    std::uint8_t analysis;
+    bool dirty;
+  };
+  std::vector<entry> entries;
+  std::vector<tpr_iport*> rd_port;  // the ports whose routing delay some step reads
+  std::vector<std::int32_t> rd_last, rd_first, rd_dep;
+  std::vector<std::int32_t> volatile_steps;  // the steps reading a register's clock times
+  std::vector<std::uint64_t> dirty;
+  std::vector<std::int32_t> dirty_entries;
+  // While building: the latest writer of each port's arrival and requirement,
+  // each port's slack entry in the analysis under way, and the readers of
+  // each port's routing delay.
+  std::vector<std::int32_t> est_w, req_w, entry_at, rd_at;
+  std::vector<std::pair<std::int32_t, std::int32_t>> rd_pairs;  // (port, step)
+  // The capture of the round under way.
+  int next = 0;
+  bool failed = false;
+  std::int64_t errors0 = 0;
+  std::int32_t start0 = 0;
+};
+kept_rounds kept;
+
+void forget_kept() { kept = kept_rounds{}; }
+
+const tape& tape_of(int t) { return tapes[kRound[t].id][kRound[t].s]; }
+
+tw written_value(const op& x) {
+  const tpr_cell* c = x.c;
+  if (is_arrival(x.kind)) {
+    if (writes_iport(x.kind)) return {c->iport[x.port].est_time, c->iport[x.port].path_weight_src};
+    return {c->oport[x.port].est_time, c->oport[x.port].path_weight_src};
+  }
+  if (writes_iport(x.kind)) return {c->iport[x.port].req_time, c->iport[x.port].path_weight_dst};
+  return {c->oport[x.port].req_time, c->oport[x.port].path_weight_dst};
+}
+
+// The structure of tape `ti`'s steps: their operands' writers, the routing
+// delays and clock times they read, and the slack entries they write.
+void build_tape(int ti, const tape& t) {
+  const round_tape& rt = kRound[ti];
+  if (rt.pass == 0 && (ti == 0 || kRound[ti - 1].analysis != rt.analysis))
+    std::fill(kept.entry_at.begin(), kept.entry_at.end(), -1);
+  const op* const ops = t.ops.begin();
+  for (std::size_t k = 0; k < t.ops.size(); ++k) {
+    const op& x = ops[k];
+    const auto g = static_cast<std::int32_t>(kept.step.size());
+    kept.step.push_back(&x);
+    kept.step_tape.push_back(static_cast<std::uint8_t>(ti));
+    kept.opnd_first.push_back(static_cast<std::int32_t>(kept.opnd.size()));
+    kept.entry_of.push_back(-1);
+    tpr_cell* c = x.c;
+    auto reads = [&](std::int32_t w) {
+      if (w < 0) kept.failed = true;
+      kept.opnd.push_back(w);
+    };
+    auto reads_rd = [&](int cell, int port) {
+      kept.rd_pairs.push_back({static_cast<std::int32_t>(port_key(cell, port, true)), g});
+    };
+    switch (x.kind) {
+      case OP_CHARGE:
+        continue;
+      case A_IN_FROM: {
+        const tpr_iport& p = c->iport[x.port];
+        reads(kept.est_w[port_key(p.src_cell, p.src_oport, false)]);
+        reads_rd(c->cell_id, x.port);
+        break;
+      }
+      case A_IN_LOOP:
+        reads_rd(c->cell_id, x.port);
+        break;
+      case A_OUT_MAX:
+        for (const in_operand* in = t.ins.begin() + x.first; in != t.ins.begin() + x.first + x.count; ++in)
+          reads(kept.est_w[port_key(c->cell_id, static_cast<int>(in->p - c->iport), true)]);
+        break;
+      case R_IN_MIN:
+        for (const out_operand* out = t.outs.begin() + x.first; out != t.outs.begin() + x.first + x.count;
+             ++out)
+          reads(kept.req_w[port_key(c->cell_id, static_cast<int>(out->p - c->oport), false)]);
+        break;
+      case R_OUT_END: {
+        const tpr_oport& o = c->oport[x.port];
+        if (static_cast<std::size_t>(x.count) > o.dst_cell.size()) {
+          kept.failed = true;
+          break;
+        }
+        for (int f = 0; f < x.count; ++f) {
+          const fan_operand& fan = t.fans[static_cast<std::size_t>(x.first + f)];
+          const int dc = o.dst_cell[static_cast<std::size_t>(f)],
+                    dp = o.dst_iport[static_cast<std::size_t>(f)];
+          if (fan.kind == FAN_SELF) {
+            kept.opnd.push_back(-1);
+            continue;
+          }
+          if (fan.d != &cell_at(dc)->iport[dp]) kept.failed = true;
+          if (fan.kind == FAN_FROM)
+            reads(kept.req_w[port_key(dc, dp, true)]);
+          else
+            kept.opnd.push_back(-1);
+          reads_rd(dc, dp);
+        }
+        break;
+      }
+      case A_OUT_CYCLE_REG:
+      case A_IN_CYCLE_SELF:
+        kept.volatile_steps.push_back(g);
+        break;
+      case R_OUT_DST_SPEC:
+        if (x.a == TPR_TSU) kept.volatile_steps.push_back(g);
+        break;
+      default:
+        break;
+    }
+    const std::size_t key = port_key(c->cell_id, x.port, writes_iport(x.kind));
+    (is_arrival(x.kind) ? kept.est_w : kept.req_w)[key] = g;
+    if (!writes_iport(x.kind)) continue;
+    std::int32_t& e = kept.entry_at[key];
+    if (e < 0) {
+      e = static_cast<std::int32_t>(kept.entries.size());
+      kept.entries.push_back(
+          {&c->iport[x.port], {-1, -1}, {-1, -1}, static_cast<std::uint8_t>(rt.analysis), false});
+    }
+    kept_rounds::entry& en = kept.entries[static_cast<std::size_t>(e)];
+    (is_arrival(x.kind) ? en.est : en.req)[rt.pass] = g;
+    kept.entry_of[static_cast<std::size_t>(g)] = e;
+  }
+}
+
+void capture_tape(const tape& t) {
+  if (kept.failed || kept.next >= kRoundTapes || &t != &tape_of(kept.next)) {
+    kept.failed = true;
+    return;
+  }
+  const int ti = kept.next++;
+  kept.stamp[ti] = tpr_visit_round - kept.start0;
+  if (!kept.built) {
+    kept.base[ti] = static_cast<std::int32_t>(kept.step.size());
+    build_tape(ti, t);
+    kept.base[ti + 1] = static_cast<std::int32_t>(kept.step.size());
+    kept.val.resize(kept.step.size());
+  }
+  const auto base = static_cast<std::size_t>(kept.base[ti]);
+  for (std::size_t k = 0; k < t.ops.size(); ++k)
+    if (t.ops[k].kind != OP_CHARGE) kept.val[base + k] = written_value(t.ops[k]);
+}
+
+void begin_capture() {
+  capturing = false;
+  if (replay_depth == 0 || tpr_touch_all) return;
+  for (int t = 0; t < kRoundTapes; ++t)
+    if (tape_of(t).state != tape::READY) return;
+  if (!kept.built) {
+    const std::size_t keys = tpr_cell_list.size() * 32;
+    kept = kept_rounds{};
+    kept.est_w.assign(keys, -1);
+    kept.req_w.assign(keys, -1);
+    kept.entry_at.assign(keys, -1);
+    std::size_t steps = 0, operands = 0;
+    for (int t = 0; t < kRoundTapes; ++t) {
+      const tape& tp = tape_of(t);
+      steps += tp.ops.size();
+      operands += tp.ins.size() + tp.outs.size() + tp.fans.size() + tp.ops.size();
+    }
+    kept.step.reserve(steps);
+    kept.step_tape.reserve(steps);
+    kept.opnd_first.reserve(steps + 1);
+    kept.entry_of.reserve(steps);
+    kept.val.reserve(steps);
+    kept.opnd.reserve(operands);
+    kept.entries.reserve(steps / 2);
+    kept.rd_pairs.reserve(operands / 2);
+  }
+  kept.valid = false;
+  kept.next = 0;
+  kept.failed = false;
+  kept.charges.clear();
+  tpr_charge_log = &kept.charges;
+  kept.errors0 = tpr_internal_count;
+  kept.start0 = tpr_visit_round;
+  capturing = true;
+}
+
+// The readers of each step's value, and of each port's routing delay, as
+// lists.
+void finish_build() {
+  const std::size_t steps = kept.step.size();
+  kept.opnd_first.push_back(static_cast<std::int32_t>(kept.opnd.size()));
+  kept.dep_first.assign(steps + 1, 0);
+  for (const std::int32_t w : kept.opnd)
+    if (w >= 0) ++kept.dep_first[static_cast<std::size_t>(w) + 1];
+  for (std::size_t g = 0; g < steps; ++g) kept.dep_first[g + 1] += kept.dep_first[g];
+  kept.dep.assign(static_cast<std::size_t>(kept.dep_first[steps]), 0);
+  std::vector<std::int32_t> fill(kept.dep_first.begin(), kept.dep_first.end() - 1);
+  for (std::size_t g = 0; g < steps; ++g)
+    for (auto j = kept.opnd_first[g]; j < kept.opnd_first[g + 1]; ++j)
+      if (const std::int32_t w = kept.opnd[static_cast<std::size_t>(j)]; w >= 0)
+        kept.dep[static_cast<std::size_t>(fill[static_cast<std::size_t>(w)]++)] =
+            static_cast<std::int32_t>(g);
+  // Routing delays: one list per port read, in the order first read.
+  kept.rd_at.assign(kept.est_w.size(), -1);
+  std::vector<std::int32_t> count;
+  for (const auto& [key, g] : kept.rd_pairs) {
+    std::int32_t& r = kept.rd_at[static_cast<std::size_t>(key)];
+    if (r < 0) {
+      r = static_cast<std::int32_t>(kept.rd_port.size());
+      tpr_iport* p = &tpr_cell_list[static_cast<std::size_t>(key / 32)]->iport[key % 32];
+      kept.rd_port.push_back(p);
+      kept.rd_last.push_back(p->est_RD);
+      count.push_back(0);
+    }
+    ++count[static_cast<std::size_t>(r)];
+  }
+  kept.rd_first.assign(kept.rd_port.size() + 1, 0);
+  for (std::size_t r = 0; r < kept.rd_port.size(); ++r) kept.rd_first[r + 1] = kept.rd_first[r] + count[r];
+  kept.rd_dep.assign(kept.rd_pairs.size(), 0);
+  std::vector<std::int32_t> at(kept.rd_first.begin(), kept.rd_first.end() - 1);
+  for (const auto& [key, g] : kept.rd_pairs)
+    kept.rd_dep[static_cast<std::size_t>(
+        at[static_cast<std::size_t>(kept.rd_at[static_cast<std::size_t>(key)])]++)] = g;
+  kept.dirty.assign((steps + 63) / 64, 0);
+  kept.est_w = {};
+  kept.req_w = {};
+  kept.entry_at = {};
+  kept.rd_at = {};
+  kept.rd_pairs = {};
+  kept.built = true;
+}
+
+void end_capture() {
+  if (!capturing) return;
+  capturing = false;
+  tpr_charge_log = nullptr;
+  const bool whole = !kept.failed && kept.next == kRoundTapes && tpr_internal_count == kept.errors0;
+  if (!kept.built) {
+    if (!whole) {
+      forget_kept();
+      return;
+    }
+    finish_build();
+  } else if (whole) {
+    // The routing delays the round read.
+    for (std::size_t r = 0; r < kept.rd_port.size(); ++r) kept.rd_last[r] = kept.rd_port[r]->est_RD;
+  }
+  kept.ports_stale = false;
+  kept.valid = whole && tpr_visit_round > kept.start0;
+  kept.charged.resize(kept.charges.size());
+  std::int64_t sum = 0;
+  for (std::size_t j = 0; j < kept.charges.size(); ++j) kept.charged[j] = sum += kept.charges[j];
+  kept.visits = tpr_visit_round - kept.start0;
+}
+
+// A step's value from the values it reads, as the replay makes it.
+tw evaluate(std::size_t g) {
+  const op& x = *kept.step[g];
+  const tape& t = tape_of(kept.step_tape[g]);
+  const std::int32_t* w = kept.opnd.data() + kept.opnd_first[g];
+  tpr_cell* c = x.c;
+  switch (x.kind) {
+    case A_OUT_CYCLE_REG:
+      return {cycle_register_arrival(c, x.port, x.a != 0), 0};
+    case A_IN_FROM: {
+      const tpr_iport& p = c->iport[x.port];
+      const tw& from = kept.val[static_cast<std::size_t>(w[0])];
+      return {tpr_add_in_line(from.time, p.est_RD), from.weight + p.conn_weight};
+    }
+    case A_IN_LOOP: {
+      const tpr_iport& p = c->iport[x.port];
+      return {tpr_add_in_line(TPR_NEG_INF, p.est_RD), p.conn_weight};
+    }
+    case A_IN_CYCLE_SELF:
+      return {cycle_self_arrival(c), 0};
+    case A_OUT_MAX: {
+      tw best{TPR_NEG_INF, 0};
+      const in_operand* in = t.ins.begin() + x.first;
+      for (int j = 0; j < x.count; ++j) {
+        const tw& v = kept.val[static_cast<std::size_t>(w[j])];
+        const std::int32_t time = tpr_add_in_line(v.time, in[j].delay);
+        if (time >= best.time) best.time = time;
+        best.weight = std::max(best.weight, v.weight);
+      }
+      if (out_of_register(c, x.port) && cut_register(c)) best = {TPR_NEG_INF, 0};
+      return best;
+    }
+    case R_OUT_END: {
+      tw v{TPR_INF, 0};
+      const fan_operand* fan = t.fans.begin() + x.first;
+      for (int j = 0; j < x.count; ++j) {
+        const tpr_iport& d = *fan[j].d;
+        if (fan[j].kind == FAN_FROM) {
+          const tw& r = kept.val[static_cast<std::size_t>(w[j])];
+          take(v, {tpr_sub_in_line(r.time, d.est_RD), r.weight + d.conn_weight});
+        } else if (fan[j].kind == FAN_LOOP) {
+          take(v, {tpr_sub_in_line(TPR_INF, d.est_RD), d.conn_weight});
+        } else {
+          take(v, {cycle_self_requirement(c), 0});
+        }
+      }
+      return v;
+    }
+    case R_OUT_DST_SPEC:  // the setup analysis's end is the clock's earliest arrival
+      return x.a == TPR_TSU ? tw{c->clk_short_time, 0} : kept.val[g];
+    case R_IN_MIN: {
+      tw best{TPR_INF, 0};
+      const out_operand* out = t.outs.begin() + x.first;
+      for (int j = 0; j < x.count; ++j) {
+        const tw& v = kept.val[static_cast<std::size_t>(w[j])];
+        const std::int32_t time = tpr_add_in_line(v.time, out[j].neg_delay);
+        if (time <= best.time) best.time = time;
+        best.weight = std::max(best.weight, v.weight);
+      }
+      if (tpr_cut_clear_preset && clear_like(x.port) && !tpr_is_ram(c)) best = {TPR_INF, 0};
+      if (x.b != 0) best.weight = 0;
+      return best;
+    }
+    default:
+      return kept.val[g];  // the values no round changes
+  }
+}
+
+std::int32_t kept_time(std::int32_t g, std::int32_t reset) {
+  return g < 0 ? reset : kept.val[static_cast<std::size_t>(g)].time;
+}
+// The slack an analysis's last walk gives the entry's port, as the walks
+// after its passes make it: a second pass's slack only where the first left
+// none.  False where the first pass's slack is TPR_NEG_INF, which the walk
+// reports as an internal error.
+bool entry_slack(const kept_rounds::entry& e, std::int32_t* slack) {
+  const bool two_passes = e.analysis == 0 || e.analysis == 2;
+  const bool first = e.est[0] >= 0 || e.req[0] >= 0;
+  std::int32_t s =
+      first ? tpr_sub_in_line(kept_time(e.req[0], TPR_INF), kept_time(e.est[0], TPR_NEG_INF)) : TPR_INF;
+  if (two_passes) {
+    if (s == TPR_NEG_INF) return false;
+    if (s == TPR_INF) s = tpr_sub_in_line(kept_time(e.req[1], TPR_INF), kept_time(e.est[1], TPR_NEG_INF));
+  }
+  *slack = s;
+  return true;
+}
+
+// Charges the kept round's charges as the round would, one by one: the
+// counter runs out, and is refilled, at the same charges.
+void charge_kept_round() {
+  const std::int64_t* sums = kept.charged.data();
+  const std::size_t n = kept.charged.size();
+  std::size_t from = 0;  // the first charge not yet made
+  while (from < n) {
+    const std::int64_t before = from == 0 ? 0 : sums[from - 1];
+    // The first charge after which the counter is below 0.
+    const std::int64_t* at = std::upper_bound(sums + from, sums + n, before + tpr_advance_clock_count);
+    if (at == sums + n) {
+      tpr_advance_clock_count -= sums[n - 1] - before;
+      return;
+    }
+    tpr_advance_clock_count -= *at - before;
+    tpr_charge_spent();
+    from = static_cast<std::size_t>(at - sums) + 1;
+  }
+}
+
+void mark_dirty(std::int32_t g) {
+  kept.dirty[static_cast<std::size_t>(g) >> 6] |= std::uint64_t{1} << (g & 63);
+}
+
+// A round from the kept one; false, with the ports and least slacks
+// untouched, where the round must be replayed in full.
+bool kept_round() {
+  if (!kept.valid || replay_depth == 0 || tpr_touch_all || tpr_visit_round >= INT32_MAX - kept.visits - 1)
+    return false;
+  for (std::size_t r = 0; r < kept.rd_port.size(); ++r) {
+    const std::int32_t rd = kept.rd_port[r]->est_RD;
+    if (rd == kept.rd_last[r]) continue;
+    kept.rd_last[r] = rd;
+    for (auto j = kept.rd_first[r]; j < kept.rd_first[r + 1]; ++j)
+      mark_dirty(kept.rd_dep[static_cast<std::size_t>(j)]);
+  }
+  for (const std::int32_t g : kept.volatile_steps) mark_dirty(g);
+  // In step order: a step reads only steps before it.
+  kept.dirty_entries.clear();
+  for (std::size_t wi = 0; wi < kept.dirty.size(); ++wi) {
+    while (kept.dirty[wi] != 0) {
+      const int b = std::countr_zero(kept.dirty[wi]);
+      kept.dirty[wi] &= kept.dirty[wi] - 1;
+      const std::size_t g = wi * 64 + static_cast<std::size_t>(b);
+      const tw v = evaluate(g);
+      tw& old = kept.val[g];
+      if (v.time == old.time && v.weight == old.weight) continue;
+      old = v;
+      for (auto j = kept.dep_first[g]; j < kept.dep_first[g + 1]; ++j)
+        mark_dirty(kept.dep[static_cast<std::size_t>(j)]);
+      if (const std::int32_t e = kept.entry_of[g];
+          e >= 0 && !kept.entries[static_cast<std::size_t>(e)].dirty) {
+        kept.entries[static_cast<std::size_t>(e)].dirty = true;
+        kept.dirty_entries.push_back(e);
+      }
+    }
+  }
+  // The values are this round's either way; a slack that the walk reports
+  // sends the round to the full replay, which keeps it again.
+  bool whole = true;
+  for (const std::int32_t e : kept.dirty_entries) {
+    std::int32_t s;
+    if (!entry_slack(kept.entries[static_cast<std::size_t>(e)], &s)) whole = false;
+  }
+  if (!whole) {
+    for (const std::int32_t e : kept.dirty_entries) kept.entries[static_cast<std::size_t>(e)].dirty = false;
+    return false;
+  }
+  // A slack that did not move lowered its least slack already.
+  for (const std::int32_t e : kept.dirty_entries) {
+    kept_rounds::entry& en = kept.entries[static_cast<std::size_t>(e)];
+    en.dirty = false;
+    std::int32_t s;
+    entry_slack(en, &s);
+    if (s < en.p->min_conn_slack) {
+      en.p->min_conn_slack = s;
+      if (en.p->allotted_slack == TPR_INF) en.p->allotted_slack = 0;
+    }
+  }
+  kept.last_start = tpr_visit_round;
+  charge_kept_round();
+  tpr_visit_round += kept.visits;
+  kept.ports_stale = true;
+  return true;
+}
+
+// Writes into the ports what the last round, made in full, would have left:
+// the visit stamps of every tape, the reset times and slacks of the ports
+// every analysis but the last wrote, the last analysis's times and slacks.
+void write_kept_round() {
+  if (!kept.ports_stale) return;
+  kept.ports_stale = false;
+  for (int t = 0; t < kRoundTapes; ++t) {
+    const std::int32_t stamp = kept.last_start + kept.stamp[t];
+    for (auto g = kept.base[t]; g < kept.base[t + 1]; ++g) {
+      const op& x = *kept.step[static_cast<std::size_t>(g)];
+      if (x.kind == OP_CHARGE) continue;
+      if (writes_iport(x.kind)) {
+        x.c->iport[x.port].visited = stamp;
+      } else {
+        x.c->oport[x.port].visited = stamp;
+      }
+    }
+  }
+  for (std::size_t g = 0; g < kept.step.size(); ++g) {
+    const op& x = *kept.step[g];
+    if (x.kind == OP_CHARGE) continue;
+    if (writes_iport(x.kind)) {
+      tpr_iport& p = x.c->iport[x.port];
+      p.est_time = TPR_NEG_INF;
+      p.req_time = TPR_INF;
+      p.path_weight = p.path_weight_src = p.path_weight_dst = 0;
+      p.conn_slack = TPR_INF;
+    } else {
+      tpr_oport& p = x.c->oport[x.port];
+      p.est_time = TPR_NEG_INF;
+      p.req_time = TPR_INF;
+      p.path_weight_src = p.path_weight_dst = 0;
+    }
+  }
+  for (int t = 0; t < kRoundTapes; ++t) {
+    if (kRound[t].analysis != kLastAnalysis) continue;
+    for (auto g = kept.base[t]; g < kept.base[t + 1]; ++g) {
+      const op& x = *kept.step[static_cast<std::size_t>(g)];
+      if (x.kind == OP_CHARGE) continue;
+      const tw& v = kept.val[static_cast<std::size_t>(g)];
+      if (writes_iport(x.kind)) {
+        tpr_iport& p = x.c->iport[x.port];
+        if (is_arrival(x.kind))
+          p.est_time = v.time, p.path_weight_src = v.weight;
+        else
+          p.req_time = v.time, p.path_weight_dst = v.weight;
+      } else {
+        tpr_oport& p = x.c->oport[x.port];
+        if (is_arrival(x.kind))
+          p.est_time = v.time, p.path_weight_src = v.weight;
+        else
+          p.req_time = v.time, p.path_weight_dst = v.weight;
+      }
+    }
+  }
+  for (const kept_rounds::entry& e : kept.entries)
+    if (e.analysis == kLastAnalysis) e.p->conn_slack = tpr_sub_in_line(e.p->req_time, e.p->est_time);
+}
+
 }  // namespace
 
 void tpr_compute_tpd() { analyse_tpd({}); }
@@ -1298,10 +1859,14 @@ void tpr_compute_tcycle() { analyse_tcycle({}); }
 
 void tpr_compute_slack() {
   tpr_compute_clock(0);
+  if (kept_round()) return;
+  write_kept_round();
+  begin_capture();
   analyse_tpd({false, NEXT_RESET});
   analyse_tsu({true, NEXT_RESET});
   analyse_tco({true, NEXT_RESET});
   analyse_tcycle({true, LEAST_KEPT});
+  end_capture();
 }
 
 void tpr_compute_path_weight() {

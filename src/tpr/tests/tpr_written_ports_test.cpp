@@ -169,7 +169,8 @@ TEST_F(WrittenPorts, ReplayedRoundsEqualFreshSearches) {
     unsigned seed;
     int cells;
     const char* fmax;
-    std::int64_t counter;  // the work counter at the start of each run: about half a run, or more
+    std::int64_t
+        counter;  // the work counter at the start of each run: a part of a round, about half a run, or more
   };
   auto searched = [](int level) {
     int result = 1;
@@ -187,8 +188,9 @@ TEST_F(WrittenPorts, ReplayedRoundsEqualFreshSearches) {
     tpr_assign_cost();
     return result;
   };
-  for (const Case& k : {Case{11, 80, "20MHz", 20000000}, Case{12, 200, "50MHz", 8000000}, Case{13, 300, "5MHz", 7000000},
-                        Case{14, 120, "", 400000}}) {
+  for (const Case& k :
+       {Case{11, 80, "20MHz", 20000000}, Case{12, 200, "50MHz", 8000000}, Case{13, 300, "5MHz", 7000000},
+        Case{14, 120, "", 400000}, Case{15, 200, "50MHz", 60000}}) {
     SCOPED_TRACE(k.seed);
     std::vector<std::vector<std::int64_t>> after[2];
     prepare(k.seed, k.cells, k.fmax);

@@ -205,6 +205,36 @@ void mls_insert_fanin(mls_node* n, mls_node** x, int* count) {
   }
 }
 
+namespace {
+
+// Adds a literal of a pulled-out cube to the gate being built.  The
+// quotient or divisor folded in before may already hold that literal: it
+// is not added twice (a gate holding a literal twice is not cube-free by
+// the literal counts, and factoring it again finds the gate itself as its
+// kernel, without end), and against its complement the gate is constant.
+void add_cube_literal(mls_node* n, const mls_term& l, int* count) {
+  for (int i = 0; l.node != nullptr && i < *count; ++i) {
+    const mls_term& u = n->terms[i];
+    if (u.node != l.node) continue;
+    if (((u.term_flags ^ l.term_flags) & MLS_TF_INVERT) == 0) return;
+    for (int j = 0; j < *count; ++j) {
+      mls_node* f = n->terms[j].node;
+      if (f != nullptr && --f->fanout == 0) mls_dlt_node(&f);
+      n->terms[j] = {};
+    }
+    if (n->op == MLS_OP_AND)
+      mls_set_gnd(&n->terms[0]);
+    else
+      mls_set_vcc(&n->terms[0]);
+    *count = 1;
+    return;
+  }
+  mls_set_term(&n->terms[(*count)++], l.node, l.term_flags & MLS_TF_INVERT);
+  if (l.node != nullptr) ++l.node->fanout;
+}
+
+}  // namespace
+
 void mls_combine_nodes(mls_node* n, mls_node** divisor, mls_node** quotient, mls_term** cube, int cube_size) {
   mls_check_dpl_fanins(*divisor);
   mls_check_dpl_fanins(*quotient);
@@ -232,11 +262,9 @@ void mls_combine_nodes(mls_node* n, mls_node** divisor, mls_node** quotient, mls
       mls_dlt_node(divisor);
   }
   if (!constant_first() && *cube != nullptr) {
-    for (int i = 0; i < cube_size; ++i) {
+    for (int i = 0; i < cube_size && !constant_first(); ++i) {
       if (count >= size) mls_internal_error("mlsfctr", __LINE__);
-      const mls_term& l = (*cube)[i];
-      mls_set_term(&n->terms[count++], l.node, l.term_flags & MLS_TF_INVERT);
-      if (l.node != nullptr) ++l.node->fanout;
+      add_cube_literal(n, (*cube)[i], &count);
     }
   }
   free_cube(cube);

@@ -341,6 +341,44 @@ TEST_F(Algebra, BooleanDivisionByASumOfLiterals) {
   }
 }
 
+// The product a factoring step leaves: quotient, divisor and the cube
+// pulled out of the quotient under one AND.  A quotient reduced to a
+// literal may be that cube's literal again: the AND holds it once (a
+// literal held twice hides the common cube from the literal counts, and
+// the next factoring of the gate found the gate itself as its kernel and
+// recursed until the stack ran out), and against its complement the AND
+// is constant.
+TEST_F(Algebra, ACubeFoldedIntoTheProductAddsNoLiteralTheProductHolds) {
+  struct Case {
+    const char* quotient;  // one cube
+    std::vector<std::string> cube;
+    const char* product;
+  };
+  const Case cases[] = {
+      {"x'", {"x'"}, "AND(!x,OR(AND(a),AND(b)))"},
+      {"c x'", {"x'", "d"}, "AND(!x,OR(AND(a),AND(b)),c,d)"},
+      {"x", {"x'"}, "GND"},
+      {"x", {"c"}, "AND(OR(AND(a),AND(b)),c,x)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quotient);
+    mls_node* q = expression({"a x", "b x"});
+    mls_del_term_list(&q->terms);
+    mls_node* divisor = expression({"a", "b"});
+    mls_node* quotient = expression({c.quotient})->terms[0].node;
+    quotient->fanout = 0;
+    mls_term* cube = mls_create_term_array(static_cast<int>(c.cube.size()));
+    for (std::size_t k = 0; k < c.cube.size(); ++k) {
+      const std::string& l = c.cube[k];
+      cube[k] = {l.size() > 1 ? MLS_TF_INVERT : 0u, input_[l.substr(0, 1)]};
+    }
+    mls_combine_nodes(q, &divisor, &quotient, &cube, static_cast<int>(c.cube.size()));
+    const std::string product =
+        q->term_count == 1 && q->terms[0].node == nullptr ? show(q->terms[0]) : show({0, q});
+    EXPECT_EQ(product, c.product);
+  }
+}
+
 // --- Common subfactors -----------------------------------------------------------------------------
 
 TEST_F(Passes, ASharedProductIsExtractedAndUsedInvertedWhereItsComplementIs) {

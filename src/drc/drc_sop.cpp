@@ -418,6 +418,32 @@ compressed compress(drc_tree_node* node) {
   return result;
 }
 
+// Merges two literal lists sorted by variable into the scratch buffer (a
+// literal in both once) and gives the merged count; -1, the buffer clear
+// again, where one holds x and the other not-x.  The caller sees that the
+// two fit the buffer.
+int merge_into_buffer(const std::int32_t* own, int n, const std::int32_t* literals, int count,
+                      std::int32_t* buffer) {
+  int i = 0, j = 0, m = 0;
+  while (i < n || j < count) {
+    std::int32_t take;
+    if (i < n && j < count && DB_ABS(own[i]) == DB_ABS(literals[j])) {
+      if (own[i] != literals[j]) {
+        for (int k = 0; k < m; ++k) buffer[k] = 0;
+        return -1;
+      }
+      take = own[i++];
+      ++j;
+    } else if (j >= count || (i < n && DB_ABS(own[i]) < DB_ABS(literals[j]))) {
+      take = own[i++];
+    } else {
+      take = literals[j++];
+    }
+    buffer[m++] = take;
+  }
+  return m;
+}
+
 }  // namespace
 
 // A new two-level tree equal to node; null when the node is constant (an
@@ -485,25 +511,8 @@ int drc_merge_terms(drc_tree_node* node, const std::int32_t* literals, int count
     return 0;
   }
   std::int32_t* buffer = drc_term_buffer;
-  const std::int32_t* own = node->literals;
-  int i = 0, j = 0, m = 0;
-  const int n = node->literal_count;
-  while (i < n || j < count) {
-    std::int32_t take;
-    if (i < n && j < count && DB_ABS(own[i]) == DB_ABS(literals[j])) {
-      if (own[i] != literals[j]) {
-        for (int k = 0; k < m; ++k) buffer[k] = 0;
-        return node->op == DRC_AND ? -1 : 1;
-      }
-      take = own[i++];
-      ++j;
-    } else if (j >= count || (i < n && DB_ABS(own[i]) < DB_ABS(literals[j]))) {
-      take = own[i++];
-    } else {
-      take = literals[j++];
-    }
-    buffer[m++] = take;
-  }
+  const int m = merge_into_buffer(node->literals, node->literal_count, literals, count, buffer);
+  if (m < 0) return node->op == DRC_AND ? -1 : 1;
   set_literals(node, buffer, m);
   for (int k = 0; k < m; ++k) buffer[k] = 0;
   return 0;
@@ -529,25 +538,8 @@ drc_tree_node* drc_multiply_node_by_terms(const drc_tree_node* term, const std::
   // long for the buffer keeps the copy-and-merge path, which flags it.
   if (term->literal_count + count < DRC_TERM_BUFFER_SIZE) {
     std::int32_t* buffer = drc_term_buffer;
-    const std::int32_t* own = term->literals;
-    const int n = term->literal_count;
-    int i = 0, j = 0, m = 0;
-    while (i < n || j < count) {
-      std::int32_t take;
-      if (i < n && j < count && DB_ABS(own[i]) == DB_ABS(literals[j])) {
-        if (own[i] != literals[j]) {
-          for (int k = 0; k < m; ++k) buffer[k] = 0;
-          return nullptr;
-        }
-        take = own[i++];
-        ++j;
-      } else if (j >= count || (i < n && DB_ABS(own[i]) < DB_ABS(literals[j]))) {
-        take = own[i++];
-      } else {
-        take = literals[j++];
-      }
-      buffer[m++] = take;
-    }
+    const int m = merge_into_buffer(term->literals, term->literal_count, literals, count, buffer);
+    if (m < 0) return nullptr;
     drc_tree_node* product = term_of_literals(buffer, m);
     for (int k = 0; k < m; ++k) buffer[k] = 0;
     return product;

@@ -174,6 +174,42 @@ void mls_attach_cube(mls_node** node, mls_term** cube, int n, std::int32_t op) {
 
 // --- The product of a factoring ------------------------------------------------------------------------------
 
+namespace {
+
+// The gate being built holds a literal beside its complement: the terms
+// taken so far are given back and the gate is constant, 0 for an AND and
+// 1 for an OR.
+void make_constant(mls_node* n, int* count) {
+  for (int i = 0; i < *count; ++i) {
+    mls_node* f = n->terms[i].node;
+    if (f != nullptr && --f->fanout == 0) mls_dlt_node(&f);
+    n->terms[i] = {};
+  }
+  if (n->op == MLS_OP_AND)
+    mls_set_gnd(&n->terms[0]);
+  else
+    mls_set_vcc(&n->terms[0]);
+  *count = 1;
+}
+
+// Adds a literal of a pulled-out cube to the gate being built.  The
+// quotient or divisor folded in before may already hold that literal: it
+// is not added twice (a gate holding a literal twice is not cube-free by
+// the literal counts, and factoring it again finds the gate itself as its
+// kernel, without end), and against its complement the gate is constant.
+void add_cube_literal(mls_node* n, const mls_term& l, int* count) {
+  for (int i = 0; l.node != nullptr && i < *count; ++i) {
+    const mls_term& u = n->terms[i];
+    if (u.node != l.node) continue;
+    if (((u.term_flags ^ l.term_flags) & MLS_TF_INVERT) != 0) make_constant(n, count);
+    return;
+  }
+  mls_set_term(&n->terms[(*count)++], l.node, l.term_flags & MLS_TF_INVERT);
+  if (l.node != nullptr) ++l.node->fanout;
+}
+
+}  // namespace
+
 void mls_insert_fanin(mls_node* n, mls_node** x, int* count) {
   mls_term t{};
   mls_check_node_and_set_term(&t, x);
@@ -191,49 +227,8 @@ void mls_insert_fanin(mls_node* n, mls_node** x, int* count) {
     return;
   }
   --t.node->fanout;
-  if (outcome == 2) {
-    for (int i = 0; i < *count; ++i) {
-      mls_node* f = n->terms[i].node;
-      if (f != nullptr && --f->fanout == 0) mls_dlt_node(&f);
-      n->terms[i] = {};
-    }
-    if (n->op == MLS_OP_AND)
-      mls_set_gnd(&n->terms[0]);
-    else
-      mls_set_vcc(&n->terms[0]);
-    *count = 1;
-  }
+  if (outcome == 2) make_constant(n, count);
 }
-
-namespace {
-
-// Adds a literal of a pulled-out cube to the gate being built.  The
-// quotient or divisor folded in before may already hold that literal: it
-// is not added twice (a gate holding a literal twice is not cube-free by
-// the literal counts, and factoring it again finds the gate itself as its
-// kernel, without end), and against its complement the gate is constant.
-void add_cube_literal(mls_node* n, const mls_term& l, int* count) {
-  for (int i = 0; l.node != nullptr && i < *count; ++i) {
-    const mls_term& u = n->terms[i];
-    if (u.node != l.node) continue;
-    if (((u.term_flags ^ l.term_flags) & MLS_TF_INVERT) == 0) return;
-    for (int j = 0; j < *count; ++j) {
-      mls_node* f = n->terms[j].node;
-      if (f != nullptr && --f->fanout == 0) mls_dlt_node(&f);
-      n->terms[j] = {};
-    }
-    if (n->op == MLS_OP_AND)
-      mls_set_gnd(&n->terms[0]);
-    else
-      mls_set_vcc(&n->terms[0]);
-    *count = 1;
-    return;
-  }
-  mls_set_term(&n->terms[(*count)++], l.node, l.term_flags & MLS_TF_INVERT);
-  if (l.node != nullptr) ++l.node->fanout;
-}
-
-}  // namespace
 
 void mls_combine_nodes(mls_node* n, mls_node** divisor, mls_node** quotient, mls_term** cube, int cube_size) {
   mls_check_dpl_fanins(*divisor);

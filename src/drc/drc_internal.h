@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -630,3 +631,37 @@ void drc_forget_hazard_scratch();
 // Forgets the signal names the hazard warnings were given (names hold for
 // one check of the hazards, while the design stands still).
 void drc_forget_term_names();
+
+// Vectors of scratch kept from call to call, one per call under way: a
+// check makes thousands of short lists, and a fresh vector grew its block
+// several times for each.  The deque keeps a call's vector in place while
+// deeper (or hooked) calls add theirs.
+template <class T>
+struct drc_kept_vectors {
+  std::deque<std::vector<T>> vectors;
+  std::size_t in_use = 0;
+};
+
+// One of them, taken as a local: empty when taken, emptied when the call ends.
+template <class T>
+class drc_kept_vector {
+ public:
+  explicit drc_kept_vector(drc_kept_vectors<T>& kept)
+      : kept_(kept),
+        items(kept.in_use < kept.vectors.size() ? kept.vectors[kept.in_use] : kept.vectors.emplace_back()) {
+    ++kept.in_use;
+    items.clear();
+  }
+  ~drc_kept_vector() {
+    items.clear();
+    --kept_.in_use;
+  }
+  drc_kept_vector(const drc_kept_vector&) = delete;
+  drc_kept_vector& operator=(const drc_kept_vector&) = delete;
+
+ private:
+  drc_kept_vectors<T>& kept_;
+
+ public:
+  std::vector<T>& items;
+};

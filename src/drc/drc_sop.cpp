@@ -6,7 +6,6 @@
 // drc_logic_too_complex is set and the rewrite gives up.
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 #include "drc/drc_internal.h"
@@ -367,28 +366,13 @@ int deciding(const drc_tree_node* node) { return node->op == DRC_AND ? -1 : 1; }
 // recursion, kept from call to call: a check compresses thousands of
 // nodes, each with a short list.  A deque keeps a level's list in place
 // while deeper levels are added.
-std::deque<std::vector<drc_tree_node*>> operand_lists;
-std::size_t compress_depth = 0;
-
-struct operand_list {
-  std::vector<drc_tree_node*>& list;
-  operand_list()
-      : list(compress_depth < operand_lists.size() ? operand_lists[compress_depth]
-                                                   : operand_lists.emplace_back()) {
-    ++compress_depth;
-    list.clear();
-  }
-  ~operand_list() {
-    list.clear();
-    --compress_depth;
-  }
-};
+drc_kept_vectors<drc_tree_node*> operand_lists;
 
 compressed compress(drc_tree_node* node) {
   drc_advance_clock();
   if (node->child_count == 0) return literals_only(node);
-  operand_list level;
-  std::vector<drc_tree_node*>& results = level.list;
+  drc_kept_vector<drc_tree_node*> level(operand_lists);
+  std::vector<drc_tree_node*>& results = level.items;
   int constant = 0;
   for (int k = 0; k < node->child_count && drc_tree_budget_ok(); ++k) {
     const compressed r = compress(node->children[k]);

@@ -6,7 +6,6 @@
 // database with an explicit stack, so that a long chain of buffers cannot
 // exhaust the machine stack; the trees themselves stay within 5000 nodes.
 
-#include <deque>
 #include <vector>
 
 #include "drc/drc_internal.h"
@@ -358,27 +357,12 @@ step run_step(frame& f) {
 // kept from run to run: a check builds thousands of trees, each of a few
 // frames, and a fresh stack grew its block several times for each.  A
 // deque keeps a run's stack in place should a clock hook start another.
-std::deque<std::vector<frame>> frame_stacks;
-std::size_t runs_in_progress = 0;
-
-struct frame_stack {
-  std::vector<frame>& stack;
-  frame_stack()
-      : stack(runs_in_progress < frame_stacks.size() ? frame_stacks[runs_in_progress]
-                                                     : frame_stacks.emplace_back()) {
-    ++runs_in_progress;
-    stack.clear();
-  }
-  ~frame_stack() {
-    stack.clear();
-    --runs_in_progress;
-  }
-};
+drc_kept_vectors<frame> frame_stacks;
 
 // Runs a builder and every builder it calls on one explicit stack.
 trace_result run(builder kind, std::int32_t ref) {
-  frame_stack kept;
-  std::vector<frame>& stack = kept.stack;
+  drc_kept_vector<frame> kept(frame_stacks);
+  std::vector<frame>& stack = kept.items;
   stack.emplace_back(kind, ref);
   trace_result last;
   bool returning = false;

@@ -400,8 +400,12 @@ TEST_F(GraphScans, PeelingEveryLogicElementIsFoundWithoutTheGraph) {
     const std::vector<std::int32_t> left = left_after_peeling();
     const long logic_left =
         std::count_if(left.begin(), left.end(), [](std::int32_t id) { return drc_logic_element(id) != 0; });
-    if (says) EXPECT_EQ(logic_left, 0) << "seed " << n.seed;
-    if (n.blocker == adds::loop) EXPECT_GT(logic_left, 0) << "seed " << n.seed;
+    if (says) {
+      EXPECT_EQ(logic_left, 0) << "seed " << n.seed;
+    }
+    if (n.blocker == adds::loop) {
+      EXPECT_GT(logic_left, 0) << "seed " << n.seed;
+    }
     drc_forget_types();
     if (changed != 0) set_source(changed, 0, kept_source);
   }

@@ -15,6 +15,8 @@
 ddm_vertex* ddm_low_vertex = nullptr;
 ddm_vertex* ddm_high_vertex = nullptr;
 ddm_vertex* ddm_unknown_vertex = nullptr;
+bool ddm_flat_apply = true;
+std::uint64_t ddm_flat_applies = 0;
 
 namespace {
 
@@ -285,6 +287,7 @@ bool apply_uncollected = false;  // a vertex made past the levels' end
 }  // namespace
 
 static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& levels);
+static void free_unreached(std::vector<ddm_vertex*>& kept);
 
 ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
   ddm_step();
@@ -327,7 +330,297 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
   return u;
 }
 
+// Apply on flat copies of the operands.  Both operands of nearly every
+// apply are reduced diagrams, which number their vertices 3 to the root's
+// id, each id once, so each is laid out as an array by id; the vertices
+// apply makes are kept as plain records numbered in the order they are
+// made, and the reduction then allocates only the vertices it keeps.  It
+// makes the same vertices in the same order as the apply on the vertices
+// themselves (below), gives them the same ids and counts the same steps.
+// Whatever it cannot take as it is (an id out of the memo's range or held
+// by two vertices, a variable past the level table, an unknown operation)
+// goes to the apply on the vertices instead.
+namespace {
+
+struct flat_vertex {  // an operand vertex, by id
+  std::uint32_t index = kTerminalIndex;
+  std::uint32_t node = 0;
+  std::int32_t low = 0, high = 0, unknown = 0;  // successor ids
+};
+
+// A vertex made by the apply.  Successors are codes: 0, 1, 2 a terminal,
+// 3 + k the k-th vertex made.  The id is 3 (a new vertex's) until reduced.
+struct made_vertex {
+  std::uint32_t index = 0;
+  std::uint32_t node = 0;
+  std::int32_t low = 0, high = 0, unknown = 0;
+  std::int32_t id = 3;
+};
+
+struct flat_operand {
+  std::vector<flat_vertex> at;            // by id, DDM_APPLY_LIMIT entries
+  std::vector<const ddm_vertex*> holder;  // the vertex seen with each id
+  std::vector<std::int32_t> used;         // the ids set, cleared after the apply
+  std::vector<const ddm_vertex*> stack;
+
+  void clear() {
+    for (std::int32_t id : used) holder[static_cast<std::size_t>(id)] = nullptr;
+    used.clear();
+  }
+
+  // Lays out the diagram under root; false when it cannot be laid out.
+  bool lay_out(const ddm_vertex* root, std::size_t levels) {
+    if (at.empty()) {
+      at.resize(DDM_APPLY_LIMIT);
+      holder.assign(DDM_APPLY_LIMIT, nullptr);
+    }
+    stack.clear();
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const ddm_vertex* v = stack.back();
+      stack.pop_back();
+      if (v == nullptr) return false;
+      if (v->value != -1) {  // a terminal: one of the three, under its own id
+        if (v != terminal(v->value) || v->id != v->value) return false;
+        continue;
+      }
+      if (v->id < 3 || v->id >= DDM_APPLY_LIMIT || v->index >= levels) return false;
+      const auto id = static_cast<std::size_t>(v->id);
+      if (holder[id] == v) continue;
+      if (holder[id] != nullptr) return false;
+      if (v->low == nullptr || v->high == nullptr || v->unknown == nullptr) return false;
+      holder[id] = v;
+      used.push_back(v->id);
+      at[id] = {v->index, v->node, v->low->id, v->high->id, v->unknown->id};
+      stack.push_back(v->unknown);
+      stack.push_back(v->high);
+      stack.push_back(v->low);
+    }
+    return true;
+  }
+};
+
+flat_operand flat_f, flat_g;
+std::vector<made_vertex> made;
+std::vector<std::vector<std::int32_t>> made_levels;  // made vertices by variable, in making order
+
+// The memo of the flat apply: the code of each operand pair's result.
+struct flat_slot {
+  std::uint32_t pair = 0;
+  std::uint32_t stamp = 0;
+  std::int32_t code = 0;
+};
+std::vector<flat_slot> flat_slots;
+std::uint32_t flat_stamp = 0;
+std::size_t flat_used = 0;
+
+void flat_clear() {
+  if (flat_slots.empty()) flat_slots.resize(kApplyFirstSlots);
+  if (++flat_stamp == 0) {
+    for (flat_slot& s : flat_slots) s.stamp = 0;
+    flat_stamp = 1;
+  }
+  flat_used = 0;
+}
+
+void flat_grow() {
+  std::vector<flat_slot> old(flat_slots.size() * 2);
+  old.swap(flat_slots);
+  const std::size_t mask = flat_slots.size() - 1;
+  for (const flat_slot& s : old) {
+    if (s.stamp != flat_stamp) continue;
+    std::size_t at = apply_home(s.pair, mask);
+    while (flat_slots[at].stamp == flat_stamp) at = (at + 1) & mask;
+    flat_slots[at] = s;
+  }
+}
+
+struct flat_apply {
+  std::int8_t value[4][4];  // the operation on two levels (-1 a non-terminal), by level + 1
+  std::uint64_t steps = 0;
+
+  // The code of (f, g) combined: a memo hit, a terminal or a new vertex.
+  std::int32_t step(std::int32_t f, std::int32_t g) {
+    ++steps;
+    const auto pair = static_cast<std::uint32_t>(f * DDM_APPLY_LIMIT + g);
+    std::size_t mask = flat_slots.size() - 1;
+    std::size_t at = apply_home(pair, mask);
+    for (; flat_slots[at].stamp == flat_stamp; at = (at + 1) & mask)
+      if (flat_slots[at].pair == pair) return flat_slots[at].code;
+    if (2 * (flat_used + 1) > flat_slots.size()) {
+      flat_grow();
+      mask = flat_slots.size() - 1;
+      for (at = apply_home(pair, mask); flat_slots[at].stamp == flat_stamp; at = (at + 1) & mask) {
+      }
+    }
+    ++flat_used;
+    ++steps;  // the evaluation's step
+    const std::int8_t v = value[f < 3 ? f + 1 : 0][g < 3 ? g + 1 : 0];
+    if (v >= 0) {
+      flat_slots[at] = {pair, flat_stamp, v};
+      return v;
+    }
+    const std::int32_t code = static_cast<std::int32_t>(made.size()) + 3;
+    flat_slots[at] = {pair, flat_stamp, code};
+    const flat_vertex& fv = flat_f.at[static_cast<std::size_t>(f)];
+    const flat_vertex& gv = flat_g.at[static_cast<std::size_t>(g)];
+    const std::uint32_t index = std::min(fv.index, gv.index);
+    const bool f_here = fv.index == index, g_here = gv.index == index;
+    made.push_back({index, f_here ? fv.node : gv.node, 0, 0, 0, 3});
+    made_levels[index].push_back(code - 3);
+    const std::int32_t fl[3] = {f_here ? fv.low : f, f_here ? fv.high : f, f_here ? fv.unknown : f};
+    const std::int32_t gl[3] = {g_here ? gv.low : g, g_here ? gv.high : g, g_here ? gv.unknown : g};
+    const auto k = static_cast<std::size_t>(code - 3);
+    const std::int32_t low = step(fl[0], gl[0]);
+    made[k].low = low;
+    const std::int32_t high = step(fl[1], gl[1]);
+    made[k].high = high;
+    const std::int32_t unknown = step(fl[2], gl[2]);
+    made[k].unknown = unknown;
+    return code;
+  }
+};
+
+std::int32_t made_id(std::int32_t code) {
+  return code < 3 ? code : made[static_cast<std::size_t>(code - 3)].id;
+}
+
+struct flat_key {
+  std::int32_t made;
+  std::int32_t low, high, unknown;
+};
+
+bool flat_key_less(const flat_key& a, const flat_key& b) {
+  if (a.low != b.low) return a.low < b.low;
+  if (a.high != b.high) return a.high < b.high;
+  return a.unknown < b.unknown;
+}
+
+// Reduces the made vertices as reduce_levels reduces vertices (the same
+// order, sort and ids), allocating only those it keeps.
+ddm_vertex* flat_reduce() {
+  static std::vector<flat_key> keys;
+  static std::vector<ddm_vertex*> kept;
+  kept.clear();
+  std::int32_t counter = 2;
+  bool failed = false;
+  for (std::size_t k = made_levels.size(); k-- > 0 && !failed;) {
+    ddm_step();
+    keys.clear();
+    const std::vector<std::int32_t>& level = made_levels[k];
+    for (std::size_t n = level.size(); n-- > 0;) {  // the walk's order, reversed
+      ddm_step();
+      made_vertex& m = made[static_cast<std::size_t>(level[n])];
+      const std::int32_t low = made_id(m.low), high = made_id(m.high);
+      if (low == high) {
+        m.id = low;
+        continue;
+      }
+      if (static_cast<std::int32_t>(keys.size()) >= DDM_TABLE_SIZE) {
+        ddm_message(DDM_D_TABLE_FULL,
+                    ddm_call_string("ddm_add_to_sort_table(%d)", static_cast<int>(keys.size())));
+        failed = true;
+        break;
+      }
+      keys.push_back({level[n], low, high, made_id(m.unknown)});
+    }
+    if (failed) break;
+    std::sort(keys.begin(), keys.end(), flat_key_less);
+    const flat_key* last = nullptr;
+    for (const flat_key& kv : keys) {
+      made_vertex& m = made[static_cast<std::size_t>(kv.made)];
+      if (last != nullptr && kv.low == last->low && kv.high == last->high && kv.unknown == last->unknown) {
+        m.id = made[static_cast<std::size_t>(last->made)].id;
+        continue;
+      }
+      if (counter + 1 >= DDM_TABLE_SIZE) {
+        ddm_message(DDM_D_TABLE_FULL, ddm_call_string("ddm_add_to_vertex_table(%d)", counter + 1));
+        failed = true;
+        break;
+      }
+      m.id = ++counter;
+      ddm_vertex* v = ddm_alloc_vertex();
+      kept.push_back(v);
+      v->node = m.node;
+      v->index = m.index;
+      v->id = m.id;
+      v->ref_count = 0;
+      v->low = vertex_table[static_cast<std::size_t>(made_id(m.low))];
+      v->high = vertex_table[static_cast<std::size_t>(made_id(m.high))];
+      v->unknown = vertex_table[static_cast<std::size_t>(made_id(m.unknown))];
+      ++v->low->ref_count;
+      ++v->high->ref_count;
+      ++v->unknown->ref_count;
+      v->flag = 1;
+      vertex_table[static_cast<std::size_t>(v->id)] = v;
+      vertex_table_used = static_cast<std::size_t>(v->id);
+      last = &kv;
+    }
+  }
+  ddm_vertex* result = nullptr;
+  if (!failed) {
+    result = vertex_table[static_cast<std::size_t>(made.front().id)];
+    ++result->ref_count;
+  }
+  reset_vertex_table();
+  if (failed)
+    for (ddm_vertex*& v : kept) ddm_free_vertex(&v);
+  else
+    free_unreached(kept);
+  return result;
+}
+
+// The flat apply of f and g; false (nothing done) when it cannot take them.
+bool apply_flat(ddm_vertex* f, ddm_vertex* g, int operation, ddm_vertex** result) {
+  if (operation != DDM_AND && operation != DDM_OR && operation != DDM_XOR) return false;
+  const std::size_t count = static_cast<std::size_t>(std::max(ddm_current_index, 0));
+  const bool laid_out = flat_f.lay_out(f, count) && flat_g.lay_out(g, count);
+  if (!laid_out) {
+    flat_f.clear();
+    flat_g.clear();
+    return false;
+  }
+  ++ddm_flat_applies;
+  flat_apply a;
+  for (int x = -1; x <= 2; ++x)
+    for (int y = -1; y <= 2; ++y) a.value[x + 1][y + 1] = static_cast<std::int8_t>(evaluate(x, y, operation));
+  for (int t = 0; t < 3; ++t)
+    flat_f.at[static_cast<std::size_t>(t)] = flat_g.at[static_cast<std::size_t>(t)] = {};
+  flat_clear();
+  made.clear();
+  if (made_levels.size() < count) made_levels.resize(count);
+  for (auto& level : made_levels) level.clear();
+  made_levels.resize(count);
+  const std::int32_t root = a.step(f->id, g->id);
+  flat_f.clear();
+  flat_g.clear();
+  ddm_steps(a.steps);
+  if (root < 3) {
+    *result = terminal(root);
+    return true;
+  }
+  // The walk that the levels replace counted a step per vertex it met:
+  // each made vertex, and each terminal it first reached (a terminal's
+  // traversal mark is set by its first walk and never cleared).  Every made
+  // vertex's mark would be set by that walk.
+  std::uint64_t met = made.size();
+  for (const made_vertex& m : made) {
+    if (ddm_low_vertex->flag != 0 && ddm_high_vertex->flag != 0 && ddm_unknown_vertex->flag != 0) break;
+    for (std::int32_t s : {m.low, m.high, m.unknown})
+      if (s < 3 && terminal(s)->flag != 1) {
+        terminal(s)->flag ^= 1;
+        ++met;
+      }
+  }
+  ddm_steps(met);
+  *result = flat_reduce();
+  return true;
+}
+
+}  // namespace
+
 ddm_vertex* ddm_apply_bdd(ddm_vertex* f, ddm_vertex* g, int operation) {
+  if (ddm_vertex* result = nullptr; ddm_flat_apply && apply_flat(f, g, operation, &result)) return result;
   apply_clear();
   const std::size_t count = static_cast<std::size_t>(std::max(ddm_current_index, 0));
   if (apply_levels.size() < count) apply_levels.resize(count);
@@ -386,10 +679,28 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
   return reduce_levels(root, levels);
 }
 
+// Frees the vertices a reduction kept (in the order it numbered them) that
+// the result does not reach.  A vertex whose 0 and 1 branches agree is
+// dropped with its X branch, and what only that branch reached would be
+// held to the end of the run: no kept vertex and not the result refers to
+// it (its reference count is 0).  Numbered below their predecessors, they
+// are given back from the last one down, so that one freed lets go of the
+// vertices below it.
+static void free_unreached(std::vector<ddm_vertex*>& kept) {
+  for (std::size_t k = kept.size(); k-- > 0;) {
+    ddm_vertex* v = kept[k];
+    if (v->ref_count != 0) continue;
+    for (ddm_vertex* s : {v->low, v->high, v->unknown}) --s->ref_count;
+    ddm_free_vertex(&kept[k]);
+  }
+}
+
 // Reduces the diagram whose non-terminal vertices the levels hold, each
 // level in the order a walk from the root meets them, reversed.
 static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& levels) {
   static std::vector<key> keys;
+  static std::vector<ddm_vertex*> kept;
+  kept.clear();
   std::int32_t counter = 2;
   bool failed = false;
   for (std::size_t k = levels.size(); k-- > 0 && !failed;) {
@@ -436,6 +747,7 @@ static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_v
       v->flag = 1;
       vertex_table[static_cast<std::size_t>(v->id)] = v;
       vertex_table_used = static_cast<std::size_t>(v->id);
+      kept.push_back(v);
       last = &kv;
     }
   }
@@ -448,6 +760,7 @@ static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_v
   for (auto& level : levels)
     for (ddm_vertex*& v : level)
       if (failed || v->flag == 0) ddm_free_vertex(&v);
+  if (!failed) free_unreached(kept);
   return result;
 }
 

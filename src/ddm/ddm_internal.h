@@ -80,6 +80,11 @@ extern std::int32_t ddm_split_one_ids, ddm_split_two_ids;
 // Whether a node walked again in a later cone replays the record of its
 // earlier walk (the same netlist either way).  Tests turn it off to compare.
 extern bool ddm_replay_walks;
+// Whether apply works on flat copies of its operands where it can (the same
+// diagram, ids and step count either way).  Tests turn it off to compare.
+extern bool ddm_flat_apply;
+// The applies done on flat copies so far (tests see which way one went).
+extern std::uint64_t ddm_flat_applies;
 // A model device holds at most 252 pins: the modelled node and 251 inputs.
 inline constexpr std::uint32_t DDM_MAX_VARIABLES = SNA_MAX_DEVICE_WORDS - 5;
 
@@ -118,6 +123,9 @@ void ddm_advance_clock();
 inline void ddm_step() {
   if (ddm_refresh_count++ % 100 == 0) ddm_advance_clock();
 }
+// Counts n steps at once, letting the user interface in as often as n
+// single steps would.
+void ddm_steps(std::uint64_t n);
 // Vertices come from blocks, and a freed vertex goes on a list threaded
 // through its low pointer to be handed out again: diagrams are built and
 // freed by the thousand for every cone, and vertices that lie together in

@@ -94,6 +94,19 @@ int ddm_sna_error(int code) {
 
 void ddm_advance_clock() { mdp_AdvanceClock(); }
 
+void ddm_steps(std::uint64_t n) {
+  const std::uint64_t start = ddm_refresh_count, end = start + n;
+  if (end > 0xFFFFFFFFu) {  // the count wraps, and with it the every-100th pattern
+    for (; n > 0; --n) ddm_step();
+    return;
+  }
+  // The steps start .. end - 1 that are multiples of 100 let the user interface in.
+  const std::uint64_t first = (start + 99) / 100 * 100;
+  const std::uint64_t calls = first < end ? (end - 1 - first) / 100 + 1 : 0;
+  ddm_refresh_count = static_cast<std::uint32_t>(end);
+  for (std::uint64_t k = 0; k < calls; ++k) ddm_advance_clock();
+}
+
 ddm_vertex* ddm_spare_vertices = nullptr;
 
 ddm_vertex* ddm_alloc_block_vertex() {

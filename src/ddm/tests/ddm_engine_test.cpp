@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <random>
+#include <string>
 
 #include "ddm_testenv.h"
 #include "qls_fitgen.h"
@@ -181,6 +183,83 @@ TEST_F(WideEngine, ApplyMemoisesManyPairsAndForgetsThemBetweenApplies) {
   }
   ddm_free_bdd(&a);
   ddm_free_bdd(&b);
+}
+
+// Whether two diagrams are the same vertex for vertex: ids, variables,
+// nodes, terminals, sharing, reference counts and traversal marks.
+bool same_diagram(const ddm_vertex* x, const ddm_vertex* y,
+                  std::map<const ddm_vertex*, const ddm_vertex*>& seen) {
+  if (ddm_is_terminal(x) || ddm_is_terminal(y)) return x == y;
+  if (auto at = seen.find(x); at != seen.end()) return at->second == y;
+  seen.emplace(x, y);
+  return x->id == y->id && x->index == y->index && x->node == y->node && x->ref_count == y->ref_count &&
+         x->flag == y->flag && same_diagram(x->low, y->low, seen) && same_diagram(x->high, y->high, seen) &&
+         same_diagram(x->unknown, y->unknown, seen);
+}
+
+// Apply works on flat copies of its operands where it can, and on the
+// vertices themselves otherwise.  Both make the same diagram (ids, nodes,
+// sharing and reference counts), count the same steps for the user
+// interface's clock, hold no vertex besides the result's and leave the
+// terminals' marks the same, from the same marks, for operands of every
+// shape: wide ones, an inverted copy (its levels no longer in the
+// reduction's order), a single variable, terminals, and one diagram on both
+// sides (whose XOR drops vertices above ones only their X branches reach).
+TEST_F(WideEngine, TheFlatApplyMakesWhatTheVertexApplyMakes) {
+  ddm_vertex* a = pairs(0);
+  ddm_vertex* b = pairs(1);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ddm_vertex* not_b = ddm_invert_bdd(ddm_copy_bdd(b));
+  ddm_vertex* const terminals[] = {ddm_low_vertex, ddm_high_vertex, ddm_unknown_vertex};
+  struct Case {
+    const char* name;
+    ddm_vertex* f;
+    ddm_vertex* g;
+  };
+  const Case cases[] = {
+      {"wide, wide", a, b},
+      {"wide, inverted wide", a, not_b},
+      {"inverted wide, variable", not_b, variables_[3]},
+      {"variable, wide", variables_[0], b},
+      {"wide, 1", a, ddm_high_vertex},
+      {"X, wide", ddm_unknown_vertex, b},
+      {"one diagram twice", a, a},
+      {"two variables", variables_[2], variables_[7]},
+  };
+  for (const Case& c : cases) {
+    for (const int operation : {DDM_AND, DDM_OR, DDM_XOR}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(operation));
+      std::int32_t marks[3];
+      for (int t = 0; t < 3; ++t) marks[t] = terminals[t]->flag;
+      ddm_vertex* results[2] = {};
+      std::uint32_t steps[2] = {};
+      std::int32_t held[2] = {}, marks_after[2][3] = {};
+      for (int flat = 0; flat < 2; ++flat) {
+        for (int t = 0; t < 3; ++t) terminals[t]->flag = marks[t];
+        ddm_flat_apply = flat == 1;
+        const std::uint32_t before = ddm_refresh_count;
+        const std::uint64_t flat_before = ddm_flat_applies;
+        const std::int32_t held_before = ddm_vertex_count;
+        results[flat] = ddm_apply_bdd(c.f, c.g, operation);
+        steps[flat] = ddm_refresh_count - before;
+        EXPECT_EQ(ddm_flat_applies - flat_before, static_cast<std::uint64_t>(flat));
+        held[flat] = ddm_vertex_count - held_before;
+        for (int t = 0; t < 3; ++t) marks_after[flat][t] = terminals[t]->flag;
+      }
+      ddm_flat_apply = true;
+      ASSERT_NE(results[0], nullptr);
+      ASSERT_NE(results[1], nullptr);
+      std::map<const ddm_vertex*, const ddm_vertex*> seen;
+      EXPECT_TRUE(same_diagram(results[0], results[1], seen));
+      EXPECT_EQ(steps[0], steps[1]);
+      EXPECT_EQ(held[0], static_cast<std::int32_t>(seen.size()));
+      EXPECT_EQ(held[1], static_cast<std::int32_t>(seen.size()));
+      for (int t = 0; t < 3; ++t) EXPECT_EQ(marks_after[0][t], marks_after[1][t]) << t;
+      for (ddm_vertex*& r : results) ddm_free_bdd(&r);
+    }
+  }
+  for (ddm_vertex** d : {&a, &b, &not_b}) ddm_free_bdd(d);
 }
 
 // The netlists the extractor writes for its standard fits: the optimiser

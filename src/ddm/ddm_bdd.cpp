@@ -438,32 +438,49 @@ void flat_grow() {
 struct flat_apply {
   std::int8_t value[4][4];  // the operation on two levels (-1 a non-terminal), by level + 1
   std::uint64_t steps = 0;
+  // The memo's table, mask and stamp, and the operands, held here while
+  // the apply runs (the table is refreshed when it grows).
+  flat_slot* slots = nullptr;
+  std::size_t mask = 0;
+  std::uint32_t stamp = 0;
+  const flat_vertex* fs = nullptr;
+  const flat_vertex* gs = nullptr;
 
-  // The code of (f, g) combined: a memo hit, a terminal or a new vertex.
+  void refresh() {
+    slots = flat_slots.data();
+    mask = flat_slots.size() - 1;
+  }
+
+  // The code of (f, g) combined: a memo hit (here), or else a terminal or
+  // a new vertex.
   std::int32_t step(std::int32_t f, std::int32_t g) {
     ++steps;
     const auto pair = static_cast<std::uint32_t>(f * DDM_APPLY_LIMIT + g);
-    std::size_t mask = flat_slots.size() - 1;
     std::size_t at = apply_home(pair, mask);
-    for (; flat_slots[at].stamp == flat_stamp; at = (at + 1) & mask)
-      if (flat_slots[at].pair == pair) return flat_slots[at].code;
+    for (; slots[at].stamp == stamp; at = (at + 1) & mask)
+      if (slots[at].pair == pair) return slots[at].code;
+    return miss(f, g, pair, at);
+  }
+
+  // A pair not met before in this apply, whose memo slot is at.
+  std::int32_t miss(std::int32_t f, std::int32_t g, std::uint32_t pair, std::size_t at) {
     if (2 * (flat_used + 1) > flat_slots.size()) {
       flat_grow();
-      mask = flat_slots.size() - 1;
-      for (at = apply_home(pair, mask); flat_slots[at].stamp == flat_stamp; at = (at + 1) & mask) {
+      refresh();
+      for (at = apply_home(pair, mask); slots[at].stamp == stamp; at = (at + 1) & mask) {
       }
     }
     ++flat_used;
     ++steps;  // the evaluation's step
     const std::int8_t v = value[f < 3 ? f + 1 : 0][g < 3 ? g + 1 : 0];
     if (v >= 0) {
-      flat_slots[at] = {pair, flat_stamp, v};
+      slots[at] = {pair, stamp, v};
       return v;
     }
     const std::int32_t code = static_cast<std::int32_t>(made.size()) + 3;
-    flat_slots[at] = {pair, flat_stamp, code};
-    const flat_vertex& fv = flat_f.at[static_cast<std::size_t>(f)];
-    const flat_vertex& gv = flat_g.at[static_cast<std::size_t>(g)];
+    slots[at] = {pair, stamp, code};
+    const flat_vertex& fv = fs[f];
+    const flat_vertex& gv = gs[g];
     const std::uint32_t index = std::min(fv.index, gv.index);
     const bool f_here = fv.index == index, g_here = gv.index == index;
     made.push_back({index, f_here ? fv.node : gv.node, 0, 0, 0, 3});
@@ -587,6 +604,10 @@ bool apply_flat(ddm_vertex* f, ddm_vertex* g, int operation, ddm_vertex** result
   for (int t = 0; t < 3; ++t)
     flat_f.at[static_cast<std::size_t>(t)] = flat_g.at[static_cast<std::size_t>(t)] = {};
   flat_clear();
+  a.refresh();
+  a.stamp = flat_stamp;
+  a.fs = flat_f.at.data();
+  a.gs = flat_g.at.data();
   made.clear();
   if (made_levels.size() < count) made_levels.resize(count);
   for (auto& level : made_levels) level.clear();

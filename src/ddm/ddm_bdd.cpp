@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 #include <tuple>
 #include <unordered_map>
@@ -75,6 +76,50 @@ ddm_vertex* make_terminal(int value) {
   v->value = static_cast<std::int16_t>(value);
   v->id = value;
   return v;
+}
+
+// Packed diagrams.  A reduced diagram that every vertex of it reaches from
+// its root, numbered 3 to the root's id, lies in one array by id: vertex id
+// k at k - 3, the root last.  Its vertices are held by it alone (apply and
+// copying make new vertices, nothing points into another diagram), so it is
+// laid out, copied and freed by going along the array, and freeing gives the
+// array back whole.  The arrays are kept by size class (1 << class).
+std::vector<std::vector<ddm_vertex*>> packed_spares;
+
+std::size_t packed_class(std::size_t n) { return static_cast<std::size_t>(std::bit_width(n - 1)); }
+
+ddm_vertex* packed_alloc(std::size_t n) {
+  ddm_vertex_count += static_cast<std::int32_t>(n);
+  ddm_total_mem += static_cast<std::int64_t>(n * sizeof(ddm_vertex));
+  ddm_num_allocs += static_cast<std::int32_t>(n);
+  const std::size_t c = packed_class(n);
+  if (packed_spares.size() <= c) packed_spares.resize(c + 1);
+  if (packed_spares[c].empty()) return new ddm_vertex[std::size_t{1} << c];
+  ddm_vertex* base = packed_spares[c].back();
+  packed_spares[c].pop_back();
+  return base;
+}
+
+void packed_free(ddm_vertex* base, std::size_t n) {
+  ddm_vertex_count -= static_cast<std::int32_t>(n);
+  ddm_total_mem -= static_cast<std::int64_t>(n * sizeof(ddm_vertex));
+  ddm_num_allocs -= static_cast<std::int32_t>(n);
+  packed_spares[packed_class(n)].push_back(base);
+}
+
+// The vertices of the packed diagram under root, and their number.
+ddm_vertex* packed_base(const ddm_vertex* root, std::size_t* n) {
+  *n = static_cast<std::size_t>(root->id - 2);
+  return const_cast<ddm_vertex*>(root) - (*n - 1);
+}
+
+// Deletes the spare arrays (at the engine's release; vertices still held,
+// reported as records left, keep theirs).
+void release_packed_spares() {
+  if (ddm_vertex_count != 0) return;
+  for (auto& spares : packed_spares)
+    for (ddm_vertex* base : spares) delete[] base;
+  packed_spares.clear();
 }
 
 // The memo entry of the pair (a, b): its vertex, or a null one to be set
@@ -161,6 +206,7 @@ void ddm_engine_release() {
   ddm_free_vertex(&ddm_high_vertex);
   ddm_free_vertex(&ddm_unknown_vertex);
   ddm_release_spare_vertices();
+  release_packed_spares();
   if (ddm_vertex_count != 0)
     ddm_message(DDM_D_RECORDS_LEFT, "Vertices", ddm_vertex_count, static_cast<int>(sizeof(ddm_vertex)));
   if (ddm_node_count != 0) ddm_message(DDM_D_RECORDS_LEFT, "Nodes", ddm_node_count, static_cast<int>(sizeof(ddm_node)));
@@ -368,11 +414,28 @@ struct flat_operand {
     used.clear();
   }
 
+  // Whether every successor lies on a later level than its predecessor.
+  bool ordered = true;
+
   // Lays out the diagram under root; false when it cannot be laid out.
   bool lay_out(const ddm_vertex* root, std::size_t levels) {
     if (at.empty()) {
       at.resize(DDM_APPLY_LIMIT);
       holder.assign(DDM_APPLY_LIMIT, nullptr);
+    }
+    ordered = true;
+    if (root != nullptr && root->packed) {
+      if (root->id >= DDM_APPLY_LIMIT) return false;
+      std::size_t n = 0;
+      const ddm_vertex* base = packed_base(root, &n);
+      for (std::size_t k = 0; k < n; ++k) {
+        const ddm_vertex* v = base + k;
+        if (v->index >= levels) return false;
+        at[k + 3] = {v->index, v->node, v->low->id, v->high->id, v->unknown->id};
+        for (const ddm_vertex* s : {v->low, v->high, v->unknown})
+          if (s->value == -1 && s->index <= v->index) ordered = false;
+      }
+      return true;
     }
     stack.clear();
     stack.push_back(root);
@@ -392,6 +455,8 @@ struct flat_operand {
       holder[id] = v;
       used.push_back(v->id);
       at[id] = {v->index, v->node, v->low->id, v->high->id, v->unknown->id};
+      for (const ddm_vertex* s : {v->low, v->high, v->unknown})
+        if (s->value == -1 && s->index <= v->index) ordered = false;
       stack.push_back(v->unknown);
       stack.push_back(v->high);
       stack.push_back(v->low);
@@ -587,6 +652,123 @@ ddm_vertex* flat_reduce() {
   return result;
 }
 
+// The same for made vertices whose successors all lie on later levels
+// (operands whose levels are in order): every successor is numbered before
+// its predecessor, so the ids are settled first and the vertices allocated
+// after, packed when the result reaches all of them.
+ddm_vertex* flat_reduce_ordered() {
+  static std::vector<flat_key> keys;
+  struct numbered {
+    std::int32_t made;
+    std::int32_t low, high, unknown;  // the successors' ids
+  };
+  static std::vector<numbered> kept;  // by id, from 3
+  kept.clear();
+  std::int32_t counter = 2;
+  for (std::size_t k = made_levels.size(); k-- > 0;) {
+    ddm_step();
+    keys.clear();
+    const std::vector<std::int32_t>& level = made_levels[k];
+    for (std::size_t n = level.size(); n-- > 0;) {  // the walk's order, reversed
+      ddm_step();
+      made_vertex& m = made[static_cast<std::size_t>(level[n])];
+      const std::int32_t low = made_id(m.low), high = made_id(m.high);
+      if (low == high) {
+        m.id = low;
+        continue;
+      }
+      if (static_cast<std::int32_t>(keys.size()) >= DDM_TABLE_SIZE) {
+        ddm_message(DDM_D_TABLE_FULL,
+                    ddm_call_string("ddm_add_to_sort_table(%d)", static_cast<int>(keys.size())));
+        return nullptr;
+      }
+      keys.push_back({level[n], low, high, made_id(m.unknown)});
+    }
+    std::sort(keys.begin(), keys.end(), flat_key_less);
+    const flat_key* last = nullptr;
+    for (const flat_key& kv : keys) {
+      made_vertex& m = made[static_cast<std::size_t>(kv.made)];
+      if (last != nullptr && kv.low == last->low && kv.high == last->high && kv.unknown == last->unknown) {
+        m.id = made[static_cast<std::size_t>(last->made)].id;
+        continue;
+      }
+      if (counter + 1 >= DDM_TABLE_SIZE) {
+        ddm_message(DDM_D_TABLE_FULL, ddm_call_string("ddm_add_to_vertex_table(%d)", counter + 1));
+        return nullptr;
+      }
+      m.id = ++counter;
+      kept.push_back({kv.made, kv.low, kv.high, kv.unknown});
+      last = &kv;
+    }
+  }
+  const std::int32_t root = made.front().id;
+  const std::size_t n = kept.size();
+  // References to each kept vertex: from kept vertices and the result.
+  static std::vector<std::int32_t> refs;
+  refs.assign(n, 0);
+  std::int32_t terminal_refs[3] = {0, 0, 0};
+  const auto refer = [&](std::int32_t id, std::int32_t by) {
+    if (id < 3)
+      terminal_refs[id] += by;
+    else
+      refs[static_cast<std::size_t>(id - 3)] += by;
+  };
+  refer(root, 1);
+  for (const numbered& e : kept)
+    for (std::int32_t s : {e.low, e.high, e.unknown}) refer(s, 1);
+  bool unreached = false;
+  for (std::size_t k = n; k-- > 0;)
+    if (refs[k] == 0) unreached = true;
+  for (int t = 0; t < 3; ++t) terminal(t)->ref_count += terminal_refs[t];
+  if (root < 3) {
+    // The result is a terminal: the vertices kept below it are not needed.
+    for (const numbered& e : kept)
+      for (std::int32_t s : {e.low, e.high, e.unknown})
+        if (s < 3) --terminal(s)->ref_count;
+    return terminal(root);
+  }
+  if (!unreached && root == counter) {
+    ddm_vertex* base = packed_alloc(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const numbered& e = kept[k];
+      const made_vertex& m = made[static_cast<std::size_t>(e.made)];
+      ddm_vertex* v = base + k;
+      *v = ddm_vertex{};
+      v->node = m.node;
+      v->index = m.index;
+      v->id = static_cast<std::int32_t>(k) + 3;
+      v->flag = 1;
+      v->packed = 1;
+      v->ref_count = refs[k];
+      v->low = e.low < 3 ? terminal(e.low) : base + (e.low - 3);
+      v->high = e.high < 3 ? terminal(e.high) : base + (e.high - 3);
+      v->unknown = e.unknown < 3 ? terminal(e.unknown) : base + (e.unknown - 3);
+    }
+    return base + (n - 1);
+  }
+  // Vertices one by one, as the reduction of vertices allocates them, then
+  // those the result does not reach given back.
+  static std::vector<ddm_vertex*> vertices;
+  vertices.clear();
+  for (std::size_t k = 0; k < n; ++k) {
+    const numbered& e = kept[k];
+    const made_vertex& m = made[static_cast<std::size_t>(e.made)];
+    ddm_vertex* v = ddm_alloc_vertex();
+    v->node = m.node;
+    v->index = m.index;
+    v->id = static_cast<std::int32_t>(k) + 3;
+    v->flag = 1;
+    v->ref_count = refs[k];
+    v->low = e.low < 3 ? terminal(e.low) : vertices[static_cast<std::size_t>(e.low - 3)];
+    v->high = e.high < 3 ? terminal(e.high) : vertices[static_cast<std::size_t>(e.high - 3)];
+    v->unknown = e.unknown < 3 ? terminal(e.unknown) : vertices[static_cast<std::size_t>(e.unknown - 3)];
+    vertices.push_back(v);
+  }
+  ddm_vertex* result = vertices[static_cast<std::size_t>(root - 3)];
+  free_unreached(vertices);
+  return result;
+}
+
 // The flat apply of f and g; false (nothing done) when it cannot take them.
 bool apply_flat(ddm_vertex* f, ddm_vertex* g, int operation, ddm_vertex** result) {
   if (operation != DDM_AND && operation != DDM_OR && operation != DDM_XOR) return false;
@@ -634,7 +816,7 @@ bool apply_flat(ddm_vertex* f, ddm_vertex* g, int operation, ddm_vertex** result
       }
   }
   ddm_steps(met);
-  *result = flat_reduce();
+  *result = flat_f.ordered && flat_g.ordered ? flat_reduce_ordered() : flat_reduce();
   return true;
 }
 
@@ -788,6 +970,24 @@ static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_v
 ddm_vertex* ddm_copy_bdd(const ddm_vertex* root, const ddm_variable_map* first,
                          const ddm_variable_map* then) {
   if (root == nullptr || ddm_is_terminal(root)) return const_cast<ddm_vertex*>(root);
+  if (root->packed) {
+    // Vertex for vertex along the array, into a packed copy: the same ids and
+    // reference counts, the traversal marks clear as on new vertices.
+    std::size_t n = 0;
+    const ddm_vertex* base = packed_base(root, &n);
+    ddm_vertex* copy = packed_alloc(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      const ddm_vertex& v = base[k];
+      ddm_vertex& c = copy[k];
+      c = v;
+      c.flag = 0;
+      for (const ddm_variable_map* map : {first, then})
+        if (map != nullptr && c.index < map->to.size()) std::tie(c.index, c.node) = map->to[c.index];
+      for (ddm_vertex** s : {&c.low, &c.high, &c.unknown})
+        if ((*s)->value == -1) *s = copy + (*s - base);
+    }
+    return copy + (n - 1);
+  }
   // A reduced diagram numbers its vertices 3 to the root's id, each id once.
   // The table is kept from copy to copy (a copy makes no other copy) and
   // cleared as far as the next copy uses it.
@@ -835,7 +1035,8 @@ static void free_vertices(ddm_vertex** at) {
   ddm_vertex* v = *at;
   ddm_step();
   for (ddm_vertex** s : {&v->low, &v->high, &v->unknown}) {
-    if (*s != nullptr && (*s)->value == -1) free_vertices(s);
+    // A packed diagram's vertices are freed with it, never one by one.
+    if (*s != nullptr && (*s)->value == -1 && !(*s)->packed) free_vertices(s);
     *s = nullptr;
   }
   if (--v->ref_count <= 0) ddm_free_vertex(at);
@@ -843,6 +1044,25 @@ static void free_vertices(ddm_vertex** at) {
 
 void ddm_free_bdd(ddm_vertex** root) {
   if (*root == nullptr || ddm_is_terminal(*root)) return;
+  if ((*root)->packed) {
+    // Held elsewhere too (nothing does that today): only let go of.
+    if (--(*root)->ref_count > 0) {
+      *root = nullptr;
+      return;
+    }
+    // Freeing vertex by vertex counts a step for the root and one for
+    // every successor that is not a terminal.
+    std::size_t n = 0;
+    ddm_vertex* base = packed_base(*root, &n);
+    std::uint64_t steps = 1;
+    for (std::size_t k = 0; k < n; ++k)
+      for (const ddm_vertex* s : {base[k].low, base[k].high, base[k].unknown})
+        steps += s->value == -1 ? 1 : 0;
+    ddm_steps(steps);
+    packed_free(base, n);
+    *root = nullptr;
+    return;
+  }
   free_vertices(root);
 }
 

@@ -52,6 +52,7 @@ struct ddm_vertex {
   std::uint32_t node = 0;       // the SNF node whose level the vertex tests
   std::uint32_t index = 0;      // variable index; 0xFFFFFFFF for a terminal
   std::int16_t value = -1;      // -1 non-terminal; 0, 1, 2 (X) for a terminal
+  std::uint8_t packed = 0;      // 1: a vertex of a packed diagram (one array by id, freed whole)
   std::int32_t id = 3;
   std::int32_t flag = 0;        // traversal parity; after reduction 1 kept, 0 discarded
   std::int32_t ref_count = 1;

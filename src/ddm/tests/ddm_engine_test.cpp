@@ -200,17 +200,22 @@ bool same_diagram(const ddm_vertex* x, const ddm_vertex* y,
 // Apply works on flat copies of its operands where it can, and on the
 // vertices themselves otherwise.  Both make the same diagram (ids, nodes,
 // sharing and reference counts), count the same steps for the user
-// interface's clock, hold no vertex besides the result's and leave the
+// interface's clock (applying and freeing), copy alike, hold no vertex
+// besides the result's and leave the
 // terminals' marks the same, from the same marks, for operands of every
-// shape: wide ones, an inverted copy (its levels no longer in the
-// reduction's order), a single variable, terminals, and one diagram on both
-// sides (whose XOR drops vertices above ones only their X branches reach).
+// shape: wide ones (packed, or made vertex by vertex), an inverted copy (its
+// ids no longer in the reduction's order), a single variable, terminals, and
+// one diagram on both sides (whose XOR drops vertices above ones only their
+// X branches reach).
 TEST_F(WideEngine, TheFlatApplyMakesWhatTheVertexApplyMakes) {
   ddm_vertex* a = pairs(0);
   ddm_vertex* b = pairs(1);
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   ddm_vertex* not_b = ddm_invert_bdd(ddm_copy_bdd(b));
+  ddm_flat_apply = false;
+  ddm_vertex* a_by_vertices = pairs(0);
+  ddm_flat_apply = true;
   ddm_vertex* const terminals[] = {ddm_low_vertex, ddm_high_vertex, ddm_unknown_vertex};
   struct Case {
     const char* name;
@@ -226,6 +231,7 @@ TEST_F(WideEngine, TheFlatApplyMakesWhatTheVertexApplyMakes) {
       {"X, wide", ddm_unknown_vertex, b},
       {"one diagram twice", a, a},
       {"two variables", variables_[2], variables_[7]},
+      {"wide made vertex by vertex, wide", a_by_vertices, b},
   };
   for (const Case& c : cases) {
     for (const int operation : {DDM_AND, DDM_OR, DDM_XOR}) {
@@ -256,10 +262,24 @@ TEST_F(WideEngine, TheFlatApplyMakesWhatTheVertexApplyMakes) {
       EXPECT_EQ(held[0], static_cast<std::int32_t>(seen.size()));
       EXPECT_EQ(held[1], static_cast<std::int32_t>(seen.size()));
       for (int t = 0; t < 3; ++t) EXPECT_EQ(marks_after[0][t], marks_after[1][t]) << t;
-      for (ddm_vertex*& r : results) ddm_free_bdd(&r);
+      // Their copies are the same too, and freeing either (and its copy)
+      // counts the same steps and gives back every vertex.
+      ddm_vertex* copies[2] = {ddm_copy_bdd(results[0]), ddm_copy_bdd(results[1])};
+      std::map<const ddm_vertex*, const ddm_vertex*> seen_copies;
+      EXPECT_TRUE(same_diagram(copies[0], copies[1], seen_copies));
+      std::uint32_t free_steps[2] = {};
+      for (int flat = 0; flat < 2; ++flat) {
+        const std::uint32_t before = ddm_refresh_count;
+        const std::int32_t held_before = ddm_vertex_count;
+        ddm_free_bdd(&results[flat]);
+        ddm_free_bdd(&copies[flat]);
+        free_steps[flat] = ddm_refresh_count - before;
+        EXPECT_EQ(held_before - ddm_vertex_count, 2 * held[flat]);
+      }
+      EXPECT_EQ(free_steps[0], free_steps[1]);
     }
   }
-  for (ddm_vertex** d : {&a, &b, &not_b}) ddm_free_bdd(d);
+  for (ddm_vertex** d : {&a, &b, &not_b, &a_by_vertices}) ddm_free_bdd(d);
 }
 
 // The netlists the extractor writes for its standard fits: the optimiser

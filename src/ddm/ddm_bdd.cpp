@@ -467,7 +467,11 @@ struct flat_operand {
 
 flat_operand flat_f, flat_g;
 std::vector<made_vertex> made;
-std::vector<std::vector<std::int32_t>> made_levels;  // made vertices by variable, in making order
+// The made vertices by variable, in making order: the first made_level_count
+// levels belong to the current apply.  The table never shrinks, so that its
+// levels keep their storage from apply to apply.
+std::vector<std::vector<std::int32_t>> made_levels;
+std::size_t made_level_count = 0;
 
 // The memo of the flat apply: the code of each operand pair's result.
 struct flat_slot {
@@ -586,7 +590,7 @@ ddm_vertex* flat_reduce() {
   kept.clear();
   std::int32_t counter = 2;
   bool failed = false;
-  for (std::size_t k = made_levels.size(); k-- > 0 && !failed;) {
+  for (std::size_t k = made_level_count; k-- > 0 && !failed;) {
     ddm_step();
     keys.clear();
     const std::vector<std::int32_t>& level = made_levels[k];
@@ -665,7 +669,7 @@ ddm_vertex* flat_reduce_ordered() {
   static std::vector<numbered> kept;  // by id, from 3
   kept.clear();
   std::int32_t counter = 2;
-  for (std::size_t k = made_levels.size(); k-- > 0;) {
+  for (std::size_t k = made_level_count; k-- > 0;) {
     ddm_step();
     keys.clear();
     const std::vector<std::int32_t>& level = made_levels[k];
@@ -792,8 +796,8 @@ bool apply_flat(ddm_vertex* f, ddm_vertex* g, int operation, ddm_vertex** result
   a.gs = flat_g.at.data();
   made.clear();
   if (made_levels.size() < count) made_levels.resize(count);
-  for (auto& level : made_levels) level.clear();
-  made_levels.resize(count);
+  for (std::size_t k = 0; k < count; ++k) made_levels[k].clear();
+  made_level_count = count;
   const std::int32_t root = a.step(f->id, g->id);
   flat_f.clear();
   flat_g.clear();

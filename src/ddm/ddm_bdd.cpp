@@ -669,12 +669,15 @@ ddm_vertex* flat_reduce_ordered() {
   static std::vector<numbered> kept;  // by id, from 3
   kept.clear();
   std::int32_t counter = 2;
+  // A step per level and per vertex reduced, counted at the end (or before
+  // a message).
+  std::uint64_t steps = 0;
   for (std::size_t k = made_level_count; k-- > 0;) {
-    ddm_step();
+    ++steps;
     keys.clear();
     const std::vector<std::int32_t>& level = made_levels[k];
     for (std::size_t n = level.size(); n-- > 0;) {  // the walk's order, reversed
-      ddm_step();
+      ++steps;
       made_vertex& m = made[static_cast<std::size_t>(level[n])];
       const std::int32_t low = made_id(m.low), high = made_id(m.high);
       if (low == high) {
@@ -682,6 +685,7 @@ ddm_vertex* flat_reduce_ordered() {
         continue;
       }
       if (static_cast<std::int32_t>(keys.size()) >= DDM_TABLE_SIZE) {
+        ddm_steps(steps);
         ddm_message(DDM_D_TABLE_FULL,
                     ddm_call_string("ddm_add_to_sort_table(%d)", static_cast<int>(keys.size())));
         return nullptr;
@@ -697,6 +701,7 @@ ddm_vertex* flat_reduce_ordered() {
         continue;
       }
       if (counter + 1 >= DDM_TABLE_SIZE) {
+        ddm_steps(steps);
         ddm_message(DDM_D_TABLE_FULL, ddm_call_string("ddm_add_to_vertex_table(%d)", counter + 1));
         return nullptr;
       }
@@ -705,6 +710,7 @@ ddm_vertex* flat_reduce_ordered() {
       last = &kv;
     }
   }
+  ddm_steps(steps);
   const std::int32_t root = made.front().id;
   const std::size_t n = kept.size();
   // References to each kept vertex: from kept vertices and the result.

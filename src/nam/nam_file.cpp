@@ -1323,15 +1323,20 @@ class nam_record_runs {
 // the lines only make records in them.  Beside them, one thread indexes the
 // symbol table's paths and one builds the balanced tree of the records,
 // which is the tree when the lines hold the names in order, as the files
-// written here do.
+// written here do.  A single piece is read on this thread alone, the paths
+// indexed and the tree built after it: it makes its records in the blocks
+// taken as the pieces do, which costs less than taking a block for each
+// line as the reading in turn does.
 bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& entries, nam_orders_seen& seen,
                           std::size_t count, nam_names_read* read) {
   nam_info_table& table = db->name_infos;
   const std::size_t names = table.size() - 1;
   std::optional<std::jthread> indexing;
-  try {
-    indexing.emplace([db, read] { read->paths = index_paths(&db->sym_table) ? kReadOk : kReadMemory; });
-  } catch (const std::exception&) {  // indexed after the lines
+  if (count > 1) {
+    try {
+      indexing.emplace([db, read] { read->paths = index_paths(&db->sym_table) ? kReadOk : kReadMemory; });
+    } catch (const std::exception&) {  // indexed after the lines
+    }
   }
   // The records no line made are made at the end, so that every slot holds
   // a record whatever follows.
@@ -1350,15 +1355,19 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
   share_orders(in.text, pieces, seen.seen.data(), static_cast<std::uint32_t>(names));
   nam_owned_tree tree;
   bool tree_built = false;
-  run_on_threads(count + 1, [&](std::size_t k) {
-    if (k < count) {
-      read_piece(in.text, db, entries, pieces[k]);
-    } else {
-      nam_tree_node* root = nullptr;
-      tree_built = build_sorted_tree(table, names, &root);
-      tree.reset(root);
-    }
-  });
+  if (count == 1) {
+    read_piece(in.text, db, entries, pieces[0]);
+  } else {
+    run_on_threads(count + 1, [&](std::size_t k) {
+      if (k < count) {
+        read_piece(in.text, db, entries, pieces[k]);
+      } else {
+        nam_tree_node* root = nullptr;
+        tree_built = build_sorted_tree(table, names, &root);
+        tree.reset(root);
+      }
+    });
+  }
   // Each line a piece read claimed an order of its own and made its
   // record: when the pieces read cleanly as many lines as names, every
   // record is made.
@@ -1401,7 +1410,7 @@ int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_nam
     ~give_back() { marks.swap(kept_buffers().seen); }
   } marks_back{seen.seen};
   const std::size_t pieces = nam_read_pieces(in.left());
-  if (pieces > 1) {
+  if (db->name_infos.size() > 1) {
     if (read_lines_in_pieces(in, db, starts, seen, pieces, read)) return kReadOk;
     std::fill(seen.seen.begin(), seen.seen.end(), 0);
   }

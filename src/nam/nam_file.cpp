@@ -799,10 +799,9 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
 // once, from masks of their white space, and each field is then decoded
 // from a load of its own.  True with the fields in f, *order and the
 // position past the last field's token, as read_name_line's fields would
-// leave them; false, with nothing read, for any line that is not of this
-// form, or whose numbers are not of one to four digits, or whose fields do
-// not end within the 32 bytes: read_name_line's fields read such a line,
-// and tell what is wrong with it.
+// leave them (or at the next token, past the white space between); false, with nothing read, for any line
+// that is not of this form, or whose numbers are not of one to four digits, or whose fields do not end within
+// the 32 bytes: read_name_line's fields read such a line, and tell what is wrong with it.
 [[gnu::always_inline]] inline bool read_plain_line(nam_reader& in, std::uint32_t count,
                                                    nam_entry_starts& starts, nam_name_info_fields& f,
                                                    std::uint32_t& order) {
@@ -839,10 +838,12 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
   std::size_t first = 0, length = 0;
   // (A token's first byte comes before its last: every token that ends in
   // the window has begun in it.)
+  // (Neither mask is zero where the bits are counted: the build's
+  // std::countr_zero tests for zero first.)
   auto next = [&firsts, &lasts, &first, &length ]() __attribute__((always_inline)) {
     if (lasts == 0) return false;
-    first = static_cast<std::size_t>(std::countr_zero(firsts));
-    length = static_cast<std::size_t>(std::countr_zero(lasts)) + 1 - first;
+    first = static_cast<std::size_t>(__builtin_ctz(firsts));
+    length = static_cast<std::size_t>(__builtin_ctz(lasts)) + 1 - first;
     firsts &= firsts - 1;
     lasts &= lasts - 1;
     return true;
@@ -877,7 +878,9 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
   f.path_size = path_size;
   f.name = std::string_view(data + leaf, leaf_length);
   f.database_id = static_cast<std::int32_t>(id);
-  in.pos = at + end;
+  // The reading goes on at the next token when it starts in the window
+  // (the white space before it told already), else past this line's last.
+  in.pos = at + (firsts != 0 ? static_cast<std::size_t>(__builtin_ctz(firsts)) : end);
   return true;
 #else
   (void)in, (void)count, (void)starts, (void)f, (void)order;
@@ -1104,6 +1107,31 @@ struct nam_names_read {
   const std::string_view x = a->name, y = b->name;
   if (a->path_size + std::max(x.size(), y.size()) >= NAM_MAX_NAME) return nam_compare_records(a, b, symbols) < 0;
   const std::size_t n = std::min(x.size(), y.size());
+#ifdef __SSE2__
+  // Leaves of up to sixteen characters, as nearly all are, compare sixteen
+  // bytes at once, each capital made its small letter: the first byte that
+  // differs decides.  Sixteen bytes from a string's text lie in its object
+  // (a short text's buffer is sixteen bytes) or in its allocation (of more
+  // than sixteen bytes for a longer text); the bytes past the shorter leaf
+  // are left out.
+  if (n <= 16) {
+    auto folded = [](const char* text) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+      const __m128i upper =
+          _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('Z' + 1)));
+      return _mm_add_epi8(v, _mm_and_si128(upper, _mm_set1_epi8('a' - 'A')));
+    };
+    const __m128i fx = folded(x.data()), fy = folded(y.data());
+    const unsigned differ =
+        ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(fx, fy))) & ((1u << n) - 1);
+    if (differ == 0) return x.size() < y.size();
+    alignas(16) unsigned char bx[16], by[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bx), fx);
+    _mm_store_si128(reinterpret_cast<__m128i*>(by), fy);
+    const int i = __builtin_ctz(differ);
+    return bx[i] < by[i];
+  }
+#endif
   for (std::size_t i = 0; i < n; ++i) {
     if (x[i] == y[i]) continue;
     auto fold = [](char c) {

@@ -1166,7 +1166,20 @@ TEST_F(FileTest, ABadByteAnywhereInANameOrPathIsRefused) {
 // order either way.
 TEST_F(FileTest, LeavesOfOnePathAreOrderedAsTheDatabaseOrdersThem) {
   const std::pair<const char*, const char*> pairs[] = {
-      {"_x", "A"}, {"[", "Ab"}, {"_", "Z"}, {"a", "ab"}, {"Ab", "abc"}, {"b", "B0"}, {"9", "90"}, {"z", "~"},
+      {"_x", "A"},
+      {"[", "Ab"},
+      {"_", "Z"},
+      {"a", "ab"},
+      {"Ab", "abc"},
+      {"b", "B0"},
+      {"9", "90"},
+      {"z", "~"},
+      // Leaves about sixteen characters long: differing in the sixteenth,
+      // one beginning the other, both longer.
+      {"abcdefghijklmnoa", "ABCDEFGHIJKLMNOZ"},
+      {"abcdefghijklmno", "ABCDEFGHIJKLMNOp"},
+      {"abcdefghijklmnop", "abcdefghijklmnopA"},
+      {"abcdefghijklmnopqa", "ABCDEFGHIJKLMNOPQB"},
   };
   for (auto [first, second] : pairs) {
     const nam_db_id built = open_new();

@@ -585,8 +585,9 @@ class nam_entry_starts {
 
   // Whether offset starts an entry; the length of its path's text (0 for
   // the null path) in *size.
-  bool find(std::uint32_t offset, std::uint16_t* size) {
-    if (offset != last_) {
+  // (Made in place: nearly every call finds the entry last found.)
+  [[gnu::always_inline]] bool find(std::uint32_t offset, std::uint16_t* size) {
+    if (offset != last_) [[unlikely]] {
       if (offset >= size_ || !(starts_[offset / 64] >> (offset % 64) & 1)) return false;
       // The check of the names' order reads the path's text when the line
       // is done: it is fetched while the rest of the line is read.
@@ -679,6 +680,14 @@ void clear_fields(nam_name_info_fields& f) {
   f.database_id = 0;
   f.ram_cells = 0;
 }
+
+// The fields of the lines read one after another into one set: a plain
+// line sets only its order's fields (read_plain_line), and leaves the rest
+// as clear_fields leaves them, so that only a line read field by field
+// leaves the set to be cleared before the next line.
+struct nam_line_fields : nam_name_info_fields {
+  bool cleared = true;  // all but the fields a plain line sets are as clear_fields leaves them
+};
 
 // The orders whose lines were read, a mark each.
 struct nam_orders_seen {
@@ -922,12 +931,20 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
 // Made in place at both of its callers: a call for every line is a cost
 // that shows.
 [[gnu::always_inline]] inline int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts,
-                                                 nam_claims& seen, nam_name_info_fields& f,
-                                                 std::uint32_t& order) {
+                                                 nam_claims& seen, nam_line_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
-  clear_fields(f);
+  if (!f.cleared) {
+    clear_fields(f);
+    f.cleared = true;
+  }
   const bool plain = read_plain_line(in, count, starts, f, order);
-  if (!plain && !read_reference(in, count, &order)) return kReadFormat;
+  if (!plain) {
+    // The fields a plain line sets are cleared too, and the set is left
+    // to be cleared after this line.
+    clear_fields(f);
+    f.cleared = false;
+    if (!read_reference(in, count, &order)) return kReadFormat;
+  }
   // Lines read in pieces find every record's block in place, and claim the
   // order and make the record there once the whole line is read, so that
   // the record is written once and the reading stores nothing before (a
@@ -1189,7 +1206,7 @@ class nam_order_check {
 int read_lines_in_turn(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_orders_seen& orders,
                        nam_lines_read* lines) {
   nam_claims seen{orders.seen.data()};
-  nam_name_info_fields fields;
+  nam_line_fields fields;
   nam_order_check check;
   for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
     std::uint32_t order = 0;
@@ -1225,7 +1242,7 @@ void read_piece(std::string_view text, nam_db* db, const nam_entry_starts& entri
     nam_reader in{text.substr(0, piece.end), piece.begin};
     nam_entry_starts starts(entries);  // a cache of the entry last found of its own
     nam_claims& seen = piece.claims;
-    nam_name_info_fields fields;
+    nam_line_fields fields;
     nam_order_check check;
     for (in.skip_space(); in.left() > 0; in.skip_space()) {
       std::uint32_t order = 0;

@@ -30,6 +30,7 @@
 #include <strings.h>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "genlib/ge_cfg.h"
 #include "msgw/msg.h"
@@ -70,17 +71,30 @@ inline std::uint64_t below_bang(std::uint64_t word) {
 // The value of the base-94 number in the first `length` bytes of a word (1
 // to 4 of them, each at or above '!'), as base_94_push makes it digit by
 // digit.
+// Without a branch on the length, which changes from field to field.
+// Each digit byte less '!' is its digit (no byte borrows from the one
+// above it, every digit being at or above '!'); the digits are moved up to
+// end at the fourth byte, with zeros, digits 0, shifted in below them.
+// Then the pairs of digits are joined in two lanes of 16 bits, and the two
+// lanes in one number.
+[[gnu::always_inline]] inline std::uint32_t base_94_digits(std::uint64_t word, std::size_t length) {
+  return static_cast<std::uint32_t>(word - 0x21212121u) << (8 * static_cast<unsigned>(4 - length));
+}
 [[gnu::always_inline]] inline std::uint32_t base_94_short(std::uint64_t word, std::size_t length) {
-  // Without a branch on the length, which changes from field to field.
-  // Each digit byte less '!' is its digit (no byte borrows from the one
-  // above it, every digit being at or above '!'); the digits are moved up
-  // to end at the fourth byte, with zeros, digits 0, shifted in below them.
-  // Then the pairs of digits are joined in two lanes of 16 bits, and the
-  // two lanes in one number.
-  const std::uint32_t digits = static_cast<std::uint32_t>(word - 0x21212121u)
-                               << (8 * static_cast<unsigned>(4 - length));
+  const std::uint32_t digits = base_94_digits(word, length);
   const std::uint32_t pairs = (digits & 0x00FF00FFu) * 94u + ((digits >> 8) & 0x00FF00FFu);
   return (pairs & 0xFFFFu) * (94u * 94u) + (pairs >> 16);
+}
+// Two numbers at once, from their digits as base_94_digits gives them, in
+// the halves of one 64-bit word: no lane of 16 or 32 bits carries into
+// the next (a pair of digits is below 2^16, a number below 2^32).
+[[gnu::always_inline]] inline std::pair<std::uint32_t, std::uint32_t> base_94_two(std::uint32_t a,
+                                                                                  std::uint32_t b) {
+  const std::uint64_t digits = a | std::uint64_t{b} << 32;
+  const std::uint64_t pairs = (digits & 0x00FF00FF00FF00FFu) * 94u + ((digits >> 8) & 0x00FF00FF00FF00FFu);
+  const std::uint64_t values =
+      (pairs & 0x0000FFFF0000FFFFu) * (94u * 94u) + ((pairs >> 16) & 0x0000FFFF0000FFFFu);
+  return {static_cast<std::uint32_t>(values), static_cast<std::uint32_t>(values >> 32)};
 }
 
 // Results of the section readers.
@@ -849,24 +863,27 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
   // the window has begun in it.)
   // (Neither mask is zero where the bits are counted: the build's
   // std::countr_zero tests for zero first.)
+  // (The counts go through unsigned: they are then widened without a sign.)
   auto next = [&firsts, &lasts, &first, &length ]() __attribute__((always_inline)) {
     if (lasts == 0) return false;
-    first = static_cast<std::size_t>(__builtin_ctz(firsts));
-    length = static_cast<std::size_t>(__builtin_ctz(lasts)) + 1 - first;
+    first = static_cast<unsigned>(__builtin_ctz(firsts));
+    length = static_cast<unsigned>(__builtin_ctz(lasts)) + 1 - first;
     firsts &= firsts - 1;
     lasts &= lasts - 1;
     return true;
   };
-  // A number of one to four digits, decoded from a load at its first byte.
-  auto number = [&next, &first, &length, data ](std::uint32_t * value) __attribute__((always_inline)) {
+  // The digits of a number of one to four digits, from a load at its first
+  // byte; the numbers are decoded two at a time.
+  auto number = [&next, &first, &length, data ](std::uint32_t * digits) __attribute__((always_inline)) {
     if (!next() || length > 4) return false;
     std::uint64_t word;
     std::memcpy(&word, data + first, 8);
-    *value = base_94_short(word, length);
+    *digits = base_94_digits(word, length);
     return true;
   };
-  std::uint32_t line_order = 0, bits = 0, path = 0, id = 0;
-  if (!number(&line_order) || !number(&bits) || !number(&path)) return false;
+  std::uint32_t order_digits = 0, bits_digits = 0, path_digits = 0, id_digits = 0;
+  if (!number(&order_digits) || !number(&bits_digits) || !number(&path_digits)) return false;
+  const auto [line_order, bits] = base_94_two(order_digits, bits_digits);
   if (line_order < 1 || line_order > count ||
       (bits & (kFieldsBeforeLeaf | NAMC_CONTAINS_ORIGINAL_NAME | NAMC_RAM_NODE)) != 0 || !next())
     return false;
@@ -874,7 +891,8 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
   if (leaf_length > 16) return false;
   const unsigned legal = legal_bytes(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + leaf)));
   if ((~legal & ((1u << leaf_length) - 1)) != 0) return false;
-  if ((bits & NAMC_CONTAINS_DATABASE_ID) != 0 && !number(&id)) return false;
+  if ((bits & NAMC_CONTAINS_DATABASE_ID) != 0 && !number(&id_digits)) return false;
+  const auto [path, id] = base_94_two(path_digits, id_digits);  // no digits: 0
   // A byte at or below the blank that is not white space is a digit of a
   // number read digit by digit.
   const std::size_t end = first + length;
@@ -889,7 +907,7 @@ int read_fields_before_leaf(nam_reader& in, nam_db* db, std::uint32_t count, nam
   f.database_id = static_cast<std::int32_t>(id);
   // The reading goes on at the next token when it starts in the window
   // (the white space before it told already), else past this line's last.
-  in.pos = at + (firsts != 0 ? static_cast<std::size_t>(__builtin_ctz(firsts)) : end);
+  in.pos = at + (firsts != 0 ? static_cast<unsigned>(__builtin_ctz(firsts)) : end);
   return true;
 #else
   (void)in, (void)count, (void)starts, (void)f, (void)order;

@@ -1474,7 +1474,15 @@ int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_nam
     ~give_back() { marks.swap(kept_buffers().seen); }
   } marks_back{seen.seen};
   const std::size_t pieces = nam_read_pieces(in.left());
-  if (db->name_infos.size() > 1) {
+  // Lines read in pieces, even in one, make their records in blocks taken
+  // from the pool in runs, which costs less than taking a block for each
+  // line; but a run takes blocks never handed out, while a block for each
+  // line takes first the blocks that closed databases gave back.  So a file
+  // of fewer name lines than two pieces would take is read in turn, unless
+  // a test asks for pieces.
+  constexpr std::size_t kRunBytes = std::size_t{2} << 20;
+  const bool runs = pieces > 1 || nam_test_read_pieces != 0 || in.left() >= kRunBytes;
+  if (db->name_infos.size() > 1 && runs) {
     if (read_lines_in_pieces(in, db, starts, seen, pieces, read)) return kReadOk;
     std::fill(seen.seen.begin(), seen.seen.end(), 0);
   }

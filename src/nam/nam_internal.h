@@ -285,8 +285,9 @@ void nam_free_all_memory();
 void nam_release_read_buffers();
 // Up to `count` record blocks side by side, for records made in bulk: the
 // first in *run, the next ones a record's size apart; how many (0 when no
-// memory is left).  The blocks are not zeroed: each must be made a record
-// with placement new, after which it is released as any record.
+// memory is left; a single block while blocks given back are left).  The
+// blocks are not zeroed: each must be made a record with placement new,
+// after which it is released as any record.
 std::size_t nam_take_record_run(std::size_t count, name_info** run);
 // The same for tree nodes: each block must have every field set before
 // use, and is released as any node.

@@ -86,8 +86,16 @@ class block_class {
   }
 
   // Up to n blocks side by side from the current chunk, not zeroed; how
-  // many, 0 when no memory is left.
+  // many, 0 when no memory is left.  A block given back is handed out
+  // first, alone: runs of blocks never handed out would leave the ones
+  // given back unused for as long as a block of the class is live, so that
+  // a database read again and again beside one kept open would take new
+  // memory at every read.
   std::size_t take_run(std::size_t n, void** run) {
+    if (free_ != nullptr && n > 0) {
+      *run = take_as_is();
+      return 1;
+    }
     if (fresh_ == 0 && !next_chunk()) return 0;
     const chunk& c = chunks_[current_];
     const std::size_t got = std::min(n, fresh_);

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "genlib/ge_cfg.h"
 #include "nam/tests/nam_test_support.h"
@@ -884,6 +885,47 @@ TEST_F(FileTest, ReadsOneAfterAnotherKeepTheirOwnMemory) {
     for (nam_db_id id : {first, mixed, small, second}) {
       nam_unlock_names_db(id);
       nam_close_names_db(id);
+    }
+  }
+}
+
+// A file read again while another database stays open (so that the pool
+// cannot start again from its first chunk) takes the records and nodes the
+// last read of it gave back, in one piece and in several: it takes no new
+// memory at every read.
+TEST_F(FileTest, AFileReadAgainTakesTheMemoryTheLastReadGaveBack) {
+  const nam_db_id built = open_new("again");
+  for (int i = 0; i < 3000; ++i)
+    add(built, ("|top|blk" + std::to_string(i / 16) + "|n" + std::to_string(i % 16)).c_str(), kRegQ, i + 1);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb("again"));
+  const std::string expected = describe(built);
+  // The blocks of a database's records and nodes.
+  auto blocks = [](nam_db_id id) {
+    std::set<const void*> held;
+    nam_stack stack;
+    nam_tree_node* current = nam_find_db(id)->root[NAME_NAME_KEY];
+    int ok = 1;
+    while (nam_tree_node* node = nam_get_next_inorder_node(&current, &stack, &ok)) {
+      held.insert(node);
+      held.insert(node->info);
+    }
+    nam_free_stack(&stack);
+    return held;
+  };
+  for (std::size_t pieces : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << "pieces " << pieces);
+    read_in_pieces(pieces);
+    std::set<const void*> last;
+    for (int round = 0; round < 3; ++round) {
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      ASSERT_EQ(read_text(text, &read, "read"), NAME_OK);
+      EXPECT_EQ(describe(read), expected) << round;
+      const std::set<const void*> held = blocks(read);
+      if (round > 0) EXPECT_EQ(held, last) << round;
+      last = held;
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
     }
   }
 }

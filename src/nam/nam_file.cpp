@@ -9,7 +9,6 @@
 // on several threads.
 
 #include <fcntl.h>
-#include <sched.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -1559,25 +1558,10 @@ int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order, nam_owned
 
 std::size_t nam_test_read_pieces = 0;
 
-namespace {
-
-// The processors this process may run on: a process pinned to a few of
-// the machine's processors gains nothing from more threads than those,
-// which then take turns on them, and pays for every switch between them.
-std::size_t usable_processors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-    return static_cast<std::size_t>(CPU_COUNT(&set));
-  return std::thread::hardware_concurrency();
-}
-
-}  // namespace
-
 std::size_t nam_read_pieces(std::size_t bytes) {
   if (nam_test_read_pieces != 0) return nam_test_read_pieces;
   constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-  const std::size_t threads = std::clamp<std::size_t>(usable_processors(), 1, 8);
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   return std::clamp<std::size_t>(bytes / kPieceBytes, 1, threads);
 }
 

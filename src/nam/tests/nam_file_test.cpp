@@ -1,7 +1,6 @@
 // The .ndb file: base-94 numbers, the exact layout (a small file written by
 // hand), reading back, damaged files, failed writes and the .ndd dump.
 
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,31 +170,6 @@ TEST_F(FileTest, NamesNumberedOutOfOrderReadTheSame) {
   ASSERT_EQ(read_text(text, &read, "reordered"), NAME_OK);
   EXPECT_EQ(describe(read), describe(built));
   nam_test::check_tree(read);
-}
-
-// A large file's name lines are read in a piece per MiB, on no more
-// threads than the processors this process may run on (a process pinned to
-// two of many processors reads in two pieces), and on 8 at most.
-TEST(ReadPieces, NoMoreThanTheProcessorsTheProcessMayRunOn) {
-  cpu_set_t all;
-  CPU_ZERO(&all);
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  EXPECT_EQ(nam_read_pieces(std::size_t{1} << 19), 1u);
-  EXPECT_LE(nam_read_pieces(std::size_t{64} << 20), 8u);
-  for (int allowed : {1, 2, 3}) {
-    if (CPU_COUNT(&all) < allowed) break;
-    cpu_set_t some;
-    CPU_ZERO(&some);
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < allowed; ++cpu)
-      if (CPU_ISSET(cpu, &all)) {
-        CPU_SET(cpu, &some);
-        ++taken;
-      }
-    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
-    EXPECT_EQ(nam_read_pieces(std::size_t{64} << 20), static_cast<std::size_t>(allowed)) << allowed;
-    EXPECT_EQ(nam_read_pieces(std::size_t{1} << 20), 1u) << allowed;
-  }
-  ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
 }
 
 // A large file's name lines are read in pieces on several threads: the

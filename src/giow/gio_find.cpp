@@ -87,6 +87,11 @@ std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id
       return c.centre.x - c.radius;
     }
     case GIO_SYMBOL: return gio_sym_boundary(h, id).x1;
+    case GIO_TEXT: {
+      std::int32_t left = 0;
+      if (gio_text_free_text_left(h, id, &left)) return left;
+      return sort_key(type, border_of(h, type, id));
+    }
     case GIO_LINETEXT: {
       // The line text's box worked out directly where it can be (the same
       // box as the general one).
@@ -1326,8 +1331,10 @@ namespace {
 
 // Enters a record with the given border; `starts` (may be null) are the
 // entries of its bands to begin the sorted walks at.
-gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border, bool kids,
-                    const band_starts* starts, bool starts_below = false) {
+// `starts_above`: every start's key is known not to be below the record's.
+gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& border,
+                    bool kids, const band_starts* starts, bool starts_below = false,
+                    bool starts_above = false) {
   int first = 0, bands = 0;
   if (type == GIO_VLINE) {
     band_span(border.x1, border.x2, &first, &bands);
@@ -1343,7 +1350,8 @@ gio_record_id enter(gio_drawing_handle h, gio_record_type type, gio_record_id id
     e.band = static_cast<std::uint8_t>(band);
     e.record = id;
     e.next_of_record = entry;
-    insert_sorted(h, type, band, entry, key, starts != nullptr ? (*starts)[band] : 0, starts_below);
+    insert_sorted(h, type, band, entry, key, starts != nullptr ? (*starts)[band] : 0, starts_below,
+                  starts_above);
     if (previous != 0) {
       gio_lookup_rec& p = entry_rec(h, type, previous);
       entry_rec(h, type, entry).next_of_record = p.next_of_record;
@@ -1504,6 +1512,9 @@ gio_record_id gio_find_enter_rec_near(gio_drawing_handle h, gio_record_type type
   // begins at the original's entry there instead of at the band's head
   // (a replace pass copies every text it changes, and walking a long band
   // from its head for each was most of the pass).
+  // The original's border is the copy's own, so its entry's key is known
+  // not to be below the copy's: each walk goes back from it along the
+  // predecessor hints without working out the original's border again.
   band_starts starts{};
   const gio_record_id last = near != 0 ? gio_head_lookup(gio_head(h, type, near)) : 0;
   if (last != 0) {
@@ -1513,7 +1524,13 @@ gio_record_id gio_find_enter_rec_near(gio_drawing_handle h, gio_record_type type
       at = entry_rec(h, type, at).next_of_record;
     } while (at != last);
   }
-  return enter(h, type, id, border_of(h, type, id), kids, &starts);
+  const gio_rect border = border_of(h, type, id);
+#ifndef NDEBUG
+  if (last != 0)
+    gio_must(h, sort_key(type, border_of(h, type, near)) == sort_key(type, border), GED_ST_INTERNAL_DB,
+             "gio_find_enter_rec_near: the record beside which a copy is entered has another border");
+#endif
+  return enter(h, type, id, border, kids, &starts, false, last != 0);
 }
 
 void gio_find_enter_list(gio_drawing_handle h, gio_record_type type) {
@@ -1560,7 +1577,8 @@ void gio_find_update_record(gio_drawing_handle h, gio_record_type type, gio_reco
   reenter(h, type, id, border_of(h, type, id));
 }
 
-void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect* old_border) {
+gio_rect gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                             const gio_rect* old_border) {
   gio_rect now = border_of(h, type, id);
   if (old_border != nullptr) {
     bool vertical = type == GIO_VLINE;
@@ -1574,11 +1592,12 @@ void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_
       const bool unmoved = old_border->x1 == now.x1 && old_border->y1 == now.y1 && old_border->x2 == now.x2 &&
                            old_border->y2 == now.y2;
       if (!unmoved) reenter_kids(h, type, id);
-      return;
+      return now;
     }
   }
   reenter(h, type, id, now, old_border);
   reenter_kids(h, type, id);
+  return now;
 }
 
 void gio_find_clear_list(gio_drawing_handle h, gio_record_type type) {

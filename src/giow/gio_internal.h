@@ -499,6 +499,11 @@ bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rec
 // and unit mode, taken once by a caller that measures many line texts.
 gio_rect gio_text_line_text_box(const gio_symbol_rec& sheet, int unit_mode, const gio_text_base& text,
                                 gio_drawing_handle h);
+// The smallest x of a free text's boundary as gio_text_get_boundary gives
+// it for the current symbol, worked out from its start point alone where
+// its size cannot move it; false, `left` untouched, where the general
+// boundary is needed (gio_text.cpp).
+bool gio_text_free_text_left(gio_drawing_handle h, gio_record_id id, std::int32_t* left);
 // A line text made as gio_text_create makes it from the fields of a text
 // record read (attribute, font below 4, start point, flag word, no font
 // description), its string the `length` characters at `chars`, none of

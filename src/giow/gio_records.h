@@ -114,8 +114,8 @@ void gio_rec_connect_end(gio_drawing_handle h, gio_record_type type, gio_record_
 void gio_rec_connect_after(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id after);
 void gio_rec_add_lookup(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 // Enters a record in the lookup from the entries of `near`, a listed record
-// of the same type (a copy beside its original), where a walk from the
-// band heads would put it.
+// of the same type and border (a copy beside its original), where a walk
+// from the band heads would put it.
 void gio_rec_add_lookup_near(gio_drawing_handle h, gio_record_type type, gio_record_id id,
                              gio_record_id near);
 void gio_rec_disconnect(gio_drawing_handle h, gio_record_type type, gio_record_id id);
@@ -165,7 +165,9 @@ void gio_find_restart(gio_drawing_handle h);
 void gio_find_enable_lookup(gio_drawing_handle h, int value);
 // Enters a record in every band it spans; its last entry (0 when disabled).
 gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids);
-// The same, each band's sorted walk begun at the entry of `near` in that band.
+// The same, each band's sorted walk begun at the entry of `near` in that
+// band; `near` has the record's own border (the original of a copy just
+// made), so the walks go back from its entries.
 gio_record_id gio_find_enter_rec_near(gio_drawing_handle h, gio_record_type type, gio_record_id id,
                                       gio_record_id near, bool kids);
 void gio_find_enter_list(gio_drawing_handle h, gio_record_type type);
@@ -175,8 +177,10 @@ void gio_find_delete_rec(gio_drawing_handle h, gio_record_id entry, gio_record_t
 void gio_find_delete_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
                               gio_record_type kid_type);
 void gio_find_update_record(gio_drawing_handle h, gio_record_type type, gio_record_id id);
-// Brings a record and its kid texts up to date after a change of extent.
-void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect* old_border);
+// Brings a record and its kid texts up to date after a change of extent;
+// the record's border now.
+gio_rect gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                             const gio_rect* old_border);
 void gio_find_clear_list(gio_drawing_handle h, gio_record_type type);
 void gio_find_clear_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
                              gio_record_type kid_type);

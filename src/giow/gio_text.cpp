@@ -659,6 +659,25 @@ bool gio_text_line_text_boundary(gio_drawing_handle h, gio_record_id id, gio_rec
   return true;
 }
 
+// A free text of an unturned symbol, lying across, keeps its start point's
+// x as the left of its box unless its attribute places it by its size (a
+// probe, a pin name near the edge) or by the assignment placement; a net
+// id moves by the symbol's left extent only.  A text whose kept size is
+// unmeasured takes the general way, which reports it.  The lookup's sort
+// key of a text is this left edge, asked at every step of a sorted walk.
+bool gio_text_free_text_left(gio_drawing_handle h, gio_record_id id, std::int32_t* left) {
+  const gio_text_base& t = gio_text(h, GIO_TEXT, id);
+  const int attr = t.attr & 127;
+  if (t.orientation == 1 || attr == GIO_ATTR_PROBE || attr == GIO_ATTR_PIN_NAME ||
+      attr == GIO_ATTR_PARAMETERS || attr == GIO_ATTR_PARAMETERS_GEN)
+    return false;
+  if (t.font[0] != '\0' && (t.width < 0 || t.height < 0)) return false;
+  const gio_symbol_rec& sheet = gio_rec<gio_symbol_rec>(h, GIO_SYMBOL, gio_db_get_sym_mode(h));
+  if (sheet.orientation != 0) return false;
+  *left = sheet.loc.x + t.start.x - (attr == GIO_ATTR_NET_ID ? sheet.ext_left : 0);
+  return true;
+}
+
 gio_rect gio_text_line_text_box(const gio_symbol_rec& sheet, int unit_mode, const gio_text_base& t,
                                 gio_drawing_handle h) {
   const ged_size s = text_size(h, GIO_LINETEXT, t, unit_mode);

@@ -213,8 +213,10 @@ int ged_o_text_replace(gio_record_type type, gio_record_id id, const char* repla
     if (text.empty()) {
       ged_o_obj_delete(1);
     } else {
-      const gio_rect before = gedo::drawn_border(type, id);
+      // A text is drawn within its database border, so that border is both
+      // what the change repaints and what its lookup entries were made for.
       const gio_rect old_border = gedo::db_border(type, id);
+      const gio_rect before = old_border;
       gio_record_id entry = ged_o_obj_is_active(type, id);
       if (entry == 0) ged_o_text_duplicate(type, id, &entry);
       const ged_size old_size = gio_text_get_size(ged_db_id, type, id);
@@ -227,8 +229,9 @@ int ged_o_text_replace(gio_record_type type, gio_record_id id, const char* repla
         gio_point p = gio_text_get_start_point(ged_db_id, type, id);
         gio_text_set_start_point(ged_db_id, type, id, gio_point{p.x - d, p.y + d});
       }
-      gio_find_update_rec(ged_db_id, type, id, &old_border);
-      if (entry != 0) gio_his_set_invalid_rect(ged_db_id, GIO_HISTORY, entry, gedo::unite(before, gedo::drawn_border(type, id)));
+      // The text's border now, which is also where it is drawn.
+      const gio_rect after = gio_find_update_rec(ged_db_id, type, id, &old_border);
+      if (entry != 0) gio_his_set_invalid_rect(ged_db_id, GIO_HISTORY, entry, gedo::unite(before, after));
       ged_o_text_check_sym_size(type, id, entry);
     }
     if (ref != 0 && gio_rec_is_allocated(ged_db_id, GIO_SELECT, ref))

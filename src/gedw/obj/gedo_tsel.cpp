@@ -107,8 +107,12 @@ void ged_o_text_set_range(gio_record_type type, gio_record_id id, std::int32_t* 
   }
 }
 
-void ged_o_text_set_select_inv_rect(gio_record_type type, gio_record_id id, std::int32_t new_start,
-                                    std::int32_t new_end, std::int32_t old_start, std::int32_t old_end) {
+namespace {
+
+// The selection history entry's invalid rectangle: the characters between
+// the old and the new range, across the text's drawn border `r`.
+void set_select_inv_rect_within(gio_rect r, gio_record_type type, gio_record_id id, std::int32_t new_start,
+                                std::int32_t new_end, std::int32_t old_start, std::int32_t old_end) {
   std::int32_t lo = 0, hi = 0;
   if (new_start == old_start) {
     lo = std::min(new_end, old_end);
@@ -120,13 +124,26 @@ void ged_o_text_set_select_inv_rect(gio_record_type type, gio_record_id id, std:
     lo = std::min(std::min(new_start, new_end), std::min(old_start, old_end));
     hi = std::max(std::max(new_start, new_end), std::max(old_start, old_end));
   }
-  gio_rect r = gedo::drawn_border(type, id);
   const std::int32_t left = r.x1;
-  std::int32_t w = 0;
-  if (width_of(type, id, hi, &w)) r.x2 = left + w;
-  if (width_of(type, id, lo, &w)) r.x1 = left + w;
+  if (builtin_face(type, id)) {
+    // Fixed-width characters: one cell measured for both ends.
+    const std::int32_t cell = cell_width(type, id);
+    r.x2 = left + cell * hi;
+    r.x1 = left + cell * lo;
+  } else {
+    std::int32_t w = 0;
+    if (width_of(type, id, hi, &w)) r.x2 = left + w;
+    if (width_of(type, id, lo, &w)) r.x1 = left + w;
+  }
   if (ts().sel_his_rec_id != 0 && gio_rec_is_allocated(ged_db_id, GIO_HISTORY, ts().sel_his_rec_id))
     gio_his_set_invalid_rect(ged_db_id, GIO_HISTORY, ts().sel_his_rec_id, r);
+}
+
+}  // namespace
+
+void ged_o_text_set_select_inv_rect(gio_record_type type, gio_record_id id, std::int32_t new_start,
+                                    std::int32_t new_end, std::int32_t old_start, std::int32_t old_end) {
+  set_select_inv_rect_within(gedo::drawn_border(type, id), type, id, new_start, new_end, old_start, old_end);
 }
 
 bool ged_o_text_is_range_selected(gio_record_id* ref, gio_record_type* type, gio_record_id* id) {
@@ -206,7 +223,8 @@ void ged_o_text_select_word(gio_point p, gio_record_type type, gio_record_id id)
 gio_record_id ged_o_text_select_range(gio_record_type type, gio_record_id id, std::int32_t start, std::int32_t end) {
   ged_o_text_create_select_rec(type, id, start, end);
   ts().sel_his_rec_id = new_his_entry();
-  ged_o_text_set_select_inv_rect(type, id, start, end, start, start);
+  // A text is drawn within its border: the one just kept with the selection.
+  set_select_inv_rect_within(ts().obj_border, type, id, start, end, start, start);
   gio_db_set_command_type(ged_db_id, 40);
   gio_db_set_command_status(ged_db_id, 2);
   return ts().sel_his_rec_id;

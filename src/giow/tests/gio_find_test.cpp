@@ -713,6 +713,72 @@ TEST_F(HitTests, LineTextBoundariesOfTheRebuildAreTheGeneralOnes) {
     }
 }
 
+// Free texts of every placement (plain, net ids, pin names left of 8 and
+// beyond, probes, parameters, turned, measured by a font) on the drawing's
+// own symbol at the origin, moved and widened, and turned: the left edge
+// the lookup sorts them by, where it is taken from the start point alone,
+// is the general boundary's, and it is taken that way for the texts across
+// that nothing places by their size.
+TEST_F(HitTests, FreeTextLeftEdgesOfTheLookupAreTheGeneralBoundaries) {
+  struct text_case {
+    int attr;
+    gio_point start;
+    int orientation;
+    const char* font;  // "" builtin
+    const char* text;
+    bool direct;  // taken from the start point on an unturned symbol
+  };
+  const text_case texts[] = {
+      {0, {100, 60}, 0, "", "AB1", true},
+      {0, {204, 92}, 1, "", "clock", false},
+      {GIO_ATTR_NET_ID, {300, 610}, 0, "", "17", true},
+      {GIO_ATTR_NET_ID, {310, 700}, 1, "", "204", false},
+      {GIO_ATTR_PIN_NAME, {4, 500}, 0, "", "a", false},
+      {GIO_ATTR_PIN_NAME, {80, 520}, 0, "", "bb", false},
+      {GIO_ATTR_PROBE, {0, 300}, 0, "", "p", false},
+      {GIO_ATTR_PARAMETERS, {40, 40}, 0, "Serif 9", "T=1", false},
+      {0, {403, 8150}, 0, "Serif 9", "wrap", true},
+      {0, {500, 1000}, 0, "", "", true},
+  };
+  struct sheet_case {
+    gio_point loc;
+    std::int32_t ext_left;
+    int orientation;
+  };
+  for (const sheet_case sheet :
+       {sheet_case{{0, 0}, 0, 0}, sheet_case{{40, -24}, 16, 0}, sheet_case{{8, 8}, 0, 2}})
+    for (int unit_mode : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << "sheet at " << sheet.loc.x << "," << sheet.loc.y << " turned "
+                                      << sheet.orientation << ", unit mode " << unit_mode);
+      gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+      std::vector<gio_record_id> made;
+      ASSERT_EQ(run([&] {
+                  gio_db_set_unit_mode(h, unit_mode);
+                  const gio_record_id own = gio_sym_get_drawing_id(h);
+                  gio_sym_set_loc(h, own, sheet.loc);
+                  gio_sym_set_ext(h, own, sheet.ext_left, 0);
+                  gio_sym_set_orientation(h, own, sheet.orientation);
+                  for (const text_case& c : texts) {
+                    made.push_back(gio_test::add_text(h, c.start, c.text, c.attr, 0, c.orientation, c.font));
+                  }
+                }),
+                0)
+          << ged_u_err_last_msg();
+      for (std::size_t k = 0; k < made.size(); ++k) {
+        std::int32_t left = -12345;
+        const bool taken = gio_text_free_text_left(h, made[k], &left);
+        EXPECT_EQ(taken, texts[k].direct && sheet.orientation == 0) << "text " << k;
+        if (!taken) {
+          EXPECT_EQ(left, -12345) << "text " << k << ": declined, yet written";
+          continue;
+        }
+        gio_rect general{};
+        gio_text_get_boundary(h, GIO_TEXT, made[k], gio_db_get_sym_mode(h), &general);
+        EXPECT_EQ(left, general.x1) << "text " << k;
+      }
+    }
+}
+
 // The found list's records, in order, and the list emptied.
 std::vector<std::pair<gio_record_type, gio_record_id>> take_found(gio_drawing_handle h) {
   auto out = gio_found_records(h);

@@ -190,9 +190,13 @@ void ged_o_obj_remove_rubline(gio_record_id set) {
 
 void ged_o_obj_clean_up_undo() {
   if (ged_db_id == 0) return;
-  for (gio_record_id e = gio_rec_first(ged_db_id, GIO_UNDO); e != 0; e = gio_rec_next(ged_db_id, GIO_UNDO, e)) {
-    drop_if_unused(saved_of(GIO_UNDO, e));
-    const slot o = object_of(GIO_UNDO, e);
+  // The entries read first: deleting a record or a rubber-band set they
+  // name never changes an entry of the list.
+  static thread_local std::vector<gio_his_records> entries;
+  gio_his_entries(ged_db_id, GIO_UNDO, &entries);
+  for (const gio_his_records& e : entries) {
+    drop_if_unused(slot{e.saved_type, e.saved});
+    const slot o{e.object_type, e.object};
     const bool dropped = drop_if_unused(o);
     if (!dropped && o.type == GIO_RUBBER && gio_rec_is_allocated(ged_db_id, GIO_RUBBER, o.id) &&
         gio_obj_is_active(ged_db_id, GIO_RUBBER, o.id) == 0)

@@ -163,8 +163,11 @@ int ged_o_isp_is_hrw_command(int* assignments_only) {
                         (t == 38 && ged_editor == GED_GRAPHIC);
   int result = 0;
   if (examined) {
-    for (gio_record_id e = gio_rec_first(ged_db_id, GIO_UNDO); e != 0; e = gio_rec_next(ged_db_id, GIO_UNDO, e))
-      for (const slot& s : {gedo::saved_of(GIO_UNDO, e), gedo::object_of(GIO_UNDO, e)})
+    // The entries read in one pass: nothing here changes them.
+    static thread_local std::vector<gio_his_records> entries;
+    gio_his_entries(ged_db_id, GIO_UNDO, &entries);
+    for (const gio_his_records& e : entries)
+      for (const slot& s : {slot{e.saved_type, e.saved}, slot{e.object_type, e.object}})
         if (s.id != 0 && gio_rec_is_allocated(ged_db_id, s.type, s.id) &&
             ged_o_isp_is_hrw_object(s.type, s.id, assignments_only) != 0)
           result = 1;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -382,8 +383,23 @@ void ged_c_find_replace_pass() {
   // selected and in view (a whole repaint of the window each time is what
   // a pass over many texts would otherwise cost).
   const bool show_each = (find_options & GED_FIND_CONFIRM) != 0;
+  // Nothing is painted until the end of a pass that does not ask, so the
+  // window's mapping stays and each font's character cell is measured once
+  // for the selections' repaint rectangles.
+  struct kept_cells {
+    explicit kept_cells(bool on) : on_(on) {
+      if (on_) ged_o_text_keep_cell_widths(true);
+    }
+    ~kept_cells() {
+      if (on_) ged_o_text_keep_cell_widths(false);
+    }
+    kept_cells(const kept_cells&) = delete;
+    kept_cells& operator=(const kept_cells&) = delete;
+    bool on_;
+  };
   bool any = false, changed = false, stopped = false;
   found_record last{};
+  std::optional<kept_cells> cells(std::in_place, !show_each);
   for (std::size_t i = 0; i < order.size() && !stopped; ++i) {
     if (i == beyond && (find_options & GED_FIND_PAUSE) != 0 && ask(search_direction == 0 ? 8 : 9) != MSG_ANSWER_YES) {
       stopped = true;
@@ -416,6 +432,7 @@ void ged_c_find_replace_pass() {
       }
     }
   }
+  cells.reset();
   if (!show_each && any) {
     if (gio_rec_is_allocated(ged_db_id, last.type, last.id))
       ged_d_map_visible_obj(ged_dsp_id_current, last.type, last.id);

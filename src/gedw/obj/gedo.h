@@ -343,6 +343,11 @@ int ged_o_text_select_cont(gio_point point);
 bool ged_o_text_select_end();
 void ged_o_text_select_word(gio_point point, gio_record_type type, gio_record_id id);
 gio_record_id ged_o_text_select_range(gio_record_type type, gio_record_id id, std::int32_t start, std::int32_t end);
+// While on, the character cell of a fixed-width font is measured once a
+// window, font and drawing and kept: for a pass that selects many texts
+// without painting or zooming between them (the window's mapping, which
+// the measure depends on, stays as it is).  Off forgets what was kept.
+void ged_o_text_keep_cell_widths(bool on);
 gio_record_id ged_o_text_kb_select_range(int key, bool ctrl);
 int ged_o_text_select_next_text();
 bool ged_o_text_delete_selected_text();

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "gedw/obj/gedo_internal.h"
 #include "gedw/obj/gedo_text_state.h"
@@ -31,10 +32,40 @@ bool builtin_face(gio_record_type type, gio_record_id id) {
   return f == nullptr || f[0] == '\0' || ged_dsp_id_current == 0;
 }
 
-std::int32_t cell_width(gio_record_type type, gio_record_id id) {
+std::int32_t measured_cell_width(gio_record_type type, gio_record_id id) {
   ged_size cell{8, 8};
   if (ged_dsp_id_current != 0) ged_d_text_get_char_size(ged_dsp_id_current, type, id, &cell);
   return cell.width > 0 ? cell.width : 8;
+}
+
+// The cells kept while ged_o_text_keep_cell_widths is on.
+struct kept_cell {
+  ged_dsp_id window;
+  gio_drawing_handle drawing;
+  gio_record_type type;
+  int font;
+  std::int32_t width;
+};
+struct kept_cells {
+  bool on = false;
+  std::vector<kept_cell> cells;
+};
+kept_cells& kept() {
+  static kept_cells k;
+  return k;
+}
+
+// A fixed-width font's cell (the text has no font description).
+std::int32_t cell_width(gio_record_type type, gio_record_id id) {
+  kept_cells& k = kept();
+  if (!k.on) return measured_cell_width(type, id);
+  const int font = gio_text_get_attr_font(ged_db_id, type, id);
+  for (const kept_cell& c : k.cells)
+    if (c.window == ged_dsp_id_current && c.drawing == ged_db_id && c.type == type && c.font == font)
+      return c.width;
+  const std::int32_t width = measured_cell_width(type, id);
+  k.cells.push_back(kept_cell{ged_dsp_id_current, ged_db_id, type, font, width});
+  return width;
 }
 
 // The width of the first k characters; false when it cannot be measured.
@@ -65,6 +96,11 @@ gio_record_id new_his_entry() {
 }
 
 }  // namespace
+
+void ged_o_text_keep_cell_widths(bool on) {
+  kept().on = on;
+  kept().cells.clear();
+}
 
 void ged_o_text_create_select_rec(gio_record_type type, gio_record_id id, std::int32_t start, std::int32_t end) {
   const gio_record_id ref = gio_rec_create(ged_db_id, GIO_SELECT);

@@ -254,6 +254,55 @@ TEST_F(Find, UndoneReplaceSavesTheSameBytesAsBefore) {
   EXPECT_TRUE(saved() == before);
 }
 
+// A pass that does not ask keeps each built-in font's character cell once
+// measured: the repaint rectangle every selection notes must be the one
+// measuring each time gives, for texts of every built-in font met in any
+// order (their cells differ, so a cell kept for another font shows).
+TEST_F(Find, SelectionRectanglesFromKeptCellsAreTheMeasuredOnes) {
+  const std::string path = dir_.file("fonts.gdf");
+  const int fonts[] = {0, 1, 2, 3, 3, 0, 2, 1};
+  ged_catch_point point;
+  ASSERT_EQ(ged_run_caught(point,
+                           [&] {
+                             const gio_drawing_handle h =
+                                 gio_db_create_instance(GIO_GRAPHIC_EDITOR, point, false);
+                             gio_db_set_drawing_name(h, path.c_str());
+                             gio_db_set_sheet_name(h, 'A');
+                             for (int k = 0; k < 8; ++k)
+                               gio_test::add_text(h, {100 + 40 * k, 400 - 48 * k}, "ABCDEFGH", 0, fonts[k]);
+                             gio_write_drawing(h);
+                             gio_db_delete_instance(h, false);
+                           }),
+            GED_ST_NONE)
+      << ged_u_err_last_msg();
+  w_ = open(GED_GRAPHIC, path);
+  const gio_drawing_handle h = drawing(w_);
+  using box = std::vector<std::int32_t>;
+  auto rectangles = [&](bool keep) {
+    ged_o_text_keep_cell_widths(keep);
+    std::vector<box> out;
+    for (gio_record_id t = gio_rec_first(h, GIO_TEXT); t != 0; t = gio_rec_next(h, GIO_TEXT, t))
+      for (const auto& [start, end] : {std::pair{0, 0}, std::pair{1, 3}, std::pair{2, 8}}) {
+        const gio_record_id entry = ged_o_text_select_range(GIO_TEXT, t, start, end);
+        gio_rect r{};
+        gio_his_get_invalid_rect(h, GIO_HISTORY, entry, &r);
+        out.push_back(box{r.x1, r.y1, r.x2, r.y2});
+        ged_o_obj_clear_selections(0, 0);
+        gio_rec_delete_list(h, GIO_SELECT);
+      }
+    ged_o_text_keep_cell_widths(false);
+    return out;
+  };
+  const std::vector<box> measured = rectangles(false);
+  ASSERT_EQ(measured.size(), 24u);
+  std::vector<std::int32_t> widths;
+  for (std::size_t k = 1; k < measured.size(); k += 3) widths.push_back(measured[k][2] - measured[k][0]);
+  std::sort(widths.begin(), widths.end());
+  ASSERT_GT(std::unique(widths.begin(), widths.end()) - widths.begin(), 1) << "the fonts' cells differ";
+  EXPECT_EQ(rectangles(true), measured);
+  EXPECT_EQ(rectangles(false), measured) << "measured afresh once the keeping is off";
+}
+
 TEST_F(Find, ReplaceWithoutAMatchSaysSoAndNothingMore) {
   open_with({{{100, 400}, "AB1"}});
   at([] {

@@ -361,11 +361,42 @@ void delete_found_list(gio_drawing_handle h) {
   }
 }
 
+// gio_rec_delete of each entry of a history list (the running command's or
+// the undo list) in turn, from its head, the steps it takes for one written
+// out: unlinked as the head, what deleting an entry of the list's kind
+// releases (the running command's entries clear their records' active
+// marks), pushed on the free list.  Closing a command empties both lists;
+// an entry that is not plainly the connected head takes the general way.
+void delete_history_list(gio_drawing_handle h, gio_record_type type) {
+  gio_list_head& list = gio_inst(h).heads[type];
+  for (gio_record_id id = gio_rec_first(h, type); id != 0;) {
+    const gio_record_id next = gio_rec_next(h, type, id);
+    gio_rec_head& head = gio_head(h, type, id);
+    constexpr gio_record_state kLinked = GIO_ST_ALLOCATED | GIO_ST_CONNECTED;
+    if ((head.state & kLinked) != kLinked || gio_head_lookup(head) != 0 || list.first != id) {
+      gio_rec_delete(h, type, id);
+      id = next;
+      continue;
+    }
+    list.first = gio_head_next(head);
+    if (list.last == id) list.last = 0;
+    head.state &= ~GIO_ST_CONNECTED;
+    // What delete_owned releases for the two kinds.
+    if (type == GIO_HISTORY) gio_his_clear_active_flag(h, type, id);
+    release(h, type, id);
+    id = next;
+  }
+}
+
 }  // namespace
 
 void gio_rec_delete_list(gio_drawing_handle h, gio_record_type type) {
   if (type == GIO_FIND) {
     delete_found_list(h);
+    return;
+  }
+  if (type == GIO_HISTORY || type == GIO_UNDO) {
+    delete_history_list(h, type);
     return;
   }
   gio_record_id id = gio_rec_first(h, type);

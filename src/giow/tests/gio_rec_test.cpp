@@ -527,6 +527,100 @@ TEST_F(Drawings, HistoryFieldsAndObjectIdZero) {
   EXPECT_EQ(second.y, 4);
 }
 
+// A history list is emptied in one pass over its entries: the entries'
+// heads, the list and the free list it leaves (and so the entries taken
+// after), and the active marks of the records they held are those deleting
+// each entry by itself leaves, for the running command's list and the undo
+// list, of many, one and no entries, with freed entries to push onto.
+TEST_F(Drawings, EmptyingAHistoryListLeavesWhatDeletingItsEntriesOneByOneLeaves) {
+  struct state {
+    std::vector<std::uint32_t> heads;  // every entry's head word and state
+    std::vector<int> active;           // of every line made
+    std::uint32_t first, last, free_head;
+    std::vector<gio_record_id> taken_after;
+    bool operator==(const state&) const = default;
+  };
+  auto state_of = [](gio_drawing_handle h, gio_record_type list, const std::vector<gio_record_id>& lines) {
+    state s{};
+    const gio_db_inst& d = gio_inst(h);
+    for (std::int32_t id = 1; id < d.heads[list].capacity; ++id) {
+      const gio_rec_head& head = gio_head(h, list, static_cast<gio_record_id>(id));
+      s.heads.push_back(head.word0);
+      s.heads.push_back(head.state);
+    }
+    for (gio_record_id line : lines) s.active.push_back(gio_obj_is_active(h, GIO_HLINE, line));
+    s.first = d.heads[list].first;
+    s.last = d.heads[list].last;
+    s.free_head = d.heads[list].free_head;
+    return s;
+  };
+  struct kind {
+    const char* what;
+    int entries;
+    bool undo_list;
+    int freed_before;
+  };
+  const kind kinds[] = {
+      {"running command, many", 30, false, 0}, {"running command, many, freed first", 30, false, 5},
+      {"undo list, many", 30, true, 0},        {"undo list, freed first", 12, true, 4},
+      {"running command, one", 1, false, 0},   {"running command, none", 0, false, 2},
+      {"undo list, one", 1, true, 0}};
+  for (const kind& k : kinds) {
+    state results[2];
+    const gio_record_type list = k.undo_list ? GIO_UNDO : GIO_HISTORY;
+    for (int one_by_one = 0; one_by_one < 2; ++one_by_one) {
+      gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+      std::vector<gio_record_id> lines;
+      ASSERT_EQ(run([&] {
+                  for (int n = 0; n < k.freed_before; ++n) {
+                    const gio_record_id e = gio_rec_create(h, GIO_HISTORY);
+                    gio_rec_connect(h, GIO_HISTORY, e, false);
+                  }
+                  gio_rec_delete_list(h, GIO_HISTORY);
+                  for (int n = 0; n < k.entries; ++n) {
+                    const gio_record_id line = add_line(h, GIO_HLINE, {0, 16 * n}, {64, 16 * n});
+                    lines.push_back(line);
+                    const gio_record_id e = gio_rec_create(h, GIO_HISTORY);
+                    // Entries holding a record and its copy, the record
+                    // alone, or nothing (a selection's repaint rectangle).
+                    if (n % 3 != 2) gio_his_set_save_rec(h, GIO_HISTORY, e, GIO_HLINE, line);
+                    if (n % 3 == 0) {
+                      const gio_record_id copy = gio_rec_duplicate(h, GIO_HLINE, line);
+                      gio_rec_connect(h, GIO_HLINE, copy, false);
+                      lines.push_back(copy);
+                      gio_his_set_object_rec(h, GIO_HISTORY, e, GIO_HLINE, copy);
+                    }
+                    gio_rec_connect(h, GIO_HISTORY, e, false);
+                  }
+                  if (k.undo_list) gio_his_move_to_undo(h);
+                  if (one_by_one != 0) {
+                    for (gio_record_id e = gio_rec_first(h, list); e != 0;) {
+                      const gio_record_id next = gio_rec_next(h, list, e);
+                      gio_rec_delete(h, list, e);
+                      e = next;
+                    }
+                  } else {
+                    gio_rec_delete_list(h, list);
+                  }
+                }),
+                0)
+          << k.what;
+      results[one_by_one] = state_of(h, list, lines);
+      ASSERT_EQ(run([&] {
+                  for (int n = 0; n < 3; ++n)
+                    results[one_by_one].taken_after.push_back(gio_rec_create(h, list));
+                }),
+                0);
+      gio_db_delete_instance(h, false);
+    }
+    EXPECT_TRUE(results[0] == results[1]) << k.what;
+    EXPECT_EQ(results[0].first, 0u) << k.what;
+    if (!k.undo_list && k.entries > 1)
+      EXPECT_EQ(std::count(results[0].active.begin(), results[0].active.end(), 1), 0)
+          << k.what << ": marks cleared";
+  }
+}
+
 // The lines node numbering goes over along an undo list: an entry's object
 // where it is a line or arc allocated and shown, or every line a shown
 // rubber-band set holds, shown or not; then its saved record on the same

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "gedw/obj/gedo_internal.h"
 #include "genlib/ge_string.h"
@@ -197,16 +198,21 @@ int ged_o_text_replace(gio_record_type type, gio_record_id id, const char* repla
   const gio_record_id ref = gio_rec_first(ged_db_id, GIO_SELECT);
   std::int32_t start = 0, end = 0;
   if (ref != 0) gio_ref_get_selected_text_range(ged_db_id, ref, &start, &end);
+  // The text's own string stays as it is until the new one is set.
   const char* old_text = gio_text_get_text(ged_db_id, type, id);
-  const std::string old = old_text != nullptr ? old_text : "";
+  const std::string_view old = old_text != nullptr ? old_text : "";
   start = std::max<std::int32_t>(0, std::min<std::int32_t>(start, static_cast<std::int32_t>(old.size())));
   end = std::max(start, std::min<std::int32_t>(end, static_cast<std::int32_t>(old.size())));
-  const std::string with = replacement != nullptr ? replacement : "";
-  std::string text = old.substr(0, static_cast<std::size_t>(start)) + with + old.substr(static_cast<std::size_t>(end));
+  const std::string_view with = replacement != nullptr ? replacement : "";
+  std::string text;
+  text.reserve(old.size() - static_cast<std::size_t>(end - start) + with.size());
+  text.append(old.substr(0, static_cast<std::size_t>(start)))
+      .append(with)
+      .append(old.substr(static_cast<std::size_t>(end)));
   if (text.size() > static_cast<std::size_t>(GIO_TEXT_MAX)) text.resize(GIO_TEXT_MAX);
   int result = 1;
   if (text.empty() && ged_o_text_cant_erase(type, id)) {
-    ged_u_err_make_msg(GED_ST_TEXT_CANT_ERASE, old.c_str());
+    ged_u_err_make_msg(GED_ST_TEXT_CANT_ERASE, std::string(old).c_str());
     ged_u_err_display_last_msg(ged_err_id_current);
   } else if (text != old) {
     result = 0;

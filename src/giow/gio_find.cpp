@@ -1768,6 +1768,14 @@ bool gio_point_visits::first_visit(gio_point p) {
 
 int gio_find_obj_in_rect(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& rect,
                          bool enclosed, int* stop) {
+  // A free text's left edge, its sort key, comes cheaper than its border:
+  // the walk's stop and the hidden and found texts (an edit's undo copies
+  // among them) are told from it before the border is worked out.
+  std::int32_t left = 0;
+  if (type == GIO_TEXT && gio_text_free_text_left(h, id, &left)) {
+    *stop = rect.x2 < left;
+    if (*stop != 0 || deleted_or_found(h, type, id)) return 0;
+  }
   gio_rect b = border_of(h, type, id);
   *stop = type == GIO_VLINE ? (rect.y2 < b.y1) : (rect.x2 < b.x1);
   if (*stop != 0 || deleted_or_found(h, type, id)) return 0;

@@ -718,7 +718,8 @@ TEST_F(HitTests, LineTextBoundariesOfTheRebuildAreTheGeneralOnes) {
 // own symbol at the origin, moved and widened, and turned: the left edge
 // the lookup sorts them by, where it is taken from the start point alone,
 // is the general boundary's, and it is taken that way for the texts across
-// that nothing places by their size.
+// that nothing places by their size; the area tests that use it give what
+// the general boundary and the texts' states give.
 TEST_F(HitTests, FreeTextLeftEdgesOfTheLookupAreTheGeneralBoundaries) {
   struct text_case {
     int attr;
@@ -775,6 +776,38 @@ TEST_F(HitTests, FreeTextLeftEdgesOfTheLookupAreTheGeneralBoundaries) {
         gio_rect general{};
         gio_text_get_boundary(h, GIO_TEXT, made[k], gio_db_get_sym_mode(h), &general);
         EXPECT_EQ(left, general.x1) << "text " << k;
+      }
+      // Area tests, which tell the walk's stop and the hidden and found
+      // texts from the left edge: some texts hidden (as an undo copy is),
+      // some found; rectangles left of each text, over its left and right
+      // edges, on it, around it and right of it, touching and enclosing.
+      for (std::size_t k = 0; k < made.size(); ++k) {
+        if (k % 3 == 1) gio_obj_set_visible_status(h, GIO_TEXT, made[k], 1);
+        if (k % 4 == 2) gio_rec_set_state_bits(h, GIO_TEXT, made[k], GIO_ST_FOUND, true);
+      }
+      for (std::size_t k = 0; k < made.size(); ++k) {
+        gio_rect b{};
+        gio_text_get_boundary(h, GIO_TEXT, made[k], gio_db_get_sym_mode(h), &b);
+        const bool gone = k % 3 == 1 || k % 4 == 2;
+        const std::int32_t w = b.x2 - b.x1;
+        const gio_rect rects[] = {{b.x1 - w - 9, b.y1, b.x1 - 1, b.y2},     {b.x1 - 8, b.y1, b.x1, b.y2},
+                                  {b.x2, b.y1 - 4, b.x2 + 8, b.y2 + 4},     b,
+                                  {b.x1 - 4, b.y1 - 4, b.x2 + 4, b.y2 + 4}, {b.x2 + 1, b.y1, b.x2 + 40, b.y2},
+                                  {b.x1 - 40, b.y2 + 1, b.x1 + 4, b.y2 + 9}};
+        for (const gio_rect& r : rects)
+          for (bool enclosed : {false, true}) {
+            const bool stop = r.x2 < b.x1;
+            int expected = 0;
+            if (!stop && !gone)
+              expected = enclosed ? (b.x1 >= r.x1 && b.x2 <= r.x2 && b.y1 >= r.y1 && b.y2 <= r.y2)
+                                  : (b.x1 <= r.x2 && b.x2 >= r.x1 && b.y1 <= r.y2 && b.y2 >= r.y1);
+            int got_stop = -1;
+            EXPECT_EQ(gio_find_obj_in_rect(h, GIO_TEXT, made[k], r, enclosed, &got_stop), expected)
+                << "text " << k << " in " << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2
+                << (enclosed ? " enclosed" : "");
+            EXPECT_EQ(got_stop, stop ? 1 : 0)
+                << "text " << k << " in " << r.x1 << "," << r.y1 << "," << r.x2 << "," << r.y2;
+          }
       }
     }
 }

@@ -126,11 +126,13 @@ enum op_kind : std::uint8_t {
 // operands of their tape: each with the cell's delay between the two ports
 // (negated for R_IN_MIN, whose requirement is the output's less the delay),
 // so that a replay walks a short list instead of the cell's path masks and
-// delay table.
+// delay table.  A_IN_FROM keeps its source's place in the per-port tables
+// (port_key) in `first`.  `cell` is c's id (-1: none), so that what a round
+// keeps is built from the tapes without reading the cells.
 struct op {
   op_kind kind;
   std::uint8_t port, a, b;
-  std::int32_t n, charge_first, first, count;
+  std::int32_t n, charge_first, first, count, cell;
   tpr_cell* c;
 };
 struct in_operand {  // an input port of A_OUT_MAX and its delay to the output port
@@ -149,6 +151,7 @@ struct out_operand {  // an output port of R_IN_MIN and the negated delay to it
 enum fan_kind : std::uint8_t { FAN_FROM, FAN_LOOP, FAN_SELF };
 struct fan_operand {
   const tpr_iport* d;  // the destination's input port
+  std::int32_t key;    // and its place in the per-port tables (port_key)
   fan_kind kind;
 };
 
@@ -223,12 +226,23 @@ void drop_tapes() {
     }
 }
 
+// A port's place in the per-port tables: 32 per cell, output ports from kOut.
+std::size_t port_key(int cell, int port, bool in) {
+  return static_cast<std::size_t>(cell) * 32 + static_cast<std::size_t>(in ? port : kOut + port);
+}
+
 // Appends a step with the work charged since the step before.
 inline void emit(op_kind kind, tpr_cell* c, int port, int a = 0, int b = 0) {
   if (recording == nullptr) return;
+  std::int32_t first = 0;
+  if (kind == A_IN_FROM) {
+    const tpr_iport& p = c->iport[port];
+    first = static_cast<std::int32_t>(port_key(p.src_cell, p.src_oport, false));
+  }
   recording->ops.push_back({kind, static_cast<std::uint8_t>(port), static_cast<std::uint8_t>(a),
                             static_cast<std::uint8_t>(b), recording->pending,
-                            static_cast<std::int32_t>(recording->pending_first), 0, 0, c});
+                            static_cast<std::int32_t>(recording->pending_first), first, 0,
+                            c != nullptr ? c->cell_id : -1, c});
   recording->pending = 0;
   recording->pending_first = recording->charges.size();
 }
@@ -267,8 +281,9 @@ std::vector<std::size_t> fan_starts;
 inline void fans_begin() {
   if (recording != nullptr) fan_starts.push_back(fans_open.size());
 }
-inline void fan(fan_kind kind, const tpr_iport* d) {
-  if (recording != nullptr) fans_open.push_back({d, kind});
+inline void fan(fan_kind kind, const tpr_iport* d, int cell, int port) {
+  if (recording != nullptr)
+    fans_open.push_back({d, static_cast<std::int32_t>(port_key(cell, port, true)), kind});
 }
 void fans_end(tpr_cell* c, int o) {
   if (recording == nullptr) return;
@@ -291,6 +306,7 @@ inline void charge(int n) {
 }
 
 void forget_kept();
+void forget_kept_clock();
 void write_kept_round();
 
 }  // namespace
@@ -298,6 +314,7 @@ void write_kept_round();
 tpr_replay_scope::tpr_replay_scope() {
   if (replay_depth++ == 0) {
     forget_kept();
+    forget_kept_clock();
     drop_tapes();
   }
 }
@@ -305,6 +322,7 @@ tpr_replay_scope::~tpr_replay_scope() {
   if (--replay_depth == 0) {
     write_kept_round();
     forget_kept();
+    forget_kept_clock();
     drop_tapes();
   }
 }
@@ -607,7 +625,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
       const tpr_iport& dp = d->iport[p];
       charge(10);
       take_fanout(f, {tpr_sub_in_line(result.time, dp.est_RD), result.weight + dp.conn_weight});
-      fan(FAN_FROM, &dp);
+      fan(FAN_FROM, &dp, op.dst_cell[static_cast<std::size_t>(f.f)], p);
       f.waiting = false;
       ++f.f;
     }
@@ -638,7 +656,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
         if (f.r == TPR_TCYCLE && d == c && (f.o == 1 || f.o == 3) && tpr_is_register(c)) {
           if (f.o != 1) tpr_internal("tprslack", 1239);
           take_fanout(f, {cycle_self_requirement(c), 0});
-          fan(FAN_SELF, &c->iport[0]);
+          fan(FAN_SELF, &c->iport[0], c->cell_id, 0);
           continue;
         }
         f.waiting = true;
@@ -651,7 +669,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
         f.waiting = false;
         charge(10);
         take_fanout(f, {tpr_sub_in_line(q.time, d->iport[p].est_RD), q.weight + d->iport[p].conn_weight});
-        fan(how == LOOP ? FAN_LOOP : FAN_FROM, &d->iport[p]);
+        fan(how == LOOP ? FAN_LOOP : FAN_FROM, &d->iport[p], d->cell_id, p);
       }
       if (opened) break;
       op.req_time = f.v.time;
@@ -718,7 +736,8 @@ tw replay_min(const tape& t, const op& x) {
 
 // Does what the recorded search did: the same writes in the same order,
 // each from the ports the search read it from, with the same charges.
-void replay(const tape& t) {
+// With `out`, each write step's value is also kept in out[step].
+void replay(const tape& t, tw* out = nullptr) {
   const op* const ops = t.ops.begin();
   const std::size_t steps = t.ops.size();
   for (std::size_t k = 0; k < steps; ++k) {
@@ -730,8 +749,8 @@ void replay(const tape& t) {
       if (tpr_charge_log != nullptr) [[unlikely]] {
         const std::size_t end =
             k + 1 < steps ? static_cast<std::size_t>(ops[k + 1].charge_first) : t.charges.size();
-        for (auto j = static_cast<std::size_t>(x.charge_first); j < end; ++j)
-          tpr_charge_log->push_back(t.charges[j]);
+        tpr_charge_log->insert(tpr_charge_log->end(), t.charges.begin() + x.charge_first,
+                               t.charges.begin() + end);
       }
     } else {
       const std::size_t end =
@@ -748,6 +767,7 @@ void replay(const tape& t) {
         o.est_time = cycle_register_arrival(c, port, x.a != 0);
         o.path_weight_src = 0;
         visit_out(c, port, TPR_TOUCH_TIME);
+        if (out != nullptr) out[k] = {o.est_time, 0};
         break;
       }
       case A_IN_FROM:
@@ -770,6 +790,7 @@ void replay(const tape& t) {
         p.est_time = v.time;
         p.path_weight_src = v.weight;
         visit_in(c, port, TPR_TOUCH_TIME);
+        if (out != nullptr) out[k] = v;
         break;
       }
       case A_OUT_MAX: {
@@ -779,6 +800,7 @@ void replay(const tape& t) {
         o.path_weight_src = v.weight;
         visit_out(c, port, TPR_TOUCH_TIME);
         c->on_path = 0;
+        if (out != nullptr) out[k] = v;
         break;
       }
       case R_IN_SETUP: {
@@ -786,6 +808,7 @@ void replay(const tape& t) {
         p.req_time = neg(tpr_delay(c, port, TPR_REG_SETUP));
         p.path_weight_dst = 0;
         visit_in(c, port, TPR_TOUCH_TIME);
+        if (out != nullptr) out[k] = {p.req_time, 0};
         break;
       }
       case R_OUT_END: {
@@ -804,6 +827,7 @@ void replay(const tape& t) {
         o.req_time = v.time;
         o.path_weight_dst = v.weight;
         visit_out(c, port, TPR_TOUCH_TIME);
+        if (out != nullptr) out[k] = v;
         break;
       }
       case R_OUT_DST_SPEC: {
@@ -811,12 +835,14 @@ void replay(const tape& t) {
         o.req_time = tpr_use_dst_spec(c, x.a, x.b);
         o.path_weight_dst = 0;
         visit_out(c, port, TPR_TOUCH_TIME);
+        if (out != nullptr) out[k] = {o.req_time, 0};
         break;
       }
       case R_OUT_CUT: {
         visit_out(c, port, TPR_TOUCH_TIME);
         c->oport[port].req_time = TPR_INF;
         c->oport[port].path_weight_dst = 0;
+        if (out != nullptr) out[k] = {TPR_INF, 0};
         break;
       }
       case R_IN_MIN: {
@@ -827,6 +853,7 @@ void replay(const tape& t) {
         p.path_weight_dst = v.weight;
         visit_in(c, port, TPR_TOUCH_TIME);
         c->on_path = 0;
+        if (out != nullptr) out[k] = v;
         break;
       }
     }
@@ -836,7 +863,7 @@ void replay(const tape& t) {
 // While a replayed round is taken as the base of the rounds after it: keeps
 // what each replayed tape wrote (see "Rounds kept from round to round").
 bool capturing = false;
-void capture_tape(const tape& t);
+tw* capture_tape(const tape& t);
 
 // Runs the search `run` of tape (id, s): plainly outside a replay scope,
 // recorded the first time inside one, replayed after.
@@ -848,8 +875,7 @@ void search(int id, int s, F&& run) {
   }
   tape& t = tapes[id][s];
   if (t.state == tape::READY) {
-    replay(t);
-    if (capturing) capture_tape(t);
+    replay(t, capturing ? capture_tape(t) : nullptr);
     return;
   }
   if (t.state == tape::UNUSABLE) {
@@ -898,6 +924,14 @@ struct clock_frame {
   int o, depth, k, i;
   bool waiting;
 };
+
+// While a clock analysis is kept (see "Clock analyses kept from run to
+// run"): the routing delays its searches read, in order.
+std::vector<std::pair<const tpr_iport*, std::int32_t>>* clock_delays = nullptr;
+inline void note_clock_delay(const tpr_iport& p) {
+  if (clock_delays != nullptr) [[unlikely]]
+    clock_delays->push_back({&p, p.est_RD});
+}
 
 // A register takes the clock times of its clock input, however its search ended.
 void note_register_clock(tpr_cell* c) {
@@ -962,6 +996,7 @@ clk clock_aux(tpr_cell* root, int root_o, int s, int depth) {
     if (f.waiting) {
       tpr_iport& p = c->iport[f.i];
       tpr_charge(10);
+      note_clock_delay(p);
       p.clk_cycle_time = result.cycle;
       p.clk_short_time = tpr_add_in_line(result.short_time, p.est_RD);
       visit_in(c, f.i, TPR_TOUCH_CLOCK);
@@ -987,6 +1022,7 @@ clk clock_aux(tpr_cell* root, int root_o, int s, int depth) {
         }
         f.waiting = false;
         tpr_charge(10);
+        note_clock_delay(p);
         v = {e.cycle, tpr_add_in_line(e.short_time, p.est_RD)};
       }
       p.clk_cycle_time = v.cycle;
@@ -1243,13 +1279,123 @@ void tpd_pass(int s) {
 
 }  // namespace
 
-int tpr_compute_clock(int x) {
-  reset_clock(x);
+namespace {
+
+// ---- Clock analyses kept from run to run ------------------------------------------------------------------
+// Of all a clock analysis reads, only the routing delays can change while a
+// replay scope lives: which ports it visits and in what order, what it
+// writes and the work it charges follow from the netlist, the paths, the
+// specs and the delays it reads.  So the last whole run inside the scope is
+// kept (the delays it read, its charges in order, the ports it stamped),
+// and a later run that would read the same delays is left out: the ports
+// and registers hold the clock times it would write, and the written-port
+// set the ports it would mark.  Its work is charged as the whole run
+// charged it, the visit round advanced by its one round, and the ports it
+// visits stamped with that round.
+struct kept_clock_run {
+  bool valid = false;
+  std::vector<std::pair<const tpr_iport*, std::int32_t>> delays;
+  std::vector<std::int32_t> charges;
+  std::vector<std::int64_t> charged;  // their running sums
+  std::vector<std::int32_t*> stamps;  // the visit stamps of the ports the run visits
+  std::int32_t round = 0;             // the visit round of the last run left out, else 0
+};
+kept_clock_run kept_clock;
+
+void forget_kept_clock() { kept_clock = kept_clock_run{}; }
+
+void running_sums(const std::vector<std::int32_t>& charges, std::vector<std::int64_t>& sums) {
+  sums.resize(charges.size());
+  std::int64_t sum = 0;
+  for (std::size_t j = 0; j < charges.size(); ++j) sums[j] = sum += charges[j];
+}
+
+// Charges `n` charges whose running sums are `sums` as one by one: the
+// counter runs out, and is refilled, at the same charges.
+void charge_as_made(const std::int64_t* sums, std::size_t n) {
+  std::size_t from = 0;  // the first charge not yet made
+  while (from < n) {
+    const std::int64_t before = from == 0 ? 0 : sums[from - 1];
+    // The first charge after which the counter is below 0.
+    const std::int64_t* at = std::upper_bound(sums + from, sums + n, before + tpr_advance_clock_count);
+    if (at == sums + n) {
+      tpr_advance_clock_count -= sums[n - 1] - before;
+      return;
+    }
+    tpr_advance_clock_count -= *at - before;
+    tpr_charge_spent();
+    from = static_cast<std::size_t>(at - sums) + 1;
+  }
+}
+
+void write_clock_stamps() {
+  for (std::int32_t* s : kept_clock.stamps) *s = kept_clock.round;
+}
+
+// Leaves the run out where it would repeat the kept one.
+bool skip_clock_run() {
+  kept_clock.round = 0;
+  if (!kept_clock.valid || replay_depth == 0 || tpr_touch_all || tpr_charge_log != nullptr ||
+      tpr_visit_round >= INT32_MAX - 1)
+    return false;
+  for (const auto& [p, rd] : kept_clock.delays)
+    if (p->est_RD != rd) return false;
+  charge_as_made(kept_clock.charged.data(), kept_clock.charged.size());
+  ++tpr_visit_round;
+  kept_clock.round = tpr_visit_round;
+  write_clock_stamps();
+  return true;
+}
+
+void run_clock() {
+  reset_clock(0);
   each_cell([](tpr_cell* c) {
     tpr_charge(2);
     if (!tpr_is_register(c) || tpr_is_ram(c)) return;
     clock_aux(c, tpr_is_output_pin(c) ? TPR_PIN_OUT : TPR_REG_OUT, 0, 0);
   });
+}
+
+// A whole run, kept where it is inside a replay scope.
+void run_and_keep_clock() {
+  kept_clock.valid = false;
+  kept_clock.delays.clear();
+  kept_clock.charges.clear();
+  kept_clock.stamps.clear();
+  struct logging {  // a run left by an exception is not kept
+    std::int64_t errors = tpr_internal_count;
+    bool done = false;
+    logging() {
+      tpr_charge_log = &kept_clock.charges;
+      clock_delays = &kept_clock.delays;
+    }
+    ~logging() {
+      tpr_charge_log = nullptr;
+      clock_delays = nullptr;
+    }
+  } log;
+  run_clock();
+  if (tpr_internal_count != log.errors) return;
+  each_written(TPR_TOUCH_CLOCK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+    each_iport_of(c, ports, [](tpr_iport& p) {
+      if (tpr_visited(p.visited)) kept_clock.stamps.push_back(&p.visited);
+    });
+    each_oport_of(c, ports, [](tpr_oport& p) {
+      if (tpr_visited(p.visited)) kept_clock.stamps.push_back(&p.visited);
+    });
+  });
+  running_sums(kept_clock.charges, kept_clock.charged);
+  kept_clock.valid = true;
+}
+
+}  // namespace
+
+int tpr_compute_clock(int x) {
+  if (skip_clock_run()) return x;
+  if (replay_depth > 0 && !tpr_touch_all && tpr_charge_log == nullptr)
+    run_and_keep_clock();
+  else
+    run_clock();
   return x;
 }
 
@@ -1343,11 +1489,6 @@ bool is_arrival(op_kind k) { return k >= A_OUT_CYCLE_REG && k <= A_OUT_MAX; }
 bool writes_iport(op_kind k) {
   return (k >= A_IN_FROM && k <= A_IN_LOOP) || k == R_IN_SETUP || k == R_IN_MIN;
 }
-// A port's place in the per-port tables: 32 per cell, output ports from kOut.
-std::size_t port_key(int cell, int port, bool in) {
-  return static_cast<std::size_t>(cell) * 32 + static_cast<std::size_t>(in ? port : kOut + port);
-}
-
 struct kept_rounds {
   bool built = false;                 // the steps, operands and slack entries are known
   bool valid = false;                 // `val` holds the last round's values
@@ -1393,16 +1534,6 @@ void forget_kept() { kept = kept_rounds{}; }
 
 const tape& tape_of(int t) { return tapes[kRound[t].id][kRound[t].s]; }
 
-tw written_value(const op& x) {
-  const tpr_cell* c = x.c;
-  if (is_arrival(x.kind)) {
-    if (writes_iport(x.kind)) return {c->iport[x.port].est_time, c->iport[x.port].path_weight_src};
-    return {c->oport[x.port].est_time, c->oport[x.port].path_weight_src};
-  }
-  if (writes_iport(x.kind)) return {c->iport[x.port].req_time, c->iport[x.port].path_weight_dst};
-  return {c->oport[x.port].req_time, c->oport[x.port].path_weight_dst};
-}
-
 // The structure of tape `ti`'s steps: their operands' writers, the routing
 // delays and clock times they read, and the slack entries they write.
 void build_tape(int ti, const tape& t) {
@@ -1418,57 +1549,47 @@ void build_tape(int ti, const tape& t) {
     kept.opnd_first.push_back(static_cast<std::int32_t>(kept.opnd.size()));
     kept.entry_of.push_back(-1);
     tpr_cell* c = x.c;
+    const int cell = x.cell;
     auto reads = [&](std::int32_t w) {
       if (w < 0) kept.failed = true;
       kept.opnd.push_back(w);
     };
-    auto reads_rd = [&](int cell, int port) {
-      kept.rd_pairs.push_back({static_cast<std::int32_t>(port_key(cell, port, true)), g});
+    auto reads_rd = [&](int in_cell, int port) {
+      kept.rd_pairs.push_back({static_cast<std::int32_t>(port_key(in_cell, port, true)), g});
     };
     switch (x.kind) {
       case OP_CHARGE:
         continue;
-      case A_IN_FROM: {
-        const tpr_iport& p = c->iport[x.port];
-        reads(kept.est_w[port_key(p.src_cell, p.src_oport, false)]);
-        reads_rd(c->cell_id, x.port);
+      case A_IN_FROM:
+        reads(kept.est_w[static_cast<std::size_t>(x.first)]);
+        reads_rd(cell, x.port);
         break;
-      }
       case A_IN_LOOP:
-        reads_rd(c->cell_id, x.port);
+        reads_rd(cell, x.port);
         break;
       case A_OUT_MAX:
         for (const in_operand* in = t.ins.begin() + x.first; in != t.ins.begin() + x.first + x.count; ++in)
-          reads(kept.est_w[port_key(c->cell_id, static_cast<int>(in->p - c->iport), true)]);
+          reads(kept.est_w[port_key(cell, static_cast<int>(in->p - c->iport), true)]);
         break;
       case R_IN_MIN:
         for (const out_operand* out = t.outs.begin() + x.first; out != t.outs.begin() + x.first + x.count;
              ++out)
-          reads(kept.req_w[port_key(c->cell_id, static_cast<int>(out->p - c->oport), false)]);
+          reads(kept.req_w[port_key(cell, static_cast<int>(out->p - c->oport), false)]);
         break;
-      case R_OUT_END: {
-        const tpr_oport& o = c->oport[x.port];
-        if (static_cast<std::size_t>(x.count) > o.dst_cell.size()) {
-          kept.failed = true;
-          break;
-        }
-        for (int f = 0; f < x.count; ++f) {
-          const fan_operand& fan = t.fans[static_cast<std::size_t>(x.first + f)];
-          const int dc = o.dst_cell[static_cast<std::size_t>(f)],
-                    dp = o.dst_iport[static_cast<std::size_t>(f)];
-          if (fan.kind == FAN_SELF) {
+      case R_OUT_END:
+        for (const fan_operand* fan = t.fans.begin() + x.first; fan != t.fans.begin() + x.first + x.count;
+             ++fan) {
+          if (fan->kind == FAN_SELF) {
             kept.opnd.push_back(-1);
             continue;
           }
-          if (fan.d != &cell_at(dc)->iport[dp]) kept.failed = true;
-          if (fan.kind == FAN_FROM)
-            reads(kept.req_w[port_key(dc, dp, true)]);
+          if (fan->kind == FAN_FROM)
+            reads(kept.req_w[static_cast<std::size_t>(fan->key)]);
           else
             kept.opnd.push_back(-1);
-          reads_rd(dc, dp);
+          kept.rd_pairs.push_back({fan->key, g});
         }
         break;
-      }
       case A_OUT_CYCLE_REG:
       case A_IN_CYCLE_SELF:
         kept.volatile_steps.push_back(g);
@@ -1479,7 +1600,7 @@ void build_tape(int ti, const tape& t) {
       default:
         break;
     }
-    const std::size_t key = port_key(c->cell_id, x.port, writes_iport(x.kind));
+    const std::size_t key = port_key(cell, x.port, writes_iport(x.kind));
     (is_arrival(x.kind) ? kept.est_w : kept.req_w)[key] = g;
     if (!writes_iport(x.kind)) continue;
     std::int32_t& e = kept.entry_at[key];
@@ -1494,10 +1615,12 @@ void build_tape(int ti, const tape& t) {
   }
 }
 
-void capture_tape(const tape& t) {
+// Where the replay of tape t, the next of the round, keeps its steps' values;
+// null where the round cannot be kept.
+tw* capture_tape(const tape& t) {
   if (kept.failed || kept.next >= kRoundTapes || &t != &tape_of(kept.next)) {
     kept.failed = true;
-    return;
+    return nullptr;
   }
   const int ti = kept.next++;
   kept.stamp[ti] = tpr_visit_round - kept.start0;
@@ -1507,9 +1630,7 @@ void capture_tape(const tape& t) {
     kept.base[ti + 1] = static_cast<std::int32_t>(kept.step.size());
     kept.val.resize(kept.step.size());
   }
-  const auto base = static_cast<std::size_t>(kept.base[ti]);
-  for (std::size_t k = 0; k < t.ops.size(); ++k)
-    if (t.ops[k].kind != OP_CHARGE) kept.val[base + k] = written_value(t.ops[k]);
+  return kept.val.data() + kept.base[ti];
 }
 
 void begin_capture() {
@@ -1524,8 +1645,10 @@ void begin_capture() {
     kept.req_w.assign(keys, -1);
     kept.entry_at.assign(keys, -1);
     std::size_t steps = 0, operands = 0;
+    std::size_t charges = 0;
     for (int t = 0; t < kRoundTapes; ++t) {
       const tape& tp = tape_of(t);
+      charges += tp.charges.size();
       steps += tp.ops.size();
       operands += tp.ins.size() + tp.outs.size() + tp.fans.size() + tp.ops.size();
     }
@@ -1537,6 +1660,8 @@ void begin_capture() {
     kept.opnd.reserve(operands);
     kept.entries.reserve(steps / 2);
     kept.rd_pairs.reserve(operands / 2);
+    // The round's charges are mostly its tapes'; a replay appends them in runs.
+    kept.charges.reserve(charges + charges / 4);
   }
   kept.valid = false;
   kept.next = 0;
@@ -1564,22 +1689,21 @@ void finish_build() {
       if (const std::int32_t w = kept.opnd[static_cast<std::size_t>(j)]; w >= 0)
         kept.dep[static_cast<std::size_t>(fill[static_cast<std::size_t>(w)]++)] =
             static_cast<std::int32_t>(g);
-  // Routing delays: one list per port read, in the order first read.
-  kept.rd_at.assign(kept.est_w.size(), -1);
-  std::vector<std::int32_t> count;
-  for (const auto& [key, g] : kept.rd_pairs) {
-    std::int32_t& r = kept.rd_at[static_cast<std::size_t>(key)];
-    if (r < 0) {
-      r = static_cast<std::int32_t>(kept.rd_port.size());
-      tpr_iport* p = &tpr_cell_list[static_cast<std::size_t>(key / 32)]->iport[key % 32];
-      kept.rd_port.push_back(p);
-      kept.rd_last.push_back(p->est_RD);
-      count.push_back(0);
-    }
-    ++count[static_cast<std::size_t>(r)];
+  // Routing delays: one list per port read, in cell and port order, so that
+  // a round's look at them walks the cells in order.
+  const std::size_t keys = kept.est_w.size();
+  std::vector<std::int32_t> count(keys, 0);
+  for (const auto& [key, g] : kept.rd_pairs) ++count[static_cast<std::size_t>(key)];
+  kept.rd_at.assign(keys, -1);
+  kept.rd_first.assign(1, 0);
+  for (std::size_t key = 0; key < keys; ++key) {
+    if (count[key] == 0) continue;
+    kept.rd_at[key] = static_cast<std::int32_t>(kept.rd_port.size());
+    tpr_iport* p = &tpr_cell_list[key / 32]->iport[key % 32];
+    kept.rd_port.push_back(p);
+    kept.rd_last.push_back(p->est_RD);
+    kept.rd_first.push_back(kept.rd_first.back() + count[key]);
   }
-  kept.rd_first.assign(kept.rd_port.size() + 1, 0);
-  for (std::size_t r = 0; r < kept.rd_port.size(); ++r) kept.rd_first[r + 1] = kept.rd_first[r] + count[r];
   kept.rd_dep.assign(kept.rd_pairs.size(), 0);
   std::vector<std::int32_t> at(kept.rd_first.begin(), kept.rd_first.end() - 1);
   for (const auto& [key, g] : kept.rd_pairs)
@@ -1611,9 +1735,7 @@ void end_capture() {
   }
   kept.ports_stale = false;
   kept.valid = whole && tpr_visit_round > kept.start0;
-  kept.charged.resize(kept.charges.size());
-  std::int64_t sum = 0;
-  for (std::size_t j = 0; j < kept.charges.size(); ++j) kept.charged[j] = sum += kept.charges[j];
+  running_sums(kept.charges, kept.charged);
   kept.visits = tpr_visit_round - kept.start0;
 }
 
@@ -1707,23 +1829,7 @@ bool entry_slack(const kept_rounds::entry& e, std::int32_t* slack) {
 
 // Charges the kept round's charges as the round would, one by one: the
 // counter runs out, and is refilled, at the same charges.
-void charge_kept_round() {
-  const std::int64_t* sums = kept.charged.data();
-  const std::size_t n = kept.charged.size();
-  std::size_t from = 0;  // the first charge not yet made
-  while (from < n) {
-    const std::int64_t before = from == 0 ? 0 : sums[from - 1];
-    // The first charge after which the counter is below 0.
-    const std::int64_t* at = std::upper_bound(sums + from, sums + n, before + tpr_advance_clock_count);
-    if (at == sums + n) {
-      tpr_advance_clock_count -= sums[n - 1] - before;
-      return;
-    }
-    tpr_advance_clock_count -= *at - before;
-    tpr_charge_spent();
-    from = static_cast<std::size_t>(at - sums) + 1;
-  }
-}
+void charge_kept_round() { charge_as_made(kept.charged.data(), kept.charged.size()); }
 
 void mark_dirty(std::int32_t g) {
   kept.dirty[static_cast<std::size_t>(g) >> 6] |= std::uint64_t{1} << (g & 63);
@@ -1848,6 +1954,8 @@ void write_kept_round() {
   }
   for (const kept_rounds::entry& e : kept.entries)
     if (e.analysis == kLastAnalysis) e.p->conn_slack = tpr_sub_in_line(e.p->req_time, e.p->est_time);
+  // A clock analysis left out after the round stamped its ports later.
+  if (kept_clock.round > kept.last_start) write_clock_stamps();
 }
 
 }  // namespace

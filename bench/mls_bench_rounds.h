@@ -7,6 +7,7 @@
 // smaller set is said in the output.
 #pragma once
 
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,7 +50,11 @@ inline Sample time_here(const std::function<void()>& work) {
 
 // A child process run through the shell: its output (stdout and stderr),
 // whether it ended with status 0, and its wall and CPU time (user and
-// system, from wait4).
+// system, from wait4).  The child is started with posix_spawn, which shares
+// this process's memory until the shell is executed instead of copying its
+// page tables: a fork would mark every page of this process copy-on-write,
+// and the run of ours after the peer's would pay a page fault for each page
+// it writes again, time that is the peer's launch and not our work.
 struct ChildRun {
   bool ok = false;
   Sample time;
@@ -60,22 +65,23 @@ inline ChildRun run_child(const std::string& command) {
   ChildRun r;
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return r;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
+  std::string shell_name = "sh", dash_c = "-c", text = command;
+  char* const args[] = {shell_name.data(), dash_c.data(), text.data(), nullptr};
   const double start = now_ms();
-  const pid_t pid = fork();
-  if (pid < 0) {
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, "/bin/sh", &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (spawned != 0) {
     close(pipe_fds[0]);
-    close(pipe_fds[1]);
     return r;
   }
-  if (pid == 0) {
-    dup2(pipe_fds[1], 1);
-    dup2(pipe_fds[1], 2);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(pipe_fds[1]);
   char buf[4096];
   for (ssize_t n; (n = read(pipe_fds[0], buf, sizeof buf)) > 0;) r.output.append(buf, static_cast<std::size_t>(n));
   close(pipe_fds[0]);

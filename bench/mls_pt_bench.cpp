@@ -15,7 +15,10 @@
 // for the two-level route), so that a speed-up can be seen to leave the
 // written result unchanged.  Target: our time summed over the set
 // at most twice ABC's own time (its `time` command after reading the BLIF:
-// ours is a library call that reads no file), wall and CPU.
+// ours is a library call that reads no file), wall and CPU.  That figure
+// comes in 10-ms steps, one run in a fresh process; as a diagnosis beside
+// the verdict, ABC's own time a run is also read off ten runs of the script
+// in one process, in 1-ms steps and warm, as ours are timed.
 
 #include <unistd.h>
 
@@ -206,6 +209,43 @@ void run_abc(Design& d) {
   d.abc_own.push_back(std::atof(r.output.c_str() + at + 7) * 1e3);
 }
 
+// ABC's own time for one run of the script, read from its `time` command
+// after the script ran `repeats` times in one process, each run on the
+// network as read (kept with `backup`, put back with `restore`): its
+// `time` prints 10-ms steps, so one run of a small design reads 0 or 10 ms,
+// and `repeats` runs give the step a run over `repeats`.  The runs after
+// the first find the process warm, as ours find this one.  -1 when ABC
+// failed.
+double abc_repeated_ms(const std::string& blif, int repeats) {
+  std::string script = "read_blif " + blif + "; backup; time -c; strash; dch; if -K 4";
+  for (int k = 1; k < repeats; ++k) script += "; restore; strash; dch; if -K 4";
+  const mls_rounds::ChildRun r = mls_rounds::run_child("berkeley-abc -c \"" + script + "; time\"");
+  const auto at = r.output.find("elapse:");
+  if (!r.ok || at == std::string::npos) return -1;
+  return std::atof(r.output.c_str() + at + 7) * 1e3 / repeats;
+}
+
+// A diagnosis beside the verdict: ABC's own time a run with the script
+// repeated in one process, per design and summed, and ours beside the sum.
+void print_repeated_abc(const std::vector<Design*>& run) {
+  constexpr int kRepeats = 10;
+  double sum = 0, ours = 0;
+  std::printf("\nABC's own time a run, its script run %d times in one process (steps of %.1f ms):\n",
+              kRepeats, 10.0 / kRepeats);
+  for (const Design* d : run) {
+    const double ms = abc_repeated_ms(d->blif, kRepeats);
+    if (ms < 0 || !d->ours.measured()) {
+      std::printf("%-18s  not measured\n", d->name.c_str());
+      return;
+    }
+    std::printf("%-18s  %.1f ms\n", d->name.c_str(), ms);
+    sum += ms;
+    ours += d->ours.median_wall();
+  }
+  std::printf("summed: ABC %.1f ms a run, ours %.1f ms (median wall), %.2fx (a diagnosis, not the verdict)\n",
+              sum, ours, sum > 0 ? ours / sum : 0.0);
+}
+
 void add(std::vector<Design>& all, const std::string& name, Maker make) {
   all.emplace_back();
   all.back().name = name;
@@ -250,7 +290,6 @@ int main(int argc, char** argv) {
       if (!d.two_level_done) run_two_level(d);
     }
   }
-  for (Design* d : run) std::remove(d->blif.c_str());
   std::printf("\nmedians over the rounds, wall and CPU (ABC a child process; its own time command in brackets)\n");
   std::vector<const mls_rounds::Side*> ours, abc;
   for (Design* d : run) {
@@ -279,6 +318,8 @@ int main(int argc, char** argv) {
       std::printf("two-level %s: %d macrocells, %d shared expanders, database digest %016llx\n", d->name.c_str(),
                   t.cells.macrocells, t.cells.expanders, static_cast<unsigned long long>(t.digest));
   }
+  print_repeated_abc(run);
+  for (Design* d : run) std::remove(d->blif.c_str());
   std::printf("\n");
   const bool measured = mls_rounds::print_sum_verdict(
       "stage 3 summed over the designs beside ABC's own time for strash; dch; if -K 4", ours, abc, "ABC's script", 2.0);

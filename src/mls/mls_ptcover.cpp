@@ -92,6 +92,20 @@ int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_t
 
 namespace {
 
+std::uint64_t rank_bit(std::int64_t rank) {
+  return std::uint64_t{1} << ((static_cast<std::uint64_t>(rank) * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+}  // namespace
+
+std::uint64_t mls_rank_signature(const mls_node* cube) {
+  std::uint64_t s = 0;
+  for (int i = 0; i < cube->term_count; ++i) s |= rank_bit(mls_term_rank(cube->terms[i]));
+  return s;
+}
+
+namespace {
+
 // mls_check_and_insert, the literal keys of a's and b's product terms given
 // (keys_a and keys_b), or read from their nodes when none.
 mls_pterm_set* check_and_insert(mls_term* a, mls_term* b, const std::int64_t* keys_a, const std::int64_t* keys_b) {
@@ -363,9 +377,12 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
     // Each term's literal count when it is a product term of the sum, -1
     // when it is not.
     std::vector<int> length(static_cast<std::size_t>(n), -1);
+    // And its rank signature, which rules out most pairs before their walk.
+    std::vector<std::uint64_t> signature(static_cast<std::size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
       if (!mls_is_sum_pterm(t[i])) continue;
       length[static_cast<std::size_t>(i)] = t[i].node->term_count;
+      signature[static_cast<std::size_t>(i)] = mls_rank_signature(t[i].node);
       std::int64_t* k = keys.data() + key_at[static_cast<std::size_t>(i)];
       for (int l = 0; l < t[i].node->term_count; ++l) k[l] = literal_key(t[i].node->terms[l]);
     }
@@ -378,6 +395,9 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
         // as many literals: others are no pair (nothing else is touched).
         if (length[static_cast<std::size_t>(j)] != li || share_a_set(i, j)) continue;
         ++mls_cover_pairs;
+        if (!mls_may_differ_in_one(signature[static_cast<std::size_t>(i)],
+                                   signature[static_cast<std::size_t>(j)]))
+          continue;
         if (const mls_pterm_set* s = check_and_insert(&t[i], &t[j], keys.data() + key_at[static_cast<std::size_t>(i)],
                                                       keys.data() + key_at[static_cast<std::size_t>(j)])) {
           enter(i, s);

@@ -32,6 +32,14 @@ void count(Counts& counts, const mls_term& literal, int polarity) {
 // Counts the literals of a sum with `polarity` and the differing literals
 // of its single-literal pairs with the other polarity.
 void count_sum(Counts& counts, const mls_node* sum, int polarity) {
+  // The product terms' rank signatures, which rule out most pairs before
+  // their walk (a pair differing in one literal each has as many literals).
+  std::vector<std::uint64_t> signature(static_cast<std::size_t>(sum->term_count), 0);
+  for (int i = 0; i < sum->term_count; ++i) {
+    const mls_term& t = sum->terms[i];
+    if (!is_literal_term(t) && t.node != nullptr)
+      signature[static_cast<std::size_t>(i)] = mls_rank_signature(t.node);
+  }
   for (int i = 0; i < sum->term_count; ++i) {
     const mls_term& t = sum->terms[i];
     if (is_literal_term(t)) {
@@ -44,6 +52,10 @@ void count_sum(Counts& counts, const mls_node* sum, int polarity) {
       const mls_term& u = sum->terms[j];
       if (is_literal_term(u) || u.node == nullptr) continue;
       mls_charge(2);
+      if (u.node->term_count != t.node->term_count ||
+          !mls_may_differ_in_one(signature[static_cast<std::size_t>(i)],
+                                 signature[static_cast<std::size_t>(j)]))
+        continue;
       const mls_term* only_t = nullptr;
       const mls_term* only_u = nullptr;
       if (!mls_diff_on_only_one_fanin(t.node, u.node, &only_t, &only_u, nullptr)) continue;

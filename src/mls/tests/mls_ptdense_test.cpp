@@ -193,6 +193,52 @@ TEST_F(Dense, ASumOf300TermsIsNotSearchedAndOneOf299Is) {
   }
 }
 
+TEST_F(Dense, TheRankSignatureScreenKeepsEveryPairDifferingInOneLiteral) {
+  // More literals than the signature has bits, so that ranks share bits.
+  const auto v = mls_sop::literals(90);
+  std::mt19937_64 rng(11);
+  int pairs = 0, screened = 0;
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<mls_term> p;
+    for (mls_node* l : v)
+      if (rng() % 6 == 0) p.push_back(lit(l, (rng() & 1) != 0));
+    if (p.size() < 2) continue;
+    // The other product: p with one literal swapped for another, p with
+    // one literal flipped, or one drawn afresh, in turn.
+    std::vector<mls_term> q = p;
+    const std::size_t at = rng() % q.size();
+    if (round % 3 == 0) {
+      q[at] = lit(v[rng() % v.size()], (rng() & 1) != 0);
+    } else if (round % 3 == 1) {
+      q[at] = lit(q[at].node, !mls_is_inverted(q[at]));
+    } else {
+      q.clear();
+      for (mls_node* l : v)
+        if (rng() % 6 == 0) q.push_back(lit(l, (rng() & 1) != 0));
+      if (q.empty()) continue;
+    }
+    mls_node* a = product(p);
+    mls_node* b = product(q);
+    mls_sort_terms(a);
+    mls_sort_terms(b);
+    const mls_term* only_a = nullptr;
+    const mls_term* only_b = nullptr;
+    const bool differ = mls_diff_on_only_one_fanin(a, b, &only_a, &only_b, nullptr) == 1;
+    const bool kept = mls_may_differ_in_one(mls_rank_signature(a), mls_rank_signature(b));
+    if (differ) {
+      ++pairs;
+      EXPECT_TRUE(kept);
+    }
+    if (!kept) ++screened;
+  }
+  EXPECT_GT(pairs, 50);
+  EXPECT_GT(screened, 0);
+  // Far apart products are screened out.
+  EXPECT_FALSE(mls_may_differ_in_one(0b0111, 0b1000));
+  EXPECT_TRUE(mls_may_differ_in_one(0b0101, 0b0110));
+}
+
 // The members of each listed set (terms, in member order), list order.
 std::vector<std::vector<const mls_term*>> listed_sets(const mls_pterm_set* list) {
   std::vector<std::vector<const mls_term*>> out;

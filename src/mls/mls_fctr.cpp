@@ -46,15 +46,24 @@ bool absorb_by_literals(mls_node* n, int& k) {
   return constant;
 }
 
-// Step 5 of absorption: cubes against the earlier cubes.
+// Step 5 of absorption: cubes against the earlier cubes.  A pair neither of
+// whose rank signatures lies within the other's holds no cube within the
+// other: its walk is skipped.
 void absorb_cubes(mls_node* n, int& k) {
+  std::vector<std::uint64_t> signature(static_cast<std::size_t>(n->term_count), 0);
+  for (int i = 0; i < n->term_count; ++i)
+    if (!is_literal(n->terms[i]) && n->terms[i].node != nullptr)
+      signature[static_cast<std::size_t>(i)] = mls_rank_signature(n->terms[i].node);
   for (int i = 0; i < n->term_count; ++i) {
     mls_term& t = n->terms[i];
     if (is_literal(t) || is_absorbed(t)) continue;
+    const std::uint64_t st = signature[static_cast<std::size_t>(i)];
     for (int j = 0; j < i && !is_absorbed(t); ++j) {
       mls_charge(1);
       mls_term& u = n->terms[j];
       if (is_literal(u) || is_absorbed(u)) continue;
+      const std::uint64_t su = signature[static_cast<std::size_t>(j)];
+      if ((su & ~st) != 0 && (st & ~su) != 0) continue;
       const int r = mls_absorbed(u.node, t.node);
       if (r & 2)
         absorb(t, k);

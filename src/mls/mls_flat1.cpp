@@ -1361,6 +1361,15 @@ void multiply_rows_linked(mls_node* a, mls_node* b, mls_node** result, mls_node*
 
 // --- Products compared and multiplied ------------------------------------------------------------
 
+std::uint64_t mls_rank_signature(const mls_node* cube) {
+  std::uint64_t s = 0;
+  for (int i = 0; i < cube->term_count; ++i) {
+    const auto rank = static_cast<std::uint64_t>(static_cast<std::int64_t>(mls_term_rank(cube->terms[i])));
+    s |= std::uint64_t{1} << ((rank * 0x9E3779B97F4A7C15ull) >> 58);
+  }
+  return s;
+}
+
 // Bit 2: x's literals are a subset of y's; bit 1: y's are a subset of x's;
 // 3 when equal; 0 when neither, or when a literal meets its complement.
 int mls_absorbed(const mls_node* x, const mls_node* y) {

@@ -287,6 +287,10 @@ bool mls_consensus_cannot_apply(const mls_node* a, const mls_node* b);
 void mls_consensus_pairs(mls_node* list);
 extern bool mls_primes_packed_pairs;
 int mls_absorbed(const mls_node* x, const mls_node* y);
+// The ranks of a node's terms folded into one word, a bit a rank (ranks may
+// share a bit): a screen for the pair searches over products.  A product
+// whose literals lie within another's sets bits within the other's.
+std::uint64_t mls_rank_signature(const mls_node* cube);
 // The cone of the node (its complement when invert is 1) as a new OR of
 // prime products, a single product, or none when too large or empty.  A
 // cone that reads as one whose flattening gave up before gives up at once.

@@ -287,12 +287,10 @@ bool mls_is_sum_pterm(const mls_term& t);
 // shared literals (may be none).
 int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
                                const mls_term** only_b, std::vector<mls_term>* common);
-// The ranks of a product-term node's literals folded into one word, a bit
-// a rank: a screen for the pair searches.  Two nodes that differ in only
-// one literal each set the same bits but for that literal's on each side.
-std::uint64_t mls_rank_signature(const mls_node* cube);
-// False when two rank signatures differ in more than two bits: their nodes
-// cannot differ in only one literal each (mls_diff_on_only_one_fanin is 0).
+// False when two rank signatures (mls_rank_signature) differ in more than
+// two bits: their nodes cannot differ in only one literal each (that is,
+// mls_diff_on_only_one_fanin is 0), as such nodes set the same bits but
+// for their one differing literal's on each side.
 inline bool mls_may_differ_in_one(std::uint64_t a, std::uint64_t b) {
   std::uint64_t d = a ^ b;
   d &= d - 1;  // without its lowest bit, twice

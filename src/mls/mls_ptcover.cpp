@@ -92,20 +92,6 @@ int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_t
 
 namespace {
 
-std::uint64_t rank_bit(std::int64_t rank) {
-  return std::uint64_t{1} << ((static_cast<std::uint64_t>(rank) * 0x9E3779B97F4A7C15ull) >> 58);
-}
-
-}  // namespace
-
-std::uint64_t mls_rank_signature(const mls_node* cube) {
-  std::uint64_t s = 0;
-  for (int i = 0; i < cube->term_count; ++i) s |= rank_bit(mls_term_rank(cube->terms[i]));
-  return s;
-}
-
-namespace {
-
 // mls_check_and_insert, the literal keys of a's and b's product terms given
 // (keys_a and keys_b), or read from their nodes when none.
 mls_pterm_set* check_and_insert(mls_term* a, mls_term* b, const std::int64_t* keys_a, const std::int64_t* keys_b) {

@@ -4,6 +4,7 @@
 // assignments.
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "mls_testenv.h"
@@ -177,6 +178,66 @@ TEST_F(Fctr, ProductsAreComparedLiteralByLiteral) {
   for (const Case& c : cases) {
     EXPECT_EQ(mls_absorbed(product(c.x), product(c.y)), c.result) << c.what;
   }
+}
+
+// Cubes over more variables than a rank signature has bits, so that ranks
+// share bits: the absorption sweep keeps exactly the cubes that the plain
+// walk over every earlier cube keeps.
+TEST_F(Fctr, CubeAbsorptionOverManyVariablesKeepsWhatThePlainPairWalkKeeps) {
+  std::vector<mls_node*> v;
+  // Each variable held by one reader of its own, so that an absorbed cube's
+  // deletion never takes a variable with it.
+  for (int k = 0; k < 90; ++k) {
+    v.push_back(mls_create_node(nullptr, 0, nullptr));
+    v.back()->fanout = 1;
+  }
+  rank({});
+  std::mt19937_64 rng(5);
+  int absorbed = 0;
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    // Cubes drawn afresh, and cubes that extend or complement an earlier one.
+    std::vector<std::vector<mls_term>> cubes;
+    for (int c = 0; c < 24; ++c) {
+      std::vector<mls_term> cube;
+      if (!cubes.empty() && rng() % 2 == 0) cube = cubes[rng() % cubes.size()];
+      for (mls_node* x : v)
+        if (rng() % 30 == 0 &&
+            std::none_of(cube.begin(), cube.end(), [x](const mls_term& t) { return t.node == x; }))
+          cube.push_back(lit(x, (rng() & 1) != 0));
+      if (cube.size() >= 2) cubes.push_back(cube);
+    }
+    std::vector<mls_term> terms;
+    for (std::vector<mls_term>& cube : cubes) {
+      mls_node* p = mls_create_node(cube.data(), static_cast<int>(cube.size()), nullptr);
+      p->op = MLS_OP_AND;
+      mls_sort_terms(p);
+      terms.push_back(lit(p));
+    }
+    mls_node* sum = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    sum->op = MLS_OP_OR;
+    sum->fanout = 1;
+    // The plain walk: each cube against every earlier cube still kept.
+    std::vector<bool> gone(terms.size(), false);
+    for (std::size_t i = 0; i < terms.size(); ++i)
+      for (std::size_t j = 0; j < i && !gone[i]; ++j) {
+        if (gone[j]) continue;
+        const int r = mls_absorbed(terms[j].node, terms[i].node);
+        if (r & 2)
+          gone[i] = true;
+        else if (r & 1)
+          gone[j] = true;
+      }
+    std::vector<const mls_node*> kept;
+    for (std::size_t i = 0; i < terms.size(); ++i)
+      if (!gone[i]) kept.push_back(terms[i].node);
+    absorbed += static_cast<int>(terms.size() - kept.size());
+    mls_check_fanins_absorption(sum);
+    std::vector<const mls_node*> left;
+    for (int i = 0; i < sum->term_count; ++i) left.push_back(sum->terms[i].node);
+    EXPECT_EQ(left, kept);
+  }
+  EXPECT_GT(absorbed, 40);  // the sums do absorb
 }
 
 // The sum of two product lists: each product of the second list in turn

@@ -225,6 +225,10 @@ void eh_drop_locations() {
 
 int eh_write_node_error_locations(int kind, const char* node_path, const char* node_name, int line,
                                   int column, const char* file) {
+  // With no message module to take it, the location is dropped: it is not
+  // built (the cleared record alone is several kilobytes, and a check that
+  // locates every record it warns about calls this many times a run).
+  if (module_id_for_errors == 0) return 0;
   msg_location location;
   msg_clear_location(&location);
   location.kind = kind;
@@ -233,7 +237,6 @@ int eh_write_node_error_locations(int kind, const char* node_path, const char* n
   ge_strncpy(location.node_path, node_path, sizeof location.node_path);
   ge_strncpy(location.file, file, sizeof location.file);
   ge_strncpy(location.node_name, node_name, sizeof location.node_name);
-  if (module_id_for_errors == 0) return 0;
   return msg_add_location(module_id_for_errors, &location);
 }
 

@@ -393,17 +393,20 @@ TEST(PtRefusalOfThePartitioner, EndsTheCompileBeforeTheFitter) {
 }
 
 // The refusal for the 48-macrocell Barrow part's global macrocells gives
-// both figures and names the design signals that need them.
+// both figures and names the design signals that need them, both lines at
+// the design line of the first signal named (io0's equation).
 TEST(PtRefusalOfGlobalMacrocells, NamesTheSignalsOtherLabsRead) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), kGlobalMacrocellsDesign);
   qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BW0948J68;\nEND;\n");
   const qls_test::Outcome o = qls_test::run_quellis(dir, "-c top");
   EXPECT_NE(o.status, 0);
-  EXPECT_NE(o.out.find("Error: The design needs 50 global macrocells (macrocells whose outputs reach other LABs), "
-                       "but the part has 48\nInfo: 'io0', 'io1', 'n10' and 47 more need a global macrocell each: "
-                       "other LABs read them\n"),
-            std::string::npos)
+  EXPECT_NE(
+      o.out.find(in_dir("Error: Line 16, File {tdf}: The design needs 50 global macrocells (macrocells whose "
+                        "outputs reach other LABs), but the part has 48\nInfo: Line 16, File {tdf}: 'io0', "
+                        "'io1', 'n10' and 47 more need a global macrocell each: other LABs read them\n",
+                        dir)),
+      std::string::npos)
       << o.out;
   EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
 }

@@ -412,8 +412,7 @@ int Fit_Check(int user_only) {
     const int n = fit_barrow_a_count_placed_globals();
     if (n > fit_hdr().GlobalNum && !fit_barrow_a_buried_cells_share_pins()) {
       r = FIT_BAD;
-      fit_msg(FIT_E_GLOBAL_CELLS, n, static_cast<int>(fit_hdr().GlobalNum));
-      fit_report_global_cell_signals(n);
+      fit_refuse_global_cells(n);
     }
     if (r == FIT_GOOD) {
       const int q = fit_check_connection();

@@ -908,9 +908,10 @@ void fit_lcell_basalt_bidir();
 // pins), and the number of those pins.
 std::vector<const fit_cell*> fit_basalt_relayed_enable_pins();
 int fit_global_enable_pins();
-// The 48-macrocell Barrow part: after a refusal for n global macrocells,
-// names the placed cells that are global (the design's names).
-void fit_report_global_cell_signals(int n);
+// The 48-macrocell Barrow part: refuses the design for n global macrocells
+// and names the placed cells that are global (the design's names), each
+// message at the design lines of the first it names.
+void fit_refuse_global_cells(int n);
 // The global signals' sources among the first `listed` cells, by the names
 // the design gave them ("'oe1', the enable of 't0' and 2 more"), with the
 // cells beyond them, of `total`, counted as more.

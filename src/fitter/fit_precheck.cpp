@@ -811,24 +811,47 @@ int fit_check_clears() {
 
 namespace {
 
-// The design signals behind a refusal for global macrocells, of the n
-// counted (the rest as more).
-void report_global_cell_signals(std::vector<std::string> named, int n) {
-  std::sort(named.begin(), named.end(), fit_name_before);
-  fit_msg(FIT_M_GLOBAL_CELL_SIGNALS, fit_joined_names(named, n - static_cast<int>(named.size())).c_str());
+constexpr std::size_t kCellsLocated = 3;  // as many as a name list shows
+
+// The design signals of the cells a refusal for global macrocells counts,
+// each once by its quoted name, with the record of its first cell.
+using global_cell_signals = std::vector<std::pair<std::string, std::int32_t>>;
+
+void add_global_cell_signal(global_cell_signals& named, const fit_cell* c) {
+  const std::string name = fit_design_name(c);
+  if (name.empty()) return;
+  const std::string quoted = "'" + name + "'";
+  for (const auto& [n, record] : named)
+    if (n == quoted) return;
+  named.emplace_back(quoted, c->rdf_id);
+}
+
+// The design lines of the first signals a refusal names, for its next message.
+void locate_global_cell_signals(const global_cell_signals& named) {
+  for (std::size_t k = 0; k < named.size() && k < kCellsLocated; ++k) fit_locate(named[k].second);
+}
+
+// The refusal for n global macrocells against the part's limit, and the
+// design signals behind it (the rest as more), each message at the lines
+// of the first signals it names.
+void refuse_global_cells(global_cell_signals named, int n, int limit) {
+  std::sort(named.begin(), named.end(),
+            [](const auto& a, const auto& b) { return fit_name_before(a.first, b.first); });
+  locate_global_cell_signals(named);
+  fit_msg(FIT_E_GLOBAL_CELLS, n, limit);
+  std::vector<std::string> names;
+  for (const auto& entry : named) names.push_back(entry.first);
+  locate_global_cell_signals(named);
+  fit_msg(FIT_M_GLOBAL_CELL_SIGNALS, fit_joined_names(names, n - static_cast<int>(names.size())).c_str());
 }
 
 }  // namespace
 
-void fit_report_global_cell_signals(int n) {
-  std::vector<std::string> named;
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    if (!(*p)->is_global || (*p)->lab == 1) continue;
-    if (std::string name = fit_design_name(*p);
-        !name.empty() && std::find(named.begin(), named.end(), "'" + name + "'") == named.end())
-      named.push_back("'" + name + "'");
-  }
-  report_global_cell_signals(std::move(named), n);
+void fit_refuse_global_cells(int n) {
+  global_cell_signals named;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->is_global && (*p)->lab != 1) add_global_cell_signal(named, *p);
+  refuse_global_cells(std::move(named), n, static_cast<int>(fit_hdr().GlobalNum));
 }
 
 int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells) {
@@ -837,12 +860,10 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
   int n = dual_io;
   ge_debug_output("dual = %d\n", dual_io);
   // The cells counted, by the names the design gave them, for the refusal.
-  std::vector<std::string> named;
+  global_cell_signals named;
   auto count = [&](const fit_cell* c) {
     ++n;
-    if (std::string name = fit_design_name(c);
-        !name.empty() && std::find(named.begin(), named.end(), "'" + name + "'") == named.end())
-      named.push_back("'" + name + "'");
+    add_global_cell_signal(named, c);
   };
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
@@ -866,8 +887,7 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
   const int extra = inputs - h.TotalDINum;
   if (extra > 0 && extra > free_cells) n += extra - free_cells;
   if (n > h.GlobalNum) {
-    fit_msg(FIT_E_GLOBAL_CELLS, n, static_cast<int>(h.GlobalNum));
-    report_global_cell_signals(named, n);
+    refuse_global_cells(std::move(named), n, static_cast<int>(h.GlobalNum));
     return FIT_BAD;
   }
   fit_barrow_a_global_avail = h.GlobalNum - n;
@@ -877,8 +897,6 @@ int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells
 // ---- What a user can act on after a whole-chip refusal ----------------------------------------
 
 namespace {
-
-constexpr std::size_t kCellsLocated = 3;  // as many as a name list shows
 
 // The design's inputs on pins of their own, those bound to I/O pins first
 // (they never sit on a dedicated input) and global sources last (the

@@ -326,6 +326,10 @@ int wed_d_scrl_update_whole_wave(wed_dsp_inst* dsp_id);
 // drawn again (their labels sit in the middle of what is shown); text
 // rows, and every row in compare mode or when `moved` is 0, whole.
 void wed_d_scrl_fix_grp_after(wed_dsp_inst* dsp_id, int direction, sca_time moved = 0);
+// Repaints the columns of node rows where the pixels a horizontal scroll
+// moved can differ from a whole repaint of the new view (dense stretches
+// drawn from the old start).
+void wed_d_scrl_fix_dense_after(wed_dsp_inst* dsp_id, sca_time old_start);
 int wed_d_scrl_timer_running();
 void wed_erase_images_from_screen(wed_dsp_inst* dsp_id);
 

@@ -117,67 +117,88 @@ void wed_d_scrl_fix_grp_after(wed_dsp_inst* d, int direction, sca_time moved) {
   wed_d_read_end(d, d->scf_handle);
 }
 
+namespace {
+
+bool level_line(int level) { return level == WED_LEVEL_0 || level == WED_LEVEL_1 || level == WED_LEVEL_Z; }
+
+// Up to which time the pixels a scroll moved of one channel's row can
+// differ from a whole repaint of the new view, whose start or the old one
+// (the later, `from`) falls inside the row: the end of the first change of
+// at least `tpp` from `from` on.  None (false) where nothing drawn before
+// `from` reaches its column: the change in force there is that long and
+// starts in an earlier column, or follows a level line of its own (at
+// least `tpp`, 0, 1 or Z, starting in an earlier column still).
+bool dense_until(wed_dsp_inst* d, sca_handle h, std::uint16_t id, sca_time from, sca_time tpp,
+                 const wed_column_map& cols, sca_time* until) {
+  wed_node_cursor c;
+  if (h == WED_NULL_SCF || !wed_b_node_get_trans_at_time(d->db_id, h, id, from, &c) || !c.ref) return false;
+  if (sca_trans_at(c.ref).duration() >= tpp) {
+    const int at = cols.at(from);
+    if (cols.at(c.start) < at) return false;
+    if (const sca_trans_ref before = sca_previous_transition(c.ref)) {
+      const scf_transition& b = sca_trans_at(before);
+      const sca_time length = b.duration();
+      if (length >= tpp && length <= c.start && level_line(b.level) && cols.at(c.start - length) < at)
+        return false;
+    }
+  }
+  sca_trans_ref r = c.ref;
+  sca_time start = c.start;
+  while (r && sca_trans_at(r).duration() < tpp && start <= d->end_time) {
+    start = add(start, sca_trans_at(r).duration());
+    r = sca_next_transition(r);
+  }
+  *until = tmin(r ? add(start, sca_trans_at(r).duration()) : d->end_time, d->end_time);
+  return true;
+}
+
+}  // namespace
+
 // A node row draws a stretch of changes shorter than a pixel's time in
 // blocks placed from the transition its walk began at, the one in force at
-// the view's start.  The pixels a scroll moves were drawn from the old
+// the view's start (a compared channel's short changes at the end of its
+// last long one).  The pixels a scroll moves were drawn from the old
 // start, so where the later of the two starts falls inside such a stretch
-// they can show its blocks elsewhere than a whole repaint of the new view.
-// Both walks draw the first change of at least a pixel's time from there
-// on as a segment of its own and go on alike after it; what either drew
-// before it reaches at most the column it starts in.  So each such row is
-// repainted from the area's left edge to the column that change ends in.
-// A row whose change in force at the later start is that long needs
-// nothing when the change starts in an earlier column, or when the change
-// before it is a level line of its own (at least a pixel's time, 0, 1 or
-// Z, and starting in an earlier column still): nothing else reaches the
-// first moved column.
+// they can show it otherwise than a whole repaint of the new view.  Both
+// walks draw the first change of at least a pixel's time from there on as
+// a segment of its own and go on alike after it; what either drew before
+// it reaches at most the column it starts in.  So each such row is
+// repainted from the area's left edge to the column that change ends in,
+// the later of its own channel's and its compared channel's.
 void wed_d_scrl_fix_dense_after(wed_dsp_inst* d, sca_time old_start) {
   if (!WED_MUST(d != WED_NULL_INST, kUnit) || d->window == nullptr || d->scf_handle == WED_NULL_SCF) return;
   sca_time tpp = 0;
   wed_d_map_find_time_per_pixel(d, &tpp);
   if (tpp <= 1) return;  // every change is at least a pixel's time
   if (!wed_d_read_begin(d, d->scf_handle)) return;
+  const bool compared = wed_b_inst_get_cmp_mode(d->db_id) != 0;
+  const sca_handle cmp = compared ? wed_d_cmp_handle(d) : WED_NULL_SCF;
+  const bool cmp_read = cmp != WED_NULL_SCF && wed_d_read_begin(d, cmp);
   const sca_time from = tmax(old_start, d->start_time);
   const wed_column_map cols{d};
   const int last = std::min(wed_b_env_get_dsp_rows(d->db_id), wed_d_map_get_bottom_dsp_row(d));
   const int state = window_state(d);
   const int skipped = overwriting(state) ? wed_b_asel_get_start_row(d->db_id) : 0;
-  const auto level_line = [](int level) {
-    return level == WED_LEVEL_0 || level == WED_LEVEL_1 || level == WED_LEVEL_Z;
-  };
   bool any = false;
   for (int row = d->top_row; row <= last; ++row) {
     if (overwriting(state) && row == skipped) continue;
     if (wed_b_dsp_get_dsp_type(d->db_id, row) != WED_NODE_ITEM) continue;
-    wed_node_cursor c;
-    if (!wed_b_node_get_trans_at_time(d->db_id, d->scf_handle, wed_b_dsp_get_id(d->db_id, row), from, &c) ||
-        !c.ref)
-      continue;
-    const scf_transition& first = sca_trans_at(c.ref);
-    if (first.duration() >= tpp) {
-      const int at = cols.at(from);
-      if (cols.at(c.start) < at) continue;
-      const sca_trans_ref before = sca_previous_transition(c.ref);
-      if (before) {
-        const scf_transition& b = sca_trans_at(before);
-        const sca_time length = b.duration();
-        if (length >= tpp && length <= c.start && level_line(b.level) && cols.at(c.start - length) < at)
-          continue;
+    const std::uint16_t id = wed_b_dsp_get_id(d->db_id, row);
+    sca_time to = 0, partner_to = 0;
+    bool differs = dense_until(d, d->scf_handle, id, from, tpp, cols, &to);
+    if (cmp_read) {
+      if (const std::uint16_t partner = wed_b_cmp_map_scf_id(d->db_id, id);
+          partner != 0 && dense_until(d, cmp, partner, from, tpp, cols, &partner_to)) {
+        to = differs ? tmax(to, partner_to) : partner_to;
+        differs = true;
       }
     }
-    // The first change of at least a pixel's time from the later start on.
-    sca_trans_ref r = c.ref;
-    sca_time start = c.start;
-    while (r && sca_trans_at(r).duration() < tpp && start <= d->end_time) {
-      start = add(start, sca_trans_at(r).duration());
-      r = sca_next_transition(r);
-    }
-    sca_time to = r ? add(start, sca_trans_at(r).duration()) : d->end_time;
-    to = tmin(to, d->end_time);
+    if (!differs) continue;
     sca_time left = d->start_time;
     wed_d_rect_invalid_partial_wave(d, 0, row, row, &left, &to);
     any = true;
   }
+  if (cmp_read) wed_d_read_end(d, cmp);
   wed_d_read_end(d, d->scf_handle);
   if (any) UpdateWindow(d->window);
 }

@@ -852,8 +852,9 @@ TEST_F(EditorTest, ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
 // reaches falls inside a stretch of some rows, where the pixels the scroll
 // moves were drawn from the old view's start.  The lengths of the changes
 // do not divide a pixel's time, so the blocks a stretch is drawn in fall
-// elsewhere when drawn from a start whole pixels away.
-std::string dense_rows() {
+// elsewhere when drawn from a start whole pixels away.  `shift` moves every
+// change after the start, for a compare file that differs from its own.
+std::string dense_rows(int shift) {
   static const int kStretch[] = {1700, 430, 2900, 1100, 3700, 650};
   static const int kLevel[] = {20, 47, 21, 90, 33, 25, 26};
   static const char* const kSteps[] = {"3", "34", "7", "133", "3", "43", "7", "313"};
@@ -863,15 +864,14 @@ std::string dense_rows() {
     description += "node d" + std::to_string(n) + " out";
     const std::string steps = kSteps[n], levels = kLevels[n];
     std::size_t k = 0;
-    const auto change = [&](int t) {
-      description += " " + std::to_string(t) + ":" + levels[k++ % levels.size()];
-    };
+    const auto at = [&](int t) { return " " + std::to_string(t == 0 ? 0 : t + shift) + ":"; };
+    const auto change = [&](int t) { description += at(t) + levels[k++ % levels.size()]; };
     for (int t = 0, piece = n; t < 39000; ++piece) {
       const int stretch_end = std::min(t + kStretch[piece % 6] + 7 * n, 39500);
       for (; t < stretch_end; t += steps[k % steps.size()] - '0') change(t);
       change(t);
       t += 11 + (piece + n) % 8;
-      description += " " + std::to_string(t) + ":" + (piece % 3 == 0 ? "X" : piece % 2 == 0 ? "1" : "0");
+      description += at(t) + (piece % 3 == 0 ? "X" : piece % 2 == 0 ? "1" : "0");
       t += kLevel[piece % 7];
     }
     description += "\n";
@@ -880,30 +880,36 @@ std::string dense_rows() {
 }
 
 // Scrolls by lines and pages both ways, and by the thumb far and near,
-// through dense stretches: the window is left as a whole repaint of the
-// new view draws it, also where the new view starts inside a stretch whose
-// blocks the moved pixels placed from the old view's start.
+// through dense stretches, of a file alone and under a compare file: the
+// window is left as a whole repaint of the new view draws it, also where
+// the new view starts inside a stretch whose blocks the moved pixels
+// placed from the old view's start.
 TEST_F(EditorTest, ScrollsThroughDenseStretchesLeaveTheWindowOfAWholeRepaint) {
-  HWND w = open(fixture("dense.scf", dense_rows()));
-  ASSERT_EQ(wed_d_scrl_update_whole_wave(dsp(w)), 0) << "the scroll copies what stays";
-  const std::vector<std::string> wrong =
-      scrolls_that_differ(w, {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
-                              {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
-                              {"a third line right", WM_HSCROLL, SB_LINEDOWN, 0},
-                              {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
-                              {"a line left", WM_HSCROLL, SB_LINEUP, 0},
-                              {"the thumb a little right", WM_HSCROLL, SB_THUMBPOSITION, 440},
-                              {"the thumb a little further", WM_HSCROLL, SB_THUMBPOSITION, 447},
-                              {"the thumb a little back", WM_HSCROLL, SB_THUMBPOSITION, 443},
-                              {"a page left", WM_HSCROLL, SB_PAGEUP, 0},
-                              {"another line left", WM_HSCROLL, SB_LINEUP, 0},
-                              {"the thumb to the middle", WM_HSCROLL, SB_THUMBPOSITION, -1},
-                              {"a line right from there", WM_HSCROLL, SB_LINEDOWN, 0},
-                              {"a line left from there", WM_HSCROLL, SB_LINEUP, 0},
-                              {"the thumb to the end", WM_HSCROLL, SB_THUMBPOSITION, -2},
-                              {"a line left from the end", WM_HSCROLL, SB_LINEUP, 0},
-                              {"a page left from the end", WM_HSCROLL, SB_PAGEUP, 0}});
-  EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
+  const std::string own = fixture("dense.scf", dense_rows(0)), other = fixture("other.scf", dense_rows(9));
+  for (const std::string& compare : {std::string(), other}) {
+    SCOPED_TRACE(compare.empty() ? "alone" : "under a compare file");
+    HWND w = open(own);
+    if (!compare.empty()) ASSERT_EQ(wed_c_file_cmp_start(w, compare.c_str()), 1);
+    ASSERT_EQ(wed_d_scrl_update_whole_wave(dsp(w)), 0) << "the scroll copies what stays";
+    const std::vector<std::string> wrong =
+        scrolls_that_differ(w, {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
+                                {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
+                                {"a third line right", WM_HSCROLL, SB_LINEDOWN, 0},
+                                {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
+                                {"a line left", WM_HSCROLL, SB_LINEUP, 0},
+                                {"the thumb a little right", WM_HSCROLL, SB_THUMBPOSITION, 440},
+                                {"the thumb a little further", WM_HSCROLL, SB_THUMBPOSITION, 447},
+                                {"the thumb a little back", WM_HSCROLL, SB_THUMBPOSITION, 443},
+                                {"a page left", WM_HSCROLL, SB_PAGEUP, 0},
+                                {"another line left", WM_HSCROLL, SB_LINEUP, 0},
+                                {"the thumb to the middle", WM_HSCROLL, SB_THUMBPOSITION, -1},
+                                {"a line right from there", WM_HSCROLL, SB_LINEDOWN, 0},
+                                {"a line left from there", WM_HSCROLL, SB_LINEUP, 0},
+                                {"the thumb to the end", WM_HSCROLL, SB_THUMBPOSITION, -2},
+                                {"a line left from the end", WM_HSCROLL, SB_LINEUP, 0},
+                                {"a page left from the end", WM_HSCROLL, SB_PAGEUP, 0}});
+    EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
+  }
 }
 
 // The information band's pixels, from the first box's label to the last value.

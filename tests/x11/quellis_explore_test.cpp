@@ -1,0 +1,482 @@
+// The installed program met by a user who clicks about: from a seed, a
+// session opens some of the tools' windows with the mouse (the Quellis
+// menu, File > Open of the project's files), then takes a few hundred
+// random actions at places inside the program's shown windows: clicks,
+// double clicks, right clicks, drags short and long (across window edges,
+// in lists, scroll bars and the editors' drawing areas), wheel turns and
+// keys (Escape, Return, Tab, arrows, Delete, letters, Ctrl+Z/C/V).  After
+// each action the program must still run and answer, with no internal
+// error and no sanitizer report.
+//
+// Every action is written down as the xdotool command line it was (the
+// session's folder as $DIR), so that a session replays exactly and a
+// failure reduces to a few lines.  The places come from the program's
+// window report (x11_report.h).  Kept away from: the frame's caption (its
+// close box), menu items that end the program, and folders outside the
+// session's own (a file dialog that shows another folder is cancelled), so
+// that every file written stays in the test's temporary folder; a box
+// that asks a question gets one of its buttons clicked.
+//
+// The test runs a few fixed seeds with short sessions; more by hand:
+//   QLS_EDIT_SEEDS=26400000,26400001 QLS_EDIT_ACTIONS=300 QLS_EDIT_SECONDS=600
+//   QLS_EDIT_KEEP=<folder for failed sessions>     (x11_random_edit.h)
+//   QLS_EXPLORE_REPLAY=<actions.txt of a failure>  replays that file's commands
+//   QLS_EXPLORE_PRINT=1                            prints each session's actions
+// The faults the sessions met are a table of short action sequences that
+// must leave the program well (ReducedSequencesLeaveTheProgramWell).
+// Screenshots are kept in <build>/tests/quellis_explore/.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/qls_testutil.h"
+#include "x11/quellis_help_support.h"
+#include "x11/x11_report.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_keepwork.h"
+#include "x11/x11_random_edit.h"
+
+namespace {
+
+using x11_test::Box;
+using x11_test::EditLog;
+using x11_test::Report;
+using x11_test::ReportedItem;
+using x11_test::ReportedWindow;
+
+constexpr int kScreenW = 1024, kScreenH = 768;
+
+// The tools a session may open from the Quellis menu.
+const std::vector<std::string> kTools = {
+    "Graphic Editor", "Symbol Editor",   "Text Editor", "Waveform Editor",   "Floorplan Editor", "Compiler",
+    "Simulator",      "Timing Analyzer", "Programmer",  "Hierarchy Display", "Message Processor"};
+// Files of the session's folder a session may open with File > Open.
+const std::vector<std::string> kFiles = {"counter/counter.tdf", "counter/counter.scf", "rs1.tdf"};
+
+const std::vector<std::string> kKeys = {
+    "Escape",    "Return",     "Tab",  "shift+Tab", "Up",    "Down",   "Left",   "Right",     "Delete",
+    "BackSpace", "a",          "q",    "x",         "1",     "space",  "ctrl+z", "ctrl+c",    "ctrl+v",
+    "ctrl+x",    "shift+Down", "Home", "End",       "Prior", "Next",   "ctrl+a", "ctrl+Home", "ctrl+End",
+    "shift+End", "Insert",     "F2",   "F5",        "F6",    "ctrl+F6"};
+// Keys pressed while a mouse button is held.
+const std::vector<std::string> kHeldKeys = {"Escape", "Delete", "ctrl+z", "Return", "Tab", "space"};
+
+std::string num(int v) { return std::to_string(v); }
+bool starts(const std::string& s, const std::string& with) { return s.rfind(with, 0) == 0; }
+
+// A box of the program's: a static text and push buttons, nothing else.
+bool isBox(const Report& r, const std::string& handle) {
+  bool any = false;
+  for (const ReportedWindow* c : r.childrenOf(handle)) {
+    any = true;
+    if (c->cls != "STATIC" && !(c->cls == "BUTTON" && (c->style & 0xF) <= 1)) return false;
+  }
+  return any;
+}
+
+class QuellisExplore : public x11_test::RandomEditTest {
+ protected:
+  QuellisExplore() : RandomEditTest("quellis_explore") {}
+
+  // The session's folder: the counter project (its netlist and waveforms),
+  // and a design of tests/designs beside it.
+  std::string prepare() {
+    const std::string dir = session_dir();
+    const std::string project = quellis_help_test::write_counter_project(dir);
+    qls_test::write_file(dir + "/counter/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
+    qls_test::write_file(dir + "/rs1.tdf",
+                         qls_test::read_file(qls_test::source_dir() + "/tests/designs/rs1.tdf"));
+    quellis_help_test::write_logging_viewer(dir + "/viewer.sh", dir + "/viewer.log");
+    ini(project, "HELP_VIEWER=" + dir + "/viewer.sh\n");
+    // The program's current folder is the session's: a file it writes by a
+    // name alone lands there.
+    const std::string here = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir);
+    const bool up = start();
+    std::filesystem::current_path(here);
+    if (!up) return "the frame did not come up";
+    return look() ? "" : "the program gave no window report";
+  }
+
+  // The program's window report into report_; false when none came.
+  bool look(int timeoutMs = 10000) {
+    if (idle_ == nullptr || app_ == nullptr || !x11_test::running(idle_pid_)) return false;
+    return idle_->ask(idle_pid_, &report_, timeoutMs);
+  }
+
+  // A command line with the session's folder put in for $DIR.
+  std::string expand(std::string line) const {
+    for (std::size_t at; (at = line.find("$DIR")) != std::string::npos;) line.replace(at, 4, session_dir());
+    return line;
+  }
+
+  // Takes one action, written into the log; then what went wrong, or "".
+  std::string perform(EditLog& log, const std::string& command) {
+    log.note(command);
+    xdotool(expand(command));
+    std::string t = check();
+    if (t.empty() && std::getenv("QLS_EXPLORE_PRINT") != nullptr) {
+      if (report_.capture != "0" && report_.openLevels() == 0) {
+        const ReportedWindow* w = report_.window(report_.capture);
+        std::printf("after %zu: capture held by %s %s\n", log.count(), report_.capture.c_str(),
+                    w ? (w->cls + " " + w->text).c_str() : "(not shown)");
+      }
+      if (report_.focus != "0" && report_.window(report_.focus) == nullptr)
+        std::printf("after %zu: focus on a window not shown %s\n", log.count(), report_.focus.c_str());
+    }
+    return t;
+  }
+  std::string check() {
+    const bool reported = look(10000);
+    std::string trouble = problems(reported ? 5000 : 15000);
+    if (xvfb_ != nullptr) {
+      const std::vector<std::string> errors = xvfb_->internalErrors();
+      for (std::size_t i = errorsSeen_; i < errors.size(); ++i)
+        trouble += "internal error on the display: " + errors[i] + "\n";
+      errorsSeen_ = errors.size();
+    }
+    if (!trouble.empty() && app_ != nullptr && !x11_test::running(app_->pid()))
+      trouble += "exit status " + num(app_->waitExit(1000)) + "\n";
+    if (trouble.empty() && !reported) trouble = "the program gave no window report\n";
+    return trouble;
+  }
+
+  // The frame (its title names the tool in front and the project).
+  const ReportedWindow* frame() const {
+    for (const ReportedWindow* w : report_.topLevels())
+      if (starts(w->text, "Quellis ")) return w;
+    return nullptr;
+  }
+  // The top of the frame's client part (below its caption), where clicks
+  // may go.
+  int frameTop() const {
+    const ReportedWindow* f = frame();
+    int top = f != nullptr ? f->box.top + 24 : 24;
+    for (const ReportedItem& t : report_.bar) top = std::min(top, t.box.top);
+    return std::max(top, f != nullptr ? f->box.top + 18 : 18);
+  }
+
+  // Opens a tool's window with the mouse: the Quellis title, then the item.
+  std::string openTool(EditLog& log, const std::string& tool) {
+    for (const ReportedItem& t : report_.bar)
+      if (t.label() == "Quellis") {
+        if (std::string e = perform(log, "mousemove " + num(t.box.x()) + " " + num(t.box.y()) + " click 1");
+            !e.empty())
+          return e;
+        for (const ReportedItem& i : report_.popup(0))
+          if (i.label() == tool)
+            return perform(log, "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
+        return perform(log, "key Escape");
+      }
+    return "";
+  }
+  // File > Open of a file of the session's folder, the dialog reached with
+  // the mouse and given the name.
+  std::string openFile(EditLog& log, const std::string& name) {
+    for (const ReportedItem& t : report_.bar)
+      if (t.label() == "File") {
+        if (std::string e = perform(log, "mousemove " + num(t.box.x()) + " " + num(t.box.y()) + " click 1");
+            !e.empty())
+          return e;
+        for (const ReportedItem& i : report_.popup(0))
+          if (i.label() == "Open...") {
+            if (std::string e =
+                    perform(log, "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
+                !e.empty())
+              return e;
+            return perform(log, "sleep 0.3 type --delay 5 $DIR/" + name + " sleep 0.1 key Return sleep 0.5");
+          }
+        return perform(log, "key Escape");
+      }
+    return "";
+  }
+
+  // The windows a random place may fall in: the active top-level window
+  // and the windows inside it, most of the time; any shown window else.
+  std::vector<const ReportedWindow*> candidates(EditLog& log) const {
+    const std::vector<const ReportedWindow*> tops = report_.topLevels();
+    std::vector<const ReportedWindow*> out;
+    const std::string* only = nullptr;
+    if (!tops.empty() && log.chance(75)) only = &tops.front()->handle;
+    for (const ReportedWindow& w : report_.windows) {
+      if (w.box.empty() || !w.enabled) continue;
+      if (only != nullptr) {
+        const ReportedWindow* up = &w;
+        while (up != nullptr && up->child()) up = report_.window(up->parent);
+        if (up == nullptr || up->handle != *only) continue;
+      }
+      out.push_back(&w);
+    }
+    return out;
+  }
+  // The part of a window its parents leave to be seen.
+  Box visible(const ReportedWindow& w) const {
+    Box b = w.box;
+    for (const ReportedWindow* up = &w; up->child() && (up = report_.window(up->parent)) != nullptr;) {
+      b.left = std::max(b.left, up->box.left);
+      b.top = std::max(b.top, up->box.top);
+      b.right = std::min(b.right, up->box.right);
+      b.bottom = std::min(b.bottom, up->box.bottom);
+    }
+    return b;
+  }
+  // A random place inside a shown window, kept off the frame's caption.
+  bool place(EditLog& log, int* x, int* y) {
+    const std::vector<const ReportedWindow*> c = candidates(log);
+    if (c.empty()) return false;
+    const Box b = visible(*log.one_of(c));
+    const int top = frameTop();
+    const int l = std::max(b.left, 0), r = std::min(b.right, kScreenW) - 1;
+    const int t = std::max(b.top, top), bo = std::min(b.bottom, kScreenH) - 1;
+    if (r < l || bo < t) return false;
+    *x = log.between(l, r);
+    *y = log.between(t, bo);
+    return true;
+  }
+
+  // A shown dialog that lists a folder outside the session's: its text
+  // names that folder.
+  const ReportedWindow* outsideFolder() const {
+    for (const ReportedWindow* w : report_.topLevels())
+      for (const ReportedWindow* c : report_.childrenOf(w->handle))
+        if ((c->cls == "STATIC" || c->cls == "EDIT") && starts(c->text, "/") &&
+            !starts(c->text, session_dir()))
+          return w;
+    return nullptr;
+  }
+
+  // The next random action as a command line.
+  std::string next(EditLog& log) {
+    const std::vector<const ReportedWindow*> tops = report_.topLevels();
+    if (outsideFolder() != nullptr) return "key Escape";
+    // A box asks: one of its buttons answers.
+    if (!tops.empty() && isBox(report_, tops.front()->handle) && log.chance(70)) {
+      std::vector<const ReportedWindow*> buttons;
+      for (const ReportedWindow* c : report_.childrenOf(tops.front()->handle))
+        if (c->cls == "BUTTON" && c->enabled) buttons.push_back(c);
+      if (!buttons.empty()) {
+        const ReportedWindow* b = log.one_of(buttons);
+        return "mousemove " + num(b->box.x()) + " " + num(b->box.y()) + " click 1";
+      }
+    }
+    // A dialog open for long: Escape.
+    if (tops.size() > 1 && tops.front() != frame()) {
+      if (++inDialog_ > 25) {
+        inDialog_ = 0;
+        return "key Escape";
+      }
+    } else {
+      inDialog_ = 0;
+    }
+    // An open menu: most of the time one of its items (never one that ends
+    // the program).
+    if (report_.openLevels() > 0 && log.chance(65)) {
+      std::vector<ReportedItem> items;
+      for (const ReportedItem& i : report_.popup(report_.openLevels() - 1))
+        if (!i.separator() && !starts(i.label(), "Exit")) items.push_back(i);
+      if (!items.empty()) {
+        const ReportedItem& i = log.one_of(items);
+        return "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1";
+      }
+    }
+    int x = 0, y = 0;
+    switch (log.weighted({30, 8, 7, 16, 7, 22, 12, 5, 4, 3, 6})) {
+      case 0:
+        if (place(log, &x, &y)) return "mousemove " + num(x) + " " + num(y) + " click 1";
+        break;
+      case 1:
+        if (place(log, &x, &y))
+          return "mousemove " + num(x) + " " + num(y) + " click --repeat 2 --delay 60 1";
+        break;
+      case 2:
+        if (place(log, &x, &y)) return "mousemove " + num(x) + " " + num(y) + " click 3";
+        break;
+      case 3:
+        if (place(log, &x, &y)) {
+          int x2 = 0, y2 = 0;
+          if (log.chance(50)) {
+            x2 = std::clamp(x + log.between(-40, 40), 0, kScreenW - 1);
+            y2 = std::clamp(y + log.between(-40, 40), frameTop(), kScreenH - 1);
+          } else if (!place(log, &x2, &y2)) {
+            x2 = log.between(0, kScreenW - 1);
+            y2 = log.between(frameTop(), kScreenH - 1);
+          }
+          const std::string button = log.chance(85) ? "1" : "3";
+          return "mousemove " + num(x) + " " + num(y) + " mousedown " + button + " sleep 0.05 mousemove " +
+                 num((x + x2) / 2) + " " + num((y + y2) / 2) + " sleep 0.05 mousemove " + num(x2) + " " +
+                 num(y2) + " sleep 0.05 mouseup " + button;
+        }
+        break;
+      case 4:
+        if (place(log, &x, &y))
+          return "mousemove " + num(x) + " " + num(y) + " click --repeat " + num(log.between(1, 4)) + " " +
+                 (log.chance(50) ? "4" : "5");
+        break;
+      case 5:
+        return keyOf(log.one_of(kKeys));
+      case 6:
+        if (!report_.bar.empty()) {
+          const ReportedItem& t = log.one_of(report_.bar);
+          return "mousemove " + num(t.box.x()) + " " + num(t.box.y()) + " click 1";
+        }
+        break;
+      case 7:
+        // Shift or Ctrl held for a click or a drag.
+        if (place(log, &x, &y)) {
+          const std::string mod = log.chance(50) ? "shift" : "ctrl";
+          int x2 = std::clamp(x + log.between(-60, 60), 0, kScreenW - 1);
+          int y2 = std::clamp(y + log.between(-60, 60), frameTop(), kScreenH - 1);
+          return "mousemove " + num(x) + " " + num(y) + " keydown " + mod +
+                 " mousedown 1 sleep 0.05 mousemove " + num(x2) + " " + num(y2) +
+                 " sleep 0.05 mouseup 1 keyup " + mod;
+        }
+        break;
+      case 8:
+        // A key while a drag is on: the drag goes on after it.
+        if (place(log, &x, &y)) {
+          const std::string button = log.chance(80) ? "1" : "3";
+          int x2 = std::clamp(x + log.between(-80, 80), 0, kScreenW - 1);
+          int y2 = std::clamp(y + log.between(-80, 80), frameTop(), kScreenH - 1);
+          return "mousemove " + num(x) + " " + num(y) + " mousedown " + button + " sleep 0.05 mousemove " +
+                 num((x + x2) / 2) + " " + num((y + y2) / 2) + " key " + log.one_of(kHeldKeys) +
+                 " sleep 0.05 mousemove " + num(x2) + " " + num(y2) + " sleep 0.05 mouseup " + button;
+        }
+        break;
+      case 9:
+        // The other button pressed while one is held; a middle click.
+        if (place(log, &x, &y)) {
+          if (log.chance(50)) return "mousemove " + num(x) + " " + num(y) + " click 2";
+          return "mousemove " + num(x) + " " + num(y) +
+                 " mousedown 1 sleep 0.05 click 3 sleep 0.05 mousemove " + num(x + 10) + " " + num(y + 5) +
+                 " mouseup 1";
+        }
+        break;
+      case 10:
+        // A window with a caption taken by a corner, an edge or its caption
+        // (the frame by its lower right corner only) and dragged anywhere:
+        // sized small or large, moved partly off its parent.
+        if (std::string drag = frameDrag(log); !drag.empty()) return drag;
+        break;
+    }
+    return keyOf(log.one_of(kKeys));
+  }
+  std::string frameDrag(EditLog& log) {
+    std::vector<const ReportedWindow*> framed;
+    for (const ReportedWindow& w : report_.windows)
+      if ((w.style & 0x00C00000ul) == 0x00C00000ul && !w.box.empty()) framed.push_back(&w);
+    if (framed.empty()) return "";
+    const ReportedWindow* w = log.one_of(framed);
+    const Box& b = w->box;
+    int x = b.right - 2, y = b.bottom - 2;
+    if (w != frame()) {
+      switch (log.below(4)) {
+        case 0:
+          break;
+        case 1:
+          x = b.left + 1;
+          y = (b.top + b.bottom) / 2;
+          break;
+        case 2:
+          x = (b.left + b.right) / 2;
+          y = b.top + 1;
+          break;
+        case 3:
+          x = (b.left + b.right) / 2;
+          y = b.top + 10;
+          break;
+      }
+    }
+    x = std::clamp(x, 0, kScreenW - 1);
+    y = std::clamp(y, frameTop(), kScreenH - 1);
+    const int x2 = log.between(0, kScreenW - 1), y2 = log.between(frameTop(), kScreenH - 1);
+    return "mousemove " + num(x) + " " + num(y) + " mousedown 1 sleep 0.05 mousemove " + num((x + x2) / 2) +
+           " " + num((y + y2) / 2) + " sleep 0.05 mousemove " + num(x2) + " " + num(y2) +
+           " sleep 0.05 mouseup 1";
+  }
+  // A key to press; Escape instead of the access key of an open menu's
+  // item that ends the program.
+  std::string keyOf(const std::string& key) const {
+    if (key.size() == 1)
+      for (const ReportedItem& i : report_.popups)
+        if (starts(i.label(), "Exit") && i.key() == std::toupper(static_cast<unsigned char>(key[0])))
+          return "key Escape";
+    return "key " + key;
+  }
+
+  // A seeded session: a few tools and files opened, then `actions` random
+  // actions.
+  std::string session(EditLog& log, int actions) {
+    if (std::string e = prepare(); !e.empty()) return e;
+    inDialog_ = 0;
+    std::vector<std::string> tools = kTools;
+    for (int i = 0, n = log.between(1, 4); i < n && !tools.empty(); ++i) {
+      const std::size_t at = static_cast<std::size_t>(log.below(static_cast<int>(tools.size())));
+      if (std::string e = openTool(log, tools[at]); !e.empty()) return e;
+      tools.erase(tools.begin() + static_cast<long>(at));
+    }
+    for (int i = 0, n = log.between(0, 2); i < n; ++i)
+      if (std::string e = openFile(log, log.one_of(kFiles)); !e.empty()) return e;
+    const bool print = std::getenv("QLS_EXPLORE_PRINT") != nullptr;
+    for (int i = 0; i < actions; ++i) {
+      if (std::string e = perform(log, next(log)); !e.empty()) return e;
+      if (print && i % 50 == 49)
+        keepShot(peer_->shot(), "seed" + num(static_cast<int>(log.seed())) + "_" + num(i + 1) + ".png");
+    }
+    if (print) {
+      std::printf("%s", log.text().c_str());
+      for (const std::string& b : xvfb_->boxes()) std::printf("box: %s\n", b.c_str());
+      app_->waitLine("\x01", 200);
+      for (const std::string& l : app_->lines()) std::printf("program: %s\n", l.c_str());
+    }
+    return "";
+  }
+
+  // A session that takes these commands in turn ("(...)" lines are notes).
+  std::string replay(EditLog& log, const std::vector<std::string>& commands) {
+    if (std::string e = prepare(); !e.empty()) return e;
+    for (const std::string& c : commands)
+      if (!c.empty() && c[0] != '(')
+        if (std::string e = perform(log, c); !e.empty()) return e;
+    return "";
+  }
+
+  Report report_;
+  int inDialog_ = 0;            // actions taken while a dialog showed
+  std::size_t errorsSeen_ = 0;  // internal errors of the display already told
+};
+
+// The commands of a kept actions.txt: its numbered lines, up to the blank
+// line before what went wrong.
+std::vector<std::string> readActions(const std::string& path) {
+  std::vector<std::string> out;
+  std::ifstream in(path);
+  std::string line;
+  std::getline(in, line);  // "seed N"
+  while (std::getline(in, line) && !line.empty()) {
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos) out.push_back(line.substr(space + 1));
+  }
+  return out;
+}
+
+TEST_F(QuellisExplore, RandomMouseAndKeySessionsLeaveTheProgramWell) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  if (const char* r = std::getenv("QLS_EXPLORE_REPLAY"); r != nullptr && *r != '\0') {
+    const std::vector<std::string> commands = readActions(r);
+    ASSERT_FALSE(commands.empty()) << "no actions in " << r;
+    run_sessions(x11_test::edit_plan({0}, 0), [&](EditLog& log) { return replay(log, commands); });
+    return;
+  }
+  const x11_test::EditPlan plan = x11_test::edit_plan({26400000, 26400001}, 30);
+  run_sessions(plan, [&](EditLog& log) { return session(log, plan.actions); });
+}
+
+}  // namespace

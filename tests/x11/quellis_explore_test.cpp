@@ -146,7 +146,25 @@ class QuellisExplore : public x11_test::RandomEditTest {
     if (!trouble.empty() && app_ != nullptr && !x11_test::running(app_->pid()))
       trouble += "exit status " + num(app_->waitExit(1000)) + "\n";
     if (trouble.empty() && !reported) trouble = "the program gave no window report\n";
+    if (trouble.empty() && !stuck().empty()) {
+      // (A moment later, for a state that passes by itself.)
+      settle(1000);
+      if (look()) trouble = stuck();
+    }
     return trouble;
+  }
+  // A program the user can no longer reach: every window it shows
+  // disabled, or a control holding the mouse with no button down; "" when
+  // neither.
+  std::string stuck() const {
+    bool any = false;
+    for (const ReportedWindow* w : report_.topLevels()) any = any || w->enabled;
+    if (!any && report_.openLevels() == 0) return "every window of the program is disabled\n";
+    if (const ReportedWindow* w = report_.window(report_.capture); w != nullptr && report_.openLevels() == 0)
+      for (const char* cls : {"BUTTON", "LISTBOX", "EDIT", "SCROLLBAR", "COMBOBOX", "COMBOLBOX"})
+        if (w->cls == cls && !held_)
+          return "the mouse stays captured by a " + w->cls + " \"" + w->text + "\"\n";
+    return "";
   }
 
   // The frame (its title names the tool in front and the project).
@@ -276,6 +294,20 @@ class QuellisExplore : public x11_test::RandomEditTest {
     } else {
       inDialog_ = 0;
     }
+    // A menu title pressed in the last action: the button goes up on an
+    // item of the menu (never one that ends the program) or anywhere.
+    if (held_) {
+      held_ = false;
+      std::vector<ReportedItem> items;
+      for (const ReportedItem& i : report_.popups)
+        if (!starts(i.label(), "Exit")) items.push_back(i);
+      int x = log.between(0, kScreenW - 1), y = log.between(frameTop(), kScreenH - 1);
+      if (!items.empty() && log.chance(80)) {
+        x = log.one_of(items).box.x();
+        y = log.one_of(items).box.y();
+      }
+      return "mousemove " + num(x) + " " + num(y) + " sleep 0.05 mouseup 1";
+    }
     // An open menu: most of the time one of its items (never one that ends
     // the program).
     if (report_.openLevels() > 0 && log.chance(65)) {
@@ -288,7 +320,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
       }
     }
     int x = 0, y = 0;
-    switch (log.weighted({30, 8, 7, 16, 7, 22, 12, 5, 4, 3, 6})) {
+    switch (log.weighted({30, 8, 7, 16, 7, 22, 12, 5, 4, 3, 6, 5})) {
       case 0:
         if (place(log, &x, &y)) return "mousemove " + num(x) + " " + num(y) + " click 1";
         break;
@@ -359,6 +391,15 @@ class QuellisExplore : public x11_test::RandomEditTest {
                  " mouseup 1";
         }
         break;
+      case 11:
+        // A menu title pressed and held (let go in the next action).
+        if (!report_.bar.empty()) {
+          const ReportedItem& t = log.one_of(report_.bar);
+          held_ = true;
+          return "mousemove " + num(t.box.x()) + " " + num(t.box.y()) + " mousedown 1 sleep 0.1 mousemove " +
+                 num(t.box.x()) + " " + num(t.box.y() + 12);
+        }
+        break;
       case 10:
         // A window with a caption taken by a corner, an edge or its caption
         // (the frame by its lower right corner only) and dragged anywhere:
@@ -416,6 +457,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
   std::string session(EditLog& log, int actions) {
     if (std::string e = prepare(); !e.empty()) return e;
     inDialog_ = 0;
+    held_ = false;
     std::vector<std::string> tools = kTools;
     for (int i = 0, n = log.between(1, 4); i < n && !tools.empty(); ++i) {
       const std::size_t at = static_cast<std::size_t>(log.below(static_cast<int>(tools.size())));
@@ -445,11 +487,13 @@ class QuellisExplore : public x11_test::RandomEditTest {
     for (const std::string& c : commands)
       if (!c.empty() && c[0] != '(')
         if (std::string e = perform(log, c); !e.empty()) return e;
+    if (std::getenv("QLS_EXPLORE_PRINT") != nullptr) keepShot(peer_->shot(), "replay_end.png");
     return "";
   }
 
   Report report_;
   int inDialog_ = 0;            // actions taken while a dialog showed
+  bool held_ = false;           // the mouse button held down on a menu title
   std::size_t errorsSeen_ = 0;  // internal errors of the display already told
 };
 

@@ -22,6 +22,8 @@
 //   QLS_EDIT_KEEP=<folder for failed sessions>     (x11_random_edit.h)
 //   QLS_EXPLORE_REPLAY=<actions.txt of a failure>  replays that file's commands
 //   QLS_EXPLORE_PRINT=1                            prints each session's actions
+//   QLS_EXPLORE_REDUCE=<actions.txt of a failure>  the shortest part of it that
+//                                                  still meets the same fault
 // The faults the sessions met are a table of short action sequences that
 // must leave the program well (ReducedSequencesLeaveTheProgramWell).
 // Screenshots are kept in <build>/tests/quellis_explore/.
@@ -81,6 +83,10 @@ bool isBox(const Report& r, const std::string& handle) {
   }
   return any;
 }
+
+// The first line of what went wrong: the kind of fault a reduced sequence
+// must still meet.
+std::string firstLine(const std::string& trouble) { return trouble.substr(0, trouble.find('\n')); }
 
 class QuellisExplore : public x11_test::RandomEditTest {
  protected:
@@ -491,6 +497,39 @@ class QuellisExplore : public x11_test::RandomEditTest {
     return "";
   }
 
+  // The commands replayed in a fresh program: what went wrong, or "".
+  std::string replayOnce(const std::vector<std::string>& commands) {
+    begin_session(0);
+    EditLog log(0);
+    errorsSeen_ = xvfb_->internalErrors().size();
+    const std::string trouble = replay(log, commands);
+    end_session();
+    return trouble;
+  }
+  // Takes away runs of commands, halving their length, while the replay
+  // still meets the same fault; prints the shortest sequence found.
+  void reduce(std::vector<std::string> commands) {
+    const std::string fault = firstLine(replayOnce(commands));
+    ASSERT_FALSE(fault.empty()) << "the actions replayed meet no fault";
+    std::printf("reducing %zu actions that meet: %s\n", commands.size(), fault.c_str());
+    for (std::size_t run = std::max<std::size_t>(commands.size() / 2, 1);; run /= 2) {
+      for (std::size_t at = 0; at < commands.size();) {
+        std::vector<std::string> fewer = commands;
+        fewer.erase(fewer.begin() + long(at), fewer.begin() + long(std::min(at + run, fewer.size())));
+        if (!fewer.empty() && firstLine(replayOnce(fewer)) == fault) {
+          commands = fewer;
+          std::printf("  %zu actions\n", commands.size());
+        } else {
+          at += run;
+        }
+      }
+      if (run == 1) break;
+    }
+    std::printf("reduced to %zu actions:\n", commands.size());
+    for (const std::string& c : commands) std::printf("  \"%s\",\n", c.c_str());
+    if (fault.find("internal error") != std::string::npos) tolerateInternalErrors("the fault being reduced");
+  }
+
   Report report_;
   int inDialog_ = 0;            // actions taken while a dialog showed
   bool held_ = false;           // the mouse button held down on a menu title
@@ -513,13 +552,17 @@ std::vector<std::string> readActions(const std::string& path) {
 
 TEST_F(QuellisExplore, RandomMouseAndKeySessionsLeaveTheProgramWell) {
   if (!ready()) GTEST_SKIP() << "no virtual display";
+  if (const char* r = std::getenv("QLS_EXPLORE_REDUCE"); r != nullptr && *r != '\0') {
+    reduce(readActions(r));
+    return;
+  }
   if (const char* r = std::getenv("QLS_EXPLORE_REPLAY"); r != nullptr && *r != '\0') {
     const std::vector<std::string> commands = readActions(r);
     ASSERT_FALSE(commands.empty()) << "no actions in " << r;
     run_sessions(x11_test::edit_plan({0}, 0), [&](EditLog& log) { return replay(log, commands); });
     return;
   }
-  const x11_test::EditPlan plan = x11_test::edit_plan({26400000, 26400001}, 30);
+  const x11_test::EditPlan plan = x11_test::edit_plan({26400000, 26400001, 26400002}, 60);
   run_sessions(plan, [&](EditLog& log) { return session(log, plan.actions); });
 }
 

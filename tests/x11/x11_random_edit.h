@@ -214,7 +214,9 @@ class RandomEditTest : public KeepWorkTest {
     return other_window() != 0 ? "a window that does not go: " + std::to_string(other_window()) : "";
   }
 
- private:
+  // A fresh folder for a session (the reports of the one before cleared),
+  // and the end of one: its program stopped.  run_sessions brackets each
+  // session with them; a test that runs sessions its own way calls them.
   void begin_session(unsigned seed) {
     session_dir_ = tmp_.file("s" + std::to_string(seed));
     std::filesystem::remove_all(session_dir_);
@@ -229,6 +231,8 @@ class RandomEditTest : public KeepWorkTest {
     }
     app_.reset();
   }
+
+ private:
   void keep_failure(const EditPlan& plan, const EditLog& log, const std::string& trouble, const Shot& screen) {
     const std::string dir = plan.keep + "/" + folder_name() + "-seed" + std::to_string(log.seed());
     std::filesystem::create_directories(dir);

@@ -6,16 +6,19 @@
 // in lists, scroll bars and the editors' drawing areas), wheel turns and
 // keys (Escape, Return, Tab, arrows, Delete, letters, Ctrl+Z/C/V).  After
 // each action the program must still run and answer, with no internal
-// error and no sanitizer report.
+// error and no sanitizer report, and the user must still reach it: not
+// every window it shows disabled, no control holding the mouse once the
+// buttons are up.
 //
 // Every action is written down as the xdotool command line it was (the
 // session's folder as $DIR), so that a session replays exactly and a
 // failure reduces to a few lines.  The places come from the program's
 // window report (x11_report.h).  Kept away from: the frame's caption (its
-// close box), menu items that end the program, and folders outside the
-// session's own (a file dialog that shows another folder is cancelled), so
-// that every file written stays in the test's temporary folder; a box
-// that asks a question gets one of its buttons clicked.
+// close box), menu items that end the program (and their access keys
+// while their menu is open), and folders outside the session's own (a
+// file dialog that shows another folder is cancelled), so that every file
+// written stays in the test's temporary folder; a box that asks a
+// question gets one of its buttons clicked.
 //
 // The test runs a few fixed seeds with short sessions; more by hand:
 //   QLS_EDIT_SEEDS=26400000,26400001 QLS_EDIT_ACTIONS=300 QLS_EDIT_SECONDS=600
@@ -24,8 +27,6 @@
 //   QLS_EXPLORE_PRINT=1                            prints each session's actions
 //   QLS_EXPLORE_REDUCE=<actions.txt of a failure>  the shortest part of it that
 //                                                  still meets the same fault
-// The faults the sessions met are a table of short action sequences that
-// must leave the program well (ReducedSequencesLeaveTheProgramWell).
 // Screenshots are kept in <build>/tests/quellis_explore/.
 #include <gtest/gtest.h>
 

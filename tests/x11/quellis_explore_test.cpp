@@ -25,6 +25,8 @@
 //   QLS_EDIT_KEEP=<folder for failed sessions>     (x11_random_edit.h)
 //   QLS_EXPLORE_REPLAY=<actions.txt of a failure>  replays that file's commands
 //   QLS_EXPLORE_PRINT=1                            prints each session's actions
+//   QLS_EXPLORE_REPAINT=1                          compares the frame at the end with
+//                                                  a fresh repaint (printed, not failed)
 //   QLS_EXPLORE_REDUCE=<actions.txt of a failure>  the shortest part of it that
 //                                                  still meets the same fault
 // Screenshots are kept in <build>/tests/quellis_explore/.
@@ -479,6 +481,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
       if (print && i % 50 == 49)
         keepShot(peer_->shot(), "seed" + num(static_cast<int>(log.seed())) + "_" + num(i + 1) + ".png");
     }
+    if (std::getenv("QLS_EXPLORE_REPAINT") != nullptr) compareRepaint(log);
     if (print) {
       std::printf("%s", log.text().c_str());
       for (const std::string& b : xvfb_->boxes()) std::printf("box: %s\n", b.c_str());
@@ -486,6 +489,42 @@ class QuellisExplore : public x11_test::RandomEditTest {
       for (const std::string& l : app_->lines()) std::printf("program: %s\n", l.c_str());
     }
     return "";
+  }
+
+  // The frame as it shows at a session's end beside a fresh repaint of it
+  // (minimised from its system menu and restored by a double click on its
+  // icon, as quellis_repaint_test does): the pixels that differ are
+  // printed and both pictures kept.  For looking at by hand: a caret or a
+  // hover mark differs too, so nothing fails.
+  void compareRepaint(EditLog& log) {
+    for (int i = 0; i < 3 && look() && (report_.openLevels() > 0 || report_.topLevels().size() > 1); ++i)
+      perform(log, "key Escape");
+    const ReportedWindow* f = look() ? frame() : nullptr;
+    if (f == nullptr) return;
+    const Box before = f->box;
+    settle(200);
+    const x11_test::Shot shown = peer_->shot();
+    perform(log, "mousemove " + num(before.left + 12) + " " + num(before.top + 12) + " click 1");
+    for (const ReportedItem& i : report_.popups)
+      if (i.label() == "Minimize") {
+        perform(log, "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
+        if (const ReportedWindow* icon = frame(); icon != nullptr)
+          perform(log, "mousemove " + num(icon->box.x()) + " " + num(icon->box.top + 8) +
+                           " click --repeat 2 --delay 60 1");
+        break;
+      }
+    settle(300);
+    look();
+    const x11_test::Shot fresh = peer_->shot();
+    int n = 0;
+    for (int y = std::max(before.top, 0); y < std::min(before.bottom, kScreenH); ++y)
+      for (int x = std::max(before.left, 0); x < std::min(before.right, kScreenW); ++x)
+        n += shown.at(x, y) != fresh.at(x, y);
+    std::printf("seed %u: %d pixels of the frame differ from a fresh repaint\n", log.seed(), n);
+    if (n > 0) {
+      keepShot(shown, "seed" + num(static_cast<int>(log.seed())) + "_shown.png");
+      keepShot(fresh, "seed" + num(static_cast<int>(log.seed())) + "_fresh.png");
+    }
   }
 
   // A session that takes these commands in turn ("(...)" lines are notes).

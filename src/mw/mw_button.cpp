@@ -272,9 +272,14 @@ LRESULT setCheck(HWND h, WPARAM wp) {
 LRESULT focus(HWND h, UINT msg) {
   Button& b = buttons()[h];
   b.focus = msg == WM_SETFOCUS;
-  if (!b.focus && b.pushed) {
+  // The focus leaving a pressed button (Tab while the mouse button is
+  // down, say) ends the press without a click; the button lets the mouse
+  // go too, else every later click would come to it.
+  if (!b.focus && (b.pushed || b.tracking)) {
+    const bool captured = b.tracking && GetCapture() == h;
     b.tracking = false;
     setPushed(h, false);
+    if (captured) ReleaseCapture();
   }
   if (b.focus && isPush(kindOf(h))) dialogButtonFocused(GetParent(h), h);
   InvalidateRect(h, nullptr, FALSE);

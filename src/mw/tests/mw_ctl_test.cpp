@@ -153,6 +153,33 @@ TEST_F(CtlTest, ReleasingOutsideCancelsAndSpaceClicks) {
   EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_CHECKED);
 }
 
+// The focus moved away (Tab) while the mouse button is down on a button:
+// the press ends without a click, and the button lets the mouse go, so
+// that the next click reaches the window under it.
+TEST_F(CtlTest, AButtonLosingTheFocusWhilePressedLetsTheMouseGo) {
+  for (DWORD style : {DWORD(BS_PUSHBUTTON), DWORD(BS_AUTOCHECKBOX), DWORD(BS_AUTORADIOBUTTON)}) {
+    HWND b = make("BUTTON", "Held", style | WS_TABSTOP, 21);
+    HWND other = make("BUTTON", "Other", BS_PUSHBUTTON | WS_TABSTOP, 22, 10, 50);
+    g_notes.clear();
+    POINT in{5, 5};
+    ClientToScreen(b, &in);
+    MwInputMouse(WM_LBUTTONDOWN, in.x, in.y);
+    pump();
+    ASSERT_EQ(GetCapture(), b) << style;
+    SetFocus(other);
+    MwInputMouse(WM_LBUTTONUP, in.x, in.y);
+    pump();
+    EXPECT_EQ(GetCapture(), nullptr) << style << ": the mouse stays with the button";
+    EXPECT_TRUE(codes(21).empty()) << style;
+    EXPECT_EQ(SendMessage(b, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << style;
+    click(other, 5, 5);
+    EXPECT_EQ(codes(22), std::vector<UINT>{BN_CLICKED})
+        << style << ": the next click reaches the other button";
+    DestroyWindow(b);
+    DestroyWindow(other);
+  }
+}
+
 TEST_F(CtlTest, AutoRadioButtonsUncheckTheirGroupOnly) {
   HWND r1 = make("BUTTON", "a", BS_AUTORADIOBUTTON | WS_GROUP, 11, 10, 10);
   HWND r2 = make("BUTTON", "b", BS_AUTORADIOBUTTON, 12, 10, 40);

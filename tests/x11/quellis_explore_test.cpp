@@ -559,6 +559,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
         if (!fewer.empty() && firstLine(replayOnce(fewer)) == fault) {
           commands = fewer;
           std::printf("  %zu actions\n", commands.size());
+          std::fflush(stdout);
         } else {
           at += run;
         }
@@ -604,6 +605,35 @@ TEST_F(QuellisExplore, RandomMouseAndKeySessionsLeaveTheProgramWell) {
   }
   const x11_test::EditPlan plan = x11_test::edit_plan({26400000, 26400001, 26400002}, 60);
   run_sessions(plan, [&](EditLog& log) { return session(log, plan.actions); });
+}
+
+// The faults the sessions met, each as the shortest sequence of actions
+// that met it (QLS_EXPLORE_REDUCE), taken in a fresh program on a fresh
+// session folder: the program must come out of each well.
+struct Reduced {
+  const char* fault;
+  std::vector<std::string> commands;
+};
+const Reduced kReduced[] = {
+    // Seed 26400611: a tool from the Quellis menu, an assignment dialog and
+    // its Search Node Database dialog; its check box pressed, Tab while the
+    // button is down, then let go.  The check box kept the mouse for good.
+    {"a check box that lost the focus while pressed kept the mouse",
+     {"mousemove 39 34 click 1", "mousemove 102 196 click 1", "mousemove 342 34 click 1",
+      "mousemove 482 96 click 1", "mousemove 827 232 click 1",
+      "mousemove 520 345 mousedown 1 sleep 0.05 mousemove 521 340 key Tab sleep 0.05 mousemove 522 336 sleep "
+      "0.05 mouseup 1"}},
+};
+
+TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  for (const Reduced& r : kReduced) {
+    begin_session(0);
+    EditLog log(0);
+    const std::string trouble = replay(log, r.commands);
+    end_session();
+    EXPECT_EQ(trouble, "") << r.fault << "\n" << log.text();
+  }
 }
 
 }  // namespace

@@ -29,6 +29,8 @@
 //                                                  a fresh repaint (printed, not failed)
 //   QLS_EXPLORE_REDUCE=<actions.txt of a failure>  the shortest part of it that
 //                                                  still meets the same fault
+// The faults the sessions met are a table of their reduced sequences, each
+// taken in a fresh program (ReducedSequencesLeaveTheProgramWell).
 // Screenshots are kept in <build>/tests/quellis_explore/.
 #include <gtest/gtest.h>
 

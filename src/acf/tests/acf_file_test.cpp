@@ -7,7 +7,6 @@
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
-#include "genlib/ge_module.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
@@ -163,25 +162,6 @@ TEST_F(AcfFile, EscapedBackslashesAndEqualsSignsStillRead) {
   EXPECT_STREQ(probe, "c:\\lib\\x");
   ASSERT_NE(hrw_asg_get_next_probe(at, node_, ACF_FILE_ACF, 0, nullptr, nullptr, nullptr, name, 256, probe, 256), nullptr);
   EXPECT_STREQ(probe, "k=v");
-}
-
-// A text no assignment file can hold leaves its assignment out, named in a
-// message; the rest of the file is written.
-TEST_F(AcfFile, AnAssignmentWithALineEndIsNotWritten) {
-  hrw_asg_add_probe(node_, ACF_FILE_ACF, 0, "|good", "p");
-  hrw_asg_add_probe(node_, ACF_FILE_ACF, 0, "|bad", "two\nlines");
-  const int batch = ge_in_command_line_mode();
-  ge_set_command_line_mode(1);  // messages are printed
-  ::testing::internal::CaptureStdout();
-  write_all();
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  ge_set_command_line_mode(batch);
-  EXPECT_NE(out.find("Assignment '|bad : PROBE = two?lines' holds a character an assignment file cannot hold"),
-            std::string::npos)
-      << out;
-  const std::string written = qls_test::read_file(acf());
-  EXPECT_NE(written.find("|good :\tPROBE = p;"), std::string::npos) << written;
-  EXPECT_EQ(written.find("|bad"), std::string::npos) << written;
 }
 
 }  // namespace

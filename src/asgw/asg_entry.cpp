@@ -38,14 +38,28 @@ int written(int result, hrw_hnode_id node) {
   return result;
 }
 
+// A dialog's edit log ends with the dialog.  One that began the log and
+// closed without ending it (Automatic Device Selection's OK, Individual
+// Logic Options) has changed the file: the log is ended here, which marks
+// the change, so that the next dialog's end does not report this one's
+// edits as its own.  A dialog opened while another's log runs (from the
+// Device dialog) leaves that log to the outer dialog.
+int ended_log(int result, bool running_before) {
+  if (!running_before && asg_edit_log_running()) asg_log_edits_to_acf(0, 0);
+  return result;
+}
+
 int dialog(const char* name, HWND owner, GeDlgProc procedure) {
   const hrw_hnode_id node = asg_edited_node();
-  return written(ge_dialog_box(asg_dialog_instance(), name, owner, procedure), node);
+  const bool running = asg_edit_log_running() != 0;
+  return written(ended_log(ge_dialog_box(asg_dialog_instance(), name, owner, procedure), running), node);
 }
 
 int dialog_param(const char* name, HWND owner, GeDlgProc procedure, LPARAM param) {
   const hrw_hnode_id node = asg_edited_node();
-  return written(ge_dialog_box_param(asg_dialog_instance(), name, owner, procedure, param), node);
+  const bool running = asg_edit_log_running() != 0;
+  return written(
+      ended_log(ge_dialog_box_param(asg_dialog_instance(), name, owner, procedure, param), running), node);
 }
 
 // The entries that answer whether the assignment file changed.

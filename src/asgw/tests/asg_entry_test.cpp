@@ -5,6 +5,8 @@
 // editor with and without asking.
 #include "asg_fixture.h"
 
+#include <functional>
+
 #include "acf/acf.h"
 
 namespace {
@@ -51,6 +53,47 @@ TEST_F(Entries, CancelOnEveryUneditedDialogKeepsTheFileByteForByte) {
     EXPECT_EQ(written_acf(), original) << e.name;
   }
   EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+}
+
+// A dialog that wrote the file and closed without ending its edit log
+// leaves no log running: the next dialog, closed unedited, answers that
+// nothing changed instead of reporting the first dialog's edits.
+TEST_F(Entries, AnEditLogEndsWithItsDialog) {
+  struct Case {
+    const char* name;
+    const char* acf;
+    std::function<void()> edit;
+  };
+  const std::vector<Case> cases = {
+      {"Automatic Device Selection OK", "",
+       [] {
+         asg_autop_reset_show_all();
+         char family[33] = "LOOM";
+         asg_set_n_get_selected_family(1, family, sizeof family);
+         at([] { click(IDOK); });
+         EXPECT_EQ(asg_auto_device_selection_dlg_box(nullptr, nullptr), 1);
+       }},
+      {"Individual Logic Options OK", "LOGIC_OPTIONS\nBEGIN\n\t|n : XOR_SYNTHESIS = OFF;\nEND;\n",
+       [this] {
+         select({"|n"});
+         at([] {
+           CheckDlgButton(dialog(), ASG_IL_CHECK_FIRST, BST_CHECKED);
+           click(IDOK);
+         });
+         EXPECT_EQ(asg_individual_logic_options_dlg_box(nullptr, nullptr), 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_project(c.acf);
+    c.edit();
+    EXPECT_EQ(asg_edit_log_running(), 0);
+    key(VK_ESCAPE);
+    EXPECT_EQ(asg_timing_specs_dlg_box(nullptr, nullptr), 0)
+        << "the Timing Requirements dialog changed nothing";
+    hrw_stub_free_node(node_);
+    node_ = nullptr;
+  }
 }
 
 TEST_F(Entries, ADesignOutsideTheProjectShowsItsPathInRed) {

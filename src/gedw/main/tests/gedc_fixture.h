@@ -103,6 +103,11 @@ class Editors : public ::testing::Test {
     MwSetScreenSize(1024, 768);
     MwRegisterControls();
     MwSetMessageBoxHook(box_hook);
+    // The clipboard outlives the editors, as the desktop's does: each test
+    // starts with it empty, whatever an earlier test cut or copied.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
     shell = Shell{};
     old_cwd_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_.path());

@@ -151,7 +151,8 @@ int ge_in_command_line_mode();
 using ge_supervisor_proc = LRESULT (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 // Stores the batch driver's receiver of supervisor messages (null removes
-// it); returns callback.
+// it); returns callback, not the receiver it replaces: a caller that puts
+// the old one back reads it first with ge_get_supervisor_callback.
 ge_supervisor_proc ge_register_supervisor_callback(ge_supervisor_proc callback);
 // The registered receiver, or null.
 ge_supervisor_proc ge_get_supervisor_callback();

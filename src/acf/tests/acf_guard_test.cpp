@@ -54,7 +54,8 @@ class Guards : public ::testing::Test {
     boxes.clear();
     edited = 0;
     box_answer = IDCANCEL;
-    old_shell_ = ge_register_supervisor_callback(shell);
+    old_shell_ = ge_get_supervisor_callback();
+    ge_register_supervisor_callback(shell);
     old_box_ = MwSetMessageBoxHook(box);
   }
   void TearDown() override {

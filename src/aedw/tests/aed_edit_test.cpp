@@ -167,7 +167,8 @@ LRESULT collect_delay(HWND, UINT message, WPARAM, LPARAM lparam) {
 TEST_F(Edits, DelayRequestsSendTheSelectedNames) {
   aed_add_assignment_by_name(dsp, object("LC1_A1"), 0, AEDE_INPUT_NAME, "|a");
   aed_add_to_selected_lists(display()->db_id, 0, object("LC1_A1"));
-  ge_supervisor_proc old = ge_register_supervisor_callback(collect_delay);
+  ge_supervisor_proc old = ge_get_supervisor_callback();
+  ge_register_supervisor_callback(collect_delay);
   delay_names.clear();
   aed_process_delay(dsp, 1049);
   EXPECT_EQ(delay_names, (std::vector<std::string>{"a", "c"}));

@@ -178,7 +178,8 @@ class Dialogs : public ::testing::Test {
     answers.clear();
     notices.clear();
     located.clear();
-    old_shell_ = ge_register_supervisor_callback(shell);
+    old_shell_ = ge_get_supervisor_callback();
+    ge_register_supervisor_callback(shell);
     MwSetMessageBoxHook(answer_box);
     asg_register_string_tables();
     asg_clear_selected_names(0);

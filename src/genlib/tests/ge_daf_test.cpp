@@ -90,7 +90,8 @@ TEST_F(DafTest, SmallestFileAndThePolarityTable) {
 }
 
 TEST_F(DafTest, YieldsWhileReading) {
-  ge_supervisor_proc old = ge_register_supervisor_callback(count_yields);
+  ge_supervisor_proc old = ge_get_supervisor_callback();
+  ge_register_supervisor_callback(count_yields);
   g_yields = 0;
   EXPECT_EQ(ge_open_daf("LM0896J84", &rec_, 1), GE_DAF_OK);
   EXPECT_GT(g_yields, 10);

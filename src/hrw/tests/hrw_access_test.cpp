@@ -553,7 +553,8 @@ TEST_F(AccessTest, OpeningANodeFileAsksTheShell) {
   qls_test::write_file(dir.file("top.gdf"), "x\n");
   hdb_hid tree = hrw_get_design_tree_id(dir.file("top.gdf").c_str());
   ASSERT_NE(tree, nullptr);
-  const ge_supervisor_proc previous = ge_register_supervisor_callback(shell);
+  const ge_supervisor_proc previous = ge_get_supervisor_callback();
+  ge_register_supervisor_callback(shell);
   loads.clear();
   load_paths.clear();
   EXPECT_EQ(hdb_inode_open_file(tree->inode), tree);

@@ -39,7 +39,8 @@ class FindTest : public ::testing::Test {
     reg_ = hrw_stub_create_child(top_, "|cnt:2|reg:4");
     hrw_inode_of(cnt_)->instance_name = "u3";
     hrw_inode_of(reg_)->line = 12;
-    previous_ = ge_register_supervisor_callback(shell);
+    previous_ = ge_get_supervisor_callback();
+    ge_register_supervisor_callback(shell);
     located.clear();
   }
   void TearDown() override {

@@ -71,7 +71,8 @@ class NavTest : public ::testing::Test {
     ASSERT_NE(child->first_ieditor, nullptr);
     child->line = 12;
     child->column = 7;
-    previous = ge_register_supervisor_callback(shell);
+    previous = ge_get_supervisor_callback();
+    ge_register_supervisor_callback(shell);
     requests.clear();
   }
   void TearDown() override {

@@ -119,7 +119,8 @@ class Env : public ls_test::Run {
     mpp_set_report_observer(observe);
     file_save_answer() = 1;
     file_save_queries().clear();
-    old_shell_ = ge_register_supervisor_callback(shell);
+    old_shell_ = ge_get_supervisor_callback();
+    ge_register_supervisor_callback(shell);
     cmp_get_options()->reserved_lcells_percent = 0;
     cmp_get_options()->reserved_pins_percent = 0;
     cmp_get_options()->ask_before_adding_devices = 1;

@@ -52,7 +52,8 @@ class SelectionTest : public ::testing::Test {
     shell_loads = true;
     box_answer = IDOK;
     hrw_dtest::dialogs = {};
-    old_shell_ = ge_register_supervisor_callback(shell);
+    old_shell_ = ge_get_supervisor_callback();
+    ge_register_supervisor_callback(shell);
     old_box_ = MwSetMessageBoxHook(box);
     t_ = std::make_unique<Tree>(dir_.path());
     top_gdf_ = t_->file(t_->root(), "top.gdf");

@@ -56,6 +56,16 @@ int ge_debug_open() {
   return 0;
 }
 
+void ge_debug_restart() {
+  if (ge_debug_fp) std::fclose(ge_debug_fp);
+  ge_debug_fp = nullptr;
+  ge_debug_init = 0;
+  ge_debug_enabled = 0;
+  ge_debug_open_count = 0;
+  ge_debug_filename[0] = '\0';
+  debug_warned = 0;
+}
+
 void ge_debug_close() {
   if (!debug_on()) return;
   if (--ge_debug_open_count <= 0 && ge_debug_fp) {

@@ -37,3 +37,9 @@ void ge_debug_output(const char* format, ...) __attribute__((format(printf, 1, 2
 // Makes what was written reach the disk: closes the file and reopens it for
 // appending.  The bracket depth does not change.
 void ge_debug_flush();
+
+// Closes the file and forgets the run's debug state: the switch, the path,
+// the bracket depth and the one open-failure box, so that the next output
+// begins as a new run's would (a new file, a new warning when it cannot be
+// opened).
+void ge_debug_restart();

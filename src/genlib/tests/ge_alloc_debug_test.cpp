@@ -43,13 +43,7 @@ class DebugOutput : public ::testing::Test {
     restart_debug_file();
     ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
   }
-  static void restart_debug_file() {
-    if (ge_debug_fp) std::fclose(ge_debug_fp);
-    ge_debug_fp = nullptr;
-    ge_debug_init = 0;
-    ge_debug_open_count = 0;
-    ge_debug_filename[0] = '\0';
-  }
+  static void restart_debug_file() { ge_debug_restart(); }
   std::string contents() const { return qls_test::read_file(dir_.file("gedebug.out")); }
 
   qls_test::TempDir dir_;

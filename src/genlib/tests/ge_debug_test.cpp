@@ -29,14 +29,7 @@ class DebugFile : public ::testing::Test {
     reset_run();
     ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
   }
-  static void reset_run() {
-    if (ge_debug_fp) std::fclose(ge_debug_fp);
-    ge_debug_fp = nullptr;
-    ge_debug_init = 0;
-    ge_debug_enabled = 0;
-    ge_debug_open_count = 0;
-    ge_debug_filename[0] = '\0';
-  }
+  static void reset_run() { ge_debug_restart(); }
   void set_switch(const char* value) { ge_put_cfg("SUPPRESS_DEBUG_MESSAGES", value); }
   std::string debug_path() const { return dir_.file("gedebug.out"); }
   std::string contents() const { return qls_test::read_file(debug_path()); }
@@ -121,6 +114,32 @@ TEST_F(DebugFile, UnwritableFileWarnsOnceAndOpensFail) {
   std::string shown = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
   EXPECT_EQ(shown, "Quellis : GE_ALLOC: can't open debug file\n");
   EXPECT_EQ(ge_debug_open_count, 0);
+}
+
+// A restart closes a file left open and begins a new run: a new file, and
+// the open-failure box shown again.
+TEST_F(DebugFile, ARestartBeginsANewRun) {
+  set_switch("off");
+  ASSERT_EQ(ge_debug_open(), 1);
+  ge_debug_output("old\n");
+  ge_debug_restart();
+  EXPECT_EQ(ge_debug_fp, nullptr);
+  EXPECT_EQ(ge_debug_open_count, 0);
+  ge_debug_output("new\n");
+  EXPECT_EQ(contents(), "new\n");
+  for (int run = 0; run < 2; ++run) {
+    ge_debug_restart();
+    unlink(debug_path().c_str());
+    rmdir(debug_path().c_str());
+    ASSERT_EQ(mkdir(debug_path().c_str(), 0755), 0);
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ge_debug_open(), 0);
+    ge_debug_close();
+    const std::string shown = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown, "Quellis : GE_ALLOC: can't open debug file\n") << "run " << run;
+  }
+  rmdir(debug_path().c_str());
 }
 
 }  // namespace

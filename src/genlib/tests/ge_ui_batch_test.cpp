@@ -30,13 +30,14 @@ class BatchUi : public ::testing::Test {
     ge_set_command_line_mode(0);  // any value switches batch mode on
     platform_calls = 0;
     boxes_shown = 0;
-    ge_set_window_calls(&kCountingCalls);
+    previous_calls_ = ge_set_window_calls(&kCountingCalls);
     MwSetMessageBoxHook(count_box);
   }
   void TearDown() override {
-    ge_set_window_calls(nullptr);
+    ge_set_window_calls(previous_calls_);  // the platform's, as the program starts with
     MwSetMessageBoxHook(nullptr);
   }
+  const GeWindowCalls* previous_calls_ = nullptr;
 };
 
 TEST_F(BatchUi, MessageBoxesPrintCaptionAndText) {

@@ -134,13 +134,14 @@ class Ui : public ::testing::Test {
     fake.cursor = kArrow;
     boxes.clear();
     box_answer = IDOK;
-    ge_set_window_calls(&kCalls);
+    previous_calls_ = ge_set_window_calls(&kCalls);
     MwSetMessageBoxHook(record_box);
   }
   void TearDown() override {
-    ge_set_window_calls(nullptr);
+    ge_set_window_calls(previous_calls_);  // the platform's, as the program starts with
     MwSetMessageBoxHook(nullptr);
   }
+  const GeWindowCalls* previous_calls_ = nullptr;
   // Makes sure at least `n` untitled ids have been handed out.
   static void hand_out_ids(unsigned n) {
     while (ge_query_untitled_id() <= n) ge_generate_untitled_name();

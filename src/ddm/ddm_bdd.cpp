@@ -45,28 +45,39 @@ std::size_t apply_home(std::uint32_t pair, std::size_t mask) {
   return static_cast<std::size_t>((pair * 0x9E3779B1u) >> 8) & mask;
 }
 
+// Starts a new apply in a stamped memo table (either apply's): nothing is
+// cleared but where the stamps wrap.
+template <class Slot>
+void memo_clear(std::vector<Slot>& slots, std::uint32_t& stamp) {
+  if (slots.empty()) slots.resize(kApplyFirstSlots);
+  if (++stamp == 0) {  // the stamps wrapped: forget them all
+    for (Slot& s : slots) s.stamp = 0;
+    stamp = 1;
+  }
+}
+
+// Doubles a stamped memo table, keeping the current apply's entries.
+template <class Slot>
+void memo_grow(std::vector<Slot>& slots, std::uint32_t stamp) {
+  std::vector<Slot> old(slots.size() * 2);
+  old.swap(slots);
+  const std::size_t mask = slots.size() - 1;
+  for (const Slot& s : old) {
+    if (s.stamp != stamp) continue;
+    std::size_t at = apply_home(s.pair, mask);
+    while (slots[at].stamp == stamp) at = (at + 1) & mask;
+    slots[at] = s;
+  }
+}
+
 // Empties the memo for a new apply.
 void apply_clear() {
-  if (apply_slots.empty()) apply_slots.resize(kApplyFirstSlots);
-  if (++apply_stamp == 0) {  // the stamps wrapped: forget them all
-    for (apply_slot& s : apply_slots) s.stamp = 0;
-    apply_stamp = 1;
-  }
+  memo_clear(apply_slots, apply_stamp);
   apply_used = 0;
 }
 
 // Doubles the table, keeping the current apply's entries.
-void apply_grow() {
-  std::vector<apply_slot> old(apply_slots.size() * 2);
-  old.swap(apply_slots);
-  const std::size_t mask = apply_slots.size() - 1;
-  for (const apply_slot& s : old) {
-    if (s.stamp != apply_stamp) continue;
-    std::size_t at = apply_home(s.pair, mask);
-    while (apply_slots[at].stamp == apply_stamp) at = (at + 1) & mask;
-    apply_slots[at] = s;
-  }
-}
+void apply_grow() { memo_grow(apply_slots, apply_stamp); }
 
 ddm_vertex* terminal(int value) { return value == 0 ? ddm_low_vertex : value == 1 ? ddm_high_vertex : ddm_unknown_vertex; }
 
@@ -484,25 +495,11 @@ std::uint32_t flat_stamp = 0;
 std::size_t flat_used = 0;
 
 void flat_clear() {
-  if (flat_slots.empty()) flat_slots.resize(kApplyFirstSlots);
-  if (++flat_stamp == 0) {
-    for (flat_slot& s : flat_slots) s.stamp = 0;
-    flat_stamp = 1;
-  }
+  memo_clear(flat_slots, flat_stamp);
   flat_used = 0;
 }
 
-void flat_grow() {
-  std::vector<flat_slot> old(flat_slots.size() * 2);
-  old.swap(flat_slots);
-  const std::size_t mask = flat_slots.size() - 1;
-  for (const flat_slot& s : old) {
-    if (s.stamp != flat_stamp) continue;
-    std::size_t at = apply_home(s.pair, mask);
-    while (flat_slots[at].stamp == flat_stamp) at = (at + 1) & mask;
-    flat_slots[at] = s;
-  }
-}
+void flat_grow() { memo_grow(flat_slots, flat_stamp); }
 
 struct flat_apply {
   std::int8_t value[4][4];  // the operation on two levels (-1 a non-terminal), by level + 1

@@ -168,7 +168,31 @@ bool may_stay(const struct stat& old, const struct stat& fresh) {
 // with errno set.
 int put_in_place(const std::string& temp, const std::string& path, ge_replaced_file replaced) {
   return replaced == ge_replaced_file::let_go ? mw_replace_file(temp.c_str(), path.c_str())
-                                              : std::rename(temp.c_str(), path.c_str());
+                                              : mw_put_file(temp.c_str(), path.c_str());
+}
+
+// The errno of a write refused at path (no regular file, device or FIFO).
+int refused_error(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+}
+
+// Fills a device or FIFO at path straight, as it keeps no old bytes to
+// save; 0, or the errno of the failure.
+int write_into(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill) {
+  std::FILE* f = std::fopen(path.c_str(), mode);
+  if (f == nullptr) return errno != 0 ? errno : EIO;
+  int error = 0;
+  try {
+    errno = 0;
+    const bool filled = fill(f);
+    if (std::fflush(f) != 0 || std::ferror(f) != 0 || !filled) error = errno != 0 ? errno : EIO;
+  } catch (...) {
+    std::fclose(f);
+    throw;
+  }
+  if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  return error;
 }
 
 }  // namespace
@@ -187,8 +211,14 @@ bool ge_same_as_replacement(const std::string& replacement, const std::string& p
 }
 
 bool ge_can_write_file_whole(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) return false;
+  switch (mw_write_target_of(path.c_str())) {
+    case mw_write_target::refuse:
+      return false;
+    case mw_write_target::direct:
+      return ::access(path.c_str(), W_OK) == 0;
+    case mw_write_target::replace:
+      break;
+  }
   const std::string temp = temp_path_of(path);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return false;
@@ -199,6 +229,16 @@ bool ge_can_write_file_whole(const std::string& path) {
 
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill,
                         ge_replaced_file replaced) {
+  // A device or FIFO is written into and a directory or socket refused:
+  // a rename over them would put a file in their place.
+  switch (mw_write_target_of(path.c_str())) {
+    case mw_write_target::refuse:
+      return refused_error(path);
+    case mw_write_target::direct:
+      return write_into(path, mode, fill);
+    case mw_write_target::replace:
+      break;
+  }
   const std::string temp = temp_path_of(path);
   std::FILE* f = std::fopen(temp.c_str(), mode);
   if (f == nullptr) return errno != 0 ? errno : EIO;
@@ -281,6 +321,18 @@ bool copy_prefix(int from, int to, off_t length) {
 
 ge_whole_file_writer::ge_whole_file_writer(std::string path, ge_replaced_file replaced)
     : path_(std::move(path)), temp_(temp_path_of(path_)), replaced_(replaced) {
+  const mw_write_target target = mw_write_target_of(path_.c_str());
+  if (target == mw_write_target::refuse) {
+    error_ = refused_error(path_);
+    return;
+  }
+  if (target == mw_write_target::direct) {
+    // The bytes go straight into the device or FIFO, in place of the temporary file.
+    temp_fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (temp_fd_ < 0) error_ = errno != 0 ? errno : EIO;
+    direct_ = true;
+    return;
+  }
   struct stat status {};
   if (::lstat(path_.c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1)
     old_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
@@ -393,6 +445,7 @@ void ge_whole_file_writer::rename_temp() {
     error_ = errno != 0 ? errno : EIO;
     return;
   }
+  if (direct_) return;
   if (put_in_place(temp_, path_, replaced_) != 0)
     error_ = errno != 0 ? errno : EIO;
   else

@@ -73,7 +73,9 @@ char* convert_to_lowercase(char* out, const char* text);
 // itself failed without one); path is then left as it was.  When path is
 // already a regular file with the same bytes (one link, the owner and
 // permissions a new file gets), it is kept with its modification time set
-// to now, and the temporary file is removed.
+// to now, and the temporary file is removed.  A character device or FIFO at
+// path (or a link to one) is filled straight, with no temporary file; a
+// directory or other target is refused (EISDIR, EINVAL) and left as it was.
 // The file a whole write replaces by its rename is freed before the write
 // returns (freed), or let go on a thread of its own (let_go, as
 // mw_replace_file does: the write does not wait for the disk to discard

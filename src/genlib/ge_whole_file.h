@@ -19,7 +19,9 @@
 // (its modification time set to now) when it held exactly these bytes and
 // could stay as ge_write_file_whole would keep it, or else renames the
 // temporary file over it.  A write that fails or is never finished leaves
-// path as it was and removes the temporary file.
+// path as it was and removes the temporary file.  A device or FIFO at path
+// is written straight, and a directory or other target refused, as
+// ge_write_file_whole does.
 class ge_whole_file_writer {
  public:
   ge_whole_file_writer(std::string path, ge_replaced_file replaced);
@@ -52,6 +54,7 @@ class ge_whole_file_writer {
   off_t window_size_ = 0;  // how many there are
   int temp_fd_ = -1;
   bool temp_made_ = false;  // the temporary file exists and is to go
+  bool direct_ = false;     // path is a device or FIFO: temp_fd_ is path itself
   int error_ = 0;
   std::unique_ptr<char[]> buffer_;
 };

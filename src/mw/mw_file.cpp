@@ -117,7 +117,88 @@ void release_in_background(int fd) {
 
 // --- Replacing a file ------------------------------------------------------------
 
+namespace {
+
+// Writes size bytes whole, carrying on after a write that took less.
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Copies the bytes of the file from into the device or FIFO to, then
+// removes from; 0, or -1 with errno.
+int copy_into(const char* from, const char* to) {
+  const int before = errno;
+  const int in = ::open(from, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return -1;
+  const int out = ::open(to, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  bool ok = out >= 0;
+  std::vector<char> buffer(64 * 1024);
+  while (ok) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = write_all(out, buffer.data(), static_cast<size_t>(n));
+  }
+  const int error = ok ? 0 : errno;
+  if (out >= 0 && ::close(out) != 0 && ok) ok = false;
+  ::close(in);
+  if (!ok) {
+    errno = error != 0 ? error : EIO;
+    return -1;
+  }
+  ::unlink(from);
+  errno = before;
+  return 0;
+}
+
+// Refuses a target that is not to be replaced, or writes into a device or
+// FIFO; 1 when the caller is to rename from over to.
+int put_unless_replaced(const char* from, const char* to) {
+  struct stat status {};
+  switch (mw_write_target_of(to)) {
+    case mw_write_target::replace:
+      return 1;
+    case mw_write_target::direct:
+      return copy_into(from, to);
+    case mw_write_target::refuse:
+      break;
+  }
+  errno = ::stat(to, &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+  return -1;
+}
+
+}  // namespace
+
+mw_write_target mw_write_target_of(const char* path) {
+  // errno is kept: a write that succeeds leaves it as the caller had it.
+  const int before = errno;
+  struct stat status {};
+  // Nothing there, or a link to nothing: a new file goes there, as before.
+  const bool found = ::stat(path, &status) == 0;
+  errno = before;
+  if (!found || S_ISREG(status.st_mode)) return mw_write_target::replace;
+  if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) return mw_write_target::direct;
+  return mw_write_target::refuse;
+}
+
+int mw_put_file(const char* from, const char* to) {
+  const int put = put_unless_replaced(from, to);
+  return put != 1 ? put : ::rename(from, to);
+}
+
 int mw_replace_file(const char* from, const char* to) {
+  const int put = put_unless_replaced(from, to);
+  if (put != 1) return put;
   // A path descriptor holds the old file without opening it for reading, so
   // that a device or a pipe in its place is not touched.
   const int before = errno;

@@ -39,7 +39,23 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // freed blocks that waits for the disk, which the caller need not do.  (Not
 // in builds with AddressSanitizer, whose locks a forked process could
 // inherit held: there the file goes at once.)
+// A target that is no regular file is dealt with as mw_put_file does.
 int mw_replace_file(const char* from, const char* to);
+
+// How a write that goes through a temporary file may reach path.
+enum class mw_write_target {
+  replace,  // nothing there, a regular file, or a link that is not to a device or FIFO: rename over it
+  direct,   // a character device or FIFO (or a link to one): write into it, it keeps no content to lose
+  refuse,   // a directory, socket, block device or other: the write fails and path stays
+};
+// What a safe write of path does with what is there now.
+mw_write_target mw_write_target_of(const char* path);
+// Puts the finished temporary file from in place of to: renames it over a
+// target that may be replaced; copies its bytes into a character device or
+// FIFO and removes it; refuses anything else (errno EISDIR for a directory,
+// else EINVAL), leaving both files as they were.  0, or -1 with errno (from
+// is then still there for the caller to remove).
+int mw_put_file(const char* from, const char* to);
 
 // --- Directory search ------------------------------------------------------------
 

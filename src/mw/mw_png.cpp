@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mw/mw_file.h"
 #include "mw/mw_gdi.h"
 #include "mw/mw_win_internal.h"
 // libpng last: its calls are renamed to the forwarders.
@@ -62,7 +63,7 @@ bool writePng(const std::string& path, const Surface& s, RECT r) {
   if (!f) return false;
   bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   if (std::fclose(f) != 0) ok = false;
-  if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = false;
+  if (ok && mw_put_file(tmp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) std::remove(tmp.c_str());
   return ok;
 }

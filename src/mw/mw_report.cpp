@@ -14,6 +14,7 @@
 #include <string>
 
 #include "mw/mw_ctl.h"
+#include "mw/mw_file.h"
 #include "mw/mw_win_internal.h"
 
 namespace mw {
@@ -132,7 +133,7 @@ void writeWindowReportIfAsked() {
   const std::string tmp = rs().path + ".tmp";
   if (std::FILE* f = std::fopen(tmp.c_str(), "w")) {
     std::fputs(text.c_str(), f);
-    if (std::fclose(f) == 0) std::rename(tmp.c_str(), rs().path.c_str());
+    if (std::fclose(f) != 0 || mw_put_file(tmp.c_str(), rs().path.c_str()) != 0) std::remove(tmp.c_str());
   }
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "mw/mw_file.h"
 #include "mw/mw_gdi.h"
 #include "mw/mw_gdi_internal.h"
 #include "mw/mw_win.h"
@@ -111,7 +112,7 @@ void writeFile(const TextLog& log) {
                  static_cast<long>(t.area.top), static_cast<long>(t.area.right), static_cast<long>(t.area.bottom),
                  clean(t.text).c_str());
   const bool ok = std::fclose(f) == 0;
-  if (ok) std::rename(temp.c_str(), log.file.c_str());
+  if (!ok || mw_put_file(temp.c_str(), log.file.c_str()) != 0) std::remove(temp.c_str());
 }
 
 }  // namespace

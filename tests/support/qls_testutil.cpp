@@ -1,7 +1,12 @@
 #include "support/qls_testutil.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace qls_test {
 
@@ -56,6 +62,41 @@ void untrack_dir(const std::string& path) {
 }
 
 }  // namespace
+
+FifoReader::FifoReader(std::string path) : path_(std::move(path)) {
+  if (::mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("cannot make the FIFO " + path_);
+  reader_ = std::thread([this] {
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    opened_ = true;
+    if (fd < 0) return;
+    char buffer[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      read_.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+  });
+}
+
+FifoReader::~FifoReader() { bytes(); }
+
+std::string FifoReader::bytes() {
+  if (!reader_.joinable()) return read_;
+  // No writer came: one that opens and closes at once ends the reader's wait
+  // (it fails only until the reader is waiting in its open).
+  while (!opened_) {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      ::close(fd);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  reader_.join();
+  return read_;
+}
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");

@@ -2,8 +2,10 @@
 // directory, file helpers and the locations of the built programs.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qls_test {
@@ -26,6 +28,26 @@ class TempDir {
   std::string path_;
   std::string old_ini_;
   bool had_old_ini_ = false;
+};
+
+// A FIFO made at path and read by a thread of its own from the moment it is
+// made: a write into it does not block for want of a reader.  bytes()
+// returns what came through once the writer closed it (or nothing, when no
+// writer ever opened it); the FIFO itself stays for the test to examine.
+class FifoReader {
+ public:
+  explicit FifoReader(std::string path);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  std::string bytes();
+
+ private:
+  std::string path_;
+  std::string read_;
+  std::atomic<bool> opened_{false};
+  std::thread reader_;
 };
 
 std::string read_file(const std::string& path);

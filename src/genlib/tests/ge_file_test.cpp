@@ -210,6 +210,37 @@ int write_whole(bool in_pieces, const std::string& path, const std::string& text
       replaced);
 }
 
+// A write whole never puts a file in place of what is no regular file: a
+// FIFO (as a device) is written straight and stays, with no temporary file
+// beside it; a directory is refused and left as it was.  Alike for a write
+// whole, a write in pieces and either way of letting the old file go.
+TEST(GeFileTest, AWriteWholeKeepsWhatIsNoRegularFile) {
+  for (const bool in_pieces : {false, true}) {
+    for (const ge_replaced_file replaced : {ge_replaced_file::freed, ge_replaced_file::let_go}) {
+      const std::string how = std::string(in_pieces ? "in pieces" : "whole") +
+                              (replaced == ge_replaced_file::let_go ? ", let go" : ", freed");
+      qls_test::TempDir dir;
+      const std::string fifo = dir.file("out.fifo"), folder = dir.file("out.d");
+      {
+        qls_test::FifoReader reader(fifo);
+        EXPECT_TRUE(ge_can_write_file_whole(fifo)) << how;
+        EXPECT_EQ(write_whole(in_pieces, fifo, "into the pipe\n", replaced), 0) << how;
+        EXPECT_EQ(reader.bytes(), "into the pipe\n") << how;
+      }
+      struct stat status {};
+      ASSERT_EQ(lstat(fifo.c_str(), &status), 0);
+      EXPECT_TRUE(S_ISFIFO(status.st_mode)) << how;
+      ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+      qls_test::write_file(folder + "/inside", "kept");
+      EXPECT_FALSE(ge_can_write_file_whole(folder)) << how;
+      EXPECT_EQ(write_whole(in_pieces, folder, "x", replaced), EISDIR) << how;
+      EXPECT_EQ(qls_test::read_file(folder + "/inside"), "kept") << how;
+      for (const char* left : {"out.fifo.tmp", "out.d.tmp"})
+        EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << how;
+    }
+  }
+}
+
 // A write of the bytes a file already holds keeps that file (its inode) with
 // the write's time, where keeping it leaves what a replacement would; in
 // every other case the file is replaced, and the path always ends holding

@@ -86,8 +86,6 @@ TEST(MwFileTest, ReplacingAFileIsARename) {
       {"a file", [](const std::string& t, const std::string&) { qls_test::write_file(t, "old"); }, true, 0,
        "new"},
       {"nothing", [](const std::string&, const std::string&) {}, true, 0, "new"},
-      {"a pipe", [](const std::string& t, const std::string&) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); },
-       true, 0, "new"},
       {"a link, which goes and leaves its file",
        [](const std::string& t, const std::string& k) {
          qls_test::write_file(k, "kept");
@@ -112,6 +110,58 @@ TEST(MwFileTest, ReplacingAFileIsARename) {
     std::filesystem::remove_all(to);
     std::filesystem::remove(from);
     std::filesystem::remove(kept);
+  }
+}
+
+// A target that is no regular file is not replaced: a FIFO (as a device
+// would) takes the bytes and stays, a directory is refused and stays as it
+// was, and the temporary file is removed only when its bytes went in.
+TEST(MwFileTest, PuttingAFileKeepsWhatIsNoRegularFile) {
+  using put_fn = int (*)(const char*, const char*);
+  const struct {
+    const char* what;
+    put_fn put;
+  } ways[] = {{"put", mw_put_file}, {"replace", mw_replace_file}};
+  for (const auto& way : ways) {
+    qls_test::TempDir dir;
+    const std::string from = dir.file("new");
+    {
+      const std::string to = dir.file("fifo");
+      qls_test::FifoReader reader(to);
+      EXPECT_EQ(mw_write_target_of(to.c_str()), mw_write_target::direct);
+      qls_test::write_file(from, "new bytes");
+      EXPECT_EQ(way.put(from.c_str(), to.c_str()), 0) << way.what;
+      EXPECT_EQ(reader.bytes(), "new bytes") << way.what;
+      struct stat status {};
+      ASSERT_EQ(lstat(to.c_str(), &status), 0);
+      EXPECT_TRUE(S_ISFIFO(status.st_mode)) << way.what;
+      EXPECT_FALSE(std::filesystem::exists(from)) << way.what;
+    }
+    {
+      const std::string to = dir.file("folder");
+      ASSERT_EQ(mkdir(to.c_str(), 0700), 0);
+      qls_test::write_file(to + "/inside", "inside");
+      EXPECT_EQ(mw_write_target_of(to.c_str()), mw_write_target::refuse);
+      qls_test::write_file(from, "new bytes");
+      errno = 0;
+      EXPECT_EQ(way.put(from.c_str(), to.c_str()), -1) << way.what;
+      EXPECT_EQ(errno, EISDIR) << way.what;
+      EXPECT_TRUE(std::filesystem::is_directory(to)) << way.what;
+      EXPECT_EQ(qls_test::read_file(to + "/inside"), "inside") << way.what;
+      EXPECT_EQ(qls_test::read_file(from), "new bytes") << way.what;
+    }
+    {
+      // A link to a FIFO stays a link, and the FIFO gets the bytes.
+      const std::string fifo = dir.file("fifo2"), to = dir.file("link");
+      qls_test::FifoReader reader(fifo);
+      ASSERT_EQ(symlink(fifo.c_str(), to.c_str()), 0);
+      qls_test::write_file(from, "linked");
+      EXPECT_EQ(way.put(from.c_str(), to.c_str()), 0) << way.what;
+      EXPECT_EQ(reader.bytes(), "linked") << way.what;
+      struct stat status {};
+      ASSERT_EQ(lstat(to.c_str(), &status), 0);
+      EXPECT_TRUE(S_ISLNK(status.st_mode)) << way.what;
+    }
   }
 }
 

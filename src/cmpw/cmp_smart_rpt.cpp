@@ -19,6 +19,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "hrw/hrw_asg_api.h"
+#include "mw/mw_file.h"
 
 std::FILE* cmp_smart_fr = nullptr;
 std::FILE* cmp_smart_fw = nullptr;
@@ -445,7 +446,7 @@ void cmp_smart_modify_rpt_file() {
   if (write_error || !closed) ok = 0;
   // The report is replaced only by a complete copy; a failed rename leaves
   // the old report in place.
-  if (!ok || std::rename(temp_path, report) != 0) {
+  if (!ok || mw_put_file(temp_path, report) != 0) {
     std::remove(temp_path);
     finish_failed_update(report, other_version_seen);
     return;

@@ -64,7 +64,7 @@ std::int64_t ge_file_mtime(const char* path) {
 }
 int ge_access(const char* path, int mode) { return ::access(path, mode); }
 int ge_remove(const char* path) { return std::remove(path); }
-int ge_rename(const char* old_path, const char* new_path) { return std::rename(old_path, new_path); }
+int ge_rename(const char* old_path, const char* new_path) { return mw_put_file(old_path, new_path); }
 
 // --- Streams ---------------------------------------------------------------------
 

@@ -38,6 +38,9 @@ std::int64_t ge_stat_mtime(const struct stat& status);
 // Access mode F_OK 0, W_OK 2, R_OK 4; 0 allowed, -1 not.
 int ge_access(const char* path, int mode);
 int ge_remove(const char* path);
+// Puts the finished file old_path in place of new_path as mw_put_file does:
+// renamed over a regular file, copied into a device or FIFO, refused for a
+// directory or other target; 0, or -1 with errno.
 int ge_rename(const char* old_path, const char* new_path);
 
 // --- Streams ---------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "genlib/ge_module.h"
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -539,7 +540,7 @@ std::FILE* ge_ram_create_temp(const char* path, std::string* temp) {
 int ge_ram_commit_temp(std::FILE* f, const std::string& temp, const char* path) {
   bool ok = !std::ferror(f);
   ok = std::fclose(f) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), path) == 0;
+  ok = ok && mw_put_file(temp.c_str(), path) == 0;
   if (ok) return 1;
   ::unlink(temp.c_str());
   ge_ram_display_error(GE_RAM_CANNOT_CREATE, path);

@@ -27,6 +27,7 @@
 #include "nam/nam.h"
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
+#include "mw/mw_file.h"
 
 int mpp_next_chip_to_fit = 0;
 int mpp_gen_report = 0, mpp_stop_and_gen_rpt = 0, mpp_stop_after_current_pass = 0;
@@ -1910,7 +1911,7 @@ void mpp_concatinate_report() {
   mpp_current_open_file_handle1 = nullptr;
   ge_free_alloc_ptr(reinterpret_cast<void**>(&mpp_vbuf2));
   ge_free_alloc_ptr(reinterpret_cast<void**>(&mpp_read_buf));
-  ok = ok && std::rename(project, report) == 0;
+  ok = ok && mw_put_file(project, report) == 0;
   if (!ok) mpp_fatal(kWriteFailed, report);
   mpp_free_func(&mpp_current_open_file_name1);
   mdp_PrintRptFile();

@@ -30,6 +30,7 @@
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "mpp/mpp_internal.h"
+#include "mw/mw_file.h"
 
 int mpp_fit_success = 0;
 
@@ -572,7 +573,7 @@ void mpp_write_fit_file(int success) {
   const bool closed = std::fclose(file) == 0;
   mpp_current_open_file_handle2 = nullptr;
   ge_free_alloc_ptr(reinterpret_cast<void**>(&stream_buffer));
-  const bool renamed = !write_error && closed && std::rename(temp.c_str(), path) == 0;
+  const bool renamed = !write_error && closed && mw_put_file(temp.c_str(), path) == 0;
   mpp_free_func(&mpp_current_open_file_name2);
   if (!renamed) {
     std::remove(temp.c_str());

@@ -302,8 +302,14 @@ std::FILE* start_messages(const char* design, const char* path, const char* back
       return file;
     }
   }
-  std::rename(path, backup);
-  return reopened ? std::fopen(path, "w+") : nullptr;
+  // Only a file (or a link) becomes the backup: a FIFO or device named as
+  // the message file is written into where it is, and a directory is not
+  // moved (the open below fails on it).  A FIFO is opened for writing
+  // only, so that the open waits for its reader and no message is lost.
+  const mw_write_target target = mw_write_target_of(path);
+  if (target == mw_write_target::replace) std::rename(path, backup);
+  if (!reopened) return nullptr;
+  return std::fopen(path, target == mw_write_target::direct ? "w" : "w+");
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "msgw/msg.h"
 #include "nam/nam_internal.h"
 #include "nam/nam_messages.h"
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ msg_id write_file(nam_db* db) {
   const bool written = out.flush() && std::fflush(file) == 0 && std::ferror(file) == 0;
   const bool closed = std::fclose(file) == 0;
   msg_id failure = !written ? kNamSysCantWrite : !closed ? kNamSysCantClose : 0;
-  if (failure == 0 && std::rename(temp.c_str(), db->path.c_str()) != 0) failure = kNamSysCantMove;
+  if (failure == 0 && mw_put_file(temp.c_str(), db->path.c_str()) != 0) failure = kNamSysCantMove;
   if (failure != 0) std::remove(temp.c_str());
   return failure;
 }

@@ -20,6 +20,7 @@
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_cnf.h"
 #include "tdf2cnf/mdl_phases.h"
+#include "mw/mw_file.h"
 
 // Netlist files are little-endian: their records are written as the images
 // that lie in memory, as the compiler database writes and reads them.
@@ -324,7 +325,7 @@ const char* mdl_generate_cnf(const char* output_path) {
   // A netlist is only put in place when complete and when its writing
   // counted no error: a failed compile leaves no partial netlist.
   const bool clean = mdl_number_of_errors_reported + mdl_number_of_internal_errors == errors_before;
-  if (!failed && clean) failed = std::rename(temp_path.c_str(), cnf_path) != 0;
+  if (!failed && clean) failed = mw_put_file(temp_path.c_str(), cnf_path) != 0;
   if (failed || !clean) std::remove(temp_path.c_str());
   temp_path.clear();
   if (failed) mdl_msg(kCannotWrite, cnf_path);

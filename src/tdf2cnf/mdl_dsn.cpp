@@ -20,6 +20,7 @@
 #include "tdf2cnf/mdl_phases.h"
 #include "tdf2cnf/mdl_sem.h"
 #include "tdf2cnf/mdl_tree.h"
+#include "mw/mw_file.h"
 
 std::FILE* mdl_fin_fp = nullptr;
 char mdl_dsn_file_path[1025] = "";
@@ -103,9 +104,10 @@ const char* mdl_generate_fin_file(const char* source_path) {
     mdl_fin_fp = nullptr;
   }
   if (mdl_num_fin_errors != 0) {
-    std::remove(mdl_dsn_file_path);
+    // A stale file goes; a device or FIFO of that name is no file to remove.
+    if (mw_write_target_of(mdl_dsn_file_path) == mw_write_target::replace) std::remove(mdl_dsn_file_path);
   } else if (!failed) {
-    failed = std::rename(fin_temp_path.c_str(), mdl_dsn_file_path) != 0;
+    failed = mw_put_file(fin_temp_path.c_str(), mdl_dsn_file_path) != 0;
   }
   std::remove(fin_temp_path.c_str());
   fin_temp_path.clear();

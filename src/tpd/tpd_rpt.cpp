@@ -11,6 +11,7 @@
 
 #include "genlib/ge_path.h"
 #include "tpd/tpd_internal.h"
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void tpd_write_log_to_rpt_file(const char* report_path) {
     ge_get_src_path(temporary, ge_get_design_name(), "rrr");
     if (read_file(report_path, &report)) {
       const tpd_insertion r = tpd_insert_log(report, tpd_log, report_path);
-      if (!write_file(temporary, r.text) || std::rename(temporary, report_path) != 0) std::remove(temporary);
+      if (!write_file(temporary, r.text) || mw_put_file(temporary, report_path) != 0) std::remove(temporary);
     }
   }
   tpd_log.clear();

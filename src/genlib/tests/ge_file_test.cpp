@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,20 @@ TEST(GeFileTest, RenameAndRemove) {
   EXPECT_EQ(ge_access(dir.file("a").c_str(), F_OK), -1);
   EXPECT_EQ(ge_remove(dir.file("b").c_str()), 0);
   EXPECT_EQ(ge_remove(dir.file("b").c_str()), -1);
+  // The finished file goes into a FIFO, which stays; a directory is refused.
+  {
+    qls_test::FifoReader reader(dir.file("fifo"));
+    qls_test::write_file(dir.file("a"), "into");
+    EXPECT_EQ(ge_rename(dir.file("a").c_str(), dir.file("fifo").c_str()), 0);
+    EXPECT_EQ(reader.bytes(), "into");
+  }
+  struct stat status {};
+  ASSERT_EQ(lstat(dir.file("fifo").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  ASSERT_EQ(mkdir(dir.file("d").c_str(), 0755), 0);
+  qls_test::write_file(dir.file("a"), "x");
+  EXPECT_EQ(ge_rename(dir.file("a").c_str(), dir.file("d").c_str()), -1);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("d")));
 }
 
 // A file is written whole or left as it was; each failure gives its reason.

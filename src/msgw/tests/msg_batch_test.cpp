@@ -209,6 +209,24 @@ TEST_F(MsgBatch, DesignChangeMovesOutputAndKeepsThePreviousFile) {
   EXPECT_EQ(qls_test::read_file(dir.file("other.mtf")).find("'second'"), std::string::npos);
 }
 
+// A FIFO named as the message text file is written into and stays: it is
+// not moved to the backup's name.
+TEST_F(MsgBatch, AFifoNamedAsTheTextFileGetsTheMessagesAndStays) {
+  msg_close_mtf(0);
+  ge_set_src_path(dir.file("piped.tdf").c_str());
+  {
+    qls_test::FifoReader reader(dir.file("piped.mtf"));
+    msg_open_mtf("piped");
+    printed(nullptr, compiler, kWarning, "through");
+    msg_close_mtf(0);
+    EXPECT_NE(reader.bytes().find("'through'"), std::string::npos) << "[" << reader.bytes() << "]";
+  }
+  struct stat status {};
+  ASSERT_EQ(::lstat(dir.file("piped.mtf").c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("piped.mtb")));
+}
+
 // A run that repeats the last run's messages leaves the backup file, which
 // holds them already, in place; other messages replace it.  Each new run
 // starts an empty message text file.

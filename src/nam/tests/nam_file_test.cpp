@@ -668,6 +668,22 @@ TEST_F(FileTest, AFailedWriteKeepsTheOldFileAndTheNeedToWrite) {
   EXPECT_EQ(qls_test::read_file(ndb()), kGolden);
 }
 
+// A FIFO named as the file takes the bytes and stays a FIFO, with no
+// temporary file left beside it.
+TEST_F(FileTest, AFifoNamedAsTheFileGetsTheBytesAndStays) {
+  const nam_db_id id = open_new();
+  build_golden(id);
+  {
+    qls_test::FifoReader reader(ndb());
+    ASSERT_EQ(nam_write_names_db(id), NAME_OK);
+    EXPECT_EQ(reader.bytes(), kGolden);
+  }
+  struct stat status {};
+  ASSERT_EQ(lstat(ndb().c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_FALSE(qls_test::file_exists(ndb() + ".tmp"));
+}
+
 TEST_F(FileTest, MoreNamesThanTheFileHoldsIsAClearErrorAndNoFile) {
   const nam_db_id id = open_new();
   add(id, "|a");

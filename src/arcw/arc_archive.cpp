@@ -38,6 +38,7 @@
 #include "hrw/hrw_query.h"
 #include "mw/mw_resource.h"
 #include "mw/mw_windows.h"
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -225,7 +226,7 @@ int arc_copy(const std::string& source, const std::string& target_file) {
     result = 0;
   }
   if (result == 1 && exists(target_file) && arc_check_path(target_file.c_str()) != 2) result = 0;
-  if (result == 1 && rename(pattern.data(), target_file.c_str()) != 0) {
+  if (result == 1 && mw_put_file(pattern.data(), target_file.c_str()) != 0) {
     arc_message(0, target_file.c_str());
     result = 0;
   }

@@ -16,6 +16,7 @@
 #include "g2cw/g2c_internal.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_string.h"
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ void g2c_u_io_close_cnf_file() {
   const bool closed = ::close(cnf_file) == 0;
   cnf_file = -1;
   cnf_file_open_flag = 0;
-  if (!closed || std::rename(temporary_name.c_str(), cnf_file_name) != 0) {
+  if (!closed || mw_put_file(temporary_name.c_str(), cnf_file_name) != 0) {
     ::unlink(temporary_name.c_str());
     g2c_u_err_must(0, '#', cnf_file_name);
   }

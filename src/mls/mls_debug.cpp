@@ -18,6 +18,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "mls/mls_internal.h"
+#include "mw/mw_file.h"
 
 int mls_debug_print_gate_name = 1;
 int mls_debug_buffer_insertion = 1;
@@ -491,7 +492,7 @@ void mls_close_debug_file() {
   std::fclose(fp);
   fp = nullptr;
   const std::string temporary = fp_path + ".tmp";
-  if (!written || std::rename(temporary.c_str(), fp_path.c_str()) != 0) std::remove(temporary.c_str());
+  if (!written || mw_put_file(temporary.c_str(), fp_path.c_str()) != 0) std::remove(temporary.c_str());
 }
 
 char* mls_short_name(const mls_node* node, char* buffer) {

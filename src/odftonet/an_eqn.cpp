@@ -17,6 +17,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_filetype.h"
 #include "odftonet/an_internal.h"
+#include "mw/mw_file.h"
 
 namespace {
 
@@ -180,7 +181,7 @@ class NetlistFile {
   bool commit() {
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    done_ = closed && std::rename(temporary_.c_str(), path_.c_str()) == 0;
+    done_ = closed && mw_put_file(temporary_.c_str(), path_.c_str()) == 0;
     return done_;
   }
 

@@ -26,6 +26,7 @@
 #include "mw/mw_win.h"
 #include "mw/mw_windows.h"
 #include "svf/svf_internal.h"
+#include "mw/mw_file.h"
 
 svf_dialog_info svf_data = {};
 int svf_allow_all_options = 0;
@@ -439,7 +440,7 @@ int svf_write_output_file() {
   const bool written = write_all(spill.fd, svf_output);
   const bool closed = close(spill.fd) == 0;
   spill.fd = -1;
-  if (!written || !closed || std::rename(spill.temporary.c_str(), target.c_str()) != 0) {
+  if (!written || !closed || mw_put_file(spill.temporary.c_str(), target.c_str()) != 0) {
     unlink(spill.temporary.c_str());
     spill = Spill{};
     return svf_message(SVF_S_CANT_WRITE, target.c_str()), 0;

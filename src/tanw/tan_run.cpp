@@ -2,6 +2,7 @@
 // netlist, one analysis run and the batch analysis of the shell's command
 // line, with the module's message helpers.
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "hrw/hrw_project.h"
 #include "mw/mw_windows.h"
 #include "tanw/tan_internal.h"
+#include "mw/mw_file.h"
 
 sna_handle tan_snf_handle = SNA_NO_HANDLE;
 std::string tan_snf_filename;
@@ -276,7 +278,8 @@ int tan_write_results(const char* path) {
   const bool failed = std::ferror(stream) != 0;
   const bool closed = std::fclose(stream) == 0;
   std::error_code error;
-  if (!failed && closed) std::filesystem::rename(temporary, path, error);
+  if (!failed && closed && mw_put_file(temporary.c_str(), path) != 0)
+    error = std::error_code(errno, std::generic_category());
   if (failed || !closed || error) {
     tan_message(TAN_S_CANT_WRITE, path);
     std::filesystem::remove(temporary, error);

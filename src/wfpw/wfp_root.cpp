@@ -15,6 +15,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_debug.h"
 #include "wfpw/wfp_internal.h"
+#include "mw/mw_file.h"
 
 std::vector<std::unique_ptr<wfp_node_rec>> wfp_node;
 int wfp_number_of_nodes = 0;
@@ -230,7 +231,7 @@ void wfp_generate_cnf(const char* design_path, const char* cnf_path) {
     wfp_msg(kWfpFCnf, design_path);
   } else if (wfp_number_of_errors_reported == 0) {
     // Only a clean conversion's netlist takes the old one's place.
-    if (std::rename(temporary_path.c_str(), cnf_path) == 0) {
+    if (mw_put_file(temporary_path.c_str(), cnf_path) == 0) {
       temporary_path.clear();
       if (make_symbol) wfp_make_sym(design_path);
     } else {

@@ -171,12 +171,6 @@ int put_in_place(const std::string& temp, const std::string& path, ge_replaced_f
                                               : mw_put_file(temp.c_str(), path.c_str());
 }
 
-// The errno of a write refused at path (no regular file, device or FIFO).
-int refused_error(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
-}
-
 // Fills a device or FIFO at path straight, as it keeps no old bytes to
 // save; 0, or the errno of the failure.
 int write_into(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill) {
@@ -229,16 +223,10 @@ bool ge_can_write_file_whole(const std::string& path) {
 
 int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill,
                         ge_replaced_file replaced) {
-  // A device or FIFO is written into and a directory or socket refused:
-  // a rename over them would put a file in their place.
-  switch (mw_write_target_of(path.c_str())) {
-    case mw_write_target::refuse:
-      return refused_error(path);
-    case mw_write_target::direct:
-      return write_into(path, mode, fill);
-    case mw_write_target::replace:
-      break;
-  }
+  // A device or FIFO is written into: a rename over it would put a file in
+  // its place.  A directory or socket is refused where the finished file is
+  // put in place, after the write, where callers have always met it.
+  if (mw_write_target_of(path.c_str()) == mw_write_target::direct) return write_into(path, mode, fill);
   const std::string temp = temp_path_of(path);
   std::FILE* f = std::fopen(temp.c_str(), mode);
   if (f == nullptr) return errno != 0 ? errno : EIO;
@@ -321,12 +309,9 @@ bool copy_prefix(int from, int to, off_t length) {
 
 ge_whole_file_writer::ge_whole_file_writer(std::string path, ge_replaced_file replaced)
     : path_(std::move(path)), temp_(temp_path_of(path_)), replaced_(replaced) {
-  const mw_write_target target = mw_write_target_of(path_.c_str());
-  if (target == mw_write_target::refuse) {
-    error_ = refused_error(path_);
-    return;
-  }
-  if (target == mw_write_target::direct) {
+  // A directory or socket is refused where the finished file is put in
+  // place (the failure callers have always met there, after the write).
+  if (mw_write_target_of(path_.c_str()) == mw_write_target::direct) {
     // The bytes go straight into the device or FIFO, in place of the temporary file.
     temp_fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (temp_fd_ < 0) error_ = errno != 0 ? errno : EIO;

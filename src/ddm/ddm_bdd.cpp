@@ -579,20 +579,21 @@ bool flat_key_less(const flat_key& a, const flat_key& b) {
   return a.unknown < b.unknown;
 }
 
-// Reduces the made vertices as reduce_levels reduces vertices (the same
-// order, sort and ids), allocating only those it keeps.
-ddm_vertex* flat_reduce() {
+// Numbers the made vertices level by level from the last, as reduce_levels
+// numbers vertices (the same order, sort and ids): a vertex whose 0 and 1
+// successors agree takes their id, equal vertices of a level one id, and
+// keep(key) is told of each vertex given a new id.  step() counts each
+// level and vertex; full() runs before a table-full message, which ends
+// the numbering with false.
+template <class Step, class Full, class Keep>
+bool number_made_levels(std::int32_t& counter, Step&& step, Full&& full, Keep&& keep) {
   static std::vector<flat_key> keys;
-  static std::vector<ddm_vertex*> kept;
-  kept.clear();
-  std::int32_t counter = 2;
-  bool failed = false;
-  for (std::size_t k = made_level_count; k-- > 0 && !failed;) {
-    ddm_step();
+  for (std::size_t k = made_level_count; k-- > 0;) {
+    step();
     keys.clear();
     const std::vector<std::int32_t>& level = made_levels[k];
     for (std::size_t n = level.size(); n-- > 0;) {  // the walk's order, reversed
-      ddm_step();
+      step();
       made_vertex& m = made[static_cast<std::size_t>(level[n])];
       const std::int32_t low = made_id(m.low), high = made_id(m.high);
       if (low == high) {
@@ -600,14 +601,13 @@ ddm_vertex* flat_reduce() {
         continue;
       }
       if (static_cast<std::int32_t>(keys.size()) >= DDM_TABLE_SIZE) {
+        full();
         ddm_message(DDM_D_TABLE_FULL,
                     ddm_call_string("ddm_add_to_sort_table(%d)", static_cast<int>(keys.size())));
-        failed = true;
-        break;
+        return false;
       }
       keys.push_back({level[n], low, high, made_id(m.unknown)});
     }
-    if (failed) break;
     std::sort(keys.begin(), keys.end(), flat_key_less);
     const flat_key* last = nullptr;
     for (const flat_key& kv : keys) {
@@ -617,29 +617,44 @@ ddm_vertex* flat_reduce() {
         continue;
       }
       if (counter + 1 >= DDM_TABLE_SIZE) {
+        full();
         ddm_message(DDM_D_TABLE_FULL, ddm_call_string("ddm_add_to_vertex_table(%d)", counter + 1));
-        failed = true;
-        break;
+        return false;
       }
       m.id = ++counter;
-      ddm_vertex* v = ddm_alloc_vertex();
-      kept.push_back(v);
-      v->node = m.node;
-      v->index = m.index;
-      v->id = m.id;
-      v->ref_count = 0;
-      v->low = vertex_table[static_cast<std::size_t>(made_id(m.low))];
-      v->high = vertex_table[static_cast<std::size_t>(made_id(m.high))];
-      v->unknown = vertex_table[static_cast<std::size_t>(made_id(m.unknown))];
-      ++v->low->ref_count;
-      ++v->high->ref_count;
-      ++v->unknown->ref_count;
-      v->flag = 1;
-      vertex_table[static_cast<std::size_t>(v->id)] = v;
-      vertex_table_used = static_cast<std::size_t>(v->id);
+      keep(kv);
       last = &kv;
     }
   }
+  return true;
+}
+
+// Reduces the made vertices as reduce_levels reduces vertices (the same
+// order, sort and ids), allocating only those it keeps.
+ddm_vertex* flat_reduce() {
+  static std::vector<ddm_vertex*> kept;
+  kept.clear();
+  std::int32_t counter = 2;
+  const bool failed = !number_made_levels(
+      counter, [] { ddm_step(); }, [] {},
+      [](const flat_key& kv) {
+        const made_vertex& m = made[static_cast<std::size_t>(kv.made)];
+        ddm_vertex* v = ddm_alloc_vertex();
+        kept.push_back(v);
+        v->node = m.node;
+        v->index = m.index;
+        v->id = m.id;
+        v->ref_count = 0;
+        v->low = vertex_table[static_cast<std::size_t>(made_id(m.low))];
+        v->high = vertex_table[static_cast<std::size_t>(made_id(m.high))];
+        v->unknown = vertex_table[static_cast<std::size_t>(made_id(m.unknown))];
+        ++v->low->ref_count;
+        ++v->high->ref_count;
+        ++v->unknown->ref_count;
+        v->flag = 1;
+        vertex_table[static_cast<std::size_t>(v->id)] = v;
+        vertex_table_used = static_cast<std::size_t>(v->id);
+      });
   ddm_vertex* result = nullptr;
   if (!failed) {
     result = vertex_table[static_cast<std::size_t>(made.front().id)];
@@ -658,7 +673,6 @@ ddm_vertex* flat_reduce() {
 // its predecessor, so the ids are settled first and the vertices allocated
 // after, packed when the result reaches all of them.
 ddm_vertex* flat_reduce_ordered() {
-  static std::vector<flat_key> keys;
   struct numbered {
     std::int32_t made;
     std::int32_t low, high, unknown;  // the successors' ids
@@ -669,44 +683,12 @@ ddm_vertex* flat_reduce_ordered() {
   // A step per level and per vertex reduced, counted at the end (or before
   // a message).
   std::uint64_t steps = 0;
-  for (std::size_t k = made_level_count; k-- > 0;) {
-    ++steps;
-    keys.clear();
-    const std::vector<std::int32_t>& level = made_levels[k];
-    for (std::size_t n = level.size(); n-- > 0;) {  // the walk's order, reversed
-      ++steps;
-      made_vertex& m = made[static_cast<std::size_t>(level[n])];
-      const std::int32_t low = made_id(m.low), high = made_id(m.high);
-      if (low == high) {
-        m.id = low;
-        continue;
-      }
-      if (static_cast<std::int32_t>(keys.size()) >= DDM_TABLE_SIZE) {
-        ddm_steps(steps);
-        ddm_message(DDM_D_TABLE_FULL,
-                    ddm_call_string("ddm_add_to_sort_table(%d)", static_cast<int>(keys.size())));
-        return nullptr;
-      }
-      keys.push_back({level[n], low, high, made_id(m.unknown)});
-    }
-    std::sort(keys.begin(), keys.end(), flat_key_less);
-    const flat_key* last = nullptr;
-    for (const flat_key& kv : keys) {
-      made_vertex& m = made[static_cast<std::size_t>(kv.made)];
-      if (last != nullptr && kv.low == last->low && kv.high == last->high && kv.unknown == last->unknown) {
-        m.id = made[static_cast<std::size_t>(last->made)].id;
-        continue;
-      }
-      if (counter + 1 >= DDM_TABLE_SIZE) {
-        ddm_steps(steps);
-        ddm_message(DDM_D_TABLE_FULL, ddm_call_string("ddm_add_to_vertex_table(%d)", counter + 1));
-        return nullptr;
-      }
-      m.id = ++counter;
-      kept.push_back({kv.made, kv.low, kv.high, kv.unknown});
-      last = &kv;
-    }
-  }
+  if (!number_made_levels(
+          counter, [&] { ++steps; }, [&] { ddm_steps(steps); },
+          [](const flat_key& kv) {
+            kept.push_back({kv.made, kv.low, kv.high, kv.unknown});
+          }))
+    return nullptr;
   ddm_steps(steps);
   const std::int32_t root = made.front().id;
   const std::size_t n = kept.size();

@@ -140,6 +140,8 @@ class NameIndex {
   void clear() {
     entries_.clear();
     slots_.assign(kInitialSlots, 0);
+    filter_.assign(filter_words(kInitialSlots), 0);
+    waiting_ = 0;
   }
   void reserve(size_t n) {
     size_t want = kInitialSlots;
@@ -149,6 +151,7 @@ class NameIndex {
   // The newest driver of name: null when it has none or is not filed.
   x2c_primitive* driver(std::string_view name) { return driver(name, hash(name)); }
   x2c_primitive* driver(std::string_view name, uint64_t h) {
+    if (!may_be_filed(h)) return nullptr;
     const uint64_t* s = find_slot(name, h);
     return s != nullptr ? driver_of(*s) : nullptr;
   }
@@ -158,12 +161,21 @@ class NameIndex {
   Entry& file(x2c_primitive* p, bool driver) { return file(p, driver, hash(p->name)); }
   // The same, h being the hash of p's name.
   Entry& file(x2c_primitive* p, bool driver, uint64_t h) {
-    uint64_t* s = find_slot(p->name, h);
+    uint64_t* s = may_be_filed(h) ? find_slot(p->name, h) : nullptr;
     Entry* e;
     if (s == nullptr) {
       if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
       entries_.emplace_back(p->name, nullptr);
       e = &entries_.back();
+      mark(h);
+      if (driver) {
+        // A new name with a driver: its slot is written a few names later,
+        // once its line has come (see waiting_).
+        p->same_name_next = nullptr;
+        e->second = p;
+        wait_for_slot(h, driver_word(p) | tag_of(h));
+        return *e;
+      }
       s = place(h, entry_word(entries_.size()));
     } else {
       e = &entry_of(*s);
@@ -211,12 +223,66 @@ class NameIndex {
     const uint64_t tag = tag_of(h);
     for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
       uint64_t& s = slots_[at];
-      if (s == 0) return nullptr;
+      if (s == 0) break;
       if ((s & kTagBits) != tag) continue;
       const x2c_primitive* d = driver_of(s);
       const std::string& text = d != nullptr ? d->name : entry_name(s);
       if (same_name(text, name)) return &s;
     }
+    // Not in the table: a name of the same hash filed a moment ago may
+    // still wait for its slot.  The waiting ones are placed, and the name
+    // is looked for again.
+    if (waiting_ != 0 && waits(h)) {
+      place_waiting();
+      return find_slot(name, h);
+    }
+    return nullptr;
+  }
+
+  // Filed names, as two bits of four in a word of the filter for each slot
+  // of the table (at most half the slots are taken: eight bits or more a
+  // name), both bits from the name's hash.  A name with either bit clear is
+  // not filed, known without the table's line: nearly every symbol's own
+  // name is new when it is looked up, and so is every net made on its
+  // first mention, and the table of a large netlist is far larger than the
+  // caches while the filter is a sixteenth of its size.
+  static size_t filter_words(size_t slots) { return slots / 16 > 0 ? slots / 16 : 1; }
+  static uint64_t filter_bits(uint64_t h) {
+    return uint64_t{1} << ((h >> 8) & 63) | uint64_t{1} << ((h >> 14) & 63);
+  }
+  size_t filter_word(uint64_t h) const { return (h >> 24) & (filter_.size() - 1); }
+  bool may_be_filed(uint64_t h) const {
+    const uint64_t bits = filter_bits(h);
+    return (filter_[filter_word(h)] & bits) == bits;
+  }
+  void mark(uint64_t h) { filter_[filter_word(h)] |= filter_bits(h); }
+
+  // A new name's slot is found and written kWaiting names later: its line
+  // is asked for now and has come by then, where a large netlist's new
+  // name would otherwise wait for a line from memory at its filing.  Every
+  // waiting name is in entries_ and the filter already.
+  static constexpr size_t kWaiting = 4;
+  struct Waiting {
+    uint64_t h;
+    uint64_t word;  // the slot's word
+  };
+  void wait_for_slot(uint64_t h, uint64_t word) {
+    __builtin_prefetch(&slots_[h & (slots_.size() - 1)], 1);
+    if (waiting_ == kWaiting) {
+      place(waiting_names_[0].h, waiting_names_[0].word);
+      for (size_t k = 1; k < kWaiting; ++k) waiting_names_[k - 1] = waiting_names_[k];
+      --waiting_;
+    }
+    waiting_names_[waiting_++] = Waiting{h, word};
+  }
+  bool waits(uint64_t h) const {
+    bool found = false;
+    for (size_t k = 0; k < waiting_; ++k) found |= waiting_names_[k].h == h;
+    return found;
+  }
+  void place_waiting() {
+    for (size_t k = 0; k < waiting_; ++k) place(waiting_names_[k].h, waiting_names_[k].word);
+    waiting_ = 0;
   }
   // The name of an entry without a driver (out of line: the deque's
   // indexing would otherwise be made ready in every lookup, which nearly
@@ -228,16 +294,24 @@ class NameIndex {
     slots_[at] = word | tag_of(h);
     return &slots_[at];
   }
+  // Every entry placed anew, the waiting ones with them.
   void rehash(size_t size) {
     slots_.assign(size, 0);
+    filter_.assign(filter_words(size), 0);
+    waiting_ = 0;
     for (size_t k = 0; k < entries_.size(); ++k) {
       const Entry& e = entries_[k];
-      place(hash(e.first), e.second != nullptr ? driver_word(e.second) : entry_word(k + 1));
+      const uint64_t h = hash(e.first);
+      mark(h);
+      place(h, e.second != nullptr ? driver_word(e.second) : entry_word(k + 1));
     }
   }
 
   std::deque<Entry> entries_;
   std::vector<uint64_t, x2c_huge_allocator<uint64_t>> slots_;
+  std::vector<uint64_t> filter_ = std::vector<uint64_t>(1, 0);
+  std::array<Waiting, kWaiting> waiting_names_{};
+  size_t waiting_ = 0;
 };
 NameIndex by_name;
 

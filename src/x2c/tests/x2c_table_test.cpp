@@ -412,6 +412,44 @@ TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
   for (x2c_primitive* p : filed) EXPECT_EQ(x2c_newest_of(p), newest[p->name]) << p->name;
 }
 
+// Names are found from the moment they are filed, while the index grows
+// from its first size: each new name is looked up before its filing (not
+// found) and right after it, with the names filed just before it; some
+// get a newer driver at once, some one or two names later, and an
+// ignored record and then a driver are filed under others.  Every name
+// finds its newest driver, and every record reaches it.
+TEST_F(Xnf, NamesAreFoundAsSoonAsTheyAreFiledWhileTheIndexGrows) {
+  std::vector<std::string> names;
+  std::map<std::string, x2c_primitive*> newest;  // null: only ignored records
+  std::vector<x2c_primitive*> filed;
+  auto file = [&](const std::string& name, int type) {
+    x2c_primitive* p = x2c_allocate_primitive(1);
+    p->name = name;
+    p->type = type;
+    x2c_add_primitive(p);
+    filed.push_back(p);
+    if (!x2c_type_ignored(type))
+      newest[name] = p;
+    else
+      newest.try_emplace(name, nullptr);
+  };
+  for (int k = 0; k < 5000; ++k) {
+    const std::string name = (k % 2 == 0 ? "n" : "a_longer_net_name_") + std::to_string(k);
+    EXPECT_EQ(x2c_find_name(name), nullptr) << name;
+    file(name, k % 13 == 0 ? X2C_PULLUP : X2C_BUF);
+    names.push_back(name);
+    if (k % 3 == 0) file(name, X2C_BUF);                                         // a newer driver at once
+    if (k % 5 == 0 && k >= 2) file(names[static_cast<size_t>(k - 2)], X2C_BUF);  // two names later
+    for (int back = 0; back <= 6 && back <= k; ++back) {
+      const std::string& earlier = names[static_cast<size_t>(k - back)];
+      EXPECT_EQ(x2c_find_name(earlier), newest[earlier])
+          << earlier << " looked up " << back << " names later";
+    }
+  }
+  for (const auto& [name, driver] : newest) EXPECT_EQ(x2c_find_name(name), driver) << name;
+  for (x2c_primitive* p : filed) EXPECT_EQ(x2c_newest_of(p), newest[p->name]) << p->name;
+}
+
 // Whether a pull-up stands on a bus is answered alike before the names are
 // frozen (by the bucket's records) and after (by the frozen pull-ups'
 // names), for every record: buses with and without one, two buses of one

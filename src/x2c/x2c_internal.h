@@ -392,6 +392,10 @@ x2c_primitive* x2c_find_primitive(const char* name);
 x2c_primitive* x2c_find_name(std::string_view name);
 // The same for a name whose x2c_name_hash is known.
 x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash);
+// The same for a name that is nearly always new (a symbol's own name, about
+// to be filed): a name not filed is mostly known so without a look at the
+// name index's table.
+x2c_primitive* x2c_find_new_name(std::string_view name, uint64_t hash);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
 // The four and the eight bytes at `at` as one word, the first byte lowest

@@ -712,7 +712,7 @@ int x2c_process_sym_record(bool end_of_line) {
   if (p->type == X2C_TBUF && x2c_setup_tbuf_emulation(p) == 0) return 0;
   const uint64_t name_hash = x2c_name_hash(p->name);  // for the lookup and the filing
   if (!x2c_type_ignored(p->type)) {
-    x2c_primitive* existing = x2c_find_name(p->name, name_hash);
+    x2c_primitive* existing = x2c_find_new_name(p->name, name_hash);
     if (existing != nullptr && existing->cold().instance_name.empty()) {
       take_over(existing, p, true);
       return 1;

@@ -151,9 +151,14 @@ class NameIndex {
   // The newest driver of name: null when it has none or is not filed.
   x2c_primitive* driver(std::string_view name) { return driver(name, hash(name)); }
   x2c_primitive* driver(std::string_view name, uint64_t h) {
-    if (!may_be_filed(h)) return nullptr;
     const uint64_t* s = find_slot(name, h);
     return s != nullptr ? driver_of(*s) : nullptr;
+  }
+  // The same for a name that is nearly always new (a symbol's own name,
+  // about to be filed): the filter answers first.  A name looked up to be
+  // read is nearly always filed, and the filter would only be read besides.
+  x2c_primitive* new_name_driver(std::string_view name, uint64_t h) {
+    return may_be_filed(h) ? driver(name, h) : nullptr;
   }
   static uint64_t hash(std::string_view name) { return x2c_name_hash(name); }
   // Files p under its name; p becomes the name's newest driver when
@@ -229,14 +234,16 @@ class NameIndex {
       const std::string& text = d != nullptr ? d->name : entry_name(s);
       if (same_name(text, name)) return &s;
     }
-    // Not in the table: a name of the same hash filed a moment ago may
-    // still wait for its slot.  The waiting ones are placed, and the name
-    // is looked for again.
-    if (waiting_ != 0 && waits(h)) {
-      place_waiting();
-      return find_slot(name, h);
-    }
-    return nullptr;
+    return waiting_ != 0 ? find_waiting(name, h) : nullptr;
+  }
+  // Not in the table: a name of the same hash filed a moment ago may still
+  // wait for its slot.  The waiting ones are placed, and the name is looked
+  // for again.  (Out of line: the lookup's own loop stays as short as it
+  // was.)
+  __attribute__((noinline)) uint64_t* find_waiting(std::string_view name, uint64_t h) {
+    if (!waits(h)) return nullptr;
+    place_waiting();
+    return find_slot(name, h);
   }
 
   // Filed names, as two bits of four in a word of the filter for each slot
@@ -743,12 +750,25 @@ x2c_primitive* x2c_find_primitive(const char* name) {
 
 x2c_primitive* x2c_find_name(std::string_view name) { return x2c_find_name(name, NameIndex::hash(name)); }
 
-x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash) {
-  // A driver whose type became ignored after filing is skipped.
-  for (x2c_primitive* p = by_name.driver(name, hash); p != nullptr; p = p->same_name_next) {
+namespace {
+
+// p or the first of the older drivers after it whose type is not ignored (a
+// driver whose type became ignored after filing is skipped).
+x2c_primitive* not_ignored(x2c_primitive* p) {
+  for (; p != nullptr; p = p->same_name_next) {
     if (!x2c_type_ignored(p->type)) return p;
   }
   return nullptr;
+}
+
+}  // namespace
+
+x2c_primitive* x2c_find_name(std::string_view name, uint64_t hash) {
+  return not_ignored(by_name.driver(name, hash));
+}
+
+x2c_primitive* x2c_find_new_name(std::string_view name, uint64_t hash) {
+  return not_ignored(by_name.new_name_driver(name, hash));
 }
 
 void x2c_reserve_names(size_t n) { by_name.reserve(n); }

@@ -246,13 +246,13 @@ class NameIndex {
     return find_slot(name, h);
   }
 
-  // Filed names, as two bits of four in a word of the filter for each slot
-  // of the table (at most half the slots are taken: eight bits or more a
-  // name), both bits from the name's hash.  A name with either bit clear is
-  // not filed, known without the table's line: nearly every symbol's own
-  // name is new when it is looked up, and so is every net made on its
-  // first mention, and the table of a large netlist is far larger than the
-  // caches while the filter is a sixteenth of its size.
+  // The names filed, two bits each in one word of a filter of four bits for
+  // every slot of the table (at most half the slots are taken: eight bits
+  // or more a name), both bits from the name's hash.  A name with either
+  // bit clear is not filed, known without the table's line: a symbol's own
+  // name is nearly always new when it is looked up and filed, and the table
+  // of a large netlist is far larger than the caches while the filter is a
+  // sixteenth of its size.
   static size_t filter_words(size_t slots) { return slots / 16 > 0 ? slots / 16 : 1; }
   static uint64_t filter_bits(uint64_t h) {
     return uint64_t{1} << ((h >> 8) & 63) | uint64_t{1} << ((h >> 14) & 63);

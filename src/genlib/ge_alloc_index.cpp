@@ -14,6 +14,12 @@
 // backwards, without walking blocks or the free list.
 // The index lies in memory allocated right after the section's own bytes.
 //
+// A free block that grows as the blocks after it are freed (a store that
+// goes away frees its records in address order, each joining the block
+// before it) raises its bounds once, when the index is next used for
+// anything but its bits: until then it is the one block whose leaf may be
+// below its size (pending_growth).
+//
 // Across sections, a tree of the same kind over the sections in list order,
 // whose leaves are the sections' own bounds, finds the first section able to
 // serve a request in a few steps.
@@ -181,6 +187,26 @@ void clear_bit(index_header* h, std::uint32_t g) {
   if (starts(h)[p] == 0) used_pages(h)[p / group_pages] &= ~bit(p);
 }
 
+// The free block that has grown since its bounds were last raised, and its
+// section; null when every leaf holds its page's largest free block.
+struct pending_growth {
+  ge_section* s = nullptr;
+  ge_block* b = nullptr;
+};
+pending_growth pending;
+
+// Raises the bounds of the block that grew, if any, to its size now.
+inline void settle() {
+  if (pending.b == nullptr) [[likely]]
+    return;
+  ge_section* const s = pending.s;
+  ge_block* const b = pending.b;
+  pending = {};
+  index_header* h = header_of(s);
+  std::uint32_t p = granule_of(s, b) / page_bits;
+  set_page(s, h, p, larger(tree(h)[h->leaves + p], b->size));
+}
+
 }  // namespace
 
 // --- One section ------------------------------------------------------------------------
@@ -203,6 +229,7 @@ void ge_index_init(ge_section* s, std::size_t section_bytes) {
 }
 
 void ge_index_insert(ge_section* s, ge_block* b) {
+  settle();
   index_header* h = header_of(s);
   std::uint32_t g = granule_of(s, b);
   set_bit(h, g);
@@ -211,12 +238,14 @@ void ge_index_insert(ge_section* s, ge_block* b) {
 }
 
 void ge_index_grown(ge_section* s, ge_block* b) {
-  index_header* h = header_of(s);
-  std::uint32_t p = granule_of(s, b) / page_bits;
-  set_page(s, h, p, larger(tree(h)[h->leaves + p], b->size));
+  // The same block growing again: its bounds are raised once, later.
+  if (pending.b == b) return;
+  settle();
+  pending = {s, b};
 }
 
 void ge_index_remove(ge_section* s, ge_block* b) {
+  settle();
   index_header* h = header_of(s);
   std::uint32_t g = granule_of(s, b);
   clear_bit(h, g);
@@ -225,6 +254,7 @@ void ge_index_remove(ge_section* s, ge_block* b) {
 }
 
 void ge_index_replace(ge_section* s, ge_block* b, std::uint32_t size, ge_block* rest) {
+  settle();
   index_header* h = header_of(s);
   std::uint32_t g = granule_of(s, b), gr = granule_of(s, rest);
   clear_bit(h, g);
@@ -262,6 +292,7 @@ ge_block* ge_index_free_before(ge_section* s, const ge_block* b) {
 }
 
 ge_block* ge_index_first_fit(ge_section* s, std::uint32_t r) {
+  settle();
   index_header* h = header_of(s);
   std::uint32_t before = bound(h);
   long p = bound_find(tree(h), h->leaves, r);
@@ -279,6 +310,7 @@ ge_block* ge_index_first_fit(ge_section* s, std::uint32_t r) {
 // --- Section table ----------------------------------------------------------------------
 
 void ge_index_section_added(ge_section* s) {
+  settle();
   section_table& t = table();
   index_header* h = header_of(s);
   h->slot = static_cast<std::uint32_t>(t.sections.size());
@@ -290,6 +322,11 @@ void ge_index_section_added(ge_section* s) {
 }
 
 void ge_index_section_removed(ge_section* s) {
+  // A block of the section going away needs no bounds.
+  if (pending.s == s)
+    pending = {};
+  else
+    settle();
   section_table& t = table();
   std::uint32_t slot = header_of(s)->slot;
   if (slot >= t.sections.size() || t.sections[slot] != s) return;
@@ -298,12 +335,15 @@ void ge_index_section_removed(ge_section* s) {
 }
 
 void ge_index_sections_cleared() {
+  // The sections' memory may be gone already.
+  pending = {};
   section_table& t = table();
   t.sections.clear();
   rebuild(t);
 }
 
 ge_section* ge_index_first_section(std::uint32_t r) {
+  settle();
   section_table& t = table();
   if (t.tree.empty()) return nullptr;
   long i = bound_find(t.tree.data(), t.leaves, r);
@@ -350,6 +390,8 @@ bool section_index_agrees(ge_section* s, index_header* h) {
 }  // namespace
 
 bool ge_alloc_verify_index() {
+  // The index as every search sees it.
+  settle();
   const section_table& t = table();
   std::size_t slot = 0;
   for (ge_section* s = ge_root; s; s = s->next_section, ++slot) {

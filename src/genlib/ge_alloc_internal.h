@@ -72,7 +72,8 @@ std::size_t ge_index_bytes(std::size_t section_bytes);
 void ge_index_init(ge_section* s, std::size_t section_bytes);
 // A free block b joins the index.
 void ge_index_insert(ge_section* s, ge_block* b);
-// The indexed free block b has grown.
+// The indexed free block b has grown (its bounds are raised at the next
+// use of the index other than ge_index_is_free and ge_index_free_before).
 void ge_index_grown(ge_section* s, ge_block* b);
 // The free block b leaves the index (its size still the indexed one).
 void ge_index_remove(ge_section* s, ge_block* b);

@@ -193,4 +193,72 @@ TEST(RandomHeap, LongRunAgainstAModelEndsCleanWithNothingOutstanding) {
   ge_set_alloc_error_hook(old);
 }
 
+// Blocks freed in address order, each joining the free block before it (as
+// a store that goes away frees its records), mixed with requests that only
+// such a grown block may serve: each request gets the first fit by the free
+// lists, and the index agrees with them whenever it is checked.
+TEST(RandomHeap, BlocksFreedInAddressOrderServeTheFirstFitAtOnce) {
+  ge_alloc_error_hook old = ge_set_alloc_error_hook(random_record);
+  random_reported.clear();
+  ge_alloc_free_all_memory();
+  std::mt19937 rng(5150);
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  const auto first_fit = [](std::size_t size) -> ge_block* {
+    const std::uint32_t r = static_cast<std::uint32_t>((size + GE_ALIGN - 1) & ~(GE_ALIGN - 1));
+    for (ge_section* s = ge_root; s; s = s->next_section)
+      for (ge_block* b = s->first_free_block; b; b = b->next_free_block)
+        if (b->size >= r) return b;
+    return nullptr;
+  };
+  // A request checked against the model; the block is kept.
+  std::vector<void*> kept;
+  const auto request = [&](std::size_t size) {
+    ge_block* const expected = first_fit(size);
+    void* p = ge_new_alloc(size, 0);
+    ASSERT_NE(p, nullptr);
+    auto* got = reinterpret_cast<ge_block*>(static_cast<unsigned char*>(p) - sizeof(ge_block));
+    if (expected)
+      ASSERT_EQ(got, expected) << "not the first fit for " << size;
+    else
+      ASSERT_EQ(got->parent, ge_tail) << "a new section was due for " << size;
+    kept.push_back(p);
+  };
+  for (int round = 0; round < 300 && !::testing::Test::HasFatalFailure(); ++round) {
+    std::vector<void*> row(static_cast<std::size_t>(pick(2, 80)));
+    for (void*& p : row) p = ge_new_alloc(static_cast<std::size_t>(pick(49, 3000)), 0);
+    std::sort(row.begin(), row.end());
+    // A run of the row freed in address order: the first of it becomes (or
+    // joins) a free block that the others grow.
+    const std::size_t from = static_cast<std::size_t>(pick(0, static_cast<int>(row.size()) - 1));
+    const std::size_t to =
+        static_cast<std::size_t>(pick(static_cast<int>(from) + 1, static_cast<int>(row.size())));
+    std::size_t freed = 0;
+    for (std::size_t k = from; k < to; ++k) {
+      freed += ge_alloc_size(row[k]);
+      ge_free_alloc_ptr(&row[k]);
+      // Now and then a request between two frees: one the run so far can
+      // just hold, or any size.
+      if (pick(0, 9) == 0) request(pick(0, 1) == 0 ? freed : static_cast<std::size_t>(pick(49, 3000)));
+      if (::testing::Test::HasFatalFailure()) break;
+    }
+    if (::testing::Test::HasFatalFailure()) break;
+    request(pick(0, 1) == 0 ? freed : static_cast<std::size_t>(pick(49, 6000)));
+    if (round % 25 == 0) {
+      ASSERT_TRUE(ge_alloc_verify_index()) << "round " << round;
+    }
+    // The rest of the row, and now and then the kept blocks, go back.
+    for (void*& p : row) ge_free_alloc_ptr(&p);
+    if (pick(0, 3) == 0) {
+      std::sort(kept.begin(), kept.end());
+      for (void*& p : kept) ge_free_alloc_ptr(&p);
+      kept.clear();
+    }
+  }
+  for (void*& p : kept) ge_free_alloc_ptr(&p);
+  ge_check_heap("after frees in address order");
+  EXPECT_TRUE(ge_alloc_verify_index());
+  EXPECT_TRUE(random_reported.empty());
+  ge_set_alloc_error_hook(old);
+}
+
 }  // namespace

@@ -257,13 +257,22 @@ void ge_index_replace(ge_section* s, ge_block* b, std::uint32_t size, ge_block* 
   settle();
   index_header* h = header_of(s);
   std::uint32_t g = granule_of(s, b), gr = granule_of(s, rest);
-  clear_bit(h, g);
-  set_bit(h, gr);
   std::uint32_t p = g / page_bits, pr = gr / page_bits;
   if (p == pr) {
+    // Mostly a block carved off the front of the one free block of its
+    // page: the remainder, in the same page, is then the page's largest,
+    // and the page keeps a free block.
+    std::uint64_t& word = starts(h)[p];
+    word = (word & ~bit(g)) | bit(gr);
+    if (word == bit(gr)) {
+      tree(h)[h->leaves + p] = rest->size;  // lower: the bounds above hold
+      return;
+    }
     set_page(s, h, p, page_after(s, h, p, size, rest->size));
     return;
   }
+  clear_bit(h, g);
+  set_bit(h, gr);
   set_page(s, h, pr, larger(tree(h)[h->leaves + pr], rest->size));
   set_page(s, h, p, page_after(s, h, p, size, 0));
 }

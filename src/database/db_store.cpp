@@ -26,6 +26,14 @@ int db_max_index_db_record_ptr = 0;
 
 bool valid_type(std::int32_t type) { return type >= 1 && type < DB_NUMBER_OF_TYPES; }
 
+// Record id, of a valid type, joins its type's entry of the index.
+inline void add_to_type_index(std::int32_t id, std::int32_t type) {
+  db_type_index& e = db_record_type[type];
+  if (id < e.first || e.count == 0) e.first = id;
+  if (e.last < id || e.count == 0) e.last = id;
+  ++e.count;
+}
+
 void free_record_block(std::int32_t id) {
   void* p = db_record_ptr[id];
   ge_free_alloc_ptr(&p);
@@ -191,10 +199,7 @@ void db_update_record_type(std::int32_t id) {
     db_invalid(kDbArgIndex, id);
     return;
   }
-  db_type_index& e = db_record_type[t];
-  if (id < e.first || e.count == 0) e.first = id;
-  if (e.last < id || e.count == 0) e.last = id;
-  ++e.count;
+  add_to_type_index(id, t);
 }
 
 void db_update_record_type_for_del(std::int32_t id) {
@@ -234,7 +239,12 @@ std::int32_t db_malloc_record(std::int32_t type, std::uint32_t size) {
   std::int32_t id = db_next_record_id++;
   db_record_ptr[id] = rec;
   rec->type = type;
-  db_update_record_type(id);
+  // The record is there and its type checked above: only the index is
+  // looked at again.
+  if (db_record_type == nullptr)
+    db_invalid(kDbArgIndex, id);
+  else
+    add_to_type_index(id, type);
   return id;
 }
 

@@ -41,6 +41,9 @@ void db_reset();  // empties the store, next id 24
 
 // --- Records -------------------------------------------------------------------------------
 std::int32_t db_malloc_record(std::int32_t type, std::uint32_t size);  // new id, 0 on failure
+// As db_malloc_record, the record holding a copy of the `size` bytes at
+// `bytes` (a record read whole, its type word `type`).
+std::int32_t db_malloc_record_copy(std::int32_t type, std::uint32_t size, const void* bytes);
 int db_free_record(std::int32_t id);                       // 1 freed, 0 invalid
 int db_change_type(std::int32_t id, std::int32_t type);    // 1 changed in place
 std::int32_t db_duplicate_records(std::int32_t first, std::int32_t count);  // first copy or 0

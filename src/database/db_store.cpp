@@ -224,14 +224,19 @@ void db_update_record_type_for_del(std::int32_t id) {
 
 // --- Records ----------------------------------------------------------------------------------------------
 
-std::int32_t db_malloc_record(std::int32_t type, std::uint32_t size) {
+namespace {
+
+// A new record of `size` bytes from allocate(size), its type set and
+// indexed: its id, 0 on failure (reported).
+template <class Allocate>
+std::int32_t make_record(std::int32_t type, std::uint32_t size, Allocate allocate) {
   if (!valid_type(type) || size < sizeof(db_record)) {
     db_invalid(kDbArgMalloc, type, size);
     return 0;
   }
   db_reserve_next_record_id();
   if (db_next_record_id / DB_RECORD_BLOCK >= db_number_of_record_ptr_blocks) return 0;
-  auto* rec = static_cast<db_record*>(db_malloc(size));
+  auto* rec = static_cast<db_record*>(allocate(size));
   if (rec == nullptr) {
     db_fatal_error(kSyOutOfMemory);
     return 0;
@@ -246,6 +251,16 @@ std::int32_t db_malloc_record(std::int32_t type, std::uint32_t size) {
   else
     add_to_type_index(id, type);
   return id;
+}
+
+}  // namespace
+
+std::int32_t db_malloc_record(std::int32_t type, std::uint32_t size) {
+  return make_record(type, size, [](std::uint32_t n) { return db_malloc(n); });
+}
+
+std::int32_t db_malloc_record_copy(std::int32_t type, std::uint32_t size, const void* bytes) {
+  return make_record(type, size, [bytes](std::uint32_t n) { return ge_alloc_copy(bytes, n); });
 }
 
 int db_free_record(std::int32_t id) {

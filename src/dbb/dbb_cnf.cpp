@@ -218,9 +218,8 @@ std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t l
     if (static_cast<std::size_t>(size) > length - consumed) break;
     const std::int32_t type = word_at(record, 0);
     if (db_rec<db_net_desc>(desc)->record_count == 0 && type != DBRT_NETLIST) damaged();
-    const std::int32_t id = db_malloc_record(type, static_cast<std::uint32_t>(size));
+    const std::int32_t id = db_malloc_record_copy(type, static_cast<std::uint32_t>(size), record);
     if (id == 0) dbb_fatal(kSyOutOfMemory);
-    std::memcpy(db_ptr(id), record, static_cast<std::size_t>(size));
     account_record(id, desc);
     dbb_tick_at_record(id);
     consumed += static_cast<std::size_t>(size);

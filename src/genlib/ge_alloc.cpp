@@ -343,6 +343,19 @@ void* ge_new_alloc(std::size_t size, int use_pools) {
   return heap_alloc(size, 0);
 }
 
+void* ge_alloc_copy(const void* bytes, std::size_t size) {
+  first_call();
+  // The route of ge_alloc: a pool's block comes cleared, a general block
+  // is cleared after the copy's bytes only.
+  const std::size_t asked = size < 2 ? 2 : size;
+  void* p = nullptr;
+  if (asked <= ge_fixed_global_largest)
+    p = ge_fixed_alloc(ge_fixed_section_info, ge_fixed_section_info_num, asked);
+  if (!p) p = heap_alloc(asked, asked > max_request ? 0 : static_cast<std::uint32_t>(size));
+  if (p != nullptr && size != 0) std::memcpy(p, bytes, size);
+  return p;
+}
+
 void* ge_alloc_uncleared(std::size_t size) {
   first_call();
   if (size < 2) size = 2;

@@ -128,6 +128,10 @@ extern int ge_fixed_alloc_quanta;
 void* ge_alloc(std::size_t size);
 // As ge_alloc; `use_pools` 0 bypasses the fixed-size pools.
 void* ge_new_alloc(std::size_t size, int use_pools);
+// The block ge_alloc(size) would give, holding a copy of the `size` bytes
+// at `bytes` (zero after them): a block of the general heap is not cleared
+// first where the copy goes.  Null when memory is exhausted.
+void* ge_alloc_copy(const void* bytes, std::size_t size);
 // A general-heap block of at least `size` bytes whose first `size` bytes
 // are not cleared (the caller writes them before reading them; the rounding
 // after them is zero), for large blocks filled piece by piece; null when

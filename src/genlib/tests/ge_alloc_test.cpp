@@ -151,6 +151,37 @@ TEST_F(Heap, UnclearedBlockIsAnOrdinaryGuardedBlock) {
   EXPECT_EQ(ge_get_totmem(), tot);
 }
 
+// A copy is put in the block ge_alloc would give for its size (a pool's
+// or a general one, over the debugging pattern left in free memory), with
+// the copied bytes and zero after them to the block's end, and counts as
+// that block.
+TEST_F(Heap, CopyTakesTheBlockAnAllocationWouldAndZeroAfterTheBytes) {
+  std::vector<unsigned char> source(70000);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<unsigned char>(i % 251 + 1);
+  for (std::size_t n : {0u, 1u, 5u, 16u, 40u, 48u, 49u, 197u, 4000u, 70000u}) {
+    Hole h(n < 1000 ? 1000 : n);
+    void* expected = ge_alloc(n);
+    std::memset(expected, 0x5C, ge_alloc_size(expected));
+    const bool pool = alloc_word_before(expected) != GE_BEGIN_GUARD;
+    void* const where = expected;
+    ge_free_alloc_ptr(&expected);
+    if (!pool) ge_set_free_pattern(alloc_block_of(h.hole), 0, 1000);
+    const long tot = ge_get_totmem(), blocks = ge_get_num_block();
+    void* p = ge_alloc_copy(source.data(), n);
+    ASSERT_NE(p, nullptr) << n;
+    EXPECT_EQ(p, where) << n;
+    EXPECT_EQ(std::memcmp(p, source.data(), n), 0) << n;
+    EXPECT_TRUE(all_zero(static_cast<char*>(p) + n, ge_alloc_size(p) - n)) << n;
+    if (!pool) {
+      EXPECT_EQ(ge_get_totmem(), tot + static_cast<long>(ge_alloc_size(p))) << n;
+      EXPECT_EQ(ge_get_num_block(), blocks + 1) << n;
+    }
+    ge_check_heap("copy in use");
+    ge_free_alloc_ptr(&p);
+  }
+  EXPECT_TRUE(alloc_reported.empty());
+}
+
 TEST_F(Heap, FreeBlockIsSplitOnlyWhenTheRestHoldsMoreThanTwoBytes) {
   struct Case {
     std::size_t hole, request, taken;

@@ -110,13 +110,16 @@ bool says_registers_power_up_high(const std::string& out) {
 // Where the compile says its registers power up high, the chip and the
 // timing netlist are compared with the design's registers unknown until
 // they load.
+// `chip_lines` go into the CHIP section beside the device (pin
+// assignments).
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
                               const std::vector<Refusal>& refusals = {}, int cycles = kCycles,
-                              const std::string& assignments = "", bool powers_up_high = false) {
+                              const std::string& assignments = "", bool powers_up_high = false,
+                              const std::string& chip_lines = "") {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), text);
-  qls_test::write_file(dir.file("top.acf"),
-                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n" + assignments);
+  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\n" +
+                                                chip_lines + "END;\n" + assignments);
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   if (const std::string line = first_line_with(r.out, "Internal Error"); !line.empty()) return line;
   if (r.status != 0 && refused_as_expected(p, refusals, r.out)) return "";
@@ -1093,6 +1096,46 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
   for (const Part& p : c.parts) {
     SCOPED_TRACE(p.name);
     EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals, kCycles, c.assignments, c.powers_up_high), "");
+  }
+}
+
+// --- Bidirectional pins on column pins ---------------------------------------------------------------
+
+// A bidirectional pin whose own value logic of other rows reads, assigned
+// to a column pin of a look-up-table part: the line that drives the pin
+// cannot also carry what the pin holds, so the pin's feedback takes a
+// column line of its own.  With one line for both the compile was refused
+// ("The 0 signals out of column 17 could not all be given one of its 32
+// column lines") on every column pin, and the placer itself sent such pins
+// to column pins.  The chip must read the pad, not the driver: with the
+// enable low the readers see what the vectors drive onto the pin.
+constexpr const char* kBidirReadBack = R"(SUBDESIGN top
+(
+  a, b, c, oe : INPUT;
+  y, z : OUTPUT;
+  io : BIDIR;
+)
+BEGIN
+  io = TRI(a & b, oe);
+  y = io & c;
+  z = io $ b;
+END;
+)";
+
+TEST(BidirOnColumnPin, ItsFeedbackRoutesAndTheChipReadsThePad) {
+  struct Row {
+    Part part;
+    const char* pin;  // a column pin of the part's package
+  };
+  const Row rows[] = {
+      {kLoom[2], "84"}, {kLoom[2], "10"},  {kLoom[0], "10"}, {kLoom[0], "15"},  {kLoom[1], "11"},
+      {kWeave[0], "3"}, {kWeave[0], "20"}, {kWeave[1], "3"}, {kWeave[1], "36"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.part.name) + " pin " + r.pin);
+    EXPECT_EQ(compile_and_check(r.part, kBidirReadBack, {}, {}, kCycles, "", false,
+                                std::string("\t|io : PIN = ") + r.pin + ";\n"),
+              "");
   }
 }
 

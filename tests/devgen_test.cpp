@@ -200,6 +200,13 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
       {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 56 gv 8 hh 2 rv 4",
        "part WV1064: the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most "
        "four macrocells a line (4 columns of 8 cells, route hh 2)"},
+      // A column pin's feedback takes the line half the column's lines
+      // further on, which must be no other pin's own line.
+      {"Loom column pins beyond half the column's lines", description("loom_lm1048.dev"), "colslots 0 1 2 3\n",
+       "colslots 0 1 2 3 4\n",
+       "part LM1048: 5 column pin slots break the Loom rule: a column pin drives its own line and, for its "
+       "feedback while that line drives it, the line half the column's 8 lines further on, so a column holds at "
+       "most 4 pins"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1269,6 +1269,57 @@ END;
   EXPECT_NE(r.out.find("Registers inverted by NOT-gate push-back power up high"), std::string::npos) << r.out;
 }
 
+// --- Designs the soak kept -------------------------------------------------------------------------
+
+// Designs scripts/soak met failing, each made again from its seed as the
+// soak made it (its part, size and family, at most `most_cells` cells, the
+// soak's assignments), compiled and read back: each must be programmed as
+// written.  Add the seed of a fault mended here, with the fault it met.
+struct KeptSeed {
+  std::uint32_t seed;
+  const char* part;
+  double size;
+  const char* family;
+  int most_cells;
+  bool multi_level;  // the soak ran with MULTI_LEVEL_SYNTHESIS = ON
+  const char* fault;
+};
+
+// A bidirectional pin whose feedback other rows read, sent to a column pin
+// by the placer, found no column line for its feedback: the line that
+// drove the pin was its only one ("'io3' could not be routed to LAB B21").
+constexpr const char* kColumnBidir = "a read-back bidirectional pin on a column pin";
+
+const KeptSeed kKeptSeeds[] = {
+    {26343018, "LM1536Q208", 0.5, "logic", 200, false, kColumnBidir},
+    {26343918, "LM1536Q208", 0.5, "logic", 200, false, kColumnBidir},
+    {26370678, "LM1536Q208", 1.0, "registers", 200, false, kColumnBidir},
+    {26374038, "LM1536Q208", 1.0, "logic", 200, false, kColumnBidir},
+    {26381038, "LM1536Q208", 0.9, "logic", 200, true, kColumnBidir},
+    {26343019, "WV4000Q100", 0.5, "logic", 200, false, kColumnBidir},
+    {26371619, "WV4000Q100", 0.25, "logic", 200, false, kColumnBidir},
+};
+
+TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {
+  const std::string multi_level =
+      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
+  for (const KeptSeed& k : kKeptSeeds) {
+    SCOPED_TRACE(std::to_string(k.seed) + " on " + k.part + " (" + k.fault + ")");
+    const Part* part = random_check::part_named(k.part);
+    const random_design::Family* family = random_design::family_named(k.family);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(family, nullptr);
+    const random_check::Resources r = random_check::resources(*part);
+    random_design::Options o = random_check::sized_for(*part, r, k.size, *family, k.seed);
+    o.cells = std::min(o.cells, k.most_cells);
+    const random_design::Design d = random_design::generate(o);
+    qls_test::TempDir dir;
+    ASSERT_TRUE(random_design::write(d, dir.path()));
+    const Outcome out = random_check::run(*part, dir.path(), d.name, k.multi_level ? multi_level : "");
+    EXPECT_EQ(random_check::result_name(out.result), std::string("ok")) << out.detail;
+  }
+}
+
 // --- Planted faults -------------------------------------------------------------------------------
 
 // A design of a family that compiles and reads back as itself on a part

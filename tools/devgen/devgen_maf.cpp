@@ -156,6 +156,10 @@ struct Plan {
     for (int k = 0; k < groups; ++k) lines.push_back(weave ? i * groups + k : i + k * M);
     return lines;
   }
+  // Loom and Weave: the second column line a column pin at slot position s
+  // drives, half the column's lines further on, where no other pin of the
+  // column has its line (a column holds at most V/2 pins).
+  int column_pin_feedback_gv(int s) const { return (s % V + V / 2) % V; }
   // Whether some dedicated input enters its rows over a line of this kind.
   bool uses(int code) const { return std::find(ded_codes.begin(), ded_codes.end(), code) != ded_codes.end(); }
   // The dedicated inputs that have a row line of their own (not Basalt's).
@@ -205,6 +209,11 @@ void check_lut_rule(const Device& d, const Plan& p) {
     refuse(d, part + "route gh " + std::to_string(p.G) + " breaks the " + family + " rule: a row has " + cells +
                   " and a through line for each of the " + std::to_string(p.C * l.V) + " column lines of its columns, " +
                   std::to_string(l.G));
+  if (2 * static_cast<int>(d.col_slots.size()) > p.V)
+    refuse(d, part + std::to_string(d.col_slots.size()) + " column pin slots break the " + family +
+                  " rule: a column pin drives its own line and, for its feedback while that line drives it, the "
+                  "line half the column's " + std::to_string(p.V) + " lines further on, so a column holds at most " +
+                  std::to_string(p.V / 2) + " pins");
   if (p.weave && p.H != l.H)
     refuse(d, part + "route hh " + std::to_string(p.H) + " breaks the Weave rule: a half of a row has a half-row line "
                   "for each two cells of neighbouring columns, " + std::to_string(l.H));
@@ -491,6 +500,10 @@ void connect_pins(const Device& d, const Plan& p, Maf& m) {
       const int pin = m.find(VIO, -1, c, d.col_slots[s]), line = m.find(GV, -1, c, static_cast<int>(s) % p.V);
       m.connect(line, pin);
       m.connect(pin, line);
+      // A line carries one signal: while the line above drives a
+      // bidirectional pin, the pin's own value needs a line of its own to
+      // reach the rows that read it.
+      if (p.loom || p.weave) m.connect(pin, m.find(GV, -1, c, p.column_pin_feedback_gv(static_cast<int>(s))));
     }
   // Column lines drive a row line of every row.
   for (int c = 0; c < p.C; ++c)

@@ -363,11 +363,6 @@ int mux_is_valid_path(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS
   if (next->dests.size() == 0) return 0;
   if (!info->dest->might_be_reached_by_element(next, remaining)) return 0;
   if (reduces_secondary_loading(info->cell) && !mux_secondary_signal_loading_okay(previous, next)) return 0;
-  // A column pin's lines beyond its first carry a bidirectional pin's own
-  // value while the first drives the pin; other pins keep to the first.
-  if (previous->is_type(DB_MT_VIO) && next->is_type(DB_MT_GV) && previous->dests.size() > 1 &&
-      previous->dests.array[0] != next && info->cell->cell_type != MUX_CELL_BIDIR)
-    return 0;
   if ((MUX_DEVICE_HAS_TWO_HALVES() || (mux_part_mask() & 0x400000u) != 0) &&
       (previous->is_type(DB_MT_MCELL) || previous->is_type(DB_MT_MCELL_SWAP)) && next->is_type(DB_MT_GV) &&
       !info->dest->is_output())

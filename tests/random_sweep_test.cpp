@@ -1298,6 +1298,8 @@ const KeptSeed kKeptSeeds[] = {
     {26381038, "LM1536Q208", 0.9, "logic", 200, true, kColumnBidir},
     {26343019, "WV4000Q100", 0.5, "logic", 200, false, kColumnBidir},
     {26371619, "WV4000Q100", 0.25, "logic", 200, false, kColumnBidir},
+    {26600410, "WV1064Q100", 0.75, "logic", 200, false, kColumnBidir},
+    {26601316, "WV1064Q100", 0.9, "logic", 200, false, kColumnBidir},
 };
 
 TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {

@@ -1573,6 +1573,26 @@ const char* const kRegistersAsWritten =
 const char* const kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 
+// The designer's routing cell after the output q.
+const char* const kRoutingCellAfterQ =
+    "LOGIC_OPTIONS\nBEGIN\n\t|q : INSERT_ADDITIONAL_LOGIC_CELL = ON;\nEND;\n";
+
+// kToggle whose register is read by logic beside the pin.
+constexpr const char* kToggleReadInside = R"(SUBDESIGN top
+(
+  clk, a : INPUT;
+  q, z : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = !r.q;
+  q = r.q;
+  z = r.q & a;
+END;
+)";
+
 const Stimulus kClocked{{"CLK"}, {}};
 // A part of each product-term family.
 // 63 registers and a bidirectional pin whose read-back 33 of them read.
@@ -1645,6 +1665,27 @@ Stimulus mostly_high(std::initializer_list<std::pair<const char*, int>> buses) {
 
 const Case kCases[] = {
     {"toggle", "top", kToggle, kClocked, kBarrow},
+    // A routing cell asked for after a register that reads its own output:
+    // the routing cell takes the pin and the other readers, the register
+    // keeps reading itself.  On Barrow parts the toggle's inverse slot may
+    // name only the cell itself; it was rewritten to read the routing cell,
+    // and the fitter stopped with an internal error.
+    {"a routing cell asked for after a toggling register",
+     "top",
+     kToggle,
+     kClocked,
+     {kBW0610D24, kBW0610J28, kBW0948J68, kRG1064J84, kSL2128J84, kBS1064J44},
+     "",
+     0,
+     kRoutingCellAfterQ},
+    {"a routing cell asked for after a toggling register read inside too",
+     "top",
+     kToggleReadInside,
+     kClocked,
+     {kBW0610D24, kBW0948J68, kRG1064J84, kSL2128J84, kBS1064J44},
+     "",
+     0,
+     kRoutingCellAfterQ},
     {"down counter", "top", kDownCounter, kClocked, kBarrow},
     {"gray counter", "top", kGrayCounter, kClocked, kBarrow},
     {"up/down counter", "top", kUpDownCounter, kClocked, {kBW0610D24, kBW0610J28, kBW0948J68, kRG2016D24}},

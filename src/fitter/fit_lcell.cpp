@@ -295,6 +295,27 @@ void note_relayed_global_clock(std::int32_t pin, bool enables) {
 
 }  // namespace
 
+namespace {
+
+// A cell that reads its own output was rewritten above to read the new
+// cell instead.  Where a slot of the macrocell may name only the cell
+// itself (the inverse slot of a Barrow toggle), the slot reads the cell
+// again: the new cell is a buffer of it, so the logic is the same, and the
+// form is one the part can build.
+void keep_own_feedback_forms(std::int32_t rdf, std::int32_t made) {
+  for (int k = 0; k < FIT_SLOTS; ++k) {
+    const std::int32_t eq = fit_rdf(rdf)->input_eqs[k];
+    const std::int32_t literal = eq != 0 ? fit_eq_single_literal(eq) : 0;
+    if (literal != made && literal != -made) continue;
+    const int form = fit_sec_sig(k, FIT_SEC_FORM_MASK);
+    if (form == 1 || db_does_eq_match_mask(&fit_ddf, rdf, k, static_cast<unsigned>(form))) continue;
+    const std::int32_t own = fit_make_equation(literal > 0 ? rdf : -rdf);
+    if (own != 0) fit_rdf(rdf)->input_eqs[k] = own;
+  }
+}
+
+}  // namespace
+
 std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind) {
   db_rdf* r = fit_rdf(rdf);
   fit_cell* source = fit_cell_of_rdf(rdf);
@@ -314,6 +335,7 @@ std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind) {
           fit_substitute_routing_rdf(made, rdf, (*o)->rdf_id, 0, 1);
           if (fit_correct_global_flags(*o, made)) note_relayed_global_clock(rdf, enables);
         }
+        keep_own_feedback_forms(rdf, made);
       }
       r = fit_rdf(rdf);
       if (made != 0 && (r->mode_bits & DB_RDF_OE_SOURCE)) {

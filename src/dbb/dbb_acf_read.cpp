@@ -212,7 +212,7 @@ void dbb_get_all_acf_logic_options() {
     if (!ge_check_attribute_name(a.variable_name.c_str(), &option, nullptr)) DBB_INTERNAL();
     at_struct rec;
     option_record(option, a, *node, &rec);
-    dbb_map_attributes(&node->attributes, &rec, node->name.c_str());
+    dbb_map_attributes(&node->attributes, &rec, node->name.c_str(), a.line);
     if (ge_get_db_value_in_at_struct(GE_AT_SECURITY, &node->attributes) != 2) {
       dbb_locate_acf_msg(node->name.c_str(), kDbbSecurityOnNode, node->name.c_str());
       ge_set_db_value_in_at_struct(GE_AT_SECURITY, 2, &node->attributes);

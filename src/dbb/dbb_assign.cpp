@@ -240,8 +240,13 @@ void dbb_add_resource_to_assign_node(dbb_assign_node* node, std::size_t entry, c
   }
 }
 
-void dbb_map_attributes(at_struct* target, const at_struct* source, const char* node_name) {
-  if (!ge_compare_attribute_struct(target, source)) dbb_locate_acf_msg(node_name, kDbbOptionConflict, node_name);
+void dbb_map_attributes(at_struct* target, const at_struct* source, const char* node_name, int acf_line) {
+  if (!ge_compare_attribute_struct(target, source)) {
+    if (acf_line > 0)
+      dbb_locate_acf_line_msg(acf_line, kDbbOptionConflict, node_name);
+    else
+      dbb_locate_acf_msg(node_name, kDbbOptionConflict, node_name);
+  }
   ge_set_default_attribute_struct(target, source);
 }
 

@@ -118,8 +118,10 @@ void dbb_add_resource_to_assign_node(dbb_assign_node* node, std::size_t entry, c
 // Fills a location field; 0 after the warning when it holds another text.
 int dbb_add_assignment_to_assign_node(char* field, const char* value, const char* node_name, msg_id warning);
 void dbb_set_assign_flags(std::int32_t id, dbb_chip_assign* entry);
-// The unset fields of target take source's; warning W-94-56 when set fields differ.
-void dbb_map_attributes(at_struct* target, const at_struct* source, const char* node_name);
+// The unset fields of target take source's; warning W-94-56 when set fields
+// differ, at the .acf line of the assignment that brought source when given
+// (acf_line > 0), else at the node.
+void dbb_map_attributes(at_struct* target, const at_struct* source, const char* node_name, int acf_line = 0);
 void dbb_add_attributes_to_header(const at_struct* attributes);
 void dbb_push_assignments_down_tree();
 dbb_assign_node* dbb_find_ancestor_node(hdb_hid id, std::size_t count);

@@ -121,6 +121,8 @@ const char* dbb_call_string(msg_id id, ...);
 void dbb_locate_acf_msg(const char* node_name, msg_id id, ...);
 // Reports a message located at a name in the project's ACF.
 void dbb_locate_str_in_acf(const char* node_name, msg_id id, ...);
+// Reports a message located at a line of the project's .acf.
+void dbb_locate_acf_line_msg(int line, msg_id id, ...);
 // The location and message callbacks of the memory-file readers.
 int dbb_ram_error(msg_id id, va_list args);
 int dbb_ram_locate_error(msg_location* location);

@@ -141,6 +141,18 @@ void dbb_locate_acf_msg(const char* node_name, msg_id id, ...) {
   finish(id, count);
 }
 
+void dbb_locate_acf_line_msg(int line, msg_id id, ...) {
+  // The message layer's source kind of the assignment file (12), which
+  // prints the location as "Line n, File f".
+  constexpr int kLocationAcf = 12;
+  eh_write_error_locations(kLocationAcf, "", line, 0, acf_path().c_str());
+  va_list args;
+  va_start(args, id);
+  const bool count = eh_report_vmsg(id, args);
+  va_end(args);
+  finish(id, count);
+}
+
 void dbb_locate_str_in_acf(const char* node_name, msg_id id, ...) {
   eh_write_error_locations(GE_FT_ACF, node_name, 0, 0, acf_path().c_str());
   va_list args;

@@ -109,7 +109,10 @@ TEST_F(AssignTest, AssignmentsArePushedDownTheHierarchy) {
        section("LOGIC_OPTIONS", {"\"|sub:u1|n\" : MINIMIZATION = NONE;", "\"|sub:1|n\" : MINIMIZATION = PARTIAL;"}),
        [this](std::int32_t n) {
          EXPECT_EQ(option(n, 0, GE_AT_MINIMIZATION), value_of(GE_AT_MINIMIZATION, "NONE"));
-         EXPECT_TRUE(said("Warning: Node '|sub:u1|n' is given conflicting assignments -- the first one is used")) << out_;
+         // At the .acf line of the assignment that was not used (line 8).
+         EXPECT_TRUE(said("Warning: Line 8, File " + dir_.file("top.acf") +
+                          ": Node '|sub:u1|n' is given conflicting assignments -- the first one is used"))
+             << out_;
        }},
       {"the other instance's node is not reached",
        section("LOGIC_OPTIONS", {"\"|sub:u2\" : MINIMIZATION = PARTIAL;", "\"|sub:u1|n\" : XOR_SYNTHESIS = ON;"}),

@@ -293,15 +293,11 @@ void note_relayed_global_clock(std::int32_t pin, bool enables) {
   relayed_global_clocks.emplace_back(pin, enables);
 }
 
-}  // namespace
-
-namespace {
-
-// A cell that reads its own output was rewritten above to read the new
-// cell instead.  Where a slot of the macrocell may name only the cell
-// itself (the inverse slot of a Barrow toggle), the slot reads the cell
-// again: the new cell is a buffer of it, so the logic is the same, and the
-// form is one the part can build.
+// A cell that reads its own output is one of its own fan-outs, so the
+// routing cell after it took over those reads too.  Where a slot of the
+// macrocell may name only the cell itself (the inverse slot of a Barrow
+// toggle), the slot reads the cell again: the routing cell is a buffer of
+// it, so the logic is the same, and the form is one the part can build.
 void keep_own_feedback_forms(std::int32_t rdf, std::int32_t made) {
   for (int k = 0; k < FIT_SLOTS; ++k) {
     const std::int32_t eq = fit_rdf(rdf)->input_eqs[k];

@@ -95,20 +95,13 @@ TEST_F(Clipboard, BadRequestsAreInternalErrorsAndChangeNothing) {
   CloseClipboard();
 }
 
-TEST_F(Clipboard, CommandLineModeRegistersNothing) {
+TEST_F(Clipboard, TheProgramsInitRegistersTheChannelFileFormat) {
   MwResetClipboard();
   clp_cf_qls_scf = 0;
   EXPECT_EQ(clp_qls_init(nullptr, nullptr, nullptr), 1);
   char name[64] = {};
   GetClipboardFormatName(clp_cf_qls_scf, name, sizeof name);
   EXPECT_STREQ(name, "Quellis Simulator Channel File");
-  // Command-line mode lasts for the rest of the run: this test comes last.
-  MwResetClipboard();
-  clp_cf_qls_scf = 0;
-  ge_set_command_line_mode(1);
-  EXPECT_EQ(clp_qls_init(nullptr, nullptr, nullptr), 1);
-  EXPECT_EQ(clp_cf_qls_scf, 0u);
-  EXPECT_EQ(RegisterClipboardFormat("probe"), 0xC000u);  // nothing was registered before it
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-struct Case {
+struct LexCase {
   const char* name;
   std::string source;
   std::map<std::string, std::string> includes;
@@ -36,7 +36,7 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 
 const std::string long_name(300, 'a');
 
-const Case kCases[] = {
+const LexCase kCases[] = {
     {"comments",
      "a % one\ntwo % b -- rest\nc",
      {},
@@ -189,7 +189,7 @@ const Case kCases[] = {
 };
 
 TEST(Lexer, TokensAndMessagesOfEveryCase) {
-  for (const Case& c : kCases) {
+  for (const LexCase& c : kCases) {
     SCOPED_TRACE(c.name);
     qls_test::TempDir dir;
     mdl_test::Shell shell;

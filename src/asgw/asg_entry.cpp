@@ -38,28 +38,35 @@ int written(int result, hrw_hnode_id node) {
   return result;
 }
 
-// A dialog's edit log ends with the dialog.  One that began the log and
-// closed without ending it (Automatic Device Selection's OK, Individual
-// Logic Options) has changed the file: the log is ended here, which marks
-// the change, so that the next dialog's end does not report this one's
-// edits as its own.  A dialog opened while another's log runs (from the
-// Device dialog) leaves that log to the outer dialog.
-int ended_log(int result, bool running_before) {
-  if (!running_before && asg_edit_log_running()) asg_log_edits_to_acf(0, 0);
-  return result;
+// How many of the dialogs are open, one opened from another.
+int open_dialogs = 0;
+
+// A dialog's edit log ends with the outermost dialog.  A dialog opened
+// from another (Individual Logic Options and Define Synthesis Style from
+// Logic Options, Device Options from Device, Device from Pin/Location/Chip)
+// leaves a log it began running for the dialog that opened it, which ends
+// it with the kind of its own edits: Logic Options with logic options, so
+// that the shell hears of the options the individual dialog wrote.  A log
+// still running when the outermost dialog has closed (Automatic Device
+// Selection's OK) is ended here with kind 0, which marks the change, so
+// that the next dialog's end does not report these edits as its own.
+template <class Run>
+int run_dialog(Run run) {
+  const hrw_hnode_id node = asg_edited_node();
+  ++open_dialogs;
+  const int result = run();
+  --open_dialogs;
+  if (open_dialogs == 0 && asg_edit_log_running()) asg_log_edits_to_acf(0, 0);
+  return written(result, node);
 }
 
 int dialog(const char* name, HWND owner, GeDlgProc procedure) {
-  const hrw_hnode_id node = asg_edited_node();
-  const bool running = asg_edit_log_running() != 0;
-  return written(ended_log(ge_dialog_box(asg_dialog_instance(), name, owner, procedure), running), node);
+  return run_dialog([&] { return ge_dialog_box(asg_dialog_instance(), name, owner, procedure); });
 }
 
 int dialog_param(const char* name, HWND owner, GeDlgProc procedure, LPARAM param) {
-  const hrw_hnode_id node = asg_edited_node();
-  const bool running = asg_edit_log_running() != 0;
-  return written(
-      ended_log(ge_dialog_box_param(asg_dialog_instance(), name, owner, procedure, param), running), node);
+  return run_dialog(
+      [&] { return ge_dialog_box_param(asg_dialog_instance(), name, owner, procedure, param); });
 }
 
 // The entries that answer whether the assignment file changed.

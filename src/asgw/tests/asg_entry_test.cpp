@@ -5,6 +5,7 @@
 // editor with and without asking.
 #include "asg_fixture.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "acf/acf.h"
@@ -91,6 +92,57 @@ TEST_F(Entries, AnEditLogEndsWithItsDialog) {
     key(VK_ESCAPE);
     EXPECT_EQ(asg_timing_specs_dlg_box(nullptr, nullptr), 0)
         << "the Timing Requirements dialog changed nothing";
+    hrw_stub_free_node(node_);
+    node_ = nullptr;
+  }
+}
+
+// A dialog opened from another leaves its edit log to the one that opened
+// it: what the inner dialog wrote is announced once, as logic options,
+// when the Logic Options dialog ends, and no log is left running.
+TEST_F(Entries, EditsOfADialogOpenedFromLogicOptionsAreAnnouncedWhenItEnds) {
+  struct Case {
+    const char* name;
+    const char* acf;
+    int button;
+    std::function<void()> inner;
+  };
+  const std::vector<Case> cases = {
+      {"Individual Logic Options", "LOGIC_OPTIONS\nBEGIN\n\t|n : XOR_SYNTHESIS = OFF;\nEND;\n",
+       ASG_LO_INDIVIDUAL,
+       [] {
+         EXPECT_EQ(caption(), "Individual Logic Options");
+         CheckDlgButton(dialog(), ASG_IL_CHECK_FIRST, BST_CHECKED);
+         click(IDOK);
+       }},
+      {"Define Synthesis Style",
+       "DEFINE_LOGIC_SYNTHESIS_STYLE MY.LOOM\nBEGIN\n\tSLOW_SLEW_RATE = ON;\nEND;\n", ASG_LO_DEFINE,
+       [] {
+         EXPECT_EQ(caption(), "Define Synthesis Style");
+         pick(ASG_IL_STYLE, "MY");
+         click(IDOK);
+       }},
+  };
+  const auto announced = [] {
+    return std::count(notices.begin(), notices.end(), std::pair<UINT, WPARAM>{1064, 4});
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_project(c.acf);
+    asg_set_selected_style("MY");
+    select({"|n"});
+    notices.clear();
+    at([&] {
+      click(c.button);
+      EXPECT_EQ(asg_edit_log_running(), 1) << "the log is left to the Logic Options dialog";
+      EXPECT_EQ(announced(), 0) << "nothing announced before the outer dialog ends";
+      EXPECT_EQ(text_of(IDCANCEL), "Close");
+      click(IDCANCEL);
+    });
+    at(c.inner);
+    EXPECT_EQ(asg_logic_options_dlg_box(nullptr, nullptr), 1);
+    EXPECT_EQ(announced(), 1) << ::testing::PrintToString(notices);
+    EXPECT_EQ(asg_edit_log_running(), 0);
     hrw_stub_free_node(node_);
     node_ = nullptr;
   }

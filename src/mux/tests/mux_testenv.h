@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cmpw/cmp_services.h"
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "msgw/msg.h"
@@ -265,6 +266,9 @@ class Env : public ::testing::Test {
     msg_suppress_internal = 1;
     mux_set_report_observer(observe);
     seen().clear();
+    // As a compile starts: no stage has reported an unavailable service yet
+    // (the report comes once per stage).
+    cmp_reset_unavailable_reports();
   }
   void TearDown() override {
     try {

@@ -93,6 +93,16 @@ void qls_initialize_iapps() {
   alloc_iapp_record();  // id 0 names no window
 }
 
+void qls_release_iapps() {
+  for (std::uint16_t b = 1; block_table != nullptr && b < next_block; ++b) qls_free_alloc_ptr(block_table[b]);
+  qls_free_alloc_ptr(block_table);
+  block_table = nullptr;
+  next_iapp_id = 0;
+  next_block = 1;
+  records_left = 0;
+  iapp_count = 0;
+}
+
 iapp_rec* qls_get_iapp_rec_ptr(std::uint16_t iapp_id) {
   if (iapp_id == 0 || iapp_id >= next_iapp_id || block_table == nullptr) return nullptr;
   iapp_block* block = block_table[iapp_id / QLS_IAPP_RECS_PER_BLOCK + 1];

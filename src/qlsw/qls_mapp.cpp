@@ -63,6 +63,16 @@ void qls_initialize_mapps() {
   qls_alloc_mapp_record();  // id 0 names no module
 }
 
+void qls_release_mapps() {
+  for (std::uint16_t b = 1; block_table != nullptr && b < next_block; ++b) qls_free_alloc_ptr(block_table[b]);
+  qls_free_alloc_ptr(block_table);
+  block_table = nullptr;
+  next_mapp_id = 0;
+  next_block = 1;
+  records_left = 0;
+  compiler_id = simulator_id = hierarchy_id = timing_analyzer_id = 0;
+}
+
 std::uint16_t qls_query_master_app_id() {
   if (next_mapp_id == 0xFFFF) out_of_resources();
   return next_mapp_id;

@@ -81,6 +81,9 @@ int qls_poll_interrupt();
 void qls_init_genlib(HINSTANCE instance, void* stack_base);
 // File-type check, string pool, string records, module and instance registry.
 void qls_initialize();
+// Frees what qls_initialize made (string pool, module and instance
+// registries) and forgets it, so that it may run again in this process.
+void qls_release();
 
 // The legal notice (paragraphs separated by CR LF).
 const char* qls_get_legal_buffer();

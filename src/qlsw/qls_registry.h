@@ -45,6 +45,9 @@ inline constexpr int QLS_MAPP_RECS_PER_BLOCK = 79;
 inline constexpr int QLS_MAPP_BLOCKS = 830;
 
 void qls_initialize_mapps();
+// Frees the records and forgets every id (the special modules' too), so
+// that qls_initialize_mapps may run again.
+void qls_release_mapps();
 // The record of an id, or null for 0 and ids not below the next id.
 mapp_rec* qls_get_mapp_rec_ptr(std::uint16_t mapp_id);
 mapp_attributes* qls_get_mapp_attrib_rec_ptr(mapp_rec* record);
@@ -140,6 +143,9 @@ inline constexpr int QLS_IAPP_RECS_PER_BLOCK = 499;
 inline constexpr int QLS_IAPP_BLOCKS = 132;
 
 void qls_initialize_iapps();
+// Frees the records and forgets every id and the window count, so that
+// qls_initialize_iapps may run again.
+void qls_release_iapps();
 // The lowest free record (cleared), else a new one; its iapp_id.
 std::uint16_t qls_find_free_instance();
 // The record of an id, or null for 0 and ids not handed out.

@@ -310,6 +310,12 @@ void qls_initialize() {
   qls_initialize_iapps();
 }
 
+void qls_release() {
+  qls_release_iapps();
+  qls_release_mapps();
+  qls_release_strings();
+}
+
 const char* qls_get_legal_buffer() { return kLegalNotice; }
 
 const char* qls_version_text() {

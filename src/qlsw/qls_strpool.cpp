@@ -124,6 +124,24 @@ void qls_initialize_strings() {
   std::memset(qls_string_table, 0, sizeof qls_string_table);
 }
 
+void qls_release_strings() {
+  for (std::uint16_t b = 1; text_blocks != nullptr && b < next_text_block; ++b)
+    qls_free_alloc_ptr(text_blocks[b]);
+  for (std::uint16_t b = 1; rec_blocks != nullptr && b < next_rec_block; ++b)
+    qls_free_alloc_ptr(rec_blocks[b]);
+  qls_free_alloc_ptr(text_blocks);
+  qls_free_alloc_ptr(rec_blocks);
+  text_blocks = nullptr;
+  rec_blocks = nullptr;
+  std::memset(qls_string_table, 0, sizeof qls_string_table);
+  next_string_id = 0;
+  next_rec_block = 1;
+  recs_left = 0;
+  next_text_block = 1;
+  next_offset = 0;
+  bytes_left = 0;
+}
+
 qls_string_rec* qls_get_string_rec_ptr(qls_string_id id) {
   if (id == 0 || id >= next_string_id || rec_blocks == nullptr) return nullptr;
   string_rec_block* block = rec_blocks[id / QLS_STRING_RECS_PER_BLOCK + 1];

@@ -243,6 +243,10 @@ void qls_set_frame_window(HWND frame) { frame_window = frame; }
 HWND qls_get_frame_window() { return frame_window; }
 
 void qls_clean_up() {
+  // The registries forget their blocks before the list frees the rest: a
+  // batch run after this one (or a frame opened again) starts them anew
+  // instead of finding freed tables.
+  qls_release();
   qls_free_logo_info();
   qls_free_alloc_memory_blocks();
   ge_alloc_free_all_memory();

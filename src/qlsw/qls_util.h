@@ -89,6 +89,9 @@ static_assert(sizeof(qls_string_rec) == 6);
 
 void qls_initialize_string_records();
 void qls_initialize_strings();
+// Frees the texts and their records and forgets every id, so that the two
+// initialisations above may run again.
+void qls_release_strings();
 // The id of the text (case ignored), adding it when new.
 qls_string_id qls_get_string_id(const char* text);
 // The stored text, or null for 0 and ids not assigned.

@@ -61,6 +61,7 @@ class FileLoadTest : public ::testing::Test {
   }
   static void TearDownTestSuite() {
     hdb_qls_exit();
+    qls_release();
     delete tmp;
   }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,10 @@ class IappTest : public ::testing::Test {
       qls_set_mapp_type(qls_get_mapp_attrib_rec_ptr(qls_get_mapp_rec_ptr(id)), type);
     }
   }
-  static void TearDownTestSuite() { delete tmp; }
+  static void TearDownTestSuite() {
+    qls_release();
+    delete tmp;
+  }
 
   // Registers a window of module mapp_id; its id.
   static std::uint16_t open_window(int n, std::uint16_t mapp_id) {
@@ -122,6 +126,43 @@ TEST_F(IappTest, AFullRegistryHandsOutNoRecordOnceItsFatalErrorReturned) {
 TEST_F(IappTest, RecordAccessorsRejectNull) {
   EXPECT_EXIT(qls_get_iapp_window(nullptr), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(qls_mapp_type_to_iapp_id(3), ::testing::ExitedWithCode(1), "");
+}
+
+// The registries start again after a release, as a second batch run in one
+// process starts them: the ids begin anew, nothing of the run before is
+// found, and texts and records spread over several blocks are given back.
+TEST(QlsRegistries, StartAgainAfterARelease) {
+  for (const char* prefix : {"first", "second"}) {
+    SCOPED_TRACE(prefix);
+    qls_initialize();
+    EXPECT_EQ(qls_query_string_id(), 1);
+    EXPECT_EQ(qls_query_master_app_id(), 1);
+    EXPECT_EQ(qls_query_instance_app_id(), 1);
+    EXPECT_EQ(qls_get_string(1), nullptr) << "no text of the run before";
+    // 400 texts of 40 characters fill two blocks of text.
+    std::vector<qls_string_id> texts;
+    for (int n = 0; n < 400; ++n) {
+      char text[48];
+      std::snprintf(text, sizeof text, "%s-%034d", prefix, n);
+      texts.push_back(qls_get_string_id(text));
+    }
+    EXPECT_EQ(texts.front(), 1);
+    EXPECT_EQ(std::string(qls_get_string(texts.back())).rfind(prefix, 0), 0u);
+    const std::uint16_t compiler = qls_alloc_mapp_record();
+    EXPECT_EQ(compiler, 1);
+    qls_set_compiler_mapp_id(compiler);
+    // 600 windows open: two blocks of records.
+    for (int n = 1; n <= 600; ++n)
+      qls_set_iapp_window(qls_get_iapp_rec_ptr(qls_find_free_instance()), fake_window(n));
+    EXPECT_EQ(qls_query_instance_app_id(), 601);
+    qls_set_iapp_count(600);
+    qls_release();
+    EXPECT_EQ(qls_get_string(texts.front()), nullptr);
+    EXPECT_EQ(qls_get_mapp_rec_ptr(compiler), nullptr);
+    EXPECT_EQ(qls_get_compiler_mapp_id(), 0);
+    EXPECT_EQ(qls_get_iapp_rec_ptr(1), nullptr);
+    EXPECT_EQ(qls_get_iapp_count(), 0);
+  }
 }
 
 TEST(QlsTaskFlags, OnlyBackgroundTypesHaveATask) {

@@ -26,7 +26,10 @@ class PoolTest : public ::testing::Test {
     qls_initialize_strings();
     qls_initialize_string_records();
   }
-  static void TearDownTestSuite() { delete tmp; }
+  static void TearDownTestSuite() {
+    qls_release_strings();
+    delete tmp;
+  }
   static qls_test::TempDir* tmp;
 };
 

@@ -32,6 +32,7 @@ class ProjectTest : public ::testing::Test {
     qls_initialize_strings();
     qls_initialize_string_records();
   }
+  static void TearDownTestSuite() { qls_release_strings(); }
   void SetUp() override {
     MwSetMessageBoxHook(project_record_box);
     boxes.clear();

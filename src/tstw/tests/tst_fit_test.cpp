@@ -30,6 +30,8 @@ class TesterFit : public ::testing::Test {
     ge_free_part_and_family_info();
     ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
   }
+  // No project outlives the case: its directory is about to go.
+  void TearDown() override { hdb_qls_exit(); }
   // The model of a fresh project whose fit file holds fit (none when empty).
   int read(const std::string& fit) {
     dirs_.emplace_back();

@@ -17,6 +17,7 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_pof.h"
+#include "hrw/hrw_load.h"
 #include "msgw/tests/msg_test_support.h"
 #include "phmw/phm_internal.h"
 #include "support/pgm_unit_model.h"
@@ -48,6 +49,8 @@ std::vector<std::uint8_t> root_pof(const std::string& part,
 class Tester : public ::testing::Test {
  protected:
   void SetUp() override {
+    // No current project: the tester then has no fit to read.
+    hdb_qls_exit();
     for (const char* k : kKeys) ge_put_cfg(k, nullptr);
     ge_free_part_and_family_info();
     ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());

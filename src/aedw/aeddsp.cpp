@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "aedw/aed_asg.h"
 #include "aedw/aed_msg.h"
 #include "genlib/ge_string.h"
 
@@ -48,6 +49,12 @@ void aed_delete_display_instance(int dsp_id) {
   aed_display& d = aed_display_instances[dsp_id];
   if (d.free_slot) aed_fail_internal(kUnit, __LINE__);
   d.free_slot = 1;
+  // A pending edit of this window is forgotten with it: the next window in
+  // its slot has made no edit and must not skip its first reload.
+  if (aed_edit_display == dsp_id) {
+    aed_load_assignments = 1;
+    aed_edit_display = 0;
+  }
 }
 
 aed_display* aed_get_display(int dsp_id) {

@@ -726,6 +726,9 @@ int aed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   aed_current_instance = instance;
   aed_register_string_table();
   aed_display_init();
+  // A module that starts again has no edit of an earlier window pending.
+  aed_load_assignments = 1;
+  aed_edit_display = 0;
   if (aed_fonts[0] == nullptr) {
     aed_create_resources();
     aed_fit_control_panel_font(panel_captions());

@@ -303,6 +303,42 @@ TEST_F(FloorplanWindow, ANoticeReloadsOnlyTheWindowsItConcerns) {
   EXPECT_EQ(title(last), "Floorplan Editor - (Last Compilation [Successful])");
 }
 
+// The notice of an edit that never came back is forgotten when the module
+// starts again and when the editing window closes: the next window in the
+// editing display's slot reloads on its first notice.
+TEST_F(FloorplanWindow, APendingEditIsForgottenWhenItsWindowOrTheModuleGoes) {
+  const struct {
+    const char* name;
+    std::function<void()> pending_then_gone;
+  } cases[] = {
+      {"the module starts again",
+       [this] {
+         aed_send_assignment_change_notice(AED_FIRST_MEMBER);
+         EXPECT_EQ(aed_qls_init(frame, client, instance), 1);
+       }},
+      {"the editing window closes",
+       [this] {
+         HWND a = open();
+         ASSERT_NE(a, nullptr);
+         SendMessage(a, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+         aed_send_assignment_change_notice(id(a));
+         close(a);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.pending_then_gone();
+    HWND w = open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(id(w), AED_FIRST_MEMBER) << "the editing display's slot";
+    SendMessage(w, WM_COMMAND, AED_CMD_CURRENT_ASSIGNMENTS, 0);
+    mark(w);
+    SendMessage(w, AED_QLSM_ISP_EDIT, 0, 0);
+    EXPECT_FALSE(marked(w)) << "reloaded";
+    close(w);
+  }
+}
+
 TEST_F(FloorplanWindow, OnlyTheWindowThatMadeAnEditSkipsItsReload) {
   HWND a = open();
   HWND b = open();

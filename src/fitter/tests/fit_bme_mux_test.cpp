@@ -3,6 +3,7 @@
 // viewer's hand-off, the best result kept, the row reassignment, the checks
 // of the router's answer and spare macrocells after a failed phase.
 
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -461,14 +462,19 @@ TEST_F(FitBmeMux, TheRouterMayIgnoreLegalCellsOnlyOnSomePartsForLoneCellsOffThem
   }
 }
 
-// Last in the program: batch mode cannot be left once entered.
+// Batch mode cannot be left once entered: the case runs in a process of its
+// own, so that the cases after it, in whatever order, still have a viewer.
+// The child exits 0, or 1 when the phase failed, 2 when the viewer opened.
 TEST_F(FitBmeMux, InBatchModeTheViewerNeverOpens) {
   chip();
   windowed("CALL_FIT_EDITOR");
-  ge_set_command_line_mode(1);
   router.failing = {0};
-  EXPECT_EQ(fit_bme_mux_and_move(0, 1, 0, 4), 1);
-  EXPECT_TRUE(viewer.edit_flags.empty());
+  const auto in_batch_mode = [] {
+    ge_set_command_line_mode(1);
+    if (fit_bme_mux_and_move(0, 1, 0, 4) != 1) return 1;
+    return viewer.edit_flags.empty() ? 0 : 2;
+  };
+  EXPECT_EXIT(std::_Exit(in_batch_mode()), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

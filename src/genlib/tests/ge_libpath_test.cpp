@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@ class LibPath : public ::testing::Test {
  protected:
   qls_test::TempDir root;
   std::string proj = root.file("proj"), ulib = root.file("ulib"), qlib = root.file("qlib");
+
+  // Setting the design's path enters its directory, which goes with the
+  // case: the case ends where it started.
+  std::filesystem::path old_cwd = std::filesystem::current_path();
+  void TearDown() override { std::filesystem::current_path(old_cwd); }
 
   void SetUp() override {
     for (const std::string& d : {proj, ulib, qlib, root.file("bin"), root.file("lmf")}) ::mkdir(d.c_str(), 0755);

@@ -144,6 +144,8 @@ const cmp_service_table& cmp_services() { return services; }
 
 const cmp_service_table& cmp_default_services() { return defaults; }
 
+const cmp_service_table& cmp_stand_in_services() { return kDefaultServices; }
+
 void cmp_plug_services(const cmp_service_table& table) {
   defaults = table;
   services = table;

@@ -171,6 +171,9 @@ const cmp_service_table& cmp_services();
 // The program's table: the one compiled in (stand-ins for every subsystem
 // above compiler control) until cmp_plug_services.
 const cmp_service_table& cmp_default_services();
+// The table compiled in, stand-ins for every subsystem above compiler
+// control, whatever was plugged since.
+const cmp_service_table& cmp_stand_in_services();
 // Makes table the program's table and the one in use (start-up).
 void cmp_plug_services(const cmp_service_table& table);
 // Installs a table (tests); returns the previous one.  The table is copied.

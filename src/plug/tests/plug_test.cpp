@@ -14,6 +14,8 @@
 #include "plug/plug.h"
 
 TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
+  // The program as it starts, whatever an earlier case plugged.
+  cmp_plug_services(cmp_stand_in_services());
   const cmp_service_table before = cmp_default_services();
   EXPECT_NE(before.dbb_entry, &dbb_entry);
   EXPECT_NE(before.ls_begin, &ls_begin);

@@ -124,8 +124,8 @@ void put_back_netlists_as_built() {
   ChainForms& forms = chain_forms();
   for (const auto& [path, saved] : forms.as_built) {
     if (forms.cut.count(path) == 0 && forms.unbuffered.count(path) == 0) continue;
-    const bool ok = ge_write_file_whole(path, "wb", [&saved](std::FILE* f) {
-                      return std::fwrite(saved.bytes.data(), 1, saved.bytes.size(), f) == saved.bytes.size();
+    const bool ok = ge_write_file_whole(path, "wb", [&bytes = saved.bytes](std::FILE* f) {
+                      return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
                     }) == 0;
     const timespec times[2] = {saved.time, saved.time};
     if (!ok || utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) std::remove(path.c_str());

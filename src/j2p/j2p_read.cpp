@@ -224,9 +224,11 @@ int read_in_jedec_array(j2p_stream& in, std::int32_t* fuse_checksum) {
     if (!closed && j2p_get_next_real_char(in) != '*') return J2P_FORMAT;
   }
   if (l_fields == 0) return J2P_NO_FUSE_LIST;
-  std::int32_t sum = 0;
+  // Summed without sign so that a large map's sum wraps (only its low 16
+  // bits are compared with the C field) instead of overflowing.
+  std::uint32_t sum = 0;
   for (std::uint8_t b : j2p.jedec_array) sum += b;
-  if (fuse_checksum != nullptr) *fuse_checksum = sum;
+  if (fuse_checksum != nullptr) *fuse_checksum = static_cast<std::int32_t>(sum);
   return J2P_OK;
 }
 
@@ -244,16 +246,20 @@ int hex_digit(int c) {
 // 0 is not tested.
 bool test_checksum(j2p_stream& in, std::int32_t* stated, std::int32_t* computed) {
   in.rewind();
-  std::int32_t sum = 0;
+  // The signed sum is kept without sign as it goes, so that a long file
+  // wraps instead of overflowing; for any file whose sum fits it is the
+  // same value.
+  std::uint32_t wrapped = 0;
   std::uint32_t plain = 0;
   int c, previous = J2P_EOF;
   while ((c = j2p_get_next_char(in)) != J2P_EOF) {
-    sum += c >= 0x80 ? c - 256 : c;
+    wrapped += static_cast<std::uint32_t>(c >= 0x80 ? c - 256 : c);
     plain += static_cast<std::uint32_t>(c);
-    if (c == '\n' && previous != '\r') sum += 13;
+    if (c == '\n' && previous != '\r') wrapped += 13;
     if (c == 3) break;
     previous = c;
   }
+  std::int32_t sum = static_cast<std::int32_t>(wrapped);
   if (c == J2P_EOF) {
     *stated = 0;
     *computed = sum;

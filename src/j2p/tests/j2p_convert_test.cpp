@@ -174,6 +174,9 @@ TEST_F(J2pConvert, FuseChecksumField) {
       {"a sum past 16 bits", qf + "F1*\nL0 0*\nC8C41*\n", 0, J2P_OK, 0, 0},
       {"a wrong C field", standard_fields("C0001*\n"), 0, J2P_FUSE_CHECKSUM, 0x0001, 0x000D},
       {"the whole sum stated", qf + "F1*\nL0 0*\nC318C41*\n", 0, J2P_FORMAT, 0, 0},
+      // 81,808,186 fuses, all but fuse 0 set: a byte sum of 0x9B6D5D9B,
+      // past the 31 bits of a signed sum, of which 0x5D9B is kept.
+      {"a sum past 31 bits", "QF 81808186 *\nND RG1032J44 *\nF1*\nL0 0*\nC5D9B*\n", 0, J2P_OK, 0, 0},
       {"only the first C field counts", standard_fields("C000D*\nC0001*\n"), 0, J2P_OK, 0, 0},
       {"a wrong C field, tests off", standard_fields("C0001*\n"), 1, J2P_OK, 0, 0},
       {"three digits", standard_fields("C00D*\n"), 0, J2P_FORMAT, 0, 0},

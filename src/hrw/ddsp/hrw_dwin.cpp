@@ -67,12 +67,35 @@ void on_destroy(HWND window) {
   if (hrw_active_window == window) hrw_active_window = nullptr;
 }
 
+void set_buttons(const hrw_dsp_info& d, int level, int fit, bool zoom_out) {
+  const bool manual = !d.autofit;
+  tlm_api_button_enable(HRW_DSP_MODULE_ID, HRW_CMD_ZOOM_OUT, manual && zoom_out ? 1 : 0);
+  tlm_api_button_enable(HRW_DSP_MODULE_ID, HRW_CMD_ZOOM_IN, manual && level != 1 ? 1 : 0);
+  tlm_api_button_enable(HRW_DSP_MODULE_ID, HRW_CMD_FIT, manual && level != fit ? 1 : 0);
+}
+
+// The palette's view buttons as the active display stands now.  The level
+// that fits depends on the window's size and the tree's, so they are set
+// again whenever either changes or another display comes to the front, not
+// only when a menu opens: otherwise the palette keeps showing Fit and Zoom
+// Out grayed after the window was made smaller than the tree.
+void set_button_states(HWND window) {
+  if (window == nullptr || window != hrw_active_window) return;
+  const std::uint16_t id = hrw_c_window_dsp_id(window);
+  const hrw_dsp_info* d = id != 0 ? hrw_d_inst_get_dsp_info(id) : nullptr;
+  if (d == nullptr) return;
+  const int level = hrw_d_map_get_zoom_level();
+  const int fit = hrw_d_map_get_fit_zoom_level(id);
+  set_buttons(*d, level, fit, level == 1 || level != fit);
+}
+
 void on_activate(HWND window, LPARAM lparam) {
   const bool active = reinterpret_cast<HWND>(lparam) == window;
   hrw_d_send_frame(HRW_QLSM_MDI_CHILD_ACTIVATE, active ? 1 : 0, reinterpret_cast<LPARAM>(window));
   if (active) {
     hrw_active_window = window;
     if (GetFocus() != window) SetFocus(window);
+    set_button_states(window);
   } else if (hrw_active_window == window) {
     hrw_active_window = nullptr;
   }
@@ -90,13 +113,6 @@ const char* version_text() {
 void enable(HMENU menu, int command, bool on) { EnableMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED)); }
 
 void check(HMENU menu, int command, bool on) { CheckMenuItem(menu, static_cast<UINT>(command), MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED)); }
-
-void set_buttons(const hrw_dsp_info& d, int level, int fit, bool zoom_out) {
-  const bool manual = !d.autofit;
-  tlm_api_button_enable(HRW_DSP_MODULE_ID, HRW_CMD_ZOOM_OUT, manual && zoom_out ? 1 : 0);
-  tlm_api_button_enable(HRW_DSP_MODULE_ID, HRW_CMD_ZOOM_IN, manual && level != 1 ? 1 : 0);
-  tlm_api_button_enable(HRW_DSP_MODULE_ID, HRW_CMD_FIT, manual && level != fit ? 1 : 0);
-}
 
 // --- Commands ----------------------------------------------------------------------------------
 
@@ -494,6 +510,7 @@ void hrw_d_refresh() {
   if (id == 0) return;
   hrw_d_pos_calculate(id);
   hrw_d_draw_paint(id, HRW_PAINT_ALL);
+  if (const hrw_dsp_info* d = hrw_d_inst_get_dsp_info(id); d != nullptr) set_button_states(d->window);
 }
 
 LRESULT hrw_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -503,6 +520,7 @@ LRESULT hrw_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     case WM_DESTROY: on_destroy(window); return 0;
     case WM_SIZE:
       hrw_d_map_set_log_win_size(hrw_c_window_dsp_id(window), lparam);
+      set_button_states(window);
       return DefMDIChildProc(window, message, wparam, lparam);
     case WM_CLOSE:
       hrw_c_sel_deselect(hrw_c_window_dsp_id(window));

@@ -303,6 +303,48 @@ TEST_F(DisplayWindow, ViewCommandsKeysAndMenuStates) {
   EXPECT_EQ(GetScrollPos(window_, SB_VERT) > 0, true) << "the thumb follows";
 }
 
+// The palette's Fit and Zoom Out buttons follow the level that fits, which
+// changes with the window's size: set when the size changes and when the
+// display comes to the front, without waiting for a menu to open.
+TEST_F(DisplayWindow, ThePaletteButtonsFollowTheWindowSizeWithoutAMenu) {
+  const int entry = tlm_b_map_mod_id_to_db_id(HRW_DSP_MODULE_ID);
+  ASSERT_NE(entry, 0);
+  auto enabled = [&](int command) {
+    int kind = 0, index = -1;
+    EXPECT_NE(tlm_b_map_button_id_to_tool(entry, command, &kind, &index), 0) << command;
+    return tlm_b_map_get_enabled(entry, kind, index);
+  };
+  SendMessage(window_, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame_)), 0);
+  ASSERT_EQ(hrw_d_map_get_zoom_level(), HRW_ZOOM_NORMAL);
+  ASSERT_EQ(hrw_d_map_get_fit_zoom_level(id_), HRW_ZOOM_NORMAL) << "the tree fits the large window";
+  EXPECT_EQ(enabled(HRW_CMD_FIT), 0);
+  EXPECT_EQ(enabled(HRW_CMD_ZOOM_OUT), 0);
+  RECT large{};
+  GetWindowRect(window_, &large);
+  MapWindowPoints(nullptr, client, reinterpret_cast<POINT*>(&large), 2);
+  struct Step {
+    int width, height, on;
+    const char* what;
+  };
+  for (const Step& s : {Step{120, 60, 1, "smaller than the tree"},
+                        Step{large.right - large.left, large.bottom - large.top, 0, "large again"}}) {
+    MoveWindow(window_, large.left, large.top, s.width, s.height, TRUE);
+    pump();
+    EXPECT_EQ(enabled(HRW_CMD_FIT), s.on) << s.what;
+    EXPECT_EQ(enabled(HRW_CMD_ZOOM_OUT), s.on) << s.what;
+  }
+  // Shrunk while another window is in front (the palette shows that one's
+  // buttons), then brought back.
+  SendMessage(window_, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_), 0);
+  MoveWindow(window_, large.left, large.top, 120, 60, TRUE);
+  pump();
+  EXPECT_EQ(enabled(HRW_CMD_FIT), 0) << "behind another window";
+  SendMessage(window_, WM_MDIACTIVATE, 0, reinterpret_cast<LPARAM>(window_));
+  pump();
+  EXPECT_EQ(enabled(HRW_CMD_FIT), 1) << "brought to the front";
+  EXPECT_EQ(enabled(HRW_CMD_ZOOM_OUT), 1) << "brought to the front";
+}
+
 TEST_F(DisplayWindow, ChangeFileTypeAndSelectHierarchyDrivenByKeys) {
   qls_test::write_file(dir_.file("b.gdf"), "");
   qls_test::write_file(dir_.file("b.tdf"), "");

@@ -25,8 +25,9 @@
 //   QLS_EDIT_KEEP=<folder for failed sessions>     (x11_random_edit.h)
 //   QLS_EXPLORE_REPLAY=<actions.txt of a failure>  replays that file's commands
 //   QLS_EXPLORE_PRINT=1                            prints each session's actions
-//   QLS_EXPLORE_REPAINT=1                          compares the frame at the end with
-//                                                  a fresh repaint (printed, not failed)
+//   QLS_EXPLORE_REPAINT=N                          compares the frame with a fresh
+//                                                  repaint at the end and every N
+//                                                  actions (N > 1); stale pixels fail
 //   QLS_EXPLORE_REDUCE=<actions.txt of a failure>  the shortest part of it that
 //                                                  still meets the same fault
 // The faults the sessions met are a table of their reduced sequences, each
@@ -60,6 +61,10 @@ using x11_test::ReportedItem;
 using x11_test::ReportedWindow;
 
 constexpr int kScreenW = 1024, kScreenH = 768;
+// The step "compare the frame with a fresh repaint" in a log of actions.
+const std::string kCompare = "(compare with a fresh repaint)";
+// Pixels a blinking caret may differ by between two pictures.
+constexpr int kCaretPixels = 40;
 
 // The tools a session may open from the Quellis menu.
 const std::vector<std::string> kTools = {
@@ -176,6 +181,15 @@ class QuellisExplore : public x11_test::RandomEditTest {
         if (w->cls == cls && !held_)
           return "the mouse stays captured by a " + w->cls + " \"" + w->text + "\"\n";
     return "";
+  }
+
+  // A menu open, or the bar's title still picked after Escape closed its
+  // menu (the next Escape leaves the bar).
+  bool inMenu() const {
+    if (report_.openLevels() > 0) return true;
+    for (const ReportedItem& t : report_.bar)
+      if (t.level >= 0) return true;
+    return false;
   }
 
   // The frame (its title names the tool in front and the project).
@@ -480,10 +494,13 @@ class QuellisExplore : public x11_test::RandomEditTest {
     const bool print = std::getenv("QLS_EXPLORE_PRINT") != nullptr;
     for (int i = 0; i < actions; ++i) {
       if (std::string e = perform(log, next(log)); !e.empty()) return e;
+      if (compareEvery_ > 1 && i % compareEvery_ == compareEvery_ - 1 && i + 1 < actions)
+        if (std::string e = compareRepaint(log); !e.empty()) return e;
       if (print && i % 50 == 49)
         keepShot(peer_->shot(), "seed" + num(static_cast<int>(log.seed())) + "_" + num(i + 1) + ".png");
     }
-    if (std::getenv("QLS_EXPLORE_REPAINT") != nullptr) compareRepaint(log);
+    if (compareEvery_ > 0)
+      if (std::string e = compareRepaint(log); !e.empty()) return e;
     if (print) {
       std::printf("%s", log.text().c_str());
       for (const std::string& b : xvfb_->boxes()) std::printf("box: %s\n", b.c_str());
@@ -493,48 +510,74 @@ class QuellisExplore : public x11_test::RandomEditTest {
     return "";
   }
 
-  // The frame as it shows at a session's end beside a fresh repaint of it
-  // (minimised from its system menu and restored by a double click on its
-  // icon, as quellis_repaint_test does): the pixels that differ are
-  // printed and both pictures kept.  For looking at by hand: a caret or a
-  // hover mark differs too, so nothing fails.
-  void compareRepaint(EditLog& log) {
-    for (int i = 0; i < 3 && look() && (report_.openLevels() > 0 || report_.topLevels().size() > 1); ++i)
-      perform(log, "key Escape");
+  // The frame as it shows beside a fresh repaint of it (menus and dialogs
+  // closed by Escape, then the frame minimised from its system menu and
+  // restored by a double click on its icon, as quellis_repaint_test does).
+  // What differs is stale: a window not redrawn when its state changed.
+  // More than a caret's worth of pixels fails, both pictures kept.  Its
+  // commands are not logged one by one: the log holds kCompare in their
+  // place, which a replay takes as this whole step.
+  std::string compareRepaint(EditLog& log) {
+    log.note(kCompare);
+    for (int i = 0; i < 4 && look() && (inMenu() || report_.topLevels().size() > 1); ++i)
+      if (std::string e = act("key Escape"); !e.empty()) return e;
     const ReportedWindow* f = look() ? frame() : nullptr;
-    if (f == nullptr) return;
+    if (f == nullptr) return "";
     const Box before = f->box;
     settle(200);
     const x11_test::Shot shown = peer_->shot();
-    perform(log, "mousemove " + num(before.left + 12) + " " + num(before.top + 12) + " click 1");
+    if (std::string e = act("mousemove " + num(before.left + 12) + " " + num(before.top + 12) + " click 1");
+        !e.empty())
+      return e;
     for (const ReportedItem& i : report_.popups)
       if (i.label() == "Minimize") {
-        perform(log, "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
+        if (std::string e = act("mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
+            !e.empty())
+          return e;
         if (const ReportedWindow* icon = frame(); icon != nullptr)
-          perform(log, "mousemove " + num(icon->box.x()) + " " + num(icon->box.top + 8) +
-                           " click --repeat 2 --delay 60 1");
+          if (std::string e = act("mousemove " + num(icon->box.x()) + " " + num(icon->box.top + 8) +
+                                  " click --repeat 2 --delay 60 1");
+              !e.empty())
+            return e;
         break;
       }
     settle(300);
-    look();
+    if (!look()) return "the program gave no window report\n";
     const x11_test::Shot fresh = peer_->shot();
     int n = 0;
+    Box where{kScreenW, kScreenH, 0, 0};
     for (int y = std::max(before.top, 0); y < std::min(before.bottom, kScreenH); ++y)
       for (int x = std::max(before.left, 0); x < std::min(before.right, kScreenW); ++x)
-        n += shown.at(x, y) != fresh.at(x, y);
-    std::printf("seed %u: %d pixels of the frame differ from a fresh repaint\n", log.seed(), n);
-    if (n > 0) {
-      keepShot(shown, "seed" + num(static_cast<int>(log.seed())) + "_shown.png");
-      keepShot(fresh, "seed" + num(static_cast<int>(log.seed())) + "_fresh.png");
-    }
+        if (shown.at(x, y) != fresh.at(x, y)) {
+          ++n;
+          where = Box{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
+                      std::max(where.bottom, y + 1)};
+        }
+    if (n <= kCaretPixels) return "";
+    const std::string name =
+        "seed" + num(static_cast<int>(log.seed())) + "_" + num(static_cast<int>(log.count()));
+    keepShot(shown, name + "_shown.png");
+    keepShot(fresh, name + "_fresh.png");
+    return "the frame differs from a fresh repaint\n" + num(n) + " pixels in " + num(where.left) + "," +
+           num(where.top) + " to " + num(where.right) + "," + num(where.bottom) + "; pictures " + name +
+           "_shown.png and _fresh.png\n";
+  }
+  // One command of a step that logs itself as a whole; what went wrong, or "".
+  std::string act(const std::string& command) {
+    xdotool(expand(command));
+    return check();
   }
 
   // A session that takes these commands in turn ("(...)" lines are notes).
   std::string replay(EditLog& log, const std::vector<std::string>& commands) {
     if (std::string e = prepare(); !e.empty()) return e;
-    for (const std::string& c : commands)
-      if (!c.empty() && c[0] != '(')
+    for (const std::string& c : commands) {
+      if (c == kCompare) {
+        if (std::string e = compareRepaint(log); !e.empty()) return e;
+      } else if (!c.empty() && c[0] != '(') {
         if (std::string e = perform(log, c); !e.empty()) return e;
+      }
+    }
     if (std::getenv("QLS_EXPLORE_PRINT") != nullptr) keepShot(peer_->shot(), "replay_end.png");
     return "";
   }
@@ -573,6 +616,10 @@ class QuellisExplore : public x11_test::RandomEditTest {
     if (fault.find("internal error") != std::string::npos) tolerateInternalErrors("the fault being reduced");
   }
 
+  // Compare with a fresh repaint at a session's end (1) and every so many
+  // actions (more than 1): QLS_EXPLORE_REPAINT; 0 never.
+  const int compareEvery_ =
+      std::getenv("QLS_EXPLORE_REPAINT") != nullptr ? std::atoi(std::getenv("QLS_EXPLORE_REPAINT")) : 0;
   Report report_;
   int inDialog_ = 0;            // actions taken while a dialog showed
   bool held_ = false;           // the mouse button held down on a menu title

@@ -173,7 +173,12 @@ std::intptr_t wed_c_file_save(HWND window, std::intptr_t hrw_id, const char* pat
     return wed_c_file_write_file(window) ? c->hrw_id : 0;
   }
   if (save_as_refused(c, path)) return 0;
-  if (ge_is_untitled_name(wed_b_inst_get_fname(c->db_id))) return save_untitled_as(window, c, hrw_id, path);
+  // An untitled document this window alone shows takes the new name; one
+  // that other windows show too stays theirs, untitled, as the shell still
+  // knows them, and this window gets a document of its own from the new file
+  // (as Save As of a titled document does).
+  if (ge_is_untitled_name(wed_b_inst_get_fname(c->db_id)) && wed_b_inst_get_use_count(c->db_id) == 1)
+    return save_untitled_as(window, c, hrw_id, path);
   return save_titled_as(window, c, hrw_id, path);
 }
 

@@ -5,8 +5,10 @@
 // busy file keeping its pixels; and the regions a change invalidates.
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 
+#include "genlib/ge_ui.h"
 #include "wedw/tests/wed_window_support.h"
 
 namespace {
@@ -186,6 +188,40 @@ TEST_F(EditorTest, SaveAsAChannelFileDropsTheStateMachines) {
   EXPECT_TRUE(nodes_include(kept, "s")) << "the design file saved before is untouched";
   EXPECT_EQ(wed_d_map_get_tdsp_right(dsp(w)), wed_d_map_get_tdsp_left(dsp(w))) << "no type column now";
   EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, target), 0);
+}
+
+// Save As of an untitled document: alone in its window it takes the new
+// name; shown in two windows, the saving window gets the saved file and
+// the other keeps the untitled document the shell still knows it by, so
+// the shell's questions about that window meet its own name.
+TEST_F(EditorTest, SaveAsOfAnUntitledDocumentKeepsItForTheOtherWindows) {
+  for (const bool shared : {false, true}) {
+    const std::string untitled = ge_generate_untitled_name();
+    HWND first = window();
+    ASSERT_NE(load(first, untitled), 0);
+    HWND second = shared ? window() : nullptr;
+    if (shared) ASSERT_NE(load(second, untitled), 0);
+    const wed_db_id before = doc(first);
+    ASSERT_EQ(wed_b_inst_get_use_count(before), shared ? 2u : 1u);
+    const std::string target = file(shared ? "shared.scf" : "alone.scf");
+    const std::intptr_t id = ++next_hrw_id_;
+    wed_file_request r{0, id, target.c_str()};
+    EXPECT_EQ(SendMessage(first, WED_QLSM_SAVE_FILE, 0, reinterpret_cast<LPARAM>(&r)), id) << shared;
+    EXPECT_STREQ(wed_b_inst_get_fname(doc(first)), target.c_str()) << shared;
+    EXPECT_TRUE(std::filesystem::exists(target)) << shared;
+    EXPECT_EQ(file_message(first, WED_QLSM_FILE_MODIFIED, target), 0) << shared;
+    if (!shared) {
+      EXPECT_EQ(doc(first), before) << "renamed in place";
+      continue;
+    }
+    EXPECT_NE(doc(first), doc(second));
+    EXPECT_EQ(doc(second), before);
+    EXPECT_EQ(wed_b_inst_get_use_count(doc(first)), 1u);
+    EXPECT_EQ(wed_b_inst_get_use_count(doc(second)), 1u);
+    EXPECT_STREQ(wed_b_inst_get_fname(doc(second)), untitled.c_str());
+    EXPECT_EQ(file_message(second, WED_QLSM_FILE_MODIFIED, untitled), 0);
+    EXPECT_EQ(file_message(second, WED_QLSM_UNLOAD_FILE, untitled), wed_c_inst_get_hrw_id(second));
+  }
 }
 
 // Save As under a name of the same type shows the new document: the

@@ -219,6 +219,12 @@ void qls_msg_help(int kind, LPARAM lparam) {
       if (active != nullptr) qls_send_message(active, QLSM_HELP, 1, lparam);
       return;
     }
+    // Context help clicked on the frame's own area (the empty client behind
+    // the tools' windows, which no tool answers for): the help's contents,
+    // whose first page is about this window.
+    case 2:
+      hlp_display_index();
+      return;
     case 3:
     case 4:
     case 9: hlp_process_show_help_message(kind, topic); return;

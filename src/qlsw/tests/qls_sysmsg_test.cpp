@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "genlib/ge_string.h"
+#include "hlpw/hlp.h"
 #include "hrw/hrw_edit.h"
+#include "mw/mw_help.h"
 #include "mw/mw_resource.h"
 #include "qlsw/tests/qls_shell_fixture.h"
 
@@ -87,6 +89,24 @@ TEST_F(SysMsgTest, NoticesReachTheToolsTheyAreFor) {
   EXPECT_TRUE(received(active_tool(), QLSM_TOOL_DBLCLK));
   EXPECT_EQ(send(QLSM_HELP, 10), 0) << "refreshes the shell's tools";
   close_all_tools();
+}
+
+std::vector<UINT> help_commands;
+BOOL record_help(HWND, const char*, UINT command, std::uintptr_t) {
+  help_commands.push_back(command);
+  return TRUE;
+}
+
+// Context help clicked where no tool is (the frame's empty client area)
+// comes to the frame as a point: it shows the help's contents, without an
+// internal error box.
+TEST_F(SysMsgTest, ContextHelpOnTheFramesOwnAreaShowsTheContents) {
+  help_commands.clear();
+  const hlp_viewer_call before = hlp_set_viewer_call(record_help);
+  send(QLSM_HELP, 2, MAKELPARAM(300, 200));
+  hlp_set_viewer_call(before);
+  EXPECT_EQ(help_commands, std::vector<UINT>{HELP_CONTENTS});
+  EXPECT_EQ(take_boxes(), std::vector<std::string>{});
 }
 
 TEST_F(SysMsgTest, OneBackgroundTaskAtATime) {

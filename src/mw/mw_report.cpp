@@ -73,8 +73,9 @@ std::string controlState(HWND h) {
     std::snprintf(b, sizeof b, "check=%d pushed=%d", int(SendMessage(h, BM_GETCHECK, 0, 0)),
                   (SendMessage(h, BM_GETSTATE, 0, 0) & BST_PUSHED) ? 1 : 0);
   } else if (cls == "LISTBOX") {
-    std::snprintf(b, sizeof b, "sel=%d count=%d top=%d", int(SendMessage(h, LB_GETCURSEL, 0, 0)),
-                  int(SendMessage(h, LB_GETCOUNT, 0, 0)), int(SendMessage(h, LB_GETTOPINDEX, 0, 0)));
+    std::snprintf(b, sizeof b, "sel=%d count=%d top=%d itemh=%d", int(SendMessage(h, LB_GETCURSEL, 0, 0)),
+                  int(SendMessage(h, LB_GETCOUNT, 0, 0)), int(SendMessage(h, LB_GETTOPINDEX, 0, 0)),
+                  int(SendMessage(h, LB_GETITEMHEIGHT, 0, 0)));
   } else if (cls == "COMBOBOX") {
     std::snprintf(b, sizeof b, "sel=%d count=%d dropped=%d", int(SendMessage(h, CB_GETCURSEL, 0, 0)),
                   int(SendMessage(h, CB_GETCOUNT, 0, 0)), int(SendMessage(h, CB_GETDROPPEDSTATE, 0, 0)));

@@ -1,9 +1,11 @@
 // The installed program met by a user who clicks about: from a seed, a
 // session opens some of the tools' windows with the mouse (the Quellis
-// menu, File > Open of the project's files), then takes a few hundred
-// random actions at places inside the program's shown windows: clicks,
-// double clicks, right clicks, drags short and long (across window edges,
-// in lists, scroll bars and the editors' drawing areas), wheel turns and
+// menu, File > Open of the project's files, drawings, a symbol and
+// waveforms), then takes a few hundred random actions at places inside the
+// program's shown windows: clicks, double clicks, right clicks, drags short
+// and long (across window edges, in lists, scroll bars and the editors'
+// drawing areas), double clicks on list items, clicks, double clicks and
+// drags that start on what an editor or display has drawn, wheel turns and
 // keys (Escape, Return, Tab, arrows, Delete, letters, Ctrl+Z/C/V).  After
 // each action the program must still run and answer, with no internal
 // error and no sanitizer report, and the user must still reach it: not
@@ -42,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -71,7 +74,26 @@ const std::vector<std::string> kTools = {
     "Graphic Editor", "Symbol Editor",   "Text Editor", "Waveform Editor",   "Floorplan Editor", "Compiler",
     "Simulator",      "Timing Analyzer", "Programmer",  "Hierarchy Display", "Message Processor"};
 // Files of the session's folder a session may open with File > Open.
-const std::vector<std::string> kFiles = {"counter/counter.tdf", "counter/counter.scf", "rs1.tdf"};
+const std::vector<std::string> kFiles = {"counter/counter.tdf",
+                                         "counter/counter.scf",
+                                         "rs1.tdf",
+                                         "top.gdf",
+                                         "sub.gdf",
+                                         "every_kind.sym",
+                                         "busy.scf"};
+// Test data copied into the session's folder (from the source tree), so
+// that the editors open with something to click on: drawings with
+// symbols, wires and texts, a symbol, waveforms.
+const std::vector<std::pair<std::string, std::string>> kData = {
+    {"tests/designs/rs1.tdf", "rs1.tdf"},
+    {"fuzz/corpus/fuzz_ged_edit/top.gdf", "top.gdf"},
+    {"fuzz/corpus/fuzz_ged_edit/sub.gdf", "sub.gdf"},
+    {"fuzz/corpus/fuzz_ged_edit/every_kind.sym", "every_kind.sym"},
+    {"tests/wed/busy.scf", "busy.scf"}};
+// Classes of the standard controls: the other windows draw for themselves
+// (the editors' drawing areas, lists of their own, displays).
+const std::set<std::string> kControls = {"BUTTON",   "STATIC",    "EDIT",      "LISTBOX",
+                                         "COMBOBOX", "COMBOLBOX", "SCROLLBAR", "MDICLIENT"};
 
 const std::vector<std::string> kKeys = {
     "Escape",    "Return",     "Tab",  "shift+Tab", "Up",    "Down",   "Left",   "Right",     "Delete",
@@ -108,8 +130,8 @@ class QuellisExplore : public x11_test::RandomEditTest {
     const std::string dir = session_dir();
     const std::string project = quellis_help_test::write_counter_project(dir);
     qls_test::write_file(dir + "/counter/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
-    qls_test::write_file(dir + "/rs1.tdf",
-                         qls_test::read_file(qls_test::source_dir() + "/tests/designs/rs1.tdf"));
+    for (const auto& [from, to] : kData)
+      qls_test::write_bytes(dir + "/" + to, qls_test::read_bytes(qls_test::source_dir() + "/" + from));
     quellis_help_test::write_logging_viewer(dir + "/viewer.sh", dir + "/viewer.log");
     ini(project, "HELP_VIEWER=" + dir + "/viewer.sh\n");
     // The program's current folder is the session's: a file it writes by a
@@ -345,7 +367,13 @@ class QuellisExplore : public x11_test::RandomEditTest {
       }
     }
     int x = 0, y = 0;
-    switch (log.weighted({30, 8, 7, 16, 7, 22, 12, 5, 4, 3, 6, 5})) {
+    switch (log.weighted({30, 8, 7, 16, 7, 22, 12, 5, 4, 3, 6, 5, 5, 10})) {
+      case 12:
+        if (std::string c = listItem(log); !c.empty()) return c;
+        break;
+      case 13:
+        if (std::string c = onInk(log); !c.empty()) return c;
+        break;
       case 0:
         if (place(log, &x, &y)) return "mousemove " + num(x) + " " + num(y) + " click 1";
         break;
@@ -433,6 +461,60 @@ class QuellisExplore : public x11_test::RandomEditTest {
         break;
     }
     return keyOf(log.one_of(kKeys));
+  }
+  // A double click (or a click) on an item a shown list holds.
+  std::string listItem(EditLog& log) const {
+    std::vector<const ReportedWindow*> lists;
+    for (const ReportedWindow& w : report_.windows)
+      if (w.cls == "LISTBOX" && w.enabled && w.get("count", 0) > 0 && w.get("itemh", 0) > 0 && !w.box.empty())
+        lists.push_back(&w);
+    if (lists.empty()) return "";
+    const ReportedWindow* l = log.one_of(lists);
+    const Box b = visible(*l);
+    const long h = l->get("itemh"), shown = std::max<long>((l->box.bottom - l->box.top - 2) / h, 1);
+    const long row = log.below(static_cast<int>(std::min(shown, l->get("count") - l->get("top", 0))));
+    const int y = l->box.top + 1 + static_cast<int>(row * h + h / 2);
+    const int x = log.between(l->box.left + 2, std::max(l->box.left + 2, l->box.x()));
+    if (y < b.top || y >= b.bottom || x < b.left || x >= b.right || y < frameTop()) return "";
+    return "mousemove " + num(x) + " " + num(y) +
+           (log.chance(75) ? " click --repeat 2 --delay 60 1" : " click 1");
+  }
+  // A window that draws for itself (an editor's drawing area, a display)
+  // met where it has drawn something: a double click, a click, or a drag
+  // that starts there (objects moved, wires drawn from a pin).
+  std::string onInk(EditLog& log) {
+    std::vector<const ReportedWindow*> own;
+    for (const ReportedWindow* w : candidates(log))
+      if (w->child() && kControls.count(w->cls) == 0 && report_.childrenOf(w->handle).empty())
+        own.push_back(w);
+    if (own.empty()) return "";
+    const Box b = visible(*log.one_of(own));
+    const x11_test::Shot s = peer_->shot();
+    std::vector<std::pair<int, int>> ink;
+    for (int y = std::max(b.top + 1, frameTop()); y < std::min(b.bottom - 1, s.h); ++y)
+      for (int x = std::max(b.left + 1, 0); x < std::min(b.right - 1, s.w); ++x) {
+        const std::uint32_t p = s.at(x, y);
+        if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 96) ink.emplace_back(x, y);
+      }
+    if (ink.empty()) return "";
+    const auto [x, y] = ink[static_cast<std::size_t>(log.below(static_cast<int>(ink.size())))];
+    const std::string at = "mousemove " + num(x) + " " + num(y);
+    switch (log.below(10)) {
+      case 0:
+      case 1:
+      case 2:
+      case 3:
+        return at + " click --repeat 2 --delay 60 1";
+      case 4:
+      case 5:
+        return at + " click 1";
+      default: {
+        const int x2 = std::clamp(x + log.between(-120, 120), 0, kScreenW - 1);
+        const int y2 = std::clamp(y + log.between(-120, 120), frameTop(), kScreenH - 1);
+        return at + " mousedown 1 sleep 0.05 mousemove " + num((x + x2) / 2) + " " + num((y + y2) / 2) +
+               " sleep 0.05 mousemove " + num(x2) + " " + num(y2) + " sleep 0.05 mouseup 1";
+      }
+    }
   }
   std::string frameDrag(EditLog& log) {
     std::vector<const ReportedWindow*> framed;
@@ -524,11 +606,14 @@ class QuellisExplore : public x11_test::RandomEditTest {
     const ReportedWindow* f = look() ? frame() : nullptr;
     if (f == nullptr) return "";
     const Box before = f->box;
-    settle(200);
+    // The pointer on the system menu's box first, where it will be for the
+    // fresh repaint: what follows the pointer (a hint in the status bar, a
+    // time readout) then shows the same in both pictures.
+    const std::string box = "mousemove " + num(before.left + 12) + " " + num(before.top + 12);
+    if (std::string e = act(box); !e.empty()) return e;
+    settle(400);
     const x11_test::Shot shown = peer_->shot();
-    if (std::string e = act("mousemove " + num(before.left + 12) + " " + num(before.top + 12) + " click 1");
-        !e.empty())
-      return e;
+    if (std::string e = act(box + " click 1"); !e.empty()) return e;
     for (const ReportedItem& i : report_.popups)
       if (i.label() == "Minimize") {
         if (std::string e = act("mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
@@ -672,6 +757,19 @@ const Reduced kReduced[] = {
       "mousemove 482 96 click 1", "mousemove 827 232 click 1",
       "mousemove 520 345 mousedown 1 sleep 0.05 mousemove 521 340 key Tab sleep 0.05 mousemove 522 336 sleep "
       "0.05 mouseup 1"}},
+    // Seed 26570000: a Waveform Editor from the Quellis menu, a second
+    // window on its untitled document (Window > New Window), File > Project
+    // > Save & Check asks for a name: "x", OK.  The shell's next question
+    // about the other window met the saved name (internal error).
+    {"Save As of an untitled waveform document shown in two windows",
+     {"mousemove 39 34 mousedown 1 sleep 0.1 mousemove 39 46", "mousemove 102 136 sleep 0.05 mouseup 1",
+      "mousemove 546 34 mousedown 1 sleep 0.1 mousemove 546 46", "mousemove 649 56 click 1",
+      "mousemove 98 34 click 1", "mousemove 207 56 click 1", "mousemove 567 118 click 1", "key x",
+      "mousemove 742 304 click 1"}},
+    // Seed 26570009: the toolbar's context help button, then a click on the
+    // empty client area behind the tools' windows (internal error box).
+    {"context help clicked on the frame's empty client area",
+     {"mousemove 618 56 click 1", "mousemove 745 94 click 1"}},
 };
 
 TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {

@@ -607,11 +607,12 @@ class QuellisExplore : public x11_test::RandomEditTest {
     if (f == nullptr) return "";
     const Box before = f->box;
     // The pointer on the system menu's box first, where it will be for the
-    // fresh repaint: what follows the pointer (a hint in the status bar, a
-    // time readout) then shows the same in both pictures.
+    // fresh repaint: what follows the pointer (a time readout; a button's
+    // hint in the status bar, which goes within a second of the pointer
+    // leaving the bars) then shows the same in both pictures.
     const std::string box = "mousemove " + num(before.left + 12) + " " + num(before.top + 12);
     if (std::string e = act(box); !e.empty()) return e;
-    settle(400);
+    settle(1200);
     const x11_test::Shot shown = peer_->shot();
     if (std::string e = act(box + " click 1"); !e.empty()) return e;
     for (const ReportedItem& i : report_.popups)

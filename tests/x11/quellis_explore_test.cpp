@@ -603,6 +603,18 @@ class QuellisExplore : public x11_test::RandomEditTest {
     log.note(kCompare);
     for (int i = 0; i < 4 && look() && (inMenu() || report_.topLevels().size() > 1); ++i)
       if (std::string e = act("key Escape"); !e.empty()) return e;
+    // A dropped combo box closed by a click on its arrow (the click on the
+    // system menu would close it between the pictures).
+    for (int i = 0; i < 3 && look(); ++i) {
+      const ReportedWindow* dropped = nullptr;
+      for (const ReportedWindow& w : report_.windows)
+        if (w.cls == "COMBOBOX" && w.get("dropped", 0) == 1) dropped = &w;
+      if (dropped == nullptr) break;
+      if (std::string e =
+              act("mousemove " + num(dropped->box.right - 8) + " " + num(dropped->box.top + 8) + " click 1");
+          !e.empty())
+        return e;
+    }
     const ReportedWindow* f = look() ? frame() : nullptr;
     if (f == nullptr) return "";
     const Box before = f->box;

@@ -83,8 +83,8 @@ void repaint() {
   UpdateWindow(tan_window);
 }
 
-void draw_labels(HDC dc, const Geometry& g, int last_row, int last_col, bool first_row_zero, bool first_col_zero,
-                 const RECT& area) {
+void draw_labels(HDC dc, const Geometry& g, int last_row, int last_col, bool first_row_zero,
+                 bool first_col_zero) {
   const int fh = tan_normal_font_height, fw = tan_normal_font_width;
   SetBkMode(dc, TRANSPARENT);
   if (first_row_zero) {
@@ -101,7 +101,10 @@ void draw_labels(HDC dc, const Geometry& g, int last_row, int last_col, bool fir
   }
   if (first_col_zero && !tan_matrix_y_label.empty()) {
     const int span_top = g.top + g.row_height;
-    const int span_bottom = tan_printing ? g.top + (last_row + 1) * g.row_height : area.bottom;
+    // On the screen the label is centred on the whole analysis area, not on
+    // the part being repainted: a repaint of part of the column (after a
+    // menu that covered it closed) draws its letters where they already are.
+    const int span_bottom = tan_printing ? g.top + (last_row + 1) * g.row_height : tan_analysis_rect.bottom;
     const int n = static_cast<int>(tan_matrix_y_label.size());
     int y = std::max(span_top, span_top + (span_bottom - span_top - n * fh) / 2);
     HGDIOBJ old = SelectObject(dc, tan_normal_font);
@@ -221,7 +224,7 @@ void tan_matrix_paint(HDC dc, const RECT* update) {
   auto [first_row, last_row] = span(area.top, area.bottom, g.top, g.row_height, tan_matrix_row_extent_used, tan_matrix_row_origin);
   auto [first_col, last_col] = span(area.left, area.right, g.left, g.col_width, tan_matrix_col_extent_used, tan_matrix_col_origin);
   tan_fill_background(dc, area);
-  draw_labels(dc, g, last_row, last_col, first_row == 0, first_col == 0, area);
+  draw_labels(dc, g, last_row, last_col, first_row == 0, first_col == 0);
   draw_grid(dc, g, first_row, last_row, first_col, last_col);
   const auto cell_at = [](int s, int origin) { return s == 0 ? 0 : s + origin; };
   if (first_col == 0) {

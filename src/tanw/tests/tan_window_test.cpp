@@ -264,6 +264,36 @@ TEST_F(TanWindow, TheScrollBarsKeepTheMatrixInItsBounds) {
   EXPECT_TRUE(tan_matrix_get_cell_rect(0, tan_matrix_col_origin + 1, &r));
 }
 
+// A repaint of part of the matrix (the area a closed menu covered) draws
+// the row label where the whole repaint draws it: the pixels of the label
+// column after repainting its upper part, its lower part or a strip in the
+// middle equal those of the whole repaint.
+TEST_F(TanWindow, APartlyRepaintedLabelColumnEqualsTheWholeRepaint) {
+  open(kExample);
+  const RECT a = tan_analysis_rect;
+  const int right = a.left + 4 * tan_normal_font_width;
+  auto column = [&] {
+    std::vector<COLORREF> out;
+    HDC dc = GetDC(window_);
+    for (int y = a.top; y < a.bottom; ++y)
+      for (int x = a.left; x < right; ++x) out.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window_, dc);
+    return out;
+  };
+  InvalidateRect(window_, nullptr, TRUE);
+  UpdateWindow(window_);
+  const std::vector<COLORREF> whole = column();
+  const int h = a.bottom - a.top;
+  const RECT parts[] = {{a.left, a.top, right, a.top + h / 2},
+                        {a.left, a.top + h / 2, right, a.bottom},
+                        {a.left, a.top + h / 3, right, a.top + 2 * h / 3}};
+  for (const RECT& part : parts) {
+    InvalidateRect(window_, &part, TRUE);
+    UpdateWindow(window_);
+    EXPECT_TRUE(column() == whole) << "rows " << part.top << " to " << part.bottom;
+  }
+}
+
 TEST_F(TanWindow, RestrictionsAreCheckedAndSavedOnlyOnOk) {
   open(kExample);
   // A bound that is no time is refused, then a count of 0; then 5 (ns) and 4 paths.

@@ -783,6 +783,13 @@ const Reduced kReduced[] = {
     // empty client area behind the tools' windows (internal error box).
     {"context help clicked on the frame's empty client area",
      {"mousemove 618 56 click 1", "mousemove 745 94 click 1"}},
+    // Seed 26571003: the Symbol Editor and the Timing Analyzer from the
+    // Quellis menu, the menu opened over the Timing Analyzer and closed.
+    // The part of its matrix the menu covered was repainted with the row
+    // label centred on that part: a second "Source", shifted.
+    {"the Timing Analyzer's row label repainted where a menu covered it",
+     {"mousemove 39 34 click 1", "mousemove 102 96 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 216 click 1", "mousemove 39 34 click 1", kCompare}},
 };
 
 TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {

@@ -54,7 +54,11 @@ void frame_create(HWND frame) {
   SetTimer(frame, kInterruptTimer, kInterruptPeriod, nullptr);
 }
 
-void frame_size(LPARAM lparam) {
+// A minimised frame keeps its bars and client where they were (its
+// client area is empty): laying them out in it would shrink the tools'
+// windows to nothing, and they would come back scrolled elsewhere.
+void frame_size(WPARAM kind, LPARAM lparam) {
+  if (kind == SIZE_MINIMIZED) return;
   qls_set_tool_and_status_window_pos(LOWORD(lparam), HIWORD(lparam));
   qls_write_window_size_to_cfg();
 }
@@ -213,7 +217,9 @@ LRESULT qls_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lp
   switch (message) {
     case WM_CREATE: frame_create(window); return 0;
     case WM_DESTROY: return qls_wm_destroy();
-    case WM_SIZE: frame_size(lparam); return 0;
+    case WM_SIZE:
+      frame_size(wparam, lparam);
+      return 0;
     case WM_ACTIVATE: frame_activate(wparam); break;
     case WM_CLOSE: frame_close(window); return 0;
     case WM_QUERYENDSESSION: return qls_wm_query_end_session();

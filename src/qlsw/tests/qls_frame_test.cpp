@@ -78,6 +78,23 @@ TEST_F(FrameTest, BarsAreLaidOutAroundTheClient) {
   EXPECT_EQ(client_rect(client()).bottom, height);
 }
 
+// Minimised, the frame leaves its client (and the tools' windows in it) at
+// their size, and its saved place as it was; restored, all is as before.
+TEST_F(FrameTest, MinimisingTheFrameLeavesTheClientAsItWas) {
+  auto size_of = [](HWND w) {
+    const RECT r = rect_of(w);
+    return std::pair{r.right - r.left, r.bottom - r.top};
+  };
+  const auto before = size_of(client());
+  const std::string saved = setting("WINDOW_POSITION");
+  ShowWindow(frame(), SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(frame()));
+  EXPECT_EQ(size_of(client()), before) << "minimised";
+  EXPECT_EQ(setting("WINDOW_POSITION"), saved);
+  ShowWindow(frame(), SW_RESTORE);
+  EXPECT_EQ(size_of(client()), before) << "restored";
+}
+
 TEST_F(FrameTest, BarPreferencesAreOnUnlessTheyAreOff) {
   struct Case {
     const char* value;

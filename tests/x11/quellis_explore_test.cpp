@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <utility>
 #include <string>
 #include <vector>
@@ -549,6 +550,21 @@ class QuellisExplore : public x11_test::RandomEditTest {
            " " + num((y + y2) / 2) + " sleep 0.05 mousemove " + num(x2) + " " + num(y2) +
            " sleep 0.05 mouseup 1";
   }
+  // Escape instead of a command whose pointer goes to an open menu's item
+  // that ends the program (a random place can fall on one).
+  std::string offExit(const std::string& command) const {
+    std::istringstream in(command);
+    for (std::string word; in >> word;) {
+      if (word != "mousemove") continue;
+      int x = -1, y = -1;
+      in >> x >> y;
+      for (const ReportedItem& i : report_.popups)
+        if (starts(i.label(), "Exit") && x >= i.box.left && x < i.box.right && y >= i.box.top &&
+            y < i.box.bottom)
+          return "key Escape";
+    }
+    return command;
+  }
   // A key to press; Escape instead of the access key of an open menu's
   // item that ends the program.
   std::string keyOf(const std::string& key) const {
@@ -575,7 +591,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
       if (std::string e = openFile(log, log.one_of(kFiles)); !e.empty()) return e;
     const bool print = std::getenv("QLS_EXPLORE_PRINT") != nullptr;
     for (int i = 0; i < actions; ++i) {
-      if (std::string e = perform(log, next(log)); !e.empty()) return e;
+      if (std::string e = perform(log, offExit(next(log))); !e.empty()) return e;
       if (compareEvery_ > 1 && i % compareEvery_ == compareEvery_ - 1 && i + 1 < actions)
         if (std::string e = compareRepaint(log); !e.empty()) return e;
       if (print && i % 50 == 49)

@@ -135,6 +135,10 @@ void mls_get_lut_input_table(mls_node* m, mls_lut_input_table& table) {
 
 void mls_sort_lut_inputs_for_speed(mls_node* m, mls_lut_input_table& table) {
   if (m->flags & (kSumOrCarry | MLS_NF_ABSORB)) return;
+  // An I/O-cell register takes its one data signal on input A, the I/O
+  // cell's data input (the timing model and the partitioner read it
+  // there); sorting would move it to input D, which an I/O cell lacks.
+  if ((m->flags & MLS_NF_PERIPHERAL) && m->support.count == 1 && table[0].node != nullptr) return;
   const mls_node* d = m->term_count > 0 ? m->terms[0].node : nullptr;
   if (m->support.count == 1 && d != nullptr) {
     if (m->db_type == DBRT_MCELL && !(d->flags & MLS_NF_PIN)) return;

@@ -226,6 +226,36 @@ TEST(CompileCases, AFamilyWithoutTimingChecksLeavesTheRequirementsUnchecked) {
   EXPECT_EQ(qls_test::read_file(dir.file("top.rpt")).find("TIMING ASSIGNMENTS"), std::string::npos);
 }
 
+// A register asked into an I/O cell that drives its pin and reads its own
+// output, under a tpd requirement on the pin: the register's data once went
+// onto input D of its cell, which an I/O cell lacks, and the timing-driven
+// fit stopped with an internal error for the missing set-up path.  Now the
+// compile either fits, with the requirement in the report, or is refused
+// with messages that name the design's nodes.
+TEST(CompileCases, AnIoCellRegisterUnderATimingRequirementFitsOrIsRefusedByName) {
+  const std::string design =
+      "SUBDESIGN top\n( a, b, c, clk : INPUT; y, z : OUTPUT; )\nVARIABLE r, s : DFF;\nBEGIN\n"
+      "  r.clk = clk; s.clk = clk;\n  r.d = a & b & r.q; y = r.q;\n  s.d = c; z = s.q;\nEND;\n";
+  const std::string options =
+      "\nTIMING_POINT\nBEGIN\n\t|y : TPD = 5ns;\n\t|z : TPD = 5ns;\nEND;\n"
+      "\nLOGIC_OPTIONS\nBEGIN\n\t|r : IO_CELL_REGISTER = ON;\nEND;\n";
+  for (const char* part : {"LM1048J44", "LM1536Q208", "WV4000Q100"}) {
+    SCOPED_TRACE(part);
+    qls_test::TempDir dir;
+    project(dir, design, chip(part) + options);
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    if (r.status == 0) {
+      EXPECT_NE(qls_test::read_file(dir.file("top.rpt")).find("\ntpd   y"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(counted_errors(r.out), lines_starting(r.out, "Error:")) << r.out;
+    static const std::regex named("\nError: [^\n]*'(y|r|clk)'");
+    EXPECT_TRUE(std::regex_search(r.out, named)) << r.out;
+  }
+}
+
 // --- Partitioning and fitting -----------------------------------------------------------------------------
 
 // One clock is one global clock source, however many LABs its registers

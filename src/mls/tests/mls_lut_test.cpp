@@ -145,6 +145,36 @@ TEST_F(Lut, RegisterInputsTakeTheirFixedPositions) {
   EXPECT_EQ(reserved[2].node, b);
 }
 
+// A register whose one input is a logic cell: in the logic array the input
+// is sorted onto the fastest position, D; an I/O-cell register keeps it on
+// A, the I/O cell's only data input (on D the cell would have no data path).
+TEST_F(Lut, AnIoCellRegisterTakesItsDataOnInputA) {
+  struct Row {
+    const char* what;
+    bool io_cell;
+    bool inverted;
+    int position;
+    std::uint32_t mask;
+  };
+  const Row rows[] = {
+      {"register in the logic array", false, false, 3, 0xFF00},
+      {"register in the logic array, inverted data", false, true, 3, 0x00FF},
+      {"I/O-cell register", true, false, 0, 0xAAAA},
+      {"I/O-cell register, inverted data", true, true, 0, 0x5555},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    mls_node* d = module(gate(MLS_OP_AND, {plain(leaf(4)), plain(leaf(7))}), {});
+    mls_node* r = dffe();
+    mls_set_term(&r->terms[MLS_IN1], d, row.inverted ? MLS_TF_INVERT : 0);
+    if (row.io_cell) r->flags |= MLS_NF_PERIPHERAL;
+    module(r, {d});
+    mls_lut_input_table table;
+    EXPECT_EQ(mask_of(r, table, true), row.mask);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(table[k].node, k == row.position ? d : nullptr) << k;
+  }
+}
+
 TEST_F(Lut, InputsThatDoNotFitAreAnInternalError) {
   mls_node* m = module(gate(MLS_OP_AND, {}), {leaf(), leaf(), leaf()});
   m->flags |= MLS_NF_CARRY;  // a carry half takes only positions 0 and 1

@@ -159,9 +159,9 @@ TEST(Devgen, RefusesALookUpTablePartWhoseBitsAreNotWholeFrames) {
     const char* frames;  // replaces the frames line
     const char* complaint;
   };
-  const Case cases[] = {{"", "17136 configuration bits are not whole frames of 281 bits"},
+  const Case cases[] = {{"", "17152 configuration bits are not whole frames of 281 bits"},
                         {"frames   63\n", "63 frames are not whole data words"},
-                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 17132 the part uses"},
+                        {"frames   1\n", "1 frames hold 281 bits, fewer than the 17148 the part uses"},
                         {"frames   80\n", ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.frames);

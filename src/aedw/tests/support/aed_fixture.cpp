@@ -107,7 +107,7 @@ lcport   3   1 0 0 0 1 0x60
 ecport   3   1 0 0 0 1 0
 databits 16
 arch1    38 39 40 41 42 43 44 45 70 74 75 85 86 87 46 47 97 92 95 96 50 88 89 90 58 59
-frames   120
+frames   128
 package  WX1066Q100 Q 100 25 25
   ded      1 2 99 100
   prog     50 51

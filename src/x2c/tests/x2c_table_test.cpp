@@ -356,16 +356,13 @@ TEST(X2cBucketRoom, RoomsOfEverySizeHoldTheirEntriesApart) {
   for (size_t k = 0; k < bucket.size(); ++k) ASSERT_EQ(bucket[k], &records[k % 4]) << k;
 }
 
-// Thousands of names filed while the index grows: short and long ones,
-// names of one text in other cases, names filed twice, names whose only
-// record is of an ignored type and which later get a driver.  Every name
-// finds its newest driver; its other cases (unless filed), its prefixes
-// and names one character longer or with the last character changed find
-// nothing.
-TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
-  std::map<std::string, x2c_primitive*> newest;  // null: only ignored records
+// Records filed one by one under their names, with the newest driver of
+// each name (null while a name has only ignored records) and every record
+// filed, in order.
+struct XnfFiling {
+  std::map<std::string, x2c_primitive*> newest;
   std::vector<x2c_primitive*> filed;
-  auto file = [&](const std::string& name, int type) {
+  x2c_primitive* file(const std::string& name, int type) {
     x2c_primitive* p = x2c_allocate_primitive(1);
     p->name = name;
     p->type = type;
@@ -374,7 +371,20 @@ TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
     if (!x2c_type_ignored(type)) newest[name] = p;
     else newest.try_emplace(name, nullptr);
     return p;
-  };
+  }
+};
+
+// Thousands of names filed while the index grows: short and long ones,
+// names of one text in other cases, names filed twice, names whose only
+// record is of an ignored type and which later get a driver.  Every name
+// finds its newest driver; its other cases (unless filed), its prefixes
+// and names one character longer or with the last character changed find
+// nothing.
+TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
+  XnfFiling filing;
+  auto& newest = filing.newest;
+  auto& filed = filing.filed;
+  auto file = [&](const std::string& name, int type) { return filing.file(name, type); };
   std::vector<std::string> names;
   for (int k = 0; k < 6000; ++k) {
     std::string name = (k % 3 == 0 ? "net" : k % 3 == 1 ? "Bus/Line_" : "a_much_longer_name_of_a_net_") +
@@ -420,19 +430,10 @@ TEST_F(Xnf, EveryNameFindsItsNewestDriverAndNearNamesMiss) {
 // finds its newest driver, and every record reaches it.
 TEST_F(Xnf, NamesAreFoundAsSoonAsTheyAreFiledWhileTheIndexGrows) {
   std::vector<std::string> names;
-  std::map<std::string, x2c_primitive*> newest;  // null: only ignored records
-  std::vector<x2c_primitive*> filed;
-  auto file = [&](const std::string& name, int type) {
-    x2c_primitive* p = x2c_allocate_primitive(1);
-    p->name = name;
-    p->type = type;
-    x2c_add_primitive(p);
-    filed.push_back(p);
-    if (!x2c_type_ignored(type))
-      newest[name] = p;
-    else
-      newest.try_emplace(name, nullptr);
-  };
+  XnfFiling filing;
+  auto& newest = filing.newest;
+  auto& filed = filing.filed;
+  auto file = [&](const std::string& name, int type) { return filing.file(name, type); };
   for (int k = 0; k < 5000; ++k) {
     const std::string name = (k % 2 == 0 ? "n" : "a_longer_net_name_") + std::to_string(k);
     EXPECT_EQ(x2c_find_name(name), nullptr) << name;

@@ -59,10 +59,15 @@ void reread_saved_acf(HWND window, iapp_rec* r) {
   int reread = 0;
   if (!hrw_asg_reread_acf(qls_hid(r->hierarchy_id), &reread)) return;
   hrw_acf_write_file(hrw_b_ied_get_inode_id(qls_hid(r->hierarchy_id)), 1, "");
+  // Only the window's text is read again: the window keeps its hierarchy
+  // id. Releasing the hierarchy and loading it anew by the path could hand
+  // out the id of the file's own node, which differs from the window's when
+  // the window came to the file another way, and left the shell's record
+  // and the editor with different ids.
   const std::intptr_t hierarchy = r->hierarchy_id;
   const std::string path = qls_window_path(window);
-  qls_unload_file(window, 1);
-  if (qls_load_file(window, 0, path.c_str(), 1) != hierarchy) qls_internal_error("Internal Error: Inconsistent hierarchy IDs.");
+  if (qls_unload_file(window, 0) == 0) return;
+  qls_load_file(window, hierarchy, path.c_str(), 0);
 }
 
 int answer_save_prompt(HWND window, int answer) {

@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -808,9 +809,30 @@ const Reduced kReduced[] = {
       "mousemove 102 216 click 1", "mousemove 39 34 click 1", kCompare}},
 };
 
+// Sessions not yet reduced, kept whole as actions files in the source tree
+// (tests/x11/explore_sessions/); replayed like the reduced sequences.
+struct KeptSession {
+  const char* fault;
+  const char* file;
+};
+const KeptSession kKept[] = {
+    // Seed 26562009: an assignment file in a Text Editor window whose
+    // hierarchy id was not the file's own node, saved by Project Save &
+    // Check. Reading the saved file again released the hierarchy and loaded
+    // one anew by the path; the editor answered with the other id
+    // (internal error over inconsistent hierarchy ids).
+    {"an assignment file read again after Project Save & Check", "acf_saved_by_project_save.txt"},
+};
+
 TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
   if (!ready()) GTEST_SKIP() << "no virtual display";
-  for (const Reduced& r : kReduced) {
+  std::vector<Reduced> cases(std::begin(kReduced), std::end(kReduced));
+  for (const KeptSession& k : kKept) {
+    const std::string path = qls_test::source_dir() + "/tests/x11/explore_sessions/" + k.file;
+    cases.push_back({k.fault, readActions(path)});
+    ASSERT_FALSE(cases.back().commands.empty()) << "no actions in " << path;
+  }
+  for (const Reduced& r : cases) {
     begin_session(0);
     EditLog log(0);
     const std::string trouble = replay(log, r.commands);

@@ -341,6 +341,22 @@ namespace {
 std::vector<std::vector<ddm_vertex*>> apply_levels;
 bool apply_collecting = false;
 bool apply_uncollected = false;  // a vertex made past the levels' end
+
+// Enters a vertex the reduction keeps under its id: its successors become
+// the vertices of the table under the ids given, each counted once more as
+// referenced, and it is marked kept.
+void enter_kept_vertex(ddm_vertex* v, std::int32_t low, std::int32_t high, std::int32_t unknown) {
+  v->ref_count = 0;
+  v->low = vertex_table[static_cast<std::size_t>(low)];
+  v->high = vertex_table[static_cast<std::size_t>(high)];
+  v->unknown = vertex_table[static_cast<std::size_t>(unknown)];
+  ++v->low->ref_count;
+  ++v->high->ref_count;
+  ++v->unknown->ref_count;
+  v->flag = 1;
+  vertex_table[static_cast<std::size_t>(v->id)] = v;
+  vertex_table_used = static_cast<std::size_t>(v->id);
+}
 }  // namespace
 
 static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& levels);
@@ -644,16 +660,7 @@ ddm_vertex* flat_reduce() {
         v->node = m.node;
         v->index = m.index;
         v->id = m.id;
-        v->ref_count = 0;
-        v->low = vertex_table[static_cast<std::size_t>(made_id(m.low))];
-        v->high = vertex_table[static_cast<std::size_t>(made_id(m.high))];
-        v->unknown = vertex_table[static_cast<std::size_t>(made_id(m.unknown))];
-        ++v->low->ref_count;
-        ++v->high->ref_count;
-        ++v->unknown->ref_count;
-        v->flag = 1;
-        vertex_table[static_cast<std::size_t>(v->id)] = v;
-        vertex_table_used = static_cast<std::size_t>(v->id);
+        enter_kept_vertex(v, made_id(m.low), made_id(m.high), made_id(m.unknown));
       });
   ddm_vertex* result = nullptr;
   if (!failed) {
@@ -929,16 +936,7 @@ static ddm_vertex* reduce_levels(ddm_vertex* root, std::vector<std::vector<ddm_v
         break;
       }
       v->id = ++counter;
-      v->ref_count = 0;
-      v->low = vertex_table[static_cast<std::size_t>(v->low->id)];
-      v->high = vertex_table[static_cast<std::size_t>(v->high->id)];
-      v->unknown = vertex_table[static_cast<std::size_t>(v->unknown->id)];
-      ++v->low->ref_count;
-      ++v->high->ref_count;
-      ++v->unknown->ref_count;
-      v->flag = 1;
-      vertex_table[static_cast<std::size_t>(v->id)] = v;
-      vertex_table_used = static_cast<std::size_t>(v->id);
+      enter_kept_vertex(v, v->low->id, v->high->id, v->unknown->id);
       kept.push_back(v);
       last = &kv;
     }

@@ -64,9 +64,7 @@ void qls_initialize_mapps() {
 }
 
 void qls_release_mapps() {
-  for (std::uint16_t b = 1; block_table != nullptr && b < next_block; ++b) qls_free_alloc_ptr(block_table[b]);
-  qls_free_alloc_ptr(block_table);
-  block_table = nullptr;
+  qls_free_block_table(block_table, next_block);
   next_mapp_id = 0;
   next_block = 1;
   records_left = 0;

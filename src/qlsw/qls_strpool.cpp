@@ -125,14 +125,8 @@ void qls_initialize_strings() {
 }
 
 void qls_release_strings() {
-  for (std::uint16_t b = 1; text_blocks != nullptr && b < next_text_block; ++b)
-    qls_free_alloc_ptr(text_blocks[b]);
-  for (std::uint16_t b = 1; rec_blocks != nullptr && b < next_rec_block; ++b)
-    qls_free_alloc_ptr(rec_blocks[b]);
-  qls_free_alloc_ptr(text_blocks);
-  qls_free_alloc_ptr(rec_blocks);
-  text_blocks = nullptr;
-  rec_blocks = nullptr;
+  qls_free_block_table(text_blocks, next_text_block);
+  qls_free_block_table(rec_blocks, next_rec_block);
   std::memset(qls_string_table, 0, sizeof qls_string_table);
   next_string_id = 0;
   next_rec_block = 1;

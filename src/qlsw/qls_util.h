@@ -28,6 +28,14 @@ inline constexpr int QLS_MAX_MEMORY_BLOCKS = 1000;
 void* qls_alloc(std::size_t size);
 // Frees a block of the list (nothing for a block the list does not hold).
 void qls_free_alloc_ptr(void* block);
+// Frees blocks 1 to used - 1 of a registry's block table and then the
+// table, all of the list, and forgets the table.
+template <class Block>
+void qls_free_block_table(Block**& table, std::uint16_t used) {
+  for (std::uint16_t b = 1; table != nullptr && b < used; ++b) qls_free_alloc_ptr(table[b]);
+  qls_free_alloc_ptr(table);
+  table = nullptr;
+}
 // Frees every block of the list.
 void qls_free_alloc_memory_blocks();
 // The entry the next block takes (a freed one first); fatal when all are in use.

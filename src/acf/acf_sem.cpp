@@ -75,7 +75,7 @@ void remember(std::uint32_t id, const char* file, int line, const std::string& t
 void attach_location(msg_handle handle, const char* file, int line, const char* text) {
   static msg_location location;
   msg_clear_location(&location);
-  location.kind = 5;
+  location.kind = MSG_SRC_TEXT;
   std::snprintf(location.file, sizeof location.file, "%s", file != nullptr ? file : "");
   location.line = line;
   location.column = 0;

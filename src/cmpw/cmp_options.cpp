@@ -625,7 +625,7 @@ void cmp_locate_error_in_acf(int variable) {
   char path[GE_PATH_SIZE] = "";
   const char* design = ge_get_design_name();
   ge_get_src_path(path, design != nullptr ? design : "", ge_get_file_ext(GE_FT_ACF));
-  eh_write_error_locations(12, nullptr, 0, 0, path);
+  eh_write_error_locations(MSG_SRC_ACF, nullptr, 0, 0, path);
   eh_msg(kCmpIllegalVariable, name);
 }
 

@@ -142,10 +142,7 @@ void dbb_locate_acf_msg(const char* node_name, msg_id id, ...) {
 }
 
 void dbb_locate_acf_line_msg(int line, msg_id id, ...) {
-  // The message layer's source kind of the assignment file (12), which
-  // prints the location as "Line n, File f".
-  constexpr int kLocationAcf = 12;
-  eh_write_error_locations(kLocationAcf, "", line, 0, acf_path().c_str());
+  eh_write_error_locations(MSG_SRC_ACF, "", line, 0, acf_path().c_str());
   va_list args;
   va_start(args, id);
   const bool count = eh_report_vmsg(id, args);

@@ -27,7 +27,7 @@ int error_count = 0;
 void ge_ram_message_add_location() {
   msg_location location;
   std::memset(&location, 0, sizeof location);
-  location.kind = 5;
+  location.kind = MSG_SRC_TEXT;
   location.line = ge_ram_line;
   location.column = 1;
   std::strncpy(location.file, ge_ram_file_name, sizeof location.file - 1);

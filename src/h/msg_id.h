@@ -62,10 +62,23 @@ inline constexpr int MSG_LOC_NODE_NAME_SIZE = 34;
 inline constexpr int MSG_LOC_RESERVED_SIZE = 258;
 inline constexpr int MSG_LOC_PORT_SIZE = 36;
 
+// Source kinds of a location: the net source type of the file it names.
+// The text kinds count lines; the graphic and waveform designs (2, 7, 10)
+// and the simulator's channel files place their locations otherwise.
+inline constexpr std::int32_t MSG_SRC_ODF = 1;
+inline constexpr std::int32_t MSG_SRC_TDF = 3;
+inline constexpr std::int32_t MSG_SRC_NIF = 4;
+inline constexpr std::int32_t MSG_SRC_TEXT = 5;  // a plain text file
+inline constexpr std::int32_t MSG_SRC_EDIF = 6;
+inline constexpr std::int32_t MSG_SRC_SMF = 8;
+inline constexpr std::int32_t MSG_SRC_XNF = 9;
+inline constexpr std::int32_t MSG_SRC_VHDL = 11;
+inline constexpr std::int32_t MSG_SRC_ACF = 12;  // printed as "Line n, File f"
+
 // A source location that reporting code fills (clear it, set line and column
 // to 1) and attaches to its next message with msg_add_location.
 struct msg_location {
-  std::int32_t kind;  // net source type (3 tdf, 5 plain file, 12 acf ...)
+  std::int32_t kind;  // net source type of the file (MSG_SRC_...)
   char node_path[MSG_LOC_NODE_PATH_SIZE];  // levels separated by "|"
   std::int32_t line;    // 1-based
   std::int16_t column;  // 1-based

@@ -109,21 +109,19 @@ bool names_its_line(const char* shown) {
 }
 
 // Whether a location's kind (its net source type) is a text file whose
-// lines its line counts: the text design files (ODF 1, TDF 3, NIF 4, EDIF
-// 6, SMF 8, XNF 9, VHDL 11), the assignment file (12) and a plain text file
-// (5).  The graphic and waveform designs (2, 7, 10) and the simulator's
-// channel files place their locations otherwise.
+// lines its line counts: the text design files, the assignment file and a
+// plain text file.
 bool is_text_source(int kind) {
   switch (kind) {
-    case 1:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 8:
-    case 9:
-    case 11:
-    case 12:
+    case MSG_SRC_ODF:
+    case MSG_SRC_TDF:
+    case MSG_SRC_NIF:
+    case MSG_SRC_TEXT:
+    case MSG_SRC_EDIF:
+    case MSG_SRC_SMF:
+    case MSG_SRC_XNF:
+    case MSG_SRC_VHDL:
+    case MSG_SRC_ACF:
       return true;
     default:
       return false;

@@ -57,7 +57,7 @@ void an_pg_free(pg_env*, void* block) {
 
 void an_pg_parser_syntax_error(pg_env*, int line, const char* expected, const char*) {
   an_Error = 1;
-  eh_write_error_locations(1, "", line, 0, an_design_path);
+  eh_write_error_locations(MSG_SRC_ODF, "", line, 0, an_design_path);
   eh_msg(kAnESyntax, line, an_design_path, expected != nullptr ? expected : "");
 }
 

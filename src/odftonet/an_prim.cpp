@@ -293,7 +293,7 @@ void an_change_xoif_primitive(const Statement& s, std::string* name) {
   const int oe = oe_argument(*name);
   if (oe == 0 || static_cast<int>(s.arguments.size()) < oe || !an_vcc(s.arguments[static_cast<std::size_t>(oe - 1)]))
     return;
-  eh_write_error_locations(1, "", static_cast<int>(s.line()), 0, an_design_path);
+  eh_write_error_locations(MSG_SRC_ODF, "", static_cast<int>(s.line()), 0, an_design_path);
   eh_msg(kAnMOeAlwaysOn, static_cast<int>(s.line()), an_design_path, name->c_str());
   (*name)[2] = (*name)[0];
   eh_msg(kAnAOeAlwaysOn, name->c_str());

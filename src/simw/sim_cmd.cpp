@@ -557,7 +557,7 @@ bool file_exists(const char* path) {
 std::uint32_t sim_add_file_location(std::uint32_t line, const char* text) {
   msg_location location;
   msg_clear_location(&location);
-  location.kind = 5;
+  location.kind = MSG_SRC_TEXT;
   ge_strncpy(location.file, sim_pg_source_file, sizeof location.file);
   location.line = static_cast<std::int32_t>(line);
   location.column = 1;

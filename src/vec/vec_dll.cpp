@@ -151,7 +151,7 @@ void vec_add_file_location(int handle, std::uint32_t line, const char* word) {
   if (c == nullptr || c->location_callback == nullptr) return;
   msg_location location;
   msg_clear_location(&location);
-  location.kind = 5;
+  location.kind = MSG_SRC_TEXT;
   std::snprintf(location.file, sizeof location.file, "%s", c->vec_path.c_str());
   location.line = static_cast<std::int32_t>(line);
   location.column = 1;

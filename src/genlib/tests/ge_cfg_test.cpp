@@ -10,6 +10,8 @@
 #include <string>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
 #include "hrw_testsupport.h"
@@ -183,15 +185,23 @@ TEST_F(GeCfgTest, FamilyNamesInTheIniFile) {
   }
 }
 
-// A loaded project whose assignment store holds the ACF settings.
+// A loaded project whose assignment store holds the ACF settings.  The
+// program directory is the case's own, with no part table: the store takes
+// a family name as given only when there is none to check it against,
+// whatever program directory and part table an earlier case left.
 class GePrjCfgTest : public GeCfgTest {
  protected:
   hrw_hnode_id node = nullptr;
   void SetUp() override {
+    ge_free_part_and_family_info();
+    ge_set_exe_path(dir.file("quellis").c_str());
     node = hrw_stub_create_node();
     hrw_stub_set_project(node);
   }
-  void TearDown() override { hrw_stub_free_node(node); }
+  void TearDown() override {
+    hrw_stub_free_node(node);
+    ge_free_part_and_family_info();
+  }
 };
 
 TEST_F(GePrjCfgTest, AssignmentStoreOverridesTheIniFile) {

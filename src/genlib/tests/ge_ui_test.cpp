@@ -142,9 +142,13 @@ class Ui : public ::testing::Test {
     MwSetMessageBoxHook(nullptr);
   }
   const GeWindowCalls* previous_calls_ = nullptr;
-  // Makes sure at least `n` untitled ids have been handed out.
+  // Makes sure at least `n` untitled ids have been handed out; fails, rather
+  // than loop, when the ids are used up (the next id is then 0).
   static void hand_out_ids(unsigned n) {
-    while (ge_query_untitled_id() <= n) ge_generate_untitled_name();
+    for (unsigned next = ge_query_untitled_id(); next <= n; next = ge_query_untitled_id()) {
+      ASSERT_NE(next, 0u) << "the untitled ids are used up";
+      ge_generate_untitled_name();
+    }
   }
 };
 

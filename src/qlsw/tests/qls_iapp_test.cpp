@@ -18,10 +18,11 @@ namespace {
 
 HWND fake_window(int n) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000 + n)); }
 
+// Each case starts with fresh registries: its first window gets record 1
+// whatever the cases before it opened.
 class IappTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tmp = new qls_test::TempDir;
+  void SetUp() override {
     qls_initialize();
     // Two modules: an editor (id 1) and a compiler (id 2).
     for (std::int32_t type : {3, 4}) {
@@ -29,10 +30,7 @@ class IappTest : public ::testing::Test {
       qls_set_mapp_type(qls_get_mapp_attrib_rec_ptr(qls_get_mapp_rec_ptr(id)), type);
     }
   }
-  static void TearDownTestSuite() {
-    qls_release();
-    delete tmp;
-  }
+  void TearDown() override { qls_release(); }
 
   // Registers a window of module mapp_id; its id.
   static std::uint16_t open_window(int n, std::uint16_t mapp_id) {
@@ -44,10 +42,8 @@ class IappTest : public ::testing::Test {
   }
   static void close_window(std::uint16_t id) { qls_set_iapp_window(qls_get_iapp_rec_ptr(id), nullptr); }
 
-  static qls_test::TempDir* tmp;
+  qls_test::TempDir tmp;
 };
-
-qls_test::TempDir* IappTest::tmp = nullptr;
 
 TEST_F(IappTest, FreeRecordsAreReusedLowestFirst) {
   EXPECT_EQ(qls_get_iapp_rec_ptr(0), nullptr);

@@ -19,21 +19,17 @@
 
 namespace {
 
+// Each case starts with a fresh pool: its first text gets id 1 whatever
+// the cases before it added.
 class PoolTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tmp = new qls_test::TempDir;
+  void SetUp() override {
     qls_initialize_strings();
     qls_initialize_string_records();
   }
-  static void TearDownTestSuite() {
-    qls_release_strings();
-    delete tmp;
-  }
-  static qls_test::TempDir* tmp;
+  void TearDown() override { qls_release_strings(); }
+  qls_test::TempDir tmp;
 };
-
-qls_test::TempDir* PoolTest::tmp = nullptr;
 
 TEST(QlsHash, ChainIndexIgnoresCaseAndTheEighthBit) {
   const struct {

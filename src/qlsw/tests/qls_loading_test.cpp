@@ -108,29 +108,29 @@ std::vector<qls_dll_row> make_table(std::integer_sequence<int, R...>) {
 
 std::vector<qls_dll_row> table = make_table(std::make_integer_sequence<int, kRows>{});
 
+// Each case loads the table into fresh registries: what it checks of the
+// load (the calls made, the records) holds whatever the cases before it
+// ran, the exit procedures and the release among them.
 class LoadingTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    tmp = new qls_test::TempDir;
+  void SetUp() override {
     ge_set_command_line_mode(1);
     qls_initialize();
     qls_set_dll_table(table.data());
+    calls.clear();
     ::testing::internal::CaptureStdout();
     qls_load_all_applications(nullptr);
     load_output = ::testing::internal::GetCapturedStdout();
   }
-  static void TearDownTestSuite() { delete tmp; }
+  void TearDown() override { qls_release(); }
 
   static std::string path_of(std::uint16_t id) {
     return qls_get_string(qls_get_mapp_pathname_string_id(qls_get_mapp_rec_ptr(id)));
   }
 
-  static qls_test::TempDir* tmp;
-  static std::string load_output;
+  qls_test::TempDir tmp;
+  std::string load_output;
 };
-
-qls_test::TempDir* LoadingTest::tmp = nullptr;
-std::string LoadingTest::load_output;
 
 TEST_F(LoadingTest, ModulesThatPassTheChecksAreRegisteredInTableOrder) {
   const char* const registered[] = {"lib_a", "first", "ed", "menu64", "sim", "mid", "hrwd", "cmp", "tan", "cmp2", "pgm"};

@@ -138,12 +138,7 @@ TEST_F(SessionTest, AnUnknownCodeIsAnInternalErrorThatEndsTheProgram) {
 // shell sends to tool windows among them, is refused by the frame in the
 // same way.  Each code ends its own program (ctest runs each in a process
 // of its own).
-class RefusedCodeTest : public SessionTest, public ::testing::WithParamInterface<UINT> {
- protected:
-  static void SetUpTestSuite() {
-    if (!started_) start();
-  }
-};
+class RefusedCodeTest : public SessionTest, public ::testing::WithParamInterface<UINT> {};
 
 TEST_P(RefusedCodeTest, IsAnInternalErrorThatEndsTheProgram) {
   EXPECT_EQ(SendMessage(frame(), GetParam(), 0, 0), 0);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -319,9 +320,12 @@ class ShellTest : public ::testing::Test {
  protected:
   // settings: extra [system] keys written before the start; table: the
   // module table (test_table() when null).
+  // A shell runs once per process: a suite that comes after another's
+  // start finds that shell (running, or ended by a test).
   static void start(const std::vector<std::pair<const char*, const char*>>& settings = {},
                     const qls_dll_row* table = nullptr) {
-    dir = new qls_test::TempDir;
+    if (started_) return;
+    dir = std::make_unique<qls_test::TempDir>();
     ge_put_cfg("REGTEST", "ON");
     for (const auto& [key, value] : settings) ge_put_cfg(key, value);
     MwSetMessageBoxHook(answer_box);
@@ -338,10 +342,12 @@ class ShellTest : public ::testing::Test {
   // A shell runs once per process: after a test ended it, the tests that
   // follow in the same process cannot run (ctest gives each its own).
   static bool ended() { return started_ && !IsWindow(qls_get_frame_window()); }
+  // A shell still running keeps its folder for the suites after this one;
+  // the folder goes with the process.
   static void TearDownTestSuite() {
+    if (started_ && !ended()) return;
     MwSetMessageBoxHook(nullptr);
-    delete dir;
-    dir = nullptr;
+    dir.reset();
   }
   void SetUp() override {
     if (ended()) GTEST_SKIP() << "the shell ended in an earlier test of this process";
@@ -357,11 +363,9 @@ class ShellTest : public ::testing::Test {
   static HWND client() { return qls_get_client_window(); }
   static std::string file(const std::string& name) { return dir->file(name); }
 
-  static qls_test::TempDir* dir;
+  static inline std::unique_ptr<qls_test::TempDir> dir;
   static inline bool started_ = false;
 };
-
-inline qls_test::TempDir* ShellTest::dir = nullptr;
 
 }  // namespace shell_test
 

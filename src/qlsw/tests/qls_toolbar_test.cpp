@@ -21,7 +21,7 @@ class ToolbarTest : public ShellTest {
  protected:
   // The program's module table, not the fakes.
   static void SetUpTestSuite() {
-    dir = new qls_test::TempDir;
+    dir = std::make_unique<qls_test::TempDir>();
     ge_put_cfg("REGTEST", "ON");
     MwSetMessageBoxHook(answer_box);
     qls_set_dll_table(qls_dll_table);

@@ -3,6 +3,7 @@
 // database dump counter, internal errors turned into debug text.
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -241,13 +242,28 @@ TEST_F(MppMessages, InternalErrorsBecomeDebugTextWhenTheSettingSaysSo) {
 }
 
 TEST_F(MppMessages, TheDatabaseDumpCounterRunsWhetherOrNotDumpsAreWritten) {
+  // The counter goes on from where the process's earlier dumps left it: a
+  // first dump written shows where it stands.
+  auto dump_file = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "MPP%02d.ddd", n);
+    return dir_.file(name);
+  };
+  ge_put_cfg("mpp_dump_debug", "1");
+  mpp_dump_database("first");
+  ge_put_cfg("mpp_dump_debug", nullptr);
+  int first = 0;
+  while (first < 1000 && !qls_test::file_exists(dump_file(first))) ++first;
+  ASSERT_LT(first, 1000) << "the first dump was written";
+
   for (int k = 0; k < 3; ++k) mpp_dump_database("off");
   ge_put_cfg("mpp_dump_debug", "1");
   mpp_dump_database("Before modify");
   ge_put_cfg("mpp_dump_debug", nullptr);
-  EXPECT_FALSE(qls_test::file_exists(dir_.file("MPP02.ddd")));
-  const std::string dump = qls_test::read_file(dir_.file("MPP03.ddd"));
+  EXPECT_FALSE(qls_test::file_exists(dump_file(first + 3)));
+  const std::string dump = qls_test::read_file(dump_file(first + 4));
   EXPECT_NE(dump.find("TITLE"), std::string::npos);
+  ASSERT_GE(dump.size(), 16u);
   EXPECT_EQ(dump.substr(dump.size() - 16), "\n\n\nBefore modify");
 }
 

@@ -807,6 +807,17 @@ const Reduced kReduced[] = {
     {"the Timing Analyzer's row label repainted where a menu covered it",
      {"mousemove 39 34 click 1", "mousemove 102 96 click 1", "mousemove 39 34 click 1",
       "mousemove 102 216 click 1", "mousemove 39 34 click 1", kCompare}},
+    // Seed 26562009: a Graphic Editor from the Quellis menu; File > Open of
+    // the project's assignment file (a double click on it in the list, then
+    // OK), a key typed into it, File > Project > Save & Check, and Space on
+    // the box that asks.  Reading the saved file again released the window's
+    // hierarchy and loaded one anew by the path; the editor answered with
+    // the other id (internal error over inconsistent hierarchy ids).
+    {"an assignment file read again after Project Save & Check",
+     {"mousemove 39 34 click 1", "mousemove 102 76 click 1", "mousemove 98 34 click 1", "mousemove 204 144 click 1",
+      "mousemove 271 311 click --repeat 2 --delay 60 1", "key shift+Down", "mousemove 747 238 click 1",
+      "mousemove 553 34 click 1", "mousemove 661 56 click 1", "key 1",
+      "mousemove 118 34 mousedown 1 sleep 0.1 mousemove 118 46", "mousemove 578 98 click 1", "key space"}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree
@@ -815,14 +826,7 @@ struct KeptSession {
   const char* fault;
   const char* file;
 };
-const KeptSession kKept[] = {
-    // Seed 26562009: an assignment file in a Text Editor window whose
-    // hierarchy id was not the file's own node, saved by Project Save &
-    // Check. Reading the saved file again released the hierarchy and loaded
-    // one anew by the path; the editor answered with the other id
-    // (internal error over inconsistent hierarchy ids).
-    {"an assignment file read again after Project Save & Check", "acf_saved_by_project_save.txt"},
-};
+const std::vector<KeptSession> kKept = {};
 
 TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
   if (!ready()) GTEST_SKIP() << "no virtual display";

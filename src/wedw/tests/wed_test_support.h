@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,10 +42,14 @@ class Fixture : public ::testing::Test {
     old_query_ = ge_set_module_table_query(known_module);
     wed_b_inst_init();
   }
+  // A case may enter its folder, which goes when the case ends: the cases
+  // after it start where this one started.
   void TearDown() override {
     reset_model();
     ge_set_module_table_query(old_query_);
+    std::filesystem::current_path(cwd_);
   }
+  const std::filesystem::path cwd_ = std::filesystem::current_path();
 
  public:
   std::string path(const std::string& name) const { return dir_.file(name); }

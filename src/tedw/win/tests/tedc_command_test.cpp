@@ -87,6 +87,7 @@ class TextCommands : public ::testing::Test {
     ge_set_module_table_query(old_query_);
     script_.reset();
     MwResetClipboard();
+    std::filesystem::current_path(cwd_);  // a project file's case enters its folder
   }
 
   HWND open_window(int width = 640, int height = 480, DWORD style = 0) {
@@ -191,6 +192,7 @@ class TextCommands : public ::testing::Test {
 
   std::unique_ptr<qls_test::DialogScript> script_;
   std::unique_ptr<msg_test::Shell> shell_;
+  const std::filesystem::path cwd_ = std::filesystem::current_path();
   qls_test::TempDir dir_;
   HINSTANCE instance_ = nullptr;
   HWND frame_ = nullptr;

@@ -24,19 +24,23 @@ const std::string& scratch_dir();
 // Removes the scratch folder and what the targets wrote into it.
 inline void remove_scratch() {
   for (const char* name : {"in.gdf", "in.sym", "first.gdf", "second.gdf", "first.sym", "second.sym", "old.gdf",
-                           "old_copy.gdf", "old_copy.sym"})
+                           "old_copy.gdf", "old_copy.sym", "quellis.ini"})
     std::remove((scratch_dir() + "/" + name).c_str());
   rmdir(scratch_dir().c_str());
 }
 
 inline const std::string& scratch_dir() {
   static const std::string dir = [] {
+    char pattern[] = "/tmp/fuzz_giow_XXXXXX";
+    const char* made = mkdtemp(pattern);
+    const std::string scratch = made != nullptr ? made : "/tmp";
+    // The settings the modules read and write are the scratch folder's own
+    // quellis.ini, never the home directory's.
+    setenv("QUELLIS_INI", scratch.c_str(), 1);
     MwSetMessageBoxHook(quiet_box);
     gedutil_qls_init(nullptr, nullptr, nullptr);
     gio_qls_init(nullptr, nullptr, nullptr);
-    char pattern[] = "/tmp/fuzz_giow_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
+    return scratch;
   }();
   static const bool cleaned = [] { return std::atexit(remove_scratch) == 0; }();
   (void)cleaned;

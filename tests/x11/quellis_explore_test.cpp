@@ -809,10 +809,11 @@ const Reduced kReduced[] = {
       "mousemove 102 216 click 1", "mousemove 39 34 click 1", kCompare}},
     // Seed 26562009: a Graphic Editor from the Quellis menu; File > Open of
     // the project's assignment file (a double click on it in the list, then
-    // OK), a key typed into it, File > Project > Save & Check, and Space on
-    // the box that asks.  Reading the saved file again released the window's
-    // hierarchy and loaded one anew by the path; the editor answered with
-    // the other id (internal error over inconsistent hierarchy ids).
+    // OK), Window > New Window, a key typed into the second window, File >
+    // Project > Save & Check, and Space on the box that asks.  The second
+    // window has a hierarchy id of its own; reading the saved file again
+    // released it and loaded the file anew by the path, which gave the
+    // first window's id (internal error over inconsistent hierarchy ids).
     {"an assignment file read again after Project Save & Check",
      {"mousemove 39 34 click 1", "mousemove 102 76 click 1", "mousemove 98 34 click 1", "mousemove 204 144 click 1",
       "mousemove 271 311 click --repeat 2 --delay 60 1", "key shift+Down", "mousemove 747 238 click 1",

@@ -1,8 +1,12 @@
 // The "COMBOBOX" control: an edit (or, for a drop-down list, the selected
-// item's text) above a list box.  The simple style shows the list always;
-// the drop-down styles grow the control downwards to show the list while it
-// is dropped.  The list and the edit are child windows whose notifications
-// become the combo box's own.
+// item's text) above a list box.  The simple style shows the list always, a
+// child below the field.  The drop-down styles keep the list in a pop-up
+// window of its own, shown above every other window below the field (above
+// it where the screen ends), so that a combo box on a toolbar or near a
+// dialog's edge shows its whole list; while it is dropped the list holds the
+// mouse, and a click outside it closes it and reaches nothing else.  The
+// list and the edit send their notifications to the combo box, which makes
+// them its own.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,12 +20,15 @@ namespace mw {
 namespace {
 
 constexpr int kEditId = 1001, kListId = 1000;
+// Posted to the box when its dropped list lost the mouse.
+constexpr UINT kCheckCapture = WM_USER + 0x7F0;
 
 struct Combo {
   HWND edit = nullptr, list = nullptr;
   bool dropped = false;
   bool focus = false;
   bool filling = false;  // the edit is being given the selected item's text
+  bool picking = false;  // the left button went down in the dropped list
   int fieldHeight = 0;   // height of the edit field
   int fullHeight = 0;    // height with the list shown
   HFONT font = nullptr;
@@ -33,6 +40,7 @@ std::map<HWND, Combo>& combos() {
 }
 
 DWORD kindOf(HWND h) { return DWORD(GetWindowLong(h, GWL_STYLE)) & 0x03; }
+bool dropsDown(HWND h) { return kindOf(h) != CBS_SIMPLE; }
 int buttonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
 
 RECT fieldRect(HWND h, const Combo& c) {
@@ -46,7 +54,7 @@ void layout(HWND h, Combo& c) {
   GetClientRect(h, &rc);
   RECT f = fieldRect(h, c);
   if (c.edit) MoveWindow(c.edit, 0, 0, f.right, c.fieldHeight, TRUE);
-  MoveWindow(c.list, 0, c.fieldHeight, rc.right, std::max(0, c.fullHeight - c.fieldHeight), TRUE);
+  if (!dropsDown(h)) MoveWindow(c.list, 0, c.fieldHeight, rc.right, std::max(0, c.fullHeight - c.fieldHeight), TRUE);
 }
 
 // The height of the selection field (the list keeps its own item height).
@@ -57,7 +65,7 @@ void setFieldHeight(HWND h, Combo& c, int height) {
   layout(h, c);
   RECT wr;
   GetWindowRect(h, &wr);
-  SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, c.dropped ? c.fullHeight : c.fieldHeight,
+  SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, dropsDown(h) ? c.fieldHeight : c.fullHeight,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -78,16 +86,48 @@ void showSelectedText(HWND h, Combo& c) {
   InvalidateRect(h, nullptr, FALSE);
 }
 
-void drop(HWND h, Combo& c, bool down) {
-  if (kindOf(h) == CBS_SIMPLE || c.dropped == down) return;
-  if (down) notifyParent(h, CBN_DROPDOWN);
-  c.dropped = down;
+// The screen rectangle of the dropped list: as wide as the box, below its
+// field, or above the box when the screen ends below and there is room
+// above; kept on the screen.
+RECT droppedRect(HWND h, const Combo& c) {
   RECT wr;
   GetWindowRect(h, &wr);
-  SetWindowPos(h, HWND_TOP, 0, 0, wr.right - wr.left, down ? c.fullHeight : c.fieldHeight,
-               SWP_NOMOVE | SWP_NOACTIVATE);
-  ShowWindow(c.list, down ? SW_SHOWNA : SW_HIDE);
+  const int cx = wr.right - wr.left, cy = std::max(0, c.fullHeight - c.fieldHeight);
+  const int screenW = GetSystemMetrics(SM_CXSCREEN), screenH = GetSystemMetrics(SM_CYSCREEN);
+  int x = std::max(0, std::min(int(wr.left), screenW - cx)), y = wr.top + c.fieldHeight;
+  if (y + cy > screenH) y = wr.top - cy >= 0 ? wr.top - cy : std::max(0, screenH - cy);
+  return RECT{x, y, x + cx, y + cy};
+}
+
+void drop(HWND h, Combo& c, bool down) {
+  if (!dropsDown(h) || c.dropped == down) return;
+  if (down) notifyParent(h, CBN_DROPDOWN);
+  c.dropped = down;
+  c.picking = false;
+  if (down) {
+    const RECT r = droppedRect(h, c);
+    SetWindowPos(c.list, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetCapture(c.list);
+  } else {
+    if (GetCapture() == c.list) ReleaseCapture();
+    ShowWindow(c.list, SW_HIDE);
+  }
+  InvalidateRect(h, nullptr, FALSE);
   if (!down) notifyParent(h, CBN_CLOSEUP);
+}
+
+// Ends a selection in the dropped list: CBN_SELENDOK or CBN_SELENDCANCEL,
+// the list closed, the focus on the combo box.
+// The parent may destroy the box when told: it is looked up after each
+// notification.
+void endSelection(HWND h, UINT code) {
+  notifyParent(h, code);
+  auto it = combos().find(h);
+  if (it == combos().end()) return;
+  drop(h, it->second, false);
+  it = combos().find(h);
+  if (it != combos().end()) SetFocus(it->second.edit ? it->second.edit : h);
 }
 
 void selectItem(HWND h, Combo& c, LRESULT i) {
@@ -97,20 +137,71 @@ void selectItem(HWND h, Combo& c, LRESULT i) {
   notifyParent(h, CBN_SELCHANGE);
 }
 
-// A click into the dropped list picks the item (the list box selects it on
-// the button press) and closes the list when the button is released; the
-// focus goes back to the combo box.
+// The mouse while the list is dropped (the list holds it: points are in the
+// list's client coordinates, wherever the pointer is).  Inside the list the
+// left button picks the item under it, and its release ends the selection;
+// on the list's scroll bar it scrolls.  A press on the box's own field or
+// arrow closes the list; one anywhere else cancels the selection and closes
+// the list, and is not passed on to what lies under it.
+void pickAt(HWND h, Combo& c, LPARAM lp) {
+  const LRESULT at = SendMessage(c.list, LB_ITEMFROMPOINT, 0, lp);
+  if (HIWORD(at)) return;
+  c.picking = true;
+  if (LRESULT(LOWORD(at)) != SendMessage(c.list, LB_GETCURSEL, 0, 0)) selectItem(h, c, LOWORD(at));
+}
+
+LRESULT pressWhileDropped(HWND h, Combo& c, HWND list, UINT msg, LPARAM lp) {
+  POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  RECT client;
+  GetClientRect(list, &client);
+  const bool left = msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK;
+  if (PtInRect(&client, pt)) {
+    if (left) pickAt(h, c, lp);
+    return 0;
+  }
+  POINT screen = pt;
+  ClientToScreen(list, &screen);
+  RECT listRect, boxRect;
+  GetWindowRect(list, &listRect);
+  GetWindowRect(h, &boxRect);
+  if (PtInRect(&listRect, screen)) {
+    if (!left) return 0;
+    const LPARAM at = MAKELPARAM(screen.x, screen.y);
+    return listBoxProc(list, WM_NCLBUTTONDOWN, WPARAM(SendMessage(list, WM_NCHITTEST, 0, at)), at);
+  }
+  endSelection(h, PtInRect(&boxRect, screen) && left ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  return 0;
+}
+
 LRESULT CALLBACK droppedListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
-  LRESULT r = listBoxProc(list, msg, wp, lp);
-  if (msg != WM_LBUTTONUP) return r;
+  // a pop-up list never takes the activation from the box's window
+  if (msg == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
   HWND h = GetParent(list);
   auto it = combos().find(h);
-  if (it == combos().end() || !it->second.dropped) return r;
+  if (it == combos().end() || !it->second.dropped) return listBoxProc(list, msg, wp, lp);
   Combo& c = it->second;
-  notifyParent(h, CBN_SELENDOK);
-  drop(h, c, false);
-  SetFocus(c.edit ? c.edit : h);
-  return r;
+  switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: return pressWhileDropped(h, c, list, msg, lp);
+    case WM_MOUSEMOVE:
+      if (wp & MK_LBUTTON) pickAt(h, c, lp);
+      return 0;
+    case WM_LBUTTONUP:
+      if (c.picking) endSelection(h, CBN_SELENDOK);
+      return 0;
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: return 0;
+    case WM_CAPTURECHANGED:
+      // the list's own scroll bar takes the mouse for a while and gives it
+      // back; taken for good, the list closes
+      PostMessage(h, kCheckCapture, 0, 0);
+      return listBoxProc(list, msg, wp, lp);
+    default: return listBoxProc(list, msg, wp, lp);
+  }
 }
 
 // Typing into the edit selects the first item the text begins (in any
@@ -177,20 +268,28 @@ void create(HWND h, const CREATESTRUCT* cs) {
   c.fullHeight = std::max(cs->cy, c.fieldHeight + int(tm.tmHeight) * 2);
   // Scroll bars asked for the combo box are its list's.
   if (st & (WS_VSCROLL | WS_HSCROLL)) ShowScrollBar(h, SB_BOTH, FALSE);
-  DWORD listStyle = WS_CHILD | WS_BORDER | LBS_NOTIFY | (st & WS_VSCROLL) | (st & CBS_SORT ? LBS_SORT : 0) |
+  DWORD listStyle = WS_BORDER | LBS_NOTIFY | (st & WS_VSCROLL) | (st & CBS_SORT ? LBS_SORT : 0) |
                     (st & CBS_OWNERDRAWFIXED ? LBS_OWNERDRAWFIXED : 0) |
                     (st & CBS_OWNERDRAWVARIABLE ? LBS_OWNERDRAWVARIABLE : 0) |
                     (st & CBS_HASSTRINGS ? LBS_HASSTRINGS : 0) |
-                    (kindOf(h) == CBS_SIMPLE ? WS_VISIBLE : 0);
-  c.list = CreateWindow("LISTBOX", "", listStyle, 0, 0, 10, 10, h,
-                        reinterpret_cast<HMENU>(std::intptr_t(kListId)), cs->hInstance, nullptr);
-  if (kindOf(h) != CBS_SIMPLE)
+                    (dropsDown(h) ? WS_POPUP : WS_CHILD | WS_VISIBLE);
+  if (dropsDown(h)) {
+    // The pop-up list names the combo box as its parent (GetParent), so that
+    // its notifications, colour and owner-draw requests come here as a
+    // child's do.
+    c.list = CreateWindow("LISTBOX", "", listStyle, 0, 0, 10, 10, h, nullptr, cs->hInstance, nullptr);
+    SetWindowLongPtr(c.list, GWL_HWNDPARENT, reinterpret_cast<std::intptr_t>(h));
+    SetWindowLongPtr(c.list, GWL_ID, kListId);
     SetWindowLongPtr(c.list, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(droppedListProc));
+  } else {
+    c.list = CreateWindow("LISTBOX", "", listStyle, 0, 0, 10, 10, h,
+                          reinterpret_cast<HMENU>(std::intptr_t(kListId)), cs->hInstance, nullptr);
+  }
   if (kindOf(h) != CBS_DROPDOWNLIST)
     c.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h,
                           reinterpret_cast<HMENU>(std::intptr_t(kEditId)), cs->hInstance, nullptr);
   layout(h, c);
-  if (kindOf(h) != CBS_SIMPLE) {
+  if (dropsDown(h)) {
     RECT wr;
     GetWindowRect(h, &wr);
     SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, c.fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -209,7 +308,7 @@ void paint(HWND h) {
   // A disabled combo box shows its arrow and text grayed, its field on the
   // face colour.
   const bool enabled = IsWindowEnabled(h) != 0;
-  if (kindOf(h) != CBS_SIMPLE) {
+  if (dropsDown(h)) {
     RECT button{field.right, 0, rc.right, c.fieldHeight};
     FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
     FrameRect(dc, &button, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -383,20 +482,23 @@ LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SYSKEYDOWN: return keyDown(h, c, wp);
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: return mouseDown(h, c, lp);
-    case WM_PARENTNOTIFY:
-      // a click into the dropped list picks the item and closes the list
-      if (LOWORD(wp) == WM_LBUTTONDOWN && c.dropped) PostMessage(h, WM_USER + 0x7F0, 0, 0);
+    case kCheckCapture:
+      if (c.dropped && GetCapture() != c.list) drop(h, c, false);
       return 0;
-    case WM_USER + 0x7F0:
-      if (c.dropped) {
-        notifyParent(h, CBN_SELENDOK);
-        drop(h, c, false);
-      }
+    case WM_SHOWWINDOW:
+      // a box hidden (a toolbar showing another tool's) takes its list along
+      if (!wp && c.dropped) drop(h, c, false);
+      return DefWindowProc(h, msg, wp, lp);
+    case WM_DESTROY:
+      // the pop-up list is no child of the box: it goes with it
+      if (dropsDown(h) && c.list) DestroyWindow(c.list);
+      c.list = nullptr;
       return 0;
     case WM_SETTEXT:
     case WM_GETTEXT:
     case WM_GETTEXTLENGTH: return text(h, c, msg, wp, lp);
     case WM_ENABLE:
+      if (!wp && c.dropped) drop(h, c, false);
       if (c.edit) EnableWindow(c.edit, wp != 0);
       EnableWindow(c.list, wp != 0);
       InvalidateRect(h, nullptr, FALSE);

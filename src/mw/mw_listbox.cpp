@@ -480,6 +480,16 @@ LRESULT listMessage(HWND h, ListBox& lb, UINT msg, WPARAM wp, LPARAM lp) {
       selectRange(h, lb, LOWORD(lp), HIWORD(lp), wp != 0);
       return 0;
     case LB_GETTOPINDEX: return lb.top;
+    case LB_ITEMFROMPOINT: {
+      // the item under a client point, the high word 1 when the point is
+      // outside the client area or below the last item
+      RECT rc;
+      GetClientRect(h, &rc);
+      const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      const int i = pt.y >= 0 ? itemAt(h, lb, pt.y) : -1;
+      const bool outside = !PtInRect(&rc, pt) || i < 0;
+      return MAKELONG(std::max(i, 0), outside ? 1 : 0);
+    }
     case LB_SETTOPINDEX:
       if (!valid(lb, int(wp)) && wp != 0) return LB_ERR;
       lb.top = int(wp);
@@ -551,7 +561,8 @@ LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED: lb.tracking = false; return 0;
     case WM_HSCROLL: return scrollSideways(h, lb, wp);
     default:
-      if (msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT) return listMessage(h, lb, msg, wp, lp);
+      if ((msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT) || msg == LB_ITEMFROMPOINT)
+        return listMessage(h, lb, msg, wp, lp);
       return DefWindowProc(h, msg, wp, lp);
   }
 }

@@ -96,6 +96,15 @@ class CtlTest : public ::testing::Test {
     for (; *s; ++s) MwInputChar(*s);
     pump();
   }
+  // The list a dropped combo box shows: the window just below its field.
+  static HWND droppedList(HWND cb) {
+    RECT r;
+    GetWindowRect(cb, &r);
+    HWND list = WindowFromPoint(POINT{r.left + 5, r.bottom + 5});
+    char cls[16] = "";
+    GetClassName(list, cls, sizeof cls);
+    return std::string(cls) == "LISTBOX" ? list : nullptr;
+  }
   static std::vector<UINT> codes(int id) {
     std::vector<UINT> out;
     for (const Note& n : g_notes)
@@ -585,7 +594,14 @@ TEST_F(CtlTest, ComboBoxStylesShareTheListAndNotify) {
     RECT after;
     GetWindowRect(cb, &after);
     if (c.dropsDown) {
-      EXPECT_GT(after.bottom - after.top, before.bottom - before.top) << "grown to show the list";
+      EXPECT_EQ(after.bottom - after.top, before.bottom - before.top) << "the box keeps its height";
+      HWND list = droppedList(cb);
+      ASSERT_NE(list, nullptr) << "the list shows below the field";
+      EXPECT_TRUE(GetWindowLong(list, GWL_STYLE) & WS_POPUP) << "in a window of its own";
+      RECT lr;
+      GetWindowRect(list, &lr);
+      EXPECT_EQ(lr.top, after.bottom);
+      EXPECT_EQ(lr.right - lr.left, after.right - after.left);
       EXPECT_EQ(codes(id).back(), CBN_DROPDOWN);
       SendMessage(cb, WM_KEYDOWN, VK_RETURN, 0);
       EXPECT_EQ(codes(id).back(), CBN_CLOSEUP);
@@ -612,7 +628,7 @@ TEST_F(CtlTest, DroppedComboClosesWhenAnItemIsClicked) {
     SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
     UpdateWindow(parent);
     ASSERT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
-    HWND list = GetDlgItem(cb, 1000);
+    HWND list = droppedList(cb);
     ASSERT_TRUE(list && IsWindowVisible(list));
     LRESULT itemH = SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
     g_notes.clear();
@@ -678,7 +694,8 @@ TEST_F(CtlTest, AComboBoxsScrollBarsAreItsLists) {
   GetClientRect(cb, &client);
   EXPECT_EQ(client.right, window.right - window.left) << "the field is as wide as the box";
   EXPECT_EQ(client.bottom, window.bottom - window.top);
-  EXPECT_TRUE(GetWindowLong(GetDlgItem(cb, 1000), GWL_STYLE) & WS_VSCROLL);
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  EXPECT_TRUE(GetWindowLong(droppedList(cb), GWL_STYLE) & WS_VSCROLL);
 }
 
 TEST_F(CtlTest, ComboSelectionFieldHeightIsItsOwn) {
@@ -691,8 +708,97 @@ TEST_F(CtlTest, ComboSelectionFieldHeightIsItsOwn) {
   GetWindowRect(cb, &r);
   EXPECT_EQ(r.bottom - r.top, 30);
   SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
-  GetWindowRect(cb, &r);
-  EXPECT_GT(r.bottom - r.top, 30) << "the list still drops below the field";
+  RECT list;
+  GetWindowRect(droppedList(cb), &list);
+  EXPECT_EQ(list.top, r.bottom) << "the list still drops below the field";
+}
+
+// The dropped list is a pop-up above every window: it shows whole below a
+// box at the bottom of its parent, above the box where the screen ends, and
+// never takes the activation from the box's window.
+TEST_F(CtlTest, ADroppedListShowsWholeAboveOtherWindows) {
+  struct Case {
+    int frameTop;      // screen row of the parent window
+    bool opensAbove;   // the screen ends below the box
+  } cases[] = {{0, false}, {GetSystemMetrics(SM_CYSCREEN) - 200, true}};
+  for (const Case& c : cases) {
+    SetWindowPos(parent, nullptr, 0, c.frameTop, 500, 200, SWP_NOZORDER);
+    RECT client;
+    GetClientRect(parent, &client);
+    // a box on the parent's last rows: its list reaches beyond the parent
+    HWND cb = make("COMBOBOX", "", CBS_DROPDOWNLIST, 96, 10, client.bottom - 30, 150, 150);
+    for (const char* s : {"1", "2", "3", "4", "5"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessage(cb, CB_SETCURSEL, 0, 0);
+    SetFocus(cb);
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    UpdateWindow(parent);
+    pump();
+    RECT box, pr;
+    GetWindowRect(cb, &box);
+    GetWindowRect(parent, &pr);
+    const POINT probe{box.left + 5, c.opensAbove ? box.top - 5 : pr.bottom + 20};
+    HWND list = WindowFromPoint(probe);
+    char cls[16] = "";
+    GetClassName(list, cls, sizeof cls);
+    ASSERT_STREQ(cls, "LISTBOX") << c.frameTop;
+    RECT lr;
+    GetWindowRect(list, &lr);
+    EXPECT_EQ(c.opensAbove ? lr.bottom : lr.top, c.opensAbove ? box.top : box.bottom);
+    EXPECT_EQ(lr.bottom - lr.top, 150 - (box.bottom - box.top)) << "the height the box was made with";
+    EXPECT_EQ(MwScreenPixel(probe.x, probe.y), GetSysColor(COLOR_WINDOW)) << "the list is painted there";
+    EXPECT_EQ(GetActiveWindow(), parent);
+    SendMessage(cb, CB_SHOWDROPDOWN, FALSE, 0);
+    EXPECT_FALSE(IsWindowVisible(list));
+    DestroyWindow(cb);
+    EXPECT_FALSE(IsWindow(list)) << "the list goes with its box";
+  }
+}
+
+// While the list is dropped it holds the mouse: a press outside it closes
+// it without reaching what lies there (once closed, the next click does), a
+// press on the box's own field closes it too.
+TEST_F(CtlTest, APressOutsideTheDroppedListClosesItAndReachesNothingElse) {
+  HWND button = make("BUTTON", "b", BS_PUSHBUTTON, 97, 200, 10, 60, 20);
+  HWND cb = make("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 98, 10, 10, 150, 80);
+  for (const char* s : {"1", "2", "3", "4", "5", "6", "7", "8", "9"})
+    SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(cb, CB_SETCURSEL, 2, 0);
+  RECT box;
+  GetWindowRect(cb, &box);
+  const auto screenClick = [](UINT down, POINT p) {
+    MwInputMouse(down, p.x, p.y);
+    MwInputMouse(down + 1, p.x, p.y);
+    pump();
+  };
+  struct Case {
+    const char* where;
+    UINT down;
+    POINT at;
+    std::vector<UINT> codes;
+  } cases[] = {
+      {"the button", WM_LBUTTONDOWN, {0, 0}, {CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"the button, right", WM_RBUTTONDOWN, {0, 0}, {CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"the parent", WM_LBUTTONDOWN, {300, 200}, {CBN_SELENDCANCEL, CBN_CLOSEUP}},
+      {"the box's arrow", WM_LBUTTONDOWN, {box.right - 5, box.top + 5}, {CBN_SELENDOK, CBN_CLOSEUP}},
+  };
+  POINT buttonAt{5, 5};
+  ClientToScreen(button, &buttonAt);
+  for (Case& c : cases) {
+    if (c.at.x == 0) c.at = buttonAt;
+    SetFocus(cb);
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    UpdateWindow(parent);
+    ASSERT_NE(droppedList(cb), nullptr);
+    g_notes.clear();
+    screenClick(c.down, c.at);
+    EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0)) << c.where;
+    EXPECT_EQ(codes(98), c.codes) << c.where;
+    EXPECT_TRUE(codes(97).empty()) << c.where << ": the press reached nothing else";
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 2) << c.where;
+    EXPECT_EQ(GetCapture(), nullptr) << c.where;
+  }
+  screenClick(WM_LBUTTONDOWN, buttonAt);
+  EXPECT_EQ(codes(97), std::vector<UINT>{BN_CLICKED}) << "with the list closed a click reaches the button";
 }
 
 // ---- scroll bars -----------------------------------------------------------------------

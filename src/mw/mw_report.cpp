@@ -95,7 +95,7 @@ void appendWindow(std::string& out, HWND h) {
   out += "W\t" + hex(h) + "\t" + hex(isTopLevel(*w) ? w->owner : w->parent) + "\t" + className(h) + "\t" +
          std::to_string(w->id) + "\t" + hex(reinterpret_cast<void*>(std::uintptr_t(w->style))) + "\t" +
          (IsWindowEnabled(h) ? "1" : "0") + "\t" + rect(windowRectScreen(*w)) + "\t" +
-         (w->style & WS_CHILD ? controlState(h) : std::string()) + "\t" + flat(text) + "\n";
+         controlState(h) + "\t" + flat(text) + "\n";
   for (HWND c : childrenOf(h)) appendWindow(out, c);
 }
 

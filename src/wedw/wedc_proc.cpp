@@ -205,11 +205,8 @@ void lbutton_down(HWND window, wed_dsp_inst* dsp_id, wed_db_id db_id, int state,
 
 void lbutton_up(HWND window, wed_dsp_inst* dsp_id, int state, const mouse_event& m) {
   switch (state) {
-    case WED_DRAG_HANDLE_STATE:
-      wed_c_drag_node_handle_end(window, m.x, m.y, wed_key_status.ctrl);
-      wed_c_btn_update_toolbar(window);
-      return;
-    case WED_DRAG_REF_CURSOR_STATE: wed_c_drag_ref_cursor_end(window, m.x, m.y); return;
+    case WED_DRAG_HANDLE_STATE: wed_c_drag_node_handle_end(window, m.x, m.y, wed_key_status.ctrl); break;
+    case WED_DRAG_REF_CURSOR_STATE: wed_c_drag_ref_cursor_end(window, m.x, m.y); break;
     case WED_SEL_AREA_STATE: wed_c_sel_wavearea_end(window); break;
     case WED_SEL_WHOLE_WAVE_STATE: wed_c_sel_wholewave_end(window); break;
     case WED_SEL_SIGNAL_STATE: wed_c_sel_signal_end(window); break;
@@ -219,9 +216,8 @@ void lbutton_up(HWND window, wed_dsp_inst* dsp_id, int state, const mouse_event&
     case WED_OVRT_GROUP_STATE: wed_c_ovrt_group_end(window); break;
     default:
       if (m.object == WED_OBJ_NONE && plain() && m.selected) wed_d_scrl_button1_up(dsp_id);
-      return;
+      break;
   }
-  wed_c_btn_update_toolbar(window);
 }
 
 void mouse_move(HWND window, wed_db_id db_id, sca_handle h, int state, const mouse_event& m) {
@@ -388,6 +384,10 @@ void rbutton_down(HWND window, wed_dsp_inst* dsp_id, wed_db_id db_id, sca_handle
     wed_d_sel_clear_selection(dsp_id, 1);
     wed_b_asel_clear_area(db_id);
     wed_b_sel_clear_selection(db_id);
+    // The reference cursor, hidden while something was selected, shows
+    // again, and the boxes above the waveforms leave the selection's mode.
+    wed_d_rect_invalid_ref_cursor(dsp_id);
+    wed_d_wgt_paint_controls(window);
   }
   if (!m.selected) wed_c_inst_set_rt_click_row(window, row);
   switch (m.object) {
@@ -440,6 +440,10 @@ LRESULT mouse_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, w
     case WM_RBUTTONDOWN: rbutton_down(window, dsp_id, db_id, h, state, m); break;
     default: return default_processing(window, message, wparam, lparam);
   }
+  // A press may have changed the selection (a double click or a right click
+  // clears it, a right click on a row selects that row), which the Cut,
+  // Copy and overwrite buttons follow.
+  if (message != WM_MOUSEMOVE) wed_c_btn_update_toolbar(window);
   return 0;
 }
 

@@ -195,12 +195,15 @@ class QuellisExplore : public x11_test::RandomEditTest {
   }
   // A program the user can no longer reach: every window it shows
   // disabled, or a control holding the mouse with no button down; "" when
-  // neither.
+  // neither.  A combo box's dropped list (a shown list of its own, not a
+  // child) holds the mouse while it is dropped, as it should: a click
+  // anywhere closes it.
   std::string stuck() const {
     bool any = false;
     for (const ReportedWindow* w : report_.topLevels()) any = any || w->enabled;
     if (!any && report_.openLevels() == 0) return "every window of the program is disabled\n";
-    if (const ReportedWindow* w = report_.window(report_.capture); w != nullptr && report_.openLevels() == 0)
+    if (const ReportedWindow* w = report_.window(report_.capture);
+        w != nullptr && report_.openLevels() == 0 && !(w->cls == "LISTBOX" && !w->child()))
       for (const char* cls : {"BUTTON", "LISTBOX", "EDIT", "SCROLLBAR", "COMBOBOX", "COMBOLBOX"})
         if (w->cls == cls && !held_)
           return "the mouse stays captured by a " + w->cls + " \"" + w->text + "\"\n";
@@ -819,6 +822,15 @@ const Reduced kReduced[] = {
       "mousemove 271 311 click --repeat 2 --delay 60 1", "key shift+Down", "mousemove 747 238 click 1",
       "mousemove 553 34 click 1", "mousemove 661 56 click 1", "key 1",
       "mousemove 118 34 mousedown 1 sleep 0.1 mousemove 118 46", "mousemove 578 98 click 1", "key space"}},
+    // A Waveform Editor on counter.scf (File > Open by its keys), the row
+    // "ena" selected by a click on its name, then a right click on the empty
+    // waveform area below the rows and its popup menu closed.  The right
+    // click cleared the selection, but the reference cursor, hidden while a
+    // row is selected, was not drawn again, nor were the Cut and Copy
+    // buttons told.
+    {"the reference cursor and the toolbar after a right click cleared the selection",
+     {"key ctrl+o", "sleep 0.5 type --delay 5 $DIR/counter/counter.scf", "key Return", "sleep 1",
+      "mousemove 70 185 click 1", "mousemove 400 300 click 3", "key Escape", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

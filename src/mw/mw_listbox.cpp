@@ -124,6 +124,47 @@ void updateHorizontalBar(HWND h, ListBox& lb) {
   SetScrollInfo(h, SB_HORZ, &si, TRUE);
 }
 
+// ---- vertical scrolling --------------------------------------------------------
+// With WS_VSCROLL, a list longer than the box scrolls by items: the bar's
+// positions are the top indices from 0 to the last one that still fills
+// the box.
+int lastTop(HWND h, const ListBox& lb) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  int top = int(lb.items.size()), y = 0;
+  while (top > 0 && y + heightOf(h, lb, top - 1) <= rc.bottom) y += heightOf(h, lb, --top);
+  return std::min(top, std::max(0, int(lb.items.size()) - 1));
+}
+
+void updateVerticalBar(HWND h, ListBox& lb) {
+  if (!(styleOf(h) & WS_VSCROLL)) return;
+  const int n = int(lb.items.size()), last = lastTop(h, lb);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, std::max(0, n - 1), UINT(std::max(1, n - last)),
+                std::clamp(lb.top, 0, last), 0};
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+LRESULT scrollVertically(HWND h, ListBox& lb, WPARAM wp) {
+  const int page = std::max(1, visibleCount(h, lb) - 1);
+  int top = lb.top;
+  switch (LOWORD(wp)) {
+    case SB_LINEUP: top -= 1; break;
+    case SB_LINEDOWN: top += 1; break;
+    case SB_PAGEUP: top -= page; break;
+    case SB_PAGEDOWN: top += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: top = HIWORD(wp); break;
+    case SB_TOP: top = 0; break;
+    case SB_BOTTOM: top = int(lb.items.size()); break;
+    default: return 0;
+  }
+  top = std::clamp(top, 0, lastTop(h, lb));
+  if (top == lb.top) return 0;
+  lb.top = top;
+  InvalidateRect(h, nullptr, TRUE);
+  return 0;
+}
+
 LRESULT scrollSideways(HWND h, ListBox& lb, WPARAM wp) {
   RECT rc;
   GetClientRect(h, &rc);
@@ -399,9 +440,12 @@ void drawItem(HWND h, HDC dc, const ListBox& lb, int i, RECT rc) {
 }
 
 void paint(HWND h) {
+  ListBox& lb = lists()[h];
+  // every change of the items or of the top index repaints the list: the
+  // bar follows here
+  updateVerticalBar(h, lb);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
-  ListBox& lb = lists()[h];
   RECT rc;
   GetClientRect(h, &rc);
   selectControlFont(h, dc, lb.font);
@@ -560,6 +604,7 @@ LRESULT CALLBACK listBoxProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE: return mouse(h, lb, msg, lp);
     case WM_CAPTURECHANGED: lb.tracking = false; return 0;
     case WM_HSCROLL: return scrollSideways(h, lb, wp);
+    case WM_VSCROLL: return scrollVertically(h, lb, wp);
     default:
       if ((msg >= LB_ADDSTRING && msg <= LB_FINDSTRINGEXACT) || msg == LB_ITEMFROMPOINT)
         return listMessage(h, lb, msg, wp, lp);

@@ -560,6 +560,44 @@ TEST_F(CtlTest, OwnerDrawVariableListMeasuresDrawsAndDeletes) {
   EXPECT_EQ(g_ownerMsgs, std::vector<UINT>(3, UINT(WM_DELETEITEM)));
 }
 
+// A list longer than its box scrolls by its bar: the arrows by an item, the
+// shaft by a page, never past the last item; the bar shows the top item.
+TEST_F(CtlTest, AListScrollsByItsScrollBar) {
+  HWND lb = make("LISTBOX", "", WS_VSCROLL, 56, 10, 10, 100, 100);
+  for (int i = 0; i < 20; ++i) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(i).c_str()));
+  UpdateWindow(parent);
+  RECT wr;
+  GetWindowRect(lb, &wr);
+  const int shown = int(100 / SendMessage(lb, LB_GETITEMHEIGHT, 0, 0)), last = 20 - shown;
+  struct Case {
+    const char* where;
+    POINT at;
+    int times;
+    int top;
+  } cases[] = {
+      {"the down arrow", {wr.right - 5, wr.bottom - 5}, 1, 1},
+      {"the down arrow again", {wr.right - 5, wr.bottom - 5}, 1, 2},
+      {"the up arrow", {wr.right - 5, wr.top + 5}, 1, 1},
+      {"the shaft below the thumb", {wr.right - 5, wr.bottom - 25}, 1, 1 + (shown - 1)},
+      {"the shaft below the thumb again", {wr.right - 5, wr.bottom - 25}, 1, 1 + 2 * (shown - 1)},
+      {"the down arrow past the end", {wr.right - 5, wr.bottom - 5}, 20, last},
+      {"the shaft above the thumb", {wr.right - 5, wr.top + 25}, 1, last - (shown - 1)},
+  };
+  for (const Case& c : cases) {
+    for (int i = 0; i < c.times; ++i) {
+      MwInputMouse(WM_LBUTTONDOWN, c.at.x, c.at.y);
+      MwInputMouse(WM_LBUTTONUP, c.at.x, c.at.y);
+      pump();
+    }
+    UpdateWindow(parent);
+    EXPECT_EQ(SendMessage(lb, LB_GETTOPINDEX, 0, 0), c.top) << c.where;
+    SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+    GetScrollInfo(lb, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, c.top) << c.where;
+    EXPECT_EQ(si.nMax, 19) << c.where;
+  }
+}
+
 // ---- combo boxes -------------------------------------------------------------------
 
 TEST_F(CtlTest, ComboBoxStylesShareTheListAndNotify) {
@@ -756,7 +794,8 @@ TEST_F(CtlTest, ADroppedListShowsWholeAboveOtherWindows) {
 
 // While the list is dropped it holds the mouse: a press outside it closes
 // it without reaching what lies there (once closed, the next click does), a
-// press on the box's own field closes it too.
+// press on the box's own field closes it too, and one on the list's scroll
+// bar scrolls the list and leaves it open.
 TEST_F(CtlTest, APressOutsideTheDroppedListClosesItAndReachesNothingElse) {
   HWND button = make("BUTTON", "b", BS_PUSHBUTTON, 97, 200, 10, 60, 20);
   HWND cb = make("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL, 98, 10, 10, 150, 80);
@@ -799,6 +838,21 @@ TEST_F(CtlTest, APressOutsideTheDroppedListClosesItAndReachesNothingElse) {
   }
   screenClick(WM_LBUTTONDOWN, buttonAt);
   EXPECT_EQ(codes(97), std::vector<UINT>{BN_CLICKED}) << "with the list closed a click reaches the button";
+
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  UpdateWindow(parent);
+  HWND list = droppedList(cb);
+  ASSERT_NE(list, nullptr);
+  RECT lr;
+  GetWindowRect(list, &lr);
+  const LRESULT top = SendMessage(list, LB_GETTOPINDEX, 0, 0);
+  screenClick(WM_LBUTTONDOWN, POINT{lr.right - 5, lr.bottom - 5});  // the scroll bar's down arrow
+  EXPECT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0)) << "scrolling keeps the list open";
+  EXPECT_EQ(SendMessage(list, LB_GETTOPINDEX, 0, 0), top + 1);
+  EXPECT_EQ(GetCapture(), list) << "the list holds the mouse again";
+  screenClick(WM_LBUTTONDOWN, POINT{lr.left + 5, lr.top + 5});
+  EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), top + 1) << "the first item shown after scrolling";
 }
 
 // ---- scroll bars -----------------------------------------------------------------------

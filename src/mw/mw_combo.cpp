@@ -54,7 +54,8 @@ void layout(HWND h, Combo& c) {
   GetClientRect(h, &rc);
   RECT f = fieldRect(h, c);
   if (c.edit) MoveWindow(c.edit, 0, 0, f.right, c.fieldHeight, TRUE);
-  if (!dropsDown(h)) MoveWindow(c.list, 0, c.fieldHeight, rc.right, std::max(0, c.fullHeight - c.fieldHeight), TRUE);
+  if (!dropsDown(h))
+    MoveWindow(c.list, 0, c.fieldHeight, rc.right, std::max(0, c.fullHeight - c.fieldHeight), TRUE);
 }
 
 // The height of the selection field (the list keeps its own item height).
@@ -118,9 +119,8 @@ void drop(HWND h, Combo& c, bool down) {
 }
 
 // Ends a selection in the dropped list: CBN_SELENDOK or CBN_SELENDCANCEL,
-// the list closed, the focus on the combo box.
-// The parent may destroy the box when told: it is looked up after each
-// notification.
+// the list closed, the focus on the combo box.  The parent may destroy the
+// box when told, so the box is looked up again after each notification.
 void endSelection(HWND h, UINT code) {
   notifyParent(h, code);
   auto it = combos().find(h);

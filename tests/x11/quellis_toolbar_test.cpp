@@ -191,7 +191,9 @@ TEST_F(QuellisToolbarTest, AToolbarComboBoxDropsItsWholeListAndClosesOnAClickEls
       if (w.cls == "LISTBOX" && !w.child() && w.box.top >= box.bottom - 1) return &w;
     return nullptr;
   };
-  const auto dropped = [&] { return look() && r.window(handle) != nullptr && r.window(handle)->get("dropped") == 1; };
+  const auto dropped = [&] {
+    return look() && r.window(handle) != nullptr && r.window(handle)->get("dropped") == 1;
+  };
   Shot before;
   const auto arrow = [&](const Shot& shot) {
     int n = 0;
@@ -225,7 +227,8 @@ TEST_F(QuellisToolbarTest, AToolbarComboBoxDropsItsWholeListAndClosesOnAClickEls
       highlight += open.at(x, y) == 0x000080;
     }
   }
-  EXPECT_EQ(frameRowsIn(open), shown.bottom - shown.top) << "the list's frame, top to bottom; see combo_dropped.png";
+  EXPECT_EQ(frameRowsIn(open), shown.bottom - shown.top)
+      << "the list's frame, top to bottom; see combo_dropped.png";
   EXPECT_GT(text, 50) << "the items' text";
   EXPECT_GT(highlight, 5 * itemH) << "the selected item";
 

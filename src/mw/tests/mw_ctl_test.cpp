@@ -564,7 +564,8 @@ TEST_F(CtlTest, OwnerDrawVariableListMeasuresDrawsAndDeletes) {
 // shaft by a page, never past the last item; the bar shows the top item.
 TEST_F(CtlTest, AListScrollsByItsScrollBar) {
   HWND lb = make("LISTBOX", "", WS_VSCROLL, 56, 10, 10, 100, 100);
-  for (int i = 0; i < 20; ++i) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(i).c_str()));
+  for (int i = 0; i < 20; ++i)
+    SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(std::to_string(i).c_str()));
   UpdateWindow(parent);
   RECT wr;
   GetWindowRect(lb, &wr);
@@ -765,7 +766,8 @@ TEST_F(CtlTest, ADroppedListShowsWholeAboveOtherWindows) {
     GetClientRect(parent, &client);
     // a box on the parent's last rows: its list reaches beyond the parent
     HWND cb = make("COMBOBOX", "", CBS_DROPDOWNLIST, 96, 10, client.bottom - 30, 150, 150);
-    for (const char* s : {"1", "2", "3", "4", "5"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    for (const char* s : {"1", "2", "3", "4", "5"})
+      SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
     SendMessage(cb, CB_SETCURSEL, 0, 0);
     SetFocus(cb);
     SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);

@@ -75,6 +75,9 @@ void wed_c_drag_ref_cursor_end(HWND window, int, int) {
   wed_d_mark_draw_ref_cursor(d);
   wed_d_wgt_updt_ref_cursor_box(window, 0);
   wed_d_wgt_updt_int_box(window, 0);
+  // The value column shows the values at the reference time: it is painted
+  // again once the drag's XOR line is gone.
+  wed_d_rect_invalid_value(d, 1, 0, 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -103,6 +103,7 @@ void place_ref_cursor(HWND window, wed_dsp_inst* dsp_id, wed_db_id db_id, int x)
   wed_d_wgt_updt_ref_cursor_box(window, 1);
   wed_d_wgt_updt_int_box(window, 1);
   wed_d_mark_draw_ref_cursor(dsp_id);
+  wed_d_rect_invalid_value(dsp_id, 1, 0, 0);  // the values at the new reference time
 }
 
 void end_edit_press(HWND window) { wed_c_text_end_cleanup(window); }

@@ -831,6 +831,14 @@ const Reduced kReduced[] = {
     {"the reference cursor and the toolbar after a right click cleared the selection",
      {"key ctrl+o", "sleep 0.5 type --delay 5 $DIR/counter/counter.scf", "key Return", "sleep 1",
       "mousemove 70 185 click 1", "mousemove 400 300 click 3", "key Escape", kCompare}},
+    // The same editor, the reference cursor dragged by its handle from 0 ns
+    // to the right.  The value column, which shows the values at the
+    // reference time, still showed those at 0 ns.
+    {"the value column after the reference cursor was dragged",
+     {"key ctrl+o", "sleep 0.5 type --delay 5 $DIR/counter/counter.scf", "key Return", "sleep 1",
+      "mousemove 197 133 mousedown 1 sleep 0.1 mousemove 250 133 sleep 0.1 mousemove 320 140 sleep 0.1 "
+      "mousemove 400 140 sleep 0.1 mouseup 1",
+      "sleep 0.3", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -27,6 +27,8 @@
 //   QLS_EDIT_KEEP=<folder for failed sessions>     (x11_random_edit.h)
 //   QLS_EXPLORE_REPLAY=<actions.txt of a failure>  replays that file's commands
 //   QLS_EXPLORE_PRINT=1                            prints each session's actions
+//   QLS_EXPLORE_FAVOUR=Simulator,Programmer        each session opens one of these
+//                                                  tools first
 //   QLS_EXPLORE_REPAINT=N                          compares the frame with a fresh
 //                                                  repaint at the end and every N
 //                                                  actions (N > 1); stale pixels fail
@@ -586,6 +588,20 @@ class QuellisExplore : public x11_test::RandomEditTest {
     inDialog_ = 0;
     held_ = false;
     std::vector<std::string> tools = kTools;
+    // Tools asked for first (QLS_EXPLORE_FAVOUR): one of them opens before
+    // the random ones, so that a run can dwell on the windows others reach
+    // least.
+    if (const char* f = std::getenv("QLS_EXPLORE_FAVOUR"); f != nullptr && *f != '\0') {
+      std::vector<std::string> favoured;
+      std::stringstream in(f);
+      for (std::string one; std::getline(in, one, ',');)
+        if (std::find(tools.begin(), tools.end(), one) != tools.end()) favoured.push_back(one);
+      if (!favoured.empty()) {
+        const std::string tool = log.one_of(favoured);
+        if (std::string e = openTool(log, tool); !e.empty()) return e;
+        tools.erase(std::find(tools.begin(), tools.end(), tool));
+      }
+    }
     for (int i = 0, n = log.between(1, 4); i < n && !tools.empty(); ++i) {
       const std::size_t at = static_cast<std::size_t>(log.below(static_cast<int>(tools.size())));
       if (std::string e = openTool(log, tools[at]); !e.empty()) return e;

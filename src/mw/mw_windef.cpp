@@ -306,7 +306,7 @@ void dragThumb(HWND hwnd, int bar, int grab) {
     }
   };
   MSG m;
-  while (modalGetMessage(&m, MSGF_SCROLLBAR)) {
+  while (GetCapture() == hwnd && modalGetMessage(&m, MSGF_SCROLLBAR)) {
     if (!(w = win(hwnd))) return;
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
       pos = thumbPosAt(*w, bar, m.pt, grab);
@@ -392,7 +392,9 @@ void trackMoveSize(HWND hwnd, int hit, POINT start, bool byKey) {
   // Without a display, input only comes as queued beforehand: when the
   // queue is empty nothing more will come, and the drag ends there.
   const bool headless = displayHooks().pump == nullptr;
-  while (win(hwnd)) {
+  // The drag ends where it is when the window loses the mouse (a box that
+  // opened meanwhile disabled it): the pointer's later moves are the box's.
+  while (win(hwnd) && GetCapture() == hwnd) {
     if (headless && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) break;
     if (!modalGetMessage(&m, hit == HTCAPTION ? MSGF_MOVE : MSGF_SIZE)) break;
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {

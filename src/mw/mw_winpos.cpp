@@ -398,7 +398,14 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   if (!enable) {
     HWND f = fs().focus;
     if (f == hwnd || IsChild(hwnd, f)) focusAwayFrom(hwnd);
-    if (fs().capture == hwnd) ReleaseCapture();
+    // Neither a disabled window nor one inside it takes the mouse: what
+    // holds the capture there (a window being moved or sized, a pressed
+    // button, a drag) is cancelled, as when a modal box disables its owner.
+    const HWND c = fs().capture;
+    if (c && (c == hwnd || IsChild(hwnd, c))) {
+      SendMessage(c, WM_CANCELMODE, 0, 0);
+      if (fs().capture == c) ReleaseCapture();
+    }
   }
   SendMessage(hwnd, WM_ENABLE, enable, 0);
   return wasDisabled;

@@ -855,6 +855,20 @@ const Reduced kReduced[] = {
       "mousemove 197 133 mousedown 1 sleep 0.1 mousemove 250 133 sleep 0.1 mousemove 320 140 sleep 0.1 "
       "mousemove 400 140 sleep 0.1 mouseup 1",
       "sleep 0.3", kCompare}},
+    // Seed 28500007: a Text Editor on the project's assignment file, the
+    // Compiler's window opened (which writes that file), and the editor's
+    // left border dragged across it: the box asking to load the changed
+    // file again opened during the drag, and the drag went on under the box
+    // and after it; the frame then showed the editor where it was not.
+    {"a box that opened while a window was being sized",
+     {"mousemove 39 34 click 1", "mousemove 102 256 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 56 click 1", "mousemove 39 34 click 1", "mousemove 102 96 click 1",
+      "mousemove 98 34 click 1", "mousemove 180 104 click 1",
+      "mousemove 294 231 click --repeat 2 --delay 60 1", "mousemove 39 34 click 1",
+      "mousemove 102 176 click 1",
+      "mousemove 108 323 mousedown 1 sleep 0.05 mousemove 403 373 sleep 0.05 mousemove 699 424 sleep 0.05 "
+      "mouseup 1",
+      "mousemove 320 328 click 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -718,6 +718,84 @@ TEST_F(WinTest, DragsOnTheCaptionAndBordersMoveAndSizeTheFrame) {
   EXPECT_EQ(rectText(after), rectText(r));
 }
 
+// A box that opens while a window is being moved or sized (a message the
+// drag's loop dispatched) disables the top-level window: the drag ends
+// where it was, and the pointer's later moves and the button going up
+// leave the window be; the same for a scroll bar's thumb.  Both for a
+// top-level window and for a child one sized inside its frame.
+namespace {
+
+LRESULT boxOpenerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  // The press that starts the drag posts what opens the box, which the
+  // drag's loop takes before the pointer's next move.
+  if (m == WM_NCLBUTTONDOWN) PostMessage(h, WM_APP, 0, 0);
+  if (m == WM_APP) {
+    // What a modal box does to its owner, and undoes when it closes.
+    HWND owner = h;
+    while (GetWindowLong(owner, GWL_STYLE) & WS_CHILD) owner = GetParent(owner);
+    EnableWindow(owner, FALSE);
+    EnableWindow(owner, TRUE);
+    return 0;
+  }
+  return logProc(h, m, w, l);
+}
+
+}  // namespace
+
+TEST_F(WinTest, ABoxOpenedDuringADragEndsTheDrag) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = boxOpenerProc;
+  wc.lpszClassName = "BoxOpener";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_WINDOW + 1));
+  ASSERT_NE(RegisterClass(&wc), 0);
+  struct Case {
+    const char* what;
+    bool child;
+    bool thumb;  // the vertical scroll bar's thumb dragged, not the left border
+  } cases[] = {
+      {"a top-level window sized by its left border", false, false},
+      {"a child window sized by its left border inside its frame", true, false},
+      {"a top-level window's scroll bar thumb", false, true},
+      {"a child window's scroll bar thumb", true, true},
+  };
+  for (const Case& c : cases) {
+    HWND frame = CreateWindow("LogWindow", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 600, 500, nullptr,
+                              nullptr, nullptr, nullptr);
+    const DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL | (c.child ? WS_CHILD : 0);
+    HWND h = CreateWindow("BoxOpener", "sized", style, 100, 100, 300, 200, c.child ? frame : nullptr, nullptr,
+                          nullptr, nullptr);
+    SetScrollRange(h, SB_VERT, 0, 100, FALSE);
+    pump();
+    g_log.clear();
+    RECT before;
+    GetWindowRect(h, &before);
+    const RECT client = [&] {
+      RECT r;
+      GetClientRect(h, &r);
+      MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    }();
+    // The left border's middle, or the thumb at the top of the scroll bar
+    // (below its arrow).
+    const POINT from = c.thumb ? POINT{client.right + 4, client.top + 20}
+                               : POINT{before.left + 1, (before.top + before.bottom) / 2};
+    MwInputMouse(WM_LBUTTONDOWN, from.x, from.y);
+    MwInputMouse(WM_MOUSEMOVE, from.x - 40, from.y + 60);
+    MwInputMouse(WM_LBUTTONUP, from.x - 40, from.y + 60);
+    pump();
+    RECT after;
+    GetWindowRect(h, &after);
+    EXPECT_EQ(rectText(after), rectText(before)) << c.what;
+    int tracked = 0;
+    for (const Logged& e : g_log) tracked += e.hwnd == h && e.msg == WM_VSCROLL && LOWORD(e.wp) == SB_THUMBTRACK;
+    EXPECT_EQ(tracked, 0) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    DestroyWindow(h);
+    DestroyWindow(frame);
+  }
+  UnregisterClass("BoxOpener", nullptr);
+}
+
 // An owned window stays above its owner whatever raises the owner: the
 // loading box of a project stays in front while a box of the same owner
 // comes and goes and the owner is activated again.

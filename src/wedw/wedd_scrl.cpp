@@ -264,6 +264,13 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
   // A cursor whose rectangle begins left of the area leaves pixels there
   // that the scroll does not move: its rectangle is repainted.
   const bool cursor_left = cursor.left < wed_d_map_get_wdsp_left(d);
+  // The pixels move as the view does only when the time moved spans whole
+  // pixels: else every time's column rounds differently in the new view
+  // than the shifted pixels show it (a label or an edge a pixel off).
+  const bool whole_pixels =
+      static_cast<wide>(n > s ? n - s : s - n) * static_cast<wide>(w16(d->scale_pixel)) %
+          static_cast<wide>(guard(d->scale_time)) ==
+      0;
   if (n != s && d->window != nullptr) {
     if (wed_d_scrl_update_whole_wave(d)) {
       wed_d_map_set_dsp_start_time(d, &n);
@@ -283,7 +290,10 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
       const bool edit_in_area = wed_c_inst_get_edit_warea(d->window) != 0;
       if (edit_in_area) wed_d_text_hide_edit_box(d);
       const int pixels = static_cast<int>(std::min<sca_time>(k, 0x7FFFFFFF));
-      ScrollWindow(d->window, -pixels * dir, 0, &r, &r);
+      if (whole_pixels)
+        ScrollWindow(d->window, -pixels * dir, 0, &r, &r);
+      else
+        InvalidateRect(d->window, &r, TRUE);
       if (pixels == 0) {
         RECT strip{r.left, r.top, r.left + 2, r.bottom};
         InvalidateRect(d->window, &strip, TRUE);

@@ -869,6 +869,22 @@ const Reduced kReduced[] = {
       "mousemove 108 323 mousedown 1 sleep 0.05 mousemove 403 373 sleep 0.05 mousemove 699 424 sleep 0.05 "
       "mouseup 1",
       "mousemove 320 328 click 1", kCompare}},
+    // Seed 28000012: a Waveform Editor among other tools' windows, drags in
+    // its drawing area (one out past its edge), then clicks on its
+    // horizontal scroll bar: the view moved by a time that spans no whole
+    // number of pixels, and the scale's labels the scroll's pixel copy moved
+    // stood a pixel off where a repaint puts them.
+    {"a waveform view scrolled by a time of no whole number of pixels",
+     {"mousemove 39 34 click 1", "mousemove 102 76 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 56 click 1", "mousemove 39 34 click 1", "mousemove 102 96 click 1",
+      "mousemove 39 34 click 1", "mousemove 102 136 click 1", "mousemove 98 34 click 1",
+      "mousemove 207 104 click 1", "key Escape",
+      "mousemove 212 230 mousedown 1 sleep 0.05 mousemove 204 247 sleep 0.05 mousemove 197 265 sleep "
+      "0.05 mouseup 1",
+      "mousemove 579 429 mousedown 1 sleep 0.05 mousemove 778 550 sleep 0.05 mousemove 977 672 sleep "
+      "0.05 mouseup 1", "mousemove 39 34 mousedown 1 sleep 0.1 mousemove 39 46",
+      "mousemove 102 236 sleep 0.05 mouseup 1", "mousemove 399 490 click 1", "mousemove 507 483 click 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -697,10 +697,12 @@ struct scroll_case {
 // Each scroll of the table, in order, from the file's start: the view
 // moves, and the window is left as a whole repaint draws it (the bars'
 // thumbs and the gadgets included); the cases that differ.
-std::vector<std::string> scrolls_that_differ(HWND w, const std::vector<scroll_case>& cases) {
+// The scale is scale_time units over scale_pixel pixels.
+std::vector<std::string> scrolls_that_differ(HWND w, const std::vector<scroll_case>& cases, sca_time scale_time = 20,
+                                             int scale_pixel = 1) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);
-  d->scale_time = 20;
-  d->scale_pixel = 1;
+  d->scale_time = scale_time;
+  d->scale_pixel = scale_pixel;
   d->start_time = 0;
   wed_d_map_set_display_end_time(d);
   wed_d_map_set_hscroll_bar(d);
@@ -766,6 +768,26 @@ TEST_F(EditorTest, ScrollsAndArrowsLeaveTheWindowOfAWholeRepaint) {
     EXPECT_NE(after, before) << "the cursor stepped";
     EXPECT_EQ(pixels_off_whole_repaint(w), 0u) << (arrow == right ? "the right arrow" : "the left arrow");
   }
+}
+
+// A scale of 7 units over 3 pixels: a line or a page moves the view by a
+// time that mostly spans no whole number of pixels, so every time's column
+// rounds anew; what the scroll shows is still what a whole repaint draws
+// (the scale's labels and the waveforms' edges not a pixel off).
+TEST_F(EditorTest, ScrollsByTimesOfNoWholePixelsLeaveTheWindowOfAWholeRepaint) {
+  std::string rows;
+  for (int n = 0; n < 12; ++n) rows += "node c" + std::to_string(n) + " out 0:0 " + std::to_string(5000 + 900 * n) + ":1\n";
+  HWND w = open(fixture("thirds.scf", "end 100000\n" + rows));
+  ASSERT_EQ(wed_d_scrl_update_whole_wave(dsp(w)), 0) << "the scroll copies what stays";
+  const std::vector<std::string> wrong = scrolls_that_differ(
+      w,
+      {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
+       {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
+       {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
+       {"a line left", WM_HSCROLL, SB_LINEUP, 0},
+       {"a page left", WM_HSCROLL, SB_PAGEUP, 0}},
+      7, 3);
+  EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
 }
 
 // Bus and state boxes longer than a line step, cut by the window's edges

@@ -1182,14 +1182,16 @@ INSTANTIATE_TEST_SUITE_P(Registers, IoRegisterCases, ::testing::ValuesIn(kIoRegi
 
 // --- Bidirectional pins on column pins ---------------------------------------------------------------
 
-// A bidirectional pin whose own value logic of other rows reads, assigned
-// to a column pin of a look-up-table part: the line that drives the pin
-// cannot also carry what the pin holds, so the pin's feedback takes a
-// column line of its own.  With one line for both the compile was refused
-// ("The 0 signals out of column 17 could not all be given one of its 32
-// column lines") on every column pin, and the placer itself sent such pins
-// to column pins.  The chip must read the pad, not the driver: with the
-// enable low the readers see what the vectors drive onto the pin.
+// A bidirectional pin whose own value other logic reads, assigned to a
+// column pin of a row/column part: the line that drives the pin cannot
+// also carry what the pin holds, so the pin's feedback takes a column line
+// of its own.  With one line for both the compile was refused on every
+// column pin (Loom and Weave: "The 0 signals out of column 17 could not all
+// be given one of its 32 column lines", and the placer itself sent such
+// pins to column pins; Basalt: "The output pins could not be reached from
+// 'io'", even with the readers in the driver's LAB).  The chip must read
+// the pad, not the driver: with the enable low the readers see what the
+// vectors drive onto the pin.
 constexpr const char* kBidirReadBack = R"(SUBDESIGN top
 (
   a, b, c, oe : INPUT;
@@ -1211,6 +1213,7 @@ TEST(BidirOnColumnPin, ItsFeedbackRoutesAndTheChipReadsThePad) {
   const Row rows[] = {
       {kLoom[2], "84"}, {kLoom[2], "10"},  {kLoom[0], "10"}, {kLoom[0], "15"},  {kLoom[1], "11"},
       {kWeave[0], "3"}, {kWeave[0], "20"}, {kWeave[1], "3"}, {kWeave[1], "36"},
+      {kBasalt[0], "4"}, {kBasalt[0], "9"},  {kBasalt[0], "11"}, {kBasalt[0], "17"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.part.name) + " pin " + r.pin);

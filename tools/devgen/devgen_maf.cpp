@@ -156,9 +156,9 @@ struct Plan {
     for (int k = 0; k < groups; ++k) lines.push_back(weave ? i * groups + k : i + k * M);
     return lines;
   }
-  // Loom and Weave: the second column line a column pin at slot position s
-  // drives, half the column's lines further on, where no other pin of the
-  // column has its line (a column holds at most V/2 pins).
+  // The second column line a column pin at slot position s drives, half
+  // the column's lines further on, where no other pin of the column has its
+  // line (a column holds at most V/2 pins).
   int column_pin_feedback_gv(int s) const { return (s % V + V / 2) % V; }
   // Whether some dedicated input enters its rows over a line of this kind.
   bool uses(int code) const { return std::find(ded_codes.begin(), ded_codes.end(), code) != ded_codes.end(); }
@@ -503,7 +503,7 @@ void connect_pins(const Device& d, const Plan& p, Maf& m) {
       // A line carries one signal: while the line above drives a
       // bidirectional pin, the pin's own value needs a line of its own to
       // reach the rows that read it.
-      if (p.loom || p.weave) m.connect(pin, m.find(GV, -1, c, p.column_pin_feedback_gv(static_cast<int>(s))));
+      m.connect(pin, m.find(GV, -1, c, p.column_pin_feedback_gv(static_cast<int>(s))));
     }
   // Column lines drive a row line of every row.
   for (int c = 0; c < p.C; ++c)

@@ -1223,6 +1223,29 @@ TEST(BidirOnColumnPin, ItsFeedbackRoutesAndTheChipReadsThePad) {
   }
 }
 
+// The older router (CMP_USE_OLD_MUX on).  Unassigned on BS1064J44, where
+// every macrocell reaches a row pin of its row, more than a row has, the
+// LAB placement's cost of a bidirectional pin kept to its row went
+// negative and stopped the compile with an internal error ("check 'metric
+// >= 0' failed").
+TEST(BidirOnColumnPin, TheOlderRouterRoutesIt) {
+  struct Row {
+    Part part;
+    const char* design;
+    const char* pin;  // "" unassigned
+  };
+  const Row rows[] = {
+      {kBasalt[0], kBidirReadBack, ""},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.part.name) + " pin " + r.pin);
+    const std::string pin = r.pin[0] == '\0' ? "" : std::string("\t|io : PIN = ") + r.pin + ";\n";
+    EXPECT_EQ(compile_and_check(r.part, r.design, {}, {}, kCycles,
+                                "OTHER_CONFIGURATION\nBEGIN\n\tCMP_USE_OLD_MUX = ON;\nEND;\n", false, pin),
+              "");
+  }
+}
+
 // --- Designs from outside ----------------------------------------------------------------------------
 
 // A design of tests/designs/ (public benchmark netlists written as OHDL),

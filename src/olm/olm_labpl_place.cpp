@@ -155,9 +155,13 @@ int total_gv_lines(const olm_virtual_lab* v, const olm_column_entry* ci) {
 int olm_virtual_lab_metric(const olm_virtual_lab* v, const olm_column_entry* ci, int ghm, int gvm, int with_chain) {
   check_multiples(ghm, gvm);
   const int P = lab_at(v->row, ci->column);
+  // Horizontal bidirectionals cost the row I/O cells the LAB's macrocells
+  // do not reach; where they reach more cells than a row has (a part whose
+  // every macrocell line reaches a row pin) that cost is nothing, not a
+  // negative metric.
+  const int unreached_row_io = std::max(0, olm_number_of_io_per_row - olm_lab_info[P].same_row_io);
   int metric = ghm * total_gh_drivers(v, ci) + gvm * total_gv_lines(v, ci) + ci->vertical_pins + v->vertical_pins +
-               ci->output_pins + v->output_pins +
-               v->horizontal_bidirs * (olm_number_of_io_per_row - olm_lab_info[P].same_row_io) + ci->chain_cells +
+               ci->output_pins + v->output_pins + v->horizontal_bidirs * unreached_row_io + ci->chain_cells +
                v->chain_cells;
   if (with_chain && v->lender != nullptr) {
     const int physical_lab_lender = olm_get_physical_lab_lender(P);

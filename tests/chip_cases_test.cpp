@@ -1223,19 +1223,35 @@ TEST(BidirOnColumnPin, ItsFeedbackRoutesAndTheChipReadsThePad) {
   }
 }
 
-// The older router (CMP_USE_OLD_MUX on).  Unassigned on BS1064J44, where
-// every macrocell reaches a row pin of its row, more than a row has, the
-// LAB placement's cost of a bidirectional pin kept to its row went
-// negative and stopped the compile with an internal error ("check 'metric
-// >= 0' failed").
-TEST(BidirOnColumnPin, TheOlderRouterRoutesIt) {
+// The older router (CMP_USE_OLD_MUX on) on the same pins, and an output on
+// a row pin: it took the placement engine's position of a placed pin (its
+// other coordinate -1, the periphery) for a constraint demanding a row
+// I/O and a column I/O at once, and refused every assigned output pin
+// ("The output pins could not be reached from 'io'", "'io' could not be
+// placed in a LAB").  Unassigned on BS1064J44, where every macrocell
+// reaches a row pin of its row, more than a row has, the LAB placement's
+// cost of a bidirectional pin kept to its row went negative and stopped
+// the compile with an internal error ("check 'metric >= 0' failed").
+constexpr const char* kPinnedOutput = R"(SUBDESIGN top
+(
+  a, b : INPUT;
+  io : OUTPUT;
+)
+BEGIN
+  io = a & b;
+END;
+)";
+
+TEST(BidirOnColumnPin, TheOlderRouterRoutesItAndAssignedOutputPins) {
   struct Row {
     Part part;
     const char* design;
     const char* pin;  // "" unassigned
   };
   const Row rows[] = {
-      {kBasalt[0], kBidirReadBack, ""},
+      {kLoom[0], kBidirReadBack, "10"},  {kLoom[0], kBidirReadBack, "15"},  {kLoom[1], kBidirReadBack, "11"},
+      {kBasalt[0], kBidirReadBack, "4"}, {kBasalt[0], kBidirReadBack, "17"}, {kBasalt[0], kBidirReadBack, ""},
+      {kLoom[0], kPinnedOutput, "25"},   {kBasalt[0], kPinnedOutput, "18"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.part.name) + " pin " + r.pin);

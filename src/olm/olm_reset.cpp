@@ -75,11 +75,17 @@ int olm_io_precheck_okay(const olm_io* io, const olm_cell* cell) {
   } else if (io->required_source != cell && io->required_source != cell->dual) {
     return 0;
   }
+  // The row and column the cell is held to are those an assignment (or an
+  // assigned pin) fixed, as the newer router reads them.  The placement
+  // engine's own position of a placed pin marks its other coordinate -1
+  // (the periphery), which read as a constraint would demand a row I/O and
+  // a column I/O at once and refuse every pin the fitter has placed.
   if (const fit_bme_cell* b = f->bme) {
-    if (b->row > 0 && !(io->io_type == OLM_ROW_IO_TYPE && io->row == b->row - 1)) return 0;
-    if (b->col > 0 && !(io->io_type == OLM_COLUMN_IO_TYPE && io->column == b->col - 1)) return 0;
-    if (b->row == -1 && io->io_type != OLM_ROW_IO_TYPE) return 0;
-    if (b->col == -1 && io->io_type != OLM_COLUMN_IO_TYPE) return 0;
+    const int r = b->user_row, c = b->user_col;
+    if (r > 0 && !(io->io_type == OLM_ROW_IO_TYPE && io->row == r - 1)) return 0;
+    if (c > 0 && !(io->io_type == OLM_COLUMN_IO_TYPE && io->column == c - 1)) return 0;
+    if (r == -1 && io->io_type != OLM_ROW_IO_TYPE) return 0;
+    if (c == -1 && io->io_type != OLM_COLUMN_IO_TYPE) return 0;
   }
   if (io->blocked > 0) return 0;
   const std::uint32_t needed = f->rdfbits & OLM_PIN_CAPABILITIES;

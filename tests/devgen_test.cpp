@@ -207,11 +207,10 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part LM1048: 5 column pin slots break the Loom rule: a column pin drives its own line and, for its "
        "feedback while that line drives it, the line half the column's 8 lines further on, so a column holds at "
        "most 4 pins"},
-      {"Basalt column pins beyond half the column's lines", bs1064, "colslots 0 1 2 3 4 5\n",
+      {"Basalt column pins beyond the lines left for their feedback", bs1064, "colslots 0 1 2 3 4 5\n",
        "colslots 0 1 2 3 4 5 6 7 8\n",
-       "part BS1064: 9 column pin slots break the Basalt rule: a column pin shares the column line of its slot "
-       "position and, for its feedback while that line drives it, the line half the column's 16 lines further on, so "
-       "a column holds at most 8 pins"},
+       "part BS1064: 9 column pin slots break the Basalt rule: a column pin's feedback takes a line after the pins' "
+       "own lines that no macrocell feeding an output enable shares, and the column's 16 lines have 4 such"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

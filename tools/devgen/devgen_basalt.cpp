@@ -73,11 +73,9 @@ void check_basalt_routing(const Device& d) {
   if (inputs != b.lab_inputs)
     refuse(d, "MaxLABIn " + std::to_string(inputs) + " breaks the Basalt rule: a LAB takes every row line of its row (" +
                   std::to_string(b.lab_inputs) + ")");
-  if (2 * static_cast<int>(d.col_slots.size()) > b.column_lines)
+  if (static_cast<int>(d.col_slots.size()) > b.column_lines)
     refuse(d, std::to_string(d.col_slots.size()) + " column pin slots break the Basalt rule: a column pin shares the "
-                  "column line of its slot position and, for its feedback while that line drives it, the line half "
-                  "the column's " + std::to_string(b.column_lines) + " lines further on, so a column holds at most " +
-                  std::to_string(b.column_lines / 2) + " pins");
+                  "column line of its slot position, and a column has " + std::to_string(b.column_lines));
   // The timing extractor's skew tables hold a delay for every distance a
   // line spans: 0 to C columns for a row line, 0 to R rows for a column
   // line; a shorter list leaves the far hops without delay.

@@ -20,6 +20,7 @@
 // binary code of its own bits; the bit entries sit in the sources' records.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -96,6 +97,8 @@ std::pair<int, int> slot_range(const std::vector<int>& v) {
 struct Plan {
   bool basalt = false, weave = false, loom = false;
   int R = 0, C = 0, M = 0, G = 0, V = 0, H = 0, P = 0, rv = 0, ram_cells = 0, ram_pias = 0;
+  int T = 0;                        // column pins a column
+  std::vector<int> basalt_feedback;  // Basalt: each column pin slot's feedback line
   BasaltLines lines;  // Basalt: the rule's line numbering
   int periph[4] = {};  // PCLK, PCLR, POE, PCE signals
   // Per dedicated input the kind of its row line: FINPGH on Loom, GH on
@@ -156,10 +159,20 @@ struct Plan {
     for (int k = 0; k < groups; ++k) lines.push_back(weave ? i * groups + k : i + k * M);
     return lines;
   }
-  // The second column line a column pin at slot position s drives, half
-  // the column's lines further on, where no other pin of the column has its
-  // line (a column holds at most V/2 pins).
-  int column_pin_feedback_gv(int s) const { return (s % V + V / 2) % V; }
+  // The second column line a column pin at slot position s drives, where
+  // no other pin of the column has its line: on Loom and Weave half the
+  // column's lines further on (a column holds at most V/2 pins); on Basalt
+  // the s-th line after the column's pins' own that no macrocell feeding
+  // an output enable shares (basalt_feedback_lines).
+  int column_pin_feedback_gv(int s) const {
+    return basalt ? basalt_feedback[static_cast<std::size_t>(s)] : (s % V + V / 2) % V;
+  }
+  // The macrocell row line that feeds the n-th peripheral signal, in row
+  // n mod R: the n / R-th last line of the cells.
+  int peripheral_feeder_gh(int n) const {
+    const int lines = basalt ? C * M : cell_lines();
+    return lines - 1 - (n / R) % lines;
+  }
   // Whether some dedicated input enters its rows over a line of this kind.
   bool uses(int code) const { return std::find(ded_codes.begin(), ded_codes.end(), code) != ded_codes.end(); }
   // The dedicated inputs that have a row line of their own (not Basalt's).
@@ -248,6 +261,25 @@ void check_loom_lines(const Device& d, const Plan& p) {
   check_lut_rule(d, p);
 }
 
+// Basalt: the feedback lines of a column's pins, in slot order, after the
+// pins' own lines and off the lines whose macrocells feed an output-enable
+// line: the fitter counts the enable lines that no pin meets as lines the
+// enable drivers may leave empty.
+std::vector<int> basalt_feedback_lines(const Device& d, const Plan& p) {
+  std::set<int> enables;  // macrocell indexes that feed an output enable
+  const int first = p.periph[0] + p.periph[1];
+  for (int n = first; n < first + p.periph[2]; ++n) enables.insert(p.peripheral_feeder_gh(n) % p.M);
+  std::vector<int> lines;
+  for (int j = p.T; j < p.V && static_cast<int>(lines.size()) < p.T; ++j)
+    if (enables.count(j) == 0) lines.push_back(j);
+  if (static_cast<int>(lines.size()) < p.T)
+    refuse(d, "part " + d.generic + ": " + std::to_string(p.T) + " column pin slots break the Basalt rule: a column "
+                  "pin's feedback takes a line after the pins' own lines that no macrocell feeding an output enable "
+                  "shares, and the column's " + std::to_string(p.V) + " lines have " + std::to_string(lines.size()) +
+                  " such");
+  return lines;
+}
+
 Plan make_plan(const Device& d) {
   Plan p;
   p.basalt = (d.flags & 0x01000000) != 0;
@@ -258,6 +290,7 @@ Plan make_plan(const Device& d) {
   p.M = d.cells;
   p.G = route_value(d, "gh", 8);
   p.V = route_value(d, "gv", 4);
+  p.T = static_cast<int>(d.col_slots.size());
   if (!p.weave && d.route.count("hh")) refuse(d, "half-row lines (route hh) belong to Weave parts alone");
   p.H = p.weave ? route_value(d, "hh", 4) : 0;
   p.P = d.hdr.count("MaxLABIn") ? d.hdr.at("MaxLABIn") : 24;
@@ -278,6 +311,7 @@ Plan make_plan(const Device& d) {
   if (p.basalt) {
     check_basalt_routing(d);
     p.lines = basalt_lines(d);
+    p.basalt_feedback = basalt_feedback_lines(d, p);
   }
   if (p.weave) check_weave_lines(d, p);
   if (p.loom) check_loom_lines(d, p);
@@ -574,7 +608,6 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
   // line of row n mod R; Weave's clocks by every clock input instead.
   const int codes[4] = {PCLK, PCLR, POE, PCE};
-  const int cell_lines = p.basalt ? p.C * p.M : p.cell_lines();
   int n = 0;
   for (int kind = 0; kind < 4; ++kind)
     for (int k = 0; k < p.periph[kind]; ++k) {
@@ -588,7 +621,7 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
         connect_loom_peripheral(p, m, n, signal);
         connect_loom_dedicated_peripheral(d, p, m, n, codes[kind], signal);
       } else {
-        m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), signal);
+        m.connect(m.find(GH, n % p.R, -1, p.peripheral_feeder_gh(n)), signal);
       }
       // On Loom and Weave also the through lines, in row n mod R, of column
       // line 0 of every column, so that the column pin at slot position 0

@@ -157,9 +157,11 @@ int row_line_demand(int row) {
 }
 
 // Signals that leave column `col` on its column lines: its cells' outputs
-// read in another row, and the input pins on the column's pins.  Counted
-// from the design (what the router routed or not), so that a message
-// gives what the column needs, not what it was given.
+// read in another row, and the input pins on the column's pins and the
+// read-backs of its bidirectional pins (a line of their own beside the
+// line their driver takes).  Counted from the design (what the router
+// routed or not), so that a message gives what the column needs, not what
+// it was given.
 int column_line_demand(int col) {
   int n = 0;
   for (int row = 1; row <= fit_bme_rows(); ++row)
@@ -173,7 +175,8 @@ int column_line_demand(int col) {
       }
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
     const fit_cell* c = *p;
-    if ((c->rdfbits & RDFINP) && fit_is_pin_cell(c) && c->pin > 0 && fit_vp(c->pin).col == col - 1) ++n;
+    const bool read = (c->rdfbits & RDFINP) || ((c->rdfbits & RDFIO) && c->olist != nullptr && c->olist[0] != nullptr);
+    if (read && fit_is_pin_cell(c) && c->pin > 0 && fit_vp(c->pin).col == col - 1) ++n;
   }
   return n;
 }
@@ -194,11 +197,24 @@ enum class Kind {
   Cell
 };
 
+// A failure as the router told it: the cell, the place it did not reach
+// and why.
+struct Failure {
+  const fit_cell* cell;
+  std::string place, why;
+  bool operator==(const Failure&) const = default;
+};
+
 struct Group {
   std::vector<const fit_cell*> cells;
   std::string place;
-  void add(const fit_cell* c) {
+  std::vector<Failure> failures;
+  Group& add(const fit_cell* c) {
     if (std::find(cells.begin(), cells.end(), c) == cells.end()) cells.push_back(c);
+    return *this;
+  }
+  void tell(const Failure& f) {
+    if (std::find(failures.begin(), failures.end(), f) == failures.end()) failures.push_back(f);
   }
 };
 
@@ -254,17 +270,39 @@ std::string pin_lines(const fit_cell* pin) {
   return "its signal's lines";
 }
 
-void print_capacity_group(const Group& g, const char* into, int demand, int capacity, const char* word) {
-  const std::string names = fit_name_list(g.cells);
-  if (demand > capacity) {
-    fit_msg(FIT_E_SHORT_ROUTED, g.place.c_str(), demand, word, capacity, names.c_str());
-  } else {
-    // "into row B", "out of column 3", "into LAB B3".
-    std::string place = g.place;
-    if (place.rfind("Row ", 0) == 0 || place.rfind("Column ", 0) == 0)
-      place[0] = static_cast<char>(place[0] - 'A' + 'a');
-    const std::string where = std::string(into) + " " + place;
-    fit_msg(FIT_E_SHORT_LINES, demand, where.c_str(), capacity, word, names.c_str());
+// What a place of a group of line failures needs and what the part has
+// there; both 0 for a group of another kind.
+struct Figures {
+  int demand = 0, capacity = 0;
+  const char* word = "";
+  bool ran_short() const { return demand > capacity; }
+};
+
+Figures figures(Kind kind, int where) {
+  switch (kind) {
+    case Kind::LabInputs: {
+      const int cols = fit_bme_columns();
+      const int row = (where - 2) / cols + 1, col = (where - 2) % cols + 1;
+      return {lab_input_demand(row, col), fit_ddf.hdr.MaxLABIn, "LAB inputs"};
+    }
+    case Kind::RowLines: return {row_line_demand(where), fit_bme_row_input_lines(), row_line_word()};
+    case Kind::ColumnLines:
+      return {std::max(column_line_demand(where), fit_bme_gv_col_count(where)), fit_mux_hdr.gv_per_col, "column lines"};
+    default: return {};
+  }
+}
+
+// Where the place needs more lines than the part has, that is what ran
+// short.  Where it does not, no line ran out: the router found the paths
+// these signals could take used, and each failure is told as it was found.
+void print_capacity_group(const Group& g, const Figures& f) {
+  if (f.ran_short()) {
+    fit_msg(FIT_E_SHORT_ROUTED, g.place.c_str(), f.demand, f.word, f.capacity, fit_name_list(g.cells).c_str());
+    return;
+  }
+  for (const Failure& x : g.failures) {
+    fit_locate_pin_assignment(x.cell);
+    fit_msg(FIT_E_ROUTE_FIT, x.cell->name, x.place.c_str(), x.why.c_str());
   }
 }
 
@@ -272,10 +310,11 @@ void print_capacity_group(const Group& g, const char* into, int demand, int capa
 
 void fit_bme_short_begin() { groups.clear(); }
 
-void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user) {
+void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user, const char* target, const char* why) {
   const int cols = fit_bme_columns();
   const int row = cols > 0 ? (lab - 2) / cols + 1 : 0, col = cols > 0 ? (lab - 2) % cols + 1 : 0;
   const std::string place = lab_name(row, col);
+  const Failure told{c, target, why};
   if (!user && reason < 3 && unplaced_pin(c)) {
     // An input the router found no pin for: every pin that reaches its
     // readers' row is taken.
@@ -283,11 +322,11 @@ void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user) {
   } else if (user) {
     group(Kind::User, lab, place).add(c);
   } else if (reason == 5) {
-    group(Kind::LabInputs, lab, place).add(c);
+    group(Kind::LabInputs, lab, place).add(c).tell(told);
   } else if (reason == 4) {
-    group(Kind::RowLines, row, std::string("Row ") + static_cast<char>('A' + row - 1)).add(c);
+    group(Kind::RowLines, row, std::string("Row ") + static_cast<char>('A' + row - 1)).add(c).tell(told);
   } else if (reason == 3 && c->bme != nullptr && c->bme->col > 0) {
-    group(Kind::ColumnLines, c->bme->col, "Column " + std::to_string(c->bme->col)).add(c);
+    group(Kind::ColumnLines, c->bme->col, "Column " + std::to_string(c->bme->col)).add(c).tell(told);
   } else {
     group(Kind::ToPlace, lab, place).add(c);
   }
@@ -313,14 +352,17 @@ void fit_bme_short_position(fit_cell* c) {
 
 namespace {
 
-// The kinds of routing resource the groups tell of.
+// The kinds of routing resource the groups tell of: lines only where they
+// ran short.
 unsigned short_kinds() {
   unsigned kinds = 0;
   for (const auto& [key, g] : groups) {
-    switch (std::get<0>(key)) {
-      case Kind::ColumnLines: kinds |= FIT_SHORT_COLUMN_LINES; break;
-      case Kind::RowLines: kinds |= FIT_SHORT_ROW_LINES; break;
-      case Kind::LabInputs: kinds |= FIT_SHORT_LAB_INPUTS; break;
+    const Kind kind = std::get<0>(key);
+    const bool lines_short = figures(kind, std::get<1>(key)).ran_short();
+    switch (kind) {
+      case Kind::ColumnLines: kinds |= lines_short ? FIT_SHORT_COLUMN_LINES : 0; break;
+      case Kind::RowLines: kinds |= lines_short ? FIT_SHORT_ROW_LINES : 0; break;
+      case Kind::LabInputs: kinds |= lines_short ? FIT_SHORT_LAB_INPUTS : 0; break;
       case Kind::InputRows: case Kind::Pin: case Kind::ToPins: kinds |= FIT_SHORT_PINS; break;
       default: break;
     }
@@ -395,8 +437,7 @@ int fit_bme_short_print() {
   for (const auto& [key, g] : groups) {
     if (std::get<0>(key) != Kind::ColumnLines || columns_told) continue;
     const int col = std::get<1>(key);
-    const int demand = std::max(column_line_demand(col), fit_bme_gv_col_count(col));
-    if (demand > fit_mux_hdr.gv_per_col) short_columns.push_back({col, demand});
+    if (const Figures f = figures(Kind::ColumnLines, col); f.ran_short()) short_columns.push_back({col, f.demand});
   }
   if (short_columns.size() < 2) short_columns.clear();
   if (!short_columns.empty()) {
@@ -424,19 +465,10 @@ int fit_bme_short_print() {
     const std::string names = fit_name_list(g.cells);
     ++printed;
     switch (kind) {
-      case Kind::LabInputs: {
-        const int cols = fit_bme_columns();
-        const int row = (where - 2) / cols + 1, col = (where - 2) % cols + 1;
-        print_capacity_group(g, "into", lab_input_demand(row, col), fit_ddf.hdr.MaxLABIn, "LAB inputs");
-        break;
-      }
+      case Kind::LabInputs:
       case Kind::RowLines:
-        print_capacity_group(g, "into", row_line_demand(where), fit_bme_row_input_lines(), row_line_word());
-        break;
       case Kind::ColumnLines:
-        print_capacity_group(g, "out of", std::max(column_line_demand(where), fit_bme_gv_col_count(where)),
-                             fit_mux_hdr.gv_per_col,
-                             "column lines");
+        print_capacity_group(g, figures(kind, where));
         break;
       case Kind::ToPlace:
         fit_msg(FIT_E_SHORT_TO_PLACE, names.c_str(), g.place.c_str());

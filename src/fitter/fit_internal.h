@@ -53,7 +53,9 @@ bool fit_inputs_take_macrocells();
 std::string fit_name_list(const std::vector<const fit_cell*>& cells);
 // Routing failures collected by resource and place, then told once each.
 void fit_bme_short_begin();
-void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user);  // a fitter LAB number, the router's reason
+// A fitter LAB number, the router's reason, and the failure as told one
+// by one: the place and the reason's text.
+void fit_bme_short_lab(fit_cell* c, int lab, int reason, bool user, const char* place, const char* why);
 void fit_bme_short_place(fit_cell* c, const char* place, bool user);
 void fit_bme_short_pins(fit_cell* c);
 void fit_bme_short_periphery(fit_cell* c);

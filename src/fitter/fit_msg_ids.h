@@ -236,7 +236,6 @@ inline constexpr msg_id FIT_D_COL_EXCESS = 0x440A00E6;  // D 10/230 (row letter,
 // What ran short on a row/column part, once per resource and place
 // (fit_bme_short.cpp); every list names the first signals and how many more.
 inline constexpr msg_id FIT_E_SHORT_ROUTED = 0x450A00E9;      // E 10/233 (place, needed, resource, limit, names)
-inline constexpr msg_id FIT_E_SHORT_LINES = 0x450A00EA;       // E 10/234 (signals, place, limit, resource, names)
 inline constexpr msg_id FIT_E_SHORT_TO_PLACE = 0x450A00EB;    // E 10/235 (names, place)
 inline constexpr msg_id FIT_E_SHORT_USER = 0x450A00EC;        // E 10/236 (names, place)
 inline constexpr msg_id FIT_E_SHORT_TO_PINS = 0x450A00ED;     // E 10/237 (names)

@@ -77,7 +77,7 @@ void report_failure(fit_cell* c, int index, const char* place, bool user, int& s
   if (grouping) {
     const entry_fields f = fields(c->bad_mux_lab_list[index]);
     if (f.cause == 1)
-      fit_bme_short_lab(c, f.value, f.reason, user);
+      fit_bme_short_lab(c, f.value, f.reason, user, place, path ? reason : "");
     else if (f.cause == 2)
       fit_bme_short_pins(c);
     else

@@ -204,7 +204,6 @@ const MwStringEntry kFitStrings[] = {
     {231, "\1DFIT 231\2Row %s: logic cell '%s' has %d inputs, but a LAB accepts %d"},
     {232, "\1AFIT 232\2%s"},
     {233, "\1EFIT 233\2%s needs %d %s; the part has %d: %s could not be routed"},
-    {234, "\1EFIT 234\2The %d signals %s could not all be given one of its %d %s: %s could not be routed"},
     {235, "\1EFIT 235\2%s could not be routed to %s"},
     {236, "\1EFIT 236\2The assignments keep %s from reaching %s"},
     {237, "\1EFIT 237\2The output pins could not be reached from %s"},

@@ -523,15 +523,16 @@ using readback_chain = fit_readback_chain<const fit_cell*, const fit_cell*>;
 
 }  // namespace
 
-// A Basalt bidirectional pin's read-back enters its own row alone: a row
-// pin drives a row line of its row, and a column pin's one column line is
-// the line its driver reaches it on.  The clique that keeps the driver and
-// the readers in one row holds only a few cells; a pin read by more gets a
-// logic cell that relays the read-back (in the pin's row, beside the
-// driver) onto its own column line, which every row takes.  Where the part
-// has no macrocell left for a relay (the relays of output enables from
-// input pins come first: they have no other way), the pin's clique keeps
-// its readers in the driver's row instead (fit_init_bidir_clique).
+// A Basalt bidirectional pin's read-back is kept to its own row: a row pin
+// drives a row line of its row alone (a column pin's feedback line lands
+// in every row, but its read-back is kept so too).  The clique that keeps
+// the driver and the readers in one row holds only a few cells; a pin read
+// by more gets a logic cell that relays the read-back (in the pin's row,
+// beside the driver) onto its own column line, which every row takes.
+// Where the part has no macrocell left for a relay (the relays of output
+// enables from input pins come first: they have no other way), the pin's
+// clique keeps its readers in the driver's row instead
+// (fit_init_bidir_clique).
 void fit_lcell_basalt_bidir() {
   if (!fit_is_basalt()) return;
   const int limit = fit_bidir_clique_limit();

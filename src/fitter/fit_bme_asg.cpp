@@ -612,9 +612,9 @@ int fit_bme_init_cell_legal_col() {
       const int cols = fit_bme_columns(), pc = p->bme->user_col;
       if (c->bme->legal_cols == nullptr)
         c->bme->legal_cols = static_cast<std::uint8_t*>(fit_alloc(static_cast<std::size_t>(cols) + 1));
+      // Only the pin's own column drives its column lines (see
+      // fit_bme_assign_cells_col).
       c->bme->legal_cols[pc] = 1;
-      const int partner = ((pc - 1) ^ 1) + 1;
-      if (partner <= cols) c->bme->legal_cols[partner] = 1;
       break;
     }
   });

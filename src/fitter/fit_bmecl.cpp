@@ -257,8 +257,11 @@ int fit_bme_assign_cells_col() {
     for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
       fit_cell* pin = *o;
       if (!w::is_periphery(pin) || pin->bme == nullptr || pin->bme->user_col <= 0) continue;
-      const int col_a = pin->bme->user_col;
-      const int col_b = weave ? ((col_a - 1) ^ 1) + 1 : col_a;
+      // A column pin takes its signal from a column line of its own column,
+      // which only the macrocells of that column drive: its driver goes
+      // there on every family (on Weave too, whose partner columns share
+      // row lines but no column line).
+      const int col_a = pin->bme->user_col, col_b = col_a;
       const int row = c->bme->row;
       if (c->bme->col == 0) c->mark = 1;
       if (!weave && c->bme->col > 0 && c->bme->col != col_a && c->bme->col != col_b) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <set>
 #include <sstream>
 
@@ -1477,6 +1478,89 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
             o.cells};
   if (!snf.same()) return {Result::SnfDiffers, differs_text(".snf", snf), o.cells};
   return o;
+}
+
+namespace {
+
+// The fit file's pin lines, one a name in file order: the name as the
+// file writes it, the kind (INPUT_PIN, ...) and the pin as written.
+struct PinLine {
+  std::string name, kind, at;
+};
+std::vector<PinLine> fit_pin_assignment_lines(const std::string& fit_text) {
+  std::vector<PinLine> lines;
+  std::set<std::string> seen;
+  std::istringstream in(fit_text);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t open = line.find('"'), close = line.find('"', open + 1);
+    if (open == std::string::npos || close == std::string::npos) continue;
+    const std::size_t colon = line.find(':', close), equals = line.find('=', close);
+    if (colon == std::string::npos || equals == std::string::npos || equals < colon) continue;
+    std::istringstream kind_text(line.substr(colon + 1, equals - colon - 1)), at_text(line.substr(equals + 1));
+    PinLine p{line.substr(open + 1, close - open - 1), "", ""};
+    kind_text >> p.kind;
+    at_text >> p.at;
+    p.at = p.at.substr(0, p.at.find(';'));
+    if (p.kind.size() < 4 || p.kind.compare(p.kind.size() - 4, 4, "_PIN") != 0 || p.at.empty()) continue;
+    if (seen.insert(p.name).second) lines.push_back(p);
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string fitted_pin_assignments(const Part& part, const std::string& fit_text, std::uint32_t shuffle) {
+  std::vector<PinLine> lines = fit_pin_assignment_lines(fit_text);
+  if (shuffle != 0 && part.kind == Kind::LookUpTable) {
+    lut_decode::Part device(qls_test::bin_dir(), part.name, part.generic);
+    std::map<int, int> vpin_of_package;
+    for (int v = 1; device.error().empty() && v <= device.device().hdr.VPNum; ++v)
+      if (const int pin = device.package_pin(v); pin > 0) vpin_of_package[pin] = v;
+    auto on_io_pin = [&](const PinLine& p) {
+      const int pin = std::isalpha(static_cast<unsigned char>(p.at[0])) ? device.grid_pin(p.at) : std::atoi(p.at.c_str());
+      const auto v = vpin_of_package.find(pin);
+      return v != vpin_of_package.end() && (device.device().vp[v->second].mask & 0x1u) != 0;
+    };
+    std::vector<std::size_t> io;
+    for (std::size_t k = 0; k < lines.size(); ++k)
+      if (on_io_pin(lines[k])) io.push_back(k);
+    std::vector<std::string> at;
+    for (const std::size_t k : io) at.push_back(lines[k].at);
+    std::mt19937 random(shuffle);
+    std::shuffle(at.begin(), at.end(), random);
+    for (std::size_t n = 0; n < io.size(); ++n) lines[io[n]].at = at[n];
+  }
+  std::string text;
+  for (const PinLine& p : lines) text += "\t\"" + p.name + "\" : " + p.kind + " = " + p.at + ";\n";
+  return text;
+}
+
+Outcome run_with_pins_back(const Part& part, const std::string& dir, const std::string& project,
+                           const std::string& assignments, std::uint32_t shuffle, int seconds, Outcome* first) {
+  const Outcome o = run(part, dir, project, assignments, {}, seconds);
+  if (first != nullptr) *first = o;
+  if (o.result != Result::Ok) return o;
+  const std::string pins = fitted_pin_assignments(part, qls_test::read_file(dir + "/" + project + ".fit"), shuffle);
+  const std::string chip = "CHIP " + project + "\nBEGIN\n" + pins + "END;\n";
+  Outcome again = run(part, dir, project, assignments + chip, {}, seconds);
+  const std::string told = shuffle != 0 ? "the fit's pins dealt out again" : "the pins its own fit gave";
+  if (again.result == Result::Refused)
+    return {Result::BadRefusal, "refused with " + told + " assigned:\n" + again.detail + pins, again.cells,
+            again.messages};
+  if (again.result != Result::Ok) {
+    again.detail = "with " + told + " assigned:\n" + again.detail;
+    return again;
+  }
+  // The fit keeps every assigned pin.
+  const std::vector<PinLine> asked = fit_pin_assignment_lines("\n" + pins);
+  std::map<std::string, std::string> got;
+  for (const PinLine& p : fit_pin_assignment_lines(qls_test::read_file(dir + "/" + project + ".fit"))) got[p.name] = p.at;
+  std::string moved;
+  for (const PinLine& p : asked)
+    if (const auto g = got.find(p.name); g == got.end() || g->second != p.at)
+      moved += p.name + " assigned to pin " + p.at + ", fitted to " + (g == got.end() ? "none" : g->second) + "\n";
+  if (!moved.empty()) return {Result::Differs, "the fit moved assigned pins:\n" + moved, again.cells};
+  return again;
 }
 
 }  // namespace random_check

@@ -171,6 +171,27 @@ struct Plant {
 Outcome run(const Part& part, const std::string& dir, const std::string& project,
             const std::string& assignments = "", const Plant& plant = {}, int seconds = 0);
 
+// --- A fit's own pins assigned back --------------------------------------------------------------
+
+// The pin assignments of a CHIP section that put every design pin where
+// the fit file `fit_text` places it ("name" : INPUT_PIN = 12;, the fit
+// file's own lines; a name the fit places on several pins keeps its
+// first).  With `shuffle` not 0, on a look-up-table part, whose I/O pins
+// each take an input, an output or both, the design pins on I/O pins are
+// dealt out again among those same pins in an order the seed gives; those
+// on dedicated inputs stay.
+std::string fitted_pin_assignments(const Part& part, const std::string& fit_text, std::uint32_t shuffle = 0);
+
+// Compiles and checks as run() does; when that is Ok, compiles once more
+// with the fit's pins assigned back (fitted_pin_assignments) beside
+// `assignments` and gives that outcome: a design that fitted is to fit on
+// the pins its fit gave, so a refusal is a BadRefusal, and a fit that
+// moves an assigned pin Differs.  `first` (when given) receives the
+// first compile's outcome.
+Outcome run_with_pins_back(const Part& part, const std::string& dir, const std::string& project,
+                           const std::string& assignments = "", std::uint32_t shuffle = 0, int seconds = 0,
+                           Outcome* first = nullptr);
+
 // Why a refusal is not in order ("" when it is): some error line gives a
 // figure the design needs of the part's logic cells or pins, above the
 // part's own figure, which the line also gives; or it gives the figures of

@@ -18,14 +18,17 @@
 //   random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S]
 //                      [--stride K] [--sizes 0.25,0.5] [--families a,b] [--keep DIR]
 //                      [--most-cells N] [--limit S] [--assign FILE] [--keep-all 1]
-//                      [--pin-share F] [--refusals DIR]
+//                      [--pin-share F] [--refusals DIR] [--pins-back own|shuffled]
 // --pin-share gives a design at most that share of the part's pins (by
 // default as large a share as of its cells, up to 0.9: on a part whose
 // inputs on I/O pins take macrocells, such designs at 75% of the cells are
 // mostly larger than the part); --most-cells caps a design's logic cells (the largest parts' halves take
 // minutes a compile); --limit stops a compile after S seconds (default
 // 600), a "timeout"; --assign adds FILE's assignments to every project's
-// (a synthesis style, say).
+// (a synthesis style, say); --pins-back compiles every design that fits
+// once more with the pins its fit gave assigned back (own), or dealt out
+// again among the same I/O pins (shuffled), and gives that outcome: a
+// refusal then is a "bad refusal" (random_check::run_with_pins_back).
 //   random_design_soak --again DIR [--parts A] [--assign FILE]
 // The second form checks a kept design again (DIR/top.tdf with its
 // vector file) and prints its outcome in full.  The design is compiled with
@@ -77,12 +80,14 @@ struct Settings {
   bool keep_all = false;  // every design kept, not only the failing ones
   bool parts_given = false;  // --parts on the command line
   bool assign_given = false;  // --assign on the command line
+  enum class PinsBack { None, Own, Shuffled } pins_back = PinsBack::None;
 };
 
 constexpr const char* kUsage =
     "usage: random_design_soak [--seconds N] [--count N] [--parts A,B|all] [--seed S] [--stride K]\n"
     "                          [--sizes 0.25,0.5] [--families a,b] [--keep DIR] [--most-cells N]\n"
     "                          [--limit S] [--assign FILE] [--keep-all 1] [--pin-share F] [--refusals DIR]\n"
+    "                          [--pins-back own|shuffled]\n"
     "       random_design_soak --again DIR [--parts A] [--assign FILE] [--limit S]\n"
     "The first form compiles and checks random designs, one a seed, and keeps the failing ones\n"
     "in --keep DIR/<seed>-<part>/ (design, vectors, assignments top.acf, outcome.txt).\n"
@@ -121,7 +126,13 @@ bool parse(int argc, char** argv, Settings* s) {
     else if (key == "--pin-share") s->pin_share = std::atof(value.c_str());
     else if (key == "--refusals")
       s->refusals = value;
-    else {
+    else if (key == "--pins-back") {
+      if (value != "own" && value != "shuffled") {
+        std::cerr << "--pins-back takes own or shuffled, not " << value << "\n";
+        return false;
+      }
+      s->pins_back = value == "own" ? Settings::PinsBack::Own : Settings::PinsBack::Shuffled;
+    } else {
       std::cerr << "unknown option " << key << "\n";
       return false;
     }
@@ -274,10 +285,21 @@ int main(int argc, char** argv) {
     random_design::write(d, dir.path());
     const auto began = std::chrono::steady_clock::now();
     const double cpu_before = children_cpu_seconds();
-    const random_check::Outcome o = random_check::run(part, dir.path(), d.name, assignments, {}, s.limit);
+    random_check::Outcome first;
+    const random_check::Outcome o =
+        s.pins_back == Settings::PinsBack::None
+            ? random_check::run(part, dir.path(), d.name, assignments, {}, s.limit)
+            : random_check::run_with_pins_back(part, dir.path(), d.name, assignments,
+                                               s.pins_back == Settings::PinsBack::Shuffled ? seed + 1 : 0, s.limit,
+                                               &first);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     const double cpu = children_cpu_seconds() - cpu_before;
-    const random_known::KnownFailure* known = random_known::known_failure(part.name, d.features, o);
+    // A design that fitted is no design the routing runs out for: once its
+    // pins are assigned back only a compile that does not end is known.
+    const bool fitted_first = s.pins_back != Settings::PinsBack::None && first.result == random_check::Result::Ok;
+    const random_known::KnownFailure* known =
+        fitted_first && o.result != random_check::Result::Timeout ? nullptr
+                                                                  : random_known::known_failure(part.name, d.features, o);
     std::string outcome = random_check::result_name(o.result);
     if (known != nullptr) outcome = "known: " + outcome;
     // The seconds are printed to a tenth, and the precision set back so

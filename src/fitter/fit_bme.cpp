@@ -210,7 +210,10 @@ int fit_bme_reduce_lab(int row, int col) {
   fit_cell* candidate = nullptr;
   for (fit_cell* const* p = lab->members.data(); *p != nullptr && candidate == nullptr; ++p) {
     fit_cell* c = *p;
-    if (w::has_user_lab(c) || w::in_clique(c)) continue;
+    // A cell with a column of its own (a user LAB or column, or a macrocell
+    // pin the engine gave it) stays: a later column phase places it there
+    // again and could not were it elsewhere.
+    if (w::has_user_lab(c) || c->bme->user_col > 0 || w::in_clique(c)) continue;
     const bool feeds_row = fit_bme_cell_feeds_own_row(c) != 0;
     bool feeds_own_lab = false, feeds_column_cell = false;
     for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {

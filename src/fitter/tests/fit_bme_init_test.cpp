@@ -195,6 +195,25 @@ TEST_F(FitBmeInit, AnInputPinClockingRegistersIsPromotedToTheClockPin) {
   EXPECT_TRUE(announced);
 }
 
+// A column pin takes its signal from a column line of its own column,
+// which the macrocells of no other column drive: on Weave too, the cell
+// that feeds an output of column 1 may take column 1 alone, not column 2
+// beside it.
+TEST_F(FitBmeInit, ACellFeedingAPinOfAFixedColumnMayTakeThatColumnAlone) {
+  install(0x4080000);
+  const std::int32_t c = rdf("c", RDFMC | RDFCOM);
+  const std::int32_t y = rdf("y", RDFPIN | RDFOUT);
+  R(y)->input_eqs[0] = eq({{c}});
+  ASSERT_EQ(start(), FIT_GOOD);
+  fit_bme_cell& b = *cell(c)->bme;
+  fit_free(&b.legal_cols);
+  cell(y)->bme->user_col = 1;
+  fit_bme_init_cell_legal_col();
+  ASSERT_NE(b.legal_cols, nullptr);
+  EXPECT_EQ(b.legal_cols[1], 1);
+  EXPECT_EQ(b.legal_cols[2], 0);
+}
+
 TEST_F(FitBmeInit, CleanUpTwiceAndCliquesGetTheirRecords) {
   install(0x480000);
   rdf("x", RDFMC | RDFCOM);

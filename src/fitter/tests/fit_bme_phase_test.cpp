@@ -746,4 +746,20 @@ TEST_F(FitBmePhase, ABasaltRowSpreadsTheCellsThatLeaveItOverItsColumns) {
   }
 }
 
+// Spreading a full LAB moves its first free cell out; a cell with a column
+// of its own (here a macrocell pin the engine gave it) stays, for the next
+// column phase places it in that column again.
+TEST_F(FitBmePhase, SpreadingAFullLabLeavesACellWithItsOwnColumnInPlace) {
+  device(1, 2, 4, 0, {1, 1});
+  std::vector<fit_cell*> lab;
+  for (const char* name : {"fixed", "a", "b", "c"}) lab.push_back(core(name));
+  build_all();
+  for (fit_cell* c : lab) fit_bme_place_cell(c, 1, 1);
+  lab[0]->bme->user_row = lab[0]->bme->user_col = 1;
+  ASSERT_EQ(fit_bme_reduce_lab(1, 1), 1);
+  EXPECT_EQ(lab[0]->bme->col, 1);
+  EXPECT_EQ(lab[1]->bme->col, 2);
+  for (fit_cell* c : lab) fit_bme_unplace_cell(c, 1);
+}
+
 }  // namespace

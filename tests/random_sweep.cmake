@@ -50,3 +50,10 @@ if(TARGET quellis AND QLS_TESTS)
   qls_test(outside_designs_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/outside_designs_test.cpp DEPS qls_random_check)
   add_dependencies(outside_designs_test quellis device_data)
 endif()
+
+# A fit's own pins assigned back fit again (support/random_design_check.h,
+# run_with_pins_back; scripts/soak -P sweeps random designs so).
+if(TARGET quellis AND QLS_TESTS)
+  qls_test(pins_back_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/pins_back_test.cpp DEPS qls_random_check)
+  add_dependencies(pins_back_test quellis device_data)
+endif()

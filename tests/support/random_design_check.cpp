@@ -1516,10 +1516,11 @@ std::string fitted_pin_assignments(const Part& part, const std::string& fit_text
     std::map<int, int> vpin_of_package;
     for (int v = 1; device.error().empty() && v <= device.device().hdr.VPNum; ++v)
       if (const int pin = device.package_pin(v); pin > 0) vpin_of_package[pin] = v;
+    // An I/O pin stands in a row or a column; a dedicated input in neither.
     auto on_io_pin = [&](const PinLine& p) {
       const int pin = std::isalpha(static_cast<unsigned char>(p.at[0])) ? device.grid_pin(p.at) : std::atoi(p.at.c_str());
       const auto v = vpin_of_package.find(pin);
-      return v != vpin_of_package.end() && (device.device().vp[v->second].mask & 0x1u) != 0;
+      return v != vpin_of_package.end() && (device.device().vp[v->second].row >= 0 || device.device().vp[v->second].col >= 0);
     };
     std::vector<std::size_t> io;
     for (std::size_t k = 0; k < lines.size(); ++k)

@@ -1,0 +1,126 @@
+// A fit's own pins assigned back fit again.  Each design of the table is
+// compiled for its part, the pins its fit gave are written back as pin
+// assignments and it is compiled once more; on look-up-table parts, whose
+// I/O pins each take an input, an output or both, also once with those
+// pins dealt out again among the same signals.  The second compile is
+// checked as the random sweep checks its designs
+// (support/random_design_check.h: the chip read back from its programming
+// file and the timing netlist stepped beside the design's netlist over its
+// vector file) and must keep every assigned pin.  The designs are from
+// outside the project (tests/designs) and random ones, made as the soak
+// makes them (scripts/soak -P).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <set>
+#include <string>
+
+#include "support/qls_testutil.h"
+#include "support/random_design.h"
+#include "support/random_design_check.h"
+
+namespace {
+
+struct Case {
+  const char* part;
+  const char* outside;  // a design of tests/designs, or null for a random one
+  std::uint32_t seed;   // a random design's seed, size and family
+  double size;
+  const char* family;
+  bool shuffled;  // the pins dealt out again, not the fit's own
+};
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.part << " " << (c.outside != nullptr ? c.outside : std::to_string(c.seed)) << (c.shuffled ? " shuffled" : "");
+}
+
+// The random designs are capped as the soak's sweeps cap them (-c 200).
+constexpr int kMostCells = 200;
+constexpr int kLimit = 900;
+
+// Each Weave case placed the driver of a column pin in the partner column
+// of the pin's, which none of the pin's column lines reach, and was
+// refused; the Loom cases fitted so before.
+const Case kCases[] = {
+    {"WV1064Q100", "rm11", 0, 0, "", false},
+    {"WV1064Q100", "rm11", 0, 0, "", true},
+    {"WV4000Q100", "rm11", 0, 0, "", true},
+    {"LM1048J44", "rm11", 0, 0, "", false},
+    {"LM1536Q208", "c499", 0, 0, "", false},
+    {"WV1064Q100", nullptr, 26900013, 0.75, "latch", false},
+    {"WV1064Q100", nullptr, 26900043, 0.5, "logic", false},
+    {"WV4000Q100", nullptr, 26900003, 0.75, "registers", false},
+    {"WV4000Q100", nullptr, 26900027, 0.75, "open-drain", false},
+    {"WV4000Q100", nullptr, 26900087, 0.75, "open-drain", true},
+};
+
+class PinsBack : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PinsBack, AFitsOwnPinsAssignedBackFitAgain) {
+  const Case& c = GetParam();
+  const random_check::Part* part = random_check::part_named(c.part);
+  ASSERT_NE(part, nullptr);
+  qls_test::TempDir dir;
+  std::string project;
+  if (c.outside != nullptr) {
+    project = c.outside;
+    for (const char* ext : {".tdf", ".vec"})
+      std::filesystem::copy_file(qls_test::source_dir() + "/tests/designs/" + project + ext, dir.file(project + ext));
+  } else {
+    const random_design::Family* family = random_design::family_named(c.family);
+    ASSERT_NE(family, nullptr);
+    random_design::Options options =
+        random_check::sized_for(*part, random_check::resources(*part), c.size, *family, c.seed);
+    options.cells = std::min(options.cells, kMostCells);
+    const random_design::Design d = random_design::generate(options);
+    random_design::write(d, dir.path());
+    project = d.name;
+  }
+  random_check::Outcome first;
+  const random_check::Outcome o =
+      random_check::run_with_pins_back(*part, dir.path(), project, "", c.shuffled ? c.seed + 1 : 0, kLimit, &first);
+  ASSERT_EQ(first.result, random_check::Result::Ok) << "the first compile: " << first.detail;
+  EXPECT_EQ(o.result, random_check::Result::Ok) << random_check::result_name(o.result) << "\n" << o.detail;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PinsBack, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           const Case& c = i.param;
+                           return std::string(c.part) + "_" +
+                                  (c.outside != nullptr ? std::string(c.outside) : std::to_string(c.seed)) +
+                                  (c.shuffled ? "_shuffled" : "");
+                         });
+
+// The assignments name every pin of the fit file once, as the fit file
+// writes them; shuffled, the signals on I/O pins take those same pins in
+// another order and a dedicated input keeps its own.
+TEST(FittedPinAssignments, OwnPinsAsWrittenAndShuffledAmongTheIoPins) {
+  const random_check::Part* part = random_check::part_named("WV1064Q100");
+  ASSERT_NE(part, nullptr);
+  qls_test::TempDir dir;
+  for (const char* ext : {".tdf", ".vec"})
+    std::filesystem::copy_file(qls_test::source_dir() + "/tests/designs/rm11" + ext, dir.file(std::string("rm11") + ext));
+  ASSERT_EQ(random_check::run(*part, dir.path(), "rm11").result, random_check::Result::Ok);
+  const std::string fit = qls_test::read_file(dir.file("rm11.fit"));
+  const std::string own = random_check::fitted_pin_assignments(*part, fit);
+  const std::string shuffled = random_check::fitted_pin_assignments(*part, fit, 7);
+  EXPECT_NE(own.find("\t\"clk\" : INPUT_PIN = "), std::string::npos) << own;
+  EXPECT_NE(own, shuffled);
+  auto pins = [](const std::string& text) {
+    std::multiset<std::string> at;
+    for (std::size_t k = text.find(" = "); k != std::string::npos; k = text.find(" = ", k + 1))
+      at.insert(text.substr(k + 3, text.find(';', k) - k - 3));
+    return at;
+  };
+  EXPECT_EQ(pins(own), pins(shuffled));
+  auto line_of = [](const std::string& text, const std::string& name) {
+    const std::size_t at = text.find("\"" + name + "\"");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  EXPECT_EQ(line_of(own, "clk"), line_of(shuffled, "clk")) << "the clock is on a dedicated input";
+}
+
+}  // namespace

@@ -261,25 +261,22 @@ int fit_bme_assign_cells_col() {
       // which only the macrocells of that column drive: its driver goes
       // there on every family (on Weave too, whose partner columns share
       // row lines but no column line).
-      const int col_a = pin->bme->user_col, col_b = col_a;
+      const int col = pin->bme->user_col;
       const int row = c->bme->row;
       if (c->bme->col == 0) c->mark = 1;
-      if (!weave && c->bme->col > 0 && c->bme->col != col_a && c->bme->col != col_b) {
+      if (!weave && c->bme->col > 0 && c->bme->col != col) {
         w::add_error(1002, c, pin);
         result = 3;
         continue;
       }
-      for (int col : {col_a, col_b}) {
-        if (col < 1 || col > fit_bme_columns() || c->bme->col != 0 || row <= 0) continue;
-        if (lab_count(row, col) >= max_mc) continue;
+      if (col <= fit_bme_columns() && c->bme->col == 0 && row > 0 && lab_count(row, col) < max_mc) {
         fit_bme_place_cell(c, row, col);
         if (fit_bme_check_lab(row, col) != 0)
           fit_bme_unplace_cell(c, 0);
         else if (c->bme->legal_cols == nullptr)
           fit_bme_lock_lab(row, col);
-        if (col_b == col_a) break;
       }
-      if (c->bme->col == 0 && !fit_bme_find_row_and_place_cell(c, col_a, col_b)) {
+      if (c->bme->col == 0 && !fit_bme_find_row_and_place_cell(c, col, col)) {
         w::add_error(1003, c, pin);
         if (result == 1) result = 2;
       }

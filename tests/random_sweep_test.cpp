@@ -1281,30 +1281,40 @@ struct KeptSeed {
   double size;
   const char* family;
   int most_cells;
-  bool multi_level;  // the soak ran with MULTI_LEVEL_SYNTHESIS = ON
+  const char* assignments;  // the soak's -a FILE ("" none)
   const char* fault;
 };
+
+// The assignments of the soaks that met them.
+constexpr const char* kMultiLevel =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
+constexpr const char* kRegisterPacking =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_REGISTER_PACKING = ON;\nEND;\n";
 
 // A bidirectional pin whose feedback other rows read, sent to a column pin
 // by the placer, found no column line for its feedback: the line that
 // drove the pin was its only one ("'io3' could not be routed to LAB B21").
 constexpr const char* kColumnBidir = "a read-back bidirectional pin on a column pin";
+// A logic cell the partitioner put in front of a register's clock had no
+// product terms counted, so register packing paired it with a register
+// whose three control terms then found no position in it ("No free
+// position for the control product term", an internal error).
+constexpr const char* kInsertedCellTerms = "a packed cell inserted before partitioning";
 
 const KeptSeed kKeptSeeds[] = {
-    {26343018, "LM1536Q208", 0.5, "logic", 200, false, kColumnBidir},
-    {26343918, "LM1536Q208", 0.5, "logic", 200, false, kColumnBidir},
-    {26370678, "LM1536Q208", 1.0, "registers", 200, false, kColumnBidir},
-    {26374038, "LM1536Q208", 1.0, "logic", 200, false, kColumnBidir},
-    {26381038, "LM1536Q208", 0.9, "logic", 200, true, kColumnBidir},
-    {26343019, "WV4000Q100", 0.5, "logic", 200, false, kColumnBidir},
-    {26371619, "WV4000Q100", 0.25, "logic", 200, false, kColumnBidir},
-    {26600410, "WV1064Q100", 0.75, "logic", 200, false, kColumnBidir},
-    {26601316, "WV1064Q100", 0.9, "logic", 200, false, kColumnBidir},
+    {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
+    {26343918, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
+    {26370678, "LM1536Q208", 1.0, "registers", 200, "", kColumnBidir},
+    {26374038, "LM1536Q208", 1.0, "logic", 200, "", kColumnBidir},
+    {26381038, "LM1536Q208", 0.9, "logic", 200, kMultiLevel, kColumnBidir},
+    {26343019, "WV4000Q100", 0.5, "logic", 200, "", kColumnBidir},
+    {26371619, "WV4000Q100", 0.25, "logic", 200, "", kColumnBidir},
+    {26600410, "WV1064Q100", 0.75, "logic", 200, "", kColumnBidir},
+    {26601316, "WV1064Q100", 0.9, "logic", 200, "", kColumnBidir},
+    {27250133, "BS1064J44", 0.75, "registers", 200, kRegisterPacking, kInsertedCellTerms},
 };
 
 TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {
-  const std::string multi_level =
-      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
   for (const KeptSeed& k : kKeptSeeds) {
     SCOPED_TRACE(std::to_string(k.seed) + " on " + k.part + " (" + k.fault + ")");
     const Part* part = random_check::part_named(k.part);
@@ -1317,7 +1327,7 @@ TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {
     const random_design::Design d = random_design::generate(o);
     qls_test::TempDir dir;
     ASSERT_TRUE(random_design::write(d, dir.path()));
-    const Outcome out = random_check::run(*part, dir.path(), d.name, k.multi_level ? multi_level : "");
+    const Outcome out = random_check::run(*part, dir.path(), d.name, k.assignments);
     EXPECT_EQ(random_check::result_name(out.result), std::string("ok")) << out.detail;
   }
 }

@@ -1643,6 +1643,10 @@ bool mpp_counts_as_lab_input(std::int32_t rdf);
 std::int32_t mpp_new_pterm(const std::vector<std::int32_t>& literals);
 std::int32_t mpp_new_equation(const std::vector<std::vector<std::int32_t>>& sum, std::int32_t like);
 std::int32_t mpp_new_buried_cell(std::int32_t owner, const std::vector<std::vector<std::int32_t>>& sum, bool oe_low);
+// A logic cell made before partitioning takes its product-term positions
+// and need on a product-term family, as the cells of logic synthesis took
+// theirs from the whole design's allocation, which ran before it existed.
+void mpp_allocate_new_cell_pterms(std::int32_t cell);
 void mpp_sort_parallel_expanders();  // mpp_pre_order.cpp
 
 // --- The project report (mpp_rpt.cpp, mpp_rpt_assign.cpp, mpp_rpt_arrays.cpp) --------------------------------

@@ -201,6 +201,7 @@ std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot) {
   db_tail<std::int32_t>(eq)[0] = np;
   mpp_rdf(rdf)->input_eqs[slot] = ne;
   db_find_matching_assignment(n);
+  mpp_allocate_new_cell_pterms(n);
   mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("LCELL inserted before %s of '%s' (rdf_id=%d)\n", kSlotNames[slot], text,
                                        static_cast<int>(rdf)));
   return n;

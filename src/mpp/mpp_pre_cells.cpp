@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mpp/mpp_internal.h"
+#include "ptaw/pta.h"
 
 bool mpp_counts_as_lab_input(std::int32_t rdf) {
   return rdf > 1 && mpp_is_type(rdf, DBRT_RDF) && (mpp_rdf(rdf)->rdf_bits & 0x4E000808u) == 0;
@@ -49,6 +50,13 @@ std::int32_t mpp_new_equation(const std::vector<std::vector<std::int32_t>>& sum,
   return eq;
 }
 
+// Register packing counts a cell's product terms from its positions: a
+// cell left without them (all positions 0) would pass for one of no terms
+// and be paired with a register whose control terms then find no position.
+void mpp_allocate_new_cell_pterms(std::int32_t cell) {
+  if (!cmp_is_lut_family(mpp_family_code())) pta_pterm_alloc_rdf(cell);
+}
+
 std::int32_t mpp_new_buried_cell(std::int32_t owner, const std::vector<std::vector<std::int32_t>>& sum, bool oe_low) {
   const std::int32_t eq = mpp_new_equation(sum, 0);
   const std::int32_t x = eq != 0 ? db_malloc_record(DBRT_RDF, sizeof(db_rdf)) : 0;
@@ -70,5 +78,6 @@ std::int32_t mpp_new_buried_cell(std::int32_t owner, const std::vector<std::vect
     cell->reg_sfx = suffix;
   }
   db_find_matching_assignment(x);
+  mpp_allocate_new_cell_pterms(x);
   return x;
 }

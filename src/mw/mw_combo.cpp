@@ -118,16 +118,15 @@ void drop(HWND h, Combo& c, bool down) {
   if (!down) notifyParent(h, CBN_CLOSEUP);
 }
 
-// Ends a selection in the dropped list: CBN_SELENDOK or CBN_SELENDCANCEL,
-// the list closed, the focus on the combo box.  The parent may destroy the
-// box when told, so the box is looked up again after each notification.
-void endSelection(HWND h, UINT code) {
+// Ends a selection in the dropped list: the focus on the combo box, then
+// CBN_SELENDOK or CBN_SELENDCANCEL, the list closed.  The parent may move
+// the focus when told (a toolbar hands it to its tool) and may destroy the
+// box, so the box is looked up again after the notification.
+void endSelection(HWND h, Combo& c, UINT code) {
+  if (GetFocus() != h && !IsChild(h, GetFocus())) SetFocus(c.edit ? c.edit : h);
   notifyParent(h, code);
   auto it = combos().find(h);
-  if (it == combos().end()) return;
-  drop(h, it->second, false);
-  it = combos().find(h);
-  if (it != combos().end()) SetFocus(it->second.edit ? it->second.edit : h);
+  if (it != combos().end()) drop(h, it->second, false);
 }
 
 void selectItem(HWND h, Combo& c, LRESULT i) {
@@ -169,7 +168,7 @@ LRESULT pressWhileDropped(HWND h, Combo& c, HWND list, UINT msg, LPARAM lp) {
     const LPARAM at = MAKELPARAM(screen.x, screen.y);
     return listBoxProc(list, WM_NCLBUTTONDOWN, WPARAM(SendMessage(list, WM_NCHITTEST, 0, at)), at);
   }
-  endSelection(h, PtInRect(&boxRect, screen) && left ? CBN_SELENDOK : CBN_SELENDCANCEL);
+  endSelection(h, c, PtInRect(&boxRect, screen) && left ? CBN_SELENDOK : CBN_SELENDCANCEL);
   return 0;
 }
 
@@ -191,7 +190,7 @@ LRESULT CALLBACK droppedListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
       if (wp & MK_LBUTTON) pickAt(h, c, lp);
       return 0;
     case WM_LBUTTONUP:
-      if (c.picking) endSelection(h, CBN_SELENDOK);
+      if (c.picking) endSelection(h, c, CBN_SELENDOK);
       return 0;
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: return 0;

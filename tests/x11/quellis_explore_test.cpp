@@ -885,6 +885,13 @@ const Reduced kReduced[] = {
       "0.05 mouseup 1", "mousemove 39 34 mousedown 1 sleep 0.1 mousemove 39 46",
       "mousemove 102 236 sleep 0.05 mouseup 1", "mousemove 399 490 click 1", "mousemove 507 483 click 1",
       kCompare}},
+    // Seed 26600037: a Graphic Editor from the Quellis menu, an item picked
+    // from the list of the toolbar's font box.  The toolbar gave the focus
+    // to the editor, but the box took it back and showed its field
+    // highlighted.
+    {"the focus after an item was picked from a toolbar combo box's list",
+     {"mousemove 39 34 click 1", "mousemove 102 76 click 1", "sleep 1", "mousemove 713 55 click 1",
+      "mousemove 660 82 click 1", "sleep 0.3", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

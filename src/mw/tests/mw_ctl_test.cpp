@@ -17,9 +17,11 @@ struct Note {
 std::vector<Note> g_notes;
 std::vector<UINT> g_ownerMsgs;
 std::vector<int> g_scroll;  // LOWORD of WM_VSCROLL requests
+HWND g_focusOnSelEnd = nullptr;  // where the parent puts the focus on CBN_SELENDOK
 
 LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_COMMAND) g_notes.push_back({LOWORD(w), HIWORD(w)});
+  if (m == WM_COMMAND && HIWORD(w) == CBN_SELENDOK && g_focusOnSelEnd != nullptr) SetFocus(g_focusOnSelEnd);
   if (m == WM_VSCROLL) g_scroll.push_back(LOWORD(w));
   if (m == WM_MEASUREITEM) {
     auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
@@ -54,6 +56,7 @@ class CtlTest : public ::testing::Test {
     g_notes.clear();
     g_ownerMsgs.clear();
     g_scroll.clear();
+    g_focusOnSelEnd = nullptr;
   }
   void TearDown() override {
     MwResetWindows();
@@ -680,11 +683,19 @@ TEST_F(CtlTest, DroppedComboClosesWhenAnItemIsClicked) {
     EXPECT_STREQ(buf, "A4");
     EXPECT_EQ(codes(90), (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
     EXPECT_TRUE(GetFocus() == cb || IsChild(cb, GetFocus())) << "the focus is back on the combo box";
-    // clicking the item that is already selected closes the list as well
+    // clicking the item that is already selected closes the list as well;
+    // a parent that moves the focus when the selection ends keeps it moved
+    // (a toolbar gives it to its tool)
+    HWND other = make("EDIT", "", 0, 89, 200, 200, 50, 20);
+    g_focusOnSelEnd = other;
+    SetFocus(cb);
     SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
     UpdateWindow(parent);
     click(list, 20, int(itemH + itemH / 2));
     EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(GetFocus(), other) << style;
+    g_focusOnSelEnd = nullptr;
+    DestroyWindow(other);
     DestroyWindow(cb);
   }
 }

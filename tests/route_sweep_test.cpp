@@ -268,7 +268,8 @@ TEST(RoutingBound, AFitAtItsBoundMakesNoFurtherAttemptAndFails) {
   EXPECT_EQ(count(std::regex(R"(The fit stopped at its bound of 1\d\d routing steps \(1 attempts' worth\))")), 1) << r.out;
   EXPECT_EQ(count(std::regex(R"(Fitting attempt \d+ ended at)")), 1) << "no attempt after the bound";
   EXPECT_EQ(count(std::regex(R"(Fitting attempt \d+ has used \d+% of its bound)")), 0) << "a bound of one step a cell is used up at once";
-  EXPECT_GE(count(std::regex(R"(\nError: [^\n]*LAB inputs: 'r\d+'[^\n]*could not be routed)")), 1) << r.out;
+  EXPECT_GE(count(std::regex(R"(\nError: LAB [A-Z]\d+ needs \d+ LAB inputs; the part has 24: 'r\d+'[^\n]*could not be routed)")), 1)
+      << r.out;
   // The LAB inputs ran short, which every part of the family has as many
   // of: the other option told, once, is the ADVANCED setting; and the fit
   // does not claim that no other attempt can help.

@@ -294,15 +294,20 @@ Figures figures(Kind kind, int where) {
 
 // Where the place needs more lines than the part has, that is what ran
 // short.  Where it does not, no line ran out: the router found the paths
-// these signals could take used, and each failure is told as it was found.
+// these signals could take used, and each failure is told as it was found,
+// the signal by the name the design gave it as in the other messages.
 void print_capacity_group(const Group& g, const Figures& f) {
   if (f.ran_short()) {
     fit_msg(FIT_E_SHORT_ROUTED, g.place.c_str(), f.demand, f.word, f.capacity, fit_name_list(g.cells).c_str());
     return;
   }
+  std::set<std::tuple<std::string, std::string, std::string>> told;
   for (const Failure& x : g.failures) {
+    std::string name = fit_design_name(x.cell);
+    if (name.empty()) name = x.cell->name != nullptr ? x.cell->name : "";
+    if (!told.insert({name, x.place, x.why}).second) continue;
     fit_locate_pin_assignment(x.cell);
-    fit_msg(FIT_E_ROUTE_FIT, x.cell->name, x.place.c_str(), x.why.c_str());
+    fit_msg(FIT_E_ROUTE_FIT, name.c_str(), x.place.c_str(), x.why.c_str());
   }
 }
 

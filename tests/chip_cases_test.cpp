@@ -1021,6 +1021,34 @@ BEGIN
 END;
 )";
 
+// A register that drives a bidirectional pin whose read-back logic uses,
+// and that logic reads as well.  Placed automatically in the pin's I/O
+// cell on Basalt, its readers were pointed at the cell, which gives them
+// the pin's value: while the pin was not driven they read the outside
+// (seeds 26800270 and 26800960 of the soak, shrunk).  Its data is one
+// register's output, so that it is a candidate.
+constexpr const char* kRegisterOnAReadBidirAlsoReadByLogic = R"(SUBDESIGN top
+(
+  clk, a, b, oe : INPUT;
+  y, z : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  p, r : DFF;
+BEGIN
+  p.clk = clk;
+  p.d = a $ b;
+  r.clk = clk;
+  r.d = p.q;
+  io = TRI(r.q, oe);
+  y = io & b;
+  z = r.q $ a;
+END;
+)";
+
+constexpr const char* kAutoIoCellRegisters =
+    "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_IO_CELL_REGISTERS = ON;\nEND;\n";
+
 const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
 // A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
 // Loom, Weave.
@@ -1097,6 +1125,8 @@ const Case kCases[] = {
      kDualPinParts},
     {"registers reading themselves on pins enabled by logic", kRegistersReadingThemselvesOnPinsEnabledByLogic,
      {{"CLK"}, {}}, kDualPinParts, kSlateEnables},
+    {"register on a read bidirectional pin, automatic", kRegisterOnAReadBidirAlsoReadByLogic, {{"CLK"}, {}},
+     {kBasalt[0]}, {}, kAutoIoCellRegisters},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};

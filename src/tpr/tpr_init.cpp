@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::int32_t kReserved = 24;  // ids below are constants and reserved records
-constexpr std::uint32_t kPaired = 1u << 23, kDrivesCascade = 1u << 21, kBidirInput = 1u << 2, kExcluded = 1u << 25;
+constexpr std::uint32_t kCarryIn = 1u << 23, kDrivesCascade = 1u << 21, kBidirInput = 1u << 2, kExcluded = 1u << 25;
 
 const db_rdf* rdf_rec(std::int32_t id) { return db_rec<db_rdf>(id); }
 bool is_rdf(std::int32_t id) {
@@ -66,9 +66,11 @@ std::int32_t rdf_iport(const tpr_cell* c, int iport) {
   }
   static const int kSlot[] = {2, 3, 4, 5, 7, 10};
   if (iport <= TPR_OE) return driver_of(r->input_eqs[kSlot[iport]]);
-  if (iport == TPR_CIN) return (r->mode_bits & kPaired) ? link(r->dual_carry_id) : 0;
+  // Carry and cascade come from the previous cell of the chain, the lender;
+  // dual_carry_id names the cell's companion in its own pair, not its source.
+  if (iport == TPR_CIN) return (r->mode_bits & kCarryIn) ? link(r->lender) : 0;
   if (iport == TPR_CASC) {
-    const std::int32_t l = link(r->dual_carry_id);
+    const std::int32_t l = link(r->lender);
     return l != 0 && (rdf_rec(l)->mode_bits & kDrivesCascade) ? l : 0;
   }
   if (iport == TPR_PIN) return src_pin_rdf(c->rdf);

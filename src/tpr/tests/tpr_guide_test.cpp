@@ -1,7 +1,8 @@
 // The timing-driven guide on small netlists with hand-computed times: Tpd
 // on the output, on the input and project-wide, Tsu, Tco, a register
-// feeding itself, clock halving, Cut, the clear/preset cut, a loop; slack
-// allocation steps, costs, weights, bounds, the cell dump and a long chain.
+// feeding itself, clock halving, carry and cascade chains, Cut, the
+// clear/preset cut, a loop; slack allocation steps, costs, weights, bounds,
+// the cell dump and a long chain.
 
 #include <pthread.h>
 
@@ -125,6 +126,34 @@ TEST_F(Guide, ARegisterFeedingItselfAndClockHalving) {
   cell(r)->spec[TPR_SPEC_REGISTER].tcycle = 0x40000000;
   tpr_compute_clock(0);
   EXPECT_EQ(cell(half)->clk_cycle_time, TPR_INF);
+}
+
+// Carry and cascade come from the previous cell of the chain (the lender),
+// not from the cell's companion in its own pair (dual_carry_id).
+TEST_F(Guide, ChainInputsComeFromTheLender) {
+  struct Case {
+    const char* what;
+    int iport;
+    std::uint32_t own_mode, lender_mode;
+    int src_oport;
+  };
+  for (const Case& k : {Case{"carry", TPR_CIN, DB_RDF_SUM, 0, TPR_CARRY_OUT},
+                        Case{"cascade", TPR_CASC, 0, DB_RDF_CASCADE, TPR_CASC_OUT}}) {
+    SCOPED_TRACE(k.what);
+    const std::int32_t i = in("i"), prev = lut("prev", {i}), companion = lut("companion", {i}), c = lut("c", {i});
+    db_rec<db_rdf>(prev)->mode_bits = k.lender_mode;
+    db_rec<db_rdf>(companion)->mode_bits = k.lender_mode;
+    db_rdf* r = db_rec<db_rdf>(c);
+    r->mode_bits = k.own_mode;
+    r->lender = prev;
+    r->dual_carry_id = companion;
+    db_rec<db_rdf>(companion)->dual_carry_id = c;
+    enter();
+    EXPECT_EQ(port(c, k.iport).src_cell, tpr_cell_of_rdf(prev));
+    EXPECT_EQ(port(c, k.iport).src_oport, k.src_oport);
+    tpr_exit();
+    entered_ = false;
+  }
 }
 
 TEST_F(Guide, CutRegistersAndTheClearPresetCut) {

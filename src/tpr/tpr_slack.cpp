@@ -539,6 +539,23 @@ struct requirement_frame {
   tw v;
 };
 
+// Whether input i of a logic cell ends at its register's set-up point: its
+// delay kind to it is set-up and the cell's paths take it there.  A carry
+// that passes a register's cell on its way along the chain has the kind but
+// not the path; it reaches only the carry output.
+bool ends_at_setup(const tpr_cell* c, int i) {
+  return tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && (c->path[i] & (1 << TPR_REG_SETUP)) != 0;
+}
+
+// The kind a Tsu or Tcycle requirement search follows from input i of c: a
+// register's inputs end at its set-up point, except one that does not reach
+// it, which goes on along its combinational paths like any logic cell's.
+int register_kind(const tpr_cell* c, int i) {
+  if (!tpr_is_register(c)) return 0;
+  if (!tpr_is_ram(c) && tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && !ends_at_setup(c, i)) return 0;
+  return 1;
+}
+
 // Opens the requirement search at an input port (see arrival_open).
 int requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::vector<requirement_frame>& stack) {
   ++depth;
@@ -547,16 +564,13 @@ int requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::v
     *done = {ip.req_time, ip.path_weight_dst};
     return FROM_PORT;
   }
-  if (m == Q_TCYCLE && depth > 1 && !tpr_is_ram(c) && tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && tpr_is_register(c)) {
-    if (c->path[i] & (1 << TPR_REG_SETUP)) {
-      ip.req_time = neg(tpr_delay(c, i, TPR_REG_SETUP));
-      ip.path_weight_dst = 0;
-      visit_in(c, i, TPR_TOUCH_TIME);
-      emit(R_IN_SETUP, c, i);
-      *done = {ip.req_time, 0};
-      return FROM_PORT;
-    }
-    tpr_internal("tprslack", 1571);
+  if (m == Q_TCYCLE && depth > 1 && !tpr_is_ram(c) && tpr_is_register(c) && ends_at_setup(c, i)) {
+    ip.req_time = neg(tpr_delay(c, i, TPR_REG_SETUP));
+    ip.path_weight_dst = 0;
+    visit_in(c, i, TPR_TOUCH_TIME);
+    emit(R_IN_SETUP, c, i);
+    *done = {ip.req_time, 0};
+    return FROM_PORT;
   }
   if (tpr_visited(c->on_path)) {
     *done = {TPR_INF, 0};
@@ -569,13 +583,13 @@ int requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::v
     case Q_TPD: break;
     case Q_TCO_A: k = i == TPR_CLK ? 2 : 0, end = TPR_REG_OUT, r = TPR_TCO; break;
     case Q_TCO_B: k = i == TPR_CLK ? 2 : 0, r = TPR_TCO; break;
-    case Q_TSU: k = tpr_is_register(c) ? 1 : 0, end = TPR_REG_SETUP, r = TPR_TSU; break;
+    case Q_TSU: k = register_kind(c, i), end = TPR_REG_SETUP, r = TPR_TSU; break;
     case Q_TCYCLE:
       if (depth == 1) {
         if (i != TPR_CLK) tpr_internal("tprslack", 1588);
         k = 2;
       } else {
-        k = tpr_is_register(c) ? 1 : 0;
+        k = register_kind(c, i);
       }
       end = TPR_REG_SETUP, r = TPR_TCYCLE;
       break;

@@ -156,6 +156,43 @@ TEST_F(Guide, ChainInputsComeFromTheLender) {
   }
 }
 
+// r0 -> c.A, i -> c.B, c.Cout -> p.Cin -> p.Cout -> r.Cin: p is a register
+// whose cell only passes the carry on (its Cin does not reach its set-up
+// point), so both set-up searches go on through it to r's set-up point.
+// Tcycle 200 on r0: arrival -175 at r.Cin, required -3 (its set-up delay);
+// Tsu 50 on i: arrival -20 at r.Cin, required 10 - 3 (clock arrival less
+// set-up).  Each connection of the path has the path's slack.
+TEST_F(Guide, ACarryPassingARegistersCellReachesTheNextSetUp) {
+  struct Case {
+    const char* what;
+    void (*analysis)();
+    std::int32_t slack;
+  };
+  for (const Case& k : {Case{"Tcycle", [] { tpr_compute_tcycle(); }, 172}, Case{"Tsu", [] { tpr_compute_tsu(); }, 27}}) {
+    SCOPED_TRACE(k.what);
+    const std::int32_t clk = in("clk"), i = in("i"), r0 = reg("r0", clk, 0), c = lut("c", {r0, i});
+    const std::int32_t p = reg("p", clk, 0), r = reg("r", clk, 0);
+    for (const auto& [cell_id, lender] : {std::pair{p, c}, std::pair{r, p}}) {
+      db_rec<db_rdf>(cell_id)->mode_bits = DB_RDF_SUM;
+      db_rec<db_rdf>(cell_id)->lender = lender;
+    }
+    enter();
+    cell(p)->path[TPR_CIN] &= ~(1 << TPR_REG_SETUP);
+    tpr_fill_paths(cell(p));
+    cell(r0)->spec[TPR_SPEC_REGISTER].tcycle = 200;
+    cell(i)->spec[TPR_SPEC_INPUT].tsu = 50;
+    const std::int64_t errors = tpr_internal_count;
+    tpr_init(0);
+    tpr_compute_clock(0);
+    k.analysis();
+    EXPECT_EQ(tpr_internal_count, errors);
+    EXPECT_EQ(port(p, TPR_CIN).conn_slack, k.slack);
+    EXPECT_EQ(port(r, TPR_CIN).conn_slack, k.slack);
+    tpr_exit();
+    entered_ = false;
+  }
+}
+
 TEST_F(Guide, CutRegistersAndTheClearPresetCut) {
   const std::int32_t i = in("i"), clk = in("clk"), r = reg("r", clk, i), o = out("o", r);
   secondary(r, 3, i);

@@ -539,21 +539,16 @@ struct requirement_frame {
   tw v;
 };
 
-// Whether input i of a logic cell ends at its register's set-up point: its
-// delay kind to it is set-up and the cell's paths take it there.  A carry
-// that passes a register's cell on its way along the chain has the kind but
-// not the path; it reaches only the carry output.
-bool ends_at_setup(const tpr_cell* c, int i) {
-  return tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && (c->path[i] & (1 << TPR_REG_SETUP)) != 0;
-}
-
 // The kind a Tsu or Tcycle requirement search follows from input i of c: a
-// register's inputs end at its set-up point, except one that does not reach
-// it, which goes on along its combinational paths like any logic cell's.
+// register's inputs end at its set-up point (kind 1), except one whose kind
+// to it is set-up but that has no path there (a carry passing a register's
+// cell on its way along the chain reaches only the carry output); that one
+// goes on along its combinational paths like a logic cell's input.
 int register_kind(const tpr_cell* c, int i) {
   if (!tpr_is_register(c)) return 0;
-  if (!tpr_is_ram(c) && tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && !ends_at_setup(c, i)) return 0;
-  return 1;
+  const bool passes =
+      !tpr_is_ram(c) && tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && !tpr_has_path(c, i, TPR_REG_SETUP, 1);
+  return passes ? 0 : 1;
 }
 
 // Opens the requirement search at an input port (see arrival_open).
@@ -564,7 +559,8 @@ int requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::v
     *done = {ip.req_time, ip.path_weight_dst};
     return FROM_PORT;
   }
-  if (m == Q_TCYCLE && depth > 1 && !tpr_is_ram(c) && tpr_is_register(c) && ends_at_setup(c, i)) {
+  if (m == Q_TCYCLE && depth > 1 && !tpr_is_ram(c) && tpr_is_register(c) &&
+      tpr_has_path(c, i, TPR_REG_SETUP, 1)) {
     ip.req_time = neg(tpr_delay(c, i, TPR_REG_SETUP));
     ip.path_weight_dst = 0;
     visit_in(c, i, TPR_TOUCH_TIME);

@@ -168,7 +168,8 @@ TEST_F(Guide, ACarryPassingARegistersCellReachesTheNextSetUp) {
     void (*analysis)();
     std::int32_t slack;
   };
-  for (const Case& k : {Case{"Tcycle", [] { tpr_compute_tcycle(); }, 172}, Case{"Tsu", [] { tpr_compute_tsu(); }, 27}}) {
+  for (const Case& k :
+       {Case{"Tcycle", [] { tpr_compute_tcycle(); }, 172}, Case{"Tsu", [] { tpr_compute_tsu(); }, 27}}) {
     SCOPED_TRACE(k.what);
     const std::int32_t clk = in("clk"), i = in("i"), r0 = reg("r0", clk, 0), c = lut("c", {r0, i});
     const std::int32_t p = reg("p", clk, 0), r = reg("r", clk, 0);

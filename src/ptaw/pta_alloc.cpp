@@ -544,5 +544,12 @@ void pta_modify_pt_types_for_packing(std::int32_t from, std::int32_t to, int str
   // The register's data term now lies at position 0 of its partner: its
   // own position 0 reads as the pair's, where the sum lies elsewhere.
   if (t[0] == PTA_CONTROL) f[0] = PTA_PACKED;
+  // The pair has one macrocell's product terms, and `to` holds their use: a
+  // position `from` kept free for a shared expander while its partner's sum
+  // or a control term takes it is no longer free.  Left as it was, the
+  // fitter would host an expander there and the assembler would program the
+  // expander's literals into the partner's term.
+  for (int p = 0; p < PTA_POSITIONS; ++p)
+    if (f[p] == PTA_LINE && t[p] != PTA_LINE) f[p] = PTA_PACKED;
   if (t[0] != PTA_CONTROL) pta_msg(PTA_I_PACKING_TYPE, t[0], 0, to);
 }

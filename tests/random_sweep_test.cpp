@@ -1300,6 +1300,11 @@ constexpr const char* kColumnBidir = "a read-back bidirectional pin on a column 
 // whose three control terms then found no position in it ("No free
 // position for the control product term", an internal error).
 constexpr const char* kInsertedCellTerms = "a packed cell inserted before partitioning";
+// A register packed with a combinational cell kept a position free for a
+// shared expander that its partner's sum term took; the fitter hosted an
+// expander there and its literals were programmed into the sum term (a
+// chip unlike the design, the compile ending with status 0).
+constexpr const char* kPackedExpanderPosition = "a packed register's expander position in its partner's sum";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1312,6 +1317,17 @@ const KeptSeed kKeptSeeds[] = {
     {26600410, "WV1064Q100", 0.75, "logic", 200, "", kColumnBidir},
     {26601316, "WV1064Q100", 0.9, "logic", 200, "", kColumnBidir},
     {27250133, "BS1064J44", 0.75, "registers", 200, kRegisterPacking, kInsertedCellTerms},
+    {27350032, "BS1064J44", 0.25, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350064, "BS1064J44", 0.25, "everything", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350112, "BS1064J44", 0.25, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350192, "BS1064J44", 0.25, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350288, "BS1064J44", 0.25, "open-drain", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350044, "BS1064J44", 1.0, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350124, "BS1064J44", 1.0, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350140, "BS1064J44", 1.0, "open-drain", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350184, "BS1064J44", 0.75, "registers", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350200, "BS1064J44", 0.75, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27350236, "BS1064J44", 1.0, "everything", 200, kRegisterPacking, kPackedExpanderPosition},
 };
 
 TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {

@@ -257,27 +257,41 @@ TEST_F(Alloc, PackingMovesControlTermsIntoThePartner) {
     // Loosely packed, the position lent (5) moves to the first free one.
     EXPECT_EQ(types(to)[2], strict ? 0 : PTA_LENT);
   }
-  // A register whose sum lies past P0 (Basalt's sum is P1 to P5): its data
-  // term goes to P0 of the partner, and its own P0 reads as the pair's too,
-  // so that the assembler finds the term there.
-  {
+  // Loosely packed pairs whose register sum lies past P0 (Basalt's sum is
+  // P1 to P5): the register's data term goes to P0 of the partner and its
+  // own positions read as the pair's, so that the assembler finds its terms
+  // there and the fitter hosts no shared expander on a position the
+  // partner's sum holds.
+  struct PairCase {
+    const char* what;
+    int from[6], to[6];
+    int from_after[6], to_after[6];
+  };
+  const PairCase kPairs[] = {
+      {"the data term to P0, the control term beside the partner's sum",
+       {0, 2, 3, 0, 0, 0}, {0, 2, 0, 0, 0, 0}, {6, 6, 6, 0, 0, 0}, {3, 2, 3, 0, 0, 0}},
+      {"an expander position of the register that the partner's sum takes",
+       {0, 4, 3, 2, 3, 0}, {0, 2, 0, 2, 0, 0}, {6, 6, 6, 6, 6, 0}, {3, 2, 3, 2, 3, 0}},
+      {"an expander position both keep stays an expander position",
+       {0, 4, 3, 2, 0, 0}, {0, 4, 0, 2, 0, 0}, {6, 4, 6, 6, 0, 0}, {3, 4, 3, 2, 0, 0}},
+  };
+  for (const PairCase& c : kPairs) {
+    SCOPED_TRACE(c.what);
     std::int32_t from = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
     std::int32_t to = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
     rdf(from)->packed_dual = to;
     rdf(to)->packed_dual = from;
-    const int from_types[PTA_POSITIONS] = {0, 2, 3, 0, 0, 0};
-    const int to_types[PTA_POSITIONS] = {0, 2, 0, 0, 0, 0};
-    for (int p = 0; p < PTA_POSITIONS; ++p) {
-      rdf(from)->pterm_types[p] = from_types[p];
-      rdf(to)->pterm_types[p] = to_types[p];
+    for (int p = 0; p < 6; ++p) {
+      rdf(from)->pterm_types[p] = c.from[p];
+      rdf(to)->pterm_types[p] = c.to[p];
     }
     reported().clear();
     pta_modify_pt_types_for_packing(from, to, 0);
     EXPECT_TRUE(reported().empty());
-    EXPECT_EQ(types(to)[0], PTA_CONTROL) << "the register's data term";
-    EXPECT_EQ(types(to)[1], PTA_SUM) << "the partner's own sum stays";
-    EXPECT_EQ(types(to)[2], PTA_CONTROL) << "the register's control term";
-    for (int p : {0, 1, 2}) EXPECT_EQ(types(from)[p], PTA_PACKED) << "P" << p;
+    for (int p = 0; p < 6; ++p) {
+      EXPECT_EQ(types(from)[p], c.from_after[p]) << "register P" << p;
+      EXPECT_EQ(types(to)[p], c.to_after[p]) << "partner P" << p;
+    }
   }
   // Cells that do not name each other are reported.
   std::int32_t a = db_malloc_record(DBRT_RDF, sizeof(db_rdf)), b = db_malloc_record(DBRT_RDF, sizeof(db_rdf));

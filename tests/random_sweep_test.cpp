@@ -1305,6 +1305,13 @@ constexpr const char* kInsertedCellTerms = "a packed cell inserted before partit
 // expander there and its literals were programmed into the sum term (a
 // chip unlike the design, the compile ending with status 0).
 constexpr const char* kPackedExpanderPosition = "a packed register's expander position in its partner's sum";
+// The parity rebuild gave cells other sums after the whole design's
+// allocation; their positions stayed those of the sums they had, and
+// register packing took a register of three sum positions for one of a
+// single term (internal errors: "Product-term type 3 at position 4 …
+// conflicts with packing", "No free position for the control product
+// term", "cannot be packed into one logic cell").
+constexpr const char* kRewrittenCellTerms = "a cell whose sum the parity rebuild rewrote";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1328,6 +1335,11 @@ const KeptSeed kKeptSeeds[] = {
     {27350184, "BS1064J44", 0.75, "registers", 200, kRegisterPacking, kPackedExpanderPosition},
     {27350200, "BS1064J44", 0.75, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
     {27350236, "BS1064J44", 1.0, "everything", 200, kRegisterPacking, kPackedExpanderPosition},
+    {27250153, "BS1064J44", 1.0, "registers", 200, kRegisterPacking, kRewrittenCellTerms},
+    {27250313, "BS1064J44", 1.0, "open-drain", 200, kRegisterPacking, kRewrittenCellTerms},
+    {27350148, "BS1064J44", 0.5, "everything", 200, kRegisterPacking, kRewrittenCellTerms},
+    {27350312, "BS1064J44", 0.75, "everything", 200, kRegisterPacking, kRewrittenCellTerms},
+    {27350340, "BS1064J44", 0.5, "registers", 200, kRegisterPacking, kRewrittenCellTerms},
 };
 
 TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {

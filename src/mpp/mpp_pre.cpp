@@ -7,7 +7,9 @@
 // family in their order.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -398,9 +400,31 @@ void rebuild_with_wide_splits_weighed(int family) {
   mpp_wide_splits_taken = mpp_wide_splits::never;
 }
 
+using slot_eqs = std::array<std::int32_t, DB_MAXIMUM_RESOURCE_EQS>;
+
+// The equations of every logic cell, by record id.
+std::map<std::int32_t, slot_eqs> cell_equations() {
+  std::map<std::int32_t, slot_eqs> eqs;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+    std::copy(mpp_rdf(r)->input_eqs, mpp_rdf(r)->input_eqs + DB_MAXIMUM_RESOURCE_EQS, eqs[r].begin());
+  return eqs;
+}
+
+// A cell whose equations the passes rewrote (the parity rebuild takes
+// other sums) still has the product-term positions of the equations it
+// had; register packing reads them, so such a cell takes them anew, as a
+// cell the passes made does.
+void allocate_rewritten_cell_pterms(const std::map<std::int32_t, slot_eqs>& before) {
+  for (const auto& [r, eqs] : before)
+    if (mpp_is_type(r, DBRT_RDF) && (mpp_rdf(r)->rdf_bits & RDFMC) &&
+        !std::equal(eqs.begin(), eqs.end(), mpp_rdf(r)->input_eqs))
+      mpp_allocate_new_cell_pterms(r);
+}
+
 }  // namespace
 
 void mpp_preprocess_database() {
+  const std::map<std::int32_t, slot_eqs> before = cell_equations();
   static const family_passes kPasses[] = {
       {2, {mpp_preprocess_db_slate_oe, nullptr, nullptr, nullptr}},
       {6, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_lut_oe, mpp_preprocess_db_constant_outputs, nullptr}},
@@ -440,6 +464,7 @@ void mpp_preprocess_database() {
   // any were taken the forms are weighed, as where the rebuild saved cells
   // (the first form that fits with them taken may be far from the best).
   rebuild_with_wide_splits_weighed(family);
+  allocate_rewritten_cell_pterms(before);
 }
 
 void mpp_fold_inserted_second_inputs() {

@@ -892,6 +892,14 @@ const Reduced kReduced[] = {
     {"the focus after an item was picked from a toolbar combo box's list",
      {"mousemove 39 34 click 1", "mousemove 102 76 click 1", "sleep 1", "mousemove 713 55 click 1",
       "mousemove 660 82 click 1", "sleep 0.3", kCompare}},
+    // Seed 26600014: a Hierarchy Display zoomed in, then printed from the
+    // toolbar (the window moved so that its tree lies under the printing
+    // box).  The part the box had covered was drawn again at the page's
+    // zoom level and origin, which the print sets while it runs.
+    {"the Hierarchy Display where the printing box covered it",
+     {"mousemove 39 34 click 1", "mousemove 102 56 click 1", "sleep 1",
+      "mousemove 300 84 mousedown 1 sleep 0.1 mousemove 450 200 sleep 0.1 mousemove 650 330 sleep 0.1 mouseup 1",
+      "sleep 0.5", "mousemove 18 126 click 1", "sleep 0.5", "mousemove 88 56 click 1", "sleep 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

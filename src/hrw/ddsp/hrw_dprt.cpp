@@ -142,11 +142,14 @@ void hrw_d_prt_draw(std::uint16_t id, int header, int copies) {
     status = print_page(copy, header);
     if (status > 0 && !prt_get_print_abort_status()) Escape(dc, ENDDOC, 0, nullptr, nullptr);
   }
+  // The window's own view back before the abort box goes: its going
+  // repaints the part of the window it covered, which would otherwise be
+  // drawn at the page's zoom level and origin.
+  hrw_d_map_set_zoom_level(id, level);
+  hrw_d_map_set_refer_pt(reference);
   prt_end_abort_print(hrw_c_active_window(), dc, status > 0 ? 1 : 0);
   if (copy != 0) hrw_d_inst_delete_inst(copy);
   if (!DeleteDC(dc)) hrw_d_display_error("hrw_d_prt_draw");
-  hrw_d_map_set_zoom_level(id, level);
-  hrw_d_map_set_refer_pt(reference);
 }
 
 void hrw_c_file_print(std::uint16_t id, int with_dialog) {

@@ -900,6 +900,19 @@ const Reduced kReduced[] = {
      {"mousemove 39 34 click 1", "mousemove 102 56 click 1", "sleep 1",
       "mousemove 300 84 mousedown 1 sleep 0.1 mousemove 450 200 sleep 0.1 mousemove 650 330 sleep 0.1 mouseup 1",
       "sleep 0.5", "mousemove 18 126 click 1", "sleep 0.5", "mousemove 88 56 click 1", "sleep 1", kCompare}},
+    // Seed 28500016: "a" typed into a Text Editor, then a drag in its
+    // selection margin from below the last line up and out of the window.
+    // The drag drew whole lines; the release left "a" selected as text and
+    // drew nothing, so the frame showed no selection.
+    {"a drag in a text window's selection margin that began past the last line",
+     {"mousemove 39 34 click 1", "mousemove 102 256 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 116 click 1",
+      "mousemove 766 574 mousedown 1 sleep 0.05 mousemove 872 517 sleep 0.05 mousemove 979 461 sleep 0.05 "
+      "mouseup 1",
+      "mousemove 563 34 mousedown 1 sleep 0.1 mousemove 563 46", "mousemove 657 96 sleep 0.05 mouseup 1",
+      "mousemove 507 163 mousedown 1 sleep 0.05 mousemove 752 343 sleep 0.05 mousemove 997 523 sleep 0.05 "
+      "mouseup 1",
+      "key a", "mousemove 876 158 mousedown 1 sleep 0.05 mousemove 832 171 sleep 0.05 mouseup 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

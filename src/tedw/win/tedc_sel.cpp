@@ -215,6 +215,10 @@ void margin_up(HWND editor) {
   ted_b_set_free_point(r->db_id, &f);
   ted_c_sel_text_end(editor, 1);
   r->state = 0;
+  // The drag drew whole lines by the line select mode; the selection now
+  // stands as text between the new end points (one that began past the
+  // last line covers only that line's text), so it is drawn afresh.
+  ted_c_view_after_edit(editor, TED_PAINT_ALL);
 }
 
 void margin_timer(HWND editor) {

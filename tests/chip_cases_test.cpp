@@ -111,12 +111,11 @@ bool says_registers_power_up_high(const std::string& out) {
 // timing netlist are compared with the design's registers unknown until
 // they load.
 // `chip_lines` go into the CHIP section beside the device (pin
-// assignments).  Without `read_chip` only the timing netlist is compared
-// (the decoders do not read the registers of I/O cells).
+// assignments).
 std::string compile_and_check(const Part& p, const std::string& text, const Stimulus& stimulus,
                               const std::vector<Refusal>& refusals = {}, int cycles = kCycles,
                               const std::string& assignments = "", bool powers_up_high = false,
-                              const std::string& chip_lines = "", bool read_chip = true) {
+                              const std::string& chip_lines = "") {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), text);
   qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\n" +
@@ -133,8 +132,7 @@ std::string compile_and_check(const Part& p, const std::string& text, const Stim
   Stimulus run = stimulus;
   run.power_up_unknown = run.power_up_unknown || said_high;
   if (out.empty()) {
-    if (const std::string chip = read_chip ? chip_against_design(p, dir, design, run, cycles) : "";
-        !chip.empty())
+    if (const std::string chip = chip_against_design(p, dir, design, run, cycles); !chip.empty())
       out += "chip: " + chip;
     if (const std::string snf = netlist_against_design(dir, design, cycles, powers_up_high || said_high);
         !snf.empty())
@@ -154,14 +152,6 @@ struct Case {
   bool powers_up_high = false;  // registers built inverted: see compile_and_check
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
-
-// A test's name from its case's name.
-template <typename C>
-std::string case_name(const ::testing::TestParamInfo<C>& i) {
-  std::string n = i.param.name;
-  for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return n;
-}
 
 // --- Latches ---------------------------------------------------------------------------------------------
 
@@ -1021,34 +1011,6 @@ BEGIN
 END;
 )";
 
-// A register that drives a bidirectional pin whose read-back logic uses,
-// and that logic reads as well.  Placed automatically in the pin's I/O
-// cell on Basalt, its readers were pointed at the cell, which gives them
-// the pin's value: while the pin was not driven they read the outside
-// (seeds 26800270 and 26800960 of the soak, shrunk).  Its data is one
-// register's output, so that it is a candidate.
-constexpr const char* kRegisterOnAReadBidirAlsoReadByLogic = R"(SUBDESIGN top
-(
-  clk, a, b, oe : INPUT;
-  y, z : OUTPUT;
-  io : BIDIR;
-)
-VARIABLE
-  p, r : DFF;
-BEGIN
-  p.clk = clk;
-  p.d = a $ b;
-  r.clk = clk;
-  r.d = p.q;
-  io = TRI(r.q, oe);
-  y = io & b;
-  z = r.q $ a;
-END;
-)";
-
-constexpr const char* kAutoIoCellRegisters =
-    "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_IO_CELL_REGISTERS = ON;\nEND;\n";
-
 const std::vector<Part> kEveryPart = parts_of({kRidge, kBarrow, kSlate, kBasalt, kLoom, kWeave});
 // A part of each family (and its kind of pins): Ridge, Barrow, Slate, Basalt,
 // Loom, Weave.
@@ -1125,8 +1087,6 @@ const Case kCases[] = {
      kDualPinParts},
     {"registers reading themselves on pins enabled by logic", kRegistersReadingThemselvesOnPinsEnabledByLogic,
      {{"CLK"}, {}}, kDualPinParts, kSlateEnables},
-    {"register on a read bidirectional pin, automatic", kRegisterOnAReadBidirAlsoReadByLogic, {{"CLK"}, {}},
-     {kBasalt[0]}, {}, kAutoIoCellRegisters},
 };
 
 class ChipCase : public ::testing::TestWithParam<Case> {};
@@ -1138,77 +1098,6 @@ TEST_P(ChipCase, ProgramsTheDesignOnEveryPart) {
     EXPECT_EQ(compile_and_check(p, c.text, c.stimulus, c.refusals, kCycles, c.assignments, c.powers_up_high), "");
   }
 }
-
-// --- Registers asked into I/O cells ------------------------------------------------------------------
-
-// A register the assignments put into an I/O cell: fed by its pin alone,
-// driving its pin alone, or feeding logic only (the I/O cell of a pin the
-// design leaves free), with no control, with a clear or with a clock
-// enable.  No pin of Loom, Weave or Basalt offered its I/O cell's register
-// to the router, so every one was refused with routing messages ("The
-// output pins could not be reached from 'r'", "'a' could not be given a
-// pin: the pins that the lines of row A reach are taken").  Where the
-// register can sit in the I/O cell the chip does what the design says;
-// where it cannot, the refusal names the lines the part lacks, located at
-// the register.  The decoders do not read I/O-cell registers, so the
-// fitted timing netlist is what is run beside the design.
-struct IoRegisterCase {
-  const char* name;
-  const char* uses;     // the register's data and readers
-  const char* control;  // its clear or clock enable
-  std::vector<Part> parts;
-  std::vector<Refusal> refusals = {};
-};
-void PrintTo(const IoRegisterCase& c, std::ostream* os) { *os << c.name; }
-
-std::string io_register_design(const IoRegisterCase& c) {
-  return std::string("SUBDESIGN top\n(\n  clk, a, b, c, e : INPUT;\n  y, z : OUTPUT;\n)\nVARIABLE\n  r : DFFE;\n  s : DFF;\n"
-                     "BEGIN\n  r.clk = clk;\n  s.clk = clk;\n") +
-         c.control + c.uses + "END;\n";
-}
-
-constexpr const char* kFedByItsPin = "  r.d = a;\n  s.d = r.q $ b;\n  y = s.q;\n  z = b & c & e;\n";
-constexpr const char* kDrivingItsPin = "  r.d = a & b;\n  y = r.q;\n  s.d = a $ b;\n  z = s.q & c & e;\n";
-constexpr const char* kFeedingLogicOnly = "  r.d = a & b;\n  s.d = r.q $ a;\n  y = s.q;\n  z = b & c & e;\n";
-constexpr const char* kNoControl = "";
-constexpr const char* kClear = "  r.clrn = c;\n";
-constexpr const char* kClockEnable = "  r.ena = e;\n";
-
-const std::vector<Part> kIoRegisterParts = {kBasalt[0], kLoom[1], kWeave[1]};
-const std::vector<Part> kIoRegisterLutParts = {kLoom[1], kWeave[1]};
-
-// Loom's I/O cells take no clock enable, Weave's no clear.
-const std::vector<Refusal> kNoPeripheralClockEnable = {
-    {"LM", "The design needs 1 peripheral lines where the part has 0: Clock Enable signals"}};
-const std::vector<Refusal> kNoPeripheralClear = {
-    {"WV", "The design needs 1 peripheral lines where the part has 0: Clear signals"}};
-
-const IoRegisterCase kIoRegisterCases[] = {
-    {"fed by its pin", kFedByItsPin, kNoControl, kIoRegisterParts},
-    {"driving its pin", kDrivingItsPin, kNoControl, kIoRegisterParts},
-    {"feeding logic only", kFeedingLogicOnly, kNoControl, kIoRegisterParts},
-    {"fed by its pin, cleared", kFedByItsPin, kClear, kIoRegisterLutParts, kNoPeripheralClear},
-    {"driving its pin, cleared", kDrivingItsPin, kClear, kIoRegisterLutParts, kNoPeripheralClear},
-    {"feeding logic only, cleared", kFeedingLogicOnly, kClear, kIoRegisterLutParts, kNoPeripheralClear},
-    {"fed by its pin, enabled", kFedByItsPin, kClockEnable, {kBasalt[0], kLoom[1]}, kNoPeripheralClockEnable},
-    {"driving its pin, enabled", kDrivingItsPin, kClockEnable, kIoRegisterParts, kNoPeripheralClockEnable},
-    {"feeding logic only, enabled", kFeedingLogicOnly, kClockEnable, {kBasalt[0], kLoom[1]},
-     kNoPeripheralClockEnable},
-};
-
-class IoRegisterCases : public ::testing::TestWithParam<IoRegisterCase> {};
-
-TEST_P(IoRegisterCases, ProgramTheDesignOrAreRefusedByName) {
-  const IoRegisterCase& c = GetParam();
-  for (const Part& p : c.parts) {
-    SCOPED_TRACE(p.name);
-    EXPECT_EQ(compile_and_check(p, io_register_design(c), {{"CLK"}, {}}, c.refusals, kCycles,
-                                "\nLOGIC_OPTIONS\nBEGIN\n\t|r : IO_CELL_REGISTER = ON;\nEND;\n", false, "", false),
-              "");
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Registers, IoRegisterCases, ::testing::ValuesIn(kIoRegisterCases), case_name<IoRegisterCase>);
 
 // --- Bidirectional pins on column pins ---------------------------------------------------------------
 
@@ -1310,6 +1199,11 @@ TEST(OutsideDesigns, C499ProgramsItsFunction) {
   EXPECT_EQ(compile_and_check({"LM1536Q208", "LM1536", true}, benchmark("c499"), {}, {}, 300), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, ChipCase, ::testing::ValuesIn(kCases), case_name<Case>);
+INSTANTIATE_TEST_SUITE_P(Designs, ChipCase, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) {
+                           std::string n = i.param.name;
+                           for (char& ch : n) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return n;
+                         });
 
 }  // namespace

@@ -193,10 +193,6 @@ void consider_output_cell(std::int32_t r) {
   std::int32_t d = ps_rdf_candidate_for_auto(s);
   if (d == 0 || in_io_cell(s) || ps_is_oe_always_active(d)) return;
   if ((bits & RDFIO) && (bits_of(s) & RDFTOGGLE)) return;
-  // The cell of a bidirectional pin whose read-back feeds logic gives that
-  // read-back to its readers: a register not fed from the pin that also
-  // feeds other cells would hand them the pin's value instead of its own.
-  if ((bits & RDFIO) && d != r && (ps_flags(s) & PS_FEEDS_SEVERAL)) return;
   if (ps_candidate_in_list(s) != nullptr || paired(r)) return;
   ps_flags(r) |= PS_PAIRED;
   ps_add_candidate_to_list(s, r);

@@ -561,19 +561,6 @@ void connect_loom_peripheral(const Plan& p, Maf& m, int n, int signal) {
   for (int c = 0; c < p.C; ++c) m.connect(m.find(GH, n % p.R, -1, p.gh_of(c, 0)), signal);
 }
 
-// Loom: a dedicated input of a peripheral kind feeds the n-th signal of
-// that kind over its fast-input line in row n mod R, so that a global
-// clock, clear or output enable reaches the I/O cells (their registers take
-// global clocks: the description's periph_global_clk).
-void connect_loom_dedicated_peripheral(const Device& d, const Plan& p, Maf& m, int n, int kind, int signal) {
-  for (std::size_t j = 0; j < d.ded_vps.size(); ++j) {
-    if (p.ded_codes[j] != FINPGH) continue;
-    const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[j])].mask);
-    if (std::find(kinds.begin(), kinds.end(), kind) != kinds.end())
-      m.connect(m.find(FINPGH, n % p.R, -1, static_cast<int>(j)), signal);
-  }
-}
-
 // The through lines, in row n mod R, of column line 0 of every column (the
 // line its column pin at slot position 0 drives): each feeds the n-th
 // peripheral signal.
@@ -619,7 +606,6 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
       }
       if (p.loom) {
         connect_loom_peripheral(p, m, n, signal);
-        connect_loom_dedicated_peripheral(d, p, m, n, codes[kind], signal);
       } else {
         m.connect(m.find(GH, n % p.R, -1, p.peripheral_feeder_gh(n)), signal);
       }

@@ -417,17 +417,12 @@ void chain_weave_quarters(Device& d) {
     }
 }
 
-// An I/O pin of a row/column part: its I/O cell has a register of its own,
-// which may hold a register of the design (the fitter's cell bit 31), so
-// the position offers that bit beside the pin's (0x87).
-constexpr std::uint32_t kRowColumnIoPin = 0x80000087u;
-
 void build_periphery_pins(Device& d) {
   std::map<std::pair<int, int>, int> offsets;  // (line, side) -> next offset
   auto pin = [&](int row, int col, int k) {
     VPin v;
     v.lab = v.clock_lab = 1;
-    v.mask = kRowColumnIoPin;
+    v.mask = 0x87;
     v.row = static_cast<std::int16_t>(row);
     v.col = static_cast<std::int16_t>(col);
     v.periph = static_cast<std::int16_t>(k);

@@ -95,6 +95,10 @@ int mls_node_can_be_cascade_root(mls_node* n) {
   const mls_node* r = find_lut_recurse.root;
   const bool root_inverted = r != nullptr && (r->lut_flags & MLS_LF_ROOT_INVERTED);
   const mls_node* owner = n->auto_cascade_root;
+  // A macrocell keeps its polarity: a latch built from logic is one that
+  // reads its own output, and its loop holds the design's value from
+  // power-up, not the complement.
+  if (parity && n->db_type == DBRT_MCELL) return 0;
   return x->term_count == 2 && (op == MLS_OP_AND || op == MLS_OP_OR) &&
          mls_option(n, GE_AT_CASCADE_CHAIN) == MLS_OPTION_ON && n->cascade_out == nullptr &&
          !(n->flags & kNoCascade) && !(x->flags & kNoCascade) &&

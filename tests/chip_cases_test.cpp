@@ -842,6 +842,11 @@ END;
 constexpr const char* kFastStyle =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n";
 
+// The FAST style with the mapping weighing speed fully (cascade chains
+// taken wherever they shorten a path).
+constexpr const char* kFastStyleForSpeed =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\n\tOPTIMIZE_FOR_SPEED = 10;\nEND;\n";
+
 // --- Registers and latches from logic -------------------------------------------------------------
 
 // A preset from a pin and a parity of five inputs on Barrow, whose
@@ -861,6 +866,26 @@ BEGIN
   r.d = w;
   r.prn = prn & !(a $ b $ c $ d $ e);
   q = r.q;
+END;
+)";
+
+// A latch whose data is a sum of three inputs, read through a parity, under
+// the FAST style for speed: the latch's loop (its data, its enable and its
+// own output, five inputs) is split into a cascade chain, and an OR root
+// would be built as the complement of an AND chain, so the chip's latch
+// held 1 from power-up while the design's holds 0 until its enable first
+// rises.
+constexpr const char* kLatchOfAWideSum = R"(SUBDESIGN top
+(
+  g, a, b, c, d, e : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  f : LATCH;
+BEGIN
+  f.d = a # b # c;
+  f.ena = g;
+  q = f.q $ d $ e;
 END;
 )";
 
@@ -1076,6 +1101,7 @@ const Case kCases[] = {
     {"presets and clears", kPresetsAndClears, {{"CLK"}, {}}, parts_of({kLoom, kWeave})},
     {"wide preset from a parity", kWidePresetFromParity, {{"CLK"}, {{"PRN", V0}}}, parts_of({kBarrow}), {}, "", true},
     {"latch enabled through a latch", kLatchEnabledThroughALatch, {}, {kRidge[3], kBasalt[0]}},
+    {"latch of a wide sum fast", kLatchOfAWideSum, {{"G"}, {}}, kLutParts, {}, kFastStyleForSpeed},
     {"never loaded", kNeverLoaded, {{"CLK"}, {{"P", V0}, {"C", V0}}}, kNeverLoadedParts},
     {"subtraction compared", kSubtractionCompared, {}, kLutParts},
     {"tri-state data reduced after mapping", kTristateDataReducedAfterMapping, {{"CLK"}, {}}, {kLoom[1], kWeave[0]}},

@@ -67,7 +67,11 @@ int check_outputs(wed_dsp_inst* d, sca_handle h) {
   return flag ? 1 : 0;
 }
 
-void follow_check_outputs(HWND window, wed_dsp_inst* d, int flag, bool* scale, RECT* rect) {
+// Starts or ends the comparison as the file's check-outputs flag now says.
+// Returns whether it did: the compared look (the red compare waveforms and
+// the "v (w)" values) then comes or goes on every row, whatever the file's
+// change covered.
+bool follow_check_outputs(HWND window, wed_dsp_inst* d, int flag) {
   wed_db_id db = d->db_id;
   const bool on = wed_b_inst_get_cmp_mode(db) && db->cmp_scf_handle != WED_NULL_SCF;
   if (flag == 1) {
@@ -75,11 +79,13 @@ void follow_check_outputs(HWND window, wed_dsp_inst* d, int flag, bool* scale, R
     char path[WED_NAME_SIZE + 4] = "";
     wed_c_file_get_cmp_fname(window, path);
     wed_c_file_cmp_start(window, path);
-    *scale = true;
-    wed_d_rect_get_wave(d, 1, 0, 0, rect);
-  } else if (flag == 0 && on) {
-    wed_c_file_cmp_end(window);
+    return true;
   }
+  if (flag == 0 && on) {
+    wed_c_file_cmp_end(window);
+    return true;
+  }
+  return false;
 }
 
 // The next progress mark after the simulation's progress time, when there is one.
@@ -153,8 +159,9 @@ void wed_c_file_changes_due(HWND window) {
   wed_b_inst_set_last_cmd(db, WED_NULL_CMD);
 
   bool scale = false;
-  if (ge_strcmp_paths(notice->path, wed_b_inst_get_fname(db)) == 0)
-    follow_check_outputs(window, d, check_outputs(d, h), &scale, &rect);
+  const bool restyled = ge_strcmp_paths(notice->path, wed_b_inst_get_fname(db)) == 0 &&
+                        follow_check_outputs(window, d, check_outputs(d, h));
+  if (restyled) scale = true;
 
   sca_time tpp = 0;
   wed_d_map_find_time_per_pixel(d, &tpp);
@@ -183,13 +190,14 @@ void wed_c_file_changes_due(HWND window) {
       rect.right = wed_d_map_find_x_coord(d, &c.to) + 2;  // through the column after the end
     }
   }
-  // A paint that found the file busy left its region unpainted: all of it now.
-  if (d->paint_refused) {
+  // A paint that found the file busy left its region unpainted, and a
+  // comparison begun or ended changed every row: all of it now.
+  if (d->paint_refused || restyled) {
     d->paint_refused = 0;
     cancelled = false;
     rect = RECT{0, 0, d->client_rect.right, d->client_rect.bottom};
   }
-  const bool values = c.whole || (!c.empty && c.from <= cursor && cursor <= c.to);
+  const bool values = restyled || c.whole || (!c.empty && c.from <= cursor && cursor <= c.to);
   if (!cancelled) {
     wed_d_map_set_vscroll_bar(d);
     wed_d_map_set_hscroll_bar(d);

@@ -913,6 +913,20 @@ const Reduced kReduced[] = {
       "mousemove 507 163 mousedown 1 sleep 0.05 mousemove 752 343 sleep 0.05 mousemove 997 523 sleep 0.05 "
       "mouseup 1",
       "key a", "mousemove 876 158 mousedown 1 sleep 0.05 mousemove 832 171 sleep 0.05 mouseup 1", kCompare}},
+    // Seed 28500068: counter.scf opened from File > Open and compared,
+    // part of its waveforms selected with a Shift+drag, then BackSpace
+    // (Delete).  The change notice that ended the comparison repainted
+    // nothing, so the red compare waveforms and "v (w)" values stayed.
+    {"the compared look left on a waveform window after a delete ended the comparison",
+     {"mousemove 39 34 click 1", "mousemove 102 256 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 176 click 1", "mousemove 39 34 click 1", "mousemove 102 96 click 1",
+      "mousemove 421 34 mousedown 1 sleep 0.1 mousemove 421 46", "mousemove 520 76 sleep 0.05 mouseup 1", "key q",
+      "mousemove 543 449 click 1", "mousemove 382 328 click 1", "mousemove 372 54 click 1",
+      "mousemove 433 401 click 1", "mousemove 98 34 mousedown 1 sleep 0.1 mousemove 98 46",
+      "mousemove 207 264 sleep 0.05 mouseup 1", "mousemove 234 301 click --repeat 2 --delay 60 1",
+      "mousemove 313 203 click --repeat 2 --delay 60 1", "mousemove 485 250 click 1",
+      "mousemove 215 317 keydown shift mousedown 1 sleep 0.05 mousemove 162 363 sleep 0.05 mouseup 1 keyup shift",
+      "mousemove 632 34 click 1", "mousemove 587 542 click 1", "key BackSpace", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -158,10 +158,9 @@ void wed_c_file_changes_due(HWND window) {
   wed_b_sel_set_last_edit(db, h);
   wed_b_inst_set_last_cmd(db, WED_NULL_CMD);
 
-  bool scale = false;
   const bool restyled = ge_strcmp_paths(notice->path, wed_b_inst_get_fname(db)) == 0 &&
                         follow_check_outputs(window, d, check_outputs(d, h));
-  if (restyled) scale = true;
+  bool scale = restyled;
 
   sca_time tpp = 0;
   wed_d_map_find_time_per_pixel(d, &tpp);

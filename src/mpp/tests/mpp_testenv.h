@@ -205,8 +205,16 @@ public:
                                                  qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
                                              &out);
     ASSERT_EQ(status, 0) << out;
+    // The project carries the compiled family, as the compile's device
+    // stage leaves it: the new database takes its family from there, and
+    // the style lookups that fall back on the project read the same one.
+    // Without it the database's family was 0: filling the synthesis
+    // defaults at the partitioner's first option read raised "Bad family"
+    // internal errors and took the fallback class, whatever the family.
+    hrw_acf_set_variable(design_node(), 1, 0, 91, ge_family_name_of_family(family_));
     db_end();
     ASSERT_EQ(db_begin(), 1);
+    ASSERT_EQ(db_partinfo_family, family_) << "the database's family";
     ASSERT_EQ(db_read_database((dir + "/top.dbf").c_str()), 1);
   }
 

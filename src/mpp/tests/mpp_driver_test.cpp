@@ -692,6 +692,9 @@ class ParityRuns : public mpp_test::Env {
     if (!offered_) auto_devices_of_family();  // the project keeps them
     offered_ = true;
     mpp_test::messages().clear();
+    // The fitter runs seen are this run's own: a run that stands before
+    // the fitter would otherwise show those of an earlier run or test.
+    calls().clear();
     mpp_set_parity_attempt(attempt);
     ls_xor_operand_buffers_made = buffers;
     ls_xor_wider_buffers_possible = wider;
@@ -1220,6 +1223,7 @@ TEST_F(RidgeParityRuns, AWeighedCompileTheFitterRefusesGoesBackToTheOnePlacedBef
         EXPECT_EQ(call.gen_report, 0);
       }
       if (!run.fitter.empty()) EXPECT_EQ(gen_errors, run.gen_errors);
+      if (run.fitter.empty()) EXPECT_TRUE(calls().empty()) << "fitted without a scripted fitter";
       cmp_later_run = 1;
     }
     cmp_later_run = 0;
@@ -1228,6 +1232,39 @@ TEST_F(RidgeParityRuns, AWeighedCompileTheFitterRefusesGoesBackToTheOnePlacedBef
     fitter_.clear();
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
   }
+}
+
+// Two compiles in one program run: the first, of the counter over two
+// chips, ends in report mode (errors generated and not answered, its last
+// fit asked for the report); the second, of a shift register of half the
+// part, is weighed against the rewrite and stands before any fit.  Run in
+// this order, the second saw the first one's fitter runs as its own and was
+// judged by a report fit it never asked for.
+TEST_F(RidgeParityRuns, ARunAfterACompileThatEndedInReportModeSeesOnlyItsOwnFits) {
+  compile_project(dir_.path(), kCounter, chips(false));
+  auto_devices_of_family();
+  script() = {{3}, {3}, {1}};
+  calls().clear();
+  const mpp_fitter_fn old = mpp_set_fitter(scripted);
+  ASSERT_EQ(mpp(), 1);
+  std::vector<int> results;
+  for (int step = 0; step < 12; ++step) {
+    results.push_back(mpp_fit());
+    if (results.back() != 0) break;
+  }
+  mpp_set_fitter(old);
+  EXPECT_EQ(results, (std::vector<int>{0, 0, 2}));
+  ASSERT_FALSE(calls().empty());
+  EXPECT_EQ(calls().back().gen_report, 1) << "the first compile's last fit made the report";
+  // A new project for the second compile, in the same process.
+  TearDown();
+  SetUp();
+  offered_ = false;
+  cmp_later_run = 0;
+  cmp_cancel_attempt = CMP_CANCEL_OFF;
+  EXPECT_EQ(answer(16, MPP_PARITY_FIRST, 0, 0, 0, 0, 1), 23);
+  EXPECT_TRUE(calls().empty()) << "the second compile stood before any fit";
+  EXPECT_EQ(fit_result_, -1);
 }
 
 // The fields of the chip's cells that a fit which takes the chip writes

@@ -4,6 +4,8 @@
 // the one number that rates a complete placement (lower is better, every
 // legal placement below every illegal one).
 
+#include <algorithm>
+
 #include "cmpw/cmp.h"
 #include "mux/mux_labpl.h"
 
@@ -230,7 +232,12 @@ int mux_virtual_lab_metric(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
   const int p = lab->row * mux_number_of_columns + column->column;
   int metric = h * mux_total_gh_drivers(lab, column) + g * mux_total_gv_lines(lab, column);
   metric += column->vertical_pins + lab->vertical_bidirs + column->output_pins + lab->output_pins;
-  metric += lab->horizontal_bidirs * (mux_device_info.get_hio_per_row() - same_row_io_of(lab, column));
+  // A horizontal bidirectional costs the row pins the LAB's macrocells do
+  // not reach; where they reach more than a row has (on Basalt every
+  // macrocell line reaches a row pin of its row) that is nothing, not a
+  // negative metric.
+  const int unreached_row_io = std::max(0, mux_device_info.get_hio_per_row() - same_row_io_of(lab, column));
+  metric += lab->horizontal_bidirs * unreached_row_io;
   metric += column->chain_cells + lab->chain_cells;
   if (with_chain && lab->borrower != nullptr)
     metric += mux_virtual_lab_metric(lab->borrower, column_of_physical_lab(physical_borrower_of(p)), pair,

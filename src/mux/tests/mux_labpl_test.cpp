@@ -624,6 +624,23 @@ class MuxLabChecks : public MuxLab {
     model();
   }
   virtual const char* part() const { return "LM0896J84"; }
+  // A horizontal bidirectional's cost in the LAB placement metric, two of
+  // them in a LAB of row 0, column 0, for every multiple pair.
+  void expect_horizontal_bidir_costs_unreached_row_pins(bool reaches_every_row_pin) {
+    mux_unplace_all_virtual_labs();
+    mux_init_row_and_column_info();
+    const int hio = mux_device_info.get_hio_per_row(), reached = mux_lab_info[0].same_row_io;
+    ASSERT_EQ(reached >= hio, reaches_every_row_pin) << reached << " of " << hio << " row pins";
+    for (int pair = 0; pair < MUX_NUMBER_OF_MULTIPLE_PAIRS; ++pair) {
+      SCOPED_TRACE(pair);
+      HandLab lab;
+      const int none = mux_virtual_lab_metric(&lab, &mux_column_info[0], pair, 1);
+      lab.horizontal_bidirs = 2;
+      int two = -1;
+      EXPECT_EQ(stops([&] { two = mux_virtual_lab_metric(&lab, &mux_column_info[0], pair, 1); }), "");
+      EXPECT_EQ(two, none + 2 * std::max(0, hio - reached));
+    }
+  }
   void TearDown() override {
     begun_.reset();
     MuxLab::TearDown();
@@ -745,6 +762,24 @@ TEST_F(MuxLabChecks, MeasureOfQualityAndTieBreaks) {
   mux_place_virtual_lab_illegally(&lab, 0, MUX_PESSIMISTIC_METHOD);
   EXPECT_EQ(lab.physical_lab, mux_number_of_columns - 1);
   mux_unplace_virtual_lab(&lab, &mux_column_info[mux_number_of_columns - 1], MUX_PESSIMISTIC_METHOD, 0);
+}
+
+// A horizontal bidirectional costs the LAB placement the row pins its LAB
+// does not reach, and never less than nothing: on BS1064 every macrocell
+// line reaches a row pin of its row, more than a row has, and the cost read
+// negative there (an internal error "check 'metric >= 0' failed" once the
+// other terms were small).
+class MuxLabBasalt : public MuxLabChecks {
+ protected:
+  const char* part() const override { return "BS1064J44"; }
+};
+
+TEST_F(MuxLabHalves, AHorizontalBidirCostsTheRowPinsItsLabDoesNotReach) {
+  expect_horizontal_bidir_costs_unreached_row_pins(false);
+}
+
+TEST_F(MuxLabBasalt, AHorizontalBidirCostsNothingWhereItsLabReachesEveryRowPin) {
+  expect_horizontal_bidir_costs_unreached_row_pins(true);
 }
 
 // On WV1064 the row lines 0 to 7 that column 0's cells drive also carry

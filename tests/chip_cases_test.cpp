@@ -1197,6 +1197,10 @@ TEST(BidirOnColumnPin, TheOlderRouterRoutesItAndAssignedOutputPins) {
       {kLoom[0], kBidirReadBack, "10"},  {kLoom[0], kBidirReadBack, "15"},  {kLoom[1], kBidirReadBack, "11"},
       {kBasalt[0], kBidirReadBack, "4"}, {kBasalt[0], kBidirReadBack, "17"}, {kBasalt[0], kBidirReadBack, ""},
       {kLoom[0], kPinnedOutput, "25"},   {kBasalt[0], kPinnedOutput, "18"},
+      // Tri-state outputs enabled from logic: the fitter counts a Basalt
+      // row's output-enable sources by the kinds of peripheral signal the
+      // router says each macrocell reaches; a plain yes counted none.
+      {kBasalt[0], kInvertedEnables, ""}, {kBasalt[0], kSixEnables, ""},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(std::string(r.part.name) + " pin " + r.pin);

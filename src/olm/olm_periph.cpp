@@ -28,6 +28,26 @@ bool any_signal(F&& f) {
   return false;
 }
 
+// The kinds a signal serves as destination bits (clock 0x04, clear 0x08,
+// output enable 0x10, clock enable 0x20); a signal shared by several kinds
+// sits in the table of each.
+int kinds_of(const olm_peripheral_signal* signal) {
+  constexpr int bit[OLM_PERIPHERAL_TYPES] = {0x10, 0x04, 0x08, 0x20};  // by olm_pt_type
+  int kinds = 0;
+  for (int t = 0; t < OLM_PERIPHERAL_TYPES; ++t)
+    for (int s = 0; s < MAX_PERIPHERAL_SIGNALS_PER_TYPE; ++s)
+      if (slot(t, s) == signal) kinds |= bit[t];
+  return kinds;
+}
+
+// The kinds of the peripheral signals a row line drives.
+int periphery_kinds_of(const olm_gh* gh) {
+  int kinds = 0;
+  for (const olm_peripheral_signal* s : gh->peripheral_signal)
+    if (s != nullptr) kinds |= kinds_of(s);
+  return kinds;
+}
+
 // Whether the cell can reach the signal from where it is or may be.
 bool reaches(const olm_cell* cell, const olm_peripheral_signal* s) {
   if (const int pin = pin_of(cell); pin > 0)
@@ -249,25 +269,41 @@ int olm_gh_feeds_periphery(const olm_gh* gh) {
   return 0;
 }
 
+// The fitter's questions answer with the kinds of peripheral signal a pin
+// reaches, in the bits both routers answer with: clock 0x04, clear 0x08,
+// output enable 0x10, clock enable 0x20 (0: none).  The fitter counts a
+// row's output-enable sources by the 0x10 bit, so a plain yes would leave
+// every row of a Basalt part without one.
 int olm_io_feeds_periphery(int vpin) {
   olm_check_device_loaded(OLM_UTIL);
   const olm_io* io = olm_find_io(vpin);
   OLM_CHECK(io != NULL, OLM_UTIL);
-  auto feeds = [](const olm_gh* gh) { return olm_gh_feeds_periphery(gh) != 0; };
+  int kinds = 0;
+  auto gather = [&kinds](const olm_gh* gh) {
+    kinds |= periphery_kinds_of(gh);
+    return false;
+  };
   switch (io->io_type) {
-    case OLM_COLUMN_IO_TYPE: return any_landing_gh(io->gv, feeds) ? 1 : 0;
-    case OLM_ROW_IO_TYPE: return any_gh(io->gh, feeds) ? 1 : 0;
-    case OLM_FAST_INPUT_TYPE: return any_fast_input_gh(io, feeds) ? 1 : 0;
+    case OLM_COLUMN_IO_TYPE: any_landing_gh(io->gv, gather); break;
+    case OLM_ROW_IO_TYPE: any_gh(io->gh, gather); break;
+    case OLM_FAST_INPUT_TYPE: any_fast_input_gh(io, gather); break;
     default: olm_stop(OLM_I_IO_TYPE);
   }
+  return kinds;
 }
 
 int olm_mcell_feeds_periphery(int vpin) {
   olm_check_device_loaded(OLM_UTIL);
   const olm_mcell* mcell = olm_find_mcell(vpin);
   OLM_CHECK(mcell != NULL, OLM_UTIL);
-  auto feeds = [](const olm_gh* gh) { return olm_gh_feeds_periphery(gh) != 0; };
-  return any_landing_gh(mcell->gv, feeds) || any_gh(mcell->gh, feeds) ? 1 : 0;
+  int kinds = 0;
+  auto gather = [&kinds](const olm_gh* gh) {
+    kinds |= periphery_kinds_of(gh);
+    return false;
+  };
+  any_landing_gh(mcell->gv, gather);
+  any_gh(mcell->gh, gather);
+  return kinds;
 }
 
 void olm_init_horizontal_io_to_vpin(int*** hio_to_vpin) {

@@ -172,11 +172,15 @@ TEST_F(OlmQuery, ThePeripheryAnIoOrAMacrocellReaches) {
     int answer;
   };
   const std::vector<Question> questions = {
-      {"row I/O on an output-enable line", &p, pin_of(p, 0, -1, 0), false, 1},
-      {"row I/O of the other row", &p, pin_of(p, 1, -1, 1), false, 1},
-      {"column I/O through its column line", &p, pin_of(p, -1, 3, 0), false, 1},
+      // The answers are the kinds reached: clock 0x04, clear 0x08, output
+      // enable 0x10, clock enable 0x20.
+      {"row I/O on an output-enable line", &p, pin_of(p, 0, -1, 0), false, 0x10},
+      {"row I/O of the other row, on the clear", &p, pin_of(p, 1, -1, 1), false, 0x08},
+      {"column I/O through its column line, on both enables (one also a clock enable)", &p, pin_of(p, -1, 3, 0),
+       false, 0x30},
       {"fast input driving a clock directly", &p, pin_of(p, -1, -1, 0), false, 0},
-      {"macrocell", &p, mcell_pin_of(p, 1, 2, 1), true, 1},
+      {"macrocell, on a clock by its column line and the clear by its row line", &p, mcell_pin_of(p, 1, 2, 1), true,
+       0x0C},
       {"row I/O, no peripheral signals", &bare, pin_of(bare, 0, -1, 0), false, 0},
       {"macrocell, no peripheral signals", &bare, mcell_pin_of(bare, 0, 0, 0), true, 0},
   };

@@ -5,6 +5,9 @@
 // assembler, with the unused LAB inputs tied and, when asked, the LAB
 // inputs of each pair realigned or flipped first.
 
+#include <algorithm>
+#include <vector>
+
 #include "cmpw/cmp_sequencer.h"
 #include "database/db.h"
 #include "database/db_types.h"
@@ -49,6 +52,27 @@ void add_destination(std::int32_t id, int slot, std::int32_t child, int element,
 }
 
 bool twos_in_use() { return olm_part_has_2x2_muxes() && !olm_ignore_2x2_muxes; }
+
+// A peripheral signal is written once, as a destination of the first line
+// or input written that carries its source: a macrocell whose signal goes
+// out on two row lines that both reach the signal (one for the signal, one
+// for LAB inputs) would otherwise write it twice, and the second record
+// took the other polarity or stopped with "peripheral information is
+// invalid".  The signals are claimed when a record counts its
+// destinations, before the records below it are written.
+std::vector<const olm_peripheral_signal*> written_signals;
+
+std::vector<olm_peripheral_signal*> claim_signals(olm_peripheral_signal* const (&list)[MAX_PERIPHERAL_SIGNALS_FED_BY_SOURCE],
+                                                  const olm_cell* source) {
+  std::vector<olm_peripheral_signal*> claimed;
+  for (olm_peripheral_signal* p : list) {
+    if (p == nullptr || p->source != source) continue;
+    if (std::find(written_signals.begin(), written_signals.end(), p) != written_signals.end()) continue;
+    written_signals.push_back(p);
+    claimed.push_back(p);
+  }
+  return claimed;
+}
 
 std::int32_t write_gh(olm_gh* gh, int type);
 std::int32_t write_gv(olm_gv* gv);
@@ -117,7 +141,8 @@ std::int32_t write_gh(olm_gh* gh, int type) {
     for (const olm_io* io : gh->io) count += io != nullptr && io->source == s ? 1 : 0;
   for (int c = 0; c < olm_number_of_columns; ++c)
     for (const olm_pia* p : gh->pia[c]) count += p != nullptr && p->source == s ? 1 : 0;
-  for (const olm_peripheral_signal* p : gh->peripheral_signal) count += p != nullptr && p->source == s ? 1 : 0;
+  const std::vector<olm_peripheral_signal*> signals = claim_signals(gh->peripheral_signal, s);
+  count += static_cast<int>(signals.size());
   for (int c = 0; c < olm_number_of_columns; ++c)
     for (const olm_pia_input* p : gh->pia_inputs[c]) count += p != nullptr && p->source == s ? 1 : 0;
   // The line's own element code: a fast input may drive an ordinary row
@@ -133,8 +158,7 @@ std::int32_t write_gh(olm_gh* gh, int type) {
   for (int c = 0; c < olm_number_of_columns; ++c)
     for (olm_pia* p : gh->pia[c])
       if (p != nullptr && p->source == s) add_destination(id, slot++, write_pia(p), gh->element, pia_target_element(p));
-  for (olm_peripheral_signal* p : gh->peripheral_signal)
-    if (p != nullptr && p->source == s) add_destination(id, slot++, write_periphery(p), gh->element, p->element);
+  for (olm_peripheral_signal* p : signals) add_destination(id, slot++, write_periphery(p), gh->element, p->element);
   for (int c = 0; c < olm_number_of_columns; ++c)
     for (olm_pia_input* p : gh->pia_inputs[c])
       if (p != nullptr && p->source == s) add_destination(id, slot++, write_pia_input(p), gh->element, p->element);
@@ -175,6 +199,7 @@ std::int32_t write_io(olm_io* io) {
   const olm_cell* driver = s->peripheral_output != nullptr ? s->peripheral_output : s;
   int count = 0;
   int type = 0;
+  std::vector<olm_peripheral_signal*> signals;  // a fast input's own signals
   switch (io->io_type) {
     case OLM_ROW_IO_TYPE:
       type = OLM_ROW_IO;
@@ -192,7 +217,8 @@ std::int32_t write_io(olm_io* io) {
             OLM_CELL_CHECK(s, io->source->is_input, OLM_DEV);
             ++count;
           }
-      for (const olm_peripheral_signal* p : io->peripheral_signal) count += p != nullptr && p->source == s ? 1 : 0;
+      signals = claim_signals(io->peripheral_signal, s);
+      count += static_cast<int>(signals.size());
       break;
     default: olm_error(OLM_I_IO_TYPE); return 0;
   }
@@ -215,8 +241,7 @@ std::int32_t write_io(olm_io* io) {
         for (olm_gh* gh : io->gh_by_row[r])
           if (gh != nullptr && gh->source == s)
             add_destination(id, slot++, write_gh(gh, OLM_FAST_GH), io->element, gh->element);
-      for (olm_peripheral_signal* p : io->peripheral_signal)
-        if (p != nullptr && p->source == s) add_destination(id, slot++, write_periphery(p), io->element, p->element);
+      for (olm_peripheral_signal* p : signals) add_destination(id, slot++, write_periphery(p), io->element, p->element);
   }
   return id;
 }
@@ -417,6 +442,7 @@ void olm_create_mux_records() {
   const bool ties = olm_ddf != nullptr && !GE_DDF_ROW_COL_ROUTING(olm_ddf);
   if (ties) assign_unused_pia_muxes();
   for (int i = 0; i < olm_number_of_cells; ++i) olm_cell_list[i]->temp = 0;
+  written_signals.clear();
   for (int i = 0; i < olm_number_of_cells; ++i) {
     mdp_AdvanceClock();
     olm_cell* cell = olm_cell_list[i];

@@ -619,6 +619,67 @@ TEST_F(OlmRoute, BothPolaritiesOfAKindGoToTwoSignalsAndAThirdIsAnInternalError) 
   }
 }
 
+// A macrocell's signal may go out on a second line that reaches the same
+// peripheral signal (a second row line of its row taken for LAB inputs, or
+// here a column line landing on a row line that feeds it): the signal is
+// one record all the same, written once with its polarity, not again with
+// the other polarity or as "peripheral information is invalid".
+TEST_F(OlmRoute, APeripheralSignalReachedOnTwoLinesOfItsSourceIsWrittenOnce) {
+  struct Case {
+    const char* what;
+    std::uint32_t periph;
+    int listed;
+    std::vector<int> used_as;
+  };
+  const Case cases[] = {
+      {"one polarity", FIT_PERIPH_OE_POS, 1, {1}},
+      {"both polarities", FIT_PERIPH_OE_POS | FIT_PERIPH_OE_NEG, 2, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    olm_free_design_info();
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    part_ = part_record("LM0896J84", "chip.pof");
+    cells_.clear();
+    *periphery_ = fit_periphery{};
+    Cell& src = add("src", OLM_RDFMC, 2, 1);
+    Cell& in = add("in", kRouteInput);
+    in.feeds(src);
+    src.cell.periph = c.periph;
+    for (int k = 0; k < c.listed; ++k) periphery_->oe_cells[k] = &src.cell;
+    periphery_->oe_count = c.listed;
+    ASSERT_EQ(route(), 0) << olm_test::problems();
+    olm_cell* source = cell(src);
+    olm_peripheral_signal* first = nullptr;
+    olm_each_signal_of(source, [&](olm_peripheral_signal* s) {
+      if (first == nullptr) first = s;
+    });
+    ASSERT_NE(first, nullptr);
+    // A free row line of another row that reaches the first signal, carried
+    // there by one of the macrocell's column lines.
+    bool second_line = false;
+    for (olm_gv* gv : source->mcell->gv)
+      for (int r = 0; gv != nullptr && r < olm_number_of_rows && !second_line; ++r)
+        for (olm_gh* gh : gv->gh[r]) {
+          if (second_line || gh == nullptr || gh->source != nullptr) continue;
+          if (!olm_gh_feeds_peripheral_signal(gh, first)) continue;
+          if (gv->source != nullptr && gv->source != source) continue;
+          gv->source = source;
+          gh->source = source;
+          second_line = true;
+        }
+    ASSERT_TRUE(second_line) << "no second line reaches the signal";
+    EXPECT_EQ(stops([] { olm_create_mux_records(); }), "");
+    std::vector<int> used_as;
+    for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0;
+         id = db_find_next_record(id, DBRT_MUX_ELEMENT))
+      if (db_rec<db_mux_element>(id)->info_type == OLM_POE) used_as.push_back(db_rec<db_mux_element>(id)->used_as);
+    std::sort(used_as.begin(), used_as.end());
+    EXPECT_EQ(used_as, c.used_as);
+  }
+}
+
 TEST_F(OlmRoute, PiaFlippingMovesALoneSignalAndExchangesAPairsAndABadSettingWarns) {
   struct Case {
     const char* value;

@@ -256,6 +256,45 @@ TEST(CompileCases, AnIoCellRegisterUnderATimingRequirementFitsOrIsRefusedByName)
   }
 }
 
+// A register asked into an I/O cell on a part whose pins have no I/O-cell
+// register.  On Basalt one with a clear from a pin stopped product-term
+// allocation with an internal error (the clear's polarity checked as a
+// macrocell's); the others were refused as routing shortages at the pins.
+// Each is refused by the register's name and the part, located at the
+// register.
+TEST(CompileCases, AnIoCellRegisterThePartsPinsLackIsRefusedByName) {
+  const std::string design =
+      "SUBDESIGN top\n( a, b, clk, c, e : INPUT; y, z : OUTPUT; )\nVARIABLE r, s : DFF;\nBEGIN\n"
+      "  r.clk = clk; r.clrn = c; r.d = a & b; y = r.q;\n"
+      "  s.clk = clk; s.d = e; z = s.q & a;\nEND;\n";
+  struct Row {
+    const char* name;
+    const char* options;        // the registers asked into I/O cells
+    std::vector<const char*> refused;  // the registers refused, in the order told
+  };
+  const Row rows[] = {
+      {"an output register with a clear", "\t|r : IO_CELL_REGISTER = ON;\n", {"r"}},
+      {"an input register", "\t|s : IO_CELL_REGISTER = ON;\n", {"s"}},
+      {"both", "\t|r : IO_CELL_REGISTER = ON;\n\t|s : IO_CELL_REGISTER = ON;\n", {"s", "r"}},
+  };
+  for (const char* part : {"BS1064J44", "LM1048J44", "WV4000Q100"}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(part) + ", " + row.name);
+      qls_test::TempDir dir;
+      project(dir, design, chip(part) + "\nLOGIC_OPTIONS\nBEGIN\n" + row.options + "END;\n");
+      const Outcome r = quellis(dir, "-c top");
+      EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+      EXPECT_EQ(r.status, 1) << r.out;
+      std::string told;
+      for (const char* reg : row.refused)
+        told += "Error: Line 3, File " + dir.file("top.tdf") + ": Register '" + reg +
+                "' can't be placed in an I/O cell: the pins of " + part + " have no I/O-cell register\n";
+      EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
+      EXPECT_EQ(counted_errors(r.out), static_cast<int>(row.refused.size())) << r.out;
+    }
+  }
+}
+
 // --- Partitioning and fitting -----------------------------------------------------------------------------
 
 // One clock is one global clock source, however many LABs its registers

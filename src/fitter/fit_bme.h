@@ -310,6 +310,10 @@ int fit_bme_use_same_ram_inputs(const fit_cell* a, const fit_cell* b);
 int fit_bme_ram_words(const fit_cell* cell);  // words of its RAM slice; -1 without one
 int fit_bme_precheck();  // 1 passed, 5 a peripheral-signal check failed, 6 another failed
 int fit_bme_precheck_periphery();
+// A register synthesis put into an I/O cell on a part whose pins have no
+// I/O-cell register: no placement can hold it, and each is told by name
+// (rather than as a routing shortage at the pins).  1 none, 6 refused.
+int fit_bme_precheck_io_cell_registers();
 int fit_bme_precheck_lab_secondary();
 int fit_bme_precheck_pin_assign();
 int fit_bme_precheck_ram();

@@ -12,6 +12,8 @@
 #include "database/db.h"
 #include "fitter/fit_bme.h"
 #include "fitter/fit_internal.h"
+#include "fitter/fit_report.h"
+#include "genlib/ge_devname.h"
 
 namespace {
 
@@ -313,10 +315,25 @@ int fit_bme_precheck_chain() {
   return result;
 }
 
+int fit_bme_precheck_io_cell_registers() {
+  if (ge_pins_have_io_cell_registers(&fit_ddf)) return 1;
+  int result = 1;
+  each_cell([&](const fit_cell* c) {
+    if (!(c->rdfbits & FIT_RDF_IOREG)) return;
+    // Named after its register: on Basalt the register shares its pin's cell.
+    char name[FIT_NAME_SIZE] = "";
+    if (c->reg_id != 0) db_get_rdf_hpath(name, c->rdf_id, 3);
+    fit_locate(c->reg_id);
+    fit_msg(FIT_E_NO_IO_CELL_REGISTERS, name[0] != '\0' ? name : fit_shown_name(c).c_str(), fit_part_name);
+    result = 6;
+  });
+  return result;
+}
+
 int fit_bme_precheck() {
   const int periphery = fit_bme_precheck_periphery();
-  const int others[] = {fit_bme_precheck_lab_secondary(), fit_bme_precheck_pin_assign(), fit_bme_precheck_ram(),
-                        fit_bme_precheck_chain()};
+  const int others[] = {fit_bme_precheck_io_cell_registers(), fit_bme_precheck_lab_secondary(),
+                        fit_bme_precheck_pin_assign(), fit_bme_precheck_ram(), fit_bme_precheck_chain()};
   for (int r : others)
     if (r != 1) return 6;
   return periphery != 1 ? 5 : 1;

@@ -110,6 +110,8 @@ inline constexpr msg_id FIT_M_LARGEST_EXPANDER_SIGNALS = 0x4D0A013D;  // M 10/31
 inline constexpr msg_id FIT_M_GLOBAL_CELL_SIGNALS = 0x4D0A013C;      // M 10/316 (names)
 inline constexpr msg_id FIT_E_SILENT_REFUSAL = 0x450A013A;           // E 10/314 (chip, part)
 inline constexpr msg_id FIT_W_GLOBAL_CLOCK_RELAYED = 0x570A013B;     // W 10/315 (clock, why)
+// A register in an I/O cell on a part whose pins have none (fit_bme_pre.cpp).
+inline constexpr msg_id FIT_E_NO_IO_CELL_REGISTERS = 0x450A013E;     // E 10/318 (register, part)
 inline constexpr msg_id FIT_E_CHAIN_PIN_TAKEN = 0x450A0053;  // E 10/83 (cell, pin, borrower, pin)
 inline constexpr msg_id FIT_E_CHAIN_NO_ROOM = 0x450A0054;  // E 10/84 (borrower, pin)
 inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)

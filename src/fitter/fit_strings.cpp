@@ -322,6 +322,7 @@ const MwStringEntry kFitStrings[] = {
      "%d more expanders, shared by several signals, are counted in none of them"},
     {315,
      "\1WFIT 315\2Global clock '%s' clocks its registers through a logic cell, not as a global clock: %s"},
+    {318, "\1EFIT 318\2Register '%s' can't be placed in an I/O cell: the pins of %s have no I/O-cell register"},
 };
 
 }  // namespace

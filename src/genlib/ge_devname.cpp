@@ -247,6 +247,13 @@ int ge_pin_name_of_vpin(const ddf* rec, int vpin, char* dst, int size) {
   return 1;
 }
 
+int ge_pins_have_io_cell_registers(const ddf* rec) {
+  if (!rec || !rec->vp) return 1;
+  for (int v = 1; v <= rec->hdr.VPNum; ++v)
+    if (rec->vp[v].mask & 0x80000000u) return 1;
+  return 0;
+}
+
 // ---- Logic-cell ports ------------------------------------------------------------------
 
 int ge_force_invert(const ddf* rec, int cell_flags, int port) {

@@ -44,6 +44,11 @@ int ge_lab_of_lab_name(const char* name, const ddf* rec);
 int ge_vpin_of_pin_name(const ddf* rec, const char* name);
 // Package pin name of virtual pin 1 to VPNum into dst; 1, or 0 and empty.
 int ge_pin_name_of_vpin(const ddf* rec, int vpin, char* dst, int size);
+// 1 when a pin of the device has an I/O cell whose register a register of
+// the design may take (the pin's mask offers bit 31, the fitter's I/O-cell
+// register bit); also 1 for a record without its pin table, which tells
+// nothing.  0 when the pins are known and none has one.
+int ge_pins_have_io_cell_registers(const ddf* rec);
 
 // ---- Logic-cell ports ------------------------------------------------------------------
 // Nonzero when the device inverts `port` of a cell with database flags cell_flags.

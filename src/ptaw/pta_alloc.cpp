@@ -124,6 +124,9 @@ void link_companions() {
 
 // --- Control product terms ------------------------------------------------------------------------------
 
+// The cell bit of a register in an I/O cell.
+constexpr std::uint32_t kIoCellRegister = 0x80000000u;
+
 // Whether slot k of the cell needs a product term of its own.
 bool pta_check_pterm_utilization(pta_cell& c, int k) {
   std::int32_t eq = DB_ABS(c.eqs[k]);
@@ -142,7 +145,10 @@ void take_control(pta_cell& c, int p) {
 }
 
 void mark_secondary(pta_cell& c) {
-  for (int k = PTA_T_CLK; k <= PTA_T_OE; ++k)
+  // A register in an I/O cell takes its clock, clear and enables from the
+  // periphery's control lines, never from product terms of a macrocell.
+  const bool io_cell_register = (c.bits & kIoCellRegister) && !(c.bits & RDFMC);
+  for (int k = PTA_T_CLK; k <= PTA_T_OE && !io_cell_register; ++k)
     if (pta_type_count(k) > 0 && pta_check_pterm_utilization(c, k)) take_control(c, pta_type_first(k));
   c.placed = 0;
   bool in2 = pta_type_count(PTA_T_IN2) > 0 &&

@@ -113,11 +113,18 @@ TEST_F(FitBmeParts, ThreeClockedIoRegistersOverflowThePeripheralClockLines) {
     SCOPED_TRACE(part);
     int status = 0;
     const std::string once = fit(part, 3, &status);
-    EXPECT_EQ(status, FIT_BAD);
+    // The pins of these parts have no I/O-cell register: the registers are
+    // refused as well, each by name, which is the user's refusal.
+    EXPECT_EQ(status, FIT_USER);
     EXPECT_FALSE(has_kind(once, 'I')) << once;
     const std::vector<std::string> errors = fit_test::texts(FIT_E_PERIPH_SIGNALS);
     EXPECT_EQ(errors, (std::vector<std::string>{"The design needs 3 peripheral lines where the part has 2: Clock signals",
                                                 "The design needs 3 peripheral lines where the part has 0: array Clock signals"}));
+    std::vector<std::string> refused;
+    for (const char* r : {"r0", "r1", "r2"})
+      refused.push_back(std::string("Register '") + r + "' can't be placed in an I/O cell: the pins of " + part +
+                        " have no I/O-cell register");
+    EXPECT_EQ(fit_test::texts(FIT_E_NO_IO_CELL_REGISTERS), refused);
     EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 0);
     EXPECT_EQ(fit(part, 3, &status), once);
   }

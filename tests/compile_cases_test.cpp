@@ -261,7 +261,8 @@ TEST(CompileCases, AnIoCellRegisterUnderATimingRequirementFitsOrIsRefusedByName)
 // allocation with an internal error (the clear's polarity checked as a
 // macrocell's); the others were refused as routing shortages at the pins.
 // Each is refused by the register's name and the part, located at the
-// register.
+// register; and the automatic selection moves no register there, so the
+// same design compiles and computes its source.
 TEST(CompileCases, AnIoCellRegisterThePartsPinsLackIsRefusedByName) {
   const std::string design =
       "SUBDESIGN top\n( a, b, clk, c, e : INPUT; y, z : OUTPUT; )\nVARIABLE r, s : DFF;\nBEGIN\n"
@@ -292,6 +293,13 @@ TEST(CompileCases, AnIoCellRegisterThePartsPinsLackIsRefusedByName) {
       EXPECT_NE(r.out.find(told), std::string::npos) << r.out;
       EXPECT_EQ(counted_errors(r.out), static_cast<int>(row.refused.size())) << r.out;
     }
+    SCOPED_TRACE(std::string(part) + ", automatic I/O-cell registers");
+    qls_test::TempDir dir;
+    project(dir, design,
+            chip(part) + "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_IO_CELL_REGISTERS = ON;\nEND;\n");
+    const Outcome r = quellis(dir, "-c top");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(netlist_against_source(dir, 400), "");
   }
 }
 

@@ -30,6 +30,7 @@ void mls_point_tri_to_pin() {
 #include <climits>
 
 #include "database/db.h"
+#include "genlib/ge_devname.h"
 #include "genlib/ge_logopt.h"
 
 namespace {
@@ -233,6 +234,9 @@ void mls_mark_peripheral_signals() {
 }
 
 void mls_auto_peripheral() {
+  // A part whose pins have no I/O-cell register takes none automatically:
+  // a register moved there could not be placed at all.
+  if (!ge_pins_have_io_cell_registers(&mls_ddf)) return;
   mls_clear_all_node_flags(MLS_NF_MARK | MLS_NF_DONE);
   mls_point_tri_to_pin();
   mls_mark_peripheral_inputs();

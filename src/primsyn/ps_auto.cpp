@@ -410,7 +410,9 @@ void ps_auto_peripheral_registers() {
   ps_input_reg_fanout();
   ps_auto_periph_cleanup();
   ps_auto_cand_data = new cand_data;
-  ps_build_candidate_list();
+  // A part whose pins have no I/O-cell register takes none automatically:
+  // a register moved there could not be placed at all.
+  if (ge_pins_have_io_cell_registers(ps_ddf)) ps_build_candidate_list();
   if (!ps_auto_cand_data->cands.empty() && ps_select_fit_candidates()) {
     ps_clear_rdf_temp_id();
     ps_cand_set_into_periph();

@@ -5,6 +5,8 @@
 // module marks taken off nodes no module uses.
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "genlib/ge_logopt.h"
 #include "mls_testenv.h"
@@ -26,10 +28,23 @@ class Periph : public mls_test::Run {
     mls_reset_run_state();
     saved_ = mls_ddf.aux_hdr;
     saved_flags_ = mls_ddf.hdr.flags;
+    // The automatic choice takes I/O cells only on a part whose pins have
+    // an I/O-cell register: the I/O pins of the loaded part offer one.
+    offered_vp_ = mls_ddf.vp;
+    for (int v = 1; mls_ddf.vp != nullptr && v <= mls_ddf.hdr.VPNum; ++v) {
+      if ((mls_ddf.vp[v].mask & 0x87u) != 0x87u) continue;
+      saved_masks_.emplace_back(v, mls_ddf.vp[v].mask);
+      mls_ddf.vp[v].mask |= 0x80000000u;
+    }
   }
   void TearDown() override {
     mls_ddf.aux_hdr = saved_;
     mls_ddf.hdr.flags = saved_flags_;
+    // The part's record is still the one offered to (a run may drop it).
+    if (mls_ddf.vp == offered_vp_)
+      for (const auto& [v, mask] : saved_masks_) mls_ddf.vp[v].mask = mask;
+    saved_masks_.clear();
+    offered_vp_ = nullptr;
     mls_test::Run::TearDown();
   }
   // Every option of these nodes is not set.
@@ -62,6 +77,8 @@ class Periph : public mls_test::Run {
     mls_mark_user_peripheral_dffs();
     mls_check_peripheral_dffs();
   }
+  std::vector<std::pair<int, std::uint32_t>> saved_masks_;
+  const ddf_vp* offered_vp_ = nullptr;
   ddf_aux_hdr saved_;
   std::uint32_t saved_flags_;
 };
@@ -253,6 +270,27 @@ TEST_F(Periph, AClockEnableNoUserRegisterChoseKeepsARegisterOutOfOtherFamiliesIo
   mls_mark_peripheral_signals();
   mls_auto_peripheral();
   EXPECT_TRUE(peripheral(r));
+}
+
+// On a part whose pins have no I/O-cell register the automatic choice
+// takes none: a register moved there could not be placed.
+TEST_F(Periph, NoRegisterGoesToIoCellsThePartsPinsLack) {
+  for (bool offered : {true, false}) {
+    SCOPED_TRACE(offered ? "the pins have one" : "the pins have none");
+    TearDown();
+    SetUp();
+    if (!offered)
+      for (const auto& [v, mask] : saved_masks_) mls_ddf.vp[v].mask = mask;
+    mls_ddf.hdr.flags &= ~MLS_DDF_WEAVE;
+    mls_ddf.aux_hdr.periph_clk = 4;
+    mls_ddf.aux_hdr.periph_clr = 4;
+    mls_node* r = reg(use(new_input()), new_input(), nullptr, false);
+    new_output(r);
+    check();
+    mls_mark_peripheral_signals();
+    mls_auto_peripheral();
+    EXPECT_EQ(peripheral(r), offered);
+  }
 }
 
 TEST_F(Periph, TheWeaveRuleCountsClocksAndClockEnablesOnSharedLines) {

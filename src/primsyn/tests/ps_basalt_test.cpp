@@ -33,8 +33,25 @@ class Basalt : public ps_test::Synth {
   }
   void TearDown() override {
     cmp_get_options()->auto_io_cell_registers = 0;
+    // The part's record is still the one offered to (a run may drop it).
+    if (ls_ddf.vp == offered_vp_)
+      for (const auto& [v, mask] : saved_masks_) ls_ddf.vp[v].mask = mask;
+    saved_masks_.clear();
+    offered_vp_ = nullptr;
     Synth::TearDown();
   }
+  // The automatic choice takes I/O cells only on a part whose pins have an
+  // I/O-cell register: the I/O pins of the loaded part offer one.
+  void offer_io_cell_registers() {
+    offered_vp_ = ls_ddf.vp;
+    for (int v = 1; ls_ddf.vp != nullptr && v <= ls_ddf.hdr.VPNum; ++v) {
+      if ((ls_ddf.vp[v].mask & 0x87u) != 0x87u) continue;
+      saved_masks_.emplace_back(v, ls_ddf.vp[v].mask);
+      ls_ddf.vp[v].mask |= 0x80000000u;
+    }
+  }
+  std::vector<std::pair<int, std::uint32_t>> saved_masks_;
+  const ddf_vp* offered_vp_ = nullptr;
   // A register of a data equation clocked by the clock pin; clear,
   // preset and enable inactive.
   std::int32_t reg(std::int32_t d) {
@@ -158,6 +175,7 @@ TEST_F(Basalt, UserPeripheralRegistersAreMovedIntoIoCells) {
 
 TEST_F(Basalt, AutomaticRegistersGoToTheIoCellsOfTheirPins) {
   cmp_get_options()->auto_io_cell_registers = 1;
+  offer_io_cell_registers();
   // first is fed straight from the input pin x: an input register; second
   // drives its pin and is fed by first: an output register.
   std::int32_t first = reg(lit(x));
@@ -192,6 +210,7 @@ TEST_F(Basalt, AutomaticRegistersGoToTheIoCellsOfTheirPins) {
 
 TEST_F(Basalt, OfGroupsOfEqualCostTheFirstFormedIsTaken) {
   cmp_get_options()->auto_io_cell_registers = 1;
+  offer_io_cell_registers();
   // Room for one product-term clock: of two registers with clocks of their
   // own, each as cheap as the other, the first one's group is taken.
   ls_ddf.aux_hdr.periph_clk = 1;

@@ -7,7 +7,11 @@
 // stacks; the exhaustive search of one cover is bounded by its four inputs.
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "cmpw/cmp.h"
@@ -585,17 +589,51 @@ mls_support_set* mls_create_new_support(mls_node* node, const mls_support_set* a
   return s;
 }
 
+namespace {
+
+// A support set as the nodes it holds, in address order, so that two sets
+// of the same nodes compare equal however they were put together.
+using support_key = std::array<const mls_node*, 4>;
+
+support_key key_of(const mls_support_set* a, const mls_support_set* b) {
+  support_key k{};
+  int count = 0;
+  for (int i = 0; i < a->count && count < 4; ++i) k[count++] = a->nodes[i];
+  for (int i = 0; b != nullptr && i < b->count && count < 4; ++i)
+    if (!(b->nodes[i]->flags & MLS_NF_MARK1)) k[count++] = b->nodes[i];
+  for (int i = 1; i < count; ++i)
+    for (int j = i; j > 0 && std::less<const mls_node*>()(k[j], k[j - 1]); --j) std::swap(k[j], k[j - 1]);
+  return k;
+}
+
+// At most this many sets a node's list.  The lists of real designs hold a
+// few dozen; a cone that reconverges at every level (a braid of gates each
+// read twice) has distinct sets by the thousand, and every pair of its two
+// fanins' lists is scored, so its nodes keep the first ones found.
+constexpr std::size_t kMostCandidates = 256;
+
+}  // namespace
+
+// Each node's candidate list holds a set of nodes once.  Fanins that share
+// their own fanins (a parity tree over an adder's sum bits, say) give the
+// same union from many pairs; kept each time, the lists multiplied level by
+// level, and a design of a few dozen cells filled the memory before its
+// covers were chosen.  A repeated set is passed over: it would score as
+// its first copy did.
 void mls_find_all_support_combinations(mls_node* n, mls_node* a, mls_node* b) {
   mls_support_set la{}, lb{};
   mls_set_support_list(a, &la);
   mls_set_support_list(b, &lb);
+  std::set<support_key> listed;
+  for (const mls_support_set* s = n->support_list; s != nullptr; s = s->next)
+    if (s->count <= 4) listed.insert(key_of(s, nullptr));
   const mls_support_set* best = nullptr;
   int best_shared = 0, best_size = 0;
-  for (const mls_support_set* A = &la; A != nullptr; A = A->next) {
+  for (const mls_support_set* A = &la; A != nullptr && listed.size() < kMostCandidates; A = A->next) {
     mls_set_support_flags(A, MLS_NF_MARK1);
     bool fa = false;
     for (int i = 0; i < A->count; ++i) fa = fa || A->nodes[i]->fanout > 1;
-    for (const mls_support_set* B = &lb; B != nullptr; B = B->next) {
+    for (const mls_support_set* B = &lb; B != nullptr && listed.size() < kMostCandidates; B = B->next) {
       mls_charge(2);
       int size = A->count;
       bool fb = false, too_large = false;
@@ -610,6 +648,7 @@ void mls_find_all_support_combinations(mls_node* n, mls_node* a, mls_node* b) {
         fb = fb || m->fanout > 1;
       }
       if (too_large || (!fa && !fb)) continue;
+      if (!listed.insert(key_of(A, B)).second) continue;
       mls_support_set* u = mls_create_new_support(n, A, B);
       mls_set_support_flags(u, MLS_NF_MARK2);
       const int shared = mls_count_shared_terms(n);

@@ -366,6 +366,64 @@ TEST_F(Map, SupportsOfNonModulesModuleFanoutAndUnusedSupport) {
   EXPECT_FALSE(ends_normally([] { mls_check_module_fanout(); }));
 }
 
+// A braid: each level an XOR and an AND of the level below, both read
+// twice, so that every pair of candidate sets of the two fanins reaches the
+// same few unions again and again.
+std::pair<mls_node*, mls_node*> braid(int levels) {
+  mls_node* x = new_input();
+  mls_node* y = new_input();
+  for (int k = 0; k < levels; ++k) {
+    mls_node* sum = new_gate(MLS_OP_XOR, {use(x), use(y)});
+    mls_node* both = new_gate(MLS_OP_AND, {use(x), use(y, k % 2 == 1)});
+    x = sum;
+    y = both;
+  }
+  return {x, y};
+}
+
+// A node's candidate list names each set of nodes once, however many pairs
+// of its fanins' sets give it; repeated sets made the lists grow as a
+// power of the depth, and a braid of a few levels filled the memory.
+TEST_F(Map, CandidateSetsOfAReconvergentConeAreListedOnce) {
+  for (int levels : {2, 3, 4}) {
+    SCOPED_TRACE(levels);
+    open();
+    const auto [x, y] = braid(levels);
+    new_output(x);
+    new_output(y);
+    mls_sort_by_dag_order();
+    mls_clear_all_node_flags(MLS_NF_MARK | MLS_NF_DONE | MLS_NF_MARK1 | MLS_NF_MARK2);
+    mls_find_all_supports_recurse(x);
+    std::set<std::set<mls_node*>> seen;
+    int listed = 0;
+    for (const mls_support_set* s = x->support_list; s != nullptr; s = s->next) {
+      ++listed;
+      EXPECT_LE(s->count, 4);
+      const std::set<mls_node*> nodes(s->nodes, s->nodes + s->count);
+      EXPECT_EQ(nodes.size(), static_cast<std::size_t>(s->count));
+      EXPECT_TRUE(seen.insert(nodes).second) << "a set listed twice";
+    }
+    EXPECT_GT(listed, 0);
+    mls_delete_all_support_lists();
+  }
+}
+
+TEST_F(Map, ADeepBraidMaps) {
+  open();
+  const auto [x, y] = braid(40);
+  new_output(x);
+  new_output(y);
+  mls_sort_by_dag_order();
+  EXPECT_TRUE(ends_normally([] { mls_lut_technology_mapping(); }));
+  int modules = 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (!mls_is_module(n)) continue;
+    ++modules;
+    EXPECT_LE(n->support.count, 4) << n->id;
+  }
+  EXPECT_GT(modules, 0);
+}
+
 // --- Deep networks ------------------------------------------------------------------------------------
 
 // Long chains map without exhausting the program's stack: every walk over

@@ -285,7 +285,12 @@ void note_menu_select(WPARAM wparam, LPARAM lparam) {
   show_status(separator ? std::string() : hlp_get_wm_menu_select_text(wparam, lparam));
 }
 
-bool is_paint(UINT m) { return m == WM_PAINT || m == WM_PAINTICON || m == WM_NCPAINT || m == WM_PAINTCLIPBOARD; }
+// Drawing goes on in help mode; the background's erase is part of it (the
+// MDI client's empty area, uncovered by a menu or window that went, would
+// otherwise keep what lay over it).
+bool is_paint(UINT m) {
+  return m == WM_PAINT || m == WM_ERASEBKGND || m == WM_PAINTICON || m == WM_NCPAINT || m == WM_PAINTCLIPBOARD;
+}
 
 }  // namespace
 

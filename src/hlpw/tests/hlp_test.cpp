@@ -215,7 +215,11 @@ TEST_F(Hlp, HelpModeTakesInputButLetsTimersAndNoticesThrough) {
   LRESULT result = 7;
   EXPECT_EQ(hlp_process_mdi_client_message(&result, nullptr, WM_LBUTTONDOWN, 0, 0), 1);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(hlp_process_mdi_client_message(&result, nullptr, WM_TIMER, 1, 0), 0);
+  // What the MDI client draws, and the program's timers, pass: its
+  // background erased where a closed menu or a moved window uncovered it.
+  for (UINT passing : {static_cast<UINT>(WM_PAINT), static_cast<UINT>(WM_ERASEBKGND), static_cast<UINT>(WM_TIMER),
+                       static_cast<UINT>(WM_MDIGETACTIVE)})
+    EXPECT_EQ(hlp_process_mdi_client_message(&result, nullptr, passing, 1, 0), 0) << passing;
   EXPECT_EQ(hlp_get_in_help_mode(), 1);
   EXPECT_EQ(hlp_process_mdi_client_message(&result, nullptr, WM_MDITILE, 0, 0), 1);
   EXPECT_EQ(hlp_get_in_help_mode(), 0);

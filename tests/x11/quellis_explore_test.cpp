@@ -124,6 +124,29 @@ bool isBox(const Report& r, const std::string& handle) {
 // must still meet.
 std::string firstLine(const std::string& trouble) { return trouble.substr(0, trouble.find('\n')); }
 
+// Where the frame differed from its fresh repaint ("N pixels in L,T to
+// R,B"), or an empty box for a fault of another kind.
+Box staleBox(const std::string& trouble) {
+  Box b;
+  const std::size_t in = trouble.find(" pixels in ");
+  if (in == std::string::npos ||
+      std::sscanf(trouble.c_str() + in, " pixels in %d,%d to %d,%d", &b.left, &b.top, &b.right, &b.bottom) != 4)
+    return Box{};
+  return b;
+}
+// Whether a replay meets the same fault as the one being reduced: the same
+// kind, and stale pixels about where they were (each edge of the place
+// within a few pixels), so that a reduction does not drift onto other
+// stale pixels the shorter sequence happens to leave.
+bool sameFault(const std::string& trouble, const std::string& first) {
+  if (firstLine(trouble) != firstLine(first)) return false;
+  const Box a = staleBox(first), b = staleBox(trouble);
+  if (a.empty()) return true;
+  constexpr int kNear = 24;
+  return std::abs(a.left - b.left) <= kNear && std::abs(a.top - b.top) <= kNear &&
+         std::abs(a.right - b.right) <= kNear && std::abs(a.bottom - b.bottom) <= kNear;
+}
+
 class QuellisExplore : public x11_test::RandomEditTest {
  protected:
   QuellisExplore() : RandomEditTest("quellis_explore") {}
@@ -728,14 +751,15 @@ class QuellisExplore : public x11_test::RandomEditTest {
   // Takes away runs of commands, halving their length, while the replay
   // still meets the same fault; prints the shortest sequence found.
   void reduce(std::vector<std::string> commands) {
-    const std::string fault = firstLine(replayOnce(commands));
+    const std::string trouble = replayOnce(commands);
+    const std::string fault = firstLine(trouble);
     ASSERT_FALSE(fault.empty()) << "the actions replayed meet no fault";
-    std::printf("reducing %zu actions that meet: %s\n", commands.size(), fault.c_str());
+    std::printf("reducing %zu actions that meet: %s\n", commands.size(), trouble.c_str());
     for (std::size_t run = std::max<std::size_t>(commands.size() / 2, 1);; run /= 2) {
       for (std::size_t at = 0; at < commands.size();) {
         std::vector<std::string> fewer = commands;
         fewer.erase(fewer.begin() + long(at), fewer.begin() + long(std::min(at + run, fewer.size())));
-        if (!fewer.empty() && firstLine(replayOnce(fewer)) == fault) {
+        if (!fewer.empty() && sameFault(replayOnce(fewer), trouble)) {
           commands = fewer;
           std::printf("  %zu actions\n", commands.size());
           std::fflush(stdout);
@@ -927,6 +951,17 @@ const Reduced kReduced[] = {
       "mousemove 313 203 click --repeat 2 --delay 60 1", "mousemove 485 250 click 1",
       "mousemove 215 317 keydown shift mousedown 1 sleep 0.05 mousemove 162 363 sleep 0.05 mouseup 1 keyup shift",
       "mousemove 632 34 click 1", "mousemove 587 542 click 1", "key BackSpace", kCompare}},
+    // Seed 28800005: the Programmer from the Quellis menu, the toolbar's
+    // context help button, File > Project opened by a drag and closed by a
+    // press on the toolbar, then Assign and an item of it by the right
+    // button.  In help mode the MDI client swallowed its background's erase,
+    // so where the Project submenu had lain on it the menu stayed drawn.
+    {"the MDI client's background where a menu closed in help mode",
+     {"mousemove 39 34 click 1", "mousemove 102 236 click 1", "key Escape", "mousemove 617 62 click 1",
+      "mousemove 98 34 mousedown 1 sleep 0.1 mousemove 98 46", "mousemove 219 186 sleep 0.05 mouseup 1",
+      "mousemove 104 59 mousedown 1 sleep 0.05 mousemove 377 143 sleep 0.05 mousemove 651 228 sleep 0.05 "
+      "mouseup 1",
+      "mousemove 286 34 click 1", "mousemove 557 219 click 3", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -406,6 +406,10 @@ void redrawBar(Tracker& t) {
   relayoutBar(t);
   if (!m || t.barSel < 0 || t.barSel >= int(m->items.size())) return;
   HDC dc = GetDC(nullptr);
+  // The bar does not wrap: a title laid out past the frame's edge (a narrow
+  // frame) is drawn only as far as the bar reaches, as its frame paints it,
+  // not onto what lies beside the frame.
+  IntersectClipRect(dc, t.barRect.left, t.barRect.top, t.barRect.right, t.barRect.bottom);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   drawItemText(dc, m->items[std::size_t(t.barSel)], t.barItems[std::size_t(t.barSel)], true, true);
   SelectObject(dc, old);

@@ -647,6 +647,25 @@ TEST_F(DropdownOverAWindow, ARepaintedMenuBarKeepsTheOpenTitleSelected) {
       << "unselected at the end";
 }
 
+// A frame too narrow for its bar: the Edit title begins inside it and ends
+// past its right edge.  Selected, the title is drawn as far as the bar
+// reaches, never onto the screen beside the frame, where nothing would
+// paint it away again.
+TEST_F(DropdownOverAWindow, ATitlePastANarrowFramesEdgeIsDrawnOnlyInsideIt) {
+  const int width = editTitle_.left + 12 + 4;  // the frame's border: 4
+  MoveWindow(h_, 0, 0, width, 200, TRUE);
+  UpdateWindow(h_);
+  drain();
+  const POINT beside{width + 6, editTitle_.top + 4};
+  const COLORREF before = MwScreenPixel(beside.x, beside.y);
+  MwInputMouse(WM_LBUTTONDOWN, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_LBUTTONUP, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_MOUSEMOVE, editTitle_.left + 4, middle(editTitle_).y);
+  drain();
+  EXPECT_EQ(g_under.titled, edit_) << "the Edit title, inside the frame, took the pointer";
+  EXPECT_EQ(MwScreenPixel(beside.x, beside.y), before) << "the selected title drawn beside the frame";
+}
+
 // A submenu opens over the right edge of the dropdown it comes from; when
 // it closes (Left) and the dropdown stays open, the dropdown's edge is drawn
 // again: its frame line, not the submenu's.

@@ -42,6 +42,14 @@ void invalidate_waves(wed_dsp_inst* d) {
   int top = 0, bottom = 0;
   wed_d_mark_get_marker_rect_limit(d, &top, &bottom);
   invalidate(d, RECT{wed_d_map_get_wdsp_left(d), top, d->client_rect.right, bottom + 1});
+  // A cursor that stood at the view's first time reaches left of the
+  // waveforms (half its handle, its line's left pixel on the value column's
+  // border).  Its rectangle above is the one of the new view, which no
+  // longer holds it: the strip it covered goes too.
+  int h = 0, w = 0;
+  wed_d_wgt_get_bmp_dimensions(WED_BMP_HANDLE, &h, &w);
+  const int left = wed_d_map_get_wdsp_left(d);
+  invalidate(d, RECT{left - w / 2 - 2, wed_d_map_get_rcur_top(d) - h / 2, left, wed_d_map_get_rcur_bottom(d) + 1});
 }
 
 bool inside(sca_time t, sca_time a, sca_time b) { return a <= t && t <= b; }

@@ -962,6 +962,14 @@ const Reduced kReduced[] = {
       "mousemove 104 59 mousedown 1 sleep 0.05 mousemove 377 143 sleep 0.05 mousemove 651 228 sleep 0.05 "
       "mouseup 1",
       "mousemove 286 34 click 1", "mousemove 557 219 click 3", kCompare}},
+    // Seed 28850009 (reduced by hand from 16 actions): a Waveform Editor
+    // with its reference cursor at 0 ns, the view's first time, then End.
+    // The cursor's handle and the left pixel of its line lie left of the
+    // waveforms, on the value column's border; the view's repaint took the
+    // cursor's rectangle in the new view, where it no longer stands, and
+    // those pixels stayed.
+    {"the reference cursor at the view's first time after End moved the view",
+     {"mousemove 39 34 click 1", "mousemove 102 136 click 1", "sleep 0.5", "key End", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -170,11 +170,10 @@ AEDS_OBJECT* aed_get_corresponding_obj_rec_id(int dsp_id, AEDS_OBJECT* selected,
 void aed_update_source_window(int dsp_id, AEDS_OBJECT* object) {
   aed_display* d = aed_get_display(dsp_id);
   if (d->db_id == nullptr) return;
+  // The object as it is drawn selected or not: its selection frame reaches
+  // past its outline, so the area is the one a selection covers.
   RECT area{};
-  if (object != nullptr)
-    aed_get_physical_bounding_rect(d, object, &area);
-  else
-    aed_get_selections_bounding_rect(d, nullptr, &area);
+  aed_get_selections_bounding_rect(d, object, &area);
   if (d->view_type == AEDC_DSP_LAB_VIEW) {
     RECT chains{};
     aed_get_selected_chains_bounding_rect(d, &chains);

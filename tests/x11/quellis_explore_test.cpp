@@ -970,6 +970,15 @@ const Reduced kReduced[] = {
     // those pixels stayed.
     {"the reference cursor at the view's first time after End moved the view",
      {"mousemove 39 34 click 1", "mousemove 102 136 click 1", "sleep 0.5", "key End", kCompare}},
+    // Seed 28800036: the frame made smaller by its corner, a Floorplan
+    // Editor from the Quellis menu, Layout > Current Assignments Floorplan,
+    // then a press on a cell (here the start of a drag).  The cell was
+    // repainted within its outline only, and the selection's frame, which
+    // the pen draws across the outline, showed a pixel of its three.
+    {"a floorplan cell selected by a press, its selection frame",
+     {"mousemove 766 574 mousedown 1 sleep 0.05 mousemove 670 483 sleep 0.05 mousemove 575 392 sleep 0.05 mouseup 1",
+      "mousemove 39 34 click 1", "mousemove 193 157 click 1", "mousemove 204 34 click 1", "mousemove 315 104 click 1",
+      "mousemove 446 263 click 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -86,9 +86,13 @@ void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_ti
   const bool copied = grid_hdc != nullptr && d->kind != WED_DSP_PRINTER;
   std::vector<int>& xs = grid_columns;
   xs.clear();
+  // A line in the view's first pixel maps to the column before the area,
+  // the border's: it is left out, as the waveforms cut there are, so that
+  // a whole repaint and one of the area alone leave the border alike.
+  const int left = wed_d_map_get_wdsp_left(d);
   while (t <= *t1) {
-    if (t >= *t0) {
-      const int x = wed_d_map_find_x_coord(d, &t);
+    const int x = t >= *t0 ? wed_d_map_find_x_coord(d, &t) : left - 1;
+    if (x >= left) {
       if (copied)
         xs.push_back(x);
       else

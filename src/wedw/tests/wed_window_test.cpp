@@ -970,6 +970,63 @@ TEST_F(EditorTest, ScrollsThroughDenseStretchesLeaveTheWindowOfAWholeRepaint) {
   }
 }
 
+// Whether a line scroll of the view at a scale of scale_time units over
+// scale_pixel pixels moves it by a time that spans a whole number of pixels.
+bool line_spans_whole_pixels(wed_dsp_inst* d, sca_time scale_time, int scale_pixel) {
+  const sca_time kept_time = d->scale_time;
+  const int kept_pixel = d->scale_pixel;
+  d->scale_time = scale_time;
+  d->scale_pixel = scale_pixel;
+  const sca_time pixels = wed_d_scrl_line_step(d) * scale_pixel / scale_time;
+  const sca_time moved = pixels * scale_time / scale_pixel;
+  d->scale_time = kept_time;
+  d->scale_pixel = kept_pixel;
+  return moved * scale_pixel % scale_time == 0;
+}
+
+// Scales whose line and page scrolls move the view by times that span no
+// whole number of pixels, over every kind of row: buses and state machines
+// whose boxes the edges cut, dense stretches a new start falls inside, the
+// compare overlay.  Every column rounds anew, so no pixel the scroll could
+// move is kept: the window is what a whole repaint of the new view draws,
+// with no box or block drawn over it, and the border left of the area as
+// a whole repaint leaves it when a grid line falls in the view's first
+// pixel.
+TEST_F(EditorTest, ScrollsByTimesOfNoWholePixelsLeaveEveryKindOfRowAsAWholeRepaint) {
+  struct row_kind {
+    const char* what;
+    std::string own, compare;
+    sca_time scale_time;
+    int scale_pixel;
+  };
+  const row_kind kinds[] = {
+      {"buses and state machines", fixture("kinds.wdf", every_kind_of_row(0, true, true)), "", 11, 4},
+      {"dense stretches", fixture("dense_alone.scf", dense_rows(0)), "", 7, 3},
+      {"dense stretches under a compare file", fixture("dense_own.scf", dense_rows(0)),
+       fixture("other_dense.scf", dense_rows(9)), 7, 3},
+      {"the compare overlay", fixture("own.scf", every_kind_of_row(0, false, true)),
+       fixture("other.scf", every_kind_of_row(9, false, true)), 7, 3},
+  };
+  for (const row_kind& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    HWND w = open(kind.own);
+    if (!kind.compare.empty()) ASSERT_EQ(wed_c_file_cmp_start(w, kind.compare.c_str()), 1);
+    ASSERT_EQ(wed_d_scrl_update_whole_wave(dsp(w)), 0) << "the scroll copies what stays";
+    ASSERT_FALSE(line_spans_whole_pixels(dsp(w), kind.scale_time, kind.scale_pixel)) << "a line is no whole pixels";
+    const std::vector<std::string> wrong = scrolls_that_differ(
+        w,
+        {{"a line right", WM_HSCROLL, SB_LINEDOWN, 0},
+         {"another line right", WM_HSCROLL, SB_LINEDOWN, 0},
+         {"a page right", WM_HSCROLL, SB_PAGEDOWN, 0},
+         {"a line left", WM_HSCROLL, SB_LINEUP, 0},
+         {"the thumb a little right", WM_HSCROLL, SB_THUMBPOSITION, 443},
+         {"a line right from there", WM_HSCROLL, SB_LINEDOWN, 0},
+         {"a page left", WM_HSCROLL, SB_PAGEUP, 0}},
+        kind.scale_time, kind.scale_pixel);
+    EXPECT_TRUE(wrong.empty()) << "scrolls whose window differs from a whole repaint:\n" << listed(wrong);
+  }
+}
+
 // The information band's pixels, from the first box's label to the last value.
 std::vector<COLORREF> band_pixels(HWND w) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);

@@ -309,8 +309,12 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         InvalidateRect(d->window, &now, TRUE);
         UpdateWindow(d->window);
       }
-      wed_d_scrl_fix_dense_after(d, s);
-      wed_d_scrl_fix_grp_after(d, dir, delta);
+      // An area painted whole already shows what the new view draws: only
+      // moved pixels need the dense rows and the boxes at the edges redrawn.
+      if (whole_pixels) {
+        wed_d_scrl_fix_dense_after(d, s);
+        wed_d_scrl_fix_grp_after(d, dir, delta);
+      }
       wed_erase_images_from_screen(d);
     }
   } else if (cursor_left) {

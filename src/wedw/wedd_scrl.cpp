@@ -264,6 +264,17 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
   // A cursor whose rectangle begins left of the area leaves pixels there
   // that the scroll does not move: its rectangle is repainted.
   const bool cursor_left = cursor.left < wed_d_map_get_wdsp_left(d);
+  // So do the boxes of markers in the view's first columns, which reach
+  // left of the area: the strip they reach is repainted on its own when
+  // one does before the scroll or after it.
+  RECT boxes{};
+  const bool boxes_left = wed_d_mark_get_left_box_strip(d, &boxes) != 0;
+  const auto repaint_left_boxes = [&] {
+    RECT now{};
+    if (!boxes_left && !wed_d_mark_get_left_box_strip(d, &now)) return;
+    InvalidateRect(d->window, &boxes, TRUE);
+    UpdateWindow(d->window);
+  };
   // The pixels move as the view does only when the time moved spans whole
   // pixels: else every time's column rounds differently in the new view
   // than the shifted pixels show it (a label or an edge a pixel off).
@@ -283,6 +294,7 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         InvalidateRect(d->window, &now, TRUE);
       }
       UpdateWindow(d->window);
+      repaint_left_boxes();
     } else {
       wed_erase_images_from_screen(d);
       wed_d_map_set_dsp_start_time(d, &n);
@@ -309,6 +321,7 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         InvalidateRect(d->window, &now, TRUE);
         UpdateWindow(d->window);
       }
+      repaint_left_boxes();
       // An area painted whole already shows what the new view draws: only
       // moved pixels need the dense rows and the boxes at the edges redrawn.
       if (whole_pixels) {

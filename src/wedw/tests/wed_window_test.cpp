@@ -687,6 +687,16 @@ std::string many_rows() {
   return description + "group g hex n3 n2 n1 n0\n";
 }
 
+// Plain rows under separators 53 units apart, at no fixed phase to the
+// pixels of a view: most views a scroll reaches have one in or near their
+// first columns, whose box reaches left of the waveform area.
+std::string marked_rows() {
+  std::string description = "end 100000\n";
+  for (int n = 0; n < 12; ++n) description += "node c" + std::to_string(n) + " out 0:0 " + std::to_string(5000 + 900 * n) + ":1\n";
+  for (int t = 100; t < 99000; t += 53) description += "separator " + std::to_string(t) + "\n";
+  return description;
+}
+
 struct scroll_case {
   const char* what;
   UINT message;
@@ -1006,6 +1016,7 @@ TEST_F(EditorTest, ScrollsByTimesOfNoWholePixelsLeaveEveryKindOfRowAsAWholeRepai
        fixture("other_dense.scf", dense_rows(9)), 7, 3},
       {"the compare overlay", fixture("own.scf", every_kind_of_row(0, false, true)),
        fixture("other.scf", every_kind_of_row(9, false, true)), 7, 3},
+      {"separators", fixture("marked.scf", marked_rows()), "", 7, 3},
   };
   for (const row_kind& kind : kinds) {
     SCOPED_TRACE(kind.what);

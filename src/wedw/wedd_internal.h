@@ -84,11 +84,13 @@ void wed_d_read_end(wed_dsp_inst* dsp_id, sca_handle scf_handle);
 // The compare file's handle while the document is compared, else 0.
 sca_handle wed_d_cmp_handle(wed_dsp_inst* dsp_id);
 
-// The strip left of the waveform area that the boxes of separators and
-// older markers in the view's first columns reach (they straddle the area's
-// top edge, centred on their lines); 1 when a marker the view shows has its
-// box reach into it, else 0.  The strip is given either way.
-int wed_d_mark_get_left_box_strip(wed_dsp_inst* dsp_id, RECT* rect);
+// The boxes of separators and older markers straddle the waveform area's
+// top edge, centred on their lines: the columns a box reaches either side
+// of its line, the rows it spans, and whether a marker with a box lies in
+// the view or so close to it that its box reaches in (1, else 0).
+int wed_d_mark_box_reach(wed_dsp_inst* dsp_id);
+void wed_d_mark_box_rows(wed_dsp_inst* dsp_id, int* top, int* bottom);
+int wed_d_mark_boxes_near_view(wed_dsp_inst* dsp_id);
 
 // The document's start and end times.
 sca_time wed_d_doc_start(wed_dsp_inst* dsp_id);

@@ -93,27 +93,40 @@ void wed_d_mark_draw_all_by_type(wed_dsp_inst* d, int kind) {
   wed_d_read_end(d, d->scf_handle);
 }
 
-int wed_d_mark_get_left_box_strip(wed_dsp_inst* d, RECT* rect) {
-  *rect = RECT{0, 0, 0, 0};
-  if (!dsp_ok(d)) return 0;
+int wed_d_mark_box_reach(wed_dsp_inst*) {
   int h = 0, w = 0;
   handle_size(&h, &w);
-  const int left = wed_d_map_get_wdsp_left(d), top = wed_d_map_get_wdsp_top(d);
   // The box of a line at x spans x - w / 2 - 1 to x + w / 2 + 1 (its frame
-  // outside the handle's size), rows alike; a pixel more each way.
-  *rect = RECT{left - 1 - w / 2 - 2, top - h / 2 - 2, left, top + h / 2 + 3};
-  if (d->scf_handle == WED_NULL_SCF || !wed_d_read_begin(d, d->scf_handle)) return 0;
-  int reaches = 0;
+  // outside the handle's size); a pixel more each way.
+  return w / 2 + 3;
+}
+
+void wed_d_mark_box_rows(wed_dsp_inst* d, int* top, int* bottom) {
+  int h = 0, w = 0;
+  handle_size(&h, &w);
+  const int area_top = wed_d_map_get_wdsp_top(d);
+  *top = area_top - h / 2 - 2;
+  *bottom = area_top + h / 2 + 3;
+}
+
+int wed_d_mark_boxes_near_view(wed_dsp_inst* d) {
+  if (!dsp_ok(d) || d->scf_handle == WED_NULL_SCF || d->scale_time == 0) return 0;
+  // The time of the columns a box reaches beyond its line, rounded up.
+  const sca_time reach = mul_div(static_cast<sca_time>(wed_d_mark_box_reach(d) + 1), d->scale_time,
+                                 guard(static_cast<sca_time>(w16(d->scale_pixel)))) + 1;
+  const sca_time from = d->start_time > reach ? d->start_time - reach : 0;
+  const sca_time to = add(d->end_time, reach);
+  if (!wed_d_read_begin(d, d->scf_handle)) return 0;
+  int near = 0;
   for (const int kind : {2, static_cast<int>(SCA_MARKER_SEPARATOR)}) {
-    // The first marker the view draws, found as wed_d_mark_draw_all_by_type finds it.
-    sca_time t = d->start_time, second = 0;
+    sca_time t = from, second = 0;
     int found = 0;
-    if (t == wed_d_doc_start(d) && sca_find_marker(d->scf_handle, kind, t, &second) == SCA_OK) found = 1;
-    if (!found) sca_find_next_marker(d->scf_handle, kind, d->start_time, &t, &second, &found);
-    if (found && t < d->end_time && wed_d_map_find_x_coord(d, &t) - w / 2 - 1 < left) reaches = 1;
+    if (sca_find_marker(d->scf_handle, kind, from, &second) == SCA_OK) found = 1;
+    if (!found) sca_find_next_marker(d->scf_handle, kind, from, &t, &second, &found);
+    if (found && t <= to) near = 1;
   }
   wed_d_read_end(d, d->scf_handle);
-  return reaches;
+  return near;
 }
 
 void wed_d_mark_draw_marker(wed_dsp_inst* d, const sca_time* t, int kind) {

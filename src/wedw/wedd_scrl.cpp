@@ -264,16 +264,32 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
   // A cursor whose rectangle begins left of the area leaves pixels there
   // that the scroll does not move: its rectangle is repainted.
   const bool cursor_left = cursor.left < wed_d_map_get_wdsp_left(d);
-  // So do the boxes of markers in the view's first columns, which reach
-  // left of the area: the strip they reach is repainted on its own when
-  // one does before the scroll or after it.
-  RECT boxes{};
-  const bool boxes_left = wed_d_mark_get_left_box_strip(d, &boxes) != 0;
-  const auto repaint_left_boxes = [&] {
-    RECT now{};
-    if (!boxes_left && !wed_d_mark_get_left_box_strip(d, &now)) return;
-    InvalidateRect(d->window, &boxes, TRUE);
+  // So do the boxes of markers near the area's left edge, which reach
+  // past it (and a line in the first pixel, drawn over the border), and
+  // those a moved edge of the old view cut: a box half drawn or not drawn
+  // (its line outside the old view) where the moved pixels meet what the
+  // scroll uncovers.  Those strips are repainted, each on its own, when a
+  // marker with a box is near the view before the scroll or after it.
+  const bool boxes_before = wed_d_mark_boxes_near_view(d) != 0;
+  const auto repaint_boxes = [&](int seam) {
+    if (!boxes_before && !wed_d_mark_boxes_near_view(d)) return;
+    const int reach = wed_d_mark_box_reach(d), left = wed_d_map_get_wdsp_left(d);
+    int top = 0, bottom = 0;
+    wed_d_mark_box_rows(d, &top, &bottom);
+    const RECT edge{left - reach, top, left + reach, wed_d_map_get_wdsp_bottom(d) + 1};
+    InvalidateRect(d->window, &edge, TRUE);
     UpdateWindow(d->window);
+    // The right edge alike: a box whose line is now past the view's end
+    // is not drawn, and the moved pixels may hold it.
+    const int right = wed_d_map_get_wdsp_right(d) + 1;
+    const RECT end{right - reach, top, right + reach, bottom};
+    InvalidateRect(d->window, &end, TRUE);
+    UpdateWindow(d->window);
+    if (seam > left && seam < right) {
+      const RECT cut{seam - reach, top, seam + reach, bottom};
+      InvalidateRect(d->window, &cut, TRUE);
+      UpdateWindow(d->window);
+    }
   };
   // The pixels move as the view does only when the time moved spans whole
   // pixels: else every time's column rounds differently in the new view
@@ -294,7 +310,7 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         InvalidateRect(d->window, &now, TRUE);
       }
       UpdateWindow(d->window);
-      repaint_left_boxes();
+      repaint_boxes(0);
     } else {
       wed_erase_images_from_screen(d);
       wed_d_map_set_dsp_start_time(d, &n);
@@ -321,7 +337,12 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         InvalidateRect(d->window, &now, TRUE);
         UpdateWindow(d->window);
       }
-      repaint_left_boxes();
+      // Where the old view's edge went: its right edge after a scroll to
+      // the right, its left edge after one to the left.
+      if (whole_pixels)
+        repaint_boxes(dir > 0 ? wed_d_map_get_wdsp_right(d) + 1 - pixels : wed_d_map_get_wdsp_left(d) + pixels);
+      else
+        repaint_boxes(0);
       // An area painted whole already shows what the new view draws: only
       // moved pixels need the dense rows and the boxes at the edges redrawn.
       if (whole_pixels) {

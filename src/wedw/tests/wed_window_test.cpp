@@ -890,6 +890,7 @@ TEST_F(EditorTest, ScrollsLeftAndUpLeaveTheWindowOfAWholeRepaint) {
       {"buses and state machines", fixture("kinds.wdf", every_kind_of_row(0, true, true)), ""},
       {"the compare overlay", fixture("own.scf", every_kind_of_row(0, false, true)),
        fixture("other.scf", every_kind_of_row(9, false, true))},
+      {"separators", fixture("marked.scf", marked_rows()), ""},
   };
   for (const row_kind& kind : kinds) {
     SCOPED_TRACE(kind.what);

@@ -1039,6 +1039,39 @@ TEST_F(EditorTest, ScrollsByTimesOfNoWholePixelsLeaveEveryKindOfRowAsAWholeRepai
   }
 }
 
+// Zooms in and out over separators (53 units apart), from starts at three
+// phases to them, so that the views zoomed to put separators in, before
+// and just after their first pixel: the boxes that reach left of the
+// waveform area, and a line drawn over the border column, are repainted
+// with the area, before and after each zoom.
+TEST_F(EditorTest, ZoomsOverSeparatorsLeaveTheWindowOfAWholeRepaint) {
+  HWND w = open(fixture("marked.scf", marked_rows()));
+  wed_dsp_inst* d = dsp(w);
+  struct zoom_case {
+    const char* what;
+    sca_time start;
+  };
+  const zoom_case cases[] = {{"from 1530", 1530}, {"from 1540", 1540}, {"from 1520", 1520}};
+  for (const zoom_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d->scale_time = 20;
+    d->scale_pixel = 1;
+    d->start_time = c.start;
+    wed_d_map_set_display_end_time(d);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    pump();
+    for (const bool in : {true, false, false, true}) {
+      if (in)
+        wed_d_map_vzoom_in(d, 0, 1);
+      else
+        wed_d_map_vzoom_out(d, 0, 1);
+      pump();
+      EXPECT_EQ(pixels_off_whole_repaint(w), 0u) << (in ? "zoomed in" : "zoomed out") << " to start " << d->start_time;
+    }
+  }
+}
+
 // The information band's pixels, from the first box's label to the last value.
 std::vector<COLORREF> band_pixels(HWND w) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);

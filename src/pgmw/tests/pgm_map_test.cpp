@@ -519,6 +519,43 @@ TEST_F(Map, TheColumnsWordsOfATreeStayApartThroughCopiesAndMoves) {
   EXPECT_TRUE(holds(copy, 0)) << "a column given words of its own, copied, outlives the tree it was in";
 }
 
+// A new tree's words, column by column: program data blank (all ones
+// erased high), verify words clear and each mask word the bits of the
+// blocks covering its row.  Columns of one block and of two, of 1 to 33
+// rows (on either side of 16 and 32, where a wider store would end), masks
+// of one bit, of equal and of unequal bytes.
+TEST_F(Map, ANewTreesWordsAreBlankClearAndTheBlocksMasks) {
+  struct Case {
+    unsigned flags;  // of the first parameter record: 0x80 erased high
+    std::uint16_t blank;
+  } cases[] = {{0, 0x0000}, {0x80, 0xFFFF}};
+  for (const Case& c : cases) {
+    Block b;
+    b.fields = {{0, 0, 1, 1, 0x0001, 0x000},  {1, 2, 1, 15, 0x8000, 0x000}, {2, 0, 1, 16, 0x0F0F, 0x000},
+                {3, 1, 1, 17, 0x00FF, 0x000}, {4, 0, 1, 33, 0xFFFF, 0x000}, {5, 0, 1, 4, 0x0001, 0x000},
+                {5, 2, 1, 19, 0x0100, 0x000}, {6, 0, 1, 31, 0x4000, 0x000}};
+    b.params = {devgen::svf_param(c.flags)};
+    build({b}, 114, true);
+    const device_tree& t = pgm_tree_info->trees[0];
+    ASSERT_EQ(t.columns.size(), 7u);
+    for (std::size_t j = 0; j < t.columns.size(); ++j) {
+      const column_record& col = t.columns[j];
+      const std::uint32_t n = col.row_count;
+      ASSERT_EQ(col.words.size(), 4u * n) << j;
+      for (std::uint32_t k = 0; k < n; ++k) {
+        const std::uint32_t row = col.first_row + k;
+        std::uint16_t mask = 0;
+        for (const auto& f : b.fields)
+          if (f.col == j && row >= f.row && row < f.row + f.n_rows) mask = static_cast<std::uint16_t>(mask | f.mask);
+        EXPECT_EQ(col.prog_data()[k], c.blank) << "column " << j << " row " << row;
+        EXPECT_EQ(col.verify_data()[k], 0) << "column " << j << " row " << row;
+        EXPECT_EQ(col.prog_mask()[k], mask) << "column " << j << " row " << row;
+        EXPECT_EQ(col.back_mask()[k], mask) << "column " << j << " row " << row;
+      }
+    }
+  }
+}
+
 TEST_F(Map, TheExceptionRuleAndTheMasks) {
   Block b;
   b.fields = {{0, 0, 1, 2, 0x00F0, 0x000}, {0, 0, 1, 2, 0x0003, 0x008}};

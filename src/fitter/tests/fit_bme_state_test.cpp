@@ -65,7 +65,9 @@ class FitBmeState : public fit_test::Env {
 const std::vector<int> kPass{0, 1, 0, 4}, kReplay{0, 0, 1, 0};
 
 TEST_F(FitBmeState, APrecheckFailureIsReturnedWithoutPartitioning) {
-  EXPECT_EQ(fit("LM0896J84", 3), 5) << "the peripheral-signal check's answer";
+  // Loom's pins have no I/O-cell register: the three registers synthesis
+  // put there are refused by name, the user's refusal, before partitioning.
+  EXPECT_EQ(fit("LM0896J84", 3), 6) << "the prechecks' answer";
   ASSERT_FALSE(first.states.empty());
   EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 10), 0);
   EXPECT_TRUE(first.calls.empty());

@@ -352,11 +352,16 @@ class QuellisExplore : public x11_test::RandomEditTest {
   std::string next(EditLog& log) {
     const std::vector<const ReportedWindow*> tops = report_.topLevels();
     if (outsideFolder() != nullptr) return "key Escape";
-    // A box asks: one of its buttons answers.
+    // A box asks: one of its buttons answers.  The question whether to end
+    // the program (an Exit chosen by a drag's release, which the menu's
+    // keep-away cannot see coming) is always answered by Cancel.
     if (!tops.empty() && isBox(report_, tops.front()->handle) && log.chance(70)) {
       std::vector<const ReportedWindow*> buttons;
+      bool quit = false;
       for (const ReportedWindow* c : report_.childrenOf(tops.front()->handle))
-        if (c->cls == "BUTTON" && c->enabled) buttons.push_back(c);
+        if (c->cls == "STATIC" && c->text.find("Quit Quellis") != std::string::npos) quit = true;
+      for (const ReportedWindow* c : report_.childrenOf(tops.front()->handle))
+        if (c->cls == "BUTTON" && c->enabled && (!quit || c->text == "Cancel")) buttons.push_back(c);
       if (!buttons.empty()) {
         const ReportedWindow* b = log.one_of(buttons);
         return "mousemove " + num(b->box.x()) + " " + num(b->box.y()) + " click 1";

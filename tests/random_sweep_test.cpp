@@ -1312,6 +1312,11 @@ constexpr const char* kPackedExpanderPosition = "a packed register's expander po
 // conflicts with packing", "No free position for the control product
 // term", "cannot be packed into one logic cell").
 constexpr const char* kRewrittenCellTerms = "a cell whose sum the parity rebuild rewrote";
+// Two XOR trees and adders over the same inputs: the look-up-table
+// mapping listed every union of its fanins' candidate covers as often as
+// pairs gave it, the lists multiplied level by level and the logic
+// synthesizer filled the memory (10 GB for 25 cells) without ending.
+constexpr const char* kRepeatedCovers = "covers of a reconvergent cone listed once a pair";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1340,6 +1345,7 @@ const KeptSeed kKeptSeeds[] = {
     {27350148, "BS1064J44", 0.5, "everything", 200, kRegisterPacking, kRewrittenCellTerms},
     {27350312, "BS1064J44", 0.75, "everything", 200, kRegisterPacking, kRewrittenCellTerms},
     {27350340, "BS1064J44", 0.5, "registers", 200, kRegisterPacking, kRewrittenCellTerms},
+    {27250414, "LM0896J84", 0.25, "logic", 200, "", kRepeatedCovers},
 };
 
 TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {

@@ -1168,6 +1168,50 @@ TEST(BidirOnColumnPin, ItsFeedbackRoutesAndTheChipReadsThePad) {
   }
 }
 
+// A bidirectional pin driven by logic that a register reads too, on parts
+// whose pin and macrocell serve one cell (Ridge, Slate): the logic moves
+// into a buried cell of its own, named after the pin with a suffix.  The
+// parity's input that cancels itself leaves the logic no node name of its
+// own.  The buried cell took the pin's name without the suffix, so the
+// pin's assignment went to both cells and the design was refused on the
+// very pin its own fit had given ("'io' and 'io' are both assigned to
+// logic cell 49").
+constexpr const char* kReadPinDriver = R"(SUBDESIGN top
+(
+  clk, a, b, c, d, e, oe : INPUT;
+  q, s : OUTPUT;
+  io : BIDIR;
+)
+VARIABLE
+  r : TFF;
+  n : NODE;
+BEGIN
+  n = a $ b $ c $ d $ e $ e;
+  io = TRI(n, oe);
+  r.t = n;
+  r.clrn = !(n & e);
+  r.clk = clk;
+  q = r.q;
+  s = !io;
+END;
+)";
+
+TEST(ReadPinDriver, FitsOnThePinItsOwnFitGave) {
+  struct Row {
+    Part part;
+    const char* pin;  // the pin the unassigned fit gives io
+  };
+  const Row rows[] = {
+      {kRidge[0], "17"}, {kRidge[3], "49"}, {kRidge[5], "134"}, {kRidge[6], "57"}, {kSlate[0], "48"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.part.name) + " pin " + r.pin);
+    EXPECT_EQ(compile_and_check(r.part, kReadPinDriver, {{"CLK"}, {}}, {}, kCycles, "", false,
+                                std::string("\t|io : BIDIR_PIN = ") + r.pin + ";\n"),
+              "");
+  }
+}
+
 // The older router (CMP_USE_OLD_MUX on) on the same pins, and an output on
 // a row pin: it took the placement engine's position of a placed pin (its
 // other coordinate -1, the periphery) for a constraint demanding a row

@@ -32,6 +32,7 @@ struct Case {
   double size;
   const char* family;
   bool shuffled;  // the pins dealt out again, not the fit's own
+  const char* assignments = "";  // the soak's -a FILE ("" none)
 };
 void PrintTo(const Case& c, std::ostream* os) {
   *os << c.part << " " << (c.outside != nullptr ? c.outside : std::to_string(c.seed)) << (c.shuffled ? " shuffled" : "");
@@ -41,9 +42,25 @@ void PrintTo(const Case& c, std::ostream* os) {
 constexpr int kMostCells = 200;
 constexpr int kLimit = 900;
 
+// No global clock, clear, preset or output enable taken on its own, no
+// open-drain pins made, and the synthesis weighing area alone.
+constexpr const char* kNoGlobals =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n"
+    "\tAUTO_GLOBAL_CLOCK = OFF;\n"
+    "\tAUTO_GLOBAL_CLEAR = OFF;\n"
+    "\tAUTO_GLOBAL_PRESET = OFF;\n"
+    "\tAUTO_GLOBAL_OE = OFF;\n"
+    "\tAUTO_OPEN_DRAIN_PINS = OFF;\n"
+    "\tOPTIMIZE_FOR_SPEED = 0;\n"
+    "END;\n";
+
 // Each Weave case placed the driver of a column pin in the partner column
 // of the pin's, which none of the pin's column lines reach, and was
-// refused; the Loom cases fitted so before.
+// refused; the Loom cases fitted so before.  Each Ridge case has a
+// bidirectional pin whose driving logic other logic reads: the buried cell
+// that logic moves into answered to the pin's name as well, took the
+// pin's assignment and was refused ("'io1' and 'io1' are both assigned to
+// logic cell 33").
 const Case kCases[] = {
     {"WV1064Q100", "rm11", 0, 0, "", false},
     {"WV1064Q100", "rm11", 0, 0, "", true},
@@ -55,6 +72,9 @@ const Case kCases[] = {
     {"WV4000Q100", nullptr, 26900003, 0.75, "registers", false},
     {"WV4000Q100", nullptr, 26900027, 0.75, "open-drain", false},
     {"WV4000Q100", nullptr, 26900087, 0.75, "open-drain", true},
+    {"RG3064J84", nullptr, 28700050, 0.25, "everything", false, kNoGlobals},
+    {"RG1164J68", nullptr, 28700066, 0.5, "everything", false, kNoGlobals},
+    {"RG1256Q208", nullptr, 28700069, 0.5, "everything", false, kNoGlobals},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};
@@ -80,8 +100,8 @@ TEST_P(PinsBack, AFitsOwnPinsAssignedBackFitAgain) {
     project = d.name;
   }
   random_check::Outcome first;
-  const random_check::Outcome o =
-      random_check::run_with_pins_back(*part, dir.path(), project, "", c.shuffled ? c.seed + 1 : 0, kLimit, &first);
+  const random_check::Outcome o = random_check::run_with_pins_back(
+      *part, dir.path(), project, c.assignments, c.shuffled ? c.seed + 1 : 0, kLimit, &first);
   ASSERT_EQ(first.result, random_check::Result::Ok) << "the first compile: " << first.detail;
   EXPECT_EQ(o.result, random_check::Result::Ok) << random_check::result_name(o.result) << "\n" << o.detail;
 }

@@ -166,9 +166,14 @@ void bury_pin_driver(std::int32_t r) {
   n->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_GND_ID, n->rdf_bits);
   ps_flags(b) |= ps_flags(r) & (PS_USED | PS_VISITED);
   ps_point_to_new_rdf(b, r);
-  if (DB_ABS(n->reg_id) >= DB_FIRST_ID && DB_ABS(ps_node(n->reg_id)->rdf_id) == r)
+  // The register's node now names the buried cell.  The pin's node goes on
+  // naming the pin's cell: were it moved, the copy would take the pin's
+  // name with no suffix, two cells would answer to the pin's name, and an
+  // assignment of the pin would be taken by both.
+  const bool named_after_pin = n->reg_id == c->pin_id;
+  if (!named_after_pin && DB_ABS(n->reg_id) >= DB_FIRST_ID && DB_ABS(ps_node(n->reg_id)->rdf_id) == r)
     ps_node(n->reg_id)->rdf_id = ps_node(n->reg_id)->rdf_id < 0 ? -b : b;
-  if (n->reg_id == c->pin_id) ps_set_rdf_reg_id_suffix(b, c->pin_id);
+  if (named_after_pin) ps_set_rdf_reg_id_suffix(b, c->pin_id);
   c = ps_rdf(r);
   c->rdf_bits = (c->rdf_bits & kPinBits) | RDFMC | RDFCOM;
   c->resource = DBRT_MCELL;

@@ -687,22 +687,43 @@ class QuellisExplore : public x11_test::RandomEditTest {
     // hint in the status bar, which goes within a second of the pointer
     // leaving the bars) then shows the same in both pictures.
     const std::string box = "mousemove " + num(before.left + 12) + " " + num(before.top + 12);
-    if (std::string e = act(box); !e.empty()) return e;
-    settle(1200);
-    const x11_test::Shot shown = peer_->shot();
-    if (std::string e = act(box + " click 1"); !e.empty()) return e;
-    for (const ReportedItem& i : report_.popups)
-      if (i.label() == "Minimize") {
-        if (std::string e = act("mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
-            !e.empty())
-          return e;
-        if (const ReportedWindow* icon = frame(); icon != nullptr)
+    x11_test::Shot shown;
+    // In help mode (the toolbar's context help button) Minimize is taken as
+    // a question, which ends help mode but leaves the frame as it is; a
+    // double click meant for the icon would then land on the caption and
+    // maximise the frame.  So the frame must be minimised before it is
+    // restored, and if it was not, the picture is taken again out of help
+    // mode and the step done once more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (std::string e = act(box); !e.empty()) return e;
+      settle(1200);
+      shown = peer_->shot();
+      if (std::string e = act(box + " click 1"); !e.empty()) return e;
+      bool unanswered = false;  // Minimize clicked, the frame as it was
+      for (const ReportedItem& i : report_.popups)
+        if (i.label() == "Minimize") {
+          if (std::string e = act("mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
+              !e.empty())
+            return e;
+          const ReportedWindow* icon = look() ? frame() : nullptr;
+          if (icon == nullptr) break;
+          if (icon->box.left == before.left && icon->box.top == before.top &&
+              icon->box.right == before.right && icon->box.bottom == before.bottom) {
+            unanswered = true;
+            break;
+          }
           if (std::string e = act("mousemove " + num(icon->box.x()) + " " + num(icon->box.top + 8) +
                                   " click --repeat 2 --delay 60 1");
               !e.empty())
             return e;
-        break;
-      }
+          break;
+        }
+      if (!unanswered) break;
+      // Whatever the question opened (a help window) is closed as for the
+      // first picture.
+      for (int i = 0; i < 4 && look() && (inMenu() || report_.topLevels().size() > 1); ++i)
+        if (std::string e = act("key Escape"); !e.empty()) return e;
+    }
     settle(300);
     if (!look()) return "the program gave no window report\n";
     const x11_test::Shot fresh = peer_->shot();
@@ -984,6 +1005,12 @@ const Reduced kReduced[] = {
      {"mousemove 766 574 mousedown 1 sleep 0.05 mousemove 670 483 sleep 0.05 mousemove 575 392 sleep 0.05 mouseup 1",
       "mousemove 39 34 click 1", "mousemove 193 157 click 1", "mousemove 204 34 click 1", "mousemove 315 104 click 1",
       "mousemove 446 263 click 1", kCompare}},
+    // Seed 29110030: the toolbar's context help button, then the compare
+    // step.  Help mode took the step's Minimize as a question, and the
+    // double click meant for the icon maximised the frame on its caption:
+    // a difference of the step's own making, which hid what the session
+    // was there to see.
+    {"the compare step taken in help mode", {"mousemove 618 56 click 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

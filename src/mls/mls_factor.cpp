@@ -208,6 +208,37 @@ void add_cube_literal(mls_node* n, const mls_term& l, int* count) {
   if (l.node != nullptr) ++l.node->fanout;
 }
 
+// Adds a term of a folded-in quotient or divisor of the gate's operator;
+// its fanout reference moves to the gate.  The two parts may hold the
+// same literal (x·a folded with x·b): it is kept once, for the reason
+// given above, and against its complement the gate is constant.  Terms
+// after the gate turned constant (0 for an AND, 1 for an OR) are given
+// back.
+void add_part_term(mls_node* n, const mls_term& t, int* count) {
+  auto release = [&] {
+    mls_node* f = t.node;
+    if (--f->fanout == 0) mls_dlt_node(&f);
+  };
+  if (t.node == nullptr) {
+    n->terms[(*count)++] = t;
+    return;
+  }
+  const bool constant = *count > 0 && (n->op == MLS_OP_AND ? mls_is_gnd(n->terms[0]) : mls_is_vcc(n->terms[0]));
+  if (constant) {
+    release();
+    return;
+  }
+  for (int i = 0; i < *count; ++i) {
+    const mls_term& u = n->terms[i];
+    if (u.node != t.node) continue;
+    const bool complement = ((u.term_flags ^ t.term_flags) & MLS_TF_INVERT) != 0;
+    release();
+    if (complement) make_constant(n, count);
+    return;
+  }
+  n->terms[(*count)++] = t;
+}
+
 }  // namespace
 
 void mls_insert_fanin(mls_node* n, mls_node** x, int* count) {
@@ -243,7 +274,7 @@ void mls_combine_nodes(mls_node* n, mls_node** divisor, mls_node** quotient, mls
     if ((*part)->op != n->op) continue;
     for (int i = 0; i < (*part)->term_count; ++i) {
       if (count >= size) mls_internal_error("mlsfctr", __LINE__);
-      n->terms[count++] = (*part)->terms[i];
+      add_part_term(n, (*part)->terms[i], &count);
     }
     mls_truncate_terms(*part, 0);
     mls_dlt_node(part);

@@ -347,24 +347,31 @@ TEST_F(Algebra, BooleanDivisionByASumOfLiterals) {
 // literal held twice hides the common cube from the literal counts, and
 // the next factoring of the gate found the gate itself as its kernel and
 // recursed until the stack ran out), and against its complement the AND
-// is constant.
+// is constant.  The same holds between a quotient and a divisor that are
+// both products: their literals are merged, not appended.
 TEST_F(Algebra, ACubeFoldedIntoTheProductAddsNoLiteralTheProductHolds) {
   struct Case {
     const char* quotient;  // one cube
     std::vector<std::string> cube;
     const char* product;
+    const char* divisor = nullptr;  // one cube; none: the sum a + b
   };
   const Case cases[] = {
       {"x'", {"x'"}, "AND(!x,OR(AND(a),AND(b)))"},
       {"c x'", {"x'", "d"}, "AND(!x,OR(AND(a),AND(b)),c,d)"},
       {"x", {"x'"}, "GND"},
       {"x", {"c"}, "AND(OR(AND(a),AND(b)),c,x)"},
+      {"c x'", {"d"}, "AND(!x,c,d,e)", "x' e"},
+      {"c x'", {"x'"}, "AND(!x,c,e)", "x' e"},
+      {"c x", {"d"}, "GND", "x' e"},
+      {"c e", {"d"}, "AND(!x,c,d,e)", "x' e"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.quotient);
+    SCOPED_TRACE(std::string(c.quotient) + " / " + (c.divisor != nullptr ? c.divisor : "a + b"));
     mls_node* q = expression({"a x", "b x"});
     mls_del_term_list(&q->terms);
-    mls_node* divisor = expression({"a", "b"});
+    mls_node* divisor = c.divisor != nullptr ? expression({c.divisor})->terms[0].node : expression({"a", "b"});
+    if (c.divisor != nullptr) divisor->fanout = 0;
     mls_node* quotient = expression({c.quotient})->terms[0].node;
     quotient->fanout = 0;
     mls_term* cube = mls_create_term_array(static_cast<int>(c.cube.size()));

@@ -1317,6 +1317,11 @@ constexpr const char* kRewrittenCellTerms = "a cell whose sum the parity rebuild
 // pairs gave it, the lists multiplied level by level and the logic
 // synthesizer filled the memory (10 GB for 25 cells) without ending.
 constexpr const char* kRepeatedCovers = "covers of a reconvergent cone listed once a pair";
+// Factoring folded a quotient and a divisor that were both products and
+// held the same literal into one AND that held it twice; the next
+// factoring of that gate found the gate itself as its kernel and recursed
+// until the stack ran out (a segmentation fault, no message).
+constexpr const char* kRepeatedLiteral = "a literal both factors of a product held";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1346,6 +1351,7 @@ const KeptSeed kKeptSeeds[] = {
     {27350312, "BS1064J44", 0.75, "everything", 200, kRegisterPacking, kRewrittenCellTerms},
     {27350340, "BS1064J44", 0.5, "registers", 200, kRegisterPacking, kRewrittenCellTerms},
     {27250414, "LM0896J84", 0.25, "logic", 200, "", kRepeatedCovers},
+    {28900288, "WV4000Q100", 0.5, "open-drain", 600, "", kRepeatedLiteral},
 };
 
 TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {

@@ -1354,23 +1354,31 @@ const KeptSeed kKeptSeeds[] = {
     {28900288, "WV4000Q100", 0.5, "open-drain", 600, "", kRepeatedLiteral},
 };
 
-TEST(KeptSeeds, EachDesignIsProgrammedAsWritten) {
-  for (const KeptSeed& k : kKeptSeeds) {
-    SCOPED_TRACE(std::to_string(k.seed) + " on " + k.part + " (" + k.fault + ")");
-    const Part* part = random_check::part_named(k.part);
-    const random_design::Family* family = random_design::family_named(k.family);
-    ASSERT_NE(part, nullptr);
-    ASSERT_NE(family, nullptr);
-    const random_check::Resources r = random_check::resources(*part);
-    random_design::Options o = random_check::sized_for(*part, r, k.size, *family, k.seed);
-    o.cells = std::min(o.cells, k.most_cells);
-    const random_design::Design d = random_design::generate(o);
-    qls_test::TempDir dir;
-    ASSERT_TRUE(random_design::write(d, dir.path()));
-    const Outcome out = random_check::run(*part, dir.path(), d.name, k.assignments);
-    EXPECT_EQ(random_check::result_name(out.result), std::string("ok")) << out.detail;
-  }
+// One test a kept seed, so that the designs (some of them minutes of a
+// sanitized compile) compile side by side under ctest.
+class KeptSeeds : public ::testing::TestWithParam<KeptSeed> {};
+void PrintTo(const KeptSeed& k, std::ostream* os) { *os << k.seed << " on " << k.part << " (" << k.fault << ")"; }
+
+TEST_P(KeptSeeds, EachDesignIsProgrammedAsWritten) {
+  const KeptSeed& k = GetParam();
+  const Part* part = random_check::part_named(k.part);
+  const random_design::Family* family = random_design::family_named(k.family);
+  ASSERT_NE(part, nullptr);
+  ASSERT_NE(family, nullptr);
+  const random_check::Resources r = random_check::resources(*part);
+  random_design::Options o = random_check::sized_for(*part, r, k.size, *family, k.seed);
+  o.cells = std::min(o.cells, k.most_cells);
+  const random_design::Design d = random_design::generate(o);
+  qls_test::TempDir dir;
+  ASSERT_TRUE(random_design::write(d, dir.path()));
+  const Outcome out = random_check::run(*part, dir.path(), d.name, k.assignments);
+  EXPECT_EQ(random_check::result_name(out.result), std::string("ok")) << out.detail;
 }
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, KeptSeeds, ::testing::ValuesIn(kKeptSeeds),
+                         [](const ::testing::TestParamInfo<KeptSeed>& i) {
+                           return std::to_string(i.param.seed) + "_" + i.param.part;
+                         });
 
 // --- Planted faults -------------------------------------------------------------------------------
 

@@ -5,7 +5,9 @@
 // slot per row is solved and read back.
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "fitter/fit_bme_walk.h"
 
@@ -119,7 +121,23 @@ int fit_bme_clique_legal_in_section(fit_cell* const* members) {
     s = ms;
   }
   if (s == 0) s = 1;
-  return static_cast<long long>(fit_bme_cols_per_section(s)) * fit_bme_max_mc() >= demand ? 1 : 0;
+  const int cols = fit_bme_cols_per_section(s);
+  if (static_cast<long long>(cols) * fit_bme_max_mc() < demand) return 0;
+  // A clique kept in one section brings all its registers' clocks, clears
+  // and loads to that section's LABs: one with more than they have cannot
+  // be placed whole (a bidirectional pin's readers each cleared by its own
+  // signal), so it is split, as one with too many cells is.
+  std::set<int> clocks;
+  std::vector<fit_bme_controls> controls;
+  for (fit_cell* const* p = members; *p != nullptr; ++p) {
+    const fit_bme_cell& b = *(*p)->bme;
+    if (b.clk_index != 0) clocks.insert(b.clk_index);
+    controls.push_back({fit_bme_clr_aload_value(*p), b.aload_index});
+  }
+  if (fit_bme_lab_clocks() > 0 && static_cast<int>(clocks.size()) > fit_bme_lab_clocks() * cols) return 0;
+  const int lines = fit_bme_lab_clears() + fit_bme_lab_aloads();
+  if (lines > 0 && !fit_bme_controls_fit_labs(controls, cols, lines, fit_bme_lab_aloads())) return 0;
+  return 1;
 }
 
 int fit_bme_assign_clique_to_section() {

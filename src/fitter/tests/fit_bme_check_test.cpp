@@ -3,7 +3,9 @@
 // violation mask with its messages, moves tested in place, and the
 // column-line count over routing elements.
 
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "database/db.h"
 #include "fit_bme_testenv.h"
@@ -261,6 +263,57 @@ TEST_F(FitBmeCheck, ASectionGivesARegisterToASectionWhoseLabsTakeItsClearAndLoad
   EXPECT_TRUE(fit_bme_controls_fit_labs(two, 2, 2, 1));
   // Sections that take their registers are left as they are.
   EXPECT_EQ(fit_bme_share_section_controls(), 0);
+  fit_bme_aload_index = 1;
+}
+
+// A clique kept in one section of two LABs (two clocks, a clear and a load
+// line each) is legal there only if those LABs take its registers' clocks,
+// clears and loads as well as its cells; else the section partition splits
+// it rather than fail on a design that fits.
+TEST_F(FitBmeCheck, ACliqueFitsASectionOnlyWithTheClocksClearsAndLoadsOfItsLabs) {
+  device(1, 4, 8, 0, {1, 1, 2, 2});
+  fit_ddf.hdr.MaxLABIn = 22;
+  fit_ddf.aux_hdr.lab_clocks = 2;
+  fit_ddf.aux_hdr.lab_clears = 1;
+  fit_ddf.aux_hdr.lab_aloads = 1;
+  constexpr int P1 = 11, P2 = 12;
+  struct Reg {
+    int clock, clear, load;
+  };
+  const struct {
+    const char* what;
+    std::vector<Reg> regs;
+    bool legal;
+  } kCases[] = {
+      {"four clears, one a line", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}}, true},
+      {"five clears for four lines", {{1, 1, 0}, {1, 2, 0}, {1, 3, 0}, {1, 4, 0}, {1, 5, 0}}, false},
+      {"loads sharing a clear beside a clear: four signals, three LABs' worth",
+       {{1, 1, P1}, {1, 1, P2}, {1, 2, 0}},
+       false},
+      {"a clear and load pair beside a clear", {{1, 1, P1}, {1, 2, 0}, {1, 3, 0}}, true},
+      {"four clocks", {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}}, true},
+      {"five clocks for four lines", {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}}, false},
+      {"one clear shared by many", {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, true},
+  };
+  fit_cell* src = core("src");
+  std::vector<fit_cell*> regs;
+  for (int k = 0; k < 6; ++k) regs.push_back(core("r" + std::to_string(k)));
+  fit_cell* plain = core("plain");
+  build();
+  fit_bme_aload_index = 20;
+  for (const auto& c : kCases) {
+    std::vector<fit_cell*> members{plain};
+    for (std::size_t k = 0; k < c.regs.size(); ++k) {
+      fit_bme_cell& b = *regs[k]->bme;
+      b.clr_src = c.regs[k].clear != 0 ? src : nullptr;
+      b.clr_index = c.regs[k].clear;
+      b.aload_index = c.regs[k].load;
+      b.clk_index = c.regs[k].clock;
+      members.push_back(regs[k]);
+    }
+    members.push_back(nullptr);
+    EXPECT_EQ(fit_bme_clique_legal_in_section(members.data()) != 0, c.legal) << c.what;
+  }
   fit_bme_aload_index = 1;
 }
 

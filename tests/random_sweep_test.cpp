@@ -1305,6 +1305,11 @@ constexpr const char* kInsertedCellTerms = "a packed cell inserted before partit
 // expander there and its literals were programmed into the sum term (a
 // chip unlike the design, the compile ending with status 0).
 constexpr const char* kPackedExpanderPosition = "a packed register's expander position in its partner's sum";
+// A bidirectional pin's readers, five registers each cleared by its own
+// signal, were kept in one section of two LABs with four clear and load
+// lines: refused in every section ("Column 1 to 2 has too few clear and
+// load signals") though the design filled a third of the part.
+constexpr const char* kBidirReaderControls = "a bidirectional pin's readers with more clears than a section has";
 // The parity rebuild gave cells other sums after the whole design's
 // allocation; their positions stayed those of the sums they had, and
 // register packing took a register of three sum positions for one of a
@@ -1345,6 +1350,7 @@ const KeptSeed kKeptSeeds[] = {
     {27350184, "BS1064J44", 0.75, "registers", 200, kRegisterPacking, kPackedExpanderPosition},
     {27350200, "BS1064J44", 0.75, "latch", 200, kRegisterPacking, kPackedExpanderPosition},
     {27350236, "BS1064J44", 1.0, "everything", 200, kRegisterPacking, kPackedExpanderPosition},
+    {28977365, "WV1064Q100", 0.25, "registers", 200, "", kBidirReaderControls},
     {27250153, "BS1064J44", 1.0, "registers", 200, kRegisterPacking, kRewrittenCellTerms},
     {27250313, "BS1064J44", 1.0, "open-drain", 200, kRegisterPacking, kRewrittenCellTerms},
     {27350148, "BS1064J44", 0.5, "everything", 200, kRegisterPacking, kRewrittenCellTerms},

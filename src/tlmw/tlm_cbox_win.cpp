@@ -385,6 +385,23 @@ void tlm_c_proc_close_cbox() {
   SetFocus(tlm_c_proc_active_window());
 }
 
+// The frame moving or resizing closes a list that is still dropped (it
+// would be left behind), and hands the focus back to the tool as a closing
+// list does. A box whose list is already closed keeps the focus the user
+// gave it: the frame being minimised, restored or sized is no reason to
+// move the keyboard elsewhere.
+void tlm_c_proc_close_dropped_cbox() {
+  if (tlm_dropdown_unique_cbox_id == 0) return;
+  int area = 0, position = 0;
+  if (tlm_d_cbox_unique_id_to_pos_id(tlm_dropdown_unique_cbox_id, &area, &position)) {
+    int entry = 0, kind = 0, index = -1;
+    const tlm_cbox_common* box = laid_out_box(position, &entry, &kind, &index);
+    if (box->window != nullptr && IsWindow(box->window) && SendMessage(box->window, CB_GETDROPPEDSTATE, 0, 0) == 0)
+      return;
+  }
+  tlm_c_proc_close_cbox();
+}
+
 void tlm_c_proc_process_special_key(int code) {
   if (tlm_dropdown_unique_cbox_id != 0) {
     int area = 0, position = 0;

@@ -349,6 +349,7 @@ int tlm_d_cbox_is_editable(HWND window);
 void tlm_d_cbox_bmap_draw_item(const DRAWITEMSTRUCT* item);
 int tlm_c_proc_cbox(WPARAM wparam);
 void tlm_c_proc_close_cbox();
+void tlm_c_proc_close_dropped_cbox();
 void tlm_c_proc_process_special_key(int code);
 HBRUSH tlm_c_proc_process_color_listbox(HDC dc, HWND window);
 LRESULT tlm_c_proc_editable_subclass_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -145,7 +145,7 @@ LRESULT tlm_c_proc_toolbar_wnd_proc(HWND window, UINT message, WPARAM wparam, LP
     }
     case WM_WINDOWPOSCHANGING:
     case TLM_QLSM_FRAME_POS_CHANGING:
-      tlm_c_proc_close_cbox();
+      tlm_c_proc_close_dropped_cbox();
       return DefWindowProc(window, message, wparam, lparam);
     case WM_COMMAND:
       tlm_c_proc_cbox(wparam);

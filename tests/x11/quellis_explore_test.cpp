@@ -1011,6 +1011,17 @@ const Reduced kReduced[] = {
     // a difference of the step's own making, which hid what the session
     // was there to see.
     {"the compare step taken in help mode", {"mousemove 618 56 click 1", kCompare}},
+    // Seed 28800104: a Symbol Editor (toolbar button) in a frame sized
+    // small, the toolbar's colour box clicked (its list dropped, then
+    // closed by its arrow).  The frame's minimise and restore took the
+    // focus from the box to the editor, as though a list were still open.
+    {"the frame's minimise and restore took the focus from a toolbar box",
+     {"mousemove 766 574 mousedown 1 sleep 0.05 mousemove 525 647 sleep 0.05 mousemove 285 720 sleep 0.05 "
+      "mouseup 1",
+      "mousemove 270 63 click 1",
+      "mousemove 285 720 mousedown 1 sleep 0.05 mousemove 619 401 sleep 0.05 mousemove 954 83 sleep 0.05 "
+      "mouseup 1",
+      "mousemove 799 53 click 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

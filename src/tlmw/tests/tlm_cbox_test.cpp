@@ -228,6 +228,25 @@ TEST_F(CboxTest, AChoiceFromTheListBecomesTheDefault) {
   EXPECT_EQ(tlm_dropdown_unique_cbox_id, 0);
 }
 
+// A list dropped and closed again (by the box's arrow) leaves the focus in
+// the box; the frame then moving, minimised or restored, leaves it there.
+TEST_F(CboxTest, MovingTheFrameLeavesTheFocusInABoxWhoseListIsClosed) {
+  for (const UINT message : {UINT(TLM_QLSM_FRAME_POS_CHANGING), UINT(WM_WINDOWPOSCHANGING)}) {
+    SCOPED_TRACE(message);
+    HWND font = window_of(TLM_TEXT_CBOX, kFont);
+    SetFocus(font);
+    key(VK_F4);
+    ASSERT_TRUE(SendMessage(font, CB_GETDROPPEDSTATE, 0, 0));
+    SendMessage(font, CB_SHOWDROPDOWN, FALSE, 0);
+    ASSERT_EQ(GetFocus(), font);
+    WINDOWPOS pos{};
+    SendMessage(toolbar_, message, 0, message == WM_WINDOWPOSCHANGING ? reinterpret_cast<LPARAM>(&pos) : 0);
+    EXPECT_EQ(GetFocus(), font);
+    EXPECT_EQ(text_of(font), "Arial");
+    EXPECT_TRUE(received().empty());
+  }
+}
+
 TEST_F(CboxTest, ABitmapBoxSendsTheChosenPicture) {
   HWND style = window_of(TLM_BITMAP_CBOX, kStyle);
   ASSERT_NE(style, nullptr);

@@ -1022,6 +1022,23 @@ const Reduced kReduced[] = {
       "mousemove 285 720 mousedown 1 sleep 0.05 mousemove 619 401 sleep 0.05 mousemove 954 83 sleep 0.05 "
       "mouseup 1",
       "mousemove 799 53 click 1", kCompare}},
+    // Seed 28850118: a Text Editor with a second window on its document
+    // (Window > New Window), "x" typed, then a drag in the front window
+    // (Escape pressed on the way).  The selection it made showed in the
+    // front window only; the window behind drew it after a fresh repaint.
+    {"a selection made in one text window not shown in the other window on its document",
+     {"mousemove 39 34 click 1", "mousemove 102 96 click 1", "mousemove 39 34 click 1", "mousemove 102 116 click 1",
+      "mousemove 39 34 click 1", "mousemove 102 236 click 1",
+      "mousemove 729 310 mousedown 1 sleep 0.05 mousemove 734 314 sleep 0.05 mousemove 740 319 sleep 0.05 "
+      "mouseup 1",
+      "mousemove 741 345 mousedown 1 sleep 0.05 mousemove 732 323 key ctrl+z sleep 0.05 mousemove 723 301 sleep "
+      "0.05 mouseup 1",
+      "mousemove 309 467 click 1",
+      "mousemove 78 388 mousedown 1 sleep 0.05 mousemove 58 400 sleep 0.05 mousemove 38 412 sleep 0.05 mouseup 1",
+      "mousemove 533 34 mousedown 1 sleep 0.1 mousemove 533 46", "mousemove 627 56 click 1", "key x",
+      "mousemove 120 275 mousedown 1 sleep 0.05 mousemove 159 276 key Escape sleep 0.05 mousemove 199 278 sleep "
+      "0.05 mouseup 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

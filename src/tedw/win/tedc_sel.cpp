@@ -70,6 +70,9 @@ void finish(HWND window, ted_window_record& r, int release) {
   ted_d_map_stop_scroll(r.dsp_id);
   ted_o_selection_end(r.db_id);
   if (release != 0 && GetCapture() != nullptr) ReleaseCapture();
+  // The selection belongs to the document: the other windows on it draw it
+  // too, and are repainted now that it is made.
+  if (ted_d_draw_db_has_other_active_displays(r.dsp_id)) ted_d_draw_paint(r.dsp_id, TED_PAINT_SHARED);
   ted_w_wgt_pos_paint(r.gadgets);
   ted_c_proc_update_toolbar(window);
 }

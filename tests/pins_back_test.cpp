@@ -75,6 +75,15 @@ const Case kCases[] = {
     {"RG3064J84", nullptr, 28700050, 0.25, "everything", false, kNoGlobals},
     {"RG1164J68", nullptr, 28700066, 0.5, "everything", false, kNoGlobals},
     {"RG1256Q208", nullptr, 28700069, 0.5, "everything", false, kNoGlobals},
+    // With no automatic global signals, the second compile read two input
+    // pins of one slot on different rows in one row of LABs, where both
+    // share a single line, and was refused.
+    {"LM0896G100", nullptr, 28700015, 0.5, "open-drain", false, kNoGlobals},
+    {"LM0896J84", nullptr, 28700034, 0.9, "open-drain", false, kNoGlobals},
+    {"LM0896J84", nullptr, 28700074, 0.5, "everything", false, kNoGlobals},
+    {"LM0896J84", nullptr, 28700134, 0.5, "logic", false, kNoGlobals},
+    {"LM0896G100", nullptr, 28700135, 0.5, "logic", false, kNoGlobals},
+    {"LM0896J84", nullptr, 28700154, 0.9, "logic", false, kNoGlobals},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

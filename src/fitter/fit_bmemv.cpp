@@ -611,9 +611,106 @@ int fit_bme_find_move_illegal_cell(fit_cell* cell) {
   return fit_bme_find_move_pia_illegal_cell(cell);
 }
 
+namespace {
+
+// Loom: a row pin reaches another row only over its slot's through line,
+// which every pin of that slot in the rows of its window drives, so a row
+// reads at most one of those pins.  Pins the user fixed keep their slots:
+// a reader that puts a second such pin into a row is moved to a row where
+// its pin's line is free.
+
+// Whether the pin cell is an input-carrying row pin with a pin of its own.
+bool loom_row_input(const fit_cell* c) {
+  return is_pin_cell(c) && has_fanout(c) && c->pin > 0 && fit_vp(c->pin).row >= 0;
+}
+
+// Whether row r (1-based) lies in the window of rows a row pin's slot line reaches.
+bool in_pin_window(int pin, int r) {
+  const int own = fit_vp(pin).row, lo = std::clamp(own - 1, 0, std::max(0, rows() - 4));
+  return r - 1 >= lo && r - 1 < std::min(rows(), lo + 4);
+}
+
+// Whether logic in row r reads a row pin of the slot of `pin` other than `pin`
+// whose window holds r; `skip` is left out as a reader.
+bool slot_taken_in_row(int pin, int r, const fit_cell* skip) {
+  const ddf_vp& v = fit_vp(pin);
+  bool taken = false;
+  fit_bme_walk::cells([&](fit_cell* q) {
+    if (taken || !loom_row_input(q) || q->pin == pin) return;
+    const ddf_vp& w = fit_vp(q->pin);
+    if (w.periph_index != v.periph_index || !in_pin_window(q->pin, r)) return;
+    each(q->olist, [&](fit_cell* d) { taken = taken || (d != skip && !on_io_periphery(d) && row_of(d) == r); });
+  });
+  return taken;
+}
+
+// Whether every row pin the cell reads has its slot line free in row r.
+bool row_takes_inputs_of(const fit_cell* cell, int r) {
+  bool ok = true;
+  each(cell->ilist, [&](fit_cell* s) {
+    if (ok && loom_row_input(s)) ok = in_pin_window(s->pin, r) && !slot_taken_in_row(s->pin, r, cell);
+  });
+  return ok;
+}
+
+// Moves a reader of the pin out of row `row` into a LAB of a row that can
+// bring in all of its row pins; whether it moved.
+bool move_reader_off_slot(fit_cell* d, int row) {
+  if (d->bme == nullptr || row_of(d) != row || !is_logic(d) || is_ram(d) || d->lender != nullptr ||
+      d->borrower != nullptr || d->userpin != 0 || d->bme->user_row > 0 || d->bme->user_col > 0 ||
+      fit_bme_walk::has_user_lab(d) || fit_bme_walk::in_clique(d))
+    return false;
+  bool drives_pin = false;
+  each(d->olist, [&](fit_cell* o) { drives_pin = drives_pin || on_io_periphery(o); });
+  if (drives_pin) return false;
+  for (int r = 1; r <= rows(); ++r) {
+    if (r == row || !row_takes_inputs_of(d, r)) continue;
+    for (int c = 1; c <= cols(); ++c) {
+      if (fit_bme_empty_position_legal(d, r, c, -1) < 0) continue;
+      fit_vdebug("Moving %s from row %c to lab %c%d: its row pin's slot line is taken", d->name,
+                 fit_bme_walk::row_letter(row), fit_bme_walk::row_letter(r), c);
+      fit_bme_unplace_cell(d, 1);
+      d->pin = 0;
+      fit_bme_place_cell(d, r, c);
+      return true;
+    }
+  }
+  return false;
+}
+
+// For a row pin the router could not bring into a LAB for want of row
+// lines: when another pin of its slot is read in that row, moves the
+// pin's readers there (else the other pin's) to rows whose line is free.
+bool free_slot_lines(fit_cell* pin_cell) {
+  if (!fit_is_loom() || !loom_row_input(pin_cell) || pin_cell->userpin == 0) return false;
+  bool moved = false;
+  for (int i = 0; i < pin_cell->bad_mux_lab_list_size; ++i) {
+    const std::int32_t entry = pin_cell->bad_mux_lab_list[i];
+    int r = 0, c = 0;
+    if (fit_bme_entry_type(entry) != 1 || fit_bme_entry_cause(entry) != 4 || !entry_lab(entry, &r, &c)) continue;
+    if (!slot_taken_in_row(pin_cell->pin, r, nullptr)) continue;
+    bool here = false;
+    each(pin_cell->olist, [&](fit_cell* d) { here = move_reader_off_slot(d, r) || here; });
+    if (!here) {
+      const ddf_vp& v = fit_vp(pin_cell->pin);
+      fit_bme_walk::cells([&](fit_cell* q) {
+        if (here || !loom_row_input(q) || q == pin_cell || fit_vp(q->pin).periph_index != v.periph_index) return;
+        each(q->olist, [&](fit_cell* d) { here = move_reader_off_slot(d, r) || here; });
+      });
+    }
+    moved = moved || here;
+  }
+  return moved;
+}
+
+}  // namespace
+
 int fit_bme_mv_illegal_cells() {
   fit_bme_fill_in_drivers_used(0);
   bool moved = false;
+  fit_bme_walk::cells([&](fit_cell* c) {
+    if (c->bad_user_mux && c->bme != nullptr) moved = free_slot_lines(c) || moved;
+  });
   fit_bme_walk::cells([&](fit_cell* c) {
     if (!is_ram(c) && c->bad_user_mux && c->bme != nullptr) moved = fit_bme_find_move_illegal_cell(c) != 0 || moved;
   });

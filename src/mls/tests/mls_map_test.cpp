@@ -69,6 +69,16 @@ class Map : public mls_test::Run {
     }
     mls_test::expect_same_logic(*reference_);
   }
+  // The modules, each checked to read at most four inputs.
+  static int four_input_modules() {
+    int modules = 0;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+      if (!mls_is_module(n)) continue;
+      ++modules;
+      EXPECT_LE(n->support.count, 4) << n->id;
+    }
+    return modules;
+  }
   int modules_besides_pins() const {
     int k = 0;
     for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
@@ -415,13 +425,7 @@ TEST_F(Map, ADeepBraidMaps) {
   new_output(y);
   mls_sort_by_dag_order();
   EXPECT_TRUE(ends_normally([] { mls_lut_technology_mapping(); }));
-  int modules = 0;
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
-    if (!mls_is_module(n)) continue;
-    ++modules;
-    EXPECT_LE(n->support.count, 4) << n->id;
-  }
-  EXPECT_GT(modules, 0);
+  EXPECT_GT(four_input_modules(), 0);
 }
 
 // --- Deep networks ------------------------------------------------------------------------------------
@@ -438,13 +442,7 @@ TEST_F(Map, AChainOfTwoHundredThousandGatesMaps) {
   new_output(prev);
   mls_sort_by_dag_order();
   EXPECT_TRUE(ends_normally([] { mls_lut_technology_mapping(); }));
-  int modules = 0;
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
-    if (!mls_is_module(n)) continue;
-    ++modules;
-    EXPECT_LE(n->support.count, 4);
-  }
-  EXPECT_GT(modules, 200000 / 3);
+  EXPECT_GT(four_input_modules(), 200000 / 3);
 }
 
 TEST_F(Map, AFourThousandBitRippleAdderMaps) {

@@ -48,6 +48,14 @@ class OlmRoute : public Env {
     mux_set_fitter_services(saved_services_);
     Env::TearDown();
   }
+  // A new database with the part and no cells, for a case of a table.
+  void restart_design() {
+    olm_free_design_info();
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    part_ = part_record("LM0896J84", "chip.pof");
+    cells_.clear();
+  }
   Cell& add(const std::string& name, std::uint32_t rdfbits, int row = 0, int col = 0) {
     cells_.push_back(std::make_unique<Cell>(name, rdfbits, row, col));
     Cell& c = *cells_.back();
@@ -585,11 +593,7 @@ TEST_F(OlmRoute, RecordsAreWrittenDepthFirstWithEveryElementOnce) {
 TEST_F(OlmRoute, BothPolaritiesOfAKindGoToTwoSignalsAndAThirdIsAnInternalError) {
   for (const int listed : {2, 3}) {
     SCOPED_TRACE(listed);
-    olm_free_design_info();
-    db_end();
-    ASSERT_EQ(db_begin(), 1);
-    part_ = part_record("LM0896J84", "chip.pof");
-    cells_.clear();
+    ASSERT_NO_FATAL_FAILURE(restart_design());
     *periphery_ = fit_periphery{};
     // The second row has three output-enable signals.
     Cell& src = add("src", OLM_RDFMC, 2, 1);
@@ -637,11 +641,7 @@ TEST_F(OlmRoute, APeripheralSignalReachedOnTwoLinesOfItsSourceIsWrittenOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    olm_free_design_info();
-    db_end();
-    ASSERT_EQ(db_begin(), 1);
-    part_ = part_record("LM0896J84", "chip.pof");
-    cells_.clear();
+    ASSERT_NO_FATAL_FAILURE(restart_design());
     *periphery_ = fit_periphery{};
     Cell& src = add("src", OLM_RDFMC, 2, 1);
     Cell& in = add("in", kRouteInput);
@@ -687,11 +687,7 @@ TEST_F(OlmRoute, PiaFlippingMovesALoneSignalAndExchangesAPairsAndABadSettingWarn
   };
   for (const Case& c : {Case{"2", true}, Case{"5", false}, Case{"0", false}}) {
     SCOPED_TRACE(c.value);
-    olm_free_design_info();
-    db_end();
-    ASSERT_EQ(db_begin(), 1);
-    part_ = part_record("LM0896J84", "chip.pof");
-    cells_.clear();
+    ASSERT_NO_FATAL_FAILURE(restart_design());
     small_design(3, 4);
     ASSERT_EQ(route(), 0) << olm_test::problems();
     // Each used LAB input and its pair's other one, before the records.

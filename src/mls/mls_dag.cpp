@@ -25,11 +25,22 @@ namespace {
 constexpr std::int32_t kDelayStep = 1500;
 constexpr std::int64_t kNoMetric = 100000000;
 
+// The complete covers scored for the current root so far (those within its
+// inputs), whether or not they were the best.
+std::int64_t covers_scored = 0;
+
 std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -2000000000, 2000000000));
 }
 
 bool is_pin_like(const mls_node* n) { return (n->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL)) != 0; }
+
+// Whether one of x's terms names n.
+bool reads_node(const mls_node* x, const mls_node* n) {
+  for (int i = 0; i < x->term_count; ++i)
+    if (x->terms[i].node == n) return true;
+  return false;
+}
 
 // The root's cascade candidate and the figures of one partial cover.
 struct Cover {
@@ -337,12 +348,22 @@ void next_child(mls_node* c, Cover k) {
   mls_node* root = find_lut_recurse.root;
   mls_node* next = c->chain_next;
   if (mls_is_carry(c)) k.carry = 1;
+  bool absorbed = false;
   if (!(c->flags & (MLS_NF_FIXED | MLS_NF_CARRY | MLS_NF_MARK1))) {
     const bool soft_prim = c->db_type == DBRT_SOFT && c->op == MLS_OP_NONE;
     if (!soft_prim || (c->lut_carry_in == nullptr && root->lut_carry_in == nullptr &&
-                       !(root->flags & (MLS_NF_CASCADE | MLS_NF_CARRY))))
+                       !(root->flags & (MLS_NF_CASCADE | MLS_NF_CARRY)))) {
+      const std::int64_t before = covers_scored;
       expand(c, k);
+      absorbed = covers_scored > before;
+    }
   }
+  // A node that reads the root's own output is the hold term of a latch
+  // built from logic.  It stays in the root's table wherever a cover can
+  // take it: in a cell of its own it would take the enable apart from the
+  // root, and when the enable falls the set term could drop before the
+  // hold term rises, losing the latch's value.
+  if (absorbed && c != root && reads_node(c, root)) return;
   c->flags |= MLS_NF_MARK1;
   Cover t = k;
   mls_node* q = c;
@@ -374,6 +395,7 @@ void mls_update_best_metric(mls_node* cas, int maxin, int used, int penalty, int
   auto score = [&](bool as_cascade) {
     const int n = used + (cas != nullptr && !as_cascade ? 1 : 0);
     if (n > maxin) return;
+    ++covers_scored;
     std::int64_t t = penalty;
     if (as_cascade) t += 100;
     if (n < maxin && !is_register && !(r->flags & (MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_CARRY))) t -= 10;

@@ -358,12 +358,13 @@ void next_child(mls_node* c, Cover k) {
       absorbed = covers_scored > before;
     }
   }
-  // A node that reads the root's own output is the hold term of a latch
-  // built from logic.  It stays in the root's table wherever a cover can
-  // take it: in a cell of its own it would take the enable apart from the
-  // root, and when the enable falls the set term could drop before the
-  // hold term rises, losing the latch's value.
-  if (absorbed && c != root && reads_node(c, root)) return;
+  // A node that reads the output of a root that is no register is the hold
+  // term of a latch built from logic.  It stays in the root's table
+  // wherever a cover can take it: in a cell of its own it would take the
+  // enable apart from the root, and when the enable falls the set term
+  // could drop before the hold term rises, losing the latch's value.
+  if (absorbed && c != root && root->is_register == 0 && root->db_type != DBRT_DFFE && reads_node(c, root))
+    return;
   c->flags |= MLS_NF_MARK1;
   Cover t = k;
   mls_node* q = c;

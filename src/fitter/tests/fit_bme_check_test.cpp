@@ -24,6 +24,15 @@ class FitBmeCheck : public fit_bme_test::ModelEnv {
     fit_ddf.aux_hdr.lab_clears = 1;
     fit_ddf.aux_hdr.lab_aloads = 1;
   }
+  // One row of four LABs of 8 cells in two sections of two LABs, 22 LAB
+  // inputs, two clocks, a clear and a load line each.
+  void two_section_row() {
+    device(1, 4, 8, 0, {1, 1, 2, 2});
+    fit_ddf.hdr.MaxLABIn = 22;
+    fit_ddf.aux_hdr.lab_clocks = 2;
+    fit_ddf.aux_hdr.lab_clears = 1;
+    fit_ddf.aux_hdr.lab_aloads = 1;
+  }
   std::vector<std::string> lab_messages(int mask, int row, int col, std::vector<int>* starts = nullptr) {
     std::vector<std::string> out;
     int start = 0;
@@ -226,12 +235,7 @@ TEST(FitBmeControls, LabsTakeTheRegistersClearsAndLoadsOnlyWhereEachRegistersPai
 }
 
 TEST_F(FitBmeCheck, ASectionGivesARegisterToASectionWhoseLabsTakeItsClearAndLoad) {
-  // One row of four LABs of 8 cells, two sections of two LABs.
-  device(1, 4, 8, 0, {1, 1, 2, 2});
-  fit_ddf.hdr.MaxLABIn = 22;
-  fit_ddf.aux_hdr.lab_clocks = 2;
-  fit_ddf.aux_hdr.lab_clears = 1;
-  fit_ddf.aux_hdr.lab_aloads = 1;
+  two_section_row();
   fit_cell* src = core("src");
   fit_cell* r0 = core("r0");
   fit_cell* r9 = core("r9");
@@ -271,11 +275,7 @@ TEST_F(FitBmeCheck, ASectionGivesARegisterToASectionWhoseLabsTakeItsClearAndLoad
 // clears and loads as well as its cells; else the section partition splits
 // it rather than fail on a design that fits.
 TEST_F(FitBmeCheck, ACliqueFitsASectionOnlyWithTheClocksClearsAndLoadsOfItsLabs) {
-  device(1, 4, 8, 0, {1, 1, 2, 2});
-  fit_ddf.hdr.MaxLABIn = 22;
-  fit_ddf.aux_hdr.lab_clocks = 2;
-  fit_ddf.aux_hdr.lab_clears = 1;
-  fit_ddf.aux_hdr.lab_aloads = 1;
+  two_section_row();
   constexpr int P1 = 11, P2 = 12;
   struct Reg {
     int clock, clear, load;

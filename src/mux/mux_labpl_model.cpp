@@ -303,6 +303,27 @@ void link_chain(MUXS_VIRTUAL_LAB_INFO* from, MUXS_VIRTUAL_LAB_INFO* to, bool for
   }
 }
 
+// Two carry chains that cross between the same LABs in opposite directions
+// (or LAB links that close a longer ring) leave the LABs with no head: the
+// placement places chains from their heads, so a ring's LABs would stay
+// without a physical LAB, and no order of columns makes every link of a ring
+// a physical one.  The link into the first LAB of each ring is cut, so that
+// every LAB is placed; the cells whose chain the cut link carried are then
+// held to the routing's chain check, as is any chain whose LABs do not stand
+// in order.
+void cut_chain_rings() {
+  for (int l = 0; l < mux_number_of_labs; ++l) {
+    MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
+    const MUXS_VIRTUAL_LAB_INFO* p = v->lender;
+    for (int steps = 0; p != nullptr && p != v && steps < mux_number_of_labs; ++steps) p = p->lender;
+    if (p != v) continue;
+    mux_debug_message("LAB %d closes a ring of chained LABs; its link from LAB %d is cut", v->fitter_lab,
+                      v->lender->fitter_lab);
+    v->lender->borrower = nullptr;
+    v->lender = nullptr;
+  }
+}
+
 }  // namespace
 
 void mux_connect_virtual_labs() {
@@ -315,6 +336,7 @@ void mux_connect_virtual_labs() {
     if (cell->lender != nullptr && cell->lender->lab != cell->lab)
       link_chain(v, mux_virtual_lab_of_fitter_lab(cell->lender->lab), false);
   }
+  cut_chain_rings();
   for (int l = 0; l < mux_number_of_labs; ++l) {
     MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
     if (!v->locked) continue;

@@ -1231,6 +1231,60 @@ TEST_F(MuxLab, RandomDesignsOnEveryPartEndWithEveryLabPlaced) {
   }
 }
 
+// Carry chains that cross between the same LABs both ways (or whose LAB links
+// close a longer ring) leave no LAB of the ring a head to place it from.  A
+// WV4000Q100 design once stopped there with every LAB of its ring unplaced.
+// The placement ends without an internal error, every LAB on a physical LAB
+// of its own row, with one link of each ring cut and the rest in order.
+TEST_F(MuxLabSmall, ChainsWhoseLabLinksCloseARingEndWithEveryLabPlaced) {
+  struct Case {
+    const char* name;
+    std::vector<int> ring;  // row-0 columns, each LAB lending to the next, the last to the first
+    int lock_column;        // the row-0 LAB locked (its column counted from 1), 0 none
+  };
+  const Case cases[] = {
+      {"two LABs lending to each other", {1, 2}, 0},
+      {"three LABs in a ring", {0, 1, 3}, 0},
+      {"a locked ring", {1, 2}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    begun_.reset();
+    load_small(2, 4);
+    HandDesign& d = design();
+    const int n = static_cast<int>(c.ring.size());
+    // Each LAB of the ring: a borrowing cell, then a lending one.
+    std::vector<fit_cell*> borrowing, lending;
+    for (int column : c.ring) {
+      borrowing.push_back(d.mcell(0, column));
+      lending.push_back(d.mcell(0, column));
+    }
+    for (int k = 0; k < n; ++k)
+      HandDesign::chain(lending[static_cast<std::size_t>(k)], borrowing[static_cast<std::size_t>((k + 1) % n)]);
+    fit_cell* other = d.mcell(1, 0);
+    d.feed(other, {borrowing[0]});
+    d.feed(lending[0], {other});
+    if (c.lock_column > 0) chip_.lock(1, c.lock_column);
+    start(d);
+    int result = -1;
+    EXPECT_EQ(stops([&] { result = mux_place_all_virtual_labs(); }), "");
+    if (result < 0) continue;
+    EXPECT_EQ(mux_all_virtual_labs_are_placed(), 1);
+    int heads = 0;
+    std::vector<int> used(static_cast<std::size_t>(mux_number_of_labs), 0);
+    for (int l = 0; l < mux_number_of_labs; ++l) {
+      const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
+      ASSERT_NE(v->physical_lab, MUX_NULL_LAB) << "fitter LAB " << v->fitter_lab;
+      EXPECT_EQ(v->physical_lab / 4, v->row) << "fitter LAB " << v->fitter_lab;
+      EXPECT_EQ(++used[static_cast<std::size_t>(v->physical_lab)], 1) << "physical LAB " << v->physical_lab;
+      if (v->borrower != nullptr && v->lender == nullptr) ++heads;
+      if (v->borrower != nullptr && result == 0)
+        EXPECT_EQ(v->borrower->physical_lab, mux_get_physical_lab_borrower(v->physical_lab));
+    }
+    EXPECT_EQ(heads, 1) << "one link of the ring is cut";
+  }
+}
+
 // Random chained designs on the small part (chains run from each LAB into
 // the next column's), with locks and fixed macrocells: the placement ends
 // without an internal error and every chain stands on consecutive columns.

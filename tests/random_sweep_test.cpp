@@ -1291,6 +1291,78 @@ constexpr const char* kMultiLevel =
 constexpr const char* kRegisterPacking =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_REGISTER_PACKING = ON;\nEND;\n";
 
+// A user's synthesis style with register packing, multi-level synthesis
+// and timing requirements.
+constexpr const char* kUserStyle =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\n"
+    "BEGIN\n"
+    "\tSTYLE = MINE;\n"
+    "\tAUTO_REGISTER_PACKING = ON;\n"
+    "\tMULTI_LEVEL_SYNTHESIS = ON;\n"
+    "END;\n"
+    "\n"
+    "TIMING_POINT\n"
+    "BEGIN\n"
+    "\tTPD = 40ns;\n"
+    "\tTCO = 30ns;\n"
+    "\tTSU = 20ns;\n"
+    "\tFREQUENCY = 25MHz;\n"
+    "END;\n"
+    "\n"
+    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.RIDGE\n"
+    "BEGIN\n"
+    "\tMINIMIZATION = PARTIAL;\n"
+    "\tXOR_SYNTHESIS = ON;\n"
+    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
+    "\tREFACTORIZATION = ON;\n"
+    "\tSUBFACTOR_EXTRACTION = ON;\n"
+    "\tNOT_GATE_PUSH_BACK = OFF;\n"
+    "\tDECOMPOSE_GATES = ON;\n"
+    "\tPARALLEL_EXPANDERS = ON;\n"
+    "\tEXPANDER_FACTORING = ON;\n"
+    "END;\n"
+    "\n"
+    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.SLATE\n"
+    "BEGIN\n"
+    "\tMINIMIZATION = PARTIAL;\n"
+    "\tXOR_SYNTHESIS = ON;\n"
+    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
+    "\tREFACTORIZATION = ON;\n"
+    "\tSUBFACTOR_EXTRACTION = ON;\n"
+    "\tNOT_GATE_PUSH_BACK = OFF;\n"
+    "\tDECOMPOSE_GATES = ON;\n"
+    "\tPARALLEL_EXPANDERS = ON;\n"
+    "\tEXPANDER_FACTORING = ON;\n"
+    "END;\n"
+    "\n"
+    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.BARROW\n"
+    "BEGIN\n"
+    "\tMINIMIZATION = PARTIAL;\n"
+    "\tXOR_SYNTHESIS = ON;\n"
+    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
+    "\tREFACTORIZATION = ON;\n"
+    "\tSUBFACTOR_EXTRACTION = ON;\n"
+    "\tNOT_GATE_PUSH_BACK = OFF;\n"
+    "\tDECOMPOSE_GATES = ON;\n"
+    "\tPARALLEL_EXPANDERS = ON;\n"
+    "\tEXPANDER_FACTORING = ON;\n"
+    "END;\n"
+    "\n"
+    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.LOOM\n"
+    "BEGIN\n"
+    "\tMINIMIZATION = PARTIAL;\n"
+    "\tXOR_SYNTHESIS = ON;\n"
+    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
+    "\tREFACTORIZATION = ON;\n"
+    "\tSUBFACTOR_EXTRACTION = ON;\n"
+    "\tNOT_GATE_PUSH_BACK = OFF;\n"
+    "\tDECOMPOSE_GATES = ON;\n"
+    "\tCARRY_CHAIN = AUTO;\n"
+    "\tCARRY_CHAIN_LENGTH = 12;\n"
+    "\tCASCADE_CHAIN = AUTO;\n"
+    "\tCASCADE_CHAIN_LENGTH = 4;\n"
+    "END;\n";
+
 // A bidirectional pin whose feedback other rows read, sent to a column pin
 // by the placer, found no column line for its feedback: the line that
 // drove the pin was its only one ("'io3' could not be routed to LAB B21").
@@ -1328,6 +1400,12 @@ constexpr const char* kRepeatedCovers = "covers of a reconvergent cone listed on
 // until the stack ran out (a segmentation fault, no message).
 constexpr const char* kRepeatedLiteral = "a literal both factors of a product held";
 
+// Two carry chains crossed between the same two LABs in opposite
+// directions: neither LAB was the head of a chain, so the router's LAB
+// placement left both without a physical LAB and stopped on its own check
+// (an internal error).
+constexpr const char* kChainRing = "two carry chains crossing between two LABs both ways";
+
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
     {26343918, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1358,6 +1436,7 @@ const KeptSeed kKeptSeeds[] = {
     {27350340, "BS1064J44", 0.5, "registers", 200, kRegisterPacking, kRewrittenCellTerms},
     {27250414, "LM0896J84", 0.25, "logic", 200, "", kRepeatedCovers},
     {28900288, "WV4000Q100", 0.5, "open-drain", 600, "", kRepeatedLiteral},
+    {29650099, "WV4000Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

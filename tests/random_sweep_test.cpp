@@ -1437,6 +1437,7 @@ const KeptSeed kKeptSeeds[] = {
     {27250414, "LM0896J84", 0.25, "logic", 200, "", kRepeatedCovers},
     {28900288, "WV4000Q100", 0.5, "open-drain", 600, "", kRepeatedLiteral},
     {29650099, "WV4000Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
+    {29702439, "WV1064Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

@@ -1291,6 +1291,20 @@ constexpr const char* kMultiLevel =
 constexpr const char* kRegisterPacking =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_REGISTER_PACKING = ON;\nEND;\n";
 
+// The user style's group for each product-term class, the same for all three.
+#define QLS_PRODUCT_TERM_STYLE_GROUP \
+    "BEGIN\n" \
+    "\tMINIMIZATION = PARTIAL;\n" \
+    "\tXOR_SYNTHESIS = ON;\n" \
+    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n" \
+    "\tREFACTORIZATION = ON;\n" \
+    "\tSUBFACTOR_EXTRACTION = ON;\n" \
+    "\tNOT_GATE_PUSH_BACK = OFF;\n" \
+    "\tDECOMPOSE_GATES = ON;\n" \
+    "\tPARALLEL_EXPANDERS = ON;\n" \
+    "\tEXPANDER_FACTORING = ON;\n" \
+    "END;\n" \
+    "\n"
 // A user's synthesis style with register packing, multi-level synthesis
 // and timing requirements.
 constexpr const char* kUserStyle =
@@ -1310,44 +1324,11 @@ constexpr const char* kUserStyle =
     "END;\n"
     "\n"
     "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.RIDGE\n"
-    "BEGIN\n"
-    "\tMINIMIZATION = PARTIAL;\n"
-    "\tXOR_SYNTHESIS = ON;\n"
-    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
-    "\tREFACTORIZATION = ON;\n"
-    "\tSUBFACTOR_EXTRACTION = ON;\n"
-    "\tNOT_GATE_PUSH_BACK = OFF;\n"
-    "\tDECOMPOSE_GATES = ON;\n"
-    "\tPARALLEL_EXPANDERS = ON;\n"
-    "\tEXPANDER_FACTORING = ON;\n"
-    "END;\n"
-    "\n"
+    QLS_PRODUCT_TERM_STYLE_GROUP
     "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.SLATE\n"
-    "BEGIN\n"
-    "\tMINIMIZATION = PARTIAL;\n"
-    "\tXOR_SYNTHESIS = ON;\n"
-    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
-    "\tREFACTORIZATION = ON;\n"
-    "\tSUBFACTOR_EXTRACTION = ON;\n"
-    "\tNOT_GATE_PUSH_BACK = OFF;\n"
-    "\tDECOMPOSE_GATES = ON;\n"
-    "\tPARALLEL_EXPANDERS = ON;\n"
-    "\tEXPANDER_FACTORING = ON;\n"
-    "END;\n"
-    "\n"
+    QLS_PRODUCT_TERM_STYLE_GROUP
     "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.BARROW\n"
-    "BEGIN\n"
-    "\tMINIMIZATION = PARTIAL;\n"
-    "\tXOR_SYNTHESIS = ON;\n"
-    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
-    "\tREFACTORIZATION = ON;\n"
-    "\tSUBFACTOR_EXTRACTION = ON;\n"
-    "\tNOT_GATE_PUSH_BACK = OFF;\n"
-    "\tDECOMPOSE_GATES = ON;\n"
-    "\tPARALLEL_EXPANDERS = ON;\n"
-    "\tEXPANDER_FACTORING = ON;\n"
-    "END;\n"
-    "\n"
+    QLS_PRODUCT_TERM_STYLE_GROUP
     "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.LOOM\n"
     "BEGIN\n"
     "\tMINIMIZATION = PARTIAL;\n"

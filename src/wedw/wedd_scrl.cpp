@@ -276,20 +276,16 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
     const int reach = wed_d_mark_box_reach(d), left = wed_d_map_get_wdsp_left(d);
     int top = 0, bottom = 0;
     wed_d_mark_box_rows(d, &top, &bottom);
-    const RECT edge{left - reach, top, left + reach, wed_d_map_get_wdsp_bottom(d) + 1};
-    InvalidateRect(d->window, &edge, TRUE);
-    UpdateWindow(d->window);
+    const auto paint_now = [d](const RECT& strip) {
+      InvalidateRect(d->window, &strip, TRUE);
+      UpdateWindow(d->window);
+    };
+    paint_now(RECT{left - reach, top, left + reach, wed_d_map_get_wdsp_bottom(d) + 1});
     // The right edge alike: a box whose line is now past the view's end
     // is not drawn, and the moved pixels may hold it.
     const int right = wed_d_map_get_wdsp_right(d) + 1;
-    const RECT end{right - reach, top, right + reach, bottom};
-    InvalidateRect(d->window, &end, TRUE);
-    UpdateWindow(d->window);
-    if (seam > left && seam < right) {
-      const RECT cut{seam - reach, top, seam + reach, bottom};
-      InvalidateRect(d->window, &cut, TRUE);
-      UpdateWindow(d->window);
-    }
+    paint_now(RECT{right - reach, top, right + reach, bottom});
+    if (seam > left && seam < right) paint_now(RECT{seam - reach, top, seam + reach, bottom});
   };
   // The pixels move as the view does only when the time moved spans whole
   // pixels: else every time's column rounds differently in the new view
@@ -337,17 +333,17 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         InvalidateRect(d->window, &now, TRUE);
         UpdateWindow(d->window);
       }
-      // Where the old view's edge went: its right edge after a scroll to
-      // the right, its left edge after one to the left.
-      if (whole_pixels)
-        repaint_boxes(dir > 0 ? wed_d_map_get_wdsp_right(d) + 1 - pixels : wed_d_map_get_wdsp_left(d) + pixels);
-      else
-        repaint_boxes(0);
-      // An area painted whole already shows what the new view draws: only
-      // moved pixels need the dense rows and the boxes at the edges redrawn.
       if (whole_pixels) {
+        // Where the old view's edge went: its right edge after a scroll to
+        // the right, its left edge after one to the left.
+        repaint_boxes(dir > 0 ? wed_d_map_get_wdsp_right(d) + 1 - pixels : wed_d_map_get_wdsp_left(d) + pixels);
+        // Only moved pixels need the dense rows and the boxes at the edges
+        // redrawn: an area painted whole already shows what the new view
+        // draws.
         wed_d_scrl_fix_dense_after(d, s);
         wed_d_scrl_fix_grp_after(d, dir, delta);
+      } else {
+        repaint_boxes(0);
       }
       wed_erase_images_from_screen(d);
     }

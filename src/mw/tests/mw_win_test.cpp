@@ -36,17 +36,28 @@ std::vector<UINT> messagesOf(HWND h, std::initializer_list<UINT> only = {}) {
   return out;
 }
 
+// Registers a window class for a test: its name, procedure, background brush,
+// class style and window-word bytes; the atom, 0 when it is refused.
+ATOM registerTestClass(const char* name, WNDPROC proc, HBRUSH background = nullptr, UINT style = 0,
+                       int wndExtra = 0) {
+  WNDCLASS wc{};
+  wc.lpszClassName = name;
+  wc.lpfnWndProc = proc;
+  wc.hbrBackground = background;
+  wc.style = style;
+  wc.cbWndExtra = wndExtra;
+  return RegisterClass(&wc);
+}
+
+// The brush that stands for a system colour in a class's background.
+HBRUSH sysColorBrush(int index) { return reinterpret_cast<HBRUSH>(std::intptr_t(index + 1)); }
+
 class WinTest : public ::testing::Test {
  protected:
   void SetUp() override {
     MwResetWindows();
     MwSetClock(fakeClock);
-    WNDCLASS wc{};
-    wc.lpfnWndProc = logProc;
-    wc.lpszClassName = "LogWindow";
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_WINDOW + 1));
-    wc.cbWndExtra = 8;
-    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_NE(registerTestClass("LogWindow", logProc, sysColorBrush(COLOR_WINDOW), 0, 8), 0);
     g_log.clear();
   }
   void TearDown() override {
@@ -263,14 +274,11 @@ TEST_F(WinTest, PeekMessageHonoursRangesWindowsAndRemoveFlags) {
 TEST_F(WinTest, SendMessageIsReentrant) {
   static HWND s_h;
   static int depth;
-  WNDCLASS wc{};
-  wc.lpszClassName = "Recurse";
-  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+  registerTestClass("Recurse", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m == WM_USER) return w == 0 ? 1 : w + SendMessage(s_h, WM_USER, w - 1, 0);
     (void)depth;
     return DefWindowProc(h, m, w, l);
-  };
-  RegisterClass(&wc);
+  });
   s_h = CreateWindow("Recurse", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(SendMessage(s_h, WM_USER, 4, 0), 4 + 3 + 2 + 1 + 1);
 }
@@ -464,13 +472,10 @@ TEST_F(WinTest, APaintGivenAfterTheQueueFoundNoneIsFound) {
 TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {
   static std::vector<WPARAM> codes;
   codes.clear();
-  WNDCLASS wc{};
-  wc.lpszClassName = "Scroller";
-  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+  registerTestClass("Scroller", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m == WM_VSCROLL) codes.push_back(LOWORD(w));
     return DefWindowProc(h, m, w, l);
-  };
-  RegisterClass(&wc);
+  });
   HWND h = CreateWindow("Scroller", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 200, nullptr, nullptr,
                         nullptr, nullptr);
   SetScrollRange(h, SB_VERT, 0, 10, TRUE);
@@ -510,13 +515,10 @@ TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {
 TEST_F(WinTest, AScrollBarShownOrHiddenSendsTheNewClientSize) {
   static std::vector<LPARAM> sizes;
   sizes.clear();
-  WNDCLASS wc{};
-  wc.lpszClassName = "BarSizer";
-  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+  registerTestClass("BarSizer", [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m == WM_SIZE) sizes.push_back(l);
     return DefWindowProc(h, m, w, l);
-  };
-  RegisterClass(&wc);
+  });
   HWND h = CreateWindow("BarSizer", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 100, 80, nullptr,
                         nullptr, nullptr, nullptr);
   SetScrollRange(h, SB_BOTH, 0, 0, TRUE);
@@ -543,12 +545,7 @@ TEST_F(WinTest, AScrollBarShownOrHiddenSendsTheNewClientSize) {
 // feedback) is on the screen at once, and a second drawing takes it away,
 // whatever is pending to be painted.
 TEST_F(WinTest, XorOnAnOwnDcOutsidePaintShowsAtOnce) {
-  WNDCLASS wc{};
-  wc.lpszClassName = "XorDrawer";
-  wc.style = CS_OWNDC;
-  wc.lpfnWndProc = DefWindowProc;
-  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-  RegisterClass(&wc);
+  registerTestClass("XorDrawer", DefWindowProc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)), CS_OWNDC);
   HWND h = CreateWindow("XorDrawer", "", WS_POPUP | WS_VISIBLE, 20, 30, 60, 40, nullptr, nullptr, nullptr, nullptr);
   UpdateWindow(h);
   const COLORREF before = MwScreenPixel(20 + 10, 30 + 5);
@@ -572,11 +569,7 @@ TEST_F(WinTest, XorOnAnOwnDcOutsidePaintShowsAtOnce) {
 }
 
 TEST_F(WinTest, OwnDcKeepsItsStateAcrossGetDc) {
-  WNDCLASS wc{};
-  wc.lpszClassName = "OwnDc";
-  wc.style = CS_OWNDC;
-  wc.lpfnWndProc = DefWindowProc;
-  RegisterClass(&wc);
+  registerTestClass("OwnDc", DefWindowProc, nullptr, CS_OWNDC);
   HWND h = CreateWindow("OwnDc", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   HDC a = GetDC(h);
   SetTextColor(a, RGB(1, 2, 3));
@@ -743,11 +736,7 @@ LRESULT boxOpenerProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 }  // namespace
 
 TEST_F(WinTest, ABoxOpenedDuringADragEndsTheDrag) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = boxOpenerProc;
-  wc.lpszClassName = "BoxOpener";
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_WINDOW + 1));
-  ASSERT_NE(RegisterClass(&wc), 0);
+  ASSERT_NE(registerTestClass("BoxOpener", boxOpenerProc, sysColorBrush(COLOR_WINDOW)), 0);
   struct Case {
     const char* what;
     bool child;
@@ -846,11 +835,7 @@ TEST_F(WinTest, PaintingWhatIsPendingNowLeavesTheWindowsOnTheDesktop) {
 // a child that painted that area already (at once, before the parent's turn
 // came) paints it again after the parent, so that it shows whole.
 TEST_F(WinTest, AChildPaintsAgainAfterAParentThatPaintedOverIt) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "GreyParent";
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_APPWORKSPACE + 1));
-  ASSERT_NE(RegisterClass(&wc), 0);
+  ASSERT_NE(registerTestClass("GreyParent", DefWindowProc, sysColorBrush(COLOR_APPWORKSPACE)), 0);
   HWND parent = CreateWindow("GreyParent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
                              nullptr, nullptr);
   HWND child = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, parent, nullptr,
@@ -875,11 +860,7 @@ TEST_F(WinTest, AChildPaintsAgainAfterAParentThatPaintedOverIt) {
 // one's paint comes (the queue, UpdateWindow, RedrawWindow at once, a
 // scroll that copies the view's picture over it).
 TEST_F(WinTest, AWindowAboveASiblingThatPaintedOverItPaintsAgain) {
-  WNDCLASS wc{};
-  wc.lpfnWndProc = DefWindowProc;
-  wc.lpszClassName = "GreyView";
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_APPWORKSPACE + 1));
-  ASSERT_NE(RegisterClass(&wc), 0);
+  ASSERT_NE(registerTestClass("GreyView", DefWindowProc, sysColorBrush(COLOR_APPWORKSPACE)), 0);
   ASSERT_NE(GetSysColor(COLOR_APPWORKSPACE), GetSysColor(COLOR_WINDOW));
   const struct {
     const char* how;

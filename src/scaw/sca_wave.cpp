@@ -19,7 +19,6 @@
 #include <span>
 #include <vector>
 
-#include "genlib/ge_huge.h"
 #include "mw/mw_build.h"
 #include "scaw/sca_internal.h"
 
@@ -428,15 +427,18 @@ namespace {
 // the last one instead of asking the heap for an aligned block per page.
 // The first block holds 256 pages from the heap; the blocks after it, taken
 // only by channels of thousands of pages (a long batch run's stimulus and
-// results), are one huge page each, so that filling them costs a page fault
-// per 2 MiB instead of one per 4 KiB.
+// results, a pasted block of long rows), are 2 MiB each, also from the
+// heap and so on ordinary 4 KiB pages.  A 2 MiB huge page fresh from the
+// system cost about six times as much to fault in and clear as the same
+// bytes on small pages (2.2 against 0.35 ms per MB), and a copy and paste
+// of 100 rows x 10^5 transitions fills some 180 MB of new pages.
 // The blocks stay for the life of the process.  Under AddressSanitizer each
 // page is an allocation of its own, so that a page used after it was freed
 // is still caught.
 constexpr bool kPagePool = !mw_address_sanitizer;
 
 constexpr std::size_t kPagesPerBlock = 256;
-constexpr std::size_t kPagesPerHugeBlock = GE_HUGE_PAGE / sizeof(scf_trans_page);
+constexpr std::size_t kPagesPerLargeBlock = (std::size_t{2} << 20) / sizeof(scf_trans_page);
 
 struct FreePage {
   FreePage* next;
@@ -453,19 +455,12 @@ void* take_page_memory() {
     return f;
   }
   if (block_left == 0) {
-    // The huge mapping starts on a 2 MiB boundary, so its pages keep their
-    // alignment; where the system gives none, the heap gives a small block.
     static bool first_taken = false;
-    void* huge = first_taken ? ge_map_huge(GE_HUGE_PAGE) : nullptr;
+    const std::size_t pages = first_taken ? kPagesPerLargeBlock : kPagesPerBlock;
     first_taken = true;
-    if (huge != nullptr) {
-      block_next = static_cast<scf_trans_page*>(huge);
-      block_left = kPagesPerHugeBlock;
-    } else {
-      block_next = static_cast<scf_trans_page*>(::operator new(sizeof(scf_trans_page) * kPagesPerBlock,
-                                                               std::align_val_t{alignof(scf_trans_page)}));
-      block_left = kPagesPerBlock;
-    }
+    block_next = static_cast<scf_trans_page*>(
+        ::operator new(sizeof(scf_trans_page) * pages, std::align_val_t{alignof(scf_trans_page)}));
+    block_left = pages;
   }
   --block_left;
   return block_next++;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_digest.h"
 #include "bench_verdict.h"
 #include "clpw/clp.h"
 #include "mw/mw_box.h"
@@ -155,6 +156,47 @@ void BM_RepeatFloor(benchmark::State& state) {
   for (auto _ : state) write_and_read_back(src.db_id->clp_scf_handle);
 }
 
+// The rows a copy and paste and a Repeat leave in their target documents,
+// as a digest: made after the timed runs (a document made before them
+// would leave its pages to theirs), so that a change to the code behind
+// them can be checked to leave the results as they were.
+void print_pasted_digests() {
+  struct pasted {
+    const char* what;
+    int rows, runs, count;
+    sca_time selected, end;
+  };
+  const pasted cases[] = {{"copy and paste of 100 rows x 10^5 transitions", kRows, kRuns, 0, kEnd, kEnd},
+                          {"Repeat x 1,000 of a 10-row clipboard", kRepeatRows, kRepeatRuns, kRepeats,
+                           kRepeatRuns * kLength, kRepeatEnd}};
+  for (const pasted& c : cases) {
+    setup_clipboard();
+    wave_doc src("dsrc.scf", c.rows, c.runs, kLength, c.end);
+    wave_doc dst("ddst.scf", c.rows, 0, kLength, c.end);
+    src.select_all(c.selected);
+    if (!src.copy() || !dst.paste(c.count)) {
+      std::printf("%s: copy or paste failed\n", c.what);
+      continue;
+    }
+    bench_digest::fnv d;
+    std::size_t runs = 0;
+    std::vector<scf_transition> row;
+    sca_begin_read(dst.h);
+    for (std::uint16_t id : dst.ids) {
+      row.clear();
+      sca_copy_runs(dst.h, id, 0, c.end, &row);
+      for (const scf_transition& r : row) {
+        d.word(r.duration());
+        d.step(static_cast<std::uint16_t>(r.level));
+        ++runs;
+      }
+    }
+    sca_end_read(dst.h);
+    std::printf("%s: %zu runs in %d rows, digest %016llx\n", c.what, runs, c.rows,
+                static_cast<unsigned long long>(d.value));
+  }
+}
+
 BENCHMARK(BM_CopyPaste100x100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CopyPasteFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Repeat1000)->Unit(benchmark::kMillisecond);
@@ -168,5 +210,6 @@ int main(int argc, char** argv) {
                               "BM_CopyPaste100x100k", "BM_CopyPasteFloor", 3.0);
     bench_verdict::print_kept(r, "Repeat x 1,000 of a 10-row clipboard beside the library's block", "BM_Repeat1000",
                               "BM_RepeatFloor", 3.0);
+    print_pasted_digests();
   });
 }

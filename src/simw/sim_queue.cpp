@@ -439,6 +439,17 @@ struct alignas(32) counted_gate {
 std::vector<counted_gate> counted_gates;
 // The records of the counted gates' inputs, each once.
 std::vector<sim_node_data*> counted_inputs;
+// The fan-out of each counted gate's input as device ids, in its list's
+// order, the inputs' runs one after another in counted_readers: a change of
+// such an input walks its readers along the array, whose next reader is
+// known before the current one is looked at, instead of along the list's
+// links, whose next cell is known only once the current one is read.
+struct counted_fanout {
+  const sim_node_data* record = nullptr;  // the id's record; null where none is kept
+  std::uint32_t first = 0, end = 0;       // its readers in counted_readers
+};
+std::vector<counted_fanout> counted_fanouts;  // by node id
+std::vector<std::uint32_t> counted_readers;
 // Whether the loop's table, made for this netlist, has counted gates.
 bool any_counted = false;
 // node_writes when the counts were last counted from the levels (0: never).
@@ -508,14 +519,35 @@ struct count_moves {
   count_moves(logic_level old, logic_level level) : by(kCountMoves.by[move_index(old)][move_index(level)]) {}
 };
 
-// Moves the counts of the counted gates of a node's fan-out cells from
-// cell `from` on by the node's change from old.
-[[gnu::always_inline]] inline void move_counts(const sim_node_data* node, logic_level old,
-                                               const sim_fanlist_cell* from) {
+// A node's fan-out cells walked one device at a time: along its list, or
+// along its run of counted_readers.
+struct fanlist_cursor {
+  const sim_fanlist_cell* c;
+  bool done() const { return c == nullptr; }
+  std::uint32_t device() const { return c->device; }
+  void next() { c = c->next; }
+};
+struct reader_run_cursor {
+  const std::uint32_t* at;
+  const std::uint32_t* end;
+  bool done() const { return at == end; }
+  std::uint32_t device() const { return *at; }
+  void next() { ++at; }
+};
+
+// Moves the counts of the counted gates of a node's fan-out cells from the
+// cursor's cell on by the node's change from old.
+template <class cursor>
+[[gnu::always_inline]] inline void move_counts_from(const sim_node_data* node, logic_level old, cursor c) {
   const count_moves moves(old, node->level);
   counted_gate* const gates = counted_gates.data();
-  for (const sim_fanlist_cell* c = from; c != nullptr; c = c->next)
-    if (counted_gate& g = gates[c->device]; g.out != nullptr) g.counts += moves.by[g.high_controls];
+  for (; !c.done(); c.next())
+    if (counted_gate& g = gates[c.device()]; g.out != nullptr) g.counts += moves.by[g.high_controls];
+}
+
+[[gnu::always_inline]] inline void move_counts(const sim_node_data* node, logic_level old,
+                                               const sim_fanlist_cell* from) {
+  move_counts_from(node, old, fanlist_cursor{from});
 }
 
 // Puts the devices a node feeds on the active list headed by *first, each once.
@@ -532,21 +564,23 @@ struct count_moves {
 }
 
 // As list_fanout for a node that changed from old and feeds counted gates,
-// their counts moved: a counted gate not listed yet whose level is its
-// output's projected level is left off (its evaluation would schedule
-// nothing) and marked with the pass.  False when a gate left off earlier in
-// this pass now needs its evaluation: the rest of the node's counts are
-// moved and nothing more is listed, for the pass to be listed again in
-// full (its order is the order of the gates' first events).
-[[gnu::always_inline]] inline bool list_counted_fanout(const sim_node_data* node, logic_level old,
+// its fan-out walked by the cursor, their counts moved: a counted gate not
+// listed yet whose level is its output's projected level is left off (its
+// evaluation would schedule nothing) and marked with the pass.  False when a
+// gate left off earlier in this pass now needs its evaluation: the rest of
+// the node's counts are moved and nothing more is listed, for the pass to be
+// listed again in full (its order is the order of the gates' first events).
+template <class cursor>
+[[gnu::always_inline]] inline bool list_counted_fanout(const sim_node_data* node, logic_level old, cursor c,
                                                        std::int32_t* first, std::int32_t* const links,
                                                        std::uint32_t pass) {
   const count_moves moves(old, node->level);
   counted_gate* const gates = counted_gates.data();
   std::int32_t head = *first;
-  for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
-    std::int32_t& link = links[c->device];
-    if (counted_gate& g = gates[c->device]; g.out != nullptr) {
+  for (; !c.done(); c.next()) {
+    const std::uint32_t device = c.device();
+    std::int32_t& link = links[device];
+    if (counted_gate& g = gates[device]; g.out != nullptr) {
       g.counts += moves.by[g.high_controls];
       if (link == 0) {
         // Mostly so: an input's change rarely moves a wide gate's level.
@@ -556,17 +590,35 @@ struct count_moves {
         }
         if (g.left_off == pass) {
           *first = head;
-          move_counts(node, old, c->next);
+          c.next();
+          move_counts_from(node, old, c);
           return false;
         }
       }
     }
     if (link != 0) continue;
     link = head;
-    head = static_cast<std::int32_t>(c->device);
+    head = static_cast<std::int32_t>(device);
   }
   *first = head;
   return true;
+}
+
+// list_counted_fanout for the event in cell e: along the node's run of
+// counted_readers where one is kept for the cell's id, else along its list.
+[[gnu::always_inline]] inline bool list_counted_fanout_of(const sim_event_cell& e, logic_level old,
+                                                          std::int32_t* first, std::int32_t* const links,
+                                                          std::uint32_t pass) {
+  const sim_node_data* const node = e.data;
+  if (e.node < counted_fanouts.size()) [[likely]] {
+    const counted_fanout& run = counted_fanouts[e.node];
+    if (run.record == node) [[likely]] {
+      const std::uint32_t* const readers = counted_readers.data();
+      return list_counted_fanout(node, old, reader_run_cursor{readers + run.first, readers + run.end}, first,
+                                 links, pass);
+    }
+  }
+  return list_counted_fanout(node, old, fanlist_cursor{node->fanout}, first, links, pass);
 }
 
 // Drops every header of the current time point: the nodes of their cells
@@ -1216,6 +1268,27 @@ void mark_counted_gates(const node_writers& writers) {
       counted_inputs.push_back(f.in[i]);
     }
     any_counted = true;
+  }
+  // Each counted input's readers as a run of counted_readers, for every id
+  // of its record.
+  counted_fanouts.assign(any_counted ? sim_node_count : 0, counted_fanout{});
+  counted_readers.clear();
+  std::vector<counted_fanout> runs(counted_inputs.size());
+  std::sort(counted_inputs.begin(), counted_inputs.end());
+  for (std::size_t k = 0; k < counted_inputs.size(); ++k) {
+    counted_fanout& run = runs[k];
+    run.record = counted_inputs[k];
+    run.first = static_cast<std::uint32_t>(counted_readers.size());
+    for (const sim_fanlist_cell* c = run.record->fanout; c != nullptr; c = c->next)
+      counted_readers.push_back(c->device);
+    run.end = static_cast<std::uint32_t>(counted_readers.size());
+  }
+  for (std::uint32_t n = 0; n < counted_fanouts.size(); ++n) {
+    const sim_node_data* node = sim_get_node_data(n);
+    if (node == nullptr || node->sole_reader != SIM_COUNTED_READERS) continue;
+    const auto at = std::lower_bound(counted_inputs.begin(), counted_inputs.end(), node);
+    if (at != counted_inputs.end() && *at == node)
+      counted_fanouts[n] = runs[static_cast<std::size_t>(at - counted_inputs.begin())];
   }
 }
 
@@ -1936,7 +2009,7 @@ template <bool leave_off>
     } else if (!leaving) {
       move_counts(node, old, node->fanout);
       list_fanout(node, &first_active, links);
-    } else if (!list_counted_fanout(node, old, &first_active, links, pass)) {
+    } else if (!list_counted_fanout_of(*c, old, &first_active, links, pass)) {
       leaving = false;
       while (first_active != listed_before) {
         const std::int32_t following = links[first_active];

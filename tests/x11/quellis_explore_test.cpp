@@ -287,7 +287,10 @@ class QuellisExplore : public x11_test::RandomEditTest {
                     perform(log, "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
                 !e.empty())
               return e;
-            return perform(log, "sleep 0.3 type --delay 5 $DIR/" + name + " sleep 0.1 key Return sleep 0.5");
+            // (xdotool's type takes every word after it as text: the
+            // Return is a command of its own.)
+            if (std::string e = perform(log, "sleep 0.3 type --delay 5 $DIR/" + name); !e.empty()) return e;
+            return perform(log, "sleep 0.1 key Return sleep 0.5");
           }
         return perform(log, "key Escape");
       }
@@ -800,6 +803,39 @@ class QuellisExplore : public x11_test::RandomEditTest {
     if (fault.find("internal error") != std::string::npos) tolerateInternalErrors("the fault being reduced");
   }
 
+  // A fresh program on a fresh session folder, for a test that drives it
+  // step by step; what went wrong, or "".
+  std::string fresh() {
+    begin_session(0);
+    errorsSeen_ = xvfb_->internalErrors().size();
+    return prepare();
+  }
+  // The menu bar's title of this label; nullptr when the bar has none.
+  const ReportedItem* barTitle(const std::string& label) const {
+    for (const ReportedItem& t : report_.bar)
+      if (t.label() == label) return &t;
+    return nullptr;
+  }
+  // A click on the bar's title, then on the item of its menu; what went
+  // wrong, or "".
+  std::string menuItem(EditLog& log, const std::string& title, const std::string& item) {
+    const ReportedItem* t = barTitle(title);
+    if (t == nullptr) return "no title " + title + " in the menu bar\n";
+    if (std::string e = perform(log, "mousemove " + num(t->box.x()) + " " + num(t->box.y()) + " click 1");
+        !e.empty())
+      return e;
+    for (const ReportedItem& i : report_.popup(0))
+      if (i.label() == item) return perform(log, "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
+    return "no item " + item + " in the menu " + title + "\n";
+  }
+  // The pixels of a colour inside a box of a picture.
+  static int pixelsOf(const x11_test::Shot& s, const Box& b, std::uint32_t rgb) {
+    int n = 0;
+    for (int y = std::max(b.top, 0); y < std::min(b.bottom, s.h); ++y)
+      for (int x = std::max(b.left, 0); x < std::min(b.right, s.w); ++x) n += s.at(x, y) == rgb;
+    return n;
+  }
+
   // Compare with a fresh repaint at a session's end (1) and every so many
   // actions (more than 1): QLS_EXPLORE_REPAINT; 0 never.
   const int compareEvery_ =
@@ -1065,5 +1101,6 @@ TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
     EXPECT_EQ(trouble, "") << r.fault << "\n" << log.text();
   }
 }
+
 
 }  // namespace

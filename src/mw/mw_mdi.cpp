@@ -428,15 +428,20 @@ LRESULT DefMDIChildProc(HWND child, UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_SIZE:
       if (d) {
+        // The maximised window's boxes in the frame's menu bar take room
+        // from its titles, and give it back: the bar may wrap anew.
         if (wp == SIZE_MAXIMIZED) {
+          const bool was = d->maximized;
           d->maximized = true;
           if (d->active == child || !d->active) updateFrameTitle(client);
+          if (!was) DrawMenuBar(frameOf(client));
         } else if (d->maximized && (d->active == child || IsWindowVisible(child))) {
           bool any = false;
           for (HWND c : d->children) any = any || (c != child && IsZoomed(c));
           if (!any && !IsZoomed(child)) {
             d->maximized = false;
             updateFrameTitle(client);
+            DrawMenuBar(frameOf(client));
           }
         }
       }

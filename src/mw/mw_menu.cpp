@@ -159,21 +159,43 @@ BarBoxes barBoxes(HWND frame, const RECT& bar) {
   return b;
 }
 
-std::vector<RECT> barLayout(HWND hwnd, HMENU h, const RECT& bar) {
+// The titles' places in a bar: left to right, and onto a further line of
+// the bar's height per line when the next title would pass the bar's right
+// end (a narrow frame), so that every title stays where the mouse reaches
+// it.  A title wider than the whole bar has a line of its own.  On the first
+// line the titles stop short of a maximised document window's restore and
+// close boxes.  `lines` gets the number of lines used.
+std::vector<RECT> barLayout(HWND hwnd, HMENU h, const RECT& bar, int* lines = nullptr) {
   std::vector<RECT> out;
+  if (lines) *lines = 1;
   Menu* m = menuOf(h);
   if (!m) return out;
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   const BarBoxes boxes = barBoxes(hwnd, bar);
+  const int lineHeight = GetSystemMetrics(SM_CYMENU);
   int x = boxes.child ? boxes.system.right + 2 : bar.left;
+  int line = 0;
+  bool lineEmpty = true;
   for (MenuItem& it : m->items) {
-    int w = textWidth(dc, it.text) + 16;
-    out.push_back(RECT{x, bar.top, x + w, bar.bottom});
+    const int w = textWidth(dc, it.text) + 16;
+    const int end = line == 0 && boxes.child ? boxes.restore.left - 2 : bar.right;
+    if (!lineEmpty && x + w > end) {
+      ++line;
+      x = bar.left;
+    }
+    const int top = bar.top + line * lineHeight;
+    out.push_back(RECT{x, top, x + w, top + lineHeight});
     x += w;
+    lineEmpty = false;
   }
+  // The last line reaches down to the bar's bottom (which may leave out the
+  // bar's bottom line, as its drawing does).
+  for (RECT& r : out)
+    if (r.top == bar.top + line * lineHeight) r.bottom = std::max(r.top, int(bar.bottom));
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
+  if (lines) *lines = line + 1;
   return out;
 }
 
@@ -406,9 +428,9 @@ void redrawBar(Tracker& t) {
   relayoutBar(t);
   if (!m || t.barSel < 0 || t.barSel >= int(m->items.size())) return;
   HDC dc = GetDC(nullptr);
-  // The bar does not wrap: a title laid out past the frame's edge (a narrow
-  // frame) is drawn only as far as the bar reaches, as its frame paints it,
-  // not onto what lies beside the frame.
+  // A title wider than the whole bar (a very narrow frame) is drawn only as
+  // far as the bar reaches, as its frame paints it, not onto what lies
+  // beside the frame.
   IntersectClipRect(dc, t.barRect.left, t.barRect.top, t.barRect.right, t.barRect.bottom);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   drawItemText(dc, m->items[std::size_t(t.barSel)], t.barItems[std::size_t(t.barSel)], true, true);
@@ -678,7 +700,7 @@ void setupBar(Tracker& t, HWND hwnd) {
   if (!w || !t.bar) return;
   RECT wr = windowRectScreen(*w);
   int border = w->client.left;
-  int top = wr.top + w->client.top - menuBarHeight(hwnd);
+  int top = wr.top + w->client.top - menuBarHeight(hwnd, wr.right - wr.left - 2 * border);
   t.barRect = RECT{wr.left + border, top, wr.right - border, wr.top + w->client.top};
   t.barItems = barLayout(hwnd, t.bar, t.barRect);
 }
@@ -723,9 +745,13 @@ const std::vector<RECT>& openPopupAreas() { return popupAreas(); }
 
 bool menuTracking() { return !activeTrackers().empty(); }
 
-int menuBarHeight(HWND h) {
+int menuBarHeight(HWND h, int width) {
   Window* w = win(h);
-  return w && w->menu && menuOf(w->menu) ? GetSystemMetrics(SM_CYMENU) : 0;
+  if (!w || !w->menu || !menuOf(w->menu)) return 0;
+  const int lineHeight = GetSystemMetrics(SM_CYMENU);
+  int lines = 1;
+  barLayout(h, w->menu, RECT{0, 0, std::max(0, width), lineHeight}, &lines);
+  return lines * lineHeight;
 }
 
 void drawMenuBar(HDC dc, HWND h, const RECT& rc) {
@@ -1001,6 +1027,13 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
 BOOL DrawMenuBar(HWND hwnd) {
   Window* w = win(hwnd);
   if (!w) return FALSE;
+  // Titles added, taken away or renamed may need another number of lines
+  // in the bar: the frame's client area then gives way or takes the room.
+  if (!(w->style & WS_CHILD) && menuBarHeightChanged(*w)) {
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return TRUE;
+  }
   if (reallyVisible(*w)) nonClientPaint(hwnd, nullptr);
   return TRUE;
 }

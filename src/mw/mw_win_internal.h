@@ -110,7 +110,12 @@ void caretWindowGone(HWND h);
 void ensureSystemClasses();
 
 // Menu services (mw_menu.cpp).
-int menuBarHeight(HWND h);
+// The height of a window's menu bar `width` pixels wide: a line per row of
+// titles (the bar wraps), 0 without a menu.
+int menuBarHeight(HWND h, int width);
+// Whether the frame of `w` was laid out for another menu bar height than its
+// menu needs now (mw_windef.cpp).
+bool menuBarHeightChanged(const Window& w);
 void drawMenuBar(HDC dc, HWND h, const RECT& rc);
 void destroyMenuTree(HMENU m);
 LRESULT menuKeyLoop(HWND h, int ch);            // SC_KEYMENU

@@ -18,14 +18,15 @@ struct Frame {
   int menu = 0;
 };
 
-Frame frameOf(const Window& w) {
+// The frame parts of a window `cx` pixels wide.
+Frame frameOf(const Window& w, int cx) {
   Frame f;
   if (w.style & WS_THICKFRAME) f.border = GetSystemMetrics(SM_CXFRAME);
   else if ((w.exStyle & WS_EX_DLGMODALFRAME) || ((w.style & WS_DLGFRAME) && !(w.style & WS_BORDER)))
     f.border = GetSystemMetrics(SM_CXDLGFRAME);
   else if (w.style & WS_BORDER) f.border = GetSystemMetrics(SM_CXBORDER);
   if ((w.style & WS_CAPTION) == WS_CAPTION) f.caption = GetSystemMetrics(SM_CYCAPTION);
-  if (!(w.style & WS_CHILD) && w.menu && w.h) f.menu = menuBarHeight(w.h);
+  if (!(w.style & WS_CHILD) && w.menu && w.h) f.menu = menuBarHeight(w.h, cx - 2 * f.border);
   return f;
 }
 
@@ -206,14 +207,20 @@ HBRUSH sysColorBrush(int index) {
 }
 
 void calcClient(const Window& w, const RECT& wr, RECT* client) {
-  Frame f = frameOf(w);
   int cx = wr.right - wr.left, cy = wr.bottom - wr.top;
+  Frame f = frameOf(w, cx);
   RECT c{f.border, f.border + f.caption + f.menu, cx - f.border, cy - f.border};
   if (w.vbar.shown || (!w.h && (w.style & WS_VSCROLL))) c.right -= GetSystemMetrics(SM_CXVSCROLL);
   if (w.hbar.shown || (!w.h && (w.style & WS_HSCROLL))) c.bottom -= GetSystemMetrics(SM_CYHSCROLL);
   c.right = std::max(c.left, c.right);
   c.bottom = std::max(c.top, c.bottom);
   *client = c;
+}
+
+bool menuBarHeightChanged(const Window& w) {
+  RECT c;
+  calcClient(w, w.rect, &c);
+  return c.top != w.client.top;
 }
 
 int hitTest(const Window& w, POINT pt) {
@@ -223,7 +230,7 @@ int hitTest(const Window& w, POINT pt) {
   if (PtInRect(&cr, pt)) return HTCLIENT;
   POINT p{pt.x - wr.left, pt.y - wr.top};
   int cx = wr.right - wr.left, cy = wr.bottom - wr.top;
-  Frame f = frameOf(w);
+  Frame f = frameOf(w, cx);
   if (p.x < f.border || p.y < f.border || p.x >= cx - f.border || p.y >= cy - f.border) {
     if (!(w.style & WS_THICKFRAME) || (w.style & WS_MAXIMIZE)) return HTBORDER;
     bool l = p.x < f.border, r = p.x >= cx - f.border, t = p.y < f.border, b = p.y >= cy - f.border;
@@ -255,7 +262,7 @@ void nonClientPaint(HWND hwnd, HRGN) {
   HDC dc = GetWindowDC(hwnd);
   RECT wr = windowRectScreen(*w);
   int cx = wr.right - wr.left, cy = wr.bottom - wr.top;
-  Frame f = frameOf(*w);
+  Frame f = frameOf(*w, cx);
   drawBorder(dc, *w, f, cx, cy);
   if (f.caption) drawCaption(dc, *w, f, cx);
   if (f.menu) drawMenuBar(dc, hwnd, RECT{f.border, f.border + f.caption, cx - f.border,

@@ -1103,4 +1103,56 @@ TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
 }
 
 
+// The frame made narrow by its corner, with a tool's window in it (the bar's
+// titles then reach past the frame's width): the bar wraps onto further
+// lines inside the frame, the bars below it move down, and each title opens
+// its menu by a click at its place, drawn selected there.
+TEST_F(QuellisExplore, ANarrowFramesMenuBarWrapsAndEveryTitleOpensByTheMouse) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(fresh(), "");
+  ASSERT_EQ(openTool(log, "Text Editor"), "");
+  const ReportedWindow* f = frame();
+  ASSERT_NE(f, nullptr);
+  const Box wide = f->box;
+  ASSERT_EQ(perform(log, "mousemove " + num(wide.right - 2) + " " + num(wide.bottom - 2) +
+                             " mousedown 1 sleep 0.05 mousemove 400 500 sleep 0.05 mousemove " +
+                             num(wide.left + 300) + " " + num(wide.bottom - 60) + " sleep 0.05 mouseup 1"),
+            "");
+  settle(300);
+  ASSERT_TRUE(look());
+  ASSERT_NE(f = frame(), nullptr);
+  const Box narrow = f->box;
+  ASSERT_LT(narrow.right - narrow.left, 320) << log.text();
+  std::set<int> lines;
+  int barBottom = 0;
+  for (const ReportedItem& t : report_.bar) {
+    EXPECT_GE(t.box.left, narrow.left) << t.label();
+    EXPECT_LE(t.box.right, narrow.right) << t.label() << " lies past the frame's right edge";
+    lines.insert(t.box.top);
+    barBottom = std::max(barBottom, t.box.bottom);
+  }
+  EXPECT_GE(lines.size(), 2u) << "the bar wraps";
+  for (const ReportedWindow* c : report_.childrenOf(f->handle))
+    EXPECT_GE(c->box.top, barBottom - 1) << c->cls << " under the menu bar";
+  for (const std::string title : {"Quellis", "Window", "Help"}) {
+    SCOPED_TRACE(title);
+    const ReportedItem* t = barTitle(title);
+    ASSERT_NE(t, nullptr);
+    const Box at = t->box;
+    ASSERT_EQ(perform(log, "mousemove " + num(at.x()) + " " + num(at.y()) + " click 1"), "");
+    settle(200);
+    ASSERT_TRUE(look());
+    EXPECT_EQ(report_.openLevels(), 1) << "a click on the title opens its menu";
+    for (const ReportedItem& i : report_.popup(0)) EXPECT_GE(i.box.top, at.bottom - 1) << i.label();
+    // Drawn selected where it lies: the highlight's dark blue fills most of it.
+    const int blue = pixelsOf(peer_->shot(), at, 0x000080u);
+    EXPECT_GT(blue, (at.right - at.left) * (at.bottom - at.top) / 2) << "the title drawn selected";
+    ASSERT_EQ(perform(log, "key Escape"), "");
+    ASSERT_EQ(perform(log, "key Escape"), "");
+  }
+  EXPECT_EQ(compareRepaint(log), "");
+  end_session();
+}
+
 }  // namespace

@@ -647,23 +647,46 @@ TEST_F(DropdownOverAWindow, ARepaintedMenuBarKeepsTheOpenTitleSelected) {
       << "unselected at the end";
 }
 
-// A frame too narrow for its bar: the Edit title begins inside it and ends
-// past its right edge.  Selected, the title is drawn as far as the bar
-// reaches, never onto the screen beside the frame, where nothing would
-// paint it away again.
-TEST_F(DropdownOverAWindow, ATitlePastANarrowFramesEdgeIsDrawnOnlyInsideIt) {
-  const int width = editTitle_.left + 12 + 4;  // the frame's border: 4
-  MoveWindow(h_, 0, 0, width, 200, TRUE);
-  UpdateWindow(h_);
-  drain();
-  const POINT beside{width + 6, editTitle_.top + 4};
-  const COLORREF before = MwScreenPixel(beside.x, beside.y);
-  MwInputMouse(WM_LBUTTONDOWN, middle(fileTitle_).x, middle(fileTitle_).y);
-  MwInputMouse(WM_LBUTTONUP, middle(fileTitle_).x, middle(fileTitle_).y);
-  MwInputMouse(WM_MOUSEMOVE, editTitle_.left + 4, middle(editTitle_).y);
-  drain();
-  EXPECT_EQ(g_under.titled, edit_) << "the Edit title, inside the frame, took the pointer";
-  EXPECT_EQ(MwScreenPixel(beside.x, beside.y), before) << "the selected title drawn beside the frame";
+// A frame too narrow for its bar: the Edit title, which would end past the
+// frame's right edge, wraps onto a second line of the bar, where the pointer
+// finds it; a frame narrower than a single title has it on a line of its
+// own, drawn as far as the bar reaches.  Selected, a title is never drawn
+// onto the screen beside the frame, where nothing would paint it away again.
+TEST_F(DropdownOverAWindow, ANarrowFramesTitlesWrapAndAreDrawnOnlyInsideIt) {
+  const int border = 4;
+  struct Case {
+    const char* what;
+    int width;
+  } cases[] = {
+      {"Edit would end past the edge", editTitle_.left + 12 + border},
+      {"narrower than the File title", fileW_ / 2 + 2 * border},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_under.titled = nullptr;
+    MoveWindow(h_, 0, 0, c.width, 200, TRUE);
+    UpdateWindow(h_);
+    drain();
+    POINT client{0, 0};
+    ClientToScreen(h_, &client);
+    EXPECT_EQ(client.y, fileTitle_.top + 2 * GetSystemMetrics(SM_CYMENU)) << "the bar has two lines";
+    // Edit at the start of the second line.
+    const POINT edit{border + 4, fileTitle_.bottom + GetSystemMetrics(SM_CYMENU) / 2};
+    const POINT beside{c.width + 6, fileTitle_.top + 4};
+    const COLORREF before = MwScreenPixel(beside.x, beside.y);
+    // (File's dropdown would open over the second line: Edit is clicked
+    // with no menu open.)
+    MwInputMouse(WM_LBUTTONDOWN, edit.x, edit.y);
+    MwInputMouse(WM_LBUTTONUP, edit.x, edit.y);
+    drain();
+    EXPECT_EQ(g_under.titled, edit_) << "the Edit title, on the bar's second line, took the click";
+    EXPECT_EQ(MwScreenPixel(beside.x, beside.y), before) << "a selected title drawn beside the frame";
+    MwInputKey(VK_ESCAPE, true);
+    MwInputKey(VK_ESCAPE, false);
+    MwInputKey(VK_ESCAPE, true);
+    MwInputKey(VK_ESCAPE, false);
+    drain();
+  }
 }
 
 // A submenu opens over the right edge of the dropdown it comes from; when

@@ -1155,4 +1155,68 @@ TEST_F(QuellisExplore, ANarrowFramesMenuBarWrapsAndEveryTitleOpensByTheMouse) {
   end_session();
 }
 
+// Two Text Editor windows side by side on one file.  While the mouse
+// selects in one, the other shows the same selection as it grows, also
+// while the pointer is held below the window and the view scrolls on (the
+// other window scrolled to the lines it takes); then a click clears it in
+// both, also after Escape was pressed during the drag.
+TEST_F(QuellisExplore, AMouseSelectionInOneTextWindowShowsInTheOtherAsItGoes) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(fresh(), "");
+  ASSERT_EQ(openFile(log, "rs1.tdf"), "");
+  ASSERT_EQ(menuItem(log, "Window", "New Window"), "");
+  ASSERT_EQ(menuItem(log, "Window", "Tile Vertically"), "");
+  settle(500);
+  ASSERT_TRUE(look());
+  // The text areas of the two windows (the front one on the right), right
+  // of their selection margins and left of their scroll bars.
+  std::vector<Box> areas;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.cls == "MARGIN_WINDOW")
+      for (const ReportedWindow* s : report_.childrenOf(w.parent))
+        if (s->cls == "SCROLLBAR" && (s->style & 1) != 0)
+          areas.push_back(Box{w.box.right, w.box.top, s->box.left, w.box.bottom});
+  ASSERT_EQ(areas.size(), 2u);
+  std::sort(areas.begin(), areas.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+  const Box back = areas[0], front = areas[1];
+  // The window behind scrolled a page down, to lines the drag reaches as
+  // the front view scrolls on.
+  const ReportedWindow* bar = nullptr;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.cls == "SCROLLBAR" && (w.style & 1) != 0 && w.box.left >= back.right - 2 && w.box.left < front.left)
+      bar = &w;
+  ASSERT_NE(bar, nullptr);
+  ASSERT_EQ(perform(log, "mousemove " + num(bar->box.x()) + " " + num(bar->box.bottom - 60) + " click 1"), "");
+  settle(300);
+  const int plain = pixelsOf(peer_->shot(), back, 0);  // the text alone
+  struct Case {
+    const char* what;
+    std::string drag;  // ends with the button held
+  } cases[] = {
+      {"held below the window", "mousemove " + num(front.left + 40) + " " + num(front.top + 8) +
+                                    " mousedown 1 sleep 0.05 mousemove " + num(front.left + 100) + " " +
+                                    num(front.top + 200) + " sleep 0.05 mousemove " + num(front.left + 180) +
+                                    " " + num(front.bottom + 60) + " sleep 1.5"},
+      {"Escape during the drag", "mousemove " + num(front.left + 40) + " " + num(front.top + 8) +
+                                     " mousedown 1 sleep 0.05 mousemove " + num(front.left + 100) + " " +
+                                     num(front.top + 200) + " key Escape sleep 0.05 mousemove " +
+                                     num(front.left + 180) + " " + num(front.top + 300) + " sleep 0.3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(perform(log, c.drag), "");
+    const int held = pixelsOf(peer_->shot(), back, 0);
+    ASSERT_EQ(perform(log, "mouseup 1"), "");
+    settle(300);
+    const int up = pixelsOf(peer_->shot(), back, 0);
+    EXPECT_EQ(held, up) << "the window behind while the button was held";
+    // A click on a line of the front window takes the selection away.
+    ASSERT_EQ(perform(log, "mousemove " + num(front.left + 60) + " " + num(front.bottom - 30) + " click 1"), "");
+    settle(300);
+    EXPECT_EQ(pixelsOf(peer_->shot(), back, 0), plain) << "the selection cleared in the window behind";
+  }
+  end_session();
+}
+
 }  // namespace

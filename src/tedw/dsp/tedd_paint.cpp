@@ -67,14 +67,16 @@ void do_all_shared(ted_dsp_id dsp, int type) {
   ted_d_draw_update_all_shared(dsp);
 }
 
-// The lines between two points (the selection feedback repaints them).
+// The lines between two points (the selection feedback repaints them), in
+// every window of the document: each draws the document's selection, so
+// the others follow a drag in one of them as it goes.
 void do_lines(ted_dsp_id dsp, ted_point a, ted_point b) {
   ted_log_rect r{1, std::max(a.line, b.line), ted_b_get_max_col(ted_d_draw_get_db_id(dsp)),
                  std::min(a.line, b.line)};
   if (r.bottom < 1) r.bottom = 1;
   if (r.top < 1) r.top = r.bottom;
-  ted_d_draw_invalidate_window(dsp, &r);
-  ted_d_draw_update_window(dsp);
+  for (ted_dsp_id id : ted_d_shared(dsp)) ted_d_draw_invalidate_window(id, &r);
+  ted_d_draw_update_all_shared(dsp);
 }
 
 }  // namespace

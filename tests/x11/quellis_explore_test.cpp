@@ -1159,7 +1159,8 @@ TEST_F(QuellisExplore, ANarrowFramesMenuBarWrapsAndEveryTitleOpensByTheMouse) {
 // selects in one, the other shows the same selection as it grows, also
 // while the pointer is held below the window and the view scrolls on (the
 // other window scrolled to the lines it takes); then a click clears it in
-// both, also after Escape was pressed during the drag.
+// both, also after Escape was pressed during the drag, and the caret's
+// line and column the click gave show in both.
 TEST_F(QuellisExplore, AMouseSelectionInOneTextWindowShowsInTheOtherAsItGoes) {
   if (!ready()) GTEST_SKIP() << "no virtual display";
   EditLog log(0);
@@ -1216,6 +1217,8 @@ TEST_F(QuellisExplore, AMouseSelectionInOneTextWindowShowsInTheOtherAsItGoes) {
     settle(300);
     EXPECT_EQ(pixelsOf(peer_->shot(), back, 0), plain) << "the selection cleared in the window behind";
   }
+  // (The window behind shows the caret's line and column as the front one.)
+  EXPECT_EQ(compareRepaint(log), "");
   end_session();
 }
 

@@ -304,7 +304,15 @@ static void repaint(HWND w) {
   UpdateWindow(w);
 }
 
-void ted_w_wgt_pos_paint(const ted_wgt_windows& w) { repaint(w.pos); }
+// The position gadget shows the document's caret, so every window on the
+// document shows it anew when it moves.
+void ted_w_wgt_pos_paint(const ted_wgt_windows& w) {
+  repaint(w.pos);
+  const ted_dsp_id dsp = w.pos != nullptr ? display_of(editor_of(w.pos)) : 0;
+  if (dsp == 0) return;
+  for (ted_dsp_id id : ted_d_shared(dsp))
+    if (const ted_dsp_inst* d = ted_d_dsp(id); d != nullptr && d->pos_wnd != w.pos) repaint(d->pos_wnd);
+}
 void ted_w_wgt_insert_paint(const ted_wgt_windows& w) { repaint(w.insert); }
 void ted_w_wgt_margin_paint(const ted_wgt_windows& w) { repaint(w.margin); }
 void ted_w_wgt_paint(const ted_wgt_windows& w) {

@@ -288,6 +288,9 @@ void wed_c_sel_wholewave_end(HWND window) {
   wed_b_inst_set_insert_row(g.db, wed_b_asel_get_start_row(g.db));
   wed_b_inst_set_ref_cursor(g.db, asel_start(g));
   wed_b_sel_set_objects(g.db, g.h);
+  // The value column shows the values at the selection's start (or at the
+  // reference time, now that start): painted anew, as after an area.
+  wed_d_draw_paint(g.d, WED_PAINT_VALUES);
   wed_d_scrl_button1_up(g.d);
   wed_c_inst_set_state(window, wed_c_btn_map_toggled_btn_to_state());
   wed_d_mark_draw_ref_cursor(g.d);

@@ -1075,6 +1075,14 @@ const Reduced kReduced[] = {
       "mousemove 120 275 mousedown 1 sleep 0.05 mousemove 159 276 key Escape sleep 0.05 mousemove 199 278 sleep "
       "0.05 mouseup 1",
       kCompare}},
+    // Seed 29990001 (reduced by hand from 18 actions): a Waveform Editor
+    // on counter.scf, the reference cursor placed by a click at a later
+    // time, then a click in the value column below the rows, which selects
+    // whole waveforms from 0 ns.  The value column went on showing the
+    // values at the old reference time.
+    {"the value column after a click in it selected whole waveforms",
+     {"key ctrl+o", "sleep 0.5 type --delay 5 $DIR/counter/counter.scf", "key Return", "sleep 1",
+      "mousemove 450 300 click 1", "mousemove 170 260 click 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

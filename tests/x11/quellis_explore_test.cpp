@@ -1083,6 +1083,17 @@ const Reduced kReduced[] = {
     {"the value column after a click in it selected whole waveforms",
      {"key ctrl+o", "sleep 0.5 type --delay 5 $DIR/counter/counter.scf", "key Return", "sleep 1",
       "mousemove 450 300 click 1", "mousemove 170 260 click 1", kCompare}},
+    // Seed 29980017: four tools' windows, File > Open of top.gdf, a double
+    // click on its empty drawing (Enter Symbol), a click on the symbol
+    // files' list, Shift+End and Return: every_kind entered into the
+    // drawing.  The hierarchy was told of the new sub-design without its
+    // name, and the Hierarchy Display met a nameless node (internal error).
+    {"a symbol entered into a drawing while the Hierarchy Display is open",
+     {"mousemove 39 34 click 1", "mousemove 102 116 click 1", "mousemove 39 34 click 1", "mousemove 102 156 click 1",
+      "mousemove 39 34 click 1", "mousemove 102 256 click 1", "mousemove 39 34 click 1", "mousemove 102 56 click 1",
+      "mousemove 98 34 click 1", "mousemove 219 104 click 1", "sleep 0.3 type --delay 5 $DIR/top.gdf",
+      "sleep 0.1 key Return sleep 0.5", "mousemove 219 422 click --repeat 2 --delay 60 1",
+      "mousemove 155 308 click 1", "key shift+End", "key Return"}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -183,6 +183,16 @@ int ged_o_isp_update_hrw_tree(hdb_hid hid, gio_record_type type, gio_record_id i
   const char* name = gio_sym_get_name(ged_db_id, id);
   std::snprintf(location.design_name, sizeof location.design_name, "%s", name != nullptr ? name : "");
   location.instance = gio_sym_get_net_id(ged_db_id, id);
+  // The hierarchy takes a sub-design by its name in `reserved` and its
+  // number in `net` (the symbol's net id when it has that attribute), as
+  // the drawing's load gives them; without them it met a nameless node.
+  std::snprintf(location.reserved, sizeof location.reserved, "%s", name != nullptr ? name : "");
+  for (gio_record_id t = gio_rec_first_kid(ged_db_id, GIO_SYMBOL, id, GIO_SYMTEXT); t != 0;
+       t = gio_rec_next(ged_db_id, GIO_SYMTEXT, t))
+    if (gio_text_get_attr_type(ged_db_id, GIO_SYMTEXT, t) == GIO_ATTR_NET_ID) {
+      location.net = gio_sym_get_net_id(ged_db_id, id);
+      break;
+    }
   location.hierarchy_node = hid;
   if (gio_obj_get_visible_status(ged_db_id, type, id) == 0) {
     if (hrw_editor_add_sub_design(&location) != 1) {

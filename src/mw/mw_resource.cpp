@@ -1,9 +1,11 @@
 // Module instance handles and per-module string tables.
 #include "mw/mw_resource.h"
 
+#include <link.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,24 +15,66 @@
 
 namespace {
 
+// The program's own read-only memory (its segments loaded without write
+// permission): a text there stays as it is for the whole run.  Found once,
+// at the first registration.
+class ReadOnlyRanges {
+ public:
+  ReadOnlyRanges() { dl_iterate_phdr(&ReadOnlyRanges::note_object, this); }
+  bool holds(const char* text) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(text);
+    for (const Range& r : ranges_)
+      if (at >= r.begin && at < r.end) return true;
+    return false;
+  }
+
+ private:
+  struct Range {
+    std::uintptr_t begin, end;
+  };
+  // Only the first object, the program itself: a shared object could be
+  // unloaded while its texts are still looked up.
+  static int note_object(dl_phdr_info* info, std::size_t, void* data) {
+    auto* self = static_cast<ReadOnlyRanges*>(data);
+    for (ElfW(Half) i = 0; i < info->dlpi_phnum; ++i) {
+      const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+      if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) != 0 || ph.p_memsz == 0) continue;
+      const std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+      self->ranges_.push_back(Range{begin, begin + ph.p_memsz});
+    }
+    return 1;
+  }
+  std::vector<Range> ranges_;
+};
+
+const ReadOnlyRanges& read_only() {
+  static const ReadOnlyRanges ranges;
+  return ranges;
+}
+
 // A module's string table.  Every module registers its table at start,
-// thousands of texts of which a run reads a few, so registering copies the
-// texts into one block and notes where each begins, in the order of their
-// ids (a table written in that order is taken as it is; otherwise the notes
-// are sorted, the one registered last of an id kept).
+// thousands of texts of which a run reads a few.  A text in the program's
+// read-only memory (a module's compiled-in table) is kept where it is; any
+// other is copied, since the caller's array and texts may go.  Notes of
+// each text are kept in the order of their ids (a table written in that
+// order is taken as it is; otherwise the notes are sorted, the one
+// registered last of an id kept).
 class StringTable {
  public:
   void add(const MwStringEntry* entries, std::size_t count, std::size_t& added) {
-    std::size_t length = texts_.size();
-    for (std::size_t i = 0; i < count; ++i)
-      if (entries[i].text) length += std::strlen(entries[i].text) + 1;
-    texts_.reserve(length);
+    const ReadOnlyRanges& fixed = read_only();
+    notes_.reserve(notes_.size() + count);
     bool in_order = true;
     for (std::size_t i = 0; i < count; ++i) {
-      if (!entries[i].text) continue;
+      const char* text = entries[i].text;
+      if (!text) continue;
       if (!notes_.empty() && notes_.back().id >= entries[i].id) in_order = false;
-      notes_.push_back(Note{entries[i].id, notes_.size(), texts_.size()});
-      texts_.append(entries[i].text).push_back('\0');
+      if (!fixed.holds(text)) {
+        copies_.push_back(std::make_unique<char[]>(std::strlen(text) + 1));
+        std::strcpy(copies_.back().get(), text);
+        text = copies_.back().get();
+      }
+      notes_.push_back(Note{entries[i].id, notes_.size(), text});
       ++added;
     }
     if (!in_order) sort();
@@ -39,16 +83,15 @@ class StringTable {
   const char* find(UINT id, std::size_t& size) const {
     auto it = std::lower_bound(notes_.begin(), notes_.end(), id, [](const Note& n, UINT v) { return n.id < v; });
     if (it == notes_.end() || it->id != id) return nullptr;
-    const char* text = texts_.data() + it->at;
-    size = std::strlen(text);
-    return text;
+    size = std::strlen(it->text);
+    return it->text;
   }
 
  private:
   struct Note {
     UINT id;
     std::size_t order;  // registration order, for the last of an id to win
-    std::size_t at;     // offset in texts_
+    const char* text;   // in read-only memory or in copies_
   };
   void sort() {
     std::sort(notes_.begin(), notes_.end(),
@@ -57,8 +100,8 @@ class StringTable {
                  notes_.end());
     for (std::size_t i = 0; i < notes_.size(); ++i) notes_[i].order = i;
   }
-  std::string texts_;
   std::vector<Note> notes_;
+  std::vector<std::unique_ptr<char[]>> copies_;
 };
 
 // One module: its name and string table.  The handle is the object's

@@ -22,7 +22,8 @@
 //     MwRegisterStringTable(MwModuleInstance("msg"), kMsgStrings);
 //
 // LoadStringA then finds a string with the Win32 semantics.  The texts are
-// copied at registration; registering again for the same instance adds to the
+// copied at registration (a text in the program's read-only memory is kept
+// where it is, as it cannot change); registering again for the same instance adds to the
 // table, a later entry replacing an earlier one with the same id.
 #pragma once
 

@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -138,6 +140,26 @@ struct tbl_fast_column {
   std::uint32_t at = 0;
 };
 
+// An allocator whose resize leaves new elements uninitialised.
+template <class T>
+struct uncleared_allocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = uncleared_allocator<U>;
+  };
+  uncleared_allocator() = default;
+  template <class U>
+  uncleared_allocator(const uncleared_allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+
 struct tbl_writer {
   int handle = 0;
   vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
@@ -174,7 +196,9 @@ struct tbl_writer {
   std::vector<std::int16_t> levels;
   std::string value;
   // The rows not yet written to the file, and the most bytes one row takes.
-  std::vector<char> rows;
+  // The room is not cleared when made: only bytes written are read, and a
+  // short table file would otherwise fault in and clear a whole chunk.
+  std::vector<char, uncleared_allocator<char>> rows;
   std::size_t rows_used = 0;
   std::size_t row_bound = 0;
   // Where the chunk of rows being kept ends (from the front of rows), and

@@ -1212,6 +1212,45 @@ TEST(ReadPinDriver, FitsOnThePinItsOwnFitGave) {
   }
 }
 
+// The 48-macrocell Barrow part: each logic LAB takes the global clock from
+// a clock pin of its own (pins 1 to 4 for LABs A to D), and each macrocell
+// clocks its register on that clock or on an array clock of its own.  A
+// register on the global clock and one clocked by logic may share a LAB,
+// as the unassigned fit places them; on pins that put them in one LAB the
+// design was refused before placement ("Registers 'q' and 'p' with
+// synchronous and asynchronous clocks cannot share a LAB").
+constexpr const char* kTwoClockKinds = R"(SUBDESIGN top
+(
+  clk, a, b, c, d : INPUT;
+  q, p : OUTPUT;
+)
+VARIABLE
+  r, s : DFF;
+BEGIN
+  r.d = a $ c;
+  r.clk = clk;
+  s.d = b # d;
+  s.clk = a & b;
+  q = r.q;
+  p = s.q;
+END;
+)";
+
+TEST(BarrowLabClocks, PinsThatTheLabClocksAllowFit) {
+  struct Row {
+    const char* text;
+    const char* pins;
+  };
+  const Row rows[] = {
+      {kTwoClockKinds, "\t|q : OUTPUT_PIN = 44;\n\t|p : OUTPUT_PIN = 45;\n\t|clk : INPUT_PIN = 4;\n"},
+      {kTwoClockKinds, "\t|q : OUTPUT_PIN = 5;\n\t|p : OUTPUT_PIN = 6;\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.pins);
+    EXPECT_EQ(compile_and_check(kBarrow[1], r.text, {{"CLK"}, {}}, {}, kCycles, "", false, r.pins), "");
+  }
+}
+
 // The older router (CMP_USE_OLD_MUX on) on the same pins, and an output on
 // a row pin: it took the placement engine's position of a placed pin (its
 // other coordinate -1, the periphery) for a constraint demanding a row

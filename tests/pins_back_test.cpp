@@ -84,6 +84,12 @@ const Case kCases[] = {
     {"LM0896J84", nullptr, 28700134, 0.5, "logic", false, kNoGlobals},
     {"LM0896G100", nullptr, 28700135, 0.5, "logic", false, kNoGlobals},
     {"LM0896J84", nullptr, 28700154, 0.9, "logic", false, kNoGlobals},
+    // A register on the global clock and an array-clocked one in one LAB of
+    // the 48-macrocell Barrow part, as the first fit placed them, were
+    // refused on those pins before placement.
+    {"BW0948J68", nullptr, 29940094, 0.5, "everything", false},
+    {"BW0948J68", nullptr, 29940262, 0.5, "open-drain", false},
+    {"BW0948J68", nullptr, 29940696, 0.9, "open-drain", false},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

@@ -380,6 +380,8 @@ int Fit_Check(int user_only) {
   const fit_cell* K = nullptr;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if ((*p)->rdfbits & RDFCLK) K = *p;
+  const int type = ge_generic_part_type(fit_part_name);
+  const bool barrow = type >= 27 && type <= 30;
   // On a row/column part the cells left without a position are told once,
   // grouped, after the loop.
   if (fit_is_row_col()) fit_bme_short_begin();
@@ -393,6 +395,11 @@ int Fit_Check(int user_only) {
     std::uint32_t lab_flags = 0;
     if (S != -1 && S != 0 && clock_cell_of(S) != nullptr) {
       lab_flags = clock_cell_of(S)->rdfbits | c->rdfbits;
+    } else if (S == -1 && barrow) {
+      // A Barrow LAB whose secondary clock is not chosen yet: its
+      // registers on that clock and its array-clocked ones each select
+      // their clock in their own macrocell, and the placement puts both in
+      // one LAB, so pins that do so are not refused before it.
     } else if (L != nullptr && L->clock_cell > 0) {
       lab_flags = fit_get_cell(L->clock_cell - 1)->rdfbits | c->rdfbits;
     }

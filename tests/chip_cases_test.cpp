@@ -1236,6 +1236,27 @@ BEGIN
 END;
 )";
 
+// Fourteen registers on one clock take two LABs, so the clock takes the
+// clock pins of two.  With inputs assigned to other LABs' clock pins, the
+// clock was given a LAB whose clock pin the user had given an input ("'b'
+// and 'clk' are both assigned to pin 3").
+constexpr const char* kClockOverTwoLabs = R"(SUBDESIGN top
+(
+  clk, a, b, c, d : INPUT;
+  q, s : OUTPUT;
+)
+VARIABLE
+  r[13..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[0].d = a $ b;
+  r[13..1].d = r[12..0].q $ (c & d);
+  q = r[13].q;
+  s = r[0].q $ r[1].q $ r[2].q $ r[3].q $ r[4].q $ r[5].q $ r[6].q $ r[7].q $ r[8].q $ r[9].q $ r[10].q $
+      r[11].q $ r[12].q $ r[13].q;
+END;
+)";
+
 TEST(BarrowLabClocks, PinsThatTheLabClocksAllowFit) {
   struct Row {
     const char* text;
@@ -1244,6 +1265,8 @@ TEST(BarrowLabClocks, PinsThatTheLabClocksAllowFit) {
   const Row rows[] = {
       {kTwoClockKinds, "\t|q : OUTPUT_PIN = 44;\n\t|p : OUTPUT_PIN = 45;\n\t|clk : INPUT_PIN = 4;\n"},
       {kTwoClockKinds, "\t|q : OUTPUT_PIN = 5;\n\t|p : OUTPUT_PIN = 6;\n"},
+      {kClockOverTwoLabs, "\t|a : INPUT_PIN = 1;\n\t|b : INPUT_PIN = 3;\n"},
+      {kClockOverTwoLabs, "\t|a : INPUT_PIN = 2;\n\t|b : INPUT_PIN = 3;\n\t|clk : INPUT_PIN = 1;\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.pins);

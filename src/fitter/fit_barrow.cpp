@@ -220,7 +220,10 @@ int fit_barrow_clocks(int min_clock, int lab, int is_barrow_a) {
   const fit_lab_info& L = LABInfo[lab];
   for (int c = 0; c < fit_sclock_count && r == FIT_BAD && !stop_requested(); ++c) {
     if (L.sclock_required != -1 && L.sclock_required != c) continue;
-    if (L.user_cells) {
+    // A LAB that holds the user's cells or whose clock is given (its clock
+    // pin assigned) is none of the interchangeable free LABs: it takes its
+    // clock whatever the free LABs before it took.
+    if (L.user_cells || L.sclock_required != -1) {
       r = try_clock(c, min_clock, lab, is_barrow_a);
     } else if (c >= min_clock) {
       r = try_clock(c, c, lab, is_barrow_a);  // free LABs are interchangeable: clocks never decrease along them

@@ -453,6 +453,16 @@ void fit_find_sclock_required_by_lab() {
     const int lab = fit_vp(clock->userpin).clock_lab;
     if (lab >= 0 && lab <= fit_hdr().LABNum) LABInfo[lab].sclock_required = k;
   }
+  // A clock pin that clocks one logic LAB and that the user gave to a signal
+  // other than a clock leaves that LAB without a secondary clock: a clock
+  // given the LAB would need that same pin.
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->userpin <= 0 || c->userpin > fit_hdr().VPNum || (c->rdfbits & RDFCLK)) continue;
+    if (!(fit_vp(c->userpin).mask & 0x8u)) continue;
+    const int lab = fit_vp(c->userpin).clock_lab;
+    if (lab >= 2 && lab <= fit_hdr().LABNum && LABInfo[lab].sclock_required == -1) LABInfo[lab].sclock_required = 0;
+  }
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     const fit_cell* c = *p;
     if (!(c->rdfbits & RDFSYN) || c->userlab <= 0 || c->userlab > fit_hdr().LABNum) continue;

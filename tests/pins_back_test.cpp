@@ -90,6 +90,10 @@ const Case kCases[] = {
     {"BW0948J68", nullptr, 29940094, 0.5, "everything", false},
     {"BW0948J68", nullptr, 29940262, 0.5, "open-drain", false},
     {"BW0948J68", nullptr, 29940696, 0.9, "open-drain", false},
+    // A clock that serves three LABs of that part is driven from the clock
+    // pin of each; the fit file has a line for each pin, and the assigned
+    // pin was not the first of them.
+    {"BW0948J68", nullptr, 29961152, 0.9, "registers", false},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

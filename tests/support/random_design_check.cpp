@@ -1482,12 +1482,14 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
 
 namespace {
 
-// The fit file's pin lines, one a name in file order: the name as the
-// file writes it, the kind (INPUT_PIN, ...) and the pin as written.
+// The fit file's pin lines, one a name in file order (with `every`, each
+// line: a clock that serves several LABs of a Barrow part has a line for
+// each of its pins): the name as the file writes it, the kind (INPUT_PIN,
+// ...) and the pin as written.
 struct PinLine {
   std::string name, kind, at;
 };
-std::vector<PinLine> fit_pin_assignment_lines(const std::string& fit_text) {
+std::vector<PinLine> fit_pin_assignment_lines(const std::string& fit_text, bool every = false) {
   std::vector<PinLine> lines;
   std::set<std::string> seen;
   std::istringstream in(fit_text);
@@ -1502,7 +1504,7 @@ std::vector<PinLine> fit_pin_assignment_lines(const std::string& fit_text) {
     at_text >> p.at;
     p.at = p.at.substr(0, p.at.find(';'));
     if (p.kind.size() < 4 || p.kind.compare(p.kind.size() - 4, 4, "_PIN") != 0 || p.at.empty()) continue;
-    if (seen.insert(p.name).second) lines.push_back(p);
+    if (seen.insert(p.name).second || every) lines.push_back(p);
   }
   return lines;
 }
@@ -1552,14 +1554,20 @@ Outcome run_with_pins_back(const Part& part, const std::string& dir, const std::
     again.detail = "with " + told + " assigned:\n" + again.detail;
     return again;
   }
-  // The fit keeps every assigned pin.
+  // The fit keeps every assigned pin (among the others of a clock that it
+  // drives from several pins).
   const std::vector<PinLine> asked = fit_pin_assignment_lines("\n" + pins);
-  std::map<std::string, std::string> got;
-  for (const PinLine& p : fit_pin_assignment_lines(qls_test::read_file(dir + "/" + project + ".fit"))) got[p.name] = p.at;
+  std::map<std::string, std::vector<std::string>> got;
+  for (const PinLine& p : fit_pin_assignment_lines(qls_test::read_file(dir + "/" + project + ".fit"), true))
+    got[p.name].push_back(p.at);
   std::string moved;
-  for (const PinLine& p : asked)
-    if (const auto g = got.find(p.name); g == got.end() || g->second != p.at)
-      moved += p.name + " assigned to pin " + p.at + ", fitted to " + (g == got.end() ? "none" : g->second) + "\n";
+  for (const PinLine& p : asked) {
+    const auto g = got.find(p.name);
+    if (g != got.end() && std::find(g->second.begin(), g->second.end(), p.at) != g->second.end()) continue;
+    std::string at = g == got.end() ? "none" : "";
+    for (std::size_t k = 0; g != got.end() && k < g->second.size(); ++k) at += (k > 0 ? ", " : "") + g->second[k];
+    moved += p.name + " assigned to pin " + p.at + ", fitted to " + at + "\n";
+  }
   if (!moved.empty()) return {Result::Differs, "the fit moved assigned pins:\n" + moved, again.cells};
   return again;
 }

@@ -84,6 +84,10 @@ const Case kCases[] = {
     {"LM0896J84", nullptr, 28700134, 0.5, "logic", false, kNoGlobals},
     {"LM0896G100", nullptr, 28700135, 0.5, "logic", false, kNoGlobals},
     {"LM0896J84", nullptr, 28700154, 0.9, "logic", false, kNoGlobals},
+    // Once those readers moved, only a cell driving an output pin failed,
+    // which spare macrocells cannot help: every attempt repeated the same
+    // rows and failure until new rows were built for it.
+    {"LM0896J84", nullptr, 29801334, 0.9, "open-drain", false, kNoGlobals},
     // A register on the global clock and an array-clocked one in one LAB of
     // the 48-macrocell Barrow part, as the first fit placed them, were
     // refused on those pins before placement.

@@ -386,6 +386,7 @@ int fit_bme() {
   // with): without this count rows and sections could alternate for ever.
   int section_retries = 0;
   int rows_of_fewest_lines = 0;  // the times the attempts started again from those rows
+  std::vector<std::int64_t> last_failures;  // the failed routing of the attempt before
   fit_bme_init_state_machine(&tpr_on);
   int state = 1;
   // What follows a successful row partition (states 10 and 12).
@@ -547,6 +548,19 @@ int fit_bme() {
         } else {
           row_attempts = 0;
           next = fit_bme_stop_on_current_pass() ? 90 : fit_bme_mux_failed(&failed_row);
+          // A routing that fails on the very cells, LABs and causes of the
+          // attempt before it, after that attempt's spare macrocells, shows
+          // that the spare room changed nothing those cells need: every
+          // further attempt from these rows would repeat it, new rows are
+          // built instead.
+          if (next == 12) {
+            std::vector<std::int64_t> failures = fit_bme_routing_failures();
+            if (!failures.empty() && failures == last_failures) {
+              fit_vdebug("The routing failed as the attempt before it -- repartition into rows");
+              next = 11;
+            }
+            last_failures = std::move(failures);
+          }
         }
         if ((next == 100 || next == 90) && status != 1) {
           if (!ignore_assignments && fit_partitioner().ignore_minimal_pins()) {
@@ -582,6 +596,7 @@ int fit_bme() {
             fit_bme_chip.best_kept = 0;
             fit_bme_chip.best_illegal_count = 0;
             mux_passes = row_attempts = lcell_reductions = section_retries = failed_row = 0;
+            last_failures.clear();
             result = 1;
             state = 10;
             break;

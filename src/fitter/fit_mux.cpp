@@ -5,6 +5,7 @@
 // spare macrocells beside the failures or a new row partitioning.
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "cmpw/cmp_sequencer.h"
@@ -104,6 +105,24 @@ int fit_bme_illegal_routing_count() {
   int n = 0;
   cells([&](fit_cell* c) { n += c->bad_user_mux != 0 ? 1 : 0; });
   return n;
+}
+
+std::vector<std::int64_t> fit_bme_routing_failures() {
+  std::vector<std::int64_t> failures;
+  cells([&](fit_cell* c) {
+    bool head = false;
+    for (int i = 0; i < c->bad_mux_lab_list_size; ++i) {
+      const std::int32_t entry = c->bad_mux_lab_list[i];
+      if (fit_bme_entry_type(entry) == 0) continue;  // a destination that was reached
+      if (!head) {
+        failures.push_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(c)));
+        failures.push_back(c->bme != nullptr ? c->bme->row * 4096LL + c->bme->col : -1);
+        head = true;
+      }
+      failures.push_back(entry);
+    }
+  });
+  return failures;
 }
 
 // The positions and failures of the routing kept for the report: of the

@@ -5,6 +5,7 @@
 // includes this defines the double once.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -25,6 +26,7 @@ struct MuxScript {
   int attempt_limit = 0;                // set as word 3 of the attempt's settings when > 0
   int next_state = 12;                  // what a failed pass asks for
   bool stop = false;                    // the user asks to stop and write the report during the pass
+  bool same_failures = false;           // every failed pass fails on the same cells
 } script;
 
 }  // namespace
@@ -45,6 +47,11 @@ int fit_bme_mux_failed(int* failed_row) {
   return script.next_state;
 }
 int fit_bme_illegal_routing_count() { return 3; }
+std::vector<std::int64_t> fit_bme_routing_failures() {
+  // Each failed pass fails differently unless the script repeats one failure.
+  static std::int64_t pass = 0;
+  return {script.same_failures ? 0 : ++pass};
+}
 #endif
 
 namespace {

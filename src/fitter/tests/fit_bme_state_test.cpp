@@ -96,6 +96,30 @@ TEST_F(FitBmeState, SixFailedPassesEndTheAttemptWithAMessageEach) {
   EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 12), 5) << "slop after each pass but the last";
 }
 
+// A pass that fails on the same cells, LABs and causes as the pass before
+// it, after that pass's spare macrocells, is followed by new rows (state
+// 11, then 10) instead of more spare room in the same rows; passes that
+// fail differently keep adding slop.  Either way six passes are made.
+TEST_F(FitBmeState, APassFailingAsThePassBeforeItIsFollowedByNewRows) {
+  struct Row {
+    bool same_failures;
+    long slop_passes, new_row_passes;
+  };
+  for (const Row& row : {Row{false, 5, 0}, Row{true, 1, 4}}) {
+    SCOPED_TRACE(row.same_failures ? "the same failures" : "other failures");
+    script = MuxScript{};
+    script.statuses = {2};
+    script.attempt_limit = 6;
+    script.same_failures = row.same_failures;
+    EXPECT_EQ(fit("LM0896J84"), FIT_BAD);
+    EXPECT_EQ(std::count(first.calls.begin(), first.calls.end(), kPass), 6);
+    EXPECT_EQ(first.pass_messages, 6u);
+    EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 12), row.slop_passes);
+    EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 11), row.new_row_passes);
+    EXPECT_EQ(count_text("The routing failed as the attempt before it -- repartition into rows"), row.new_row_passes);
+  }
+}
+
 TEST_F(FitBmeState, IgnoringMinimalPinsAddsASeventhPassWithoutAMessageAfterTheSixth) {
   script.statuses = {2};
   script.attempt_limit = 6;

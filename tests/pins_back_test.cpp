@@ -88,6 +88,13 @@ const Case kCases[] = {
     // which spare macrocells cannot help: every attempt repeated the same
     // rows and failure until new rows were built for it.
     {"LM0896J84", nullptr, 29801334, 0.9, "open-drain", false, kNoGlobals},
+    // Each repeated the same failed routing over several attempts from the
+    // same rows and was refused, with and without automatic global signals.
+    {"LM0896J84", nullptr, 29920148, 0.9, "open-drain", false, kNoGlobals},
+    {"LM1048J44", nullptr, 29920634, 0.5, "everything", false, kNoGlobals},
+    {"LM0896J84", nullptr, 29921576, 0.5, "latch", false, kNoGlobals},
+    {"LM0896G100", nullptr, 29920033, 0.5, "everything", false},
+    {"LM1048J44", nullptr, 29920346, 0.5, "open-drain", false},
     // A register on the global clock and an array-clocked one in one LAB of
     // the 48-macrocell Barrow part, as the first fit placed them, were
     // refused on those pins before placement.

@@ -71,6 +71,8 @@ void mls_eh_msg(msg_id id, ...);
 // Zero-filled, accounted memory; a size of 0 is an internal error.
 void* mls_alloc(std::size_t size);
 void mls_free_block(void** pointer);
+// The bytes of the freed blocks a run keeps for reuse (none outside a run).
+std::size_t mls_kept_block_bytes();
 template <class T>
 inline void mls_free(T** pointer) {
   void* p = *pointer;

@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 #include <vector>
 
@@ -45,6 +46,84 @@ int mls_debug_subfactor_extraction = 0, mls_debug_refactorization = 0, mls_debug
     mls_debug_use_auto_carry = 0, mls_debug_register_optimization = 0;
 mls_term* mls_term_array = nullptr;
 int mls_term_array_busy = 0;
+
+// --- Kept blocks ------------------------------------------------------------------------------------
+//
+// The passes make and drop nodes and term arrays by the million (each
+// product of a flattening is a node with its own terms), and taking a block
+// from the heap's pools and free lists, and giving it back, cost more than
+// much of the work done with it.  So, during a run of mls_begin, a freed
+// block of up to a node's size is kept on a list of the blocks of its size
+// and handed out again, cleared as the heap clears a block, for a later
+// request it holds.  The run's accounting is unchanged: a kept block counts
+// as freed, one handed out again as allocated.  The kept blocks are bounded
+// in bytes and go back to the heap when the run ends, however it ends, so
+// that none outlives the run (the heap may be freed as a whole after it).
+
+namespace {
+
+struct KeptBlock {
+  KeptBlock* next;
+};
+constexpr std::size_t kKeptLargest = (sizeof(mls_node) + GE_ALIGN - 1) & ~std::size_t{GE_ALIGN - 1};
+constexpr std::size_t kKeptBytesLimit = std::size_t{1} << 20;
+// By size in units of GE_ALIGN: the kept blocks of exactly that size.
+KeptBlock* kept_blocks[kKeptLargest / GE_ALIGN + 1] = {};
+std::size_t kept_bytes = 0;
+bool keeping_blocks = false;
+
+// The smallest blocks come from the heap's pools of 16, 32 and 48 bytes.
+constexpr std::size_t kPoolSizes[] = {16, 32, 48};
+
+// Takes a kept block of exactly `bytes` bytes; null when none is kept.
+void* take_kept_of(std::size_t bytes) {
+  KeptBlock*& head = kept_blocks[bytes / GE_ALIGN];
+  KeptBlock* b = head;
+  if (b == nullptr) return nullptr;
+  head = b->next;
+  kept_bytes -= bytes;
+  std::memset(static_cast<void*>(b), 0, bytes);
+  return b;
+}
+
+// A cleared kept block that holds `size` bytes: one of that size rounded
+// as the heap rounds it, or for a small request one of the pool size that
+// serves it; null when none is kept.
+void* take_kept(std::size_t size) {
+  const std::size_t bytes = (size + GE_ALIGN - 1) & ~std::size_t{GE_ALIGN - 1};
+  if (bytes > kKeptLargest) return nullptr;
+  if (void* b = take_kept_of(bytes)) return b;
+  for (std::size_t pool : kPoolSizes)
+    if (bytes <= pool) return bytes < pool ? take_kept_of(pool) : nullptr;
+  return nullptr;
+}
+
+// Keeps a freed block of `bytes` bytes; false when it is to go back to the
+// heap (outside a run, too large or an odd size, or the bound reached).
+bool keep(void* block, std::size_t bytes) {
+  if (!keeping_blocks || bytes > kKeptLargest || bytes < sizeof(KeptBlock) || bytes % GE_ALIGN != 0 ||
+      kept_bytes + bytes > kKeptBytesLimit)
+    return false;
+  KeptBlock*& head = kept_blocks[bytes / GE_ALIGN];
+  auto* b = static_cast<KeptBlock*>(block);
+  b->next = head;
+  head = b;
+  kept_bytes += bytes;
+  return true;
+}
+
+void release_kept_blocks() {
+  for (KeptBlock*& head : kept_blocks) {
+    while (head != nullptr) {
+      void* b = head;
+      head = head->next;
+      ge_free_alloc_ptr(&b);
+    }
+  }
+  kept_bytes = 0;
+}
+
+}  // namespace
 
 namespace {
 
@@ -317,6 +396,14 @@ void mls_set_step_hook(mls_step_hook hook) { step_hook = hook; }
 void mls_set_report_observer(mls_report_observer observer) { report_observer = observer; }
 
 void mls_begin() {
+  // Freed blocks are kept for reuse during the run only.
+  struct KeepBlocks {
+    KeepBlocks() { keeping_blocks = true; }
+    ~KeepBlocks() {
+      keeping_blocks = false;
+      release_kept_blocks();
+    }
+  } keep_blocks;
   mls_charge(30);
   mls_internal_error_reentry = 0;
   ge_create_fixed_mem_mgr(sizeof(mls_node), kNodePoolBlocks, kNodePoolBlocks);
@@ -509,18 +596,24 @@ void mls_internal_error(const char* unit, int line) {
 void* mls_alloc(std::size_t size) {
   if (size == 0) mls_internal_error("mlsroot", __LINE__);
   mls_charge(100);
-  void* block = ge_alloc(size);
+  void* block = keeping_blocks ? take_kept(size) : nullptr;
+  if (block == nullptr) block = ge_alloc(size);
   if (block == nullptr) mls_msg(MLS_F_NO_MEMORY);
   mls_total_mem += static_cast<long>(ge_alloc_size(block));
   ++mls_num_allocs;
   return block;
 }
 
+std::size_t mls_kept_block_bytes() { return kept_bytes; }
+
 void mls_free_block(void** pointer) {
   const long size = static_cast<long>(ge_alloc_size(*pointer));
   const bool held = *pointer != nullptr;
   mls_charge(100);
-  ge_free_alloc_ptr(pointer);
+  if (held && keep(*pointer, static_cast<std::size_t>(size)))
+    *pointer = nullptr;
+  else
+    ge_free_alloc_ptr(pointer);
   mls_total_mem -= size;
   if (held) --mls_num_allocs;
 }

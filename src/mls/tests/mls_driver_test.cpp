@@ -1,7 +1,12 @@
 // The driver: the steps of a run and their error gate, the ini switches,
 // ignored carry and cascade primitives, the memory held at the end of a
-// product-term run, the clean-up, and the internal-error path.
+// product-term run, the blocks a run keeps for reuse, the clean-up, and the
+// internal-error path.
 
+#include <algorithm>
+#include <cstring>
+
+#include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "mls_testenv.h"
@@ -177,6 +182,75 @@ TEST_F(Driver, ALookUpTableRunNeverReportsHeldMemory) {
   EXPECT_TRUE(run_stage());
   EXPECT_EQ(count(MLS_D_MEMORY_HELD), 0);
   mls_num_allocs = 0;
+}
+
+// A block freed during a run and asked for again: each size (the pools'
+// smallest, a heap block, a node) with whether the freed block was kept,
+// and whether the block handed out next holds the size asked for and comes
+// cleared, every byte, however the freed one was written.
+struct Reuse {
+  std::size_t size;
+  bool kept, holds, cleared;
+};
+std::vector<Reuse>& reuses() {
+  static std::vector<Reuse> r;
+  return r;
+}
+const std::size_t kReuseSizes[] = {1, 8, 16, 20, 32, 40, 48, 56, 64, 200, 1000, sizeof(mls_node)};
+
+void free_and_ask_again(int step) {
+  if (step != 10) return;
+  for (std::size_t size : kReuseSizes) {
+    void* p = mls_alloc(size);
+    std::memset(p, 0xA5, ge_alloc_size(p));
+    const std::size_t kept_before = mls_kept_block_bytes();
+    mls_free_block(&p);
+    Reuse r{size, mls_kept_block_bytes() > kept_before, false, false};
+    void* q = mls_alloc(size);
+    const std::size_t held = ge_alloc_size(q);
+    const auto* bytes = static_cast<const unsigned char*>(q);
+    r.holds = held >= size;
+    r.cleared = std::all_of(bytes, bytes + held, [](unsigned char b) { return b == 0; });
+    mls_free_block(&q);
+    reuses().push_back(r);
+  }
+}
+
+TEST_F(Driver, ABlockFreedInARunIsKeptAndHandedOutAgainCleared) {
+  make_output(make_gate(DBRT_AND2, {make_input("a"), make_input("b")}), "o");
+  reuses().clear();
+  mls_set_step_hook(free_and_ask_again);
+  EXPECT_TRUE(run_stage());
+  mls_set_step_hook(nullptr);
+  ASSERT_EQ(reuses().size(), std::size(kReuseSizes));
+  for (const Reuse& r : reuses()) {
+    EXPECT_TRUE(r.kept) << r.size;
+    EXPECT_TRUE(r.holds) << r.size;
+    EXPECT_TRUE(r.cleared) << r.size;
+  }
+  // None outlives the run, and the run's accounting balances.
+  EXPECT_EQ(mls_kept_block_bytes(), 0u);
+  EXPECT_EQ(mls_num_allocs, 0);
+  EXPECT_EQ(mls_total_mem, 0);
+}
+
+void free_a_block_then_fail(int step) {
+  if (step != 11) return;
+  void* p = mls_alloc(64);
+  mls_free_block(&p);
+  mls_internal_error("test", 3);
+}
+
+TEST_F(Driver, NoBlockIsKeptOutsideARunNorAfterOneThatFails) {
+  void* p = mls_alloc(64);
+  mls_free_block(&p);
+  EXPECT_EQ(mls_kept_block_bytes(), 0u);
+  make_output(make_gate(DBRT_AND2, {make_input("a"), make_input("b")}), "o");
+  mls_set_step_hook(free_a_block_then_fail);
+  EXPECT_FALSE(ends_normally([] { mls_begin(); }));
+  mls_set_step_hook(nullptr);
+  EXPECT_EQ(count(MLS_I_INTERNAL), 1);
+  EXPECT_EQ(mls_kept_block_bytes(), 0u);
 }
 
 TEST_F(Driver, TheCleanUpMayRunWithoutARunAndTwice) {

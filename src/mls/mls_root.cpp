@@ -49,23 +49,30 @@ int mls_term_array_busy = 0;
 
 // --- Kept blocks ------------------------------------------------------------------------------------
 //
-// The passes make and drop nodes and term arrays by the million (each
-// product of a flattening is a node with its own terms), and taking a block
-// from the heap's pools and free lists, and giving it back, cost more than
-// much of the work done with it.  So, during a run of mls_begin, a freed
-// block of up to a node's size is kept on a list of the blocks of its size
-// and handed out again, cleared as the heap clears a block, for a later
-// request it holds.  The run's accounting is unchanged: a kept block counts
-// as freed, one handed out again as allocated.  The kept blocks are bounded
-// in bytes and go back to the heap when the run ends, however it ends, so
-// that none outlives the run (the heap may be freed as a whole after it).
+// The passes make and drop term arrays by the million (each product of a
+// flattening has its own), and taking a block from the heap's pools and
+// free lists, and giving it back, cost more than much of the work done with
+// it.  So, during a run of mls_begin, a freed block smaller than a node is
+// kept on a list of the blocks of its size and handed out again, cleared as
+// the heap clears a block, for a later request it holds, the last one kept
+// first (its memory is the likeliest to be in the cache).  Nodes are not
+// kept: the node pool hands out its lowest free block, so that a pass that
+// makes and drops the same nodes again and again gets them at the same
+// addresses again, and the memory of sub-fits that found nothing knows a
+// repeat by those addresses (with nodes handed out last freed first, a
+// wide parity's splits met far fewer repeats and took two thirds longer).
+// The run's accounting is unchanged: a kept block counts as freed, one
+// handed out again as allocated.  The kept blocks are bounded in bytes and
+// go back to the heap when the run ends, however it ends, so that none
+// outlives the run (the heap may be freed as a whole after it).
 
 namespace {
 
 struct KeptBlock {
   KeptBlock* next;
 };
-constexpr std::size_t kKeptLargest = (sizeof(mls_node) + GE_ALIGN - 1) & ~std::size_t{GE_ALIGN - 1};
+// The largest block kept: the largest size below a node's.
+constexpr std::size_t kKeptLargest = ((sizeof(mls_node) + GE_ALIGN - 1) & ~std::size_t{GE_ALIGN - 1}) - GE_ALIGN;
 constexpr std::size_t kKeptBytesLimit = std::size_t{1} << 20;
 // By size in units of GE_ALIGN: the kept blocks of exactly that size.
 KeptBlock* kept_blocks[kKeptLargest / GE_ALIGN + 1] = {};

@@ -184,10 +184,12 @@ TEST_F(Driver, ALookUpTableRunNeverReportsHeldMemory) {
   mls_num_allocs = 0;
 }
 
-// A block freed during a run and asked for again: each size (the pools'
-// smallest, a heap block, a node) with whether the freed block was kept,
-// and whether the block handed out next holds the size asked for and comes
-// cleared, every byte, however the freed one was written.
+// A block freed during a run and asked for again: each size with whether
+// the freed block is to be kept (below a node's size; a node goes back to
+// its pool, which hands out its lowest free block), and what was seen:
+// whether it was kept, and whether the block handed out next holds the size
+// asked for and comes cleared, every byte, however the freed one was
+// written.
 struct Reuse {
   std::size_t size;
   bool kept, holds, cleared;
@@ -196,35 +198,43 @@ std::vector<Reuse>& reuses() {
   static std::vector<Reuse> r;
   return r;
 }
-const std::size_t kReuseSizes[] = {1, 8, 16, 20, 32, 40, 48, 56, 64, 200, 1000, sizeof(mls_node)};
+struct ReuseCase {
+  std::size_t size;
+  bool kept;
+};
+const ReuseCase kReuseCases[] = {{1, true},    {8, true},     {16, true},   {20, true},
+                                 {32, true},   {40, true},    {48, true},   {56, true},
+                                 {64, true},   {200, true},   {960, true},  {1000, false},
+                                 {sizeof(mls_node), false}};
 
 void free_and_ask_again(int step) {
   if (step != 10) return;
-  for (std::size_t size : kReuseSizes) {
-    void* p = mls_alloc(size);
+  for (const ReuseCase& c : kReuseCases) {
+    void* p = mls_alloc(c.size);
     std::memset(p, 0xA5, ge_alloc_size(p));
     const std::size_t kept_before = mls_kept_block_bytes();
     mls_free_block(&p);
-    Reuse r{size, mls_kept_block_bytes() > kept_before, false, false};
-    void* q = mls_alloc(size);
+    Reuse r{c.size, mls_kept_block_bytes() > kept_before, false, false};
+    void* q = mls_alloc(c.size);
     const std::size_t held = ge_alloc_size(q);
     const auto* bytes = static_cast<const unsigned char*>(q);
-    r.holds = held >= size;
+    r.holds = held >= c.size;
     r.cleared = std::all_of(bytes, bytes + held, [](unsigned char b) { return b == 0; });
     mls_free_block(&q);
     reuses().push_back(r);
   }
 }
 
-TEST_F(Driver, ABlockFreedInARunIsKeptAndHandedOutAgainCleared) {
+TEST_F(Driver, ABlockFreedInARunIsKeptBelowANodesSizeAndHandedOutAgainCleared) {
   make_output(make_gate(DBRT_AND2, {make_input("a"), make_input("b")}), "o");
   reuses().clear();
   mls_set_step_hook(free_and_ask_again);
   EXPECT_TRUE(run_stage());
   mls_set_step_hook(nullptr);
-  ASSERT_EQ(reuses().size(), std::size(kReuseSizes));
-  for (const Reuse& r : reuses()) {
-    EXPECT_TRUE(r.kept) << r.size;
+  ASSERT_EQ(reuses().size(), std::size(kReuseCases));
+  for (std::size_t k = 0; k < reuses().size(); ++k) {
+    const Reuse& r = reuses()[k];
+    EXPECT_EQ(r.kept, kReuseCases[k].kept) << r.size;
     EXPECT_TRUE(r.holds) << r.size;
     EXPECT_TRUE(r.cleared) << r.size;
   }

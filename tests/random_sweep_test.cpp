@@ -1386,6 +1386,14 @@ constexpr const char* kRepeatedLiteral = "a literal both factors of a product he
 // placement left both without a physical LAB and stopped on its own check
 // (an internal error).
 constexpr const char* kChainRing = "two carry chains crossing between two LABs both ways";
+// A latch built from logic whose set term took the enable and three other
+// inputs: the look-up-table mapping tried the set term first, and the
+// cover that absorbed it had no room for the hold term (!en & q), which
+// became a cell of its own.  When the enable fell the set term could drop
+// before the hold term rose; the chip lost the latch's value (6 of 400
+// steps), while the timing netlist's model held it and the compile ended
+// with status 0.
+constexpr const char* kLatchHoldTermApart = "a latch's hold term mapped apart from its loop";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1419,6 +1427,7 @@ const KeptSeed kKeptSeeds[] = {
     {28900288, "WV4000Q100", 0.5, "open-drain", 600, "", kRepeatedLiteral},
     {29650099, "WV4000Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
     {29702439, "WV1064Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
+    {29701665, "WV1064Q100", 0.5, "latch", 100000, kUserStyle, kLatchHoldTermApart},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

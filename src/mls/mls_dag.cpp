@@ -29,6 +29,12 @@ constexpr std::int64_t kNoMetric = 100000000;
 // inputs), whether or not they were the best.
 std::int64_t covers_scored = 0;
 
+// While set, a cover never leaves a latch's hold term (a node that reads
+// the root's own output) as one of its inputs; hold_leaves_cut counts the
+// covers given up so, to know whether a search without the rule is needed.
+bool hold_inside_only = false;
+std::int64_t hold_leaves_cut = 0;
+
 std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -2000000000, 2000000000));
 }
@@ -227,16 +233,29 @@ void mls_find_lut_support(mls_node* r, int depth) {
   if (clken != nullptr) clken->flags |= kMarks;
   find_lut_recurse.root = r;
   find_lut_recurse.best_metric = kNoMetric;
-  find_lut_recurse.first_level = 1;
   find_lut_recurse.chain_depth = depth;
-  if (mls_node_can_be_cascade_root(r))
-    r->lut_flags |= MLS_LF_CASCADE_ROOT_OK;
-  else
-    r->lut_flags &= ~MLS_LF_CASCADE_ROOT_OK;
-  r->lut_flags &= ~MLS_LF_TERM_INVERTED;
-  r->fanout_list = r->chain_next = nullptr;
-  if (r->cascade_in != nullptr) r->cascade_in->lut_flags &= ~(MLS_LF_TERM_INVERTED | MLS_LF_CASCADE_ROOT_OK);
-  expand(r, Cover{maxin, 0, 0, 0, 0, r->cascade_in, 0, 0});
+  // A latch built from logic keeps its hold term inside its own cell
+  // whenever any cover can take it there, whatever the order in which its
+  // terms are tried: a cover that first absorbs the set term may have no
+  // room left for the hold term, and left as a cell of its own the hold
+  // term would take the enable apart from the loop.  Only a root that no
+  // cover of that kind fits is searched again without the rule.
+  const auto search = [&](bool hold_inside) {
+    find_lut_recurse.first_level = 1;
+    if (mls_node_can_be_cascade_root(r))
+      r->lut_flags |= MLS_LF_CASCADE_ROOT_OK;
+    else
+      r->lut_flags &= ~MLS_LF_CASCADE_ROOT_OK;
+    r->lut_flags &= ~MLS_LF_TERM_INVERTED;
+    r->fanout_list = r->chain_next = nullptr;
+    if (r->cascade_in != nullptr) r->cascade_in->lut_flags &= ~(MLS_LF_TERM_INVERTED | MLS_LF_CASCADE_ROOT_OK);
+    hold_inside_only = hold_inside;
+    hold_leaves_cut = 0;
+    expand(r, Cover{maxin, 0, 0, 0, 0, r->cascade_in, 0, 0});
+    hold_inside_only = false;
+  };
+  search(true);
+  if (find_lut_recurse.best_metric == kNoMetric && hold_leaves_cut > 0) search(false);
   if (adata != nullptr) adata->flags = (adata->flags & ~kMarks) | adata_had;
   if (clken != nullptr) clken->flags = (clken->flags & ~kMarks) | clken_had;
   if (clken != nullptr) mls_add_node_to_support(clken, &r->support);
@@ -363,8 +382,13 @@ void next_child(mls_node* c, Cover k) {
   // wherever a cover can take it: in a cell of its own it would take the
   // enable apart from the root, and when the enable falls the set term
   // could drop before the hold term rises, losing the latch's value.
-  if (absorbed && c != root && root->is_register == 0 && root->db_type != DBRT_DFFE && reads_node(c, root))
-    return;
+  if (c != root && root->is_register == 0 && root->db_type != DBRT_DFFE && reads_node(c, root)) {
+    if (absorbed) return;
+    if (hold_inside_only) {
+      ++hold_leaves_cut;
+      return;
+    }
+  }
   c->flags |= MLS_NF_MARK1;
   Cover t = k;
   mls_node* q = c;

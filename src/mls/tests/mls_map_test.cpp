@@ -266,39 +266,55 @@ TEST_F(Map, ARegisterWithClockEnableAndLoadHasTwoCoverInputs) {
 // it).  The hold term !en & l is covered in the loop's own cell
 // beside the enable: as a cell of its own it would be a second path from
 // the enable into the loop, and when the enable fell the set term could
-// drop before the hold term rose, losing the latch's value.
+// drop before the hold term rose, losing the latch's value.  Either order
+// of the loop's terms: with the set term tried first, a cover that
+// absorbs it has no room left for the hold term.  A hold term that no
+// cover may take (a fixed node) is an input of the loop's cell instead,
+// never a loop left without a cover.
 TEST_F(Map, ALatchsHoldTermStaysInItsLoopsCell) {
-  open();
-  mls_node* en = new_input();
-  mls_node* i1 = new_input();
-  mls_node* p = new_input();
-  mls_node* r = new_input();
-  mls_node* l = new_gate(MLS_OP_OR, {use(p), use(r)});  // its terms are the loop's, set below
-  mls_node* hold = new_gate(MLS_OP_AND, {use(en, true), use(l)});
-  mls_node* gate = new_gate(MLS_OP_AND, {use(en), use(i1)});
-  mls_node* x = new_gate(MLS_OP_XOR, {use(p), use(r)});
-  mls_node* set = new_gate(MLS_OP_AND, {use(gate), use(x, true)});
-  --p->fanout;
-  --r->fanout;
-  l->terms[0] = use(hold);
-  l->terms[1] = use(set);
-  ++hold->fanout;
-  ++set->fanout;
-  new_output(l);
-  new_output(gate);
-  mls_remove_comb_feedback();
-  ASSERT_NE(l->flags & MLS_NF_BOUNDARY, 0u);  // the loop is cut at its head
-  mls_clear_all_node_flags(MLS_NF_TMP1);
-  gate->flags |= MLS_NF_HARD;
-  mls_reset_area_and_delay_costs();
-  // A cell for x or the set term is slow: the fastest cover reads p and r
-  // itself, and takes the enable apart into the hold term's cell.
-  x->delay_cost = set->delay_cost = 100000;
-  mls_find_lut_support(l, 0);
-  const std::set<mls_node*> cover = support_of(l);
-  EXPECT_EQ(cover.count(hold), 0u);
-  EXPECT_EQ(cover.count(en), 1u);
-  EXPECT_EQ(cover.count(l), 1u);
+  struct Case {
+    const char* name;
+    bool hold_first;
+    bool hold_fixed;
+  };
+  for (const Case& c : {Case{"hold term first", true, false}, Case{"set term first", false, false},
+                        Case{"hold term fixed", false, true}}) {
+    SCOPED_TRACE(c.name);
+    open();
+    mls_node* en = new_input();
+    mls_node* i1 = new_input();
+    mls_node* p = new_input();
+    mls_node* r = new_input();
+    mls_node* l = new_gate(MLS_OP_OR, {use(p), use(r)});  // its terms are the loop's, set below
+    mls_node* hold = new_gate(MLS_OP_AND, {use(en, true), use(l)});
+    mls_node* gate = new_gate(MLS_OP_AND, {use(en), use(i1)});
+    mls_node* x = new_gate(MLS_OP_XOR, {use(p), use(r)});
+    mls_node* set = new_gate(MLS_OP_AND, {use(gate), use(x, true)});
+    --p->fanout;
+    --r->fanout;
+    l->terms[c.hold_first ? 0 : 1] = use(hold);
+    l->terms[c.hold_first ? 1 : 0] = use(set);
+    ++hold->fanout;
+    ++set->fanout;
+    new_output(l);
+    new_output(gate);
+    mls_remove_comb_feedback();
+    ASSERT_NE(l->flags & MLS_NF_BOUNDARY, 0u);  // the loop is cut at its head
+    mls_clear_all_node_flags(MLS_NF_TMP1);
+    gate->flags |= MLS_NF_HARD;
+    if (c.hold_fixed) hold->flags |= MLS_NF_FIXED;
+    mls_reset_area_and_delay_costs();
+    // A cell for x or the set term is slow: the fastest cover reads p and r
+    // itself, and takes the enable apart into the hold term's cell.
+    x->delay_cost = set->delay_cost = 100000;
+    mls_find_lut_support(l, 0);
+    const std::set<mls_node*> cover = support_of(l);
+    EXPECT_LE(cover.size(), 4u);
+    EXPECT_EQ(cover.count(hold), c.hold_fixed ? 1u : 0u);
+    if (c.hold_fixed) continue;
+    EXPECT_EQ(cover.count(en), 1u);
+    EXPECT_EQ(cover.count(l), 1u);
+  }
 }
 
 TEST_F(Map, DelayWeightsStartByOptimizeSettingAndGrowWithNegativeSlack) {

@@ -1394,6 +1394,11 @@ constexpr const char* kChainRing = "two carry chains crossing between two LABs b
 // steps), while the timing netlist's model held it and the compile ended
 // with status 0.
 constexpr const char* kLatchHoldTermApart = "a latch's hold term mapped apart from its loop";
+// The same with a latch whose loop ran through a buffer cell: its hold term
+// read the buffer, not the loop's head, and went to the cascade input of
+// the head's cell while the set term stayed in the head's own table (the
+// chip differed in 14 of 400 steps).
+constexpr const char* kLatchHoldTermThroughBuffer = "a latch's hold term reading its loop through a buffer";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1428,6 +1433,8 @@ const KeptSeed kKeptSeeds[] = {
     {29650099, "WV4000Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
     {29702439, "WV1064Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
     {29701665, "WV1064Q100", 0.5, "latch", 100000, kUserStyle, kLatchHoldTermApart},
+    {29913725, "WV1064Q100", 0.5, "latch", 100000, kUserStyle, kLatchHoldTermApart},
+    {29913131, "WV1064Q100", 0.5, "everything", 100000, kUserStyle, kLatchHoldTermThroughBuffer},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

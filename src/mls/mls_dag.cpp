@@ -41,10 +41,15 @@ std::int32_t clamp32(std::int64_t v) {
 
 bool is_pin_like(const mls_node* n) { return (n->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL)) != 0; }
 
-// Whether one of x's terms names n.
-bool reads_node(const mls_node* x, const mls_node* n) {
-  for (int i = 0; i < x->term_count; ++i)
-    if (x->terms[i].node == n) return true;
+// Whether x reads the root's own output: the root itself, or a node of a
+// single term that passes the root on (a buffer or an inverter the loop
+// runs through).
+bool reads_root(const mls_node* x, const mls_node* root) {
+  for (int i = 0; i < x->term_count; ++i) {
+    const mls_node* t = x->terms[i].node;
+    if (t == root) return true;
+    if (t != nullptr && t->term_count == 1 && t->terms[0].node == root) return true;
+  }
   return false;
 }
 
@@ -382,7 +387,7 @@ void next_child(mls_node* c, Cover k) {
   // wherever a cover can take it: in a cell of its own it would take the
   // enable apart from the root, and when the enable falls the set term
   // could drop before the hold term rises, losing the latch's value.
-  if (c != root && root->is_register == 0 && root->db_type != DBRT_DFFE && reads_node(c, root)) {
+  if (c != root && root->is_register == 0 && root->db_type != DBRT_DFFE && reads_root(c, root)) {
     if (absorbed) return;
     if (hold_inside_only) {
       ++hold_leaves_cut;

@@ -268,17 +268,20 @@ TEST_F(Map, ARegisterWithClockEnableAndLoadHasTwoCoverInputs) {
 // the enable into the loop, and when the enable fell the set term could
 // drop before the hold term rose, losing the latch's value.  Either order
 // of the loop's terms: with the set term tried first, a cover that
-// absorbs it has no room left for the hold term.  A hold term that no
-// cover may take (a fixed node) is an input of the loop's cell instead,
-// never a loop left without a cover.
+// absorbs it has no room left for the hold term.  The same where the hold
+// term reads the loop through a buffer.  A hold term that no cover may
+// take (a fixed node) is an input of the loop's cell instead, never a
+// loop left without a cover.
 TEST_F(Map, ALatchsHoldTermStaysInItsLoopsCell) {
   struct Case {
     const char* name;
     bool hold_first;
     bool hold_fixed;
+    bool through_buffer;
   };
-  for (const Case& c : {Case{"hold term first", true, false}, Case{"set term first", false, false},
-                        Case{"hold term fixed", false, true}}) {
+  for (const Case& c : {Case{"hold term first", true, false, false}, Case{"set term first", false, false, false},
+                        Case{"loop through a buffer", false, false, true},
+                        Case{"hold term fixed", false, true, false}}) {
     SCOPED_TRACE(c.name);
     open();
     mls_node* en = new_input();
@@ -286,7 +289,8 @@ TEST_F(Map, ALatchsHoldTermStaysInItsLoopsCell) {
     mls_node* p = new_input();
     mls_node* r = new_input();
     mls_node* l = new_gate(MLS_OP_OR, {use(p), use(r)});  // its terms are the loop's, set below
-    mls_node* hold = new_gate(MLS_OP_AND, {use(en, true), use(l)});
+    mls_node* fed_back = c.through_buffer ? new_gate(MLS_OP_NONE, {use(l)}) : l;
+    mls_node* hold = new_gate(MLS_OP_AND, {use(en, true), use(fed_back)});
     mls_node* gate = new_gate(MLS_OP_AND, {use(en), use(i1)});
     mls_node* x = new_gate(MLS_OP_XOR, {use(p), use(r)});
     mls_node* set = new_gate(MLS_OP_AND, {use(gate), use(x, true)});
@@ -313,7 +317,7 @@ TEST_F(Map, ALatchsHoldTermStaysInItsLoopsCell) {
     EXPECT_EQ(cover.count(hold), c.hold_fixed ? 1u : 0u);
     if (c.hold_fixed) continue;
     EXPECT_EQ(cover.count(en), 1u);
-    EXPECT_EQ(cover.count(l), 1u);
+    EXPECT_EQ(cover.count(l) + (fed_back != l ? cover.count(fed_back) : 0u), 1u);
   }
 }
 

@@ -491,6 +491,52 @@ TEST(CompileCases, TriStateOutputsEnabledFromInputPinsFit) {
   }
 }
 
+// An open-drain output enabled from an input pin in the complement SL2064J68
+// cannot take: the enable leaves the chip by a made output pin and comes
+// back by a made global output-enable pin.  Under multi-level synthesis the
+// pair has no primitive to name it and goes by its made names, as the fit
+// file writes them; the user's pins for those names were ignored and the
+// compile said it succeeded with the pins elsewhere.  The pins are placed
+// as assigned, or the compile is refused naming the pin.
+TEST(CompileCases, TheUsersPinsForMadeOutputEnablePinsAreKeptOrRefusedByName) {
+  struct Case {
+    const char* pins;
+    std::vector<std::pair<const char*, const char*>> fitted;  // name, pin: the compile succeeds
+    const char* error;                                        // else the error it is refused with
+  };
+  const Case cases[] = {
+      {"\t|~PIN002 : OUTPUT_PIN = 51;\n", {{"~PIN002", "51"}}, nullptr},
+      {"\t|~PIN001 : INPUT_PIN = 2;\n\t|~PIN002 : OUTPUT_PIN = 51;\n", {{"~PIN001", "2"}, {"~PIN002", "51"}}, nullptr},
+      {"\t|~PIN001 : INPUT_PIN = 24;\n", {}, "pin '~PIN001' cannot drive the output enable line from its assigned pin"},
+      {"\t|~PIN001 : INPUT_PIN = 9;\n", {}, "'~PIN001' is assigned to a location that cannot take an assignment"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pins);
+    qls_test::TempDir dir;
+    project(dir, "SUBDESIGN top ( a : INPUT; y : OUTPUT; )\nBEGIN\n  y = OPNDRN(a);\nEND;\n",
+            chip("SL2064J68", c.pins) +
+                "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n");
+    const Outcome r = quellis(dir, "-c top");
+    if (c.error != nullptr) {
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(r.out.find(c.error), std::string::npos) << r.out;
+      EXPECT_EQ(counted_errors(r.out), 1) << r.out;
+      EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof")));
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("through the connected pins '~PIN001' and '~PIN002'"), std::string::npos) << r.out;
+    const std::string fit = qls_test::read_file(dir.file("top.fit"));
+    for (const auto& [name, pin] : c.fitted) {
+      std::smatch m;
+      const std::regex line(std::string("\"") + name + "\" *: *[A-Z]+_PIN *= *([0-9A-Z]+)");
+      ASSERT_TRUE(std::regex_search(fit, m, line)) << name << "\n" << fit;
+      EXPECT_EQ(m[1].str(), pin) << name;
+    }
+    EXPECT_EQ(netlist_against_source(dir, 200), "");
+  }
+}
+
 // A tri-state buffer written inside an equation has no name of its own:
 // primitive synthesis's messages name it by the pin it drives (it gave the
 // database's internal number, ':31'), and a buffer the design names keeps

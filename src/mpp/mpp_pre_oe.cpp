@@ -370,6 +370,13 @@ void mpp_preprocess_db_slate_oe() {
                   mpp_first_auto_pin_num++);
     std::snprintf(mpp_rdf(src)->auto_pin_name, sizeof mpp_rdf(src)->auto_pin_name, "~PIN%03d",
                   mpp_first_auto_pin_num++);
+    // A pair with no primitive to name it goes by its made names alone:
+    // the user's pins for those names (as the fit file and a pin
+    // assignment written back from it give them) are theirs.
+    if (primitive == 0) {
+      db_find_matching_assignment(in);
+      if (make_source) db_find_matching_assignment(src);
+    }
     if (make_source) {
       db_rdf* x = mpp_rdf(src);
       x->resource = 63;

@@ -377,11 +377,25 @@ mls_node* mls_chop_carry_chain_after_node(mls_node* x) {
   return b;
 }
 
+// Nodes that no output reaches any more lose their carry mark and the
+// carry-ins of the cells they fed (mls_clear_all_unused_modules) but keep
+// their own links out; those links name cells whose carry-in is gone and go
+// before the chains are walked and checked.  A carry's links are its
+// chain's and stay.
+static void drop_links_out_of_unreached_nodes() {
+  for (mls_node* x = mls_node_list; x != nullptr; x = x->next) {
+    if (mls_is_carry(x)) continue;
+    if (x->sum_out != nullptr && x->sum_out->carry_in != x) x->sum_out = nullptr;
+    if (x->carry_out != nullptr && x->carry_out->carry_in != x) x->carry_out = nullptr;
+  }
+}
+
 static std::int32_t mls_chain_lab_inputs() {
   return mls_is_lut_device() && mls_ddf.hdr.MaxLABIn > 0 ? mls_ddf.hdr.MaxLABIn : 0;
 }
 
 void mls_chop_carry_chains() {
+  drop_links_out_of_unreached_nodes();
   mls_clear_all_node_flags(kWalk);
   const std::int32_t lab_inputs = mls_chain_lab_inputs();
   for (mls_node* h = mls_node_list; h != nullptr; h = h->next) {

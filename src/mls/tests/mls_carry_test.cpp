@@ -253,6 +253,48 @@ TEST_F(Carry, ChainsAreCutWhereTheirCellsReadMoreSignalsThanALabTakes) {
   mls_ddf.hdr.MaxLABIn = saved;
 }
 
+// A carry cell that no output reaches any more (a random design under
+// timing requirements left one after the sum/carry merge) loses its carry
+// mark and its partners' carry-ins but keeps its own links out; the chop
+// drops those before it checks the chains instead of stopping on a sum
+// whose carry-in no longer names it.  A live chain beside it keeps its links.
+TEST_F(Carry, AnUnreachedCarrysLinksOutGoBeforeTheChainsAreChecked) {
+  const auto reads = [](mls_node* n, std::initializer_list<mls_node*> from) {
+    for (mls_node* f : from) mls_add_node_to_support(f, &n->support);
+    return n;
+  };
+  mls_node* a = input();
+  mls_node* b = input();
+  // The live chain: c carries into k, whose sum s an output reads.
+  mls_node* c = reads(carry({a, b}), {a, b});
+  mls_node* k = reads(carry({c, a}), {c, a});
+  mls_node* s = reads(module({k, b}), {k, b});
+  s->flags |= MLS_NF_CARRY_REDUCED;
+  reads(output(s), {s});
+  c->carry_out = mls_set_carry_in(k, c);
+  k->sum_out = mls_set_carry_in(s, k);
+  // The unreached carry x: its sum y and carry-out z no longer read it.
+  mls_node* x = reads(carry({a}), {a});
+  mls_node* y = reads(module({a, b}), {a, b});
+  y->flags |= MLS_NF_CARRY_REDUCED;
+  mls_node* z = reads(carry({b}), {b});
+  reads(output(y), {y});
+  reads(output(z), {z});
+  x->sum_out = mls_set_carry_in(y, x);
+  x->carry_out = mls_set_carry_in(z, x);
+  mls_clear_all_unused_modules();
+  ASSERT_EQ(y->carry_in, nullptr);
+  ASSERT_EQ(z->carry_in, nullptr);
+  EXPECT_TRUE(ends_normally([] { mls_chop_carry_chains(); }));
+  EXPECT_EQ(count(MLS_I_INTERNAL), 0);
+  EXPECT_EQ(x->sum_out, nullptr);
+  EXPECT_EQ(x->carry_out, nullptr);
+  EXPECT_EQ(c->carry_out, k);
+  EXPECT_EQ(k->carry_in, c);
+  EXPECT_EQ(k->sum_out, s);
+  EXPECT_EQ(s->carry_in, k);
+}
+
 // No chain is longer than the part takes: a Loom chain spans the four LABs
 // of a row (32 cells), a Weave chain one LAB (the fitter refused the FAST
 // adder's chain of 9 cells there).  A shorter option still cuts shorter.

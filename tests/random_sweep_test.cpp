@@ -1283,6 +1283,10 @@ struct KeptSeed {
   int most_cells;
   const char* assignments;  // the soak's -a FILE ("" none)
   const char* fault;
+  // The part the design is compiled on when not the one it was sized for
+  // (a larger part of the family, for a design that the timing-driven
+  // synthesis makes too large for its own).
+  const char* compiled_on = nullptr;
 };
 
 // The assignments of the soaks that met them.
@@ -1399,6 +1403,12 @@ constexpr const char* kLatchHoldTermApart = "a latch's hold term mapped apart fr
 // the head's cell while the set term stayed in the head's own table (the
 // chip differed in 14 of 400 steps).
 constexpr const char* kLatchHoldTermThroughBuffer = "a latch's hold term reading its loop through a buffer";
+// A carry cell that no output reached any more after the sum/carry merge
+// (under the user style's timing requirements) kept its links out to cells
+// whose carry-in had been dropped; the check after the chain cut stopped on
+// a sum whose carry-in did not name it (an internal error).  Sized for the
+// smaller part, the design takes 104 cells there, more than it has.
+constexpr const char* kUnreachedCarry = "an unreached carry cell's links out";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1435,6 +1445,7 @@ const KeptSeed kKeptSeeds[] = {
     {29701665, "WV1064Q100", 0.5, "latch", 100000, kUserStyle, kLatchHoldTermApart},
     {29913725, "WV1064Q100", 0.5, "latch", 100000, kUserStyle, kLatchHoldTermApart},
     {29913131, "WV1064Q100", 0.5, "everything", 100000, kUserStyle, kLatchHoldTermThroughBuffer},
+    {29975143, "LM0896G100", 0.9, "logic", 100000, kUserStyle, kUnreachedCarry, "LM1536Q208"},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a
@@ -1454,13 +1465,16 @@ TEST_P(KeptSeeds, EachDesignIsProgrammedAsWritten) {
   const random_design::Design d = random_design::generate(o);
   qls_test::TempDir dir;
   ASSERT_TRUE(random_design::write(d, dir.path()));
-  const Outcome out = random_check::run(*part, dir.path(), d.name, k.assignments);
+  const Part* target = k.compiled_on != nullptr ? random_check::part_named(k.compiled_on) : part;
+  ASSERT_NE(target, nullptr);
+  const Outcome out = random_check::run(*target, dir.path(), d.name, k.assignments);
   EXPECT_EQ(random_check::result_name(out.result), std::string("ok")) << out.detail;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, KeptSeeds, ::testing::ValuesIn(kKeptSeeds),
                          [](const ::testing::TestParamInfo<KeptSeed>& i) {
-                           return std::to_string(i.param.seed) + "_" + i.param.part;
+                           return std::to_string(i.param.seed) + "_" + i.param.part +
+                                  (i.param.compiled_on != nullptr ? std::string("_on_") + i.param.compiled_on : "");
                          });
 
 // --- Planted faults -------------------------------------------------------------------------------

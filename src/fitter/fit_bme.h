@@ -465,7 +465,7 @@ int fit_bme_reduce_lab(int row, int col);
 int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes);
 int fit_bme_mux_failed(int* failed_row);  // the next state: 12 after adding slop, 10 after clearing the rows
 int fit_bme_illegal_routing_count();
-// The cells the last routing could not serve, each with its LAB and the
+// The cells the last routing could not serve (by record id), each with its LAB and the
 // entries of the destinations it could not reach, in the walk's order:
 // equal lists are the same failure.
 std::vector<std::int64_t> fit_bme_routing_failures();

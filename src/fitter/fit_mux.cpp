@@ -115,7 +115,7 @@ std::vector<std::int64_t> fit_bme_routing_failures() {
       const std::int32_t entry = c->bad_mux_lab_list[i];
       if (fit_bme_entry_type(entry) == 0) continue;  // a destination that was reached
       if (!head) {
-        failures.push_back(static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(c)));
+        failures.push_back(c->rdf_id);
         failures.push_back(c->bme != nullptr ? c->bme->row * 4096LL + c->bme->col : -1);
         head = true;
       }

@@ -268,6 +268,22 @@ int mls_absorb_carry_and_cascade(mls_node* x, mls_node* k, mls_node* c, int refu
   return 0;
 }
 
+namespace {
+
+// Frees input C of a cell's table for a carry: its signal moves to input
+// D when that input is free.  False when C stays taken or is kept for
+// another use of the cell.
+bool free_carry_input(mls_lut_input_table& table) {
+  if (table[2].reserved) return false;
+  if (table[2].node == nullptr) return true;
+  if (table[3].node != nullptr || table[3].reserved) return false;
+  table[3].node = table[2].node;
+  table[2].node = nullptr;
+  return true;
+}
+
+}  // namespace
+
 int mls_reduce_trivial_cascade(mls_node* x) {
   mls_node* d = x->carry_dual;
   int ok = 0, refused = 0;
@@ -293,8 +309,14 @@ int mls_reduce_trivial_cascade(mls_node* x) {
       mls_node* next_c = c != nullptr ? c->cascade_in : nullptr;
       mls_node* next_k = c != nullptr ? c->carry_in : k->carry_in;
       if (c != nullptr) {
-        if (r == 2 && prev == 0 && c->carry_in != nullptr) f |= MLS_NF_CARRY_REDUCED;
-        ok = own_cell(c) && mls_lut_table_ok(c, table, f, x->lut_table_owner, c->carry_in);
+        if (r == 2 && prev == 0 && c->carry_in != nullptr) {
+          // Taking c's carry makes x a sum cell, whose input C carries the
+          // chain: an input of x already placed there has to move to a
+          // free input, or x cannot take c.
+          if (!(f & (MLS_NF_CARRY_REDUCED | MLS_NF_CARRY | MLS_NF_ABSORB))) ok = free_carry_input(table);
+          f |= MLS_NF_CARRY_REDUCED;
+        }
+        ok = ok && own_cell(c) && mls_lut_table_ok(c, table, f, x->lut_table_owner, c->carry_in);
       }
       if (ok && k != nullptr) {
         ok = own_cell(k) && !(k->flags & MLS_NF_ABSORB) &&

@@ -357,4 +357,38 @@ TEST_F(TrivialChain, AnAbsorbedCascadeInputBringsItsSupport) {
   for (mls_node* w : {w0, w1, w2}) EXPECT_TRUE(mls_node_is_in_support(w, &sel->support));
 }
 
+// A cell with four inputs of its own whose cascade input is a sum of three
+// of them on a carry that does not fit with them: taking the sum would
+// make the cell a sum, whose input C is the carry's, while its own fourth
+// input sits on C.  The cell keeps its chain rather than become a sum
+// whose table cannot be built.
+TEST_F(TrivialChain, ACarryTakenWithACascadeInputLeavesInputCFree) {
+  std::vector<mls_node*> w;
+  for (int i = 0; i < 6; ++i) {
+    w.push_back(input());
+    w.back()->flags |= MLS_NF_FIXED;  // as the network's input pins
+  }
+  mls_node* carry = cell(MLS_OP_AND, {t(w[4]), t(w[5])});
+  carry->flags |= MLS_NF_CARRY;
+  mls_node* sum = cell(MLS_OP_XOR, {t(w[0]), t(w[1]), t(w[3]), t(carry)});
+  sum->flags |= MLS_NF_CARRY_REDUCED;
+  sum->carry_in = carry;
+  carry->sum_out = sum;
+  mls_node* top = cell(MLS_OP_OR, {t(w[0]), t(w[1]), t(w[2]), t(w[3])});
+  link(sum, top);
+  mls_node* out = make(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_SOFT | MLS_NF_PIN, {t(top)});
+  mls_add_node_to_support(top, &out->support);
+  ASSERT_TRUE(ends_normally([] { mls_reduce_all_trivial_cascades(); }));
+  // The cell may have been replaced by the one that reads the cascade
+  // input's function: every module left must have a table that holds it.
+  int modules = 0;
+  for (mls_node* m = mls_node_list; m != nullptr; m = m->next) {
+    if (!mls_is_module(m) || m->db_type == DBRT_INPUT || m->db_type == DBRT_OUTPUT) continue;
+    ++modules;
+    mls_lut_input_table table;
+    EXPECT_TRUE(ends_normally([&] { mls_get_lut_input_table(m, table); })) << m->flags;
+  }
+  EXPECT_GE(modules, 2);
+}
+
 }  // namespace

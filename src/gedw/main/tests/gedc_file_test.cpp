@@ -2,7 +2,11 @@
 // (an unchanged drawing, a Save As saved as again, a file of the older format,
 // an OrCAD schematic), the derived symbol and include files, Edit Symbol, a
 // sub-design the hierarchy refuses, and the Symbol Editor with a primitive.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
+#include <vector>
 
 #include "gedc_fixture.h"
 #include "giow/tests/gio_fixtures.h"
@@ -208,6 +212,17 @@ TEST_F(OlderFiles, SavingAsksAndWritesTheCurrentFormat) {
   }
 }
 
+// A written file's bytes without the include file's "-- Created: " line,
+// whose time moves on between two writes.
+std::vector<std::uint8_t> without_created_line(std::vector<std::uint8_t> bytes) {
+  const std::string_view mark = "\n-- Created: ";
+  const auto at = std::search(bytes.begin(), bytes.end(), mark.begin(), mark.end());
+  if (at == bytes.end()) return bytes;
+  const auto end = std::find(at + 1, bytes.end(), '\n');
+  bytes.erase(at + 1, end == bytes.end() ? end : end + 1);
+  return bytes;
+}
+
 TEST_F(Files, DefaultSymbolAndIncludeFileAreWrittenAndAskedAboutAgain) {
   const std::string path = write_drawing(dir_.file("top.gdf"));
   HWND w = open(GED_GRAPHIC, path);
@@ -221,7 +236,7 @@ TEST_F(Files, DefaultSymbolAndIncludeFileAreWrittenAndAskedAboutAgain) {
     command(w, d.command);
     ASSERT_TRUE(fs::exists(file));
     EXPECT_TRUE(take_boxes().empty()) << "a new file is written without asking";
-    const std::vector<std::uint8_t> made = qls_test::read_bytes(file);
+    const std::vector<std::uint8_t> made = without_created_line(qls_test::read_bytes(file));
     // Again: the question; Cancel (the default) keeps the file as it is.
     qls_test::write_file(file, "kept");
     command(w, d.command);
@@ -230,7 +245,7 @@ TEST_F(Files, DefaultSymbolAndIncludeFileAreWrittenAndAskedAboutAgain) {
     shell.answers = {kOk};
     command(w, d.command);
     EXPECT_EQ(take_names(), std::vector<std::string>{"C-48-12"});
-    EXPECT_EQ(qls_test::read_bytes(file), made);
+    EXPECT_EQ(without_created_line(qls_test::read_bytes(file)), made);
   }
   // The symbol file is a symbol drawing: a body named after the design.
   HWND s = open(GED_SYMBOL, dir_.file("top.sym"));

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "genlib/ge_uncleared.h"
 #include "giow/gio_internal.h"
 
 // ---------------------------------------------------------------------------
@@ -332,26 +333,6 @@ struct gio_orc_lib_context {
   std::uint32_t pairs[10][2] = {};
 };
 
-// An allocator whose elements made without a value are left as they are
-// (default-initialised), for buffers a read fills at once.
-template <class T>
-struct gio_uncleared_allocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = gio_uncleared_allocator<U>;
-  };
-  gio_uncleared_allocator() = default;
-  template <class U>
-  gio_uncleared_allocator(const gio_uncleared_allocator<U>&) noexcept {}
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0)
-      ::new (static_cast<void*>(p)) U;
-    else
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
-};
-
 // One library read whole and parsed once for an import or export: its
 // bytes, layout, prefix tables and index.
 struct gio_orc_library {
@@ -363,7 +344,7 @@ struct gio_orc_library {
   std::string path;
   // The whole file, read straight into place (growing the vector leaves
   // its bytes as they are instead of clearing them first).
-  std::vector<std::uint8_t, gio_uncleared_allocator<std::uint8_t>> bytes;
+  std::vector<std::uint8_t, ge_uncleared_allocator<std::uint8_t>> bytes;
   gio_orc_lib_context context;
   std::string prefixes[2][32];
   std::vector<entry> entries;

@@ -10,12 +10,12 @@
 #include <ctime>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include <unistd.h>
 
 #include "bigmaths/bm_bigmaths.h"
 #include "genlib/ge_pof.h"
+#include "genlib/ge_uncleared.h"
 #include "mw/mw_file.h"
 #include "vec/vec_internal.h"
 
@@ -140,26 +140,6 @@ struct tbl_fast_column {
   std::uint32_t at = 0;
 };
 
-// An allocator whose resize leaves new elements uninitialised.
-template <class T>
-struct uncleared_allocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = uncleared_allocator<U>;
-  };
-  uncleared_allocator() = default;
-  template <class U>
-  uncleared_allocator(const uncleared_allocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* at) noexcept {
-    ::new (static_cast<void*>(at)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-};
-
 struct tbl_writer {
   int handle = 0;
   vec_converter* conv = nullptr;  // the handle's converter, for the steps of progress
@@ -198,7 +178,7 @@ struct tbl_writer {
   // The rows not yet written to the file, and the most bytes one row takes.
   // The room is not cleared when made: only bytes written are read, and a
   // short table file would otherwise fault in and clear a whole chunk.
-  std::vector<char, uncleared_allocator<char>> rows;
+  std::vector<char, ge_uncleared_allocator<char>> rows;
   std::size_t rows_used = 0;
   std::size_t row_bound = 0;
   // Where the chunk of rows being kept ends (from the front of rows), and

@@ -166,6 +166,39 @@ void gio_his_entries(gio_drawing_handle h, gio_record_type list, std::vector<gio
   }
 }
 
+gio_record_id gio_his_find_holder(gio_drawing_handle h, gio_record_type list, gio_record_type type, gio_record_id id,
+                                  bool in_rubber_sets, bool* object_field) {
+  const auto holds = [&](gio_record_type held_type, gio_record_id held) {
+    if (held == 0) return false;
+    if (held_type == type && held == id) return true;
+    if (!in_rubber_sets || held_type != GIO_RUBBER) return false;
+    const gio_rubber_rec& set = gio_rec<gio_rubber_rec>(h, GIO_RUBBER, held);
+    for (int k = 0; k < 5; ++k)
+      if (set.lines[k] == id && static_cast<gio_record_type>(set.line_types[k]) == type) return true;
+    return false;
+  };
+  // The list's order as gio_rec_next gives it (deleted entries passed
+  // over), stepped here: a history holds an entry for each record a
+  // command changed, and this walk is asked once for each line a merge
+  // takes in.
+  const auto live = [&](gio_record_id e) {
+    while (e != 0 && gio_state_visible(gio_head(h, list, e).state) == 1) e = gio_head_next(gio_head(h, list, e));
+    return e;
+  };
+  for (gio_record_id e = live(gio_inst(h).heads[list].first); e != 0; e = live(gio_head_next(gio_head(h, list, e)))) {
+    const gio_history_rec& r = entry(h, list, e);
+    if (holds(r.object_type, r.object_id)) {
+      *object_field = true;
+      return e;
+    }
+    if (holds(r.saved_type, r.saved_id)) {
+      *object_field = false;
+      return e;
+    }
+  }
+  return 0;
+}
+
 void gio_his_set_save_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_type rec_type,
                           gio_record_id rec) {
   set_held(h, type, id, true, rec_type, rec);

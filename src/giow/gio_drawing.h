@@ -85,6 +85,13 @@ struct gio_his_records {
   gio_record_id saved, object;
 };
 void gio_his_entries(gio_drawing_handle h, gio_record_type list, std::vector<gio_his_records>* entries);
+// The first entry of a history or undo list, in its order, that holds the
+// record (type, id): in its object field, then in its saved field, each
+// naming it or, when `in_rubber_sets`, naming a rubber-band set with it in
+// one of its line slots.  0 when none does; *object_field tells which
+// field of the entry found holds it.
+gio_record_id gio_his_find_holder(gio_drawing_handle h, gio_record_type list, gio_record_type type, gio_record_id id,
+                                  bool in_rubber_sets, bool* object_field);
 void gio_his_set_object_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_type rec_type,
                             gio_record_id rec);
 void gio_his_clear_active_flag(gio_drawing_handle h, gio_record_type type, gio_record_id id);

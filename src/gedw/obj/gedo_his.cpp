@@ -176,11 +176,15 @@ int ged_o_obj_delete_his_obj(gio_record_type type, gio_record_id id, gio_record_
 }
 
 int ged_o_obj_delete_active_obj(gio_record_type type, gio_record_id id, int set_aside) {
-  for (gio_record_id e = gio_rec_first(ged_db_id, GIO_HISTORY); e != 0; e = gio_rec_next(ged_db_id, GIO_HISTORY, e)) {
-    if (ged_o_obj_delete_his_obj(type, id, e, true, set_aside) != 0) return 1;
-    if (ged_o_obj_delete_his_obj(type, id, e, false, set_aside) != 0) return 1;
-  }
-  return 0;
+  // A merge asks this for each line it takes in, of a history that holds
+  // every record the command moved: the drawing database finds the entry
+  // in one walk that reads each entry's fields in place, and only that
+  // entry's field is then let go, as the walk of ged_o_obj_delete_his_obj
+  // over every entry would have.
+  bool object_field = false;
+  const gio_record_id e = gio_his_find_holder(ged_db_id, GIO_HISTORY, type, id, gedo::is_line(type), &object_field);
+  if (e == 0) return 0;
+  return ged_o_obj_delete_his_obj(type, id, e, object_field, set_aside);
 }
 
 void ged_o_obj_remove_rubline(gio_record_id set) {

@@ -509,6 +509,67 @@ TEST_F(Drawings, UndoKeepsTheSavedRecordAfterItsOriginalGoes) {
   EXPECT_EQ(run([&] { gio_his_set_object_rec(h, GIO_SELECT, 1, GIO_HLINE, saved); }), GED_ST_INTERNAL_DB);
 }
 
+// The entry that holds a record is the first in the list's order, its
+// object field before its saved field, a rubber-band set holding the
+// lines of its slots when asked; an entry left out of the list's order
+// holds nothing.
+TEST_F(Drawings, TheHolderOfARecordIsTheFirstEntryInOrderObjectFieldFirst) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id a = 0, b = 0, c = 0, d = 0, e = 0, f = 0, set = 0;
+  gio_record_id entries[4] = {};
+  ASSERT_EQ(run([&] {
+              a = add_line(h, GIO_HLINE, {0, 0}, {64, 0});
+              b = add_line(h, GIO_HLINE, {0, 16}, {64, 16});
+              c = add_line(h, GIO_HLINE, {0, 32}, {64, 32});
+              e = add_line(h, GIO_HLINE, {0, 48}, {64, 48});
+              f = add_line(h, GIO_HLINE, {0, 64}, {64, 64});
+              d = add_line(h, GIO_DLINE, {0, 80}, {16, 96});
+              set = gio_rec_create(h, GIO_RUBBER);
+              gio_line_rub_set_line(h, set, GIO_DLINE, d, 0);
+              for (gio_record_id& entry : entries) entry = gio_rec_create(h, GIO_HISTORY);
+              gio_his_set_save_rec(h, GIO_HISTORY, entries[0], GIO_HLINE, a);
+              gio_his_set_object_rec(h, GIO_HISTORY, entries[1], GIO_RUBBER, set);
+              gio_his_set_save_rec(h, GIO_HISTORY, entries[1], GIO_HLINE, c);
+              // b goes into the set once the set is held, so that a later
+              // entry can hold it as well.
+              gio_line_rub_set_line(h, set, GIO_HLINE, b, 3);
+              gio_his_set_object_rec(h, GIO_HISTORY, entries[2], GIO_HLINE, b);
+              gio_his_set_object_rec(h, GIO_HISTORY, entries[3], GIO_HLINE, e);
+              // An entry is linked in ahead of those before it.
+              for (int k = 3; k >= 0; --k) gio_rec_connect(h, GIO_HISTORY, entries[k], false);
+              gio_obj_set_visible_status(h, GIO_HISTORY, entries[3], 1);
+            }),
+            0);
+  std::vector<gio_record_id> order;
+  for (gio_record_id x = gio_rec_first(h, GIO_HISTORY); x != 0; x = gio_rec_next(h, GIO_HISTORY, x)) order.push_back(x);
+  ASSERT_EQ(order, (std::vector<gio_record_id>{entries[0], entries[1], entries[2]}));
+  struct holder_case {
+    const char* what;
+    gio_record_type type;
+    gio_record_id id;
+    bool in_rubber_sets;
+    gio_record_id entry;  // 0: none
+    bool object_field;
+  };
+  const holder_case cases[] = {
+      {"a saved field", GIO_HLINE, a, true, entries[0], false},
+      {"a saved field after an object field holding a set", GIO_HLINE, c, true, entries[1], false},
+      {"a line of a set held before the entry holding it itself", GIO_HLINE, b, true, entries[1], true},
+      {"that line, sets not asked", GIO_HLINE, b, false, entries[2], true},
+      {"a diagonal of a set", GIO_DLINE, d, true, entries[1], true},
+      {"that diagonal, sets not asked", GIO_DLINE, d, false, 0, false},
+      {"a slot's id under another type", GIO_VLINE, b, true, 0, false},
+      {"the set itself", GIO_RUBBER, set, false, entries[1], true},
+      {"held by an entry left out of the order", GIO_HLINE, e, true, 0, false},
+      {"held by none", GIO_HLINE, f, true, 0, false},
+  };
+  for (const holder_case& k : cases) {
+    bool object_field = !k.object_field;
+    EXPECT_EQ(gio_his_find_holder(h, GIO_HISTORY, k.type, k.id, k.in_rubber_sets, &object_field), k.entry) << k.what;
+    if (k.entry != 0) EXPECT_EQ(object_field, k.object_field) << k.what;
+  }
+}
+
 TEST_F(Drawings, HistoryFieldsAndObjectIdZero) {
   gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
   gio_record_id circle = gio_rec_create(h, GIO_CIRCLE);

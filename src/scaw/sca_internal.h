@@ -58,8 +58,13 @@ struct alignas(64) scf_trans_page {
   scf_transition entries[SCA_PAGE_SLOTS];
 };
 
-// A new empty page (no neighbours, count 0, sentinel at slot 0); throws bad_alloc.
-scf_trans_page* sca_alloc_new_trans_page();
+// A new empty page (no neighbours, count 0, sentinel at slot 0); throws
+// bad_alloc.  large_run: the page is one of a run of at least
+// sca_large_run_transitions, which is laid on huge pages.
+scf_trans_page* sca_alloc_new_trans_page(bool large_run = false);
+// Transitions that fill a 2 MiB huge page's worth of full pages.
+inline constexpr std::size_t sca_large_run_transitions =
+    ((std::size_t{2} << 20) / sizeof(scf_trans_page)) * SCA_PAGE_TRANSITIONS;
 // Gives back a page sca_alloc_new_trans_page made (null does nothing).
 void sca_free_trans_page(scf_trans_page* page);
 // Sets the two sentinels (level -1) around the page's count transitions.

@@ -335,8 +335,9 @@ sca_error_code sca_read_trans_pages(sca_input& in, scf_node& node, std::uint64_t
     return SCA_OK;
   }
   scf_trans_page* last = nullptr;
+  const bool large_run = count >= sca_large_run_transitions;
   while (count > 0) {
-    scf_trans_page* page = sca_alloc_new_trans_page();
+    scf_trans_page* page = sca_alloc_new_trans_page(large_run);
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, SCA_PAGE_TRANSITIONS));
     if (sca_error_code rc = in.transitions(&page->entries[1], n)) {
       sca_free_trans_page(page);

@@ -19,6 +19,7 @@
 #include <span>
 #include <vector>
 
+#include "genlib/ge_huge.h"
 #include "mw/mw_build.h"
 #include "scaw/sca_internal.h"
 
@@ -223,7 +224,9 @@ class run_builder {
     }
     std::size_t rem = n - i;
     if (rem == 0) return;
-    if (last_ == nullptr) new_page();
+    // A list long enough to fill huge pages by itself is laid on them.
+    const bool large = rem >= sca_large_run_transitions;
+    if (last_ == nullptr) new_page(large);
     // The current page is filled before a new one is taken.
     const std::size_t room = SCA_PAGE_TRANSITIONS - last_->count;
     if (rem <= room) {
@@ -234,7 +237,7 @@ class run_builder {
     i += room;
     rem -= room;
     while (rem > 0) {
-      new_page();
+      new_page(large);
       const std::size_t take = std::min<std::size_t>(rem, SCA_PAGE_TRANSITIONS);
       copy(list + i, take);
       i += take;
@@ -290,8 +293,8 @@ class run_builder {
   }
 
  private:
-  void new_page() {
-    scf_trans_page* p = sca_alloc_new_trans_page();
+  void new_page(bool large_run = false) {
+    scf_trans_page* p = sca_alloc_new_trans_page(large_run);
     p->prev = last_;
     if (last_ != nullptr)
       last_->next = p;
@@ -432,12 +435,21 @@ namespace {
 // system cost about six times as much to fault in and clear as the same
 // bytes on small pages (2.2 against 0.35 ms per MB), and a copy and paste
 // of 100 rows x 10^5 transitions fills some 180 MB of new pages.
+// A run that fills at least a huge page's worth of pages by itself (a
+// channel read or inserted whole with more than about 240,000 transitions)
+// takes them from blocks of one huge page each instead: a display seeking
+// a pixel column at a time through rows of millions of transitions lands
+// on a new 4 KiB page at every look-up, hundreds of megabytes apart, and
+// spent about a fifth of a dense repaint on address translation.  Such a
+// run fills whole huge pages of its own, and its pages, once freed, are
+// reused before any block is taken.
 // The blocks stay for the life of the process.  Under AddressSanitizer each
 // page is an allocation of its own, so that a page used after it was freed
 // is still caught.
 constexpr bool kPagePool = !mw_address_sanitizer;
 
 constexpr std::size_t kPagesPerBlock = 256;
+constexpr std::size_t kPagesPerHugeBlock = GE_HUGE_PAGE / sizeof(scf_trans_page);
 constexpr std::size_t kPagesPerLargeBlock = (std::size_t{2} << 20) / sizeof(scf_trans_page);
 
 struct FreePage {
@@ -448,11 +460,29 @@ FreePage* free_pages = nullptr;
 scf_trans_page* block_next = nullptr;
 std::size_t block_left = 0;
 
-void* take_page_memory() {
+// The huge block that large runs take their pages from.
+scf_trans_page* huge_next = nullptr;
+std::size_t huge_left = 0;
+
+void* take_page_memory(bool large_run) {
   if (free_pages != nullptr) {
     FreePage* f = free_pages;
     free_pages = f->next;
     return f;
+  }
+  if (large_run) {
+    // The mapping starts on a 2 MiB boundary, so its pages keep their
+    // alignment; where the system gives none, the heap's blocks serve.
+    if (huge_left == 0) {
+      if (void* m = ge_map_huge(GE_HUGE_PAGE)) {
+        huge_next = static_cast<scf_trans_page*>(m);
+        huge_left = kPagesPerHugeBlock;
+      }
+    }
+    if (huge_left != 0) {
+      --huge_left;
+      return huge_next++;
+    }
   }
   if (block_left == 0) {
     static bool first_taken = false;
@@ -470,8 +500,8 @@ void* take_page_memory() {
 
 bool sca_trans_pages_pooled() { return kPagePool; }
 
-scf_trans_page* sca_alloc_new_trans_page() {
-  scf_trans_page* page = kPagePool ? new (take_page_memory()) scf_trans_page : new scf_trans_page;
+scf_trans_page* sca_alloc_new_trans_page(bool large_run) {
+  scf_trans_page* page = kPagePool ? new (take_page_memory(large_run)) scf_trans_page : new scf_trans_page;
   page->entries[0] = kSentinel;
   page->entries[1] = kSentinel;
   return page;

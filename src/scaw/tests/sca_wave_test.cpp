@@ -300,6 +300,60 @@ TEST_F(Wave, EveryTimeIsFoundInItsTransitionWhateverTheOrderOfTheLookUps) {
   }
 }
 
+// Channels long enough to be laid on huge pages (inserted whole, or read
+// whole from a file), looked up as a display walks them: a column at a
+// time, at several widths of column, after a jump back, and one by one at
+// the ends.  Each time is found in its own transition and the pages hold
+// the waveform as it was given.
+TEST_F(Wave, LongChannelsAreFoundWhereverAWalkLooksThemUp) {
+  const std::size_t runs = sca_large_run_transitions + 3 * SCA_PAGE_TRANSITIONS + 7;
+  wave w;
+  sca_time length = 0;
+  for (std::size_t i = 0; i < runs; ++i) {
+    w.emplace_back(1 + static_cast<sca_time>((i * 7) % 5), static_cast<int>(i % 2));
+    length += w.back().first;
+  }
+  const auto starts = starts_of(w);
+  struct Case {
+    const char* what;
+    bool read_back;  // the channel as a file reads it, not as the insert left it
+  };
+  for (const Case c : {Case{"inserted whole", false}, Case{"read from its file", true}}) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string("long") + (c.read_back ? "r" : "i") + ".scf";
+    sca_handle h = editing(name, length);
+    std::uint16_t id = channel(h, "n");
+    set_wave(h, id, w);
+    if (c.read_back) {
+      end(h);
+      ASSERT_EQ(sca_write_scf(h), SCA_OK);
+      ASSERT_EQ(sca_close_scf(h), SCA_OK);
+      h = open(name);
+      ASSERT_EQ(sca_read_scf(h), SCA_OK);
+      begin(h);
+    }
+    ASSERT_EQ(wave_of(h, id), w);
+    EXPECT_EQ(pages_of(h, id).size(), (runs + SCA_PAGE_TRANSITIONS - 1) / SCA_PAGE_TRANSITIONS);
+    const auto check = [&](sca_time t) {
+      sca_trans_ref ref;
+      sca_time start = 0;
+      ASSERT_EQ(sca_goto_transition(h, id, t, &ref, &start), SCA_OK);
+      ASSERT_TRUE(ref) << t;
+      const auto at = std::upper_bound(starts.begin(), starts.end(), std::make_pair(t, 99)) - 1;
+      ASSERT_EQ(start, at->first) << t;
+      ASSERT_EQ(sca_trans_at(ref).level, at->second) << t;
+    };
+    for (const sca_time column : {sca_time{1}, sca_time{97}, sca_time{3000}, length / 3}) {
+      SCOPED_TRACE(column);
+      for (sca_time t = 0; t < length; t += column) check(t);
+      for (sca_time t = length / 2; t < length; t += column) check(t);  // after a jump back
+    }
+    for (sca_time t = length - 40; t < length; ++t) check(t);
+    end(h);
+    ASSERT_EQ(sca_close_scf(h), SCA_OK);
+  }
+}
+
 TEST_F(Wave, APagesFirstLookUpFindsWhatItsMarksFind) {
   // Pages without marks yet (as an edit leaves them) looked up first at
   // every time, in either half of a page, at page ends and past the last
@@ -777,6 +831,42 @@ TEST(WavePages, APageTakenAgainStartsEmpty) {
     EXPECT_EQ(p->entries[0].level, -1);
     EXPECT_EQ(p->entries[1].level, -1);
     used[static_cast<std::size_t>(k)] = p;
+  }
+  for (scf_trans_page* p : used) sca_free_trans_page(p);
+}
+
+// Pages of large runs come from blocks of one huge page each: over more
+// than one block, every page is aligned, apart from every other, holds a
+// whole page of transitions, and starts empty when taken again.
+TEST(WavePages, PagesOfLargeRunsAreApartAndStartEmpty) {
+  const std::size_t per_block = (std::size_t{2} << 20) / sizeof(scf_trans_page);
+  std::vector<scf_trans_page*> used;
+  for (std::size_t k = 0; k < 4 * per_block + 10; ++k) {  // beyond what the free list holds
+    scf_trans_page* p = sca_alloc_new_trans_page(true);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % alignof(scf_trans_page), 0u);
+    EXPECT_EQ(p->count, 0);
+    p->count = SCA_PAGE_TRANSITIONS;
+    p->marks_made = 3;
+    p->duration = 77;
+    for (scf_transition& e : p->entries) e = sca_transition(static_cast<sca_time>(k), SCA_LEVEL_1);
+    used.push_back(p);
+  }
+  std::vector<scf_trans_page*> sorted = used;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t k = 1; k < sorted.size(); ++k)
+    ASSERT_GE(reinterpret_cast<std::uintptr_t>(sorted[k]) - reinterpret_cast<std::uintptr_t>(sorted[k - 1]),
+              sizeof(scf_trans_page));
+  // Nothing written into one page reached another.
+  for (std::size_t k = 0; k < used.size(); ++k)
+    for (const scf_transition& e : used[k]->entries) ASSERT_EQ(e.duration(), static_cast<sca_time>(k));
+  for (scf_trans_page* p : used) sca_free_trans_page(p);
+  for (scf_trans_page*& p : used) {
+    p = sca_alloc_new_trans_page(true);
+    EXPECT_EQ(p->count, 0);
+    EXPECT_EQ(p->marks_made, 0);
+    EXPECT_EQ(p->duration, 0u);
+    EXPECT_EQ(p->next, nullptr);
+    EXPECT_EQ(p->entries[1].level, -1);
   }
   for (scf_trans_page* p : used) sca_free_trans_page(p);
 }

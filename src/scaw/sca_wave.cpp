@@ -111,11 +111,16 @@ trans_pos walk_pages(scf_trans_page* page, sca_time start, sca_time time) {
 }
 
 // A walk through a channel (a display seeking on a pixel column at a time)
-// looks up times about equally far apart: what the next look-up is likely
-// to read of its page (the header with the marks, and the slots from the
-// mark before the time on, guessed as if the page's transitions were
-// equally long) is fetched into the cache now, while the caller works on
-// what this one found.  Only the index is read here.
+// looks up times about equally far apart: what the next look-ups are
+// likely to read of their pages (the header with the marks, and the slots
+// from the mark before the time on, guessed as if the page's transitions
+// were equally long) is fetched into the cache now, while the caller works
+// on what this one found.  A row's walk does little between two look-ups
+// (a dense block a column is only gathered), far less than a fetch from
+// memory takes, so the pages of the next kPagesAhead look-ups are fetched,
+// each as far on again, and the index's entries two look-ups after them.
+// Only the index is read here.
+constexpr int kPagesAhead = 3;
 void prefetch_next(sca_page_index& idx, sca_time time) {
   const sca_time last = idx.last_time;
   idx.last_time = time;
@@ -126,20 +131,39 @@ void prefetch_next(sca_page_index& idx, sca_time time) {
   std::size_t k = idx.last;
   for (int step = 0; step < 64 && k + 1 < n && idx.starts[k + 1] <= next; ++step) ++k;
   if (k + 1 >= n || idx.starts[k + 1] <= next) return;  // the last page, or no walk
-  // The index's own entries two look-ups on: the search reads the start
-  // times ahead of it, but the page pointers and counts only at the entry
-  // found, a new cache line each look-up in a long walk.
-  if (const std::size_t later = k + 2 * (k - idx.last); later > k && later < n) {
+  // Entries apart from one look-up to the next (under 64).
+  const std::size_t stride = k - idx.last;
+  // The index's own entries beyond those: the search reads the start times
+  // ahead of it, but the page pointers and counts only at the entries
+  // used, a new cache line each look-up in a long walk.
+  if (const std::size_t later = k + (kPagesAhead + 1) * stride; later > k && later < n) {
     __builtin_prefetch(&idx.pages[later]);
     __builtin_prefetch(&idx.counts[later]);
   }
-  const scf_trans_page* page = idx.pages[k];
-  __builtin_prefetch(page);
-  const double share = static_cast<double>(next - idx.starts[k]) / static_cast<double>(idx.starts[k + 1] - idx.starts[k]);
-  const int guess = 1 + std::min(static_cast<int>(share * idx.counts[k]), SCA_PAGE_TRANSITIONS - 1);
-  const int from = 1 + (guess - 1) / SCA_PAGE_MARK_EVERY * SCA_PAGE_MARK_EVERY;
-  for (int slot = from; slot <= guess + 1; slot += 8) __builtin_prefetch(&page->entries[slot]);
-  __builtin_prefetch(&page->entries[guess + 1]);
+  // Each look-up's page and the slots from the mark before its time on,
+  // guessed as if the page's transitions were equally long; a later
+  // look-up's page is found from the entry as far on from this one.
+  sca_time at_time = next;
+  std::size_t at = k;
+  for (int ahead = 0; ahead < kPagesAhead; ++ahead) {
+    if (ahead > 0) {
+      at_time += time - last;
+      if (at_time < time || stride == 0) break;
+      at += stride;
+      if (at + 1 >= n) break;
+      for (int step = 0; step < 8 && at + 1 < n && idx.starts[at + 1] <= at_time; ++step) ++at;
+      for (int step = 0; step < 8 && at > k && idx.starts[at] > at_time; ++step) --at;
+      if (at + 1 >= n || idx.starts[at] > at_time || idx.starts[at + 1] <= at_time) break;  // an uneven walk
+    }
+    const scf_trans_page* page = idx.pages[at];
+    __builtin_prefetch(page);
+    const double share =
+        static_cast<double>(at_time - idx.starts[at]) / static_cast<double>(idx.starts[at + 1] - idx.starts[at]);
+    const int guess = 1 + std::min(static_cast<int>(share * idx.counts[at]), SCA_PAGE_TRANSITIONS - 1);
+    const int from = 1 + (guess - 1) / SCA_PAGE_MARK_EVERY * SCA_PAGE_MARK_EVERY;
+    for (int slot = from; slot <= guess + 1; slot += 8) __builtin_prefetch(&page->entries[slot]);
+    __builtin_prefetch(&page->entries[guess + 1]);
+  }
 }
 
 // Walks at most kNearPages pages from (page, start) to the one holding

@@ -248,9 +248,7 @@ class run_builder {
     }
     std::size_t rem = n - i;
     if (rem == 0) return;
-    // A list long enough to fill huge pages by itself is laid on them.
-    const bool large = rem >= sca_large_run_transitions;
-    if (last_ == nullptr) new_page(large);
+    if (last_ == nullptr) new_page();
     // The current page is filled before a new one is taken.
     const std::size_t room = SCA_PAGE_TRANSITIONS - last_->count;
     if (rem <= room) {
@@ -261,7 +259,7 @@ class run_builder {
     i += room;
     rem -= room;
     while (rem > 0) {
-      new_page(large);
+      new_page();
       const std::size_t take = std::min<std::size_t>(rem, SCA_PAGE_TRANSITIONS);
       copy(list + i, take);
       i += take;
@@ -277,6 +275,9 @@ class run_builder {
     return run;
   }
   bool empty() const { return first_ == nullptr; }
+  // The run about to be collected fills huge pages by itself: its new
+  // pages are laid on them (sca_alloc_new_trans_page).
+  void set_large_run(bool large) { large_run_ = large; }
 
   // Copies the list with levels a and b exchanged, filling the current page
   // before taking a new one; transitions of zero duration are left out and
@@ -317,8 +318,8 @@ class run_builder {
   }
 
  private:
-  void new_page(bool large_run = false) {
-    scf_trans_page* p = sca_alloc_new_trans_page(large_run);
+  void new_page() {
+    scf_trans_page* p = sca_alloc_new_trans_page(large_run_);
     p->prev = last_;
     if (last_ != nullptr)
       last_->next = p;
@@ -336,6 +337,7 @@ class run_builder {
 
   scf_trans_page* first_ = nullptr;
   scf_trans_page* last_ = nullptr;
+  bool large_run_ = false;
 };
 
 // A page's transitions before the one at pos, and that one cut to end at
@@ -460,13 +462,13 @@ namespace {
 // bytes on small pages (2.2 against 0.35 ms per MB), and a copy and paste
 // of 100 rows x 10^5 transitions fills some 180 MB of new pages.
 // A run that fills at least a huge page's worth of pages by itself (a
-// channel read or inserted whole with more than about 240,000 transitions)
-// takes them from blocks of one huge page each instead: a display seeking
-// a pixel column at a time through rows of millions of transitions lands
-// on a new 4 KiB page at every look-up, hundreds of megabytes apart, and
-// spent about a fifth of a dense repaint on address translation.  Such a
-// run fills whole huge pages of its own, and its pages, once freed, are
-// reused before any block is taken.
+// channel read, or a list inserted in one call, of more than about 240,000
+// transitions) takes them from blocks of one huge page each instead: a
+// display seeking a pixel column at a time through rows of millions of
+// transitions lands on a new 4 KiB page at every look-up, hundreds of
+// megabytes apart, and spent about a fifth of a dense repaint on address
+// translation.  Such a run fills whole huge pages of its own, and its
+// pages, once freed, are reused before any block is taken.
 // The blocks stay for the life of the process.  Under AddressSanitizer each
 // page is an allocation of its own, so that a page used after it was freed
 // is still caught.
@@ -890,6 +892,11 @@ sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const s
   if (f.page != nullptr && (f.slot > 1 || at > f.trans_start) && repeat == 1 && !m.undo_enabled)
     return insert_in_place(ctx, node, f, kept, at, pass);
   run_builder b;
+  // A list given whole that fills huge pages by itself is laid on them.  A
+  // repeated pattern (a count, a clock) stays on ordinary pages: it is
+  // built where the user waits for it, and a binary count of 10^6 periods
+  // took about a sixth longer on fresh huge pages.
+  b.set_large_run(repeat == 1 && kept.size() >= sca_large_run_transitions);
   // A pattern of one transition joins each repeat to the one before: the
   // repeats are one run of their whole length (an output of X written as a
   // repeating pattern, a clock's unchanging neighbours).

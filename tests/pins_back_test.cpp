@@ -95,6 +95,15 @@ const Case kCases[] = {
     {"LM0896J84", nullptr, 29921576, 0.5, "latch", false, kNoGlobals},
     {"LM0896G100", nullptr, 29920033, 0.5, "everything", false},
     {"LM1048J44", nullptr, 29920346, 0.5, "open-drain", false},
+    // Readers of two same-slot row pins met in one row again, and the row
+    // the slot was free in had no empty place: a reader now changes places
+    // with a cell of that row.
+    {"LM0896J84", nullptr, 30650060, 0.9, "latch", false, kNoGlobals},
+    {"LM1048J44", nullptr, 30651486, 0.9, "logic", false, kNoGlobals},
+    // There the reader that had to leave drove a column pin, and such a
+    // cell never moved; it may go to another row of its column.
+    {"LM0896G100", nullptr, 28700035, 0.5, "logic", false, kNoGlobals},
+    {"LM0896J84", nullptr, 30650896, 0.5, "latch", false, kNoGlobals},
     // A register on the global clock and an array-clocked one in one LAB of
     // the 48-macrocell Barrow part, as the first fit placed them, were
     // refused on those pins before placement.

@@ -653,26 +653,107 @@ bool row_takes_inputs_of(const fit_cell* cell, int r) {
   return ok;
 }
 
-// Moves a reader of the pin out of row `row` into a LAB of a row that can
-// bring in all of its row pins; whether it moved.
-bool move_reader_off_slot(fit_cell* d, int row) {
-  if (d->bme == nullptr || row_of(d) != row || !is_logic(d) || is_ram(d) || d->lender != nullptr ||
-      d->borrower != nullptr || d->userpin != 0 || d->bme->user_row > 0 || d->bme->user_col > 0 ||
-      fit_bme_walk::has_user_lab(d) || fit_bme_walk::in_clique(d))
+// A logic cell the slot repair may take to another row: placed, alone (no
+// chain, clique or pairing), with no place of the user's.  A cell that
+// drives pins may go only where it still reaches them: where all are
+// column pins of its own column, another row of that column (*column set
+// to it); a row pin holds its driver in its row.  *column 0: any column.
+bool slot_movable(const fit_cell* d, int* column) {
+  *column = 0;
+  if (d->bme == nullptr || d->bme->row <= 0 || d->bme->col <= 0 || !is_logic(d) || is_ram(d) ||
+      fit_bme_is_paired(d) || d->lender != nullptr || d->borrower != nullptr || d->userpin != 0 ||
+      d->bme->user_row > 0 || d->bme->user_col > 0 || fit_bme_walk::has_user_lab(d) || fit_bme_walk::in_clique(d))
     return false;
-  bool drives_pin = false;
-  each(d->olist, [&](fit_cell* o) { drives_pin = drives_pin || on_io_periphery(o); });
-  if (drives_pin) return false;
+  bool ok = true;
+  each(d->olist, [&](fit_cell* o) {
+    if (!ok || !on_io_periphery(o)) return;
+    const bool own_column_pin = o->bme != nullptr && o->bme->user_row == 0 && o->bme->user_col == col_of(d);
+    if (own_column_pin)
+      *column = col_of(d);
+    else
+      ok = false;
+  });
+  return ok;
+}
+
+// Exchanges the LABs of d and y where both LABs stay legal with the cells
+// exchanged; else leaves both as they were, their macrocells included.
+bool swap_if_legal(fit_cell* d, fit_cell* y) {
+  const int rd = row_of(d), cd = col_of(d), ry = row_of(y), cy = col_of(y);
+  if ((d->bme->legal_cols != nullptr && d->bme->legal_cols[cy] == 0) ||
+      (y->bme->legal_cols != nullptr && y->bme->legal_cols[cd] == 0))
+    return false;
+  struct held {
+    fit_cell* cell;
+    int pin, mcell;
+    fit_cell *io, *mc;
+  };
+  auto hold = [](fit_cell* c) {
+    const int pin = c->pin, mc = pin > 0 ? fit_vp(pin).mc : 0;
+    return held{c, pin, c->mcell, pin > 0 && io_used != nullptr ? io_used[pin] : nullptr,
+                mc > 0 && mc_used != nullptr ? mc_used[mc] : nullptr};
+  };
+  const held saved[2] = {hold(d), hold(y)};
+  // Both leave before either enters: a full LAB takes a cell only after
+  // giving one up.
+  auto exchange = [&](int d_row, int d_col, int y_row, int y_col) {
+    fit_bme_unplace_cell(d, 1);
+    fit_bme_unplace_cell(y, 1);
+    fit_bme_place_cell(d, d_row, d_col);
+    fit_bme_place_cell(y, y_row, y_col);
+  };
+  exchange(ry, cy, rd, cd);
+  if (fit_bme_check_lab(ry, cy) == 0 && fit_bme_check_lab(rd, cd) == 0 && fit_bme_lab_would_be_legal(ry, cy, ry, cy) == 1 &&
+      fit_bme_lab_would_be_legal(rd, cd, rd, cd) == 1)
+    return true;
+  exchange(rd, cd, ry, cy);
+  for (const held& h : saved) {
+    h.cell->pin = h.pin;
+    h.cell->mcell = h.mcell;
+    if (h.pin > 0 && io_used != nullptr) io_used[h.pin] = h.io;
+    const int mc = h.pin > 0 ? fit_vp(h.pin).mc : 0;
+    if (mc > 0 && mc_used != nullptr) mc_used[mc] = h.mc;
+  }
+  return false;
+}
+
+// Moves a reader of the pin out of row `row` into a LAB of a row that can
+// bring in all of its row pins; whether it moved.  A full part has room
+// only where the placement left it, and the rows a slot is free in are
+// often full: a reader that drives no pin then changes places with a cell
+// of such a row that drives none either and whose row pins row `row` can
+// bring in.  A pin's driver only moves into room: an exchange would also
+// take another cell's lines to the row the driver's path to its pin runs
+// through.
+bool move_reader_off_slot(fit_cell* d, int row) {
+  int keep_col = 0;
+  if (row_of(d) != row || !slot_movable(d, &keep_col)) return false;
   for (int r = 1; r <= rows(); ++r) {
     if (r == row || !row_takes_inputs_of(d, r)) continue;
     for (int c = 1; c <= cols(); ++c) {
-      if (fit_bme_empty_position_legal(d, r, c, -1) < 0) continue;
+      if ((keep_col != 0 && c != keep_col) || fit_bme_empty_position_legal(d, r, c, -1) < 0) continue;
       fit_vdebug("Moving %s from row %c to lab %c%d: its row pin's slot line is taken", d->name,
                  fit_bme_walk::row_letter(row), fit_bme_walk::row_letter(r), c);
       fit_bme_unplace_cell(d, 1);
       d->pin = 0;
       fit_bme_place_cell(d, r, c);
       return true;
+    }
+  }
+  if (keep_col != 0) return false;
+  const int from_col = col_of(d);
+  for (int r = 1; r <= rows(); ++r) {
+    if (r == row || !row_takes_inputs_of(d, r)) continue;
+    for (int c = 1; c <= cols(); ++c) {
+      const std::vector<fit_cell*> there(fit_bme_col_rec(r, c)->members.cells);
+      for (fit_cell* y : there) {
+        if (y == nullptr) break;
+        int y_col = 0;
+        if (!slot_movable(y, &y_col) || y_col != 0 || !row_takes_inputs_of(y, row) || !swap_if_legal(d, y)) continue;
+        fit_vdebug("Exchanging %s of lab %c%d with %s of lab %c%d: its row pin's slot line is taken", d->name,
+                   fit_bme_walk::row_letter(row), from_col, y->name, fit_bme_walk::row_letter(r), c);
+        return true;
+      }
     }
   }
   return false;

@@ -2,7 +2,8 @@
 // engine's driver tables and the legality of moving a cell to another LAB on
 // one- and two-section chips, the cells that are never moved, the trial order
 // of a crowded LAB's cells, the choice of target, the repairs of LAB-input and
-// line failures, and the walk that frees row-line drivers for row input pins.
+// line failures, the walk that frees row-line drivers for row input pins, and
+// the move of a reader of two same-slot row pins read in one row.
 
 #include <deque>
 #include <map>
@@ -527,6 +528,99 @@ TEST_F(FitBmeMoves, TheWalkEndsWhenPinsCircleWithoutComingBack) {
   EXPECT_EQ(fit_bme_next_horizontal_vpin(io_pin(2), d3, &index), io_pin(1));
   EXPECT_EQ(fit_bme_next_mc_vpin(io_pin(1), d3), d2);
   EXPECT_EQ(fit_bme_mv_blocking_hinputs(1), 0);
+}
+
+// ---- Readers of two row pins of one slot in one row ---------------------------------------------------------
+
+// Three full rows of two LABs of two cells.  Pin A (row A) and pin B (row
+// B) share slot 0, whose one line a row can give only one of them: row A
+// reads both (ra and rb in LAB A1), row C reads A (rc), row B neither.  The
+// router failed pin B into LAB A1, and rb's only way out is row B (ra
+// has the user's row and stays, else the repair would move it instead).
+TEST_F(FitBmeMoves, AReaderOfASameSlotRowPinLeavesForTheRowWhereTheSlotIsFree) {
+  enum Spoil { kNone, kPartnersDrivePins, kSlotTakenInRowB, kReaderDrivesColumnPin };
+  struct Case {
+    const char* what;
+    Spoil spoil;
+    bool room_in_b1;  // LAB B1 holds one cell, not two
+    int rb_row, rb_col;
+  };
+  const Case cases[] = {
+      {"a full row: rb changes places with the first cell of B1", kNone, false, 2, 1},
+      {"room in B1: rb moves there", kNone, true, 2, 1},
+      {"every cell of row B drives a pin: no exchange", kPartnersDrivePins, false, 1, 1},
+      {"row B reads pin A too: no row is free of the slot", kSlotTakenInRowB, false, 1, 1},
+      {"rb drives a column pin of its column, room in B1: it moves there", kReaderDrivesColumnPin, true, 2, 1},
+      {"rb drives a column pin of its column, row B full: it stays", kReaderDrivesColumnPin, false, 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    chip(3, 2, 2, {1, 1}, 3);
+    fit_cell* pin_a = pin("A");
+    fit_cell* pin_b = pin("B");
+    fit_cell* ra = at("ra", 1, 1, -1);
+    fit_cell* rb = at("rb", 1, 1, -1);
+    at("a1", 1, 2, -1);
+    at("a2", 1, 2, -1);
+    std::vector<fit_cell*> row_b = {at("b1", 2, 1, -1)};
+    if (!k.room_in_b1) row_b.push_back(at("b2", 2, 1, -1));
+    row_b.push_back(at("b3", 2, 2, -1));
+    row_b.push_back(at("b4", 2, 2, -1));
+    fit_cell* rc = at("rc", 3, 1, -1);
+    at("c1", 3, 1, -1);
+    at("c2", 3, 2, -1);
+    at("c3", 3, 2, -1);
+    fit_cell* out = pin("out");
+    out->rdfbits |= RDFOUT;
+    feed(pin_a, ra);
+    feed(pin_a, rc);
+    feed(pin_b, rb);
+    if (k.spoil == kPartnersDrivePins)
+      for (fit_cell* b : row_b) feed(b, out);
+    if (k.spoil == kSlotTakenInRowB) feed(pin_a, row_b.front());
+    if (k.spoil == kReaderDrivesColumnPin) feed(rb, out);
+    fit_cell* b1 = row_b.front();
+    place_all();
+    ra->bme->user_row = 1;
+    for (int i = 0; i < 2; ++i) {
+      ddf_vp& v = vp_[static_cast<std::size_t>(io_pin(i))];
+      v.row = static_cast<std::int16_t>(i);
+      v.col = -1;
+      v.periph_index = 0;
+    }
+    ddf_vp& column_pin = vp_[static_cast<std::size_t>(io_pin(2))];
+    column_pin.row = -1;
+    column_pin.col = 0;
+    for (fit_cell* p : {pin_a, pin_b}) {
+      p->pin = p->userpin = p == pin_a ? io_pin(0) : io_pin(1);
+      fit_bme_place_cell(p, p == pin_a ? 1 : 2, -1);
+    }
+    out->pin = out->userpin = io_pin(2);
+    out->bme->user_col = 1;
+    fit_bme_place_cell(out, -1, 1);
+    std::vector<std::int32_t> words = {(ra->lab << 16) | (1 << 8) | 4};  // pin B into LAB A1: its row line
+    pin_b->bad_mux_lab_list = words.data();
+    pin_b->bad_mux_lab_list_size = 1;
+    pin_b->bad_user_mux = 1;
+    const bool moved = k.rb_row != 1;
+    EXPECT_EQ(fit_bme_mv_illegal_cells(), moved ? 1 : 0);
+    EXPECT_EQ(rb->bme->row, k.rb_row);
+    EXPECT_EQ(rb->bme->col, k.rb_col);
+    EXPECT_EQ(ra->bme->row, 1);
+    const bool exchanged = moved && !k.room_in_b1;
+    EXPECT_EQ(b1->bme->row, exchanged ? 1 : 2);
+    EXPECT_EQ(fit_bme_row_rec(1)->mcell_count, moved && !exchanged ? 3 : 4);
+    pin_b->bad_mux_lab_list = nullptr;
+    pin_b->bad_mux_lab_list_size = 0;
+    TearDown();
+    SetUp();
+    pending_.clear();
+    cells_.clear();
+    bmes_.clear();
+    names_.clear();
+    ins_.clear();
+    outs_.clear();
+  }
 }
 
 }  // namespace

@@ -100,10 +100,14 @@ const Case kCases[] = {
     // with a cell of that row.
     {"LM0896J84", nullptr, 30650060, 0.9, "latch", false, kNoGlobals},
     {"LM1048J44", nullptr, 30651486, 0.9, "logic", false, kNoGlobals},
+    // An exchange with a cell of a row that reads the other pin of the
+    // slot, where that cell is the row's only reader of it.
+    {"LM0896J84", nullptr, 30650680, 0.5, "logic", false, kNoGlobals},
+    {"LM1048J44", nullptr, 30652082, 0.5, "logic", false, kNoGlobals},
     // There the reader that had to leave drove a column pin, and such a
     // cell never moved; it may go to another row of its column.
     {"LM0896G100", nullptr, 28700035, 0.5, "logic", false, kNoGlobals},
-    {"LM0896J84", nullptr, 30650896, 0.5, "latch", false, kNoGlobals},
+    {"LM1048J44", nullptr, 30650378, 0.5, "latch", false, kNoGlobals},
     // A register on the global clock and an array-clocked one in one LAB of
     // the 48-macrocell Barrow part, as the first fit placed them, were
     // refused on those pins before placement.

@@ -631,24 +631,27 @@ bool in_pin_window(int pin, int r) {
 }
 
 // Whether logic in row r reads a row pin of the slot of `pin` other than `pin`
-// whose window holds r; `skip` is left out as a reader.
-bool slot_taken_in_row(int pin, int r, const fit_cell* skip) {
+// whose window holds r; `skip` and `leaving` are left out as readers.
+bool slot_taken_in_row(int pin, int r, const fit_cell* skip, const fit_cell* leaving = nullptr) {
   const ddf_vp& v = fit_vp(pin);
   bool taken = false;
   fit_bme_walk::cells([&](fit_cell* q) {
     if (taken || !loom_row_input(q) || q->pin == pin) return;
     const ddf_vp& w = fit_vp(q->pin);
     if (w.periph_index != v.periph_index || !in_pin_window(q->pin, r)) return;
-    each(q->olist, [&](fit_cell* d) { taken = taken || (d != skip && !on_io_periphery(d) && row_of(d) == r); });
+    each(q->olist, [&](fit_cell* d) {
+      taken = taken || (d != skip && d != leaving && !on_io_periphery(d) && row_of(d) == r);
+    });
   });
   return taken;
 }
 
-// Whether every row pin the cell reads has its slot line free in row r.
-bool row_takes_inputs_of(const fit_cell* cell, int r) {
+// Whether every row pin the cell reads has its slot line free in row r,
+// once `leaving` (if any) has left that row.
+bool row_takes_inputs_of(const fit_cell* cell, int r, const fit_cell* leaving = nullptr) {
   bool ok = true;
   each(cell->ilist, [&](fit_cell* s) {
-    if (ok && loom_row_input(s)) ok = in_pin_window(s->pin, r) && !slot_taken_in_row(s->pin, r, cell);
+    if (ok && loom_row_input(s)) ok = in_pin_window(s->pin, r) && !slot_taken_in_row(s->pin, r, cell, leaving);
   });
   return ok;
 }
@@ -721,8 +724,10 @@ bool swap_if_legal(fit_cell* d, fit_cell* y) {
 // bring in all of its row pins; whether it moved.  A full part has room
 // only where the placement left it, and the rows a slot is free in are
 // often full: a reader that drives no pin then changes places with a cell
-// of such a row that drives none either and whose row pins row `row` can
-// bring in.  A pin's driver only moves into room: an exchange would also
+// of another row that drives none either, where each row can bring in the
+// row pins of the cell it gets once the other has left (the cell it takes
+// the place of may be that row's one reader of the other pin of the
+// slot).  A pin's driver only moves into room: an exchange would also
 // take another cell's lines to the row the driver's path to its pin runs
 // through.
 bool move_reader_off_slot(fit_cell* d, int row) {
@@ -743,13 +748,15 @@ bool move_reader_off_slot(fit_cell* d, int row) {
   if (keep_col != 0) return false;
   const int from_col = col_of(d);
   for (int r = 1; r <= rows(); ++r) {
-    if (r == row || !row_takes_inputs_of(d, r)) continue;
+    if (r == row) continue;
     for (int c = 1; c <= cols(); ++c) {
       const std::vector<fit_cell*> there(fit_bme_col_rec(r, c)->members.cells);
       for (fit_cell* y : there) {
         if (y == nullptr) break;
         int y_col = 0;
-        if (!slot_movable(y, &y_col) || y_col != 0 || !row_takes_inputs_of(y, row) || !swap_if_legal(d, y)) continue;
+        if (!slot_movable(y, &y_col) || y_col != 0 || !row_takes_inputs_of(d, r, y) || !row_takes_inputs_of(y, row, d) ||
+            !swap_if_legal(d, y))
+          continue;
         fit_vdebug("Exchanging %s of lab %c%d with %s of lab %c%d: its row pin's slot line is taken", d->name,
                    fit_bme_walk::row_letter(row), from_col, y->name, fit_bme_walk::row_letter(r), c);
         return true;

@@ -534,11 +534,11 @@ TEST_F(FitBmeMoves, TheWalkEndsWhenPinsCircleWithoutComingBack) {
 
 // Three full rows of two LABs of two cells.  Pin A (row A) and pin B (row
 // B) share slot 0, whose one line a row can give only one of them: row A
-// reads both (ra and rb in LAB A1), row C reads A (rc), row B neither.  The
+// reads both (ra and rb in LAB A1), row C reads A (rc, c1), row B neither.  The
 // router failed pin B into LAB A1, and rb's only way out is row B (ra
 // has the user's row and stays, else the repair would move it instead).
 TEST_F(FitBmeMoves, AReaderOfASameSlotRowPinLeavesForTheRowWhereTheSlotIsFree) {
-  enum Spoil { kNone, kPartnersDrivePins, kSlotTakenInRowB, kReaderDrivesColumnPin };
+  enum Spoil { kNone, kPartnersDrivePins, kOneReaderOfAInRowB, kTwoReadersOfAInRowB, kReaderDrivesColumnPin };
   struct Case {
     const char* what;
     Spoil spoil;
@@ -549,7 +549,9 @@ TEST_F(FitBmeMoves, AReaderOfASameSlotRowPinLeavesForTheRowWhereTheSlotIsFree) {
       {"a full row: rb changes places with the first cell of B1", kNone, false, 2, 1},
       {"room in B1: rb moves there", kNone, true, 2, 1},
       {"every cell of row B drives a pin: no exchange", kPartnersDrivePins, false, 1, 1},
-      {"row B reads pin A too: no row is free of the slot", kSlotTakenInRowB, false, 1, 1},
+      {"row B's one reader of pin A changes places with rb: both rows read one pin of the slot", kOneReaderOfAInRowB,
+       false, 2, 1},
+      {"two readers of pin A in row B: no one exchange frees the slot there", kTwoReadersOfAInRowB, false, 1, 1},
       {"rb drives a column pin of its column, room in B1: it moves there", kReaderDrivesColumnPin, true, 2, 1},
       {"rb drives a column pin of its column, row B full: it stays", kReaderDrivesColumnPin, false, 1, 1},
   };
@@ -567,17 +569,19 @@ TEST_F(FitBmeMoves, AReaderOfASameSlotRowPinLeavesForTheRowWhereTheSlotIsFree) {
     row_b.push_back(at("b3", 2, 2, -1));
     row_b.push_back(at("b4", 2, 2, -1));
     fit_cell* rc = at("rc", 3, 1, -1);
-    at("c1", 3, 1, -1);
+    fit_cell* c1 = at("c1", 3, 1, -1);
     at("c2", 3, 2, -1);
     at("c3", 3, 2, -1);
     fit_cell* out = pin("out");
     out->rdfbits |= RDFOUT;
     feed(pin_a, ra);
     feed(pin_a, rc);
+    feed(pin_a, c1);
     feed(pin_b, rb);
     if (k.spoil == kPartnersDrivePins)
       for (fit_cell* b : row_b) feed(b, out);
-    if (k.spoil == kSlotTakenInRowB) feed(pin_a, row_b.front());
+    if (k.spoil == kOneReaderOfAInRowB || k.spoil == kTwoReadersOfAInRowB) feed(pin_a, row_b.front());
+    if (k.spoil == kTwoReadersOfAInRowB) feed(pin_a, row_b.back());
     if (k.spoil == kReaderDrivesColumnPin) feed(rb, out);
     fit_cell* b1 = row_b.front();
     place_all();

@@ -37,6 +37,7 @@
 #include "support/random_design.h"
 #include "support/random_design_check.h"
 #include "support/random_design_known.h"
+#include "support/user_style.h"
 
 namespace {
 
@@ -1295,58 +1296,6 @@ constexpr const char* kMultiLevel =
 constexpr const char* kRegisterPacking =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_REGISTER_PACKING = ON;\nEND;\n";
 
-// The user style's group for each product-term class, the same for all three.
-#define QLS_PRODUCT_TERM_STYLE_GROUP \
-    "BEGIN\n" \
-    "\tMINIMIZATION = PARTIAL;\n" \
-    "\tXOR_SYNTHESIS = ON;\n" \
-    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n" \
-    "\tREFACTORIZATION = ON;\n" \
-    "\tSUBFACTOR_EXTRACTION = ON;\n" \
-    "\tNOT_GATE_PUSH_BACK = OFF;\n" \
-    "\tDECOMPOSE_GATES = ON;\n" \
-    "\tPARALLEL_EXPANDERS = ON;\n" \
-    "\tEXPANDER_FACTORING = ON;\n" \
-    "END;\n" \
-    "\n"
-// A user's synthesis style with register packing, multi-level synthesis
-// and timing requirements.
-constexpr const char* kUserStyle =
-    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\n"
-    "BEGIN\n"
-    "\tSTYLE = MINE;\n"
-    "\tAUTO_REGISTER_PACKING = ON;\n"
-    "\tMULTI_LEVEL_SYNTHESIS = ON;\n"
-    "END;\n"
-    "\n"
-    "TIMING_POINT\n"
-    "BEGIN\n"
-    "\tTPD = 40ns;\n"
-    "\tTCO = 30ns;\n"
-    "\tTSU = 20ns;\n"
-    "\tFREQUENCY = 25MHz;\n"
-    "END;\n"
-    "\n"
-    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.RIDGE\n"
-    QLS_PRODUCT_TERM_STYLE_GROUP
-    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.SLATE\n"
-    QLS_PRODUCT_TERM_STYLE_GROUP
-    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.BARROW\n"
-    QLS_PRODUCT_TERM_STYLE_GROUP
-    "DEFINE_LOGIC_SYNTHESIS_STYLE MINE.LOOM\n"
-    "BEGIN\n"
-    "\tMINIMIZATION = PARTIAL;\n"
-    "\tXOR_SYNTHESIS = ON;\n"
-    "\tDUPLICATE_LOGIC_EXTRACTION = ON;\n"
-    "\tREFACTORIZATION = ON;\n"
-    "\tSUBFACTOR_EXTRACTION = ON;\n"
-    "\tNOT_GATE_PUSH_BACK = OFF;\n"
-    "\tDECOMPOSE_GATES = ON;\n"
-    "\tCARRY_CHAIN = AUTO;\n"
-    "\tCARRY_CHAIN_LENGTH = 12;\n"
-    "\tCASCADE_CHAIN = AUTO;\n"
-    "\tCASCADE_CHAIN_LENGTH = 4;\n"
-    "END;\n";
 
 // A bidirectional pin whose feedback other rows read, sent to a column pin
 // by the placer, found no column line for its feedback: the line that
@@ -1440,12 +1389,12 @@ const KeptSeed kKeptSeeds[] = {
     {27350340, "BS1064J44", 0.5, "registers", 200, kRegisterPacking, kRewrittenCellTerms},
     {27250414, "LM0896J84", 0.25, "logic", 200, "", kRepeatedCovers},
     {28900288, "WV4000Q100", 0.5, "open-drain", 600, "", kRepeatedLiteral},
-    {29650099, "WV4000Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
-    {29702439, "WV1064Q100", 0.5, "everything", 100000, kUserStyle, kChainRing},
-    {29701665, "WV1064Q100", 0.5, "latch", 100000, kUserStyle, kLatchHoldTermApart},
-    {29913725, "WV1064Q100", 0.5, "latch", 100000, kUserStyle, kLatchHoldTermApart},
-    {29913131, "WV1064Q100", 0.5, "everything", 100000, kUserStyle, kLatchHoldTermThroughBuffer},
-    {29975143, "LM0896G100", 0.9, "logic", 100000, kUserStyle, kUnreachedCarry, "LM1536Q208"},
+    {29650099, "WV4000Q100", 0.5, "everything", 100000, random_check::kUserStyle, kChainRing},
+    {29702439, "WV1064Q100", 0.5, "everything", 100000, random_check::kUserStyle, kChainRing},
+    {29701665, "WV1064Q100", 0.5, "latch", 100000, random_check::kUserStyle, kLatchHoldTermApart},
+    {29913725, "WV1064Q100", 0.5, "latch", 100000, random_check::kUserStyle, kLatchHoldTermApart},
+    {29913131, "WV1064Q100", 0.5, "everything", 100000, random_check::kUserStyle, kLatchHoldTermThroughBuffer},
+    {29975143, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kUnreachedCarry, "LM1536Q208"},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

@@ -1257,16 +1257,43 @@ BEGIN
 END;
 )";
 
+// Eight registers on one clock, six of them on pins of LAB D, with inputs
+// on the clock pins of the other three LABs: only LAB D may take the clock,
+// and it holds all eight.  Its pinned registers were counted both as the
+// clock's registers and as macrocells the LAB had no longer free, and
+// every clock assignment was refused ("'clk' could not be placed").
+constexpr const char* kClockRegistersPinnedInItsLab = R"(SUBDESIGN top
+(
+  clk, a, b, c : INPUT;
+  q[5..0], s : OUTPUT;
+)
+VARIABLE
+  r[7..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[0].d = a $ b;
+  r[7..1].d = r[6..0].q $ c;
+  q[] = r[5..0].q;
+  s = r[6].q $ r[7].q;
+END;
+)";
+constexpr const char* kLabDRegisterPins =
+    "\t|q0 : OUTPUT_PIN = 44;\n\t|q1 : OUTPUT_PIN = 45;\n\t|q2 : OUTPUT_PIN = 46;\n"
+    "\t|q3 : OUTPUT_PIN = 47;\n\t|q4 : OUTPUT_PIN = 48;\n\t|q5 : OUTPUT_PIN = 49;\n"
+    "\t|a : INPUT_PIN = 1;\n\t|b : INPUT_PIN = 2;\n\t|c : INPUT_PIN = 3;\n";
+
 TEST(BarrowLabClocks, PinsThatTheLabClocksAllowFit) {
   struct Row {
     const char* text;
-    const char* pins;
+    std::string pins;
   };
   const Row rows[] = {
       {kTwoClockKinds, "\t|q : OUTPUT_PIN = 44;\n\t|p : OUTPUT_PIN = 45;\n\t|clk : INPUT_PIN = 4;\n"},
       {kTwoClockKinds, "\t|q : OUTPUT_PIN = 5;\n\t|p : OUTPUT_PIN = 6;\n"},
       {kClockOverTwoLabs, "\t|a : INPUT_PIN = 1;\n\t|b : INPUT_PIN = 3;\n"},
       {kClockOverTwoLabs, "\t|a : INPUT_PIN = 2;\n\t|b : INPUT_PIN = 3;\n\t|clk : INPUT_PIN = 1;\n"},
+      {kClockRegistersPinnedInItsLab, kLabDRegisterPins},
+      {kClockRegistersPinnedInItsLab, std::string(kLabDRegisterPins) + "\t|clk : INPUT_PIN = 4;\n"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.pins);

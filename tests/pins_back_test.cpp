@@ -22,6 +22,7 @@
 #include "support/qls_testutil.h"
 #include "support/random_design.h"
 #include "support/random_design_check.h"
+#include "support/user_style.h"
 
 namespace {
 
@@ -118,6 +119,16 @@ const Case kCases[] = {
     // pin of each; the fit file has a line for each pin, and the assigned
     // pin was not the first of them.
     {"BW0948J68", nullptr, 29961152, 0.9, "registers", false},
+    // Registers of a clock that the user's pins put in the one LAB its
+    // clock may take were counted twice, as the clock's registers and as
+    // macrocells the LAB no longer had free, and every clock assignment was
+    // refused ("'o0' could not be placed").  Under the user style the
+    // refusal went on to a larger synthesis that no longer fitted ("The
+    // design needs 53 logic cells, but the part has 48").
+    {"BW0948J68", nullptr, 29941088, 0.25, "open-drain", false},
+    {"BW0948J68", nullptr, 29941942, 0.5, "open-drain", false},
+    {"BW0948J68", nullptr, 29941956, 0.9, "open-drain", false},
+    {"BW0948J68", nullptr, 29960225, 0.9, "open-drain", false, random_check::kUserStyle},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

@@ -236,10 +236,20 @@ int fit_check_clock_assignments() {
   for (int c = 0; c < fit_sclock_count; ++c)
     if (fit_clocks[c].labs_assigned < fit_clocks[c].labs_required) return FIT_BAD;
   Fit_ReInit(0);
+  // The registers a clock's LABs can take: their free macrocells, and the
+  // clock's registers the user's pins already put there (counted in the
+  // LAB's macrocells and in the clock's registers alike).
+  const int labs = fit_hdr().LABNum;
+  std::vector<int> placed(static_cast<std::size_t>(labs) + 1, 0);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* r = *p;
+    if ((r->rdfbits & RDFSYN) && r->lab >= 2 && r->lab <= labs && LABInfo[r->lab].sclock == r->sclock_index)
+      ++placed[static_cast<std::size_t>(r->lab)];
+  }
   for (int c = 0; c < fit_sclock_count; ++c) {
     int room = 0;
-    for (int n = 2; n <= fit_hdr().LABNum; ++n)
-      if (LABInfo[n].sclock == c) room += sclock_cells() - LABInfo[n].mcells;
+    for (int n = 2; n <= labs; ++n)
+      if (LABInfo[n].sclock == c) room += sclock_cells() - LABInfo[n].mcells + placed[static_cast<std::size_t>(n)];
     if (fit_clocks[c].dest_regs > room) return FIT_BAD;
   }
   return FIT_GOOD;

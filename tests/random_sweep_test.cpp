@@ -251,6 +251,32 @@ TEST(Refusal, OfSlateEnablePinsOnlyForTheDesignsDistinctEnables) {
   for (const auto& c : cases) EXPECT_EQ(random_check::refusal_fault(c.text, r, c.enables).empty(), c.in_order) << c.text;
 }
 
+// A bad refusal's detail gives the design's distinct enables beside the
+// part's enable pins only where an error is about output enables: a
+// refusal for the routing carried them too, "0 to 0 distinct output
+// enables", which said nothing about it.
+TEST(Refusal, NotesTheEnableFiguresOnlyForAnEnableRefusal) {
+  const random_check::Resources slate{64, 68, "", 64, 2};
+  const random_check::Resources no_enable_pins{64, 68, "", 64, -1};
+  const struct {
+    const char* text;
+    const random_check::Resources* part;
+    const char* note;
+  } cases[] = {
+      {"Error: 'i9' could not be routed to LAB 'D' because its path into the LAB is already used", &slate, ""},
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables: 'e0', "
+       "'e1' and 'e2'",
+       &slate, "(the design has 1 to 2 distinct output enables, 0 as logic, the part 2 pins for them)\n"},
+      {"Error: 'e0' could not be routed to I/O cell Output Enable because of positional constraints", &slate,
+       "(the design has 1 to 2 distinct output enables, 0 as logic, the part 2 pins for them)\n"},
+      {"Info: no output enable was needed\nError: 'i9' could not be placed", &slate, ""},
+      {"Error: The design needs 3 global output enables, but the part has 2 pins for global output enables", &no_enable_pins,
+       ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(random_check::refusal_enable_note(c.text, *c.part, {1, 2}), c.note) << c.text;
+}
+
 // A Slate enable that is no pin of the design takes an output pin out and a
 // global output-enable pin back in, as many pairs as the part has enable
 // pins at most: a pin shortage beyond the design's pins and those pairs

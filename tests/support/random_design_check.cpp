@@ -1327,6 +1327,16 @@ std::string refusal_fault(const std::string& output, const Resources& r, EnableC
          std::to_string(r.pins) + " pins):\n" + joined(errors);
 }
 
+std::string refusal_enable_note(const std::string& output, const Resources& r, EnableCount enables) {
+  if (r.enable_pins < 0) return "";
+  std::string errors = joined(lines_with(output, "Error:"));
+  for (char& c : errors) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (errors.find("output enable") == std::string::npos) return "";
+  return "(the design has " + std::to_string(enables.least) + " to " + std::to_string(enables.most) +
+         " distinct output enables, " + std::to_string(enables.logic) + " as logic, the part " +
+         std::to_string(r.enable_pins) + " pins for them)\n";
+}
+
 Outcome run(const Part& part, const std::string& dir, const std::string& project, const std::string& assignments,
             const Plant& plant, int seconds) {
   Outcome o;
@@ -1429,10 +1439,7 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
           refused.messages += without_location(line) + "\n";
       return refused;
     }
-    if (r.enable_pins >= 0)
-      fault += "(the design has " + std::to_string(enables.least) + " to " + std::to_string(enables.most) +
-               " distinct output enables, " + std::to_string(enables.logic) + " as logic, the part " +
-               std::to_string(r.enable_pins) + " pins for them)\n";
+    fault += refusal_enable_note(out, r, enables);
     return {Result::BadRefusal, fault, o.cells};
   }
   Vectors vectors;

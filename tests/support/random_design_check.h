@@ -252,6 +252,11 @@ PowerUp chip_power_up(const qls_cnf::Design& design, const std::string& report,
 // (`controls_apart`, see registers_with_controls_apart).
 std::string refusal_fault(const std::string& output, const Resources& r, EnableCount enables = {},
                           int design_pins = 0, int usable_lines = 0, int controls_apart = 0);
+// The design's distinct output enables beside the part's pins for them, as
+// a line for a bad refusal's detail, where an error of the compile's
+// output names output enables on a part with such pins; "" otherwise (a
+// refusal for the routing, say, where the figures say nothing).
+std::string refusal_enable_note(const std::string& output, const Resources& r, EnableCount enables);
 // The registers of the design whose clear and preset act apart: each is
 // active while the other is not at some step of the vectors and of
 // pseudo-random steps after them, or as logic with every register's output

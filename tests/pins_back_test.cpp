@@ -129,6 +129,15 @@ const Case kCases[] = {
     {"BW0948J68", nullptr, 29941942, 0.5, "open-drain", false},
     {"BW0948J68", nullptr, 29941956, 0.9, "open-drain", false},
     {"BW0948J68", nullptr, 29960225, 0.9, "open-drain", false, random_check::kUserStyle},
+    // The router found no path for an input pin into a LAB that read it,
+    // a LAB far below its interconnect inputs, and lowering that LAB's
+    // limit stopped at half the part's figure: no unit left the LAB, and
+    // every router try failed alike ("'i9' could not be routed to LAB 'D'
+    // because its path into the LAB is already used").
+    {"SL2064J68", nullptr, 29970111, 0.9, "latch", false, kNoGlobals},
+    {"SL2064J68", nullptr, 29970171, 0.9, "latch", false, kNoGlobals},
+    {"SL2064J68", nullptr, 29970411, 0.9, "latch", false, kNoGlobals},
+    {"SL2064J68", nullptr, 29977525, 0.5, "registers", false},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

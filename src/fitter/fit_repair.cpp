@@ -318,7 +318,14 @@ void fit_adjust_virtual_pia_max() {
     const int d = demand[static_cast<std::size_t>(n)];
     if (d == 0) continue;
     fit_lab_info& L = LABInfo[n];
-    L.pia_limit = std::max(d, max_pia / 2);
+    // The LAB-input multiplexers run out on which lines reach which inputs,
+    // not only on their count: a LAB far below the part's figure may still
+    // find no path for a signal (inputs on the user's pins come on fixed
+    // lines).  The limit goes down to what the LAB routed, whatever its
+    // count, so that the repair moves units out of it; held at half the
+    // part's figure, a LAB below that kept its units and every router try
+    // failed alike.
+    L.pia_limit = std::max(d, 1);
     if (L.pia_limit < L.pia_floor) L.pia_limit = L.pia_floor;
     fit_check_and_fix_labs(nullptr);
   }

@@ -185,12 +185,19 @@ TEST_F(FitSlate, APathIntoALabTakenLowersThatLabsLimit) {
     }
     ASSERT_NE(m0, nullptr);
     ASSERT_EQ(m0->olist[0]->lab, 3);
+    // A part of many interconnect inputs a LAB, more than twice what each
+    // LAB here reads.
+    fit_ddf.hdr.MaxLABIn = 40;
     for (int n = 2; n <= 3; ++n) LABInfo[n].pia_limit = fit_hdr().MaxLABIn;
     ASSERT_GT(Fit_Count_PIA(&LABInfo[2]), 1);
     ASSERT_GT(Fit_Count_PIA(&LABInfo[3]), 1);
     m0->bad_mux_lab_list[0] = (3 << 16) | (1 << 8) | c.reason;
+    // The limit is what the LAB routed, however far below the part's
+    // figure: a LAB of few inputs may find no path for one of them.
+    const int routed = Fit_Count_PIA(&LABInfo[c.lowered]) - 1;
+    ASSERT_LT(routed, fit_hdr().MaxLABIn / 2);
     fit_adjust_virtual_pia_max();
-    EXPECT_LT(LABInfo[c.lowered].pia_limit, fit_hdr().MaxLABIn);
+    EXPECT_EQ(LABInfo[c.lowered].pia_limit, std::max(routed, LABInfo[c.lowered].pia_floor));
     EXPECT_EQ(LABInfo[c.kept].pia_limit, fit_hdr().MaxLABIn);
     next_chip();
   }

@@ -129,6 +129,12 @@ const Case kCases[] = {
     {"BW0948J68", nullptr, 29941942, 0.5, "open-drain", false},
     {"BW0948J68", nullptr, 29941956, 0.9, "open-drain", false},
     {"BW0948J68", nullptr, 29960225, 0.9, "open-drain", false, random_check::kUserStyle},
+    // The check of the assignments before placement charged a LAB an
+    // interconnect input for every feeder of its pinned cells not placed
+    // yet, among them buried cells that the fit had put beside their
+    // readers, where they take none ("With the assignments LAB C needs 30
+    // interconnect inputs, but it has 24"; the fit's LAB C took 24).
+    {"BW0948J68", nullptr, 30606272, 0.9, "logic", false},
     // The router found no path for an input pin into a LAB that read it,
     // a LAB far below its interconnect inputs, and lowering that LAB's
     // limit stopped at half the part's figure: no unit left the LAB, and

@@ -457,13 +457,18 @@ int Fit_Check_LABs(int user_only) {
       r = user_only ? FIT_USER : FIT_BAD;
       fit_msg(user_only ? FIT_E_LAB_PINS_USER : FIT_E_LAB_PINS, letter);
     }
-    if (h.MaxLABIn != 0 && L.pia_inputs > h.MaxLABIn) {
+    // Before placement (the assignments alone) a feeder not placed yet
+    // counts no interconnect input of the LAB: on a part without LAB-local
+    // feedback the LAB's count charges it one, though placed beside its
+    // readers it takes none.
+    const int pia = user_only ? fit_lab_placed_pia_inputs(n) : L.pia_inputs;
+    if (h.MaxLABIn != 0 && pia > h.MaxLABIn) {
       if (fit_qls_insert_lcells_to_fix_lab(n)) {
         r = FIT_REBUILD;
       } else if (!fit_qls_ignore_min_pins_to_fix_lab(n)) {
         locate_lab(n);
         r = user_only ? FIT_USER : FIT_BAD;
-        fit_msg(user_only ? FIT_E_LAB_PIA_USER : FIT_E_LAB_PIA, text, L.pia_inputs, static_cast<int>(h.MaxLABIn));
+        fit_msg(user_only ? FIT_E_LAB_PIA_USER : FIT_E_LAB_PIA, text, pia, static_cast<int>(h.MaxLABIn));
       }
     }
     if (L.exp_count + L.shared_exps > h.MaxExp) {

@@ -507,6 +507,11 @@ void Fit_Unplace_Cell_Single(fit_cell* cell);
 void fit_update_global_cell_info(fit_cell* cell);
 void Fit_Calc_LAB_OSize();
 int Fit_Count_PIA(fit_lab_info* lab);
+// The interconnect inputs of LAB `lab` that its placed feeders take, none
+// for a feeder not placed yet (which may yet take a place that needs none:
+// beside its readers, or a dedicated input): what the assignments alone
+// are sure to need.
+int fit_lab_placed_pia_inputs(int lab);
 int Fit_LAB_OK(int lab);
 int Fit_Check_It();
 void fit_get_lab_problem(int lab);

@@ -319,6 +319,15 @@ void Fit_Calc_LAB_OSize() {
   }
 }
 
+int fit_lab_placed_pia_inputs(int lab) {
+  int n = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* f = *p;
+    if (f->lab != 0 && f->lab_fanout_count[lab] != 0 && charge_of(f, lab) == charge::pia) ++n;
+  }
+  return n;
+}
+
 int Fit_Count_PIA(fit_lab_info* L) {
   if (!fit_virtual_is_real_lab) Fit_Check_IO_Count();
   const ddf_hdr& h = fit_hdr();

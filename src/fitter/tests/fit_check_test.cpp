@@ -681,6 +681,42 @@ TEST_F(FitCheck, ZeroRegistersPerSecondaryClockIsNoDivisor) {
   EXPECT_EQ(fit_clocks[1].labs_required, 3);
 }
 
+// Before placement a LAB's interconnect inputs are those its placed
+// feeders take: on a part without LAB-local feedback a feeder not placed
+// yet is charged one by the LAB's count, though beside its reader it takes
+// none.  Placed in another LAB, each takes one.
+TEST_F(FitCheck, BeforePlacementOnlyPlacedFeedersTakeInterconnectInputs) {
+  struct Row {
+    const char* name;
+    int feeders_lab;  // 0: not placed
+    int result;
+  };
+  const Row rows[] = {{"feeders not placed", 0, FIT_GOOD}, {"feeders in another LAB", 3, FIT_USER}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    device_ = {};
+    device_.labs = 3;
+    device_.install();
+    fit_ddf.hdr.MaxLABIn = 2;
+    std::vector<std::int32_t> m;
+    for (int k = 0; k < 3; ++k) m.push_back(add(("m" + std::to_string(k)).c_str(), RDFMC | RDFCOM));
+    const std::int32_t y = add("y", kOut);
+    R(y)->input_eqs[0] = eq({{m[0], m[1], m[2]}});
+    build();
+    fit_set_virtual_lab_real();
+    fit_print_flag = 2;
+    Fit_Place_Cell(cell(y), 2);
+    if (row.feeders_lab != 0)
+      for (std::int32_t f : m) Fit_Place_Cell(cell(f), row.feeders_lab);
+    fit_test::messages().clear();
+    EXPECT_EQ(Fit_Check_LABs(1), row.result);
+    const std::vector<std::string> said = texts(FIT_E_LAB_PIA_USER);
+    EXPECT_EQ(said.size(), row.result == FIT_GOOD ? 0u : 1u);
+    if (!said.empty()) EXPECT_NE(said[0].find("needs 3 interconnect inputs, but it has 2"), std::string::npos) << said[0];
+    next_chip();
+  }
+}
+
 TEST_F(FitCheck, AfterPlacementEveryCellIsTested) {
   device_.install();
   const std::int32_t a = add("a", kOut);

@@ -79,6 +79,11 @@ struct agp_walk_counts {
 };
 extern agp_walk_counts agp_walk_stats;
 
+// Problems with more cells than agp_large_problem_cells make at most
+// agp_large_pass_moves moves a bipartition pass (tests lower the bound).
+extern int agp_large_problem_cells;
+extern long long agp_large_pass_moves;
+
 // The compile's heartbeat (mdp_AdvanceClock unless a test installed another).
 using agp_clock_hook = void (*)();
 void agp_set_clock_hook(agp_clock_hook hook);

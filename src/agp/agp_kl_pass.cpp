@@ -15,6 +15,19 @@
 
 agp_walk_counts agp_walk_stats{};
 
+// A pass on a large problem stops after a fixed number of moves.  A pass
+// moves every free cell once and keeps the best prefix; on a problem many
+// times larger than any part's (the largest part has 1,536 logic cells, and
+// a chip's problem holds at most its cells and pins) the kept prefix is a
+// small part of the pass, while the later moves, made when the limits hold
+// back the best cells, each search the free heaps for a cell that may move:
+// the passes grew with the square of the cells.  Bounded, a pass's time
+// grows with the pair's cells only through its set-up and searches, and the
+// passes that follow pick up what one pass leaves.  Problems of parts' size
+// keep their whole passes, so their partitions are the same.
+int agp_large_problem_cells = 8192;
+long long agp_large_pass_moves = 300;
+
 namespace {
 
 constexpr std::uint32_t kStateBit[4] = {AGP_FREE_A, AGP_LOCKED_A, AGP_FREE_B, AGP_LOCKED_B};
@@ -273,7 +286,8 @@ int agp_bipartition_pass(agp_partition* p) {
   int best_ratio = agp_current_ratio(p);
   agp_moves->count = 0;
   const long long n = p->heaps[AGP_HEAP_FREE_A]->count + p->heaps[AGP_HEAP_FREE_B]->count;
-  const long long max_moves = n * agp_cur()->options.max_move_percentage / 100;
+  long long max_moves = n * agp_cur()->options.max_move_percentage / 100;
+  if (agp_cur()->ncells > agp_large_problem_cells) max_moves = std::min(max_moves, agp_large_pass_moves);
   bool full = false;
   for (long long moves = 0; moves < max_moves && !full; ++moves) {
     agp_charge(static_cast<int>(n / 2));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -163,5 +164,57 @@ TEST_P(AgpGolden, MatchesItsGoldenOutputAndRepeats) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AgpGolden, ::testing::Values("rows", "sections", "labs"));
+
+// Problems with more cells than agp_large_problem_cells make bounded
+// passes.  With the bound lowered so that these problems take that path,
+// every result stays sound, as many problems fit, and the cut stays near
+// the whole passes'; a problem of exactly the bound's cells keeps its whole
+// passes and so its report.
+struct large_bound_kept {
+  int cells = agp_large_problem_cells;
+  long long moves = agp_large_pass_moves;
+  ~large_bound_kept() {
+    agp_large_problem_cells = cells;
+    agp_large_pass_moves = moves;
+  }
+};
+
+int built_cells = 0;
+void note_cells(agp_instance* inst) { built_cells = inst->ncells; }
+
+TEST(AgpLargeProblem, BoundedPassesStaySoundAndNearTheWholePassesCut) {
+  struct large_case {
+    const char* what;
+    agp_problem problem;
+  };
+  agp_problem checked = agp_problem_rows(600, 4, 3);
+  checked.options.emplace_back("check_inputs", 1);
+  const large_case cases[] = {
+      {"rows of twelve chips", agp_problem_rows(1200, 12, 5)},
+      {"rows of four chips, inputs checked", checked},
+      {"sections, a slot per row", agp_problem_sections(20, 16, 7)},
+      {"LABs with cliques, positions and allowed chips", agp_problem_labs(24, 8, 9)},
+  };
+  large_bound_kept keep;
+  int bounded_differs = 0;
+  for (const large_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    agp_large_problem_cells = INT_MAX;
+    const agp_run_result whole = agp_problem_run(c.problem, note_cells);
+    const std::string whole_report = agp_problem_report(c.problem, whole);
+    agp_large_pass_moves = 10;  // fewer than a pass of these problems makes
+    agp_large_problem_cells = built_cells;
+    EXPECT_EQ(agp_problem_report(c.problem, agp_problem_run(c.problem)), whole_report) << "at the bound";
+    agp_large_problem_cells = built_cells - 1;
+    const agp_run_result bounded = agp_problem_run(c.problem);
+    EXPECT_EQ(bounded.result, whole.result);
+    expect_sound(c.problem, bounded);
+    EXPECT_EQ(bounded.log.find("I 68"), std::string::npos) << bounded.log;
+    EXPECT_LE(bounded.cut_nets * 100, whole.cut_nets * 115) << bounded.cut_nets << " against " << whole.cut_nets;
+    bounded_differs += agp_problem_report(c.problem, bounded) != whole_report;
+    agp_large_pass_moves = keep.moves;
+  }
+  EXPECT_GT(bounded_differs, 0);  // the bound is reached
+}
 
 }  // namespace

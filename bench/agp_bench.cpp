@@ -366,8 +366,8 @@ void BM_Growth(benchmark::State& state, method m, const char* name) {
 }
 
 // Repeated and interleaved: each of the three methods runs several times
-// on the same problem, and the medians compare.  The large problem takes
-// agp over twenty minutes a run, so agp runs it once, beside METIS's three.
+// on the same problem, and the medians compare.  The large problem is the
+// longest of agp's runs, so agp runs it once, beside METIS's three.
 BENCHMARK_CAPTURE(BM_Design, agp, solve_agp, "agp")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, random, solve_random, "random")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Design, metis, solve_metis, "metis")->UseRealTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
@@ -492,11 +492,16 @@ void bound_line(const bench_verdict::MedianReporter& r, int cells) {
     return;
   }
   const double slope = std::log(big / small) / std::log(static_cast<double>(cells) / small_cells);
-  const double at_target = slope > 0 ? cells * std::pow(20.0 / big, 1.0 / slope) : -1;
   std::printf("bound: the fitter asks the partitioner for one chip's cells at a time, at most %d on %s, the "
               "largest part, where agp is %.1fx METIS on its design; on the row problem agp's ratio to METIS "
-              "grows as n^%.2f (%.1fx at %d cells, %.0fx at %d), within 20x up to about %.0f cells\n",
-              part_cells, s.name.c_str(), design, slope, small, small_cells, big, cells, at_target);
+              "grows as n^%.2f (%.1fx at %d cells, %.1fx at %d)",
+              part_cells, s.name.c_str(), design, slope, small, small_cells, big, cells);
+  // A ratio that grows reaches 20x at some size; one that does not grow
+  // has no such bound.
+  if (slope > 0)
+    std::printf(", within 20x up to about %.0f cells\n", cells * std::pow(20.0 / big, 1.0 / slope));
+  else
+    std::printf(", not growing with the cells\n");
 }
 
 }  // namespace

@@ -1384,6 +1384,10 @@ constexpr const char* kLatchHoldTermThroughBuffer = "a latch's hold term reading
 // a sum whose carry-in did not name it (an internal error).  Sized for the
 // smaller part, the design takes 104 cells there, more than it has.
 constexpr const char* kUnreachedCarry = "an unreached carry cell's links out";
+// A carry chain of 7 cells and its sum, as long as a Weave part takes,
+// with a cascade behind its sum: the part places the two as one run of 9
+// cells, and the design of 19 cells was refused for it.
+constexpr const char* kCascadeBehindChain = "a cascade behind a carry chain as long as the part takes";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1421,6 +1425,7 @@ const KeptSeed kKeptSeeds[] = {
     {29913725, "WV1064Q100", 0.5, "latch", 100000, random_check::kUserStyle, kLatchHoldTermApart},
     {29913131, "WV1064Q100", 0.5, "everything", 100000, random_check::kUserStyle, kLatchHoldTermThroughBuffer},
     {29975143, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kUnreachedCarry, "LM1536Q208"},
+    {29915068, "WV1064Q100", 0.25, "latch", 100000, random_check::kUserStyle, kCascadeBehindChain},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

@@ -10,6 +10,7 @@
 // are local to the pass.  Every walk keeps its own stack.
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -394,14 +395,67 @@ static std::int32_t mls_chain_lab_inputs() {
   return mls_is_lut_device() && mls_ddf.hdr.MaxLABIn > 0 ? mls_ddf.hdr.MaxLABIn : 0;
 }
 
+// A cascade chain joined to a carry chain's first or last cell runs on in
+// the cells next to it: the part places the two as one run of consecutive
+// cells, which must fit where one chain fits.  CascadeRuns counts the cells
+// a cascade adds before a chain's head (ahead) and after its last cell
+// (behind).
+namespace {
+
+struct CascadeRuns {
+  std::unordered_map<const mls_node*, const mls_node*> reader;  // node -> the node cascading from it
+
+  CascadeRuns() {
+    for (const mls_node* x = mls_node_list; x != nullptr; x = x->next)
+      if (x->cascade_in != nullptr) reader.emplace(x->cascade_in, x);
+  }
+  // Each counts along the cascades of the cell's node and of its partner
+  // in the cell, and takes the longer.
+  static int ahead_of(const mls_node* n) {
+    int most = 0;
+    for (const mls_node* part : {n, static_cast<const mls_node*>(n->carry_dual)}) {
+      if (part == nullptr) continue;
+      int k = 0;
+      for (const mls_node* p = part->cascade_in; p != nullptr && k < kMaxRun; p = p->cascade_in) ++k;
+      most = std::max(most, k);
+    }
+    return most;
+  }
+  int behind(const mls_node* n) const {
+    int most = 0;
+    for (const mls_node* part : {n, static_cast<const mls_node*>(n->carry_dual)}) {
+      if (part == nullptr) continue;
+      int k = 0;
+      for (auto r = reader.find(part); r != reader.end() && k < kMaxRun; r = reader.find(r->second)) ++k;
+      most = std::max(most, k);
+    }
+    return most;
+  }
+  static constexpr int kMaxRun = 1 << 16;  // a bound on a broken (cyclic) cascade
+};
+
+// The chain's last cell: its last carry, or the sum that takes it.
+const mls_node* chain_end(const mls_node* h) {
+  const mls_node* n = h;
+  for (int k = 0; n->carry_out != nullptr && k < CascadeRuns::kMaxRun; ++k) n = n->carry_out;
+  return n->sum_out != nullptr ? n->sum_out : n;
+}
+
+}  // namespace
+
 void mls_chop_carry_chains() {
   drop_links_out_of_unreached_nodes();
   mls_clear_all_node_flags(kWalk);
   const std::int32_t lab_inputs = mls_chain_lab_inputs();
+  const CascadeRuns cascades;
   for (mls_node* h = mls_node_list; h != nullptr; h = h->next) {
     if (!mls_is_module(h) || !mls_is_carry(h) || (h->flags & kWalk) || h->carry_out == nullptr || h->carry_in != nullptr)
       continue;
-    int i = 0;
+    // Every piece is kept short enough for the cascade behind the chain's
+    // end, which goes with whichever piece turns out last; the first piece
+    // also leaves room for the cascade ahead of the head.
+    const int behind = cascades.behind(chain_end(h));
+    int i = CascadeRuns::ahead_of(h);
     std::int32_t limit = 0;
     mls_node* cut = nullptr;
     bool at_sum = false;
@@ -439,7 +493,7 @@ void mls_chop_carry_chains() {
       ++i;
       if (!from_carry_primitive(n)) {
         cut = n;
-        limit = mls_carry_chain_length(n);
+        limit = mls_carry_chain_length(n) - behind;
       }
       if (cut != nullptr && cut->carry_in != nullptr && cut->carry_out != nullptr && i >= limit - 1) {
         mls_msg(MLS_D_CARRY_CHOP, "Performing Carry Chop to meet user requirements");

@@ -323,6 +323,80 @@ TEST_F(CarryWeave, ChainsAreCutToWhatThePartTakes) {
   }
 }
 
+// A cascade joined to a chain's head or to its last cell is placed in the
+// cells next to the chain, as one run with it: the run must fit where one
+// chain fits (on Weave, 8 cells; a latch design of 19 cells was refused for
+// a chain of 7 carries, its sum and a cascade behind it).  Chains that fit
+// with their cascades are left whole.
+TEST_F(CarryWeave, ChainsLeaveRoomForTheCascadesJoinedToTheirEnds) {
+  struct Case {
+    int carries;
+    int ahead;   // cascade cells feeding the head
+    int behind;  // cascade cells after the last sum
+    std::vector<int> cut_after;
+  } cases[] = {
+      {7, 0, 0, {}},      // 7 carries and the sum: 8 cells
+      {7, 0, 1, {6}},     // 9 with the cascade behind
+      {6, 0, 2, {5}},     // 7 and 2 behind
+      {6, 0, 1, {}},      // exactly 8
+      {6, 1, 0, {}},      // exactly 8
+      {7, 1, 0, {6}},     // 9 with the cascade ahead
+      {7, 2, 1, {4}},
+      {20, 0, 2, {5, 9, 13, 17}},
+  };
+  const auto runs = [] {
+    // Every run of cells: the cascade ahead of a head, the head to the
+    // last cell, and the cascade behind it.
+    std::vector<int> lengths;
+    for (mls_node* h = mls_node_list; h != nullptr; h = h->next) {
+      if (!mls_is_carry(h) || h->carry_in != nullptr || h->carry_out == nullptr) continue;
+      int n = 0;
+      for (const mls_node* p = h->cascade_in; p != nullptr; p = p->cascade_in) ++n;
+      const mls_node* last = h;
+      for (++n; last->carry_out != nullptr; last = last->carry_out) ++n;
+      if (last->sum_out != nullptr) {
+        last = last->sum_out;
+        ++n;
+      }
+      for (bool more = true; more;) {
+        more = false;
+        for (const mls_node* x = mls_node_list; x != nullptr; x = x->next)
+          if (x->cascade_in == last) {
+            last = x;
+            ++n;
+            more = true;
+            break;
+          }
+      }
+      lengths.push_back(n);
+    }
+    return lengths;
+  };
+  for (const Case& c : cases) {
+    std::vector<mls_node*> chain = make_chain(c.carries, -1, false);
+    mls_node* head = chain.front();
+    for (int k = 0; k < c.ahead; ++k) {
+      mls_node* p = gate({input(), input()});
+      head->cascade_in = p;
+      head = p;
+    }
+    mls_node* last = chain.back()->sum_out;
+    for (int k = 0; k < c.behind; ++k) {
+      mls_node* t = gate({last, input()});
+      t->cascade_in = last;
+      last = t;
+    }
+    ASSERT_TRUE(ends_normally([] { mls_chop_carry_chains(); })) << c.carries;
+    std::vector<int> cuts;
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+      if (chain[k]->carry_out == nullptr) cuts.push_back(static_cast<int>(k) + 1);
+    EXPECT_EQ(cuts, c.cut_after) << c.carries << " " << c.ahead << " " << c.behind;
+    for (int n : runs()) EXPECT_LE(n, 8) << c.carries << " " << c.ahead << " " << c.behind;
+    mls_clean_up();
+    mls_reset_run_state();
+  }
+}
+
 TEST_F(Carry, BrokenChainLinksAreInternalErrors) {
   struct Case {
     const char* what;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
 #include "support/qls_scratch.h"
+#include "tedw/ted_internal.h"
 #include "tedw/teds.h"
 #include "tedw/win/tedc_more.h"
 
@@ -166,6 +168,37 @@ void BM_TedColorStates(benchmark::State& state) {
   colour_state_check() = check;
 }
 
+// The floor the document's layout sets for the colour states: every line is
+// a record of its own, so a pass reads each record's bytes to its NUL and
+// stores its states there, whatever it does with the bytes.  This loop does
+// only that, walking the line blocks in order (a diagnosis beside the
+// figure, not its verdict).
+void BM_ColorStateFloor(benchmark::State& state) {
+  HWND w = start();
+  load(w, scratch("states.tdf"));
+  const ted_doc_id db = ted_c_rec(w)->db_id;
+  const ted_doc& d = ted_db_inst_table[db];
+  for (auto _ : state) {
+    std::uint8_t carry = 0;
+    for (std::uint32_t b = d.info_uselist.first; b != 0; b = d.info.blocks[b].next) {
+      const ted_lineblock& block = d.info.blocks[b];
+      for (std::uint32_t i = 1; i <= block.count; ++i) {
+        ted_line* l = block.lines[i];
+        const std::size_t n = std::strlen(l->text());
+        l->start_state = carry;
+        l->end_state[0] = static_cast<std::uint8_t>(n & 3);
+        carry = l->end_state[0];
+      }
+    }
+    benchmark::DoNotOptimize(carry);
+  }
+  // The states the editor's pass needs, made again.
+  ted_b_set_color_state_region_start(db, 1);
+  ted_b_set_color_state_region_end(db, ted_b_get_max_lines(db));
+  ted_b_set_color_states_are_valid_flag(db, 0);
+  ted_s_tkpr_set_color_states(db, ted_b_get_max_lines(db));
+}
+
 void BM_TedReadBaseline(benchmark::State& state) {
   start();
   for (auto _ : state) {
@@ -206,6 +239,7 @@ void BM_PlainReadBaseline(benchmark::State& state) {
 BENCHMARK(BM_TedReplaceAll)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_SedReplaceBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(7);
 BENCHMARK(BM_TedColorStates)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
+BENCHMARK(BM_ColorStateFloor)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
 BENCHMARK(BM_TedReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
 BENCHMARK(BM_PlainReadBaseline)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(21);
 
@@ -227,6 +261,11 @@ void verdicts(const bench_verdict::MedianReporter& r) {
     std::printf("colour states: %.1f ms, %.2f x the editor's own read of the file into a document (%.1f ms)\n",
                 r.real("BM_TedColorStates"), r.real("BM_TedColorStates") / r.real("BM_TedReadBaseline"),
                 r.real("BM_TedReadBaseline"));
+  if (r.has("BM_TedColorStates") && r.has("BM_ColorStateFloor") && r.real("BM_PlainReadBaseline") > 0)
+    std::printf("colour states: the record layout's floor %.1f ms (%.2f x the plain read): a pass reads every line's "
+                "record and stores its states there; the editor at %.2f x that floor\n",
+                r.real("BM_ColorStateFloor"), r.real("BM_ColorStateFloor") / r.real("BM_PlainReadBaseline"),
+                r.real("BM_TedColorStates") / r.real("BM_ColorStateFloor"));
   bench_verdict::print_kept(r, "colour states beside a plain read of the file, 1,000,000 lines", "BM_TedColorStates",
                             "BM_PlainReadBaseline", 2);
 }

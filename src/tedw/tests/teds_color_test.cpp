@@ -405,6 +405,55 @@ TEST_F(Color, TheInstalledTokenFile) {
   EXPECT_NE(ted_s_schm_get_default_color_scheme(), nullptr);
 }
 
+// A document of awkward lines by the installed token file: every line's
+// start state is what the walk over every token of the lines above hands
+// down, and its end states from each start are those of the walk, however
+// the comments and strings open and close across lines.
+TEST_F(Color, DocumentStatesByTheInstalledScheme) {
+  ASSERT_EQ(read(qls_test::read_file(qls_test::bin_dir() + "/tedsdflt.tok")), 0);
+  const ted_color_scheme* s = ted_s_schm_get_color_scheme("x.tdf");
+  ASSERT_NE(s, nullptr);
+  const struct {
+    const char* what;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a comment over lines", {"a = b; % opens", "", "still inside -- not a line comment", "closes % c = d;"}},
+      {"a string over lines", {"x = \"opens", "\t-- inside the string %", "closes\" -- now a comment %"}},
+      {"a string with backslashes", {"a = \"x\\\" -- y", "b = \"\\\\\" % c", "%"}},
+      {"keywords and delimiters at line ends", {"IF a THEN", "END IF;--", "ELSE%", "x END%", "\"END"}},
+      {"bytes of 128 and more", {"\xE9t\xE9 % \xA7", "\xFF\xFE\"", "--\x80\x81", "\xC3\xA9\""}},
+      {"empty lines and tabs", {"", "\t", "\t%\t", "", "\t\t%\t--\t\"", "", "\""}},
+      {"delimiters run together", {"%%\"\"--%", "-%-\"-", "---", "%--%", "\"%\"%\"", "-"}},
+      {"the lines the editor's benchmark uses",
+       {"\tcount[7..0] = count[7..0] + 1; -- next", "% a comment of the design %",
+        "IF a THEN q = b; ELSE q = c; END IF;"}},
+  };
+  for (const auto& c : cases) {
+    std::string text;
+    for (const std::string& l : c.lines) text += l + "\n";
+    const ted_doc_id doc = doc_of(text);
+    ASSERT_EQ(ted_b_get_color_scheme(doc), s) << c.what;
+    const auto n = static_cast<std::int32_t>(c.lines.size());
+    ASSERT_EQ(ted_b_get_max_lines(doc), n) << c.what;
+    ted_b_set_color_state_region_start(doc, 1);
+    ted_b_set_color_state_region_end(doc, n);
+    ted_b_set_color_states_are_valid_flag(doc, 0);
+    ted_s_tkpr_set_color_states(doc, n);
+    EXPECT_EQ(ted_s_tkpr_color_states_are_valid(doc), 1) << c.what;
+    int carried = 0;
+    for (std::int32_t k = 1; k <= n; ++k) {
+      const std::string& l = c.lines[static_cast<std::size_t>(k - 1)];
+      const auto line = static_cast<std::uint32_t>(k);
+      EXPECT_EQ(ted_b_get_current_state_at_start_of_line(doc, line), carried) << c.what << ": line " << k;
+      for (int start = 0; start < 4; ++start)
+        EXPECT_EQ(ted_b_get_state_at_end_of_line(doc, line, start), color_walk_end_state(l, s, start))
+            << c.what << ": " << l << " from " << start;
+      carried = color_walk_end_state(l, s, carried);
+    }
+  }
+  EXPECT_EQ(boxes(), std::vector<std::string>{});
+}
+
 TEST_F(Color, LoadingAndSettings) {
   // Libraries: 74163.inc names an OHDL and a VHDL macrofunction.
   const std::string lib = path("lib");

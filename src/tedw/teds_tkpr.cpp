@@ -67,7 +67,9 @@ struct scheme_index {
   char stop_set[257] = {};  // the bytes of delimiter_first, for strcspn
 #if defined(__SSE2__)
   // The same bytes each filling a vector, for up to kStopVectors of them
-  // (stop_count -1: more, and strcspn looks for them).
+  // (stop_count -1: more, and strcspn looks for them).  The vectors past
+  // the bytes hold NULs, which the search looks for anyway, so that it
+  // compares with a fixed number of them: 4 when the bytes are that few.
   static constexpr int kStopVectors = 8;
   __m128i stop_vec[kStopVectors] = {};
   int stop_count = -1;
@@ -138,8 +140,8 @@ struct scheme_index {
     }
     stop_set[stops] = '\0';
 #if defined(__SSE2__)
-    stop_count = stops <= kStopVectors ? stops : -1;
-    for (int k = 0; k < stops && k < kStopVectors; ++k) stop_vec[k] = _mm_set1_epi8(stop_set[k]);
+    stop_count = stops <= 4 ? 4 : stops <= kStopVectors ? kStopVectors : -1;
+    for (int k = 0; k < kStopVectors; ++k) stop_vec[k] = _mm_set1_epi8(k < stops ? stop_set[k] : '\0');
 #endif
     char text[2] = {0, 0};
     single[0] = 0;
@@ -159,6 +161,17 @@ std::size_t first_stop(const scheme_index* idx, const char* text, std::size_t fr
 #if defined(__SSE2__)
   if (idx->stop_count >= 0) {
     std::size_t at = from;
+    if (idx->stop_count == 4) {
+      const __m128i s0 = idx->stop_vec[0], s1 = idx->stop_vec[1], s2 = idx->stop_vec[2], s3 = idx->stop_vec[3];
+      for (; at + 16 <= room; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, s0)),
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, s1), _mm_cmpeq_epi8(v, s2)), _mm_cmpeq_epi8(v, s3)));
+        const auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(hit));
+        if (mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+      }
+    }
     for (; at + 16 <= room; at += 16) {
       const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
       __m128i hit = _mm_cmpeq_epi8(v, _mm_setzero_si128());
@@ -591,7 +604,9 @@ void read_line(ted_line* l, const ted_color_scheme* scheme) {
       for (int start = 0; start < 4; ++start) l->end_state[start] = static_cast<std::uint8_t>(start);
       return;
     }
-    const std::size_t end = nul_at(text, i, room);
+    // A record whose room is no longer than the tokenizer's line holds its
+    // NUL before that: the line is tokenized in place without looking for it.
+    const std::size_t end = room <= static_cast<std::size_t>(TEDC_TOKENIZER_LINE) ? 0 : nul_at(text, i, room);
     const std::size_t n = std::min(end, static_cast<std::size_t>(TEDC_TOKENIZER_LINE));
     while (i > 0 && plain_class(u[i - 1]) != TEDE_WHITE_SPACE_CLASS) --i;
     if (end < static_cast<std::size_t>(TEDC_TOKENIZER_LINE)) {
@@ -658,12 +673,17 @@ std::int32_t ted_s_tkpr_set_color_states(ted_doc_id document, std::int32_t last)
   line_walk walk(document);
   ted_line* prev = s > 1 ? walk.at(s - 1) : nullptr;
   std::int32_t line = s;
+  // The next line's record is asked for while this one is read: the
+  // records lie apart, and the read of one hides the fetch of the next.
+  ted_line* l = line <= e && line <= last ? walk.at(line) : nullptr;
   while (line <= e && line <= last) {
-    ted_line* l = walk.at(line);
     if (l == nullptr) break;
+    ted_line* next = line + 1 <= e && line + 1 <= last ? walk.at(line + 1) : nullptr;
+    if (next != nullptr) __builtin_prefetch(next, 1);
     read_line(l, scheme);
     l->start_state = static_cast<std::uint8_t>(start_from(prev));
     prev = l;
+    l = next;
     ++line;
   }
   if (line > e) ted_b_set_color_state_region_end(document, 1);

@@ -171,6 +171,13 @@ void wed_c_view_move_cursor(HWND window, int direction) {
   sca_time cur = 0, t = 0;
   wed_b_inst_get_ref_cursor(v.db_id, &cur);
   if (!wed_c_view_get_cursor_pos(window, direction, &cur, &t)) return;
+  // The cursor is taken off and drawn again in XOR, which needs the window
+  // to show what its state says: a part still waiting to be painted (the
+  // place of a text entry just closed, where the cursor was left out) is
+  // painted first.  Else the value column's paint below, which leaves the
+  // cursor to the XOR, takes that waiting part with it and erases the
+  // cursor there for good.
+  UpdateWindow(window);
   if (visible(v, t)) {
     wed_d_mark_delete_ref_cursor(v.d);
     wed_b_inst_set_ref_cursor(v.db_id, t);

@@ -1174,6 +1174,57 @@ TEST_F(QuellisExplore, ANarrowFramesMenuBarWrapsAndEveryTitleOpensByTheMouse) {
   end_session();
 }
 
+// A Waveform Editor (Untitled) with the Text Tool (F2): a double click in
+// the waveform area opens a text entry, then a click on one of the band's
+// arrow buttons (the reference cursor at 0 ns, the view's first time)
+// closes it and steps the cursor.  The cursor's handle above the time
+// scale shows after the click, and the window equals a fresh repaint.
+// The entry's place still waited to be painted when the button moved the
+// cursor in XOR; the value column's paint took that place with it and
+// erased the cursor there.
+TEST_F(QuellisExplore, TheReferenceCursorShowsAfterAnArrowButtonClosedATextEntry) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  constexpr int kLeftArrow = 18177, kRightArrow = 18176;  // the band's buttons' ids
+  struct Case {
+    const char* what;
+    int arrow;
+    bool handle;        // the handle at 0 ns after the click (the right arrow
+                        // takes the cursor to the document's end)
+  } cases[] = {
+      {"left arrow", kLeftArrow, true},
+      {"right arrow", kRightArrow, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditLog log(0);
+    ASSERT_EQ(fresh(), "");
+    ASSERT_EQ(openTool(log, "Waveform Editor"), "");
+    settle(300);
+    ASSERT_TRUE(look());
+    const ReportedWindow* editor = nullptr;
+    for (const ReportedWindow& w : report_.windows)
+      if (w.cls == "ovanti_primary_wed_class") editor = &w;
+    ASSERT_NE(editor, nullptr) << log.text();
+    const Box area = editor->box;
+    Box arrow;
+    for (const ReportedWindow* b : report_.childrenOf(editor->handle))
+      if (b->id == c.arrow) arrow = b->box;
+    ASSERT_FALSE(arrow.empty()) << "the arrow button in the report";
+    // The strip above the time scale where the cursor's handle stands.
+    const Box strip{area.left, arrow.bottom + 4, area.right, arrow.bottom + 36};
+    const int handle = pixelsOf(peer_->shot(), strip, 0x0000FFu);
+    ASSERT_GT(handle, 0) << "the cursor's handle before the entry";
+    ASSERT_EQ(perform(log, "key F2"), "");
+    const int x = area.left + (area.right - area.left) * 3 / 5, y = area.top + (area.bottom - area.top) * 2 / 5;
+    ASSERT_EQ(perform(log, "mousemove " + num(x) + " " + num(y) + " click --repeat 2 --delay 60 1"), "");
+    ASSERT_EQ(perform(log, "mousemove " + num(arrow.x()) + " " + num(arrow.y()) + " click 1"), "");
+    settle(300);
+    if (c.handle) EXPECT_EQ(pixelsOf(peer_->shot(), strip, 0x0000FFu), handle) << "the cursor's handle";
+    EXPECT_EQ(compareRepaint(log), "") << log.text();
+    end_session();
+  }
+}
+
 // Two Text Editor windows side by side on one file.  While the mouse
 // selects in one, the other shows the same selection as it grows, also
 // while the pointer is held below the window and the view scrolls on (the

@@ -448,8 +448,12 @@ void selectBar(Tracker& t, int index, bool open) {
   sendSelect(t, t.bar, t.barSel);
   const MenuItem& it = m->items[std::size_t(t.barSel)];
   if (open && (it.flags & MF_POPUP)) {
+    // A menu drops below the whole bar, also from a title on an upper line
+    // of a wrapped bar: over the lines below it the menu would hide their
+    // titles, and the pointer on its way down to one of them would land in
+    // the menu instead.
     const RECT& r = t.barItems[std::size_t(t.barSel)];
-    openPopup(t, it.sub, POINT{r.left, r.bottom}, t.barSel, POINT{r.right, r.top});
+    openPopup(t, it.sub, POINT{r.left, std::max(r.bottom, t.barRect.bottom)}, t.barSel, POINT{r.right, r.top});
   }
 }
 
@@ -838,7 +842,8 @@ LRESULT menuMouseLoop(HWND h, POINT pt) {
   const BarBoxes boxes = barBoxes(h, t.barRect);
   if (boxes.child) {
     if (PtInRect(&boxes.system, pt)) {
-      POINT below{boxes.system.left, boxes.system.bottom + 1};
+      // (Below the whole bar, as a title's menu drops.)
+      POINT below{boxes.system.left, std::max(boxes.system.bottom + 1, t.barRect.bottom)};
       return systemMenuLoop(boxes.child, &below);
     }
     if (PtInRect(&boxes.restore, pt)) return SendMessage(boxes.child, WM_SYSCOMMAND, SC_RESTORE, 0);

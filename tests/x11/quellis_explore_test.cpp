@@ -828,6 +828,26 @@ class QuellisExplore : public x11_test::RandomEditTest {
       if (i.label() == item) return perform(log, "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1");
     return "no item " + item + " in the menu " + title + "\n";
   }
+  // A fresh program with a Text Editor open, its frame sized by its lower
+  // right corner to about 300 pixels wide, so that the menu bar wraps onto
+  // further lines; what went wrong, or "".
+  std::string narrowFrame(EditLog& log) {
+    if (std::string e = fresh(); !e.empty()) return e;
+    if (std::string e = openTool(log, "Text Editor"); !e.empty()) return e;
+    const ReportedWindow* f = frame();
+    if (f == nullptr) return "no frame\n";
+    const Box wide = f->box;
+    if (std::string e = perform(log, "mousemove " + num(wide.right - 2) + " " + num(wide.bottom - 2) +
+                                         " mousedown 1 sleep 0.05 mousemove 400 500 sleep 0.05 mousemove " +
+                                         num(wide.left + 300) + " " + num(wide.bottom - 60) +
+                                         " sleep 0.05 mouseup 1");
+        !e.empty())
+      return e;
+    settle(300);
+    if (!look() || (f = frame()) == nullptr) return "no frame after the drag\n";
+    if (f->box.right - f->box.left >= 320) return "the frame kept its width\n" + log.text();
+    return "";
+  }
   // The pixels of a colour inside a box of a picture.
   static int pixelsOf(const x11_test::Shot& s, const Box& b, std::uint32_t rgb) {
     int n = 0;
@@ -1129,20 +1149,9 @@ TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
 TEST_F(QuellisExplore, ANarrowFramesMenuBarWrapsAndEveryTitleOpensByTheMouse) {
   if (!ready()) GTEST_SKIP() << "no virtual display";
   EditLog log(0);
-  ASSERT_EQ(fresh(), "");
-  ASSERT_EQ(openTool(log, "Text Editor"), "");
+  ASSERT_EQ(narrowFrame(log), "");
   const ReportedWindow* f = frame();
-  ASSERT_NE(f, nullptr);
-  const Box wide = f->box;
-  ASSERT_EQ(perform(log, "mousemove " + num(wide.right - 2) + " " + num(wide.bottom - 2) +
-                             " mousedown 1 sleep 0.05 mousemove 400 500 sleep 0.05 mousemove " +
-                             num(wide.left + 300) + " " + num(wide.bottom - 60) + " sleep 0.05 mouseup 1"),
-            "");
-  settle(300);
-  ASSERT_TRUE(look());
-  ASSERT_NE(f = frame(), nullptr);
   const Box narrow = f->box;
-  ASSERT_LT(narrow.right - narrow.left, 320) << log.text();
   std::set<int> lines;
   int barBottom = 0;
   for (const ReportedItem& t : report_.bar) {
@@ -1223,6 +1232,65 @@ TEST_F(QuellisExplore, TheReferenceCursorShowsAfterAnArrowButtonClosedATextEntry
     EXPECT_EQ(compareRepaint(log), "") << log.text();
     end_session();
   }
+}
+
+// On a narrow frame's wrapped menu bar, a title of the first line opens its
+// menu below the whole bar, as a desktop drops it: the titles of the lines
+// below stay drawn as they were, and the pointer moved down from the title
+// to a title of the last line reaches that title (its menu opens in place
+// of the first), not the open menu.
+TEST_F(QuellisExplore, AWrappedBarsFirstLineTitleDropsItsMenuBelowTheWholeBar) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(narrowFrame(log), "");
+  int firstTop = kScreenH, barBottom = 0;
+  for (const ReportedItem& t : report_.bar) {
+    firstTop = std::min(firstTop, t.box.top);
+    barBottom = std::max(barBottom, t.box.bottom);
+  }
+  std::vector<ReportedItem> lower;  // the titles below the first line
+  for (const ReportedItem& t : report_.bar)
+    if (t.box.top > firstTop) lower.push_back(t);
+  ASSERT_FALSE(lower.empty()) << "the bar wraps";
+  // The first title of the last line, under the first line's first titles.
+  const ReportedItem below = *std::min_element(lower.begin(), lower.end(), [](const auto& a, const auto& b) {
+    return a.box.top != b.box.top ? a.box.top > b.box.top : a.box.left < b.box.left;
+  });
+  const x11_test::Shot closed = peer_->shot();
+  for (const std::string title : {"Quellis", "File"}) {
+    SCOPED_TRACE(title);
+    const ReportedItem* t = barTitle(title);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->box.top, firstTop) << "a title of the first line";
+    const Box at = t->box;
+    ASSERT_EQ(perform(log, "mousemove " + num(at.x()) + " " + num(at.y()) + " click 1"), "");
+    settle(200);
+    ASSERT_TRUE(look());
+    ASSERT_EQ(report_.openLevels(), 1);
+    for (const ReportedItem& i : report_.popup(0)) EXPECT_GE(i.box.top, barBottom) << i.label();
+    const x11_test::Shot open = peer_->shot();
+    for (const ReportedItem& l : lower) {
+      int changed = 0;
+      for (int y = l.box.top; y < l.box.bottom; ++y)
+        for (int x = l.box.left; x < l.box.right; ++x) changed += open.at(x, y) != closed.at(x, y);
+      EXPECT_EQ(changed, 0) << l.label() << " drawn over";
+    }
+    // Down to the last line's title: its menu is the one open.
+    ASSERT_EQ(perform(log, "mousemove " + num(below.box.x()) + " " + num(at.bottom - 2) + " sleep 0.05 mousemove " +
+                               num(below.box.x()) + " " + num(below.box.y())),
+              "");
+    settle(200);
+    ASSERT_TRUE(look());
+    const ReportedItem* now = barTitle(below.label());
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->level, now->index) << "the pointer on " << below.label() << " selects it";
+    EXPECT_EQ(report_.openLevels(), 1);
+    for (const ReportedItem& i : report_.popup(0)) EXPECT_GE(i.box.top, barBottom) << i.label();
+    ASSERT_EQ(perform(log, "key Escape"), "");
+    ASSERT_EQ(perform(log, "key Escape"), "");
+  }
+  EXPECT_EQ(compareRepaint(log), "");
+  end_session();
 }
 
 // Two Text Editor windows side by side on one file.  While the mouse

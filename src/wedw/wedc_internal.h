@@ -93,6 +93,10 @@ void wed_c_view_find_next_trans(HWND window, int direction, const sca_time* cur,
 // 1 when *result was set.
 int wed_c_view_get_cursor_pos(HWND window, int direction, const sca_time* cur, sca_time* result);
 void wed_c_view_move_cursor(HWND window, int direction);
+// The other windows on the window's document, which show its reference
+// cursor, pointer time and selection too: their band's boxes drawn again,
+// or (whole) each window painted again.
+void wed_c_view_show_elsewhere(HWND window, bool whole);
 void wed_c_view_goto_time(HWND window, int from);
 void wed_c_view_move_cursor_to_time(HWND window, const sca_time* time);
 void wed_c_view_start(HWND window);

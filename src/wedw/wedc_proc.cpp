@@ -445,6 +445,10 @@ LRESULT mouse_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam, w
   // clears it, a right click on a row selects that row), which the Cut,
   // Copy and overwrite buttons follow.
   if (message != WM_MOUSEMOVE) wed_c_btn_update_toolbar(window);
+  // The pointer's time shows in the boxes of every window on the document;
+  // what a press changed (the reference cursor, the selection) shows in
+  // those windows as a whole.
+  wed_c_view_show_elsewhere(window, message != WM_MOUSEMOVE);
   return 0;
 }
 
@@ -474,12 +478,14 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, wed_ct
         wed_c_proc_wm_keydown(window, wparam, lparam, state, &wants_default);
       else
         wed_c_proc_wm_keyup(window, wparam, lparam, state, &wants_default);
+      if (message == WM_KEYDOWN) wed_c_view_show_elsewhere(window, true);
       return wants_default ? default_processing(window, message, wparam, lparam) : 0;
     }
     case WM_COMMAND: {
       LRESULT r = 0;
       if (!wed_c_menu_command(window, wparam)) r = default_processing(window, message, wparam, lparam);
       wed_c_btn_update_toolbar(window);
+      wed_c_view_show_elsewhere(window, true);
       return r;
     }
     case WM_HSCROLL: wed_c_view_hscroll(window, wparam, lparam); return 0;

@@ -192,7 +192,22 @@ void wed_c_view_move_cursor(HWND window, int direction) {
   // The band's boxes in the mode it shows: the interval runs from the
   // cursor, so its box changes with the cursor's.
   wed_d_wgt_paint_controls(window);
+  wed_c_view_show_elsewhere(window, true);
   wed_d_draw_paint(v.d, WED_PAINT_VALUES);
+}
+
+void wed_c_view_show_elsewhere(HWND window, bool whole) {
+  // (A command may have closed the window.)
+  const wed_ctrl_inst* c = wed_c_inst_get_ctrl_id(window);
+  if (c == nullptr || c->db_id == WED_NULL_INST) return;
+  const wed_db_id db = c->db_id;
+  for (wed_dsp_inst* d = dsp_inst_head; d != nullptr; d = d->next) {
+    if (d->kind != WED_DSP_WINDOW || d->window == nullptr || d->window == window || d->db_id != db) continue;
+    if (whole)
+      InvalidateRect(d->window, nullptr, TRUE);
+    else
+      wed_d_wgt_paint_controls(d->window);
+  }
 }
 
 void wed_c_view_goto_time(HWND window, int from) {

@@ -1114,6 +1114,20 @@ const Reduced kReduced[] = {
       "mousemove 98 34 click 1", "mousemove 219 104 click 1", "sleep 0.3 type --delay 5 $DIR/top.gdf",
       "sleep 0.1 key Return sleep 0.5", "mousemove 219 422 click --repeat 2 --delay 60 1",
       "mousemove 155 308 click 1", "key shift+End", "key Return"}},
+    // Seed 29996003 (reduced from 68 actions, then a click and a drag in
+    // place of its last click): the Hierarchy Display, a Waveform Editor
+    // (Untitled) and the Programmer from the Quellis menu, the compare step,
+    // a double click in the waveforms, Window > New Window, Ctrl+End,
+    // then a click and a drag in the new window's waveforms.  The window
+    // behind, on the same document, kept its band's old "Time:" and
+    // "Interval:" (the pointer's time) and its Ref boxes where the drag's
+    // selection shows Start and End.
+    {"the band of a second window on a waveform document",
+     {"mousemove 39 34 click 1", "mousemove 102 56 click 1", "mousemove 39 34 click 1", "mousemove 102 136 click 1",
+      "mousemove 39 34 click 1", "mousemove 102 236 click 1", kCompare,
+      "mousemove 595 213 click --repeat 2 --delay 60 1", "mousemove 546 34 click 1", "mousemove 649 56 click 1",
+      "key ctrl+End", "mousemove 450 350 click 1",
+      "mousemove 500 320 mousedown 1 sleep 0.05 mousemove 560 320 sleep 0.05 mouseup 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -5,8 +5,9 @@
 // program's shown windows: clicks, double clicks, right clicks, drags short
 // and long (across window edges, in lists, scroll bars and the editors'
 // drawing areas), double clicks on list items, clicks, double clicks and
-// drags that start on what an editor or display has drawn, wheel turns and
-// keys (Escape, Return, Tab, arrows, Delete, letters, Ctrl+Z/C/V).  After
+// drags that start on what an editor or display has drawn, the controls of
+// a dialog in front (each kind of control alike, group boxes' insides too),
+// wheel turns and keys (Escape, Return, Tab, arrows, Delete, letters, Ctrl+Z/C/V).  After
 // each action the program must still run and answer, with no internal
 // error and no sanitizer report, and the user must still reach it: not
 // every window it shows disabled, no control holding the mouse once the
@@ -46,6 +47,7 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <utility>
@@ -404,6 +406,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
         return "mousemove " + num(i.box.x()) + " " + num(i.box.y()) + " click 1";
       }
     }
+    if (std::string c = dialogControl(log); !c.empty()) return c;
     int x = 0, y = 0;
     switch (log.weighted({30, 8, 7, 16, 7, 22, 12, 5, 4, 3, 6, 5, 5, 10})) {
       case 12:
@@ -499,6 +502,49 @@ class QuellisExplore : public x11_test::RandomEditTest {
         break;
     }
     return keyOf(log.one_of(kKeys));
+  }
+  // A dialog in front (not a box that asks): now and then one of its
+  // controls, the kind picked first (push button, check box, radio button,
+  // group box, edit, list, combo box, scroll bar, text), so that each kind
+  // the dialog has is met alike; a click, a double click, a right click or
+  // a short drag at a place inside it (inside a group box's frame: the
+  // controls it holds lie there too).  "" when none is taken.
+  std::string dialogControl(EditLog& log) const {
+    const std::vector<const ReportedWindow*> tops = report_.topLevels();
+    if (tops.size() < 2 || tops.front() == frame() || isBox(report_, tops.front()->handle) || !log.chance(40))
+      return "";
+    std::map<std::string, std::vector<const ReportedWindow*>> kinds;
+    for (const ReportedWindow* c : report_.childrenOf(tops.front()->handle)) {
+      if (!c->enabled || c->box.empty()) continue;
+      std::string kind = c->cls;
+      if (c->cls == "BUTTON") {
+        const unsigned long style = c->style & 0xF;
+        kind += style == 7 ? " group" : style == 4 || style == 9 ? " radio" : style >= 2 ? " check" : " push";
+      }
+      kinds[kind].push_back(c);
+    }
+    if (kinds.empty()) return "";
+    auto kind = kinds.begin();
+    std::advance(kind, log.below(static_cast<int>(kinds.size())));
+    const ReportedWindow* c = log.one_of(kind->second);
+    const Box b = visible(*c);
+    const int top = std::max(b.top + (kind->first == "BUTTON group" ? 10 : 1), frameTop());
+    const int l = std::max(b.left + 1, 0), r = std::min(b.right - 2, kScreenW - 1);
+    const int bo = std::min(b.bottom - 2, kScreenH - 1);
+    if (r < l || bo < top) return "";
+    const int x = log.between(l, r), y = log.between(top, bo);
+    const std::string at = "mousemove " + num(x) + " " + num(y);
+    switch (log.weighted({50, 20, 15, 15})) {
+      case 0: return at + " click 1";
+      case 1: return at + " click --repeat 2 --delay 60 1";
+      case 2: return at + " click 3";
+      default: {
+        const int x2 = std::clamp(x + log.between(-50, 50), 0, kScreenW - 1);
+        const int y2 = std::clamp(y + log.between(-30, 30), frameTop(), kScreenH - 1);
+        return at + " mousedown 1 sleep 0.05 mousemove " + num((x + x2) / 2) + " " + num((y + y2) / 2) +
+               " sleep 0.05 mousemove " + num(x2) + " " + num(y2) + " sleep 0.05 mouseup 1";
+      }
+    }
   }
   // A double click (or a click) on an item a shown list holds.
   std::string listItem(EditLog& log) const {

@@ -1349,6 +1349,33 @@ TEST_F(QuellisExplore, AWrappedBarsFirstLineTitleDropsItsMenuBelowTheWholeBar) {
     ASSERT_EQ(perform(log, "key Escape"), "");
     ASSERT_EQ(perform(log, "key Escape"), "");
   }
+  // The document window maximised (a double click on its caption): its
+  // system menu box at the start of the bar's first line drops its menu
+  // below the whole bar too.
+  const ReportedWindow* doc = nullptr;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.child() && (w.style & 0x00C00000ul) == 0x00C00000ul && !w.box.empty()) doc = &w;
+  ASSERT_NE(doc, nullptr) << "the Text Editor's window";
+  const Box caption = visible(*doc);  // (the window reaches past the narrow frame)
+  ASSERT_EQ(perform(log, "mousemove " + num(caption.x()) + " " + num(caption.top + 8) +
+                             " click --repeat 2 --delay 60 1"),
+            "");
+  settle(300);
+  ASSERT_TRUE(look());
+  int top = kScreenH, bottom = 0, left = kScreenW;
+  for (const ReportedItem& t : report_.bar) {
+    top = std::min(top, t.box.top);
+    bottom = std::max(bottom, t.box.bottom);
+  }
+  for (const ReportedItem& t : report_.bar)
+    if (t.box.top == top) left = std::min(left, t.box.left);
+  ASSERT_GT(bottom - top, 30) << "the bar still wraps";
+  ASSERT_EQ(perform(log, "mousemove " + num(left - 10) + " " + num(top + 8) + " click 1"), "");
+  settle(200);
+  ASSERT_TRUE(look());
+  ASSERT_EQ(report_.openLevels(), 1) << "the document window's system menu";
+  for (const ReportedItem& i : report_.popup(0)) EXPECT_GE(i.box.top, bottom) << i.label();
+  ASSERT_EQ(perform(log, "key Escape"), "");
   EXPECT_EQ(compareRepaint(log), "");
   end_session();
 }

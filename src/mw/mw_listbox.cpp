@@ -511,8 +511,13 @@ LRESULT listMessage(HWND h, ListBox& lb, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_SELECTSTRING: {
       LRESULT i = lb.items.empty() ? LB_ERR : find(h, lb, int(wp), lp, false);
       if (i == LB_ERR) return LB_ERR;
-      if (anyMulti(h)) lb.items[size_t(i)].selected = true;
-      else setCurSel(h, lb, int(i));
+      if (anyMulti(h)) {
+        // (Shown selected at once, as LB_SETSEL shows it.)
+        lb.items[size_t(i)].selected = true;
+        InvalidateRect(h, nullptr, TRUE);
+      } else {
+        setCurSel(h, lb, int(i));
+      }
       return i;
     }
     case LB_GETSELCOUNT:

@@ -510,6 +510,31 @@ TEST_F(CtlTest, SingleSelectionByMouseAndKeys) {
   EXPECT_EQ(MwScreenPixel(r.right - 5, r.top + 2), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+// LB_SELECTSTRING selects the found item in a list of either selection
+// kind, and the list shows it selected at once.
+TEST_F(CtlTest, ASelectedStringIsDrawnSelected) {
+  struct Case {
+    const char* what;
+    DWORD style;
+  } cases[] = {{"single selection", 0}, {"multiple selection", LBS_MULTIPLESEL}, {"extended selection", LBS_EXTENDEDSEL}};
+  int id = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND lb = make("LISTBOX", "", c.style, id++, 10, 10, 100, 100);
+    for (const char* s : {"a", "b", "c"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    UpdateWindow(parent);
+    const int ih = int(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
+    EXPECT_EQ(SendMessage(lb, LB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>("c")), 2);
+    EXPECT_GT(SendMessage(lb, LB_GETSEL, 2, 0), 0);
+    UpdateWindow(parent);
+    RECT r;
+    GetWindowRect(lb, &r);
+    EXPECT_EQ(MwScreenPixel(r.right - 5, r.top + 2 + 2 * ih + ih / 2), GetSysColor(COLOR_HIGHLIGHT))
+        << "the found item drawn selected";
+    DestroyWindow(lb);
+  }
+}
+
 TEST_F(CtlTest, MultipleAndExtendedSelection) {
   HWND m = make("LISTBOX", "", LBS_MULTIPLESEL, 52, 10, 10, 100, 200);
   HWND x = make("LISTBOX", "", LBS_EXTENDEDSEL, 53, 150, 10, 100, 200);

@@ -514,8 +514,11 @@ void move_edge(HWND window, int direction, bool start_edge) {
     wed_d_sel_clear_selection(g.d, 1);
     wed_b_sel_clear_selection(g.db);
     wed_d_mark_draw_ref_cursor(g.d);
+    // The band back to the cursor's boxes: the interval too, which showed
+    // the selection's length.
     wed_d_wgt_updt_ref_cursor_box(window, 1);
     wed_d_wgt_updt_time_value_box(window, 1);
+    wed_d_wgt_updt_int_box(window, 1);
   } else {
     const sca_time lo = start_edge ? found : s, hi = start_edge ? e : found;
     wed_b_sel_change_wave_time(g.db, g.h, std::min(lo, hi), std::max(lo, hi));

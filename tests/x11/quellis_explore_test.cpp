@@ -1174,6 +1174,31 @@ const Reduced kReduced[] = {
       "mousemove 595 213 click --repeat 2 --delay 60 1", "mousemove 546 34 click 1", "mousemove 649 56 click 1",
       "key ctrl+End", "mousemove 450 350 click 1",
       "mousemove 500 320 mousedown 1 sleep 0.05 mousemove 560 320 sleep 0.05 mouseup 1", kCompare}},
+    // Seed 29990177 (reduced from 167 actions): counter.scf opened in a
+    // Waveform Editor, drags in and around it, a Ctrl+drag and a click that
+    // leave part of a waveform selected, then the band's right arrow, which
+    // moved the selection's start onto its end: the selection went and the
+    // band showed Ref and Time again, but "Interval:" kept the selection's
+    // length.
+    {"the band's interval after an arrow button emptied a waveform selection",
+     {"mousemove 39 34 click 1",
+      "mousemove 102 76 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 176 click 1",
+      "mousemove 98 34 click 1",
+      "sleep 0.3 type --delay 5 $DIR/busy.scf",
+      "mousemove 98 34 click 1",
+      "mousemove 207 104 click 1",
+      "sleep 0.3 type --delay 5 $DIR/counter/counter.scf",
+      "sleep 0.1 key Return sleep 0.5",
+      "mousemove 261 148 mousedown 1 sleep 0.05 mousemove 251 176 sleep 0.05 mousemove 241 205 sleep 0.05 mouseup 1",
+      "mousemove 569 97 keydown shift mousedown 1 sleep 0.05 mousemove 550 82 sleep 0.05 mouseup 1 keyup shift",
+      "mousemove 88 380 mousedown 1 sleep 0.05 mousemove 84 224 sleep 0.05 mousemove 80 69 sleep 0.05 mouseup 1",
+      "mousemove 84 299 mousedown 1 sleep 0.05 mousemove 502 522 sleep 0.05 mousemove 921 745 sleep 0.05 mouseup 1",
+      "mousemove 187 208 keydown ctrl mousedown 1 sleep 0.05 mousemove 137 219 sleep 0.05 mouseup 1 keyup ctrl",
+      "mousemove 181 298 click 1",
+      "mousemove 216 237 click 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -78,8 +78,15 @@ inline constexpr Family kRegisterFamily{"registers", kCombinational | kFlipFlops
 inline constexpr Family kLatchFamily{"latch", kCombinational | kDff | kLatch | kClears};
 inline constexpr Family kOpenDrainFamily{"open-drain", kCombinational | kDff | kOpenDrain};
 inline constexpr Family kEverythingFamily{"everything", kEverything};
-inline constexpr Family kFamilies[] = {kLogicFamily, kRegisterFamily, kLatchFamily, kOpenDrainFamily,
-                                       kEverythingFamily};
+// Families of one kind of logic, for sweeps that weigh it more than the
+// mixed families do: parities and sums only (no small gates between them);
+// wide-input functions (comparisons of buses and parities) into registers;
+// counting logic, sums fed back through D and T flip-flops with clears.
+inline constexpr Family kXorHeavyFamily{"xor-heavy", kXorTrees | kArithmetic | kDff};
+inline constexpr Family kWideFamily{"wide", kXorTrees | kComparisons | kDff | kDffe};
+inline constexpr Family kCounterFamily{"counters", kArithmetic | kDff | kTff | kTffe | kClears};
+inline constexpr Family kFamilies[] = {kLogicFamily,      kRegisterFamily,  kLatchFamily, kOpenDrainFamily,
+                                       kEverythingFamily, kXorHeavyFamily, kWideFamily,  kCounterFamily};
 
 // The family of a name, null when none.
 const Family* family_named(const std::string& name);

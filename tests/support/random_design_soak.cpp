@@ -29,14 +29,16 @@
 // once more with the pins its fit gave assigned back (own), or dealt out
 // again among the same I/O pins (shuffled), and gives that outcome: a
 // refusal then is a "bad refusal" (random_check::run_with_pins_back).
-//   random_design_soak --again DIR [--parts A] [--assign FILE]
+//   random_design_soak --again DIR [--parts A] [--assign FILE] [--pins-back own|shuffled]
 // The second form checks a kept design again (DIR/top.tdf with its
 // vector file) and prints its outcome in full.  The design is compiled with
 // the assignments the folder kept (DIR/top.acf, which holds those of the
 // sweep's --assign), so that a design swept with a synthesis style replays
 // with it; an explicit --assign FILE wins and takes their place (--assign
 // /dev/null replays with none).  The part is A, or else the folder's
-// assignment file's DEVICE.
+// assignment file's DEVICE.  --pins-back checks it as the first form does
+// (any folder with one design and its vector file: the outside designs
+// too).
 
 #include <algorithm>
 #include <chrono>
@@ -88,7 +90,7 @@ constexpr const char* kUsage =
     "                          [--sizes 0.25,0.5] [--families a,b] [--keep DIR] [--most-cells N]\n"
     "                          [--limit S] [--assign FILE] [--keep-all 1] [--pin-share F] [--refusals DIR]\n"
     "                          [--pins-back own|shuffled]\n"
-    "       random_design_soak --again DIR [--parts A] [--assign FILE] [--limit S]\n"
+    "       random_design_soak --again DIR [--parts A] [--assign FILE] [--limit S] [--pins-back own|shuffled]\n"
     "The first form compiles and checks random designs, one a seed, and keeps the failing ones\n"
     "in --keep DIR/<seed>-<part>/ (design, vectors, assignments top.acf, outcome.txt).\n"
     "The second checks a kept design again with the assignments its folder kept (top.acf:\n"
@@ -234,7 +236,23 @@ int again(const Settings& s) {
   qls_test::TempDir dir;
   for (const char* ext : {".tdf", ".vec"})
     std::filesystem::copy_file(s.again + "/" + project + ext, dir.file(project + ext));
-  const random_check::Outcome o = random_check::run(*part, dir.path(), project, assignments, {}, s.limit);
+  // With --pins-back the design is compiled, then compiled once more on its
+  // fit's pins (own) or on those pins dealt out again (shuffled, from the
+  // folder's name's hash, so that a folder replays the same): a design from
+  // elsewhere gets the check the sweep gives its own designs.
+  random_check::Outcome first;
+  const random_check::Outcome o =
+      s.pins_back == Settings::PinsBack::None
+          ? random_check::run(*part, dir.path(), project, assignments, {}, s.limit)
+          : random_check::run_with_pins_back(
+                *part, dir.path(), project, assignments,
+                s.pins_back == Settings::PinsBack::Shuffled
+                    ? static_cast<std::uint32_t>(std::hash<std::string>{}(project + part->name)) | 1u
+                    : 0,
+                s.limit, &first);
+  if (s.pins_back != Settings::PinsBack::None)
+    std::cerr << "compiled first without the pins: " << random_check::result_name(first.result) << " ("
+              << first.cells << " logic cells)\n";
   // A kept design's outcome file names its features: its failure may be a
   // known one.
   std::uint32_t features = 0;

@@ -464,6 +464,11 @@ std::size_t mls_odc_set_word_budget(std::size_t words);
 bool mls_odc_set_repeat_skipping(bool on);
 // The walks skipped since the setting was last made.
 std::size_t mls_odc_repeats_skipped();
+// Sets the entries the log of the nodes a cone's walks read may hold
+// before the cone's skipping starts again; returns the limit it replaces.
+// The most entries the log held since the limit was last set.
+std::size_t mls_odc_set_read_log_limit(std::size_t entries);
+std::size_t mls_odc_read_log_peak();
 
 // --- State-bit factoring and RAM checks (mls_state.cpp)
 // -----------------------------------------------------------------------

@@ -532,6 +532,16 @@ std::size_t repeats_skipped = 0;
 // before any of this one.
 std::vector<mls_node*> read_log;
 std::uint64_t read_log_base = 1;
+// The most entries the log holds before the cone's memo and log start
+// again (32 MiB).  A skipped walk's nodes are logged again for every walk
+// it is in, so the log of a cone with many wide reconvergent gates grows
+// with the walk's steps, not with the nodes; unbounded it filled the
+// memory (gigabytes for a few hundred cells) before the cone ended.
+// Starting again only loses skips: a walk not skipped reads what the
+// skipped one would have.
+std::size_t read_log_limit = std::size_t{1} << 22;
+// The most entries the log held since the limit was last set.
+std::size_t read_log_peak = 0;
 
 void clear_read_log() {
   read_log_base += read_log.size() + 1;
@@ -544,6 +554,7 @@ void log_read(mls_node* m, std::uint32_t from) {
   if (m->odc_read_at >= read_log_base + from) return;
   m->odc_read_at = read_log_base + read_log.size();
   read_log.push_back(m);
+  read_log_peak = std::max(read_log_peak, read_log.size());
 }
 
 // Starts the memo and the log of a cone, or of a walk made on its own.
@@ -623,6 +634,15 @@ class OdcWalk {
 
   void hit_all() { all_hit_ = frames_.size(); }
 
+  // Starts the memo and the log again once the log holds more than its
+  // limit.  The frames on the stack then keep no memo entry (their ranges
+  // began in the old log); the walks entered after it log anew.
+  void bound_read_log() {
+    if (read_log.size() <= read_log_limit) return;
+    hit_all();
+    clear_repeats();
+  }
+
   // The flags of a node read that rule out skipping a repeat: a node that
   // reduced as a whole, and in the second scan one that waits for its TMP2
   // to be settled and may yet read as its recorded reduction.
@@ -669,6 +689,7 @@ class OdcWalk {
   // or answers at once.  A node walked as a gate of its own (own_gate)
   // never continues the gate of its parent.
   void enter(int parent, int depth, std::int32_t ctx, int replace, bool* value, bool own_gate = false) {
+    bound_read_log();
     const mls_term* target = target_of(parent);
     mls_node* n = target->node;
     std::int32_t op = n->op;
@@ -1145,6 +1166,15 @@ bool mls_odc_set_repeat_skipping(bool on) {
 }
 
 std::size_t mls_odc_repeats_skipped() { return repeats_skipped; }
+
+std::size_t mls_odc_set_read_log_limit(std::size_t entries) {
+  const std::size_t before = read_log_limit;
+  read_log_limit = entries;
+  read_log_peak = 0;
+  return before;
+}
+
+std::size_t mls_odc_read_log_peak() { return read_log_peak; }
 
 int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced) {
   if (term->node == nullptr) return 0;

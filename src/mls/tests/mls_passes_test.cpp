@@ -658,7 +658,10 @@ TEST_F(Passes, RecordingBelowUnwalkedPlacesWhenReadLeavesWhatRecordingAtOnceLeav
 // The networks must be the same, on designs whose paths reconverge below
 // fanout (a multiplier, an adder with a comparison, an ALU, random gates)
 // and on registers and a one-hot machine, and the skipping must have
-// happened where repeats abound.
+// happened where repeats abound.  The log of what the skipped walks read
+// is held to its limit (it once grew with every walk step, gigabytes on a
+// few hundred wide gates) by starting the skipping again, which leaves the
+// same network too.
 TEST_F(Passes, SkippingARepeatedWalkLeavesWhatMakingItLeaves) {
   struct Design {
     const char* name;
@@ -673,21 +676,32 @@ TEST_F(Passes, SkippingARepeatedWalkLeavesWhatMakingItLeaves) {
       {"registered", [] { return mls_gen::random_registered(5, 150, 10, 12); }, false},
       {"ring8", [] { return mls_gen::one_hot(8); }, false},
   };
+  // Without skipping, skipping, and skipping with a log of a few entries.
+  constexpr std::size_t kSmallLog = 64;
+  const std::size_t log_limits[] = {0, 0, kSmallLog};
   for (const Design& d : designs) {
     fresh_database();
     d.make();
-    std::string reduced[2];
-    std::size_t skipped = 0;
-    for (int skipping = 0; skipping < 2; ++skipping) {
-      const bool before = mls_odc_set_repeat_skipping(skipping == 1);
+    std::string reduced[3];
+    std::size_t skipped = 0, peak = 0;
+    for (int mode = 0; mode < 3; ++mode) {
+      const bool before = mls_odc_set_repeat_skipping(mode > 0);
+      const std::size_t limit = log_limits[mode] != 0 ? log_limits[mode] : std::size_t{1} << 22;
+      const std::size_t limit_before = mls_odc_set_read_log_limit(limit);
       prepare();
       mls_odc_reduce(0);
-      reduced[skipping] = network_text();
-      skipped = mls_odc_repeats_skipped();
+      reduced[mode] = network_text();
+      if (mode == 1) skipped = mls_odc_repeats_skipped();
+      if (mode == 2) peak = mls_odc_read_log_peak();
+      mls_odc_set_read_log_limit(limit_before);
       mls_odc_set_repeat_skipping(before);
       mls_clean_up();
     }
     EXPECT_EQ(reduced[0], reduced[1]) << d.name;
+    EXPECT_EQ(reduced[0], reduced[2]) << d.name << ": with a log of " << kSmallLog << " entries";
+    // A skipped walk logs at most the log's entries again before the next
+    // check of the limit.
+    EXPECT_LE(peak, 2 * kSmallLog + 2) << d.name;
     if (d.repeats) EXPECT_GT(skipped, 0u) << d.name;
   }
 }

@@ -854,6 +854,48 @@ TEST(BasaltEnableLines, CostTheColumnLinesOfTheDesignsDistinctEnablesFromLogic) 
   EXPECT_EQ(random_check::basalt_usable_column_lines(*random_check::part_named("RG1064J84"), none, {}), 0);
 }
 
+// --- Compiles that end by a signal -----------------------------------------------------------------
+
+// A compile stopped by its time limit is a timeout (known for some parts'
+// large fits); one killed before its limit, by the memory running out or a
+// crash, is a failure of its own.  Its status was read as a timeout, so a
+// compile that ran out of memory in a minute passed as a known slow fit.
+// Each row is a stand-in for the program that ends as the row says.
+TEST(CompileEnd, OnlyACompileThatRanToItsLimitIsATimeout) {
+  struct Case {
+    const char* name;
+    const char* script;  // the stand-in program's body
+    int limit;
+    Result result;
+    const char* detail;  // in the outcome's detail
+  };
+  const Case cases[] = {
+      {"runs past its limit", "exec sleep 30\n", 2, Result::Timeout, "did not end within 2 s"},
+      {"killed at once", "kill -KILL $$\n", 60, Result::Broken, "ended by signal 9 after 0 s, before its limit"},
+      {"out of memory", "echo \"  what():  std::bad_alloc\" >&2\nkill -ABRT $$\n", 60, Result::Broken,
+       "ended by signal 6 after 0 s, before its limit (out of memory)\n  what():  std::bad_alloc"},
+      {"crashes without a limit", "kill -SEGV $$\n", 0, Result::Broken, "ended by signal 11 after 0 s\n"},
+  };
+  const Part& part = *random_check::part_named("BW0610D24");
+  const char* bin_before = std::getenv("QLS_BIN_DIR");
+  const std::string restore = bin_before != nullptr ? bin_before : "", real_bin = qls_test::bin_dir();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The program's folder (its device files) with the stand-in for it.
+    qls_test::TempDir bin, dir;
+    for (const auto& f : std::filesystem::directory_iterator(real_bin))
+      if (f.path().filename() != "quellis") std::filesystem::create_symlink(f.path(), bin.file(f.path().filename()));
+    qls_test::write_file(bin.file("quellis"), std::string("#!/bin/sh\n") + c.script);
+    std::filesystem::permissions(bin.file("quellis"), std::filesystem::perms::owner_all);
+    qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top (a : INPUT; y : OUTPUT;) BEGIN y = a; END;\n");
+    setenv("QLS_BIN_DIR", bin.path().c_str(), 1);
+    const Outcome o = random_check::run(part, dir.path(), "top", "", {}, c.limit);
+    if (bin_before != nullptr) setenv("QLS_BIN_DIR", restore.c_str(), 1); else unsetenv("QLS_BIN_DIR");
+    EXPECT_EQ(random_check::result_name(o.result), std::string(random_check::result_name(c.result))) << o.detail;
+    EXPECT_NE(o.detail.find(c.detail), std::string::npos) << o.detail;
+  }
+}
+
 // --- The sweep ------------------------------------------------------------------------------------
 
 // The designs each part gets: a family at a fraction of the part.  No

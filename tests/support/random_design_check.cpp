@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -1346,12 +1347,23 @@ Outcome run(const Part& part, const std::string& dir, const std::string& project
                        "CHIP " + project + "\nBEGIN\n\tDEVICE = " + part.name + ";\nEND;\n" + assignments);
   std::string out, err;
   const std::string limit = seconds > 0 ? "timeout -s KILL " + std::to_string(seconds) + " " : "";
+  const auto began = std::chrono::steady_clock::now();
   const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' " + limit + "'" +
                                                qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null",
                                            &out, &err);
+  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   out += err;
-  if (seconds > 0 && (status == 124 || status == 137))
+  // The status of a compile the limit stopped is also that of one killed
+  // by anything else (the memory running out): only a compile that ran to
+  // its limit did not end in time.
+  if (seconds > 0 && (status == 124 || status == 137) && took >= seconds - 0.5)
     return {Result::Timeout, "the compile did not end within " + std::to_string(seconds) + " s", -1};
+  if (status == 137 || status == 134 || status == 139)
+    return {Result::Broken,
+            "the compile was ended by signal " + std::to_string(status - 128) + " after " +
+                std::to_string(static_cast<int>(took)) + " s" + (seconds > 0 ? ", before its limit" : "") +
+                (lines_with(out, "bad_alloc").empty() ? "" : " (out of memory)") + "\n" + joined(lines_with(out, "what():")),
+            -1};
   const std::string base = dir + "/" + project;
   o.cells = report_figure(qls_test::read_file(base + ".rpt"), "Total logic cells required:");
   if (const auto internal = lines_with(out, "Internal Error"); !internal.empty())

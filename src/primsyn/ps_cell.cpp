@@ -132,10 +132,18 @@ void unmark_chain(std::int32_t prim) {
   }
 }
 
-// Duplicates a record; F 13/16 when that fails.
+// Duplicates a record; F 13/16 when that fails.  The copy is a new record
+// to the grouping walk: it does not inherit the marks saying that the
+// original's factors were rewritten to cells.  A term copied while it is
+// being rewritten (a register met as its factor, built inverted, takes the
+// complement of the term as its clear) still names primitives, and a copy
+// marked done would keep them through to the fitter.
 std::int32_t duplicate(std::int32_t id) {
   std::int32_t copy = db_duplicate_records(DB_ABS(id), 1);
-  if (copy == 0) ps_handle_error(PS_F_OUT_OF_MEMORY);
+  if (copy == 0)
+    ps_handle_error(PS_F_OUT_OF_MEMORY);
+  else
+    ps_flags(copy) &= ~(PS_PROCESSED | PS_VISITED);
   return copy;
 }
 

@@ -679,6 +679,41 @@ TEST_F(PsSynth, ARegisterWithAPresetThePartLacksIsBuiltInvertedWithAClear) {
   EXPECT_EQ(ps_test::count(PS_M_PUSHBACK_PRESET_CLEAR), 0);
 }
 
+// A register built inverted for its preset, grouped while the very term
+// that is its preset is having its factors rewritten to cells: pin o holds
+// q, whose data term {p} is shared with r's preset; rewriting p groups p,
+// whose data reads r, and r's clear, the complement of that term, is a
+// copy made before the term's factor became p's cell.  The copy must be
+// rewritten on its own: left marked done it named the register p itself,
+// and the partitioner stopped on a factor that was no cell.
+TEST_F(PsSynth, AClearCopiedFromATermBeingRewrittenNamesCellsOnly) {
+  ls_ddf.lc_ports[PS_PRE] = ddf_port{{0, 0, 0, 0, 2, 0}};
+  ls_ddf.lc_ports[PS_CLR] = ddf_port{{1, 0, 0, 1, 1, 0}};
+  ls_ddf.lc_ports[PS_IN2] = ddf_port{{0, 0, 0, 0, 0x1E, 0x18}};
+  const std::int32_t r = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(clk), lit(DB_GND_ID), 0, 0});
+  const std::int32_t p = reg(lit(r), lit(DB_GND_ID));
+  const std::int32_t shared = lit(p);
+  ls_source(r, PS_PRE) = shared;
+  db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+  const std::int32_t q = reg(shared, lit(DB_GND_ID));
+  output(q);
+  ps_prim_synthesize(0);
+  ASSERT_EQ(ps_test::count(PS_W_PRESET_AS_CLEAR), 1) << "r is no longer built inverted: the case is gone";
+  for (std::int32_t id : cells())
+    for (int slot = 0; slot < PS_SLOTS; ++slot) {
+      const std::int32_t eq = DB_ABS(cell(id)->input_eqs[slot]);
+      if (eq == 0 || !ps_is_type(eq, DBRT_DB_EQUATION)) continue;
+      for (int k = 0; k < ps_eq_pterms(eq); ++k)
+        for (const std::int32_t* f = ps_pt_factors(DB_ABS(ps_eq_terms(eq)[k])); *f != 0; ++f)
+          EXPECT_TRUE(DB_ABS(*f) == DB_VCC_ID || ps_is_type(DB_ABS(*f), DBRT_RDF) || ps_is_type(DB_ABS(*f), DBRT_PTERM))
+              << "cell " << id << " slot " << slot << " names record " << *f << " of type " << ps_type(DB_ABS(*f));
+    }
+  // r's clear reads p's cell (in the polarity its preset's complement takes).
+  const std::int32_t cr = cell_of(r), cp = cell_of(p);
+  ASSERT_TRUE(cr != 0 && cp != 0);
+  EXPECT_EQ(DB_ABS(ps_simple_eq(cr, PS_CLR)), DB_ABS(cp));
+}
+
 // The clear of a register built inverted for its preset, of more product
 // terms than one cell's data sum takes, comes from a tree of combinational
 // cells: none holds more terms than the data sum takes, and the register's

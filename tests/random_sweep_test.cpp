@@ -1430,6 +1430,11 @@ constexpr const char* kUnreachedCarry = "an unreached carry cell's links out";
 // with a cascade behind its sum: the part places the two as one run of 9
 // cells, and the design of 19 cells was refused for it.
 constexpr const char* kCascadeBehindChain = "a cascade behind a carry chain as long as the part takes";
+// A register built inverted for its preset (Barrow has none) was grouped
+// while its preset term was being rewritten to cells, from a register whose
+// logic reads it: the clear copied from that term kept naming a register
+// primitive, and the partitioner stopped on it (an internal error).
+constexpr const char* kCopiedClearTerm = "an inverted register's clear copied from a term being rewritten";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1468,6 +1473,7 @@ const KeptSeed kKeptSeeds[] = {
     {29913131, "WV1064Q100", 0.5, "everything", 100000, random_check::kUserStyle, kLatchHoldTermThroughBuffer},
     {29975143, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kUnreachedCarry, "LM1536Q208"},
     {29915068, "WV1064Q100", 0.25, "latch", 100000, random_check::kUserStyle, kCascadeBehindChain},
+    {30600869, "BW0948J68", 0.9, "everything", 200, "", kCopiedClearTerm},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

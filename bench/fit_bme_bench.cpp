@@ -68,6 +68,8 @@ int fit_bme_mux_failed(int* failed_row) {
   return 10;
 }
 int fit_bme_illegal_routing_count() { return 0; }
+// Asked only after a failed routing, which the stand-in above never gives.
+std::vector<std::int64_t> fit_bme_routing_failures() { return {}; }
 
 namespace {
 

@@ -435,10 +435,17 @@ void mls_write_dual_info() {
     rdf(n->rdf_id)->dual_carry_id = partner;
     rdf(partner)->dual_carry_id = n->rdf_id;
   }
-  auto link = [](std::int32_t borrower, std::int32_t lender) {
-    if (borrower == 0 || lender == 0) return;
-    rdf(borrower)->lender = lender;
-    rdf(lender)->borrower = borrower;
+  // A cell has one chain input and one chain output.  The links are
+  // gathered and checked before any is written: a second lender or a second
+  // borrower for one cell means synthesis left a cell reading two chains
+  // (or feeding two), and writing it would overwrite the first link and
+  // leave a chain whose two ends disagree.
+  struct chain_link {
+    std::int32_t borrower, lender;
+  };
+  std::vector<chain_link> links;
+  auto link = [&links](std::int32_t borrower, std::int32_t lender) {
+    if (borrower != 0 && lender != 0) links.push_back({borrower, lender});
   };
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     if (!is_carry_cell(n) || n->carry_in == nullptr || n->rdf_id == 0) continue;
@@ -452,6 +459,13 @@ void mls_write_dual_info() {
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
     if (n->cascade_in != nullptr && n->rdf_id != 0) link(n->rdf_id, n->cascade_in->rdf_id);
+  for (const chain_link& l : links) {
+    const std::int32_t had_lender = rdf(l.borrower)->lender, had_borrower = rdf(l.lender)->borrower;
+    if ((had_lender != 0 && had_lender != l.lender) || (had_borrower != 0 && had_borrower != l.borrower))
+      mls_internal_error("mlsdb", __LINE__);
+    rdf(l.borrower)->lender = l.lender;
+    rdf(l.lender)->borrower = l.borrower;
+  }
 }
 
 // --- Equations --------------------------------------------------------------------------------------------

@@ -19,6 +19,23 @@ using mls_test::node_of;
 
 class Write : public mls_test::Run {
  protected:
+  // Chain links as synthesis leaves them: x reads c's cascade; x and y a
+  // carry and its partner sum in one cell; s the sum of carry k.
+  static void set_cascade(mls_node* x, mls_node* c) {
+    x->cascade_in = c;
+    c->cascade_out = x;
+  }
+  static void pair(mls_node* x, mls_node* y) {
+    x->flags |= MLS_NF_CARRY;
+    y->flags |= MLS_NF_CARRY_REDUCED;
+    x->carry_dual = y;
+    y->carry_dual = x;
+  }
+  static void sum_of(mls_node* s, mls_node* k) {
+    s->flags |= MLS_NF_CARRY_REDUCED;
+    k->sum_out = s;
+    s->carry_in = k;
+  }
   std::int32_t cell_of(std::int32_t record) { return node_of(record)->rdf_id; }
   static db_rdf* cell(std::int32_t id) { return db_rec<db_rdf>(id); }
   static int records(std::int32_t type) {
@@ -263,6 +280,84 @@ TEST_F(Write, ACarryChainOfThreeCellsIsLinkedBothWays) {
   // n3 is a sum cell: its carry side is its partner.
   EXPECT_EQ(cell(partner[2])->lender, n2->rdf_id);
   EXPECT_EQ(cell(n3->rdf_id)->lender, partner[1]);
+}
+
+// A cell has one chain input and one chain output.  Each case links four
+// mapped gates (n3 reads n1 and n2, n4 reads n3) by carry and cascade links.
+// A shape that gives one cell two lenders or two borrowers stops the
+// write-back on its own check instead of overwriting one link with the
+// other; the others are written with every link named back.
+TEST_F(Write, ACellWithTwoChainLendersOrBorrowersIsRefused) {
+  using Nodes = mls_node* [4];
+  struct Case {
+    const char* what;
+    void (*links)(Nodes& n);
+    bool refused;
+  } cases[] = {
+      {"a cascade of three",
+       [](Nodes& n) {
+         set_cascade(n[2], n[1]);
+         set_cascade(n[3], n[2]);
+       },
+       false},
+      {"a sum whose cascade input is its carry's partner",
+       [](Nodes& n) {
+         pair(n[0], n[1]);
+         sum_of(n[2], n[0]);
+         set_cascade(n[2], n[1]);  // n3's sum side borrows from n2 both ways
+       },
+       false},
+      {"two cascade readers of one cell",
+       [](Nodes& n) {
+         set_cascade(n[2], n[0]);
+         set_cascade(n[3], n[0]);
+       },
+       true},
+      {"a carry that also feeds a cascade",
+       [](Nodes& n) {
+         n[0]->flags |= MLS_NF_CARRY;
+         sum_of(n[2], n[0]);
+         set_cascade(n[1], n[0]);
+       },
+       true},
+      {"a sum that takes a carry and another cell's cascade",
+       [](Nodes& n) {
+         n[0]->flags |= MLS_NF_CARRY;
+         sum_of(n[2], n[0]);
+         set_cascade(n[2], n[1]);
+       },
+       true},
+      {"a carry's partner that lends to the next sum and feeds a cascade",
+       [](Nodes& n) {
+         pair(n[0], n[1]);
+         sum_of(n[2], n[0]);  // n3 borrows from n2
+         set_cascade(n[3], n[1]);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    fresh_database();
+    const std::int32_t a = make_input("a"), b = make_input("b");
+    const std::int32_t g1 = make_gate(DBRT_AND2, {a, b});
+    const std::int32_t g2 = make_gate(DBRT_AND2, {a, -b});
+    const std::int32_t g3 = make_gate(DBRT_AND2, {g1, g2});
+    const std::int32_t g4 = make_gate(DBRT_AND2, {g3, b});
+    make_output(g4, "o");
+    read_network();
+    mark_network();
+    Nodes n = {node_of(g1), node_of(g2), node_of(g3), node_of(g4)};
+    mls_test::mark_as_mapped({n[0], n[1], n[2], n[3]});
+    c.links(n);
+    const int before = count(MLS_I_INTERNAL);
+    EXPECT_EQ(ends_normally([] { mls_write_database(); }), !c.refused) << c.what;
+    EXPECT_EQ(count(MLS_I_INTERNAL) - before, c.refused ? 1 : 0) << c.what;
+    if (c.refused) continue;
+    for (const mls_node* x : n) {
+      const db_rdf* r = cell(x->rdf_id);
+      if (r->lender != 0) EXPECT_EQ(cell(r->lender)->borrower, x->rdf_id) << c.what;
+      if (r->borrower != 0) EXPECT_EQ(cell(r->borrower)->lender, x->rdf_id) << c.what;
+    }
+  }
 }
 
 TEST_F(Write, ACarryOutputReadOutsideItsChainIsAnInternalError) {

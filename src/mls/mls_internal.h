@@ -469,6 +469,18 @@ std::size_t mls_odc_repeats_skipped();
 // The most entries the log held since the limit was last set.
 std::size_t mls_odc_set_read_log_limit(std::size_t entries);
 std::size_t mls_odc_read_log_peak();
+// The nodes the walk may enter past fanout, in one cone and over one whole
+// reduction (both passes); past either, further nodes past fanout are left
+// unwalked and read as not reduced.  Setting it returns the budget it
+// replaces and starts the peak and the count below again.
+struct mls_odc_walk_budget {
+  std::uint64_t per_cone, per_run;
+};
+mls_odc_walk_budget mls_odc_set_walk_budget(mls_odc_walk_budget budget);
+// The most nodes past fanout one cone entered, and the cones that reached
+// the budget, since the budget was last set.
+std::uint64_t mls_odc_cone_walk_peak();
+std::size_t mls_odc_cones_over_budget();
 
 // --- State-bit factoring and RAM checks (mls_state.cpp)
 // -----------------------------------------------------------------------

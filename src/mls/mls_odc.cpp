@@ -585,6 +585,43 @@ void replace_term(mls_node* n, mls_term* c, const mls_term& r) {
   if (mls_replace_term_if_applicable(c, &r)) repeat_memo.clear();
 }
 
+// --- Work budget -------------------------------------------------------------------------------
+//
+// Past fanout the walk is a tree walk of a graph: wide reconvergent logic
+// makes it enter the same nodes over and over, billions of times in a few
+// hundred cells.  The nodes it enters past fanout are counted, per cone
+// and over the whole reduction; once either count is spent, a node past
+// fanout is treated as one past the level limit: it reads as not reduced
+// and, in the first scan, the place is left unwalked and recorded as such.
+// Reading a node as itself is always a sound reduction, and a place left
+// unwalked is one the records already allow for, so the result stays
+// valid; it is only less reduced.  The nodes before fanout (those the cone
+// alone owns, the ones rewritten) are walked whatever the count: they are
+// a tree, walked once.  The limits lie far above what real designs use, so
+// that they never change a result that ends in reasonable time.
+std::uint64_t cone_walk_limit = std::uint64_t{1} << 26;
+std::uint64_t run_walk_limit = std::uint64_t{1} << 29;
+std::uint64_t cone_walk_steps = 0;
+std::uint64_t run_walk_steps = 0;
+std::uint64_t cone_walk_peak = 0;
+std::size_t cones_over_budget = 0;
+// Whether the running cone has been counted as over its budget.
+bool cone_over_budget = false;
+
+// Counts a node entered past fanout; true when the budget is spent and the
+// node is to be left unwalked.
+bool walk_budget_spent() {
+  ++cone_walk_steps;
+  ++run_walk_steps;
+  cone_walk_peak = std::max(cone_walk_peak, cone_walk_steps);
+  if (cone_walk_steps <= cone_walk_limit && run_walk_steps <= run_walk_limit) return false;
+  if (!cone_over_budget) {
+    cone_over_budget = true;
+    ++cones_over_budget;
+  }
+  return true;
+}
+
 // The frames of the walk running, kept between walks so that a cone does
 // not allocate them again.
 std::vector<Frame> walk_frames;
@@ -703,8 +740,15 @@ class OdcWalk {
       ++mls_odc_gate_level;
       if (depth >= fanout_depth_threshold) ++mls_odc_gate_level_after_fanout;
     }
-    const bool skip =
+    bool skip =
         mls_odc_gate_level_after_fanout > after_fanout_level_limit || (replace == 0 && !same_gate);
+    // A node past fanout left unwalked once the budget is spent; the walks
+    // on the stack then read less than a repeat would, so none is kept for
+    // skipping.
+    if (!skip && depth >= 1 && walk_budget_spent()) {
+      skip = true;
+      hit_all();
+    }
     if (skip) {
       if (replace == 1 && mls_first_pass_through_cone) record_unwalked(n->terms, n->term_count);
       leave(same_gate, depth);
@@ -935,6 +979,8 @@ void check_counters() {
 
 void reduce_cone(mls_node* q) {
   mls_current_cone = q;
+  cone_walk_steps = 0;
+  cone_over_budget = false;
   new_unwalked_stamp();
   clear_repeats();
   mls_term t{};
@@ -966,6 +1012,7 @@ void mls_odc_reduce(int mode) {
   fanout_depth_threshold = 1;
   after_fanout_level_limit = 4;
   mls_current_cone = nullptr;
+  run_walk_steps = 0;
   mls_clear_all_node_flags(MLS_NF_DONE | MLS_NF_ODC | MLS_NF_GLOBAL | MLS_NF_TMP1 | MLS_NF_TMP2 | MLS_NF_TMP3 |
                            MLS_NF_REPORTED);
   mls_do_odc_reduce_pass();
@@ -1005,6 +1052,8 @@ int mls_init_nodes_for_odc_pass(int value) {
 
 int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int replace) {
   note_stops();
+  cone_walk_steps = run_walk_steps = 0;
+  cone_over_budget = false;
   clear_repeats();
   OdcWalk walk;
   return walk.run(term, fanout_depth, context, replace) ? 1 : 0;
@@ -1186,3 +1235,16 @@ int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced) {
   term->term_flags = (term->term_flags & ~MLS_TF_INVERT) | (reduced->term_flags & MLS_TF_INVERT);
   return 1;
 }
+
+mls_odc_walk_budget mls_odc_set_walk_budget(mls_odc_walk_budget budget) {
+  const mls_odc_walk_budget before{cone_walk_limit, run_walk_limit};
+  cone_walk_limit = budget.per_cone;
+  run_walk_limit = budget.per_run;
+  cone_walk_peak = 0;
+  cones_over_budget = 0;
+  return before;
+}
+
+std::uint64_t mls_odc_cone_walk_peak() { return cone_walk_peak; }
+
+std::size_t mls_odc_cones_over_budget() { return cones_over_budget; }

@@ -662,6 +662,59 @@ TEST_F(Passes, RecordingBelowUnwalkedPlacesWhenReadLeavesWhatRecordingAtOnceLeav
 // is held to its limit (it once grew with every walk step, gigabytes on a
 // few hundred wide gates) by starting the skipping again, which leaves the
 // same network too.
+// The walk's work budget: a cone or a run that spends it leaves the nodes
+// past fanout unwalked.  Whatever the budget, the network must keep its
+// logic; the default budget is never reached on these designs and leaves
+// the same network as no budget at all.
+TEST_F(Passes, AWalkBudgetSpentLeavesAValidNetwork) {
+  struct Design {
+    const char* name;
+    mls_gen::Circuit (*make)();
+  };
+  const Design designs[] = {
+      {"multiplier6", [] { return mls_gen::multiplier(6); }},
+      {"alu8", [] { return mls_gen::alu(8); }},
+      {"random300", [] { return mls_gen::random_gates(3, 300, 12, 10); }},
+      {"registered", [] { return mls_gen::random_registered(5, 150, 10, 12); }},
+  };
+  constexpr std::uint64_t kNone = UINT64_MAX;
+  for (const Design& d : designs) {
+    fresh_database();
+    d.make();
+    // With no budget: the network the default must leave, and the walk's peak.
+    const mls_odc_walk_budget defaults = mls_odc_set_walk_budget({kNone, kNone});
+    prepare();
+    mls_odc_reduce(0);
+    const std::string unbounded = network_text();
+    const std::uint64_t peak = mls_odc_cone_walk_peak();
+    mls_clean_up();
+    ASSERT_GT(peak, 2u) << d.name;
+    struct Case {
+      mls_odc_walk_budget budget;
+      bool reached;
+    };
+    const Case cases[] = {
+        {defaults, false},       {{0, kNone}, true},        {{kNone, 0}, true},
+        {{1, kNone}, true},      {{peak / 2, kNone}, true}, {{kNone, peak / 2}, true},
+        {{peak, kNone}, false},
+    };
+    for (const Case& c : cases) {
+      mls_odc_set_walk_budget(c.budget);
+      prepare();
+      mls_odc_reduce(0);
+      const std::string reduced = network_text();
+      const std::size_t over = mls_odc_cones_over_budget();
+      settle();
+      mls_clean_up();
+      const std::string what = std::string(d.name) + " budget " + std::to_string(c.budget.per_cone) + "/" +
+                               std::to_string(c.budget.per_run);
+      EXPECT_EQ(over > 0, c.reached) << what;
+      if (!c.reached) EXPECT_EQ(reduced, unbounded) << what;
+    }
+    mls_odc_set_walk_budget(defaults);
+  }
+}
+
 TEST_F(Passes, SkippingARepeatedWalkLeavesWhatMakingItLeaves) {
   struct Design {
     const char* name;

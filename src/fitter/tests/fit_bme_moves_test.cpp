@@ -105,6 +105,17 @@ class FitBmeMoves : public fit_bme_test::ModelEnv {
     fit_bme_test::ModelEnv::TearDown();
     net = Interconnect{};
   }
+  // A fresh model between the rows of a table of cases.
+  void start_again() {
+    TearDown();
+    SetUp();
+    pending_.clear();
+    cells_.clear();
+    bmes_.clear();
+    names_.clear();
+    ins_.clear();
+    outs_.clear();
+  }
   // rows × cols LABs of m cells; vpins 1.. are the macrocells LAB by LAB, then `io` row I/O pins of row 1.
   void chip(int rows, int cols, int m, const std::vector<int>& sections, int io = 0) {
     rows_ = rows;
@@ -315,14 +326,7 @@ TEST_F(FitBmeMoves, CellsThatAreNeverMoved) {
       EXPECT_NE(texts(FIT_D_TEXT).back().find("Moving problem cell x from 0_A1 to lab A2"), std::string::npos);
     }
     x->clique = nullptr;
-    TearDown();
-    SetUp();
-    pending_.clear();
-    cells_.clear();
-    bmes_.clear();
-    names_.clear();
-    ins_.clear();
-    outs_.clear();
+    start_again();
   }
 }
 
@@ -616,14 +620,7 @@ TEST_F(FitBmeMoves, AReaderOfASameSlotRowPinLeavesForTheRowWhereTheSlotIsFree) {
     EXPECT_EQ(fit_bme_row_rec(1)->mcell_count, moved && !exchanged ? 3 : 4);
     pin_b->bad_mux_lab_list = nullptr;
     pin_b->bad_mux_lab_list_size = 0;
-    TearDown();
-    SetUp();
-    pending_.clear();
-    cells_.clear();
-    bmes_.clear();
-    names_.clear();
-    ins_.clear();
-    outs_.clear();
+    start_again();
   }
 }
 

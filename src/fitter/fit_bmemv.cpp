@@ -688,12 +688,12 @@ bool swap_if_legal(fit_cell* d, fit_cell* y) {
     return false;
   struct held {
     fit_cell* cell;
-    int pin, mcell;
-    fit_cell *io, *mc;
+    int pin, mcell, mc;
+    fit_cell *io_user, *mc_user;
   };
   auto hold = [](fit_cell* c) {
     const int pin = c->pin, mc = pin > 0 ? fit_vp(pin).mc : 0;
-    return held{c, pin, c->mcell, pin > 0 && io_used != nullptr ? io_used[pin] : nullptr,
+    return held{c, pin, c->mcell, mc, pin > 0 && io_used != nullptr ? io_used[pin] : nullptr,
                 mc > 0 && mc_used != nullptr ? mc_used[mc] : nullptr};
   };
   const held saved[2] = {hold(d), hold(y)};
@@ -713,9 +713,8 @@ bool swap_if_legal(fit_cell* d, fit_cell* y) {
   for (const held& h : saved) {
     h.cell->pin = h.pin;
     h.cell->mcell = h.mcell;
-    if (h.pin > 0 && io_used != nullptr) io_used[h.pin] = h.io;
-    const int mc = h.pin > 0 ? fit_vp(h.pin).mc : 0;
-    if (mc > 0 && mc_used != nullptr) mc_used[mc] = h.mc;
+    if (h.pin > 0 && io_used != nullptr) io_used[h.pin] = h.io_user;
+    if (h.mc > 0 && mc_used != nullptr) mc_used[h.mc] = h.mc_user;
   }
   return false;
 }

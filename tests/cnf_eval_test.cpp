@@ -6,10 +6,11 @@
 // leaves to the part is unknown too: a register cleared and preset at once;
 // and a latch's value never depends on the order in which the models visit
 // the latches; a clock that the first step's presets set to 1 has not
-// risen at the second.  Clears and presets act within the step an edge
-// brings them into action; a race through them (a pulse that another
-// register ends, a clock that changes and changes back) leaves the
-// register unknown, in the design's model and the chip's alike.
+// risen at the second, and a preset asserted only in the instant before
+// the first step's presets acted is a race.  Clears and presets act
+// within the step an edge brings them into action; a race through them (a
+// pulse that another register ends, a clock that changes and changes back)
+// leaves the register unknown, in the design's model and the chip's alike.
 
 #include <gtest/gtest.h>
 
@@ -264,6 +265,57 @@ END;
 )");
   for (const Preset& row : kPresets) {
     SCOPED_TRACE(row.name);
+    qls_cnf::Simulator s(design);
+    std::string seen;
+    for (const char* inputs : row.steps) seen += step(&s, inputs, "q");
+    EXPECT_EQ(seen, row.q);
+  }
+}
+
+// A register `r` preset while another, `s`, is 0, and `s` preset from
+// power-up (by GND or by an input held at 0): every register is 0 from
+// power-up only until the presets act, and `s`'s acts at once, so `r`'s
+// preset is asserted at no level the logic settles at, only in the instant
+// before `s` took its preset.  Whether `r` took it is a race: unknown
+// until its clear settles it (synthesis holds `s` as VCC, and the chip's
+// `r` never takes the preset).  Read from `s` the other way round, the
+// preset is held and sets `r`; one held from power-up by an input sets it
+// too.
+struct PowerUpPreset {
+  const char* name;
+  const char* s_preset;  // s.prn
+  const char* r_preset;  // r.prn
+  const char* steps[3];  // the inputs at each step
+  const char* q;         // r after each step
+};
+const PowerUpPreset kPowerUpPresets[] = {
+    {"from a register preset by GND", "GND", "s.q", {"clk=0 c=1 p=1", "clk=1", "c=0"}, "XX0"},
+    {"from a register preset by an input held", "p", "s.q", {"clk=0 c=1 p=0", "clk=1", "c=0"}, "XX0"},
+    {"held by a register preset by GND", "GND", "!s.q", {"clk=0 c=1 p=1", "clk=1", "clk=0"}, "111"},
+    {"from an input held at power-up", "VCC", "p", {"clk=0 c=1 p=0", "p=1", "c=0"}, "110"},
+    {"from a register that is never set", "VCC", "s.q", {"clk=0 c=1 p=1", "clk=1", "clk=0"}, "111"},
+};
+
+TEST(PowerUp, APresetOnlyThePowerUpInstantAssertsIsARace) {
+  for (const PowerUpPreset& row : kPowerUpPresets) {
+    SCOPED_TRACE(row.name);
+    qls_test::TempDir dir;
+    const std::string text = std::string(R"(SUBDESIGN top
+(
+  clk, c, p : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s, r : DFF;
+BEGIN
+  s.clk = clk;  s.d = GND;  s.prn = )") +
+                             row.s_preset + R"(;
+  r.clk = clk;  r.d = r.q;  r.clrn = c;  r.prn = )" +
+                             row.r_preset + R"(;
+  q = r.q;
+END;
+)";
+    const qls_cnf::Design design = compiled(dir, text.c_str());
     qls_cnf::Simulator s(design);
     std::string seen;
     for (const char* inputs : row.steps) seen += step(&s, inputs, "q");

@@ -687,7 +687,13 @@ std::map<std::int32_t, Value> Simulator::clock_registers() {
     // unknown unless it already holds what the input would give it.  Both
     // active at once is left to the part (synthesis may build the register
     // inverted, its clear and preset exchanged): the register is unknown.
-    next[id] = asynchronous_value(n, q);
+    // At the first step they act in the rounds that follow, not here: the
+    // levels here are those of every register at 0 from power-up, before
+    // any clear or preset acted, and a control that only that instant
+    // asserts (a preset read from a register that its own preset, always
+    // active, sets at once) is a race there, not a level the register
+    // takes.  The chip may hold such a register as the constant it is.
+    next[id] = started_ ? asynchronous_value(n, q) : q;
   }
   return next;
 }

@@ -1435,6 +1435,14 @@ constexpr const char* kCascadeBehindChain = "a cascade behind a carry chain as l
 // logic reads it: the clear copied from that term kept naming a register
 // primitive, and the partitioner stopped on it (an internal error).
 constexpr const char* kCopiedClearTerm = "an inverted register's clear copied from a term being rewritten";
+// A register whose preset logic is always active (its two NANDs read a
+// signal and its complement) was held as VCC once don't-care reduction
+// found the preset constant.  The design's model applied the first step's
+// presets from every register at 0, so another register's preset, read
+// from that one, took the instant before it was set as a level: the model
+// set that register, the chip (rightly) did not, and a right chip was read
+// as differing in 11 of 400 steps.
+constexpr const char* kPowerUpInstantPreset = "a preset asserted only in the power-up instant";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1474,6 +1482,7 @@ const KeptSeed kKeptSeeds[] = {
     {29975143, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kUnreachedCarry, "LM1536Q208"},
     {29915068, "WV1064Q100", 0.25, "latch", 100000, random_check::kUserStyle, kCascadeBehindChain},
     {30600869, "BW0948J68", 0.9, "everything", 200, "", kCopiedClearTerm},
+    {31000058, "LM1536Q208", 0.5, "registers", 100000, "", kPowerUpInstantPreset},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

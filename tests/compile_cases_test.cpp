@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -224,6 +225,117 @@ TEST(CompileCases, AFamilyWithoutTimingChecksLeavesTheRequirementsUnchecked) {
       << r.out;
   EXPECT_EQ(r.out.find("not met"), std::string::npos) << r.out;
   EXPECT_EQ(qls_test::read_file(dir.file("top.rpt")).find("TIMING ASSIGNMENTS"), std::string::npos);
+}
+
+// A design of `layers` layers of seven nodes over twelve inputs, drawn
+// from `seed`: each node the XOR of three different signals of the layer
+// below (its nodes and four inputs), or an AND and an OR of them; seven
+// outputs over the last layer.  Deep logic whose every path is long.
+std::string layered_design(int layers, std::uint32_t seed) {
+  std::uint32_t state = seed;
+  auto pick = [&state](std::size_t n) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<std::size_t>(state % n);
+  };
+  const auto input = [](int i) { return "a" + std::to_string(i); };
+  std::vector<std::string> below, nodes;
+  for (int i = 0; i < 12; ++i) below.push_back(input(i));
+  std::string equations;
+  for (int layer = 0; layer < layers; ++layer) {
+    std::vector<std::string> made;
+    for (int k = 0; k < 7; ++k) {
+      std::vector<std::string> from = below;  // three different signals
+      std::string xyz[3];
+      for (std::string& s : xyz) {
+        const std::size_t at = pick(from.size());
+        s = from[at];
+        from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
+      }
+      const std::string &x = xyz[0], &y = xyz[1], &z = xyz[2];
+      const std::string name = "n" + std::to_string(layer) + "_" + std::to_string(k);
+      static const char* const forms[] = {"%x $ %y $ %z", "(%x & %y) # !%z", "(%x # %y) & %z"};
+      std::string e = forms[pick(3)];
+      for (auto [mark, with] : {std::pair{"%x", x}, {"%y", y}, {"%z", z}}) e.replace(e.find(mark), 2, with);
+      equations += "  " + name + " = " + e + ";\n";
+      nodes.push_back(name);
+      made.push_back(name);
+    }
+    for (int i = 0; i < 4; ++i) made.push_back(input(static_cast<int>(pick(12))));
+    below = made;
+  }
+  std::string ins, outs, vars;
+  for (int i = 0; i < 12; ++i) ins += (i ? ", " : "") + input(i);
+  for (int i = 0; i < 7; ++i) {
+    const std::string y = "y" + std::to_string(i);
+    outs += (i ? ", " : "") + y;
+    const std::string& x = below[pick(below.size())];
+    const std::string& z = below[pick(below.size())];
+    equations += "  " + y + " = " + x + " $ " + z + " $ " + input(i) + ";\n";
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) vars += (i ? ", " : "") + nodes[i];
+  return "SUBDESIGN top\n( " + ins + " : INPUT; " + outs + " : OUTPUT; )\nVARIABLE\n  " + vars +
+         " : NODE;\nBEGIN\n" + equations + "END;\n";
+}
+
+// Where the one look-up-table part refuses a design synthesised for its
+// timing requirements, the settled run is synthesised once more with them
+// ignored (the automatic cascades of the style are built for the critical
+// paths, at the cost of cells).  Where that fits, it stands with a
+// warning, and the timing analysis still checks the requirements; where it
+// does not fit either, the refusal of the timing-driven synthesis stands,
+// its figures unchanged and without the warning.  A project that ignores
+// its timing requirements itself compiles without the warning.
+TEST(CompileCases, ADesignTheTimingDrivenSynthesisOverflowsIsSynthesisedWithoutIt) {
+  const std::string style =
+      "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = MINE;\nEND;\n"
+      "\nTIMING_POINT\nBEGIN\n\tTPD = 40ns;\nEND;\n"
+      "\nDEFINE_LOGIC_SYNTHESIS_STYLE MINE.LOOM\nBEGIN\n\tCASCADE_CHAIN = AUTO;\nEND;\n";
+  const std::string ignored = "\nIGNORED_ASSIGNMENTS\nBEGIN\n\tIGNORE_TIMING_ASSIGNMENTS = ON;\nEND;\n";
+  const char* const kWarning =
+      "Warning: The design fits its part only with logic synthesis ignoring the timing requirements";
+  // 52 logic cells of 48 with the requirements, 45 without them; and 65, 52.
+  const std::string fits_without = layered_design(8, 1), over_either_way = layered_design(8, 3);
+  struct Case {
+    const char* what;
+    const std::string& design;
+    bool ignore;  // the project ignores its timing requirements
+    bool fits;
+  };
+  const Case cases[] = {
+      {"fits only without its requirements", fits_without, false, true},
+      {"fits, the project ignoring its requirements", fits_without, true, true},
+      {"too large either way", over_either_way, false, false},
+  };
+  static const std::regex needs("The design needs ([0-9]+) logic cells, but the part has 48");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qls_test::TempDir dir;
+    project(dir, c.design, chip("LM1048J44") + style + (c.ignore ? ignored : ""));
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    const bool warned = !c.ignore && c.fits;
+    EXPECT_EQ(lines_starting(r.out, kWarning), warned ? 1 : 0) << r.out;
+    if (c.fits) {
+      ASSERT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(netlist_against_source(dir, 2000), "");
+      const std::string report = qls_test::read_file(dir.file("top.rpt"));
+      EXPECT_EQ(report.find("TIMING ASSIGNMENTS") != std::string::npos, !c.ignore) << report;
+      continue;
+    }
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(counted_errors(r.out), 1) << r.out;
+    // The figures are those of the timing-driven synthesis, more than the
+    // synthesis without the requirements needs.
+    std::smatch with, without;
+    ASSERT_TRUE(std::regex_search(r.out, with, needs)) << r.out;
+    qls_test::TempDir other;
+    project(other, c.design, chip("LM1048J44") + style + ignored);
+    const Outcome o = quellis(other, "-c top");
+    ASSERT_TRUE(std::regex_search(o.out, without, needs)) << o.out;
+    EXPECT_GT(std::stoi(with[1]), std::stoi(without[1])) << r.out << o.out;
+  }
 }
 
 // A register asked into an I/O cell that drives its pin and reads its own

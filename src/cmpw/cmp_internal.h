@@ -51,6 +51,7 @@ constexpr msg_id kCmpUnexpectedText = 0x492F0032;      // I-47-50, what
 constexpr msg_id kCmpDebugText = 0x442F0033;           // D-47-51, text
 constexpr msg_id kCmpNotAvailable = 0x452F0034;        // E-47-52, stage, subsystem, service
 constexpr msg_id kCmpResynthesis = 0x4D2F0035;         // M-47-53
+constexpr msg_id kCmpFitsWithoutTiming = 0x572F0036;   // W-47-54
 
 // --- Reporting helpers ------------------------------------------------------------------------
 

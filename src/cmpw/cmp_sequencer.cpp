@@ -41,6 +41,7 @@ int cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
 int cmp_netlist_holds_chains = 0;
 int cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
 int cmp_netlist_holds_operators = 0;
+int cmp_timing_attempt = CMP_TIMING_IN_SYNTHESIS;
 int cmp_held_off_level = 1;
 int cmp_held_off_back = 0;
 int stop_after_simnet = 0;
@@ -388,7 +389,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The running run once more, every setting as it was; or with the bits
   // of sums and comparisons unbuffered, or buffered again after that.
   const bool operators = again == CMP_AGAIN_OPERATORS_UNBUFFERED;
-  const bool same_run = again == CMP_AGAIN_SAME_RUN || operators;
+  // The running run once more with synthesis ignoring the timing
+  // requirements, or taking them again after that did not fit.
+  const bool timing = again == CMP_AGAIN_WITHOUT_TIMING;
+  const bool same_run = again == CMP_AGAIN_SAME_RUN || operators || timing;
   // The compile with or without the rewrite of parities that cancel starts
   // as a request's first run does.
   const bool cancel_other = again == CMP_AGAIN_CANCEL_OTHER;
@@ -504,8 +508,11 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run without the held-register rule follows the cascades, whatever
   // its level, and comes before the usual buffers without the step.
   const int running_order = running_held_form ? order(CMP_PARITY_CASCADES, 3) : order(running, running_level);
+  // The run back to a settled run is its last repeat: none follows it.
+  const bool repeated_back = (operators && cmp_operators_attempt == CMP_OPERATORS_BUFFERED_AGAIN) ||
+                             (timing && cmp_timing_attempt == CMP_TIMING_IN_SYNTHESIS_AGAIN);
   if (shared_restart                                                                   ? false
-      : same_run                                                                       ? operators && cmp_operators_attempt == CMP_OPERATORS_BUFFERED_AGAIN
+      : same_run                                                                       ? repeated_back
       : cancel_other                                                                   ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
       : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
@@ -530,6 +537,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   }
   if (cancel_other) ++cmp_cancel_attempt;
   if (operators) ++cmp_operators_attempt;
+  if (timing) ++cmp_timing_attempt;
   if (without_softs) {
     softs_off = true;
     softs_back_level = again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? running_level : 1;
@@ -563,6 +571,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_cancel_attempt = CMP_CANCEL_OFF;
       cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
+      cmp_timing_attempt = CMP_TIMING_IN_SYNTHESIS;
       cmp_later_run = 0;
     }
   } restore;

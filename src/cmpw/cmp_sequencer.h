@@ -105,6 +105,12 @@ extern int stop_after_simnet;
 // those operators unbuffered (CMP_AGAIN_OPERATORS_UNBUFFERED, with
 // cmp_operators_attempt); where that run does no better, the same answer
 // runs the settled run once more as it ran, and that result stands.
+// Where a design with timing requirements is refused by its one fixed
+// look-up-table part, once every answer above has settled on that
+// refusal, the partitioner asks for the settled run once more with logic
+// synthesis ignoring the timing requirements (CMP_AGAIN_WITHOUT_TIMING,
+// with cmp_timing_attempt); where that run does not fit, the same answer
+// runs the settled run once more as it ran, and its refusal stands.
 enum cmp_again : int {
   CMP_AGAIN_NONE = 0,
   CMP_AGAIN_FLATTENED = 1,
@@ -131,7 +137,8 @@ enum cmp_again : int {
   CMP_AGAIN_WEIGHED_PAIRS = 23,
   CMP_AGAIN_SHARED_LOGIC = 24,
   CMP_AGAIN_SAME_RUN = 25,
-  CMP_AGAIN_OPERATORS_UNBUFFERED = 26
+  CMP_AGAIN_OPERATORS_UNBUFFERED = 26,
+  CMP_AGAIN_WITHOUT_TIMING = 27
 };
 // The buffer level of the run without the held-register rule
 // (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,
@@ -176,6 +183,19 @@ enum cmp_operators_attempt : int {
   CMP_OPERATORS_BUFFERED_AGAIN = 2
 };
 extern int cmp_operators_attempt;
+// Whether logic synthesis ignores the project's timing requirements in
+// this run: not in the runs of the usual compile; in the settled run
+// tried once more after its one look-up-table part refused it; and not in
+// the run back to the settled run after that did not fit either.  The
+// trial and the run back repeat the settled run with every other setting
+// as it was.  Only synthesis ignores them: the fitter and the timing
+// analysis take the requirements as the project gives them.
+enum cmp_timing_attempt : int {
+  CMP_TIMING_IN_SYNTHESIS = 0,
+  CMP_TIMING_OFF_IN_SYNTHESIS = 1,
+  CMP_TIMING_IN_SYNTHESIS_AGAIN = 2
+};
+extern int cmp_timing_attempt;
 // Where a whole compile weighed against the one before it did no better,
 // the compile goes back to the one before, whose runs would come out as
 // they did: only the run that compile ended on runs again, with that

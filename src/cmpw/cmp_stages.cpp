@@ -42,6 +42,10 @@ constexpr int kAgainSameRun = 22;
 // run once more with the bits of sums and comparisons unbuffered, or once
 // more as it ran after that did no better.
 constexpr int kAgainOperators = 26;
+// The partitioner's answer (or its fitter stage's) that runs the settled
+// run once more with logic synthesis ignoring the timing requirements, or
+// once more as it ran after that did not fit.
+constexpr int kAgainWithoutTiming = 27;
 
 const cmp_service_table& svc() { return cmp_services(); }
 
@@ -335,7 +339,8 @@ int stage_partitioner(int proceed) {
     cmp_fitter_continue_count = 0;
     done = svc().mpp();
     if ((done >= 2 && done <= 21) || done == kAgainCancelOther || done == kWeighedPairsAnswer ||
-        done == kAgainSharedLogic || done == kAgainSameRun || done == kAgainOperators) {
+        done == kAgainSharedLogic || done == kAgainSameRun || done == kAgainOperators ||
+        done == kAgainWithoutTiming) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -359,7 +364,8 @@ int stage_partitioner(int proceed) {
       // that several inputs read kept as buffers, or without them again.
       // Or the compile's outcome is settled, and it starts again with or
       // without the rewrite of parities that cancel.  Or its settled run
-      // runs once more as it is.
+      // runs once more as it is, or with synthesis ignoring the timing
+      // requirements where its one look-up-table part refused it.
       svc().mpp_cleanup();
       cmp_call_mpp_end = 0;
       static constexpr int kAgain[] = {
@@ -375,6 +381,7 @@ int stage_partitioner(int proceed) {
                                     : done == kAgainSharedLogic   ? CMP_AGAIN_SHARED_LOGIC
                                     : done == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
                                     : done == kAgainOperators     ? CMP_AGAIN_OPERATORS_UNBUFFERED
+                                    : done == kAgainWithoutTiming ? CMP_AGAIN_WITHOUT_TIMING
                                                                   : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
@@ -424,15 +431,17 @@ void after_fitting() {
 
 // The fitter refused, on trial, a partition that stood from a compile
 // weighed against another the partitioner placed (deep logic kept as
-// buffers, or parities that cancel rewritten): the compile starts again
+// buffers, or parities that cancel rewritten), or the settled run
+// synthesised without the timing requirements: the compile starts again
 // without it, as the partitioner's answer says (nothing was reported).
 int fitter_refused_weighed_compile(int answer) {
   svc().mpp_cleanup();
   cmp_call_mpp_end = 0;
-  cmp_compile_again_flattened = answer == kAgainCancelOther ? CMP_AGAIN_CANCEL_OTHER
-                                : answer == kAgainSameRun   ? CMP_AGAIN_SAME_RUN
-                                : answer == kAgainOperators ? CMP_AGAIN_OPERATORS_UNBUFFERED
-                                                            : CMP_AGAIN_SHARED_LOGIC;
+  cmp_compile_again_flattened = answer == kAgainCancelOther     ? CMP_AGAIN_CANCEL_OTHER
+                                : answer == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
+                                : answer == kAgainOperators     ? CMP_AGAIN_OPERATORS_UNBUFFERED
+                                : answer == kAgainWithoutTiming ? CMP_AGAIN_WITHOUT_TIMING
+                                                                : CMP_AGAIN_SHARED_LOGIC;
   cmp_stop_timer(0);
   return CMP_RESULT_STOP;
 }
@@ -446,7 +455,7 @@ int stage_fitter(int proceed) {
     do {
       fit = under(cmp_call_fit_end, [] { return svc().mpp_fit(); });
       if (fit == kAgainCancelOther || fit == kAgainSharedLogic || fit == kAgainSameRun ||
-          fit == kAgainOperators)
+          fit == kAgainOperators || fit == kAgainWithoutTiming)
         return fitter_refused_weighed_compile(fit);
       if (fit == 4) result = CMP_RESULT_BACK;
       if (++chips > kMostChipFits) cmp_unexpected_case("cmpcompl", __LINE__);
@@ -459,6 +468,11 @@ int stage_fitter(int proceed) {
     }
     cmp_stop_timer(0);
     if (fit == 1) stop_after_simnet = 1;
+    // The part took the design only as synthesised without its timing
+    // requirements: the timing analysis still checks them, and the user
+    // learns why they may fail.
+    if ((fit == 1 || fit == 3) && cmp_timing_attempt == CMP_TIMING_OFF_IN_SYNTHESIS)
+      eh_msg(kCmpFitsWithoutTiming);
     if (fit == 2) cmp_delete_db_files(cmp_db2_file_path);
     // Results 1 to 3 have released the partitioner already; a compile that
     // ends here must not release it a second time.

@@ -52,6 +52,7 @@ const MwStringEntry kCmpStrings[] = {
     {51, "\1DCMP 51\2%s"},
     {52, "\1ECMP 52\2%s: the %s (%s) is not available in this build"},
     {53, "\1MCMP 53\2With the operands of parities that logic synthesis kept as cells of their own the design does not fit its part; it is compiled again with them flattened"},
+    {54, "\1WCMP 54\2The design fits its part only with logic synthesis ignoring the timing requirements: the timing requirements may not be met"},
 };
 
 }  // namespace

@@ -129,8 +129,20 @@ void mls_get_intrinsic_delay(mls_node* n) {
 
 // --- Requirements ---------------------------------------------------------------------------------
 
+namespace {
+
+// Whether synthesis takes no timing requirement: the project ignores
+// them, or this run of the compile synthesises the design without them
+// after its look-up-table part refused the design synthesised with them
+// (cmp_timing_attempt; the timing analysis still checks them).
+bool synthesis_ignores_timing() {
+  return cmp_get_options()->ignore_timing_assignments || cmp_timing_attempt == CMP_TIMING_OFF_IN_SYNTHESIS;
+}
+
+}  // namespace
+
 std::int32_t mls_string_to_time(const char* text) {
-  if (text == nullptr || text[0] == '\0' || cmp_get_options()->ignore_timing_assignments) return MLS_TIME_NONE;
+  if (text == nullptr || text[0] == '\0' || synthesis_ignores_timing()) return MLS_TIME_NONE;
   bm_word t[BM_TIME_WORDS] = {};
   if (!bm_time_to_48(text, t)) mls_internal_error(kUnit, 1542);
   std::uint32_t low = 0;
@@ -162,7 +174,7 @@ void mls_get_timing_assignments() {
     if (a->cnt < 1) continue;
     const db_assign_entry& e = db_tail<db_assign_entry>(a)[0];
     // Ignoring the assignments ignores their cut marks too.
-    if (e.Cut != 0 && !o->ignore_timing_assignments) {
+    if (e.Cut != 0 && !synthesis_ignores_timing()) {
       n->tpd = n->tco = n->tsu = n->t_cycle = MLS_TIME_CUT;
       continue;
     }

@@ -1037,6 +1037,31 @@ operators_trial ops_trial;
 // where it fills this share of its part's macrocells, in quarters.
 constexpr int kOperatorsNearQuarters = 3;
 
+// The answer that runs the settled run once more with synthesis ignoring
+// the timing requirements, or after that once more as it ran (27).
+constexpr int kAgainWithoutTiming = 27;
+
+// Where a design with timing requirements is refused by its one fixed
+// look-up-table part, the timing-driven synthesis may be what made it too
+// large: its slack-driven steps restructure the logic of critical paths
+// at the cost of cells (29975143 on LM0896G100: 104 logic cells of 96
+// with the requirements, 91 without them).  So once every weighing and
+// start again has settled on the refusal, the settled run goes once more
+// with synthesis ignoring the requirements (the trial,
+// cmp_timing_attempt); the fitter and the timing analysis still take
+// them.  The trial stands only where it is placed and the fitter takes it
+// (fitted on trial); otherwise the settled run goes once more as it ran
+// (back), and its refusal stands with the same message.  Both repeat the
+// settled run from what it started with and weigh nothing further: a
+// trial that fits stands as it is, one refused goes back.
+struct timing_off_trial {
+  enum stage_t { none, trial, back, taken, done } stage = none;
+  bool restart = false;  // the next run repeats the settled run
+  bool repeats = false;  // this run is the trial or the run back
+  run_weighing start;
+};
+timing_off_trial timing_trial;
+
 // The running run's start, and the starts of the last runs of the usual
 // compile (without the rewrite of parities that cancel) and of the compile
 // before deep logic was kept as buffers, kept as each starts the other.
@@ -1047,14 +1072,18 @@ run_weighing before_shared_logic_start;
 void start_weighing_of_run() {
   if (!cmp_later_run) kept_trial = {};
   if (!cmp_later_run) ops_trial = {};
+  if (!cmp_later_run) timing_trial = {};
   kept_trial.repeats = kept_trial.restart;
   kept_trial.restart = false;
   ops_trial.repeats = ops_trial.restart;
   ops_trial.restart = false;
+  timing_trial.repeats = timing_trial.restart;
+  timing_trial.restart = false;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) weighing = usual_compile_start;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) weighing = before_shared_logic_start;
   if (kept_trial.repeats) weighing = kept_trial.start;
   if (ops_trial.repeats) weighing = ops_trial.start;
+  if (timing_trial.repeats) weighing = timing_trial.start;
   mpp_parity_reads_kept = kept_trial.repeats && kept_trial.stage == kept_cells_trial::trial;
   run_start = weighing;
 }
@@ -1149,6 +1178,45 @@ int operators_trial_placed(bool fits) {
 // Whether this run is the trial without the operators' bit buffers, placed
 // where the settled run was not, or in fewer cells.
 bool operators_trial_stands() { return ops_trial.repeats && ops_trial.stage == operators_trial::taken; }
+
+// The settled run once more: the trial with synthesis ignoring the timing
+// requirements, or the run back (as it ran).
+int repeat_without_timing(timing_off_trial::stage_t stage) {
+  timing_trial.stage = stage;
+  timing_trial.restart = true;
+  return kAgainWithoutTiming;
+}
+
+bool timing_trial_runs() { return timing_trial.repeats && timing_trial.stage == timing_off_trial::trial; }
+
+// In the trial, before any weighing of this run: the run back where an
+// error or the partition's first checks refuse it (0: it goes on to be
+// placed).
+int timing_trial_checked() {
+  if (!timing_trial_runs()) return 0;
+  if (!mpp_error_set && !first_checks_fail_held()) return 0;
+  mpp_error_set = 0;
+  return repeat_without_timing(timing_off_trial::back);
+}
+
+// In the trial, once placed (fits) or refused: the run back where it is
+// refused; where it fits it stands, the fitter's refusal going back.
+int timing_trial_placed(bool fits) {
+  if (!timing_trial_runs()) return 0;
+  if (!fits || mpp_error_set) {
+    mpp_error_set = 0;
+    return repeat_without_timing(timing_off_trial::back);
+  }
+  timing_trial.stage = timing_off_trial::taken;
+  return 0;
+}
+
+// Whether this run is the trial without the timing requirements, placed.
+bool timing_trial_stands() { return timing_trial.repeats && timing_trial.stage == timing_off_trial::taken; }
+
+// Whether this run is one of the trials of a settled run, placed: it
+// stands as it is, where the fitter takes it.
+bool trial_stands() { return kept_trial_stands() || operators_trial_stands() || timing_trial_stands(); }
 
 void start_shared_logic_of_compile() {
   if (!cmp_later_run) shared_logic = {};
@@ -1308,6 +1376,10 @@ int operators_trial_start(bool fits, bool checked) {
 int settled_next(bool fits, bool checked = false) {
   // The trial and the run back repeat a run whose weighings said it
   // stands; a trial refused here goes back to the settled run.
+  if (timing_trial.repeats) {
+    if (timing_trial.stage == timing_off_trial::trial) return repeat_without_timing(timing_off_trial::back);
+    return 0;
+  }
   if (kept_trial.repeats) {
     if (kept_trial.stage == kept_cells_trial::trial) return repeat_settled_run(kept_cells_trial::back);
     if (kept_trial.stage == kept_cells_trial::back) kept_trial.stage = kept_cells_trial::done;
@@ -1324,15 +1396,34 @@ int settled_next(bool fits, bool checked = false) {
   return checked ? 0 : kept_trial_start(fits);
 }
 
+// The refusal of a design placed on its one fixed look-up-table part
+// stands, after every other weighing settled on it: the trial with
+// synthesis ignoring the timing requirements where the design has them
+// and does not have more pins than the part (27); 0 where the refusal
+// stands.  The run back from the trial ends here too, once.
+int timing_trial_start() {
+  if (timing_trial.stage == timing_off_trial::back && timing_trial.repeats)
+    timing_trial.stage = timing_off_trial::done;
+  if (timing_trial.stage != timing_off_trial::none || cmp_timing_attempt != CMP_TIMING_IN_SYNTHESIS ||
+      !cmp_get_options()->has_timing_requirements || !mpp_one_fixed_chip() || part_of_product_terms() ||
+      pins_over_part())
+    return 0;
+  timing_trial.start = run_start;
+  return repeat_without_timing(timing_off_trial::trial);
+}
+
 // Where this run's partition stands from a compile weighed against one
 // that was placed too (deep logic kept as buffers, or parities that
 // cancel rewritten, in fewer logic cells), it stands only where the
 // fitter takes it: the answer that starts the compile again without it
 // where the fitter refuses it (25 without the buffers, 23 without the
-// rewrite), 0 where the fitter's outcome stands.  The compile without the
-// buffers may be the one with the rewrite, fitted on trial in its turn.
+// rewrite, 27 back to the timing-driven synthesis), 0 where the fitter's
+// outcome stands.  The compile without the buffers may be the one with
+// the rewrite, fitted on trial in its turn.
 int fitter_refusal_back() {
-  if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
+  if (!mpp_one_fixed_chip()) return 0;
+  if (timing_trial_stands()) return kAgainWithoutTiming;
+  if (!part_of_product_terms()) return 0;
   if (operators_trial_stands()) return kAgainOperators;
   if (kept_trial_stands()) return kAgainSettledRun;
   if (shared_logic.with && !shared_logic.back && shared_logic.fits) return kAgainSharedLogic;
@@ -1373,6 +1464,10 @@ int fit_on_trial(int chip, std::int32_t point, const char* path) {
   const mpp_fit_result trial = run_fitter_quietly(chip, path);
   mpp_restore_database_part(point, chip);
   db_restore_snapshot(partition);
+  // The fit wrote its fan-outs and chains into the names database; the
+  // fit after the trial writes them again, and finds none there (a Loom
+  // chain linked twice fails the names database's own check).
+  mpp_clear_names_db_fanout();
   std::remove(path);
   mpp_chip& c = chip_of(chip);
   c.fitter_added_cells = c.allocation_added_cells = 0;
@@ -1380,6 +1475,7 @@ int fit_on_trial(int chip, std::int32_t point, const char* path) {
   if (back == kAgainSharedLogic) shared_logic.back = true;
   if (back == kAgainSettledRun) return repeat_settled_run(kept_cells_trial::back);
   if (back == kAgainOperators) return repeat_for_operators(operators_trial::back);
+  if (back == kAgainWithoutTiming) return repeat_without_timing(timing_off_trial::back);
   return back;
 }
 
@@ -1439,27 +1535,31 @@ int mpp() {
   // errors of its own about cells that were never meant to fit.
   bool refused = false;
   if (const int back = operators_trial_checked(); back != 0) return back;
-  if (!mpp_error_set && mpp_flattened_design_refused()) {
+  if (const int back = timing_trial_checked(); back != 0) return back;
+  // The trial without the timing requirements is placed as it is: it
+  // stands where it fits, else goes back, and weighs no form of its own.
+  const bool timing_trial = timing_trial_runs();
+  if (!timing_trial && !mpp_error_set && mpp_flattened_design_refused()) {
     softs_refused(false);
     return weighed_synthesis_cells == 0 ? kept_form_back() : 3;
   }
-  if (!mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
+  if (!timing_trial && !mpp_error_set && flattened_takes_no_fewer_cells()) return 3;
   if (const int back = kept_trial_no_fewer(); back != 0) return back;
   // The usual buffers without the step are placed whatever their cells:
   // whether they fit decides how the compile goes on.
-  if (!mpp_error_set && weighs_without_softs() && fails_first_checks(MPP_PARITY_CASCADES))
+  if (!timing_trial && !mpp_error_set && weighs_without_softs() && fails_first_checks(MPP_PARITY_CASCADES))
     return without_softs_refused();
-  if (!mpp_error_set && weighs_a_form() && !weighs_without_softs() &&
+  if (!timing_trial && !mpp_error_set && weighs_a_form() && !weighs_without_softs() &&
       (fails_first_checks(MPP_PARITY_CASCADES) || weighed_form_cells() >= forms.best_cells))
     return mpp_form_weighing_next(&forms, false, 0);
-  if (!mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) {
+  if (!timing_trial && !mpp_error_set && ls_xor_operand_buffers_made > 0 && wider_design_refused()) {
     softs_refused(false);
     return 2;
   }
-  if (!mpp_error_set && weighs_cascades_against_flattened() && first_checks_fail_held())
+  if (!timing_trial && !mpp_error_set && weighs_cascades_against_flattened() && first_checks_fail_held())
     return cascades_against_flattened(false);
   if (!mpp_error_set) {
-    if (const int again = weigh_chains_before_first_checks(); again != 0) return again;
+    if (const int again = timing_trial ? 0 : weigh_chains_before_first_checks(); again != 0) return again;
     // A clique larger than any part is refused before chips are added for it.
     if (mpp_cliques_fit_a_part() && mpp_partition_precheck()) {
       const bool placed = mpp_assign_all_cells();
@@ -1473,6 +1573,10 @@ int mpp() {
         mpp_forget_declined_reason();
         return back;
       }
+      if (const int back = timing_trial_placed(fits); back != 0) {
+        mpp_forget_declined_reason();
+        return back;
+      }
       if (const int again = fits ? 0 : softs_refused(over); again != 0) {
         mpp_forget_declined_reason();
         return again;
@@ -1481,16 +1585,16 @@ int mpp() {
         mpp_forget_declined_reason();
         return without_softs_refused();
       }
-      if (weighs_cascades_against_flattened() && !operators_trial_stands()) {
+      if (weighs_cascades_against_flattened() && !operators_trial_stands() && !timing_trial_stands()) {
         if (const int back = cascades_against_flattened(fits); back != 0) {
           mpp_forget_declined_reason();
           return back;
         }
       }
       if (parity_attempt == MPP_PARITY_FIRST && cmp_chain_attempt == CMP_CHAINS_AS_BUILT) first_near_cells = 0;
-      if (kept_trial_stands() || operators_trial_stands()) {
-        // The trial of the settled run, placed in fewer cells: it stands,
-        // as every weighing of that run said it does.
+      if (trial_stands()) {
+        // The trial of the settled run, placed (in fewer cells): it
+        // stands, as every weighing of that run said it does.
       } else if (weighs_a_form()) {
         // A form weighed against a first synthesis that fit: the next
         // form, or back to the one of fewest cells, or this one stands
@@ -1505,13 +1609,13 @@ int mpp() {
         // (nothing reported).
         return weighed;
       }
-      if (fits && !kept_trial_stands() && !operators_trial_stands() && weighs_flattened_synthesis()) {
+      if (fits && !trial_stands() && weighs_flattened_synthesis()) {
         // The first synthesis fits: the flattened one is tried too, and
         // the one of fewer cells is compiled (nothing reported).
         weighed_synthesis_cells = mpp_macrocell_count;
         return 4;
       }
-      if (fits && !kept_trial_stands() && !operators_trial_stands()) {
+      if (fits && !trial_stands()) {
         if (const int again = weigh_cascades_against_flattened(); again != 0) return again;
         // The design's form for this part is settled: where its chains may
         // take fewer cells cut (or cut, they did no better), it is
@@ -1571,6 +1675,12 @@ int mpp() {
           return again;
         }
         if (const int again = settled_next(false); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
+        // Last of all, once the refusal stands: the trial with synthesis
+        // ignoring the timing requirements.
+        if (const int again = timing_trial_start(); again != 0) {
           mpp_forget_declined_reason();
           return again;
         }

@@ -1426,6 +1426,11 @@ constexpr const char* kLatchHoldTermThroughBuffer = "a latch's hold term reading
 // a sum whose carry-in did not name it (an internal error).  Sized for the
 // smaller part, the design takes 104 cells there, more than it has.
 constexpr const char* kUnreachedCarry = "an unreached carry cell's links out";
+// The same design on the part it was sized for: synthesised for the user
+// style's timing requirements it takes 104 logic cells of 96, without them
+// 91, and the compile refused it ("The design needs 104 logic cells, but
+// the part has 96").
+constexpr const char* kTimingDrivenOverflow = "a design only the timing-driven synthesis makes too large";
 // A carry chain of 7 cells and its sum, as long as a Weave part takes,
 // with a cascade behind its sum: the part places the two as one run of 9
 // cells, and the design of 19 cells was refused for it.
@@ -1478,8 +1483,10 @@ const KeptSeed kKeptSeeds[] = {
     {29702439, "WV1064Q100", 0.5, "everything", 100000, random_check::kUserStyle, kChainRing},
     {29701665, "WV1064Q100", 0.5, "latch", 100000, random_check::kUserStyle, kLatchHoldTermApart},
     {29913725, "WV1064Q100", 0.5, "latch", 100000, random_check::kUserStyle, kLatchHoldTermApart},
-    {29913131, "WV1064Q100", 0.5, "everything", 100000, random_check::kUserStyle, kLatchHoldTermThroughBuffer},
+    {29913131, "WV1064Q100", 0.5, "everything", 100000, random_check::kUserStyle,
+     kLatchHoldTermThroughBuffer},
     {29975143, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kUnreachedCarry, "LM1536Q208"},
+    {29975143, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kTimingDrivenOverflow},
     {29915068, "WV1064Q100", 0.25, "latch", 100000, random_check::kUserStyle, kCascadeBehindChain},
     {30600869, "BW0948J68", 0.9, "everything", 200, "", kCopiedClearTerm},
     {31000058, "LM1536Q208", 0.5, "registers", 100000, "", kPowerUpInstantPreset},

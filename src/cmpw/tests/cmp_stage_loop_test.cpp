@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -536,6 +537,51 @@ TEST_F(StageLoop, ChainsAreWeighedCutAndTheRunBackTakesTheLastSynthesisAsBuilt) 
     EXPECT_EQ(cmp_chain_attempt, CMP_CHAINS_AS_BUILT);
     EXPECT_NE(out.find("Project compilation was successful"), std::string::npos) << out;
     EXPECT_EQ(out.find("compiled again"), std::string::npos) << out;
+    EXPECT_EQ(cmp_compile_state, 2);
+  }
+}
+
+// A design its one look-up-table part refuses, its refusal settled (the
+// partitioner answers 27), runs once more as it ran with synthesis
+// ignoring the timing requirements; where that run does not fit (the
+// partitioner answers 27 again, or the fitter refuses it on trial), once
+// more as it ran with them, and that result stands.  Only a run that
+// stands without them tells the user.
+TEST_F(StageLoop, ARefusedDesignRunsOnceMoreWithoutItsTimingRequirementsInSynthesis) {
+  struct Row {
+    const char* name;
+    std::vector<int> answers;   // the partitioner's, run after run (then 1)
+    std::deque<int> fits;       // mpp_fit's answers in turn, then 3
+    std::vector<int> attempts;  // cmp_timing_attempt as each run's partitioner runs
+    bool told;                  // the warning that synthesis ignored them
+    const char* end;
+  };
+  const std::vector<Row> rows = {
+      {"the run without them fits and stands", {27, 1}, {}, {0, 1}, true, "compilation was successful"},
+      {"the partitioner refuses it: back, the refusal stands", {27, 27, 1}, {2}, {0, 1, 2}, false,
+       "compilation was unsuccessful"},
+      {"the fitter refuses it on trial: back, the refusal stands", {27, 1, 1}, {27, 2}, {0, 1, 2}, false,
+       "compilation was unsuccessful"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    start_afresh();
+    fakes_.fit_results = row.fits;
+    auto answers = std::make_shared<std::vector<int>>(row.answers);
+    auto attempts = std::make_shared<std::vector<int>>();
+    fakes_.on["mpp"] = [this, answers, attempts] {
+      attempts->push_back(cmp_timing_attempt);
+      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
+    };
+    const std::string out = compile(CMP_MODE_COMPILE);
+    EXPECT_EQ(*attempts, row.attempts);
+    EXPECT_EQ(out.find("The design fits its part only with logic synthesis ignoring the timing requirements") !=
+                  std::string::npos,
+              row.told)
+        << out;
+    EXPECT_NE(out.find(row.end), std::string::npos) << out;
+    EXPECT_EQ(cmp_timing_attempt, CMP_TIMING_IN_SYNTHESIS);
     EXPECT_EQ(cmp_compile_state, 2);
   }
 }

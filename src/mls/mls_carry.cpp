@@ -355,6 +355,10 @@ void mls_buffer_carry_modules() {
       if (mls_is_inverted(b)) mls_invert(&m->terms[i]);
     }
   }
+  // A full carry buffered in the next cell makes that cell its cell's
+  // borrower; a cascade out of the carry's partner, or into a sum that now
+  // takes its carry from the pass-through carry, would be a second link.
+  mls_drop_cascades_making_second_links();
 }
 
 mls_node* mls_chop_carry_chain_after_node(mls_node* x) {

@@ -824,6 +824,13 @@ void mls_report_carrys_feed_node(mls_node* carry, mls_node* module);
 void mls_resolve_illegal_carrys();
 void mls_find_ignored_carrys();
 void mls_carry_cascade_conflict();
+// Cascades that would give a cell a second chain lender or borrower (a
+// carry link of the cascade input's or the reader's cell going elsewhere)
+// are dropped: the reader takes the former cascade input as an ordinary
+// input, ANDed into its function as the cascade gate did, where its table
+// has room for it; otherwise a cell of its own passes the input on and
+// lends the reader the cascade (one cell more, no second link).
+void mls_drop_cascades_making_second_links();
 void mls_clear_unused_carry_in();
 void mls_mark_hard_sum_inputs();
 

@@ -360,6 +360,140 @@ TEST_F(Write, ACellWithTwoChainLendersOrBorrowersIsRefused) {
   }
 }
 
+// Cascades that the chain passes would leave as a second link of a cell
+// are dropped.  Each case builds carry q and its partner p in one cell (q
+// reads a and b, p reads c and d), a gate s reading q and p, a gate m
+// reading c and (for the buffering) q, and a reader x of p (a gate reading
+// p and a, an OR of them, either as a register's data, or a gate reading p
+// and all four inputs), links them and runs one pass: the buffering of
+// carries read outside their chain, or the carry/cascade check after
+// merging.  The reader takes p as an ordinary input where its table has
+// room, else a buffer cell of p with no other link lends it the cascade.
+// The network computes the same before and after, and the cells are
+// written with one lender and one borrower each, every link named back.
+TEST_F(Write, ACascadeThatWouldBeASecondChainLinkIsDroppedAndTheLogicKept) {
+  enum class Reader { kAnd, kOr, kRegister, kRegisterOr, kWide };
+  enum class Pass { kBuffer, kConflict };
+  enum class Fix { kKept, kInput, kThroughBuffer };
+  struct Case {
+    const char* what;
+    Reader reader;
+    bool sum_reads_q;     // s is q's sum in the next cell
+    bool cascade_into_s;  // s reads p's cascade (else x does)
+    Pass pass;
+    Fix fix;
+  } cases[] = {
+      {"a full carry read outside its chain, its partner feeding a cascade", Reader::kAnd, false, false,
+       Pass::kBuffer, Fix::kInput},
+      {"the same, the reader an OR of the cascade input", Reader::kOr, false, false, Pass::kBuffer,
+       Fix::kInput},
+      {"the same, the reader a register on its data input", Reader::kRegister, false, false, Pass::kBuffer,
+       Fix::kInput},
+      {"the same, the register's data an OR of the cascade input", Reader::kRegisterOr, false, false,
+       Pass::kBuffer, Fix::kInput},
+      {"the same, the reader's table full", Reader::kWide, false, false, Pass::kBuffer, Fix::kThroughBuffer},
+      {"a full carry read outside its chain, its sum reading the partner's cascade", Reader::kAnd, true, true,
+       Pass::kBuffer, Fix::kInput},
+      {"a sum in the next cell, the carry's partner feeding another cell's cascade", Reader::kAnd, true,
+       false, Pass::kConflict, Fix::kInput},
+      {"the same, the reader a register on its data input", Reader::kRegister, true, false, Pass::kConflict,
+       Fix::kInput},
+      {"the same, the reader's table full", Reader::kWide, true, false, Pass::kConflict, Fix::kThroughBuffer},
+      {"a sum whose cascade input is its carry's partner", Reader::kAnd, true, true, Pass::kConflict,
+       Fix::kKept},
+  };
+  for (const Case& k : cases) {
+    fresh_database();
+    const std::int32_t a = make_input("a"), b = make_input("b"), c = make_input("c"), d = make_input("d");
+    const std::int32_t clk = make_input("clk");
+    const std::int32_t gq = make_gate(DBRT_AND2, {a, b}), gp = make_gate(DBRT_AND2, {c, d});
+    const std::int32_t gs = make_gate(DBRT_AND2, {gq, gp});
+    const std::int32_t gm = make_gate(DBRT_AND2, {k.pass == Pass::kBuffer ? gq : a, c});
+    const std::int32_t side = k.reader == Reader::kWide ? make_gate(DBRT_AND4, {a, -b, c, -d}) : a;
+    const bool is_or = k.reader == Reader::kOr || k.reader == Reader::kRegisterOr;
+    const bool is_register = k.reader == Reader::kRegister || k.reader == Reader::kRegisterOr;
+    const std::int32_t gx = make_gate(is_or ? DBRT_OR2 : DBRT_AND2, {gp, side});
+    const std::int32_t reg = is_register ? mls_test::make_register(DBRT_DFFE, {gx, 0, clk}) : 0;
+    make_output(gs, "s");
+    make_output(gm, "m");
+    make_output(reg != 0 ? reg : gx, "x");
+    read_network();
+    mark_network();
+    mls_node *q = node_of(gq), *p = node_of(gp), *s = node_of(gs), *m = node_of(gm);
+    mls_node* x = reg != 0 ? node_of(reg) : node_of(gx);
+    mls_test::mark_as_mapped({q, p, s, m, node_of(gx)});
+    pair(q, p);
+    if (k.sum_reads_q) sum_of(s, q);
+    mls_node* reader = k.cascade_into_s ? s : x;
+    set_cascade(reader, p);
+    auto before = mls_eval::network_model();
+    if (k.pass == Pass::kBuffer)
+      mls_buffer_carry_modules();
+    else
+      mls_carry_cascade_conflict();
+    const mls_node* lends = reader->cascade_in;
+    switch (k.fix) {
+      case Fix::kKept:
+        EXPECT_EQ(lends, p) << k.what;
+        EXPECT_EQ(p->cascade_out, reader) << k.what;
+        break;
+      case Fix::kInput:
+        EXPECT_EQ(lends, nullptr) << k.what;
+        EXPECT_EQ(p->cascade_out, nullptr) << k.what;
+        break;
+      case Fix::kThroughBuffer:
+        ASSERT_NE(lends, nullptr) << k.what;
+        EXPECT_NE(lends, p) << k.what;
+        EXPECT_EQ(lends->cascade_out, reader) << k.what;
+        ASSERT_EQ(lends->term_count, 1) << k.what;
+        EXPECT_EQ(lends->terms[0].node, p) << k.what;
+        EXPECT_FALSE(mls_is_inverted(lends->terms[0])) << k.what;
+        EXPECT_EQ(lends->carry_in, nullptr) << k.what;
+        EXPECT_EQ(lends->carry_dual, nullptr) << k.what;
+        EXPECT_EQ(p->cascade_out, nullptr) << k.what;
+        break;
+    }
+    EXPECT_EQ(q->carry_dual, p) << k.what;
+    if (k.pass == Pass::kBuffer) {
+      // m reads q through the buffer in the next cell, which q lends to.
+      ASSERT_NE(q->carry_term.node, nullptr) << k.what;
+      EXPECT_EQ(q->sum_out, q->carry_term.node) << k.what;
+      EXPECT_EQ(q->carry_term.node->carry_in, q) << k.what;
+    } else {
+      EXPECT_EQ(s->carry_in, q) << k.what;  // the chain stays
+    }
+    EXPECT_EQ(mls_eval::check_links(), "") << k.what;
+    auto after = mls_eval::network_model();
+    EXPECT_EQ(mls_eval::compare(*before, *after), "") << k.what;
+    // Written as a run writes it: each cell's logic flattened over the cells it reads.
+    const int errors = count(MLS_I_INTERNAL);
+    const bool written = ends_normally([] {
+      mls_flatten_all_lut_nodes();
+      mls_write_database();
+    });
+    EXPECT_TRUE(written) << k.what;
+    if (!written) continue;
+    EXPECT_EQ(count(MLS_I_INTERNAL), errors) << k.what;
+    int lent = 0;
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+      if (n->rdf_id == 0) continue;
+      const db_rdf* r = cell(n->rdf_id);
+      if (r->lender != 0) {
+        EXPECT_EQ(cell(r->lender)->borrower, n->rdf_id) << k.what;
+      }
+      if (r->borrower != 0) {
+        EXPECT_EQ(cell(r->borrower)->lender, n->rdf_id) << k.what;
+      }
+      lent += r->borrower != 0;
+    }
+    EXPECT_GT(lent, 0) << k.what;  // the chain is written
+    if (k.fix != Fix::kInput) {
+      EXPECT_EQ(cell(reader->rdf_id)->lender, reader->cascade_in->rdf_id) << k.what;
+    }
+    expect_cells_equal_network();
+  }
+}
+
 TEST_F(Write, ACarryOutputReadOutsideItsChainIsAnInternalError) {
   const std::int32_t a = make_input("a"), b = make_input("b");
   const std::int32_t c1 = make_gate(DBRT_AND2, {a, b});

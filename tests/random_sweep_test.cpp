@@ -1448,6 +1448,12 @@ constexpr const char* kCopiedClearTerm = "an inverted register's clear copied fr
 // set that register, the chip (rightly) did not, and a right chip was read
 // as differing in 11 of 400 steps.
 constexpr const char* kPowerUpInstantPreset = "a preset asserted only in the power-up instant";
+// A carry whose cell was full (its partner a sum) was read outside its
+// chain, and the partner fed a cascade: the carry's buffer in the next cell
+// made that cell the partner's cell's second borrower (and, where the
+// carry's sum read the partner's cascade, that sum's cell a second lender).
+// The write-back's own check stopped on it (an internal error).
+constexpr const char* kCascadeFromFullCarryCell = "a cascade out of a full carry cell buffered in the next cell";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1490,6 +1496,8 @@ const KeptSeed kKeptSeeds[] = {
     {29915068, "WV1064Q100", 0.25, "latch", 100000, random_check::kUserStyle, kCascadeBehindChain},
     {30600869, "BW0948J68", 0.9, "everything", 200, "", kCopiedClearTerm},
     {31000058, "LM1536Q208", 0.5, "registers", 100000, "", kPowerUpInstantPreset},
+    {30840246, "LM0896G100", 0.5, "logic", 100000, random_check::kUserStyle, kCascadeFromFullCarryCell},
+    {30841450, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kCascadeFromFullCarryCell},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

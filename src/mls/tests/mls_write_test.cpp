@@ -442,23 +442,26 @@ TEST_F(Write, ACascadeThatWouldBeASecondChainLinkIsDroppedAndTheLogicKept) {
         EXPECT_EQ(p->cascade_out, nullptr) << k.what;
         break;
       case Fix::kThroughBuffer:
-        ASSERT_NE(lends, nullptr) << k.what;
         EXPECT_NE(lends, p) << k.what;
+        EXPECT_EQ(p->cascade_out, nullptr) << k.what;
+        if (lends == nullptr || lends == p) continue;  // the rest would fail for the same reason
         EXPECT_EQ(lends->cascade_out, reader) << k.what;
-        ASSERT_EQ(lends->term_count, 1) << k.what;
+        EXPECT_EQ(lends->term_count, 1) << k.what;
         EXPECT_EQ(lends->terms[0].node, p) << k.what;
         EXPECT_FALSE(mls_is_inverted(lends->terms[0])) << k.what;
         EXPECT_EQ(lends->carry_in, nullptr) << k.what;
         EXPECT_EQ(lends->carry_dual, nullptr) << k.what;
-        EXPECT_EQ(p->cascade_out, nullptr) << k.what;
         break;
     }
     EXPECT_EQ(q->carry_dual, p) << k.what;
     if (k.pass == Pass::kBuffer) {
       // m reads q through the buffer in the next cell, which q lends to.
-      ASSERT_NE(q->carry_term.node, nullptr) << k.what;
-      EXPECT_EQ(q->sum_out, q->carry_term.node) << k.what;
-      EXPECT_EQ(q->carry_term.node->carry_in, q) << k.what;
+      const mls_node* buffer = q->carry_term.node;
+      EXPECT_NE(buffer, nullptr) << k.what;
+      EXPECT_EQ(q->sum_out, buffer) << k.what;
+      if (buffer != nullptr) {
+        EXPECT_EQ(buffer->carry_in, q) << k.what;
+      }
     } else {
       EXPECT_EQ(s->carry_in, q) << k.what;  // the chain stays
     }

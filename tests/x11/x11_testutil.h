@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -216,12 +217,25 @@ class BoxLog {
 class VirtualDisplay {
  public:
   static bool available() { return onPath("Xvfb"); }
+  // QLS_XVFB_DISPLAYS="140-159" keeps the server to those numbers (the
+  // first one free), for a machine whose displays are shared out; without
+  // it Xvfb takes the first number free.
   VirtualDisplay() {
-    xvfb_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
-                                                              "1024x768x24", "-nolisten", "tcp"},
-                                    "", true);
-    std::string n = xvfb_->waitLine("", 15000);
-    if (!n.empty()) name_ = ":" + n;
+    std::vector<std::string> argv{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+    int first = -1, last = -1;
+    if (const char* r = std::getenv("QLS_XVFB_DISPLAYS"); r != nullptr && std::sscanf(r, "%d-%d", &first, &last) >= 1)
+      last = std::max(last, first);
+    for (int number = first; name_.empty() && (first < 0 ? number == first : number <= last); ++number) {
+      if (number >= 0) {
+        // (A number whose lock file is there is taken: Xvfb would give up on it.)
+        if (access(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), F_OK) == 0) continue;
+        argv.insert(argv.begin() + 1, ":" + std::to_string(number));
+      }
+      xvfb_ = std::make_unique<Child>(argv, "", true);
+      std::string n = xvfb_->waitLine("", 15000);
+      if (!n.empty()) name_ = ":" + n;
+      if (number >= 0) argv.erase(argv.begin() + 1);
+    }
     if (!name_.empty()) watch_ = std::make_unique<DisplayWatch>(name_);
   }
   ~VirtualDisplay() { checkInternalErrors(); }

@@ -422,6 +422,12 @@ LRESULT CALLBACK panel_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpa
           aed_init_viewer_window(id);
           aed_position_view(id);
           InvalidateRect(child(d, 1), nullptr, TRUE);
+          // The chip's assignments loaded anew rebuilt the unassigned list:
+          // other names, none selected.  The list is drawn again from it,
+          // its scroll range set for its new length.
+          d->list_anchor = -1;
+          aed_set_list_vertical_scroll(d);
+          InvalidateRect(child(d, AEDC_CHILD_LIST), nullptr, TRUE);
           aed_update_color_legend(id);
           aed_eqv_reload(id);
           aed_set_title(id);

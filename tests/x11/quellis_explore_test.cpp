@@ -47,6 +47,7 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -155,12 +156,16 @@ class QuellisExplore : public x11_test::RandomEditTest {
 
   // The session's folder: the counter project (its netlist and waveforms),
   // and a design of tests/designs beside it.
-  std::string prepare() {
+  // A test's own step on the folder (`before`) comes last, before the
+  // program starts; it returns what went wrong, or "".
+  std::string prepare(const std::function<std::string(const std::string&)>& before = {}) {
     const std::string dir = session_dir();
     const std::string project = quellis_help_test::write_counter_project(dir);
     qls_test::write_file(dir + "/counter/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
     for (const auto& [from, to] : kData)
       qls_test::write_bytes(dir + "/" + to, qls_test::read_bytes(qls_test::source_dir() + "/" + from));
+    if (before)
+      if (std::string e = before(dir); !e.empty()) return e;
     quellis_help_test::write_logging_viewer(dir + "/viewer.sh", dir + "/viewer.log");
     ini(project, "HELP_VIEWER=" + dir + "/viewer.sh\n");
     // The program's current folder is the session's: a file it writes by a
@@ -851,10 +856,10 @@ class QuellisExplore : public x11_test::RandomEditTest {
 
   // A fresh program on a fresh session folder, for a test that drives it
   // step by step; what went wrong, or "".
-  std::string fresh() {
+  std::string fresh(const std::function<std::string(const std::string&)>& before = {}) {
     begin_session(0);
     errorsSeen_ = xvfb_->internalErrors().size();
-    return prepare();
+    return prepare(before);
   }
   // The menu bar's title of this label; nullptr when the bar has none.
   const ReportedItem* barTitle(const std::string& label) const {
@@ -1403,6 +1408,80 @@ TEST_F(QuellisExplore, AWrappedBarsFirstLineTitleDropsItsMenuBelowTheWholeBar) {
   ASSERT_EQ(perform(log, "key Escape"), "");
   EXPECT_EQ(compareRepaint(log), "");
   end_session();
+}
+
+// The Floorplan Editor's list of unassigned names (a compiled project whose
+// fit is gone): a click on a name at its place selects it (drawn in the
+// highlight colour), then the chip box is dropped by a click and its chip
+// chosen by a key.  With no model shown, choosing a chip (the same one too)
+// loads its assignments anew, which rebuilds the list with nothing
+// selected; the list then shows what it holds: the window equals a fresh
+// repaint.  The list kept the selection's highlight drawn over a name no
+// longer selected.
+TEST_F(QuellisExplore, TheFloorplanListShowsItsSelectionAfterAChipIsChosen) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  struct Case {
+    const char* what;
+    const char* device;
+    bool current;  // the Current Assignments view (from the Layout menu)
+  } cases[] = {
+      {"no fit: the chip's assignments load anew", "AUTO", false},
+      {"the current assignments of a chip with a device: nothing to load", "RG1032J44", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditLog log(0);
+    // The project compiled in batch mode for its names before the program
+    // starts, its fit then taken away (the editor shows the names, no
+    // floorplan).
+    const auto compiled = [&](const std::string& dir) -> std::string {
+      const std::string folder = dir + "/counter";
+      qls_test::write_file(folder + "/counter.acf",
+                           std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + c.device + ";\nEND;\n");
+      std::filesystem::create_directories(folder + "/batch");
+      std::string out;
+      if (qls_test::run_command("cd '" + folder + "' && QUELLIS_INI='" + folder + "/batch' '" + qls_test::bin_dir() +
+                                    "/quellis' -c counter </dev/null",
+                                &out) != 0)
+        return "the batch compile failed\n" + out;
+      return std::filesystem::remove(folder + "/counter.fit") ? "" : "no fit written\n" + out;
+    };
+    ASSERT_EQ(fresh(compiled), "");
+    ASSERT_EQ(openTool(log, "Floorplan Editor"), "");
+    if (c.current) {
+      ASSERT_EQ(menuItem(log, "Layout", "Current Assignments Floorplan"), "");
+    }
+    settle(500);
+    ASSERT_TRUE(look());
+    const ReportedWindow* list = nullptr;
+    for (const ReportedWindow& w : report_.windows)
+      if (w.cls == "AED_LIST_WINDOW") list = &w;
+    ASSERT_NE(list, nullptr) << log.text();
+    const Box names = visible(*list);
+    const ReportedWindow* chips = nullptr;
+    for (const ReportedWindow* w : report_.childrenOf(list->parent))
+      if (w->cls == "COMBOBOX" && (chips == nullptr || w->box.top < chips->box.top)) chips = w;
+    ASSERT_NE(chips, nullptr) << "the chip box";
+    const Box chipBox = chips->box;
+    const std::string chipHandle = chips->handle;  // (report_ is read anew below)
+    ASSERT_EQ(pixelsOf(peer_->shot(), names, 0x000080u), 0) << "no name selected at first";
+    // The second name of the list.
+    ASSERT_EQ(perform(log, "mousemove " + num(names.left + 60) + " " + num(names.top + 26) + " click 1"), "");
+    settle(300);
+    ASSERT_GT(pixelsOf(peer_->shot(), names, 0x000080u), 0) << "the clicked name drawn selected";
+    // The chip box dropped by a click on its arrow, Home (the first chip:
+    // the same, the only one), Return.
+    ASSERT_EQ(perform(log, "mousemove " + num(chipBox.right - 8) + " " + num(chipBox.top + 8) + " click 1"), "");
+    settle(300);
+    ASSERT_TRUE(look());
+    ASSERT_EQ(report_.window(chipHandle) != nullptr ? report_.window(chipHandle)->get("dropped", 0) : 0, 1)
+        << "the chip box's list dropped";
+    ASSERT_EQ(perform(log, "key Home"), "");
+    ASSERT_EQ(perform(log, "key Return"), "");
+    settle(500);
+    EXPECT_EQ(compareRepaint(log), "") << log.text();
+    end_session();
+  }
 }
 
 // Two Text Editor windows side by side on one file.  While the mouse

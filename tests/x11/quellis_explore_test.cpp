@@ -691,6 +691,13 @@ class QuellisExplore : public x11_test::RandomEditTest {
     }
     for (int i = 0, n = log.between(0, 2); i < n; ++i)
       if (std::string e = openFile(log, log.one_of(kFiles)); !e.empty()) return e;
+    // Most sessions then set the windows beside each other (Window > Tile),
+    // so that clicks in one meet what the other shows and repaints.
+    if (log.chance(60)) {
+      const char* item = log.chance(50) ? "Tile Vertically" : "Tile Horizontally";
+      if (barTitle("Window") != nullptr)
+        if (std::string e = menuItem(log, "Window", item); !e.empty() && !starts(e, "no item")) return e;
+    }
     const bool print = std::getenv("QLS_EXPLORE_PRINT") != nullptr;
     for (int i = 0; i < actions; ++i) {
       if (std::string e = perform(log, offExit(next(log))); !e.empty()) return e;
@@ -1318,7 +1325,9 @@ TEST_F(QuellisExplore, TheReferenceCursorShowsAfterAnArrowButtonClosedATextEntry
     ASSERT_EQ(perform(log, "mousemove " + num(x) + " " + num(y) + " click --repeat 2 --delay 60 1"), "");
     ASSERT_EQ(perform(log, "mousemove " + num(arrow.x()) + " " + num(arrow.y()) + " click 1"), "");
     settle(300);
-    if (c.handle) EXPECT_EQ(pixelsOf(peer_->shot(), strip, 0x0000FFu), handle) << "the cursor's handle";
+    if (c.handle) {
+      EXPECT_EQ(pixelsOf(peer_->shot(), strip, 0x0000FFu), handle) << "the cursor's handle";
+    }
     EXPECT_EQ(compareRepaint(log), "") << log.text();
     end_session();
   }

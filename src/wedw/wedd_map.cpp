@@ -69,6 +69,14 @@ int wed_d_map_find_x_coord(wed_dsp_inst* d, const sca_time* t) {
   return wed_d_map_get_wdsp_right(d);
 }
 
+// A time less than a pixel after the view's start maps left of the first
+// column, onto the value column's border.  The cursor's line, two pixels
+// wide, would reach into the value column there, which is painted without
+// the cursor: the line goes into the first column, with the start's.
+int wed_d_map_find_cursor_x(wed_dsp_inst* d, const sca_time* t) {
+  return std::max(wed_d_map_find_x_coord(d, t), wed_d_map_get_wdsp_left(d));
+}
+
 int wed_d_map_find_x_coord_unbounded(wed_dsp_inst* d, const sca_time* t) {
   if (!dsp_ok(d)) return 0;
   const int left = wed_d_map_get_wdsp_left(d);

@@ -1211,6 +1211,26 @@ const Reduced kReduced[] = {
       "mousemove 181 298 click 1",
       "mousemove 216 237 click 1",
       kCompare}},
+    // Seed 31506025 (reduced from 42 actions; 31506023 met the same): the
+    // Hierarchy Display, the Compiler and a Waveform Editor (Untitled) from
+    // the Quellis menu, Window > Tile Vertically (the waveform window left
+    // with a waveform area a pixel wide), a drag from its names out of the
+    // window, then a press on the band's right arrow.  The view
+    // moved to the document's end put the cursor less than a pixel after
+    // the view's start, which mapped onto the value column's border; the
+    // value column's paint then took half of the two-pixel line.
+    {"the reference cursor less than a pixel after a narrow view's start",
+     {"mousemove 39 34 click 1",
+      "mousemove 102 56 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 176 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 136 click 1",
+      "mousemove 563 34 click 1",
+      "mousemove 666 96 click 1",
+      "mousemove 141 399 mousedown 1 sleep 0.05 mousemove 369 223 sleep 0.05 mousemove 598 47 sleep 0.05 mouseup 1",
+      "mousemove 219 339 mousedown 1 sleep 0.05 mousemove 267 306 sleep 0.05 mousemove 315 274 sleep 0.05 mouseup 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

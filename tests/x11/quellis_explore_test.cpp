@@ -1231,6 +1231,20 @@ const Reduced kReduced[] = {
       "mousemove 141 399 mousedown 1 sleep 0.05 mousemove 369 223 sleep 0.05 mousemove 598 47 sleep 0.05 mouseup 1",
       "mousemove 219 339 mousedown 1 sleep 0.05 mousemove 267 306 sleep 0.05 mousemove 315 274 sleep 0.05 mouseup 1",
       kCompare}},
+    // Seed 31503028 (reduced from 96 actions): the Symbol Editor from the
+    // Quellis menu, maximised by a double click on its caption, a drag that
+    // selects the symbol's name text, the frame made smaller by its corner,
+    // then a Shift+drag beside the sheet: the area from the anchor to the
+    // pointer takes the text out of the selection, but its red mark stayed
+    // drawn (the selection's paint covered only the records still in it).
+    {"a Shift+drag that takes a symbol's text out of the selection",
+     {"mousemove 39 34 click 1",
+      "mousemove 102 96 click 1",
+      "mousemove 448 83 click --repeat 2 --delay 60 1",
+      "mousemove 434 226 mousedown 1 sleep 0.05 mousemove 413 204 sleep 0.05 mousemove 392 182 sleep 0.05 mouseup 1",
+      "mousemove 766 574 mousedown 1 sleep 0.05 mousemove 784 486 sleep 0.05 mousemove 803 398 sleep 0.05 mouseup 1",
+      "mousemove 710 211 keydown shift mousedown 1 sleep 0.05 mousemove 665 215 sleep 0.05 mouseup 1 keyup shift",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -96,6 +96,10 @@ HBITMAP ged_d_draw_clp_bitmap(ged_dsp_id d, ged_size size);
 // A paint request of a type above: invalidates what the type names in
 // every window of the drawing and has them repaint.
 void ged_d_draw_paint(ged_dsp_id d, int type);
+// The places of the selected records marked to be painted again (painted
+// by the next paint), for a command about to take some of them out of the
+// selection: their marks then go with them.
+void ged_d_draw_invalidate_selection(ged_dsp_id d);
 // The WM_PAINT handler of an editor window.
 void ged_d_draw_process_paint_msg(ged_dsp_id d, WPARAM param);
 // Redraws a rectangle of the drawing (the whole drawing when it is large).

@@ -222,6 +222,8 @@ void ged_d_draw_paint(ged_dsp_id d, int type) {
   gio_rec_delete_list(db, GIO_FIND);
 }
 
+void ged_d_draw_invalidate_selection(ged_dsp_id d) { invalidate_selection(d, false); }
+
 void ged_d_draw_process_paint_msg(ged_dsp_id d, WPARAM param) {
   const ged_dsp_inst& p = ged_d_inst(d);
   paint_scope paint(p.hwnd);

@@ -111,6 +111,10 @@ LPARAM ged_c_area_define_cont_restart(LPARAM position) {
 void ged_c_area_define_end(int outside) {
   if (area.pointer_was_moved != 0 && area.shift_flag != 0) {
     border();
+    // The toggle takes selected records inside the area out of the
+    // selection; the selection's paint below covers only those still in it,
+    // so the places of the selection before the toggle are painted too.
+    ged_d_draw_invalidate_selection(ged_dsp_id_current);
     const int none = ged_o_area_toggle_select();
     ged_o_area_undefine();
     ged_c_obj_set_ins_sel_point(selected_kind(), 1);

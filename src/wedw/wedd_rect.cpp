@@ -95,7 +95,13 @@ void wed_d_rect_get_type(wed_dsp_inst* d, int whole, int r1, int r2, RECT* rect)
   if (dsp_ok(d)) rows_rect(d, whole, r1, r2, wed_d_map_get_tdsp_left(d), wed_d_map_get_tdsp_right(d), -1, rect);
 }
 void wed_d_rect_get_value(wed_dsp_inst* d, int whole, int r1, int r2, RECT* rect) {
-  if (dsp_ok(d)) rows_rect(d, whole, r1, r2, wed_d_map_get_vdsp_left(d), wed_d_map_get_vdsp_right(d), 0, rect);
+  // In a window too narrow for the value column the waveform area keeps one
+  // column at the window's right edge, inside the value column's reach: the
+  // value column's place stops left of the reference cursor's line there
+  // (two pixels wide), since the values are painted without the cursor.
+  if (dsp_ok(d))
+    rows_rect(d, whole, r1, r2, wed_d_map_get_vdsp_left(d),
+              std::min(wed_d_map_get_vdsp_right(d), wed_d_map_get_wdsp_left(d) - 1), 0, rect);
 }
 void wed_d_rect_get_info(wed_dsp_inst* d, int whole, int r1, int r2, RECT* rect) {
   if (dsp_ok(d)) rows_rect(d, whole, r1, r2, wed_d_map_get_bdsp_left(d), wed_d_map_get_vdsp_right(d), -1, rect);

@@ -1253,7 +1253,13 @@ struct KeptSession {
   const char* fault;
   const char* file;
 };
-const std::vector<KeptSession> kKept = {};
+const std::vector<KeptSession> kKept = {
+    // Seed 31506023: a Waveform Editor tiled beside four tools, so narrow
+    // that its waveform area is one column inside the value column's
+    // reach; an Edit command's paint of the values took the reference
+    // cursor's line from that column.
+    {"the reference cursor in a waveform area narrower than the value column", "seed31506023.txt"},
+};
 
 TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
   if (!ready()) GTEST_SKIP() << "no virtual display";

@@ -509,6 +509,34 @@ END;
   EXPECT_EQ(step(&ordered, "clk=1", "q"), "1");
 }
 
+// A latch opened only in the power-up instant: its enable reads a register
+// that is 0 there and that a preset held from power-up sets at once.  What
+// it took in that instant races the preset (the chip's structure may close
+// it first), so it is unknown where that changed it, until it opens again;
+// a latch held open, or opened by a register the preset leaves alone, is
+// no race.
+TEST(PowerUp, ALatchOnlyThePowerUpInstantOpensIsARace) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, e, p : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  s : DFF;
+  l : LATCH;
+BEGIN
+  s.clk = clk;  s.d = GND;  s.prn = p;
+  l.d = d;  l.ena = !s.q # e;  q = l.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"opened by the power-up instant, taking 1", {{"clk=0 d=1 e=0 p=0", "X"}, {"d=0", "X"}, {"e=1", "0"}}},
+               {"opened by the power-up instant, taking what it holds", {{"clk=0 d=0 e=0 p=0", "0"}, {"d=1", "0"}}},
+               {"held open by an input", {{"clk=0 d=1 e=1 p=0", "1"}, {"e=0", "1"}}},
+               {"opened by a register no preset sets", {{"clk=0 d=1 e=0 p=1", "1"}, {"d=0", "0"}}}});
+}
+
 // The chip's model likewise, on the same two designs built as cells: a
 // register `s` on pin 1's clock that its own clear (s & !pin 2) resets,
 // and a register or latch beside it that takes the pulse on its clock or

@@ -1454,6 +1454,13 @@ constexpr const char* kPowerUpInstantPreset = "a preset asserted only in the pow
 // carry's sum read the partner's cascade, that sum's cell a second lender).
 // The write-back's own check stopped on it (an internal error).
 constexpr const char* kCascadeFromFullCarryCell = "a cascade out of a full carry cell buffered in the next cell";
+// A latch whose enable read a register that a preset held from power-up
+// sets: the netlist model let the latch take its data in the power-up
+// instant, with the register still 0, and held that as the design's value;
+// the chip, its register 1 from the start, kept the latch closed (differs
+// in 1 of 400 steps).  What the latch took then races the preset and is
+// unknown; the chip is right.
+constexpr const char* kPowerUpInstantLatch = "a latch that only the power-up instant opens";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1498,6 +1505,7 @@ const KeptSeed kKeptSeeds[] = {
     {31000058, "LM1536Q208", 0.5, "registers", 100000, "", kPowerUpInstantPreset},
     {30840246, "LM0896G100", 0.5, "logic", 100000, random_check::kUserStyle, kCascadeFromFullCarryCell},
     {30841450, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kCascadeFromFullCarryCell},
+    {31240075, "WV4000Q100", 0.5, "everything", 100000, random_check::kUserStyle, kPowerUpInstantLatch},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

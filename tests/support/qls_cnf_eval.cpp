@@ -738,6 +738,15 @@ void Simulator::act_asynchronously(std::map<std::int32_t, LatchTrace> latches) {
   for (const auto& [id, n] : design_.nodes())
     if (is_register(n.type)) clocks[id] = {last_clock_[id], source(n, 2, VX)};
   trace_latches(&latches);
+  // A latch that the power-up instant opened and the first step's clears
+  // and presets (taken with its edges) closed again: its pulse is over
+  // before any round below.  At a later step the trace holds two levels
+  // here, too few for a pulse.
+  if (races_unknown_) {
+    const std::vector<std::int32_t> opened = pulsed(latches);
+    for (const std::int32_t id : opened) state_[id] = VX;
+    if (!opened.empty()) settle();
+  }
   for (int round = 0; round < 64; ++round) {
     // The memo holds the present values: nothing changed since the last
     // settling or reading.
@@ -906,8 +915,15 @@ std::string Simulator::state_of(const std::string& machine) {
 }
 
 void Simulator::step() {
-  settle();
   std::map<std::int32_t, LatchTrace> latches_before;
+  // Before the first step every latch holds its power-up value, closed: one
+  // that only the power-up instant opens (its enable read from registers
+  // that the first step's clears and presets then change) took its data in
+  // a race with them, and is unknown where that changed it.
+  if (!started_)
+    for (const auto& [id, n] : design_.nodes())
+      if (n.type == DBRT_LATCH) latches_before[id] = {{V0}, {state_[id]}};
+  settle();
   trace_latches(&latches_before);
   const std::map<std::int32_t, Value> registers = clock_registers();
   const std::map<std::int32_t, std::int32_t> machines = clock_machines();

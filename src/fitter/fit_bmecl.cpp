@@ -78,6 +78,53 @@ class BasaltPeripheryPositions {
   std::map<int, std::vector<Feeder>> feeders_;  // by row, in LAB and macrocell order
 };
 
+// Loom: a column pin is reached only over its column lines, and each of
+// those is driven by one macrocell position of a LAB of the column (the
+// same position in every row).  The driver of a pin the user fixed to a
+// column must take that position of its LAB; without it in the table the
+// LAB partition may give the position to another cell that needs it (the
+// driver of a row pin of the same slot), and the router then finds no path
+// from the driver to its pin.  The macrocell (1-based) of LAB (row, col)
+// whose output reaches the pin, from the router's interconnect; 0 where
+// none or more than one does.
+int position_reaching_pin(int pin, int row, int col) {
+  int found = 0;
+  for (const int v : mux_mcells_reaching_io(pin)) {
+    const ddf_vp& p = fit_vp(v);
+    if (p.cell_row + 1 != row || p.cell_col + 1 != col) continue;
+    if (found != 0 && found != p.cell_index + 1) return 0;
+    found = p.cell_index + 1;
+  }
+  return found;
+}
+
+// Narrows the legal macrocell table of a cell that drives column pins the
+// user fixed to the one position of its LAB that reaches them.  A cell
+// whose pins want different positions, or whose row-pin table does not
+// hold the position, keeps its table as it was: no single position serves
+// it, and the router reports what it cannot reach.
+void bind_to_column_pins(fit_cell* c) {
+  if (!fit_is_loom() || c->bme->row <= 0 || c->userpin != 0) return;
+  int col = 0, mc = 0;
+  bool ok = true;
+  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr && ok; ++o) {
+    const int pin = (*o)->userpin;
+    if (pin <= 0 || pin > fit_ddf.hdr.VPNum || !(fit_vp(pin).mask & 0x1u) || fit_vp(pin).row != -1 ||
+        fit_vp(pin).col < 0)
+      continue;
+    const int pin_col = fit_vp(pin).col + 1, pin_mc = position_reaching_pin(pin, c->bme->row, pin_col);
+    ok = pin_mc != 0 && (col == 0 || (col == pin_col && mc == pin_mc));
+    col = pin_col;
+    mc = pin_mc;
+  }
+  if (!ok || col == 0) return;
+  if (fit_bme_legal_mcells_exist(c) && !fit_bme_legal_mcells_all_zero(c) && fit_bme_legal_mcells_get(c, col) != mc)
+    return;
+  fit_bme_legal_mcells_init(c);
+  fit_bme_legal_mcells_clear(c);
+  fit_bme_legal_mcells_set(c, col, mc);
+}
+
 }  // namespace
 
 int fit_bme_may_ignore_legal_mcells() { return fit_mask_any(0x1000000u | 0x4000000u | 0x20000000u) ? 1 : 0; }
@@ -121,6 +168,7 @@ void fit_bme_setup_legal_mcells_for_cells() {
           fit_bme_legal_mcells_set(c, v.cell_col + 1, v.cell_index + 1);
       }
     }
+    if ((c->rdfbits & RDFMC) != 0 && !fit_bme_periph_source(c)) bind_to_column_pins(c);
   });
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "genlib/ge_module.h"
 
@@ -195,6 +196,11 @@ void mux_get_io_gh_drivers(int vpin, int** drivers);
 int mux_horizontals_feed_every_row();
 // The macrocell pins that can feed a single-pin OE (22) or CE (23) resource.
 void mux_mcells_feeding_single_pin_resource(int type, int vpin, int* vpins, int max);
+// The macrocell pins whose outputs reach the I/O pin over the interconnect
+// (through column and row lines, as the router may route them), each once,
+// in the order the walk meets them; none for a pin without an I/O element
+// or with the older router's tables.
+std::vector<int> mux_mcells_reaching_io(int vpin);
 // Column section of the first macrocell driving a half-row line into the pin; -1 none.
 int mux_section_feeding_pin_via_hh(int vpin);
 int mux_section_feeding_ram_via_hh();

@@ -1212,6 +1212,45 @@ TEST(ReadPinDriver, FitsOnThePinItsOwnFitGave) {
   }
 }
 
+// Loom: a column pin is reached over one column line, which a single
+// macrocell position of each LAB of its column drives; a row pin of the
+// same slot is reached from that same position of any LAB of its row.
+// With u on such a column pin and v on such a row pin, the LAB partition
+// did not know u's position and put both drivers in one LAB; the router
+// gave the position to v and the design was refused ("The output pins
+// could not be reached from 'u'", "'u' could not be given a pin: the pins
+// that the lines of row B and column 2 reach are taken").  A pair whose
+// drivers never met (LM1048J44 pins 3 and 31) fitted before.
+constexpr const char* kTwoPinDrivers = R"(SUBDESIGN top
+(
+  a, b, c, d : INPUT;
+  u, v : OUTPUT;
+)
+BEGIN
+  u = a $ b $ c $ d;
+  v = (a & b) # (c & d);
+END;
+)";
+
+TEST(LoomPinPositions, DriversOfAColumnPinAndARowPinOfOneSlotFit) {
+  struct Row {
+    Part part;
+    const char* column_pin;  // u's
+    const char* row_pin;     // v's
+  };
+  const Row rows[] = {
+      {kLoom[0], "9", "45"},  {kLoom[0], "20", "46"}, {kLoom[1], "9", "31"}, {kLoom[1], "16", "32"},
+      {kLoom[2], "90", "168"}, {kLoom[1], "3", "31"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.part.name) + " pins " + r.column_pin + " and " + r.row_pin);
+    EXPECT_EQ(compile_and_check(r.part, kTwoPinDrivers, {}, {}, kCycles, "", false,
+                                std::string("\t|u : OUTPUT_PIN = ") + r.column_pin + ";\n\t|v : OUTPUT_PIN = " +
+                                    r.row_pin + ";\n"),
+              "");
+  }
+}
+
 // The 48-macrocell Barrow part: each logic LAB takes the global clock from
 // a clock pin of its own (pins 1 to 4 for LABs A to D), and each macrocell
 // clocks its register on that clock or on an array clock of its own.  A

@@ -109,6 +109,15 @@ const Case kCases[] = {
     // cell never moved; it may go to another row of its column.
     {"LM0896G100", nullptr, 28700035, 0.5, "logic", false, kNoGlobals},
     {"LM1048J44", nullptr, 30650378, 0.5, "latch", false, kNoGlobals},
+    // The driver of a column pin can reach it from one macrocell position
+    // of its LAB, which the driver of a row pin of the same slot also
+    // needs; the LAB partition did not know the column pin's position, put
+    // both in one LAB and the router found no path to the column pin (on
+    // LM1048J44 31260022: "The output pins could not be reached from 'o2'").
+    {"LM0896J84", nullptr, 31260004, 0.9, "logic", false, kNoGlobals},
+    {"LM1048J44", nullptr, 31260022, 0.9, "latch", false, kNoGlobals},
+    {"LM1048J44", nullptr, 31260150, 0.9, "open-drain", false, kNoGlobals},
+    {"LM0896G100", nullptr, 31260085, 0.9, "logic", false, kNoGlobals},
     // A register on the global clock and an array-clocked one in one LAB of
     // the 48-macrocell Barrow part, as the first fit placed them, were
     // refused on those pins before placement.

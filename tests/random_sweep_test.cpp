@@ -1461,6 +1461,12 @@ constexpr const char* kCascadeFromFullCarryCell = "a cascade out of a full carry
 // in 1 of 400 steps).  What the latch took then races the preset and is
 // unknown; the chip is right.
 constexpr const char* kPowerUpInstantLatch = "a latch that only the power-up instant opens";
+// A latch built from logic whose loop ran through a macrocell that only
+// buffered the latch's sum of its set and hold terms: the sum headed a
+// cascade chain as an inverted AND, so its cell held the latch's
+// complement and the chip's latch powered up at 1 (step 0 of 400), while
+// the timing netlist powered it up at 0 as the design does.
+constexpr const char* kLatchLoopComplement = "a latch's loop through a cell that holds its complement";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1506,6 +1512,7 @@ const KeptSeed kKeptSeeds[] = {
     {30840246, "LM0896G100", 0.5, "logic", 100000, random_check::kUserStyle, kCascadeFromFullCarryCell},
     {30841450, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kCascadeFromFullCarryCell},
     {31240075, "WV4000Q100", 0.5, "everything", 100000, random_check::kUserStyle, kPowerUpInstantLatch},
+    {31311054, "LM0896J84", 0.25, "everything", 300, random_check::kUserStyle, kLatchLoopComplement},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

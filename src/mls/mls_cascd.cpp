@@ -1,6 +1,7 @@
 // Module fanout: how many modules read each node, counted from the pins
 // through the modules' support sets, cascade inputs and primitive inputs.
 
+#include <unordered_set>
 #include <vector>
 
 #include "database/db_types.h"
@@ -70,6 +71,35 @@ void set_lut_flag(mls_node* n, std::uint32_t bit, bool on) {
 
 constexpr std::uint32_t kNoCascade = MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_CARRY;
 
+// The most nodes the loop walk below visits; a cone larger than that is
+// taken for a loop (the node then keeps its polarity, which is always sound).
+constexpr std::size_t kLoopWalkNodes = 4096;
+
+// Whether n reads itself through logic alone: a latch built from logic is a
+// loop of cells, and a cell of the loop that holds the complement of its
+// node powers up with the loop at the value opposite the design's latch.
+// The walk stops at registers, latches and pins, whose values do not pass
+// through at power-up.
+bool on_logic_loop(const mls_node* n) {
+  std::vector<const mls_node*> stack{n};
+  std::unordered_set<const mls_node*> seen;
+  while (!stack.empty()) {
+    const mls_node* x = stack.back();
+    stack.pop_back();
+    mls_charge(1);
+    for (int i = 0; i < x->term_count; ++i) {
+      const mls_node* t = x->terms[i].node;
+      if (t == n) return true;
+      if (t == nullptr || (t->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL)) || mls_is_a_ff(t) || t->db_type == DBRT_LATCH)
+        continue;
+      if (!seen.insert(t).second) continue;
+      if (seen.size() > kLoopWalkNodes) return true;
+      stack.push_back(t);
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int mls_node_can_be_cascade_root(mls_node* n) {
@@ -97,14 +127,17 @@ int mls_node_can_be_cascade_root(mls_node* n) {
   const mls_node* owner = n->auto_cascade_root;
   // A macrocell keeps its polarity: a latch built from logic is one that
   // reads its own output, and its loop holds the design's value from
-  // power-up, not the complement.
+  // power-up, not the complement.  So does any other node of such a loop
+  // (the latch's sum of its set and hold terms, say, with the macrocell a
+  // buffer of it).
   if (parity && n->db_type == DBRT_MCELL) return 0;
-  return x->term_count == 2 && (op == MLS_OP_AND || op == MLS_OP_OR) &&
-         mls_option(n, GE_AT_CASCADE_CHAIN) == MLS_OPTION_ON && n->cascade_out == nullptr &&
-         !(n->flags & kNoCascade) && !(x->flags & kNoCascade) &&
-         !(n->flags & (root_inverted ? MLS_NF_POLARITY : MLS_NF_NOT_PUSHED)) &&
-         (owner == nullptr || ((owner->lut_flags & MLS_LF_CASCADE_IN_INVERTED) != 0) ==
-                                  ((n->lut_flags & MLS_LF_ROOT_INVERTED) != 0));
+  const bool fits = x->term_count == 2 && (op == MLS_OP_AND || op == MLS_OP_OR) &&
+                    mls_option(n, GE_AT_CASCADE_CHAIN) == MLS_OPTION_ON && n->cascade_out == nullptr &&
+                    !(n->flags & kNoCascade) && !(x->flags & kNoCascade) &&
+                    !(n->flags & (root_inverted ? MLS_NF_POLARITY : MLS_NF_NOT_PUSHED)) &&
+                    (owner == nullptr || ((owner->lut_flags & MLS_LF_CASCADE_IN_INVERTED) != 0) ==
+                                             ((n->lut_flags & MLS_LF_ROOT_INVERTED) != 0));
+  return fits && !(parity && on_logic_loop(n)) ? 1 : 0;
 }
 
 int mls_node_can_be_cascade_in(mls_node* p, mls_node* c) {
@@ -120,6 +153,8 @@ int mls_node_can_be_cascade_in(mls_node* p, mls_node* c) {
   if (c->flags & (inv ? MLS_NF_POLARITY : MLS_NF_NOT_PUSHED)) return 0;
   if (mls_is_carry(c)) return 0;
   if (c->auto_cascade_root != nullptr && c->auto_cascade_root != r) return 0;
+  // A link taken inverted holds the complement: not on a latch's loop.
+  if (inv && on_logic_loop(c)) return 0;
   return 1;
 }
 

@@ -402,6 +402,57 @@ TEST_F(Map, AnInvertedOrHeadsACascadeAndBusyInputsAreRefused) {
   EXPECT_EQ(mls_node_can_be_cascade_in(root, d), 0);
 }
 
+// A latch built from logic is a loop: q = l, l = hold # set, hold =
+// !en & q.  A cell of that loop that holds its node's complement powers up
+// with the loop at 1 where the design's latch powers up at 0, so no node of
+// the loop heads a chain that computes its complement (an OR as an inverted
+// AND chain) or joins a chain inverted; off the loop, or with the loop cut
+// by a register, or in true polarity, the chain is taken.
+TEST_F(Map, ANodeOfALatchsLoopIsNeverChainedAsItsComplement) {
+  enum class Feedback { Macrocell, Register, None };
+  struct Case {
+    const char* name;
+    Feedback feedback;
+    bool link_inverted;  // the hold term joins l's chain inverted
+    int root_ok;         // l heads a chain: it is an OR, so its complement
+    int link_ok;
+  };
+  for (const Case& c : {Case{"loop through a macrocell", Feedback::Macrocell, true, 0, 0},
+                        Case{"loop, link in true polarity", Feedback::Macrocell, false, 0, 1},
+                        Case{"loop cut by a register", Feedback::Register, true, 1, 1},
+                        Case{"no loop", Feedback::None, true, 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    mls_clean_up();
+    open();
+    mls_node* en = new_input();
+    mls_node* d = new_input();
+    mls_node* other = new_input();
+    mls_node* l = new_gate(MLS_OP_OR, {use(d), use(en)});  // its terms are the loop's, set below
+    mls_node* q = other;
+    if (c.feedback == Feedback::Macrocell) q = new_node(DBRT_MCELL, MLS_OP_NONE, 0, {use(l)});
+    if (c.feedback == Feedback::Register) q = new_dffe({use(l), {0, nullptr}, use(other)});
+    mls_node* hold = new_gate(MLS_OP_AND, {use(en, true), use(q)});
+    mls_node* set = new_gate(MLS_OP_AND, {use(en), use(d)});
+    --d->fanout;
+    --en->fanout;
+    l->terms[0] = use(hold);
+    l->terms[1] = use(set);
+    ++hold->fanout;
+    ++set->fanout;
+    new_output(q == other ? l : q);
+    mls_set_option(l, GE_AT_CASCADE_CHAIN, MLS_OPTION_ON);
+    find_lut_recurse.root = l;
+    find_lut_recurse.chain_depth = 0;
+    EXPECT_EQ(mls_node_can_be_cascade_root(l), c.root_ok);
+    EXPECT_NE(l->lut_flags & MLS_LF_ROOT_INVERTED, 0u);
+    // The hold term as the link of a root in true polarity.
+    l->lut_flags = MLS_LF_CASCADE_ROOT_OK;
+    ASSERT_EQ(hold->fanout, 1);
+    if (c.link_inverted) hold->lut_flags |= MLS_LF_TERM_INVERTED;
+    EXPECT_EQ(mls_node_can_be_cascade_in(l, hold), c.link_ok);
+  }
+}
+
 TEST_F(Map, SupportsOfNonModulesModuleFanoutAndUnusedSupport) {
   open();
   std::vector<mls_node*> m;

@@ -425,6 +425,29 @@ END;
                {"loads 0 under its clear", {{"clk=0 d=0 h=0", "0"}, {"clk=1", "0"}}}});
 }
 
+// A register whose clear reads its own 1 and whose preset its own 0 while
+// h is 1: the two never settle, and where the model's rounds stop is only
+// their count's parity, so the register is unknown until h holds it still
+// and an edge loads it.
+TEST(WithinTheStep, AClearAndPresetThatNeverSettleLeaveTheRegisterUnknown) {
+  qls_test::TempDir dir;
+  const qls_cnf::Design design = compiled(dir, R"(SUBDESIGN top
+(
+  clk, d, h : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;  r.d = d;  r.clrn = !(r.q & h);  r.prn = !(!r.q & h);  q = r.q;
+END;
+)");
+  expect_runs(design, "q",
+              {{"looping from power-up", {{"clk=0 d=1 h=1", "X"}, {"h=0", "X"}, {"clk=1", "1"}}},
+               {"looping after a load", {{"clk=0 d=1 h=0", "0"}, {"clk=1", "1"}, {"h=1", "X"}}},
+               {"held still", {{"clk=0 d=1 h=0", "0"}, {"clk=1", "1"}, {"clk=0", "1"}}}});
+}
+
 // A register clocked by one that clears itself: the clock pulses within a
 // step, which may or may not clock it; it is unknown where the pulse
 // would change it, keeps its value where it would not, and a clear or a

@@ -747,6 +747,7 @@ void Simulator::act_asynchronously(std::map<std::int32_t, LatchTrace> latches) {
     for (const std::int32_t id : opened) state_[id] = VX;
     if (!opened.empty()) settle();
   }
+  bool settled = false;
   for (int round = 0; round < 64; ++round) {
     // The memo holds the present values: nothing changed since the last
     // settling or reading.
@@ -756,7 +757,8 @@ void Simulator::act_asynchronously(std::map<std::int32_t, LatchTrace> latches) {
       const Value q = asynchronous_value(n, state_[id]);
       if (q != state_[id]) next[id] = q, was[id] = state_[id];
     }
-    if (next.empty()) break;
+    settled = next.empty();
+    if (settled) break;
     for (const auto& [id, q] : next) state_[id] = q;
     settle();
     const std::vector<std::int32_t> races = races_unknown_ ? raced(next, was) : std::vector<std::int32_t>{};
@@ -767,6 +769,20 @@ void Simulator::act_asynchronously(std::map<std::int32_t, LatchTrace> latches) {
     for (const std::int32_t id : opened) state_[id] = VX;
     if (!opened.empty()) settle();
     for (auto& [id, levels] : clocks) levels.push_back(source(design_.nodes().at(id), 2, VX));
+  }
+  // Clears and presets still changing after every round are a loop that
+  // never settles (a register whose clear reads its own 1 and whose preset
+  // its own 0): the value the rounds stopped at is only the parity of
+  // their count, so every register still changing is unknown, and so is
+  // what its clears and presets reach.
+  for (int round = 0; !settled && round < 64; ++round) {
+    settled = true;
+    for (const auto& [id, n] : design_.nodes())
+      if (is_register(n.type) && state_[id] != VX && asynchronous_value(n, state_[id]) != state_[id]) {
+        state_[id] = VX;
+        settled = false;
+      }
+    if (!settled) settle();
   }
   clear_memo();
   for (const auto& [id, levels] : clocks) {

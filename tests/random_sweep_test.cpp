@@ -1467,6 +1467,11 @@ constexpr const char* kPowerUpInstantLatch = "a latch that only the power-up ins
 // complement and the chip's latch powered up at 1 (step 0 of 400), while
 // the timing netlist powered it up at 0 as the design does.
 constexpr const char* kLatchLoopComplement = "a latch's loop through a cell that holds its complement";
+// A register whose clear read its own 1 and whose preset its own 0 flipped
+// in every round of the design's model, which kept the value the count of
+// its rounds left: one round more at the first step and a right chip was
+// read as differing at step 0.
+constexpr const char* kNeverSettlingControls = "a register's clear and preset that never settle";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1513,6 +1518,7 @@ const KeptSeed kKeptSeeds[] = {
     {30841450, "LM0896G100", 0.9, "logic", 100000, random_check::kUserStyle, kCascadeFromFullCarryCell},
     {31240075, "WV4000Q100", 0.5, "everything", 100000, random_check::kUserStyle, kPowerUpInstantLatch},
     {31311054, "LM0896J84", 0.25, "everything", 300, random_check::kUserStyle, kLatchLoopComplement},
+    {31202058, "LM1536Q208", 0.5, "registers", 100000, "", kNeverSettlingControls},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

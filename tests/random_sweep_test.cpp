@@ -1435,6 +1435,11 @@ constexpr const char* kTimingDrivenOverflow = "a design only the timing-driven s
 // with a cascade behind its sum: the part places the two as one run of 9
 // cells, and the design of 19 cells was refused for it.
 constexpr const char* kCascadeBehindChain = "a cascade behind a carry chain as long as the part takes";
+// The LAB partition of a row put one member of a carry chain in another
+// LAB between two runs of the chain in one LAB: that LAB took its carry
+// from two LABs, and the router's LAB placement stopped on its own check
+// (an internal error).
+constexpr const char* kChainMemberInAnotherLab = "a carry chain member put between two runs of its chain's LAB";
 // A register built inverted for its preset (Barrow has none) was grouped
 // while its preset term was being rewritten to cells, from a register whose
 // logic reads it: the clear copied from that term kept naming a register
@@ -1519,6 +1524,7 @@ const KeptSeed kKeptSeeds[] = {
     {31240075, "WV4000Q100", 0.5, "everything", 100000, random_check::kUserStyle, kPowerUpInstantLatch},
     {31311054, "LM0896J84", 0.25, "everything", 300, random_check::kUserStyle, kLatchLoopComplement},
     {31202058, "LM1536Q208", 0.5, "registers", 100000, "", kNeverSettlingControls},
+    {31240187, "WV4000Q100", 0.9, "open-drain", 100000, random_check::kUserStyle, kChainMemberInAnotherLab},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

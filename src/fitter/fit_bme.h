@@ -223,6 +223,9 @@ int fit_bme_clr_row_count(int row);
 int fit_bme_aload_row_count(int row);
 int fit_bme_ce_row_count(int row);
 int fit_bme_check_lab(int row, int col);  // the LAB's violation mask; 0 legal
+// Brings back the chain members the LAB partition of a row put between two runs of
+// their chain in one LAB; 1 when no LAB of the row has two chain neighbours left.
+int fit_bme_mend_chain_labs(int row);
 // Formats the message of the lowest violation at or above bit start; the next bit to start from, 0 at the end.
 int fit_bme_lab_error_string(int start, char* buffer, int mask, int row, int col);
 int fit_bme_lab_would_be_legal(int vrow, int vcol, int row, int col);  // no macrocell wanted twice

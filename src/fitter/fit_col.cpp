@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "fitter/fit_bme_walk.h"
 
@@ -67,7 +68,118 @@ void basalt_spread_column_lines(agp_instance* inst, int row, int n_chips, int fi
   }
 }
 
+// The first member of a chain of this row that enters a LAB the chain has
+// already left, or null; *stray is then the member of the run just before
+// it that stands in another LAB.  A LAB takes its carry-in from one LAB
+// only, so the members of a chain that share a LAB must follow one another;
+// the column partition weighs LABs, not the order of a chain, and can put a
+// member in another LAB between two runs of one LAB.
+fit_cell* chain_reentering_a_lab(int row, fit_cell** stray) {
+  fit_cell* found = nullptr;
+  w::cells([&](fit_cell* head) {
+    if (found != nullptr || head->bme == nullptr || head->bme->row != row || !fit_bme_is_chain_head(head)) return;
+    std::vector<int> left;
+    int col = 0;
+    fit_cell* run = nullptr;
+    for (fit_cell* m = head; m != nullptr && found == nullptr; m = m->borrower) {
+      if (m->bme == nullptr || m->bme->col <= 0 || m->bme->col == col) continue;
+      if (col != 0) left.push_back(col);
+      if (std::find(left.begin(), left.end(), m->bme->col) != left.end()) {
+        found = m;
+        *stray = run;
+      }
+      col = m->bme->col;
+      run = m;
+    }
+  });
+  return found;
+}
+
+// A cell the chain repair may exchange: alone (no chain, clique or
+// pairing), no place of the user's and no table of legal positions.
+bool exchangeable(const fit_cell* y, int to_col) {
+  return y->bme != nullptr && !fit_bme_is_paired(y) && y->lender == nullptr && y->borrower == nullptr &&
+         !w::in_clique(y) && !w::is_periphery(y) && !fit_bme_is_ram_cell(y) && y->userpin == 0 &&
+         y->bme->user_row == 0 && y->bme->user_col == 0 && !w::has_user_lab(y) &&
+         (y->bme->legal_cols == nullptr || y->bme->legal_cols[to_col] != 0) &&
+         (!fit_bme_legal_mcells_exist(y) || y->bme->mux_ignore_legal_mcells);
+}
+
+// Brings a stray chain member m into LAB `col`, where the members around it
+// stand: moved there when the LAB has room and stays legal, else exchanged
+// with a lone cell of that LAB when both LABs stay legal; false (nothing
+// changed) when neither is possible.
+bool bring_member_back(fit_cell* m, int row, int col) {
+  const int from = m->bme->col;
+  if (m->bme->legal_cols != nullptr && m->bme->legal_cols[col] == 0) return false;
+  if (fit_bme_col_rec(row, col)->mcell_count < fit_bme_max_mc()) {
+    fit_bme_unplace_cell(m, 0);
+    fit_bme_place_cell(m, row, col);
+    if (fit_bme_check_lab(row, col) == 0) return true;
+    fit_bme_unplace_cell(m, 0);
+    fit_bme_place_cell(m, row, from);
+  }
+  std::vector<fit_cell*> lab;
+  for (fit_cell* const* p = fit_bme_col_rec(row, col)->members.data(); p != nullptr && *p != nullptr; ++p)
+    lab.push_back(*p);
+  for (fit_cell* y : lab) {
+    if (!exchangeable(y, from)) continue;
+    fit_bme_unplace_cell(m, 0);
+    fit_bme_unplace_cell(y, 0);
+    fit_bme_place_cell(m, row, col);
+    fit_bme_place_cell(y, row, from);
+    if (fit_bme_check_lab(row, col) == 0 && fit_bme_check_lab(row, from) == 0) return true;
+    fit_bme_unplace_cell(m, 0);
+    fit_bme_unplace_cell(y, 0);
+    fit_bme_place_cell(m, row, from);
+    fit_bme_place_cell(y, row, col);
+  }
+  return false;
+}
+
+// Whether a LAB of the row takes chains from two LABs or passes them on to
+// two: a LAB has one carry-in and one carry-out, so the router could give
+// the LABs no order.
+bool lab_with_two_chain_neighbours(int row) {
+  const std::size_t labs = static_cast<std::size_t>(fit_bme_columns()) + 2;
+  std::vector<int> lender(labs, 0), borrower(labs, 0);
+  bool two = false;
+  auto note = [&](std::vector<int>& of, int col, int other) {
+    int& seen = of[static_cast<std::size_t>(col)];
+    if (seen != 0 && seen != other) two = true;
+    seen = other;
+  };
+  w::cells([&](fit_cell* c) {
+    if (two || c->bme == nullptr || c->bme->row != row || c->bme->col <= 0 || fit_bme_is_paired(c)) return;
+    const int col = c->bme->col;
+    if (col >= static_cast<int>(labs)) return;
+    if (const fit_cell* l = c->lender; l != nullptr && l->bme != nullptr && l->bme->col > 0 && l->bme->col != col)
+      note(lender, col, l->bme->col);
+    if (const fit_cell* b = c->borrower; b != nullptr && b->bme != nullptr && b->bme->col > 0 && b->bme->col != col)
+      note(borrower, col, b->bme->col);
+  });
+  return two;
+}
+
 }  // namespace
+
+// Mends the chains the column partition left with a LAB of two chain
+// neighbours (1 when none is left), by bringing the stray runs of chains that enter a LAB twice
+// back into it; 0 when a LAB keeps two (the partition then fails,
+// rather than hand the router LABs it cannot order).
+int fit_bme_mend_chain_labs(int row) {
+  for (int guard = 0; guard < 1000; ++guard) {
+    if (!lab_with_two_chain_neighbours(row)) return 1;
+    fit_cell* stray = nullptr;
+    fit_cell* m = chain_reentering_a_lab(row, &stray);
+    if (m == nullptr || stray == nullptr) return 0;
+    fit_vdebug("Row %c:  the chain through '%s' enters a LAB twice", w::row_letter(row),
+               m->name != nullptr ? m->name : "");
+    if (!bring_member_back(stray, row, m->bme->col)) return 0;
+  }
+  return 0;
+}
+
 
 int fit_bme_bidir_per_lab_limit(int row, int col) {
   int n = 0;
@@ -273,6 +385,10 @@ int fit_bme_partition_col(int row, int section, int pass, int recovery, int tpr_
     if (c->bme->col > 0) fit_bme_unplace_cell(c, 0);
     fit_bme_place_cell(c, row, col);
     if (c->bme->legal_cols != nullptr) fit_bme_lock_lab(row, col);
+  }
+  if (result == 1 && fit_bme_mend_chain_labs(row) != 1) {
+    fit_vdebug("Row %c:  Partition failed -- a LAB takes chains from two LABs or gives them to two", w::row_letter(row));
+    result = 2;
   }
   if (result == 1) result = fit_bme_row_mux_precheck(row, section);
   if (result != 1) {

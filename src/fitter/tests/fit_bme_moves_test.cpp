@@ -670,3 +670,68 @@ TEST_F(FitBmeMoves, RandomRouterEntriesLeaveTheTablesIntact) {
 }
 
 }  // namespace
+
+// ---- Chains the LAB partition split --------------------------------------------------------------------------
+
+// One row of three LABs of four cells.  Each case lays out chains (their
+// members' LABs in chain order) and lone cells, and gives what the repair
+// answers and where every chain member and lone cell stands after it.  A
+// LAB takes its carry from one LAB and gives it to one: a member put in
+// another LAB between two runs of its chain in one LAB is brought back, by
+// a move when the LAB has room, else by an exchange with a lone cell; a LAB
+// that two chains enter from two LABs cannot be mended here.
+TEST_F(FitBmeMoves, AChainMemberBetweenTwoRunsOfItsChainsLabIsBroughtBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> chains;  // each chain's LABs, head first
+    std::vector<int> lone;                 // lone cells' LABs
+    std::vector<int> user_col;             // per lone cell: its user column (0 none)
+    int answer;
+    std::vector<std::vector<int>> chains_after;
+    std::vector<int> lone_after;
+  };
+  const std::vector<Case> cases = {
+      {"a stray member, its chain's LAB has room", {{3, 1, 2, 1}}, {}, {}, 1, {{3, 1, 1, 1}}, {}},
+      {"a stray run of two members", {{3, 1, 2, 2, 1}}, {}, {}, 1, {{3, 1, 1, 1, 1}}, {}},
+      {"a stray member, its chain's LAB full: exchanged with a lone cell", {{3, 1, 2, 1}}, {1, 1}, {0, 0}, 1,
+       {{3, 1, 1, 1}}, {2, 1}},
+      {"a stray member, its chain's LAB full of cells held there", {{3, 1, 2, 1}}, {1, 1}, {1, 1}, 0,
+       {{3, 1, 2, 1}}, {1, 1}},
+      {"two chains enter one LAB from two LABs", {{1, 2}, {3, 2}}, {}, {}, 0, {{1, 2}, {3, 2}}, {}},
+      {"a chain over consecutive LABs", {{1, 1, 2, 2}}, {1}, {0}, 1, {{1, 1, 2, 2}}, {1}},
+      {"a chain that goes back to the LAB it came from, no LAB with two neighbours", {{1, 1, 2, 1}}, {}, {}, 1,
+       {{1, 1, 2, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_again();
+    chip(1, 3, 4, {1, 1, 1});
+    std::vector<std::vector<fit_cell*>> chains;
+    for (std::size_t k = 0; k < c.chains.size(); ++k) {
+      std::vector<fit_cell*>& members = chains.emplace_back();
+      for (std::size_t i = 0; i < c.chains[k].size(); ++i) {
+        fit_cell* m = at("c" + std::to_string(k) + "_" + std::to_string(i), 1, c.chains[k][i], -1);
+        if (!members.empty()) {
+          members.back()->borrower = m;
+          m->lender = members.back();
+        }
+        members.push_back(m);
+      }
+    }
+    std::vector<fit_cell*> lone;
+    for (std::size_t k = 0; k < c.lone.size(); ++k) {
+      fit_cell* x = at("x" + std::to_string(k), 1, c.lone[k], -1);
+      x->bme->user_col = c.user_col[k];
+      lone.push_back(x);
+    }
+    place_all();
+    EXPECT_EQ(fit_bme_mend_chain_labs(1), c.answer);
+    for (std::size_t k = 0; k < chains.size(); ++k)
+      for (std::size_t i = 0; i < chains[k].size(); ++i) {
+        EXPECT_EQ(chains[k][i]->bme->col, c.chains_after[k][i]) << chains[k][i]->name;
+        EXPECT_EQ(chains[k][i]->bme->row, 1) << chains[k][i]->name;
+      }
+    for (std::size_t k = 0; k < lone.size(); ++k) EXPECT_EQ(lone[k]->bme->col, c.lone_after[k]) << lone[k]->name;
+    for (int col = 1; col <= 3; ++col) EXPECT_LE(fit_bme_col_rec(1, col)->mcell_count, 4) << "LAB " << col;
+  }
+}

@@ -288,13 +288,7 @@ bool fits_as_input(mls_node* r, mls_node* c) {
     if (n != nullptr && n->carry_in != nullptr)
       saved.push_back({n->carry_in, n->carry_in->flags, n->carry_in->lut_mask_work});
   mls_lut_input_table table;
-  mls_clear_lut_input_table(table);
-  bool ok = true;
-  if ((r->flags & MLS_NF_CARRY) && dual != nullptr)
-    ok = mls_lut_table_ok(dual, table, dual->flags, r->lut_table_owner, nullptr) != 0;
-  if (ok) ok = mls_lut_table_ok(r, table, r->flags, r->lut_table_owner, nullptr) != 0;
-  if (ok && (r->flags & MLS_NF_CARRY_REDUCED) && dual != nullptr)
-    ok = mls_lut_table_ok(dual, table, dual->flags, r->lut_table_owner, nullptr) != 0;
+  const bool ok = mls_fill_lut_input_table(r, table);
   for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
     it->node->flags = it->flags;
     it->node->lut_mask_work = it->mask;

@@ -939,6 +939,9 @@ struct mls_lut_input_entry {
 using mls_lut_input_table = mls_lut_input_entry[4];
 // Fills every module's cell inputs and mask, records included.
 void mls_write_lut_info();
+// Fills the table of the inputs a module's cell (its carry partner too)
+// reads; false where they do not fit one cell's table.
+bool mls_fill_lut_input_table(mls_node* module, mls_lut_input_table& table);
 void mls_get_lut_input_table(mls_node* module, mls_lut_input_table& table);
 int mls_lut_table_ok(mls_node* node, mls_lut_input_table& table, std::uint32_t flags, mls_node* counter,
                      mls_node* skip);

@@ -121,7 +121,7 @@ int mls_lut_table_ok(mls_node* n, mls_lut_input_table& table, std::uint32_t f, m
   return ok;
 }
 
-void mls_get_lut_input_table(mls_node* m, mls_lut_input_table& table) {
+bool mls_fill_lut_input_table(mls_node* m, mls_lut_input_table& table) {
   mls_clear_lut_input_table(table);
   mls_node* dual = m->carry_dual;
   bool ok = true;
@@ -130,7 +130,11 @@ void mls_get_lut_input_table(mls_node* m, mls_lut_input_table& table) {
   if (ok) ok = mls_lut_table_ok(m, table, m->flags, m->lut_table_owner, nullptr) != 0;
   if (ok && (m->flags & MLS_NF_CARRY_REDUCED) && dual != nullptr)
     ok = mls_lut_table_ok(dual, table, dual->flags, m->lut_table_owner, nullptr) != 0;
-  if (!ok) mls_internal_error(kUnit, 649);
+  return ok;
+}
+
+void mls_get_lut_input_table(mls_node* m, mls_lut_input_table& table) {
+  if (!mls_fill_lut_input_table(m, table)) mls_internal_error(kUnit, 649);
 }
 
 void mls_sort_lut_inputs_for_speed(mls_node* m, mls_lut_input_table& table) {

@@ -212,7 +212,7 @@ void ddm_engine_release() {
   apply_used = 0;
   vertex_table.clear();
   vertex_table.shrink_to_fit();
-  for (std::uint32_t n = 0; n < ddm_node_heads.size(); ++n) ddm_free_node_list(n);
+  for (std::uint32_t n = 0; n < ddm_node_lists.size(); ++n) ddm_free_node_list(n);
   ddm_free_vertex(&ddm_low_vertex);
   ddm_free_vertex(&ddm_high_vertex);
   ddm_free_vertex(&ddm_unknown_vertex);
@@ -227,14 +227,9 @@ void ddm_engine_release() {
 }
 
 void ddm_free_node_list(std::uint32_t node) {
-  if (node >= ddm_node_heads.size()) return;
-  ddm_node* n = ddm_node_heads[node];
-  while (n != nullptr) {
-    ddm_node* next = n->next;
-    ddm_free_node(&n);
-    n = next;
-  }
-  ddm_node_heads[node] = nullptr;
+  if (node >= ddm_node_lists.size()) return;
+  for (ddm_node*& n : ddm_node_lists[node]) ddm_free_node(&n);
+  ddm_node_lists[node].clear();
 }
 
 ddm_vertex* ddm_create_default_bdd(std::uint32_t node, std::int32_t minimum, std::int32_t path) {
@@ -256,15 +251,23 @@ ddm_vertex* ddm_create_default_bdd(std::uint32_t node, std::int32_t minimum, std
   return v;
 }
 
+namespace {
+// The first entry of a delayed-copy list whose delay is not below delay.
+std::vector<ddm_node*>::iterator first_not_below(std::vector<ddm_node*>& list, std::int32_t delay) {
+  return std::lower_bound(list.begin(), list.end(), delay,
+                          [](const ddm_node* n, std::int32_t d) { return n->delay < d; });
+}
+}  // namespace
+
 ddm_node* ddm_leaf_variable(std::uint32_t node, std::int32_t delay) {
-  if (node >= ddm_node_heads.size()) ddm_node_heads.resize(node + 1 + node / 2, nullptr);
-  if (ddm_node_heads[node] == nullptr) {
+  if (node >= ddm_node_lists.size()) ddm_node_lists.resize(node + 1 + node / 2);
+  if (ddm_node_lists[node].empty()) {
     ddm_node* head = ddm_alloc_node();
     head->node = node;
     head->ddm_index = -1;
-    ddm_node_heads[node] = head;
+    ddm_node_lists[node].push_back(head);
   }
-  ddm_node* r = ddm_get_delayed_node(ddm_node_heads[node], delay);
+  ddm_node* r = ddm_get_delayed_node(ddm_node_lists[node].front(), delay);
   if (r == nullptr) return nullptr;
   if (r->ddm_index != ddm_current_ddm_index) {
     r->ddm_index = ddm_current_ddm_index;
@@ -274,21 +277,17 @@ ddm_node* ddm_leaf_variable(std::uint32_t node, std::int32_t delay) {
 }
 
 ddm_node* ddm_find_leaf_variable(std::uint32_t node, std::int32_t delay) {
-  if (node >= ddm_node_heads.size()) return nullptr;
-  ddm_node* at = ddm_node_heads[node];
-  while (at != nullptr && at->delay < delay) at = at->next;
-  return at != nullptr && at->delay == delay ? at : nullptr;
+  if (node >= ddm_node_lists.size()) return nullptr;
+  std::vector<ddm_node*>& list = ddm_node_lists[node];
+  const auto at = first_not_below(list, delay);
+  return at != list.end() && (*at)->delay == delay ? *at : nullptr;
 }
 
 ddm_node* ddm_get_delayed_node(ddm_node* head, std::int32_t delay) {
   ddm_step();
-  ddm_node* previous = nullptr;
-  ddm_node* at = head;
-  while (at != nullptr && at->delay < delay) {
-    previous = at;
-    at = at->next;
-  }
-  if (at != nullptr && at->delay == delay) return at;
+  std::vector<ddm_node*>& list = ddm_node_lists[head->node];
+  const auto at = first_not_below(list, delay);
+  if (at != list.end() && (*at)->delay == delay) return *at;
   std::uint32_t copy = 0, device = 0;
   if (!ddm_sna_error(sna_add_node(&copy, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, ddm_snf_handle))) return nullptr;
   const std::uint32_t delays[1] = {static_cast<std::uint32_t>(delay)};
@@ -299,8 +298,7 @@ ddm_node* ddm_get_delayed_node(ddm_node* head, std::int32_t delay) {
   n->node = copy;
   n->delay = delay;
   n->ddm_index = -1;
-  n->next = at;
-  if (previous != nullptr) previous->next = n;
+  list.insert(at, n);
   return n;
 }
 

@@ -66,7 +66,6 @@ struct ddm_vertex {
 struct ddm_node {
   std::uint32_t node = 0;
   std::int32_t delay = 0;
-  ddm_node* next = nullptr;
   std::int32_t index = 0;
   std::int32_t ddm_index = 0;
 };
@@ -103,9 +102,12 @@ extern ddm_vertex* ddm_unknown_vertex;
 extern std::int64_t ddm_total_mem;
 extern std::int32_t ddm_num_allocs, ddm_vertex_count, ddm_node_count;
 extern std::uint32_t ddm_refresh_count;
-// Per node: the head of its delayed-copy list and its mark; per device its
-// mark (needed).  Grown as the netlist grows.
-extern std::vector<ddm_node*> ddm_node_heads;
+// Per node: its delayed-copy list (the node itself first, then its copies
+// by ascending delay; empty until the node is first a leaf) and its mark;
+// per device its mark (needed).  Grown as the netlist grows.  Each cone
+// counts delays from its own minimum, so a leaf deep in a long chain gains
+// a copy per cone above it: the list is searched by halving.
+extern std::vector<std::vector<ddm_node*>> ddm_node_lists;
 extern std::vector<std::uint8_t> ddm_node_marks, ddm_device_marks;
 
 // --- Services (ddm_services.cpp) -------------------------------------------------------------------
@@ -177,6 +179,8 @@ ddm_vertex* ddm_create_default_bdd(std::uint32_t node, std::int32_t minimum, std
 ddm_node* ddm_leaf_variable(std::uint32_t node, std::int32_t delay);
 // The same without creating anything: null when the copy does not exist.
 ddm_node* ddm_find_leaf_variable(std::uint32_t node, std::int32_t delay);
+// The node of head's list with this delay, a delayed copy made (a new node
+// driven by a DELAY device from head's node) and entered when missing.
 ddm_node* ddm_get_delayed_node(ddm_node* head, std::int32_t delay);
 int ddm_evaluate_operation(int a, int b, int operation);
 ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation);

@@ -385,7 +385,7 @@ int ddm_init() {
   ddm_snf_filename[0] = '\0';
   ddm_percent_done = 0;
   ddm_current_ddm_index = ddm_current_index = 0;
-  ddm_node_heads.clear();
+  ddm_node_lists.clear();
   ddm_node_marks.clear();
   ddm_device_marks.clear();
   ddm_dump_flag = setting_is("DUMP_SNF", "ON") ? 1 : 0;
@@ -807,6 +807,6 @@ int ddm_cleanup() {
   ddm_node_marks.clear();
   ddm_device_marks.clear();
   ddm_engine_release();
-  ddm_node_heads.clear();
+  ddm_node_lists.clear();
   return result;
 }

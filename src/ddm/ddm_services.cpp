@@ -17,7 +17,7 @@ std::int64_t ddm_total_mem = 0;
 std::int32_t ddm_num_allocs = 0, ddm_vertex_count = 0, ddm_node_count = 0;
 std::uint32_t ddm_refresh_count = 0;
 std::uint64_t ddm_messages_sent = 0;
-std::vector<ddm_node*> ddm_node_heads;
+std::vector<std::vector<ddm_node*>> ddm_node_lists;
 std::vector<std::uint8_t> ddm_node_marks, ddm_device_marks;
 
 namespace {

@@ -96,6 +96,36 @@ TEST_F(Engine, ALeafSeenWithTwoExtraDelaysIsTwoVariables) {
   for (ddm_vertex** d : {&at0, &at7, &again}) ddm_free_bdd(d);
 }
 
+// Delays met in any order, some again: each extra delay has one copy,
+// found again whenever it is met and by the search that makes nothing, and
+// the copies are freed with the leaf's list.
+TEST_F(Engine, ALeafsDelayedCopiesMetInAnyOrderAreMadeOnceEach) {
+  const std::int32_t delays[] = {9, 2, 14, 2, 0, 5, 14, 1, 9, 0, 30, 5};
+  std::map<std::int32_t, std::uint32_t> copies;  // delay -> the node first given for it
+  const std::int32_t nodes_before = ddm_node_count;
+  for (std::int32_t delay : delays) {
+    const ddm_node* n = ddm_leaf_variable(x_, delay);
+    ASSERT_NE(n, nullptr) << delay;
+    EXPECT_EQ(n->delay, delay);
+    const auto [at, first] = copies.emplace(delay, n->node);
+    EXPECT_EQ(n->node, at->second) << "delay " << delay << " met again";
+    EXPECT_EQ(ddm_find_leaf_variable(x_, delay), n) << delay;
+    if (delay == 0) {
+      EXPECT_EQ(n->node, x_);
+      continue;
+    }
+    const snf_device* copy = sna_map_device(sna_map_node(n->node, ddm_snf_handle)->device, ddm_snf_handle);
+    EXPECT_EQ(copy->type, SNF_DELAY);
+    EXPECT_EQ(copy->delays()[0], static_cast<std::uint32_t>(delay));
+    EXPECT_EQ(copy->pins()[1], x_);
+  }
+  EXPECT_EQ(ddm_node_count - nodes_before, static_cast<std::int32_t>(copies.size()));
+  for (std::int32_t missing : {3, 15, 31}) EXPECT_EQ(ddm_find_leaf_variable(x_, missing), nullptr) << missing;
+  ddm_free_node_list(x_);
+  EXPECT_EQ(ddm_node_count, nodes_before);
+  EXPECT_EQ(ddm_find_leaf_variable(x_, 9), nullptr);
+}
+
 // The level a diagram gives for levels of its variables (by variable index).
 int evaluate(const ddm_vertex* v, const std::vector<int>& levels) {
   while (!ddm_is_terminal(v)) {

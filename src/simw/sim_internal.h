@@ -244,7 +244,9 @@ struct sim_node_data {
   // itself and takes a pass of such nodes apart (set with the loop's
   // table of the devices): SIM_SOLE_FILTER, SIM_SOLE_FLIP_FLOP,
   // SIM_SOLE_FLIP_FLOPS, SIM_SOLE_FUNCTIONAL_FLIP_FLOPS; SIM_COUNTED_READERS
-  // on an input of a gate whose inputs the loop counts; else 0.
+  // on an input of a gate whose inputs the loop counts; SIM_PIN_OF_CHAIN on
+  // the pin an output-pin chain the loop takes as one device ends on (no
+  // device reads that pin); else 0.
   std::uint8_t sole_reader;
   // What else the loop knows of the readers (set with the table): on a
   // SIM_SOLE_FLIP_FLOP node, 1 when it is a delayed copy of its DFF's
@@ -254,7 +256,7 @@ struct sim_node_data {
   // it is that DFF's input on that pin alone, so that at its change the
   // loop may follow that pin's copy alone; on a SIM_SOLE_FLIP_FLOPS or
   // SIM_SOLE_FUNCTIONAL_FLIP_FLOPS node, its readers' group in the loop's
-  // table, plus one.
+  // table, plus one; on a SIM_PIN_OF_CHAIN node, its chain, plus one.
   std::uint8_t reader_note;
   sim_fanlist_cell* fanout;
 };
@@ -268,6 +270,10 @@ inline constexpr std::uint8_t SIM_COUNTED_READERS = 4;
 // Functional DFF_Fs and DFFEFs alone, at least two fan-out cells (a clock
 // of a functional netlist); reader_note is their group plus one.
 inline constexpr std::uint8_t SIM_SOLE_FUNCTIONAL_FLIP_FLOPS = 5;
+// The pin of an output-pin chain (a tristate buffer and the wired AND of
+// the pin) that the loop evaluates as one device; reader_note is the chain
+// plus one.
+inline constexpr std::uint8_t SIM_PIN_OF_CHAIN = 6;
 
 // The simulator's record of one device (private per-device space).
 struct sim_device_data {
@@ -505,6 +511,9 @@ void sim_forget_device_table();
 // name, a reset, an initialisation, the hardware, an oscillation dropped):
 // what the loop knows of the flip-flops' input stages no longer holds.
 void sim_note_node_writes();
+// The output-pin chains (a tristate buffer and its pin's wired AND) the
+// loop's table, when it was last made, takes as one device each.
+std::size_t sim_pin_chains_taken();
 // Nonzero hands every device to its model, as the loop did before it
 // evaluated the common ones itself (the tests compare both ways).
 extern int sim_models_only;

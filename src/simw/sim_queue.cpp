@@ -794,6 +794,7 @@ enum class fast_kind : std::uint8_t {
   dff_f,
   dffef,
   counted_gate,  // an AND, NAND, OR or NOR of counted inputs (counted_gates)
+  pin_tristate,  // a tristate buffer and its pin's wired AND as one (pin_chains)
 };
 
 struct fast_flip_flop;
@@ -813,6 +814,7 @@ struct alignas(64) fast_device {
   std::uint16_t inputs;
   fast_kind kind;
   std::uint16_t param3;  // parameter 3: a tristate buffer's output delay
+  std::uint32_t chain;   // a pin_tristate's entry in pin_chains
 };
 
 // What a timing DFF's or DFFE's input stage reads, read once from its
@@ -867,6 +869,52 @@ int fast_table_models_only = 0;  // sim_models_only when the table was made
 // The set-up and hold checks' option bit when the table was made: with the
 // checks the flip-flops go through their models, "model" in the table.
 int fast_table_setup_hold = 0;
+
+// Output-pin chains.  An output pin is a tristate buffer T, whose output y
+// follows its delayed copies after its parameter 3, and a wired AND of y
+// and the pin's receiving side, whose output is the pin p.  With the
+// receiving side undriven (at Z) and no delay on the wired AND, p takes
+// y's level, Z included, whenever y changes, in the pass after y's.  The
+// loop takes T and the wired AND as one device (pin_tristate): T's output
+// event goes to p, and y takes its level with it (land_pin_chain), so that
+// both change in the step they would have, without y's event, the wired
+// AND's evaluation and p's pass.
+//
+// That is the same run while nothing tells y's pass from p's, or sees the
+// events queued:
+//   - y is read by the wired AND alone, has no channel and is no pin; p
+//     has a channel (which records its changes), no reader, and only the
+//     wired AND writes it;
+//   - T's output delay is not 0 and its copies change only by their own
+//     events (its data delay is not 0, and its enable delays are not 0 or
+//     its enable is held: undriven, no stimulus, its copy at its level
+//     already), so that y changes in
+//     the first pass of a time at most, once: its events were all queued at
+//     earlier times (no oscillation's dropped passes hold them), and T's
+//     output moves only at its copies' landings, all in that pass;
+//   - no check reads the passes or the events (glitches, oscillations,
+//     expected outputs), no dump shows the queue, and neither the hardware
+//     nor the models run.
+// Where the table is made again, or the run stops (a pause lets the user
+// look at the queue or turn a check on), p's queued events become y's
+// again (unfold_pin_chains).
+struct pin_chain {
+  sim_node_data* out;  // y
+  sim_node_data* pin;  // p
+  std::uint32_t out_node, pin_node;
+};
+std::vector<pin_chain> pin_chains;
+std::size_t pin_chains_taken = 0;  // by the table made last
+// Whether the table's chains were allowed (pin_chains_allowed) when it was made.
+bool fast_table_chains = false;
+
+bool pin_chains_allowed() {
+  constexpr int kReadingPasses = SIM_OPT_GLITCH | SIM_OPT_OSCILLATION | SIM_OPT_CHECK_OUTPUTS | SIM_OPT_HARDWARE;
+  return !sim_models_only && !sim_initializing && (sim_options & kReadingPasses) == 0 &&
+         !(sim_debug_mode == 1 && sim_debug_options != 0);
+}
+
+void unfold_pin_chains();
 
 fast_kind kind_of(const sim_device_data* device, std::uint32_t inputs) {
   if (device == nullptr || device->record == nullptr || device->output_node == 0) return fast_kind::model;
@@ -1292,6 +1340,62 @@ void mark_counted_gates(const node_writers& writers) {
   }
 }
 
+// Whether a node's record is at level with nothing on its way.
+bool settled_at(const sim_node_data* node, logic_level level) {
+  return node->level == level && node->projected_level == level;
+}
+
+// Chooses the output-pin chains the loop takes as one device (pin_chain,
+// where every condition told there holds) and marks their pins.
+void mark_pin_chains(const node_writers& writers) {
+  pin_chains.clear();
+  pin_chains_taken = 0;
+  if (!pin_chains_allowed() || sim_node_count < 3) return;
+  const std::vector<std::uint8_t>& written = writers.written;
+  std::vector<std::uint8_t> queued(sim_node_count, 0);
+  for (const sim_event_header* h = sim_event_list; h != nullptr; h = h->next)
+    for (const sim_event_cell* c = h->first; c != sim_events_end(h); ++c)
+      if (c->node < sim_node_count) queued[c->node] = 1;
+  for (std::uint32_t d = 1; d < fast_table.size() && pin_chains.size() < 255; ++d) {
+    fast_device& f = fast_table[d];
+    if (f.kind != fast_kind::tristate || f.delay == 0 || f.param3 == 0) continue;
+    const snf_device* t = f.device->record;
+    if (t->type != SNF_TRI || t->pin_count() != 5) continue;
+    const std::uint32_t y = t->pins()[0], e = t->pins()[2];
+    sim_node_data* const out = f.out;
+    // An enable held: undriven, no stimulus, and its copy at its level already.
+    const bool enable_held = e < sim_node_count && written[e] == 0 && f.in[1]->channel_index >= 0 &&
+                             settled_at(f.device->buried[1], f.in[1]->level) &&
+                             f.in[1]->projected_level == f.in[1]->level;
+    if (y >= sim_node_count || (!enable_held && (f.high == 0 || f.low == 0))) continue;
+    if (written[y] != 1 || queued[y] || out->channel_index != 0 || sna_input_pin(y, sim_snf_handle) ||
+        sna_output_or_bidir_pin(y, sim_snf_handle) || sna_bidir_pin(y, sim_snf_handle) ||
+        out->fanout == nullptr || out->fanout->next != nullptr || out->level != out->projected_level)
+      continue;
+    // The pin's wired AND: no delay, of y and an undriven receiving side at Z.
+    const std::uint32_t w = out->fanout->device;
+    if (w >= fast_table.size() || fast_table[w].kind != fast_kind::wired_and || fast_table[w].delay != 0) continue;
+    const fast_device& wand = fast_table[w];
+    const snf_device* wr = wand.device->record;
+    if (wr->type != SNF_WAND || wr->pin_count() != 3 || wand.inputs != 2) continue;
+    const bool y_first = wr->pins()[1] == y;
+    const std::uint32_t p = wr->pins()[0], b = wr->pins()[y_first ? 2 : 1];
+    if (wr->pins()[y_first ? 1 : 2] != y || b == y || p >= sim_node_count || b >= sim_node_count) continue;
+    sim_node_data* const side = wand.in[y_first ? 1 : 0];
+    sim_node_data* const pin = wand.out;
+    if (written[b] != 0 || side->channel_index < 0 || !settled_at(side, SIM_LEVEL_Z)) continue;
+    if (written[p] != 1 || queued[p] || pin->channel_index <= 0 || pin->fanout != nullptr ||
+        pin->sole_reader != 0 || !settled_at(pin, out->level) || pin == out || pin == side || side == out)
+      continue;
+    f.kind = fast_kind::pin_tristate;
+    f.chain = static_cast<std::uint32_t>(pin_chains.size());
+    pin_chains.push_back({out, pin, y, p});
+    pin->sole_reader = SIM_PIN_OF_CHAIN;
+    pin->reader_note = static_cast<std::uint8_t>(pin_chains.size());
+  }
+  pin_chains_taken = pin_chains.size();
+}
+
 // Counts every counted gate's inputs again from the levels.
 void recount_gates() {
   for (counted_gate& g : counted_gates) g.counts = 0;
@@ -1303,9 +1407,11 @@ void recount_gates() {
 }
 
 void build_fast_table() {
+  // The chains of the table made before give their events back first.
+  unfold_pin_chains();
   any_counted = false;
   fast_table.assign(sim_device_count,
-                    fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model, 0});
+                    fast_device{nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, 0, fast_kind::model, 0, 0});
   fast_flip_flops.clear();
   for (std::uint32_t d = 1; d < sim_device_count && d < sim_device_data_pointers.size(); ++d) {
     sim_device_data* device = sim_device_data_pointers[d];
@@ -1361,6 +1467,8 @@ void build_fast_table() {
   const node_writers writers = count_node_writers();
   mark_stage_copies(writers);
   mark_counted_gates(writers);
+  fast_table_chains = pin_chains_allowed();
+  mark_pin_chains(writers);
   // The groups the headers name may be others now.
   for (sim_event_header* list : {sim_event_list, old_elist})
     for (sim_event_header* h = list; h != nullptr; h = h->next) h->clock_copies = 0;
@@ -1657,6 +1765,7 @@ template <bool moved, bool one_delay>
       *r = result;
       return d;
     }
+    case fast_kind::pin_tristate:
     case fast_kind::tristate:
     tristate : {
       const snf_device* record = f.device->record;
@@ -1671,7 +1780,15 @@ template <bool moved, bool one_delay>
           follow_copy(enable_copy, enable, enable == L1 ? f.low : f.high, now, &enable_at);
       const logic_level e = enable_copy.level;
       const logic_level q = e == L1 ? z_to_x(data_copy.level) : e == L0 ? LZ : LX;
-      int result = schedule_if_new(q, f.output_node, now + f.param3, out);
+      int result = SIM_OK;
+      if (kind != fast_kind::pin_tristate) {
+        result = schedule_if_new(q, f.output_node, now + f.param3, out);
+      } else if (q != out->projected_level) {
+        // The pin's event, y heading for its level with it.
+        const pin_chain& chain = pin_chains[f.chain];
+        result = queue_event(q, chain.pin_node, now + f.param3, chain.pin, false);
+        if (result == SIM_OK) out->projected_level = chain.pin->projected_level = q;
+      }
       if (result == SIM_OK && data_due)
         result = schedule_if_new(data, copy_pin(record, 2, 0), data_at, &data_copy);
       if (result == SIM_OK && enable_due)
@@ -1812,6 +1929,31 @@ void sim_destroy_event_queue(sim_event_header* header) {
 
 void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
 
+namespace {
+
+// Every event an output-pin chain queued on its pin becomes y's, where it
+// is, for the wired AND to pass on; the pin heads for its level again.
+// Where y's events are in their headers does not matter: y's one reader
+// is the wired AND, whose result goes to the next pass.
+void unfold_pin_chains() {
+  if (pin_chains.empty()) return;
+  for (sim_event_header* h = sim_event_list; h != nullptr; h = h->next)
+    for (sim_event_cell* c = h->first; c != h->end; ++c)
+      if (c->data->sole_reader == SIM_PIN_OF_CHAIN && c->data->reader_note - 1u < pin_chains.size()) {
+        const pin_chain& chain = pin_chains[c->data->reader_note - 1u];
+        if (chain.pin == c->data && chain.pin_node == c->node) *c = sim_event_cell{c->level, chain.out_node, chain.out};
+      }
+  for (const pin_chain& chain : pin_chains) {
+    chain.pin->projected_level = chain.pin->level;
+    chain.pin->sole_reader = chain.pin->reader_note = 0;
+  }
+  pin_chains.clear();
+  // The table's chains are gone with them.
+  fast_table_devices = kNoTable;
+}
+
+}  // namespace
+
 int sim_expand_shared_events() {
   const auto expanded_size = [](const sim_event_header* h) {
     std::size_t size = 0;
@@ -1849,6 +1991,8 @@ void sim_forget_device_table() {
 
 void sim_note_node_writes() { ++node_writes; }
 
+std::size_t sim_pin_chains_taken() { return pin_chains_taken; }
+
 void sim_drop_queue() {
   while (sim_event_list != nullptr) {
     sim_event_header* h = sim_event_list;
@@ -1884,6 +2028,7 @@ void sim_free_event_pools() {
   sim_step_count = 0;
   fast_table_devices = kNoTable;
   any_counted = false;
+  pin_chains.clear();
 }
 
 // --- Scheduling ------------------------------------------------------------------------------
@@ -1962,15 +2107,28 @@ std::size_t sim_schedule_input_run(const sim_input_node& input, const sim_input_
 
 namespace {
 
+// The pin of an output-pin chain takes its level: y takes it at the same
+// time, as its own event would have given it in the pass before.
+[[gnu::noinline]] void land_pin_chain(const sim_node_data* pin, logic_level level, sim_time now) {
+  const std::size_t index = pin->reader_note - 1u;
+  if (index >= pin_chains.size() || pin_chains[index].pin != pin) return;
+  sim_node_data* const out = pin_chains[index].out;
+  out->level = level;
+  out->last_change = now;
+}
+
 // An event's level given to its node: recorded where the node has a
 // channel, or counted off where its channel's inputs are pending.  Most
 // nodes have neither, and pass with one test.
+
 [[gnu::always_inline]] inline void apply_level(sim_node_data* node, logic_level level, sim_time now) {
   if (const std::int16_t channel = node->channel_index; channel != 0) [[unlikely]] {
-    if (channel > 0)
+    if (channel > 0) {
       sim_record_output(node, channel, level, now);
-    else
+      if (node->sole_reader == SIM_PIN_OF_CHAIN) [[unlikely]] land_pin_chain(node, level, now);
+    } else {
       decrement_pending(channel, true);
+    }
   }
   node->level = level;
 }
@@ -2081,7 +2239,7 @@ namespace {
 // option changes between steps, never within one).
 inline void check_fast_table() {
   if (fast_table_devices != sim_device_count || fast_table_models_only != sim_models_only ||
-      fast_table_setup_hold != (sim_options & SIM_OPT_SETUP_HOLD))
+      fast_table_setup_hold != (sim_options & SIM_OPT_SETUP_HOLD) || fast_table_chains != pin_chains_allowed())
     build_fast_table();
 }
 
@@ -2887,6 +3045,8 @@ template <bool plain_at_start = false, bool batch = false>
   int r = SIM_OK;
   // The dumps are chosen in a dialog, never within a step.
   const bool dumps = !plain_at_start && sim_debug_mode == 1 && sim_debug_options != 0;
+  // What this step's checks, dumps or hardware read are the plain chains'.
+  if (!plain_at_start && !pin_chains.empty() && !pin_chains_allowed()) unfold_pin_chains();
   // The dumps show every member's event and device.
   if (dumps && sim_devices_shared() && sim_unshare_devices() != SIM_OK) return SIM_OUT_OF_MEMORY;
   // The passes go through apply_and_evaluate.
@@ -3070,6 +3230,9 @@ int sim_simulate() {
       table_checked = false;
     }
   }
+  // A pause lets the user look at the queue or turn a check on: the events
+  // queued are the plain chains'.
+  unfold_pin_chains();
   if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && sim_state == SIM_STATE_STOPPED && !sim_user_stopped &&
       r == SIM_OK)
     sim_check_outputs(1);

@@ -1309,4 +1309,105 @@ TEST_F(TimingTest, CountedGatesFollowEveryMoveOfAnInputBetweenTheLevels) {
   }
 }
 
+// An output pin is a tristate buffer into a wired AND of the pin's
+// receiving side, undriven at Z, and the buffer's output: the loop takes
+// the two as one device where the wired AND has no delay, the pin has no
+// reader, and the buffer's output changes in one pass of a time at most
+// (output and data delays not 0, enable delays not 0 or its enable held).
+// On random stimuli (unknown and high-impedance levels, pulses shorter than
+// the delays, enables that turn the pin to Z) the pin's waveform and the
+// messages are the models', where the loop takes the chain and where a
+// condition keeps it plain; and so are they across a pause with events of
+// the chain on their way, the glitch check turned on in it or not.
+TEST_F(TimingTest, OutputPinChainsGiveTheModelsResultsTakenAsOneDeviceOrNot) {
+  const struct {
+    const char* what;
+    std::string description;
+    std::vector<std::string> inputs;
+    std::size_t taken;  // chains the loop takes as one device
+    std::vector<std::string> outputs = {"y"};
+  } cases[] = {
+      {"a gate's output through an enable held at 1",
+       "and g = a b delay 7\ntri ~t = g vcc | ~c ~ce delay 10 0 20 40\nwand y = ~r ~t delay 0\n", {"a", "b"}, 1},
+      {"a flip-flop's output",
+       "dff q = a b vcc vcc | ~q1 ~q2 ~q3 ~q4 delay 10 0 0 0 0 30\ntri ~t = q vcc | ~c ~ce delay 10 0 20 40\n"
+       "wand y = ~t ~r delay 0\n",
+       {"a", "b"},
+       1},
+      // Changes of the data every few nanoseconds are always on their way
+      // through 40 ns at the pause.
+      {"a long output delay", "tri ~t = a vcc | ~c ~ce delay 10 0 0 400\nwand y = ~r ~t delay 0\n", {"a"}, 1},
+      {"stimuli on the data and the enable, both enable delays",
+       "tri ~t = a e | ~c ~ce delay 10 5 3 20\nwand y = ~r ~t delay 0\n", {"a", "e"}, 1},
+      {"an enable whose change to 0 follows at once",
+       "tri ~t = a e | ~c ~ce delay 10 0 3 20\nwand y = ~r ~t delay 0\n", {"a", "e"}, 0},
+      {"no data delay", "tri ~t = a vcc | ~c ~ce delay 0 0 0 20\nwand y = ~r ~t delay 0\n", {"a"}, 0},
+      {"no output delay", "tri ~t = a vcc | ~c ~ce delay 10 0 0 0\nwand y = ~r ~t delay 0\n", {"a"}, 0},
+      {"a wired AND with a delay", "tri ~t = a vcc | ~c ~ce delay 10 0 0 20\nwand y = ~r ~t delay 5\n", {"a"}, 0},
+      {"a receiving side driven",
+       "tri ~t = a vcc | ~c ~ce delay 10 0 0 20\nwand y = b ~t delay 0\n", {"a", "b"}, 0},
+      {"a pin read by logic",
+       "tri ~t = a vcc | ~c ~ce delay 10 0 0 20\nwand y = ~r ~t delay 0\nor z = y b delay 3\n",
+       {"a", "b"},
+       0,
+       {"y", "z"}},
+      {"two buffers on one pin",
+       "tri ~t1 = a e | ~c1 ~ce1 delay 10 5 3 20\ntri ~t2 = b f | ~c2 ~ce2 delay 6 4 2 30\n"
+       "wand y = ~r ~t1 ~t2 delay 0\n",
+       {"a", "b", "e", "f"},
+       0},
+  };
+  std::uint32_t seed = 21148;
+  const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  int transitions = 0;
+  for (const auto& c : cases) {
+    // Whole runs; paused at 100.5 ns and run on; and the glitch check turned on in the pause.
+    for (int pause = 0; pause < 3; ++pause) {
+      SCOPED_TRACE(std::string(c.what) + ", pause " + std::to_string(pause));
+      std::string header = "input";
+      for (const std::string& i : c.inputs) header += " " + i;
+      header += "\noutput";
+      for (const std::string& o : c.outputs) header += " " + o;
+      netlist(header + "\n" + c.description);
+      std::vector<channel> channels = random_inputs(c.inputs, 8, next);
+      for (std::size_t o = 1; o < c.outputs.size(); ++o) channels.push_back({c.outputs[o], SCA_OUTPUT, {}});
+      std::vector<std::string> y[2];
+      std::vector<std::string> said[2];
+      for (int models = 0; models < 2; ++models) {
+        stimuli(4000, channels);
+        start();
+        sim_models_only = models;
+        const std::size_t before = shell_.rec.window.size();
+        if (pause != 0) {
+          ASSERT_EQ(add_pause_at_100_5ns(), SIM_OK);
+          EXPECT_EQ(run(), SIM_OK);
+          ASSERT_EQ(sim_state, SIM_STATE_PAUSED);
+          // The breakpoint reads levels between steps: the chains are taken all the same.
+          EXPECT_EQ(sim_pin_chains_taken(), models ? 0u : c.taken);
+          // Every change within 100 ns of the node's last is a glitch: y's
+          // events on their way among them.
+          if (pause == 2) {
+            sim_options |= SIM_OPT_GLITCH;
+            sim_glitch_interval = 1000;
+          }
+          for (int guard = 0; guard < 100 && sim_state == SIM_STATE_PAUSED; ++guard) EXPECT_EQ(run(), SIM_OK);
+          sim_options &= ~SIM_OPT_GLITCH;
+        } else {
+          EXPECT_EQ(run(), SIM_OK);
+          EXPECT_EQ(sim_pin_chains_taken(), models ? 0u : c.taken);
+        }
+        sim_models_only = 0;
+        for (const std::string& o : c.outputs) y[models].push_back(text(output(o)));
+        said[models] = texts_since(before);
+        sim_terminate();
+      }
+      EXPECT_EQ(y[0], y[1]);
+      EXPECT_EQ(said[0], said[1]);
+      transitions += static_cast<int>(std::count(y[0][0].begin(), y[0][0].end(), '@'));
+    }
+  }
+  // The stimuli reach the pins: they change often, to Z among others.
+  EXPECT_GT(transitions, 400);
+}
+
 }  // namespace

@@ -566,7 +566,9 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
 // random clocks with pulses the filters report (and pass on), with a value
 // forced on a flip-flop's output and its feedback before the run, and with
 // the set-up and hold checks on, both ways give the same outputs and the
-// same messages, and each case does what it says.
+// same messages, and each case does what it says.  So do they in a batch
+// run given its turns every so many steps (every two steps, five, or a
+// thousand), whose loop takes its steps back to back between its turns.
 TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoopAndTheirModels) {
   // Each flip-flop behind a delay and a filter of its own, or all three
   // behind one (the filter's pass then takes the flip-flops' at once).
@@ -601,6 +603,8 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
   };
   std::uint32_t seed = 3148;
   const auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  // A batch run's steps between its turns, by round.
+  const int batch_steps[] = {1000, 5, 2};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     int transitions = 0, pulses = 0, setup_hold = 0;
@@ -627,9 +631,14 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
                                              {"q0", SCA_OUTPUT, {}},
                                              {"q1", SCA_OUTPUT, {}},
                                              {"q2", SCA_OUTPUT, {}}};
-      std::string q[2], q1[2];
-      std::vector<std::string> said[2];
-      for (int models = 0; models < 2; ++models) {
+      // The loop in a window's run, the loop in a batch run, the models.
+      std::string q[3], q1[3];
+      std::vector<std::string> said[3];
+      for (int side = 0; side < 3; ++side) {
+        SCOPED_TRACE(side == 0 ? "window run" : side == 1 ? "batch run" : "models");
+        const bool models = side == 2;
+        sim_batch_run = side == 1;
+        sim_set_batch_steps_per_yield(batch_steps[round]);
         stimuli(6000, channels);
         start();
         if (c.forced) {
@@ -644,13 +653,17 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
         // The loop shares the clocks' delays, then their filters (two of
         // each out of fan-outs); each device alone shares nothing.
         EXPECT_EQ(sim_shared_device_count(), models || c.one_filter ? 0u : 4u);
-        q1[models] = text(output("q1"));
-        q[models] = text(output("q0")) + " | " + q1[models] + " | " + text(output("q2"));
-        said[models] = texts_since(before);
+        q1[side] = text(output("q1"));
+        q[side] = text(output("q0")) + " | " + q1[side] + " | " + text(output("q2"));
+        said[side] = texts_since(before);
         sim_terminate();
+        sim_batch_run = 0;
+        sim_set_batch_steps_per_yield(1);
       }
-      EXPECT_EQ(q[0], q[1]);
-      EXPECT_EQ(said[0], said[1]);
+      for (int side = 0; side < 2; ++side) {
+        EXPECT_EQ(q[side], q[2]) << side;
+        EXPECT_EQ(said[side], said[2]) << side;
+      }
       transitions += static_cast<int>(std::count(q[0].begin(), q[0].end(), '@'));
       for (const std::string& m : said[0]) {
         if (contains(m, "time violation at time") && contains(m, "on node c")) ++pulses;

@@ -5,11 +5,14 @@
 #include <string>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "errhand/eh.h"
+#include "errhand/eh_hold.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
+#include "msgw/msg_held.h"
 
 namespace {
 
@@ -34,28 +37,12 @@ const char* log_prefix(msg_type type) {
   }
 }
 
+void add_text_to_log(msg_id id, const char* text);
+
 void add_msg_to_log(msg_id id, va_list args) {
-  auto* entry = static_cast<eh_msg_log_entry*>(ge_alloc(sizeof(eh_msg_log_entry)));
-  if (entry == nullptr) return;
   char text[EH_STRING_SIZE] = "";
   eh_get_vstring(text, id, args);
-  char stripped[EH_STRING_SIZE];
-  msg_strip_msg_names(stripped, text);
-  const char* prefix = log_prefix(msg_type_of_letter(id));
-  std::size_t size = std::strlen(prefix) + std::strlen(stripped) + 1;
-  entry->text = static_cast<char*>(ge_alloc(size));
-  if (entry->text == nullptr) {
-    ge_free_alloc_ptr(&entry);
-    return;
-  }
-  ge_strncpy(entry->text, prefix, static_cast<unsigned>(size));
-  ge_strncat(entry->text, stripped, static_cast<unsigned>(size));
-  if (eh_last_message_log != nullptr) {
-    eh_last_message_log->next = entry;
-  } else {
-    eh_first_message_log = entry;
-  }
-  eh_last_message_log = entry;
+  add_text_to_log(id, text);
 }
 
 bool logged_kind(msg_id id) {
@@ -76,9 +63,94 @@ bool shown_before(msg_id id, va_list args) {
   return false;
 }
 
+// A message held back: its id, its text as formatted (hidden segments
+// included), whether it is logged, and the locations that waited for it.
+struct held_message {
+  msg_id id;
+  std::string text;
+  bool log;
+  msg_pending_locations locations;
+};
+bool holding = false;
+std::vector<held_message> held;
+
+bool held_kind(msg_id id) {
+  const msg_type type = msg_type_of_letter(id);
+  return type == MSG_TYPE_WARNING || type == MSG_TYPE_ERROR || type == MSG_TYPE_INFO ||
+         type == MSG_TYPE_DRC_WARNING;
+}
+
+void hold(bool log, msg_id id, va_list args) {
+  char text[MSG_TEXT_SIZE] = "";
+  va_list copy;
+  va_copy(copy, args);
+  msg_vget_text_msg(module_id_for_errors, text, sizeof text, id, copy);
+  va_end(copy);
+  held.push_back({id, text, log, msg_take_pending_locations(module_id_for_errors)});
+}
+
+void add_text_to_log(msg_id id, const char* text) {
+  auto* entry = static_cast<eh_msg_log_entry*>(ge_alloc(sizeof(eh_msg_log_entry)));
+  if (entry == nullptr) return;
+  char stripped[EH_STRING_SIZE];
+  msg_strip_msg_names(stripped, text);
+  const char* prefix = log_prefix(msg_type_of_letter(id));
+  std::size_t size = std::strlen(prefix) + std::strlen(stripped) + 1;
+  entry->text = static_cast<char*>(ge_alloc(size));
+  if (entry->text == nullptr) {
+    ge_free_alloc_ptr(&entry);
+    return;
+  }
+  ge_strncpy(entry->text, prefix, static_cast<unsigned>(size));
+  ge_strncat(entry->text, stripped, static_cast<unsigned>(size));
+  if (eh_last_message_log != nullptr) {
+    eh_last_message_log->next = entry;
+  } else {
+    eh_first_message_log = entry;
+  }
+  eh_last_message_log = entry;
+}
+
+// Shows the messages held, in order, as they would have been shown when
+// reported: the repeat filter sees them now, and each is counted.  The
+// locations waiting for a later message wait on.
+void show_held() {
+  holding = false;
+  if (held.empty()) return;
+  std::vector<held_message> shown;
+  shown.swap(held);
+  const msg_pending_locations waiting = msg_take_pending_locations(module_id_for_errors);
+  for (held_message& m : shown) {
+    msg_put_pending_locations(module_id_for_errors, m.locations);
+    std::string key = log_prefix(msg_type_of_letter(m.id));
+    // The filter's key is the text eh_get_vstring gives, cut as it cuts.
+    key += m.text.substr(0, EH_STRING_SIZE - 1);
+    if (repeat_filter && shown_texts.count(key) != 0) {
+      msg_free_last_locations(module_id_for_errors);
+      continue;
+    }
+    shown_texts.insert(std::move(key));
+    msg_post_text(module_id_for_errors, m.id, m.text.c_str());
+    if (m.log) {
+      char cut[EH_STRING_SIZE];
+      ge_strncpy(cut, m.text.c_str(), sizeof cut);
+      add_text_to_log(m.id, cut);
+    }
+    mdp_check_errors(m.id);
+  }
+  msg_put_pending_locations(module_id_for_errors, waiting);
+}
+
 // Reports and logs; true when compiler control should now count the message.
 bool report_and_log(bool log, msg_id id, va_list args) {
   if (module_id_for_errors == 0) return false;
+  if (holding && held_kind(id)) {
+    hold(log, id, args);
+    return false;
+  }
+  // An internal or fatal error (which stops the compile), or a box, comes
+  // after what was held, and ends the hold.
+  if (holding && msg_type_of_letter(id) != MSG_TYPE_DEBUG) show_held();
   va_list seen;
   va_copy(seen, args);
   const bool repeated = shown_before(id, seen);
@@ -260,3 +332,17 @@ void eh_free_msg_log() {
 }
 
 void eh_set_repeat_filter(bool on) { repeat_filter = on; }
+
+// --- Messages held back ------------------------------------------------------------------------
+
+void eh_hold_messages() { holding = true; }
+
+void eh_release_held_messages() { show_held(); }
+
+void eh_drop_held_messages() {
+  holding = false;
+  for (held_message& m : held) msg_free_location_list(&m.locations.first);
+  held.clear();
+}
+
+bool eh_holding_messages() { return holding; }

@@ -7,6 +7,7 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "msgw/msg_held.h"
 #include "msgw/msg_internal.h"
 
 HWND msg_mdi_frame_window = nullptr;
@@ -173,6 +174,27 @@ int msg_free_last_locations(msg_handle handle) {
   record->last_pending = nullptr;
   record->pending_count = 0;
   return MSG_DONE;
+}
+
+msg_pending_locations msg_take_pending_locations(msg_handle handle) {
+  msg_handle_record* record = msg_get_handle_record(handle);
+  if (record == nullptr) return {};
+  const msg_pending_locations taken{record->first_pending, record->pending_count};
+  record->first_pending = record->last_pending = nullptr;
+  record->pending_count = 0;
+  return taken;
+}
+
+void msg_put_pending_locations(msg_handle handle, msg_pending_locations locations) {
+  msg_handle_record* record = msg_get_handle_record(handle);
+  if (record == nullptr) {
+    msg_free_location_list(&locations.first);
+    return;
+  }
+  msg_free_location_list(&record->first_pending);
+  record->first_pending = locations.first;
+  record->last_pending = locations.first != nullptr ? locations.first->previous : nullptr;
+  record->pending_count = locations.count;
 }
 
 // --- Windows of handles ------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_box.h"
+#include "msgw/msg_held.h"
 #include "msgw/msg_internal.h"
 #include "mw/mw_box.h"
 #include "mw/mw_resource.h"
@@ -147,12 +148,8 @@ bool suppressed(msg_type type) {
   return (type == MSG_TYPE_DEBUG || type == MSG_TYPE_APPEND) && msg_suppress_debug;
 }
 
-int report(msg_handle handle, msg_id id, va_list args, int no_duplicate) {
-  msg_ensure_settings();
-  char text[MSG_TEXT_SIZE];
-  HINSTANCE instance = nullptr;
-  msg_type type = msg_read_msg(id, args, suppressed(msg_type_of_letter(id)) ? nullptr : text, &instance);
-  if (type == MSG_TYPE_NONE) return MSG_ANSWER_NOTHING;
+// Shows a formatted text of the type where its kind goes.
+int post(msg_handle handle, const char* text, msg_type type, HINSTANCE instance, int no_duplicate) {
   if (suppressed(type)) {
     msg_free_last_locations(handle);
     return 0;
@@ -167,6 +164,15 @@ int report(msg_handle handle, msg_id id, va_list args, int no_duplicate) {
     return message_box(text, instance, box->style, box->default_answer);
   }
   return msg_display_msg(handle, text, type, no_duplicate);
+}
+
+int report(msg_handle handle, msg_id id, va_list args, int no_duplicate) {
+  msg_ensure_settings();
+  char text[MSG_TEXT_SIZE];
+  HINSTANCE instance = nullptr;
+  msg_type type = msg_read_msg(id, args, suppressed(msg_type_of_letter(id)) ? nullptr : text, &instance);
+  if (type == MSG_TYPE_NONE) return MSG_ANSWER_NOTHING;
+  return post(handle, text, type, instance, no_duplicate);
 }
 
 }  // namespace
@@ -247,6 +253,15 @@ std::string msg_set_box_title(const char* title) {
   std::string before = box_title;
   box_title = title != nullptr ? title : "";
   return before;
+}
+
+int msg_post_text(msg_handle handle, msg_id id, const char* text) {
+  msg_ensure_settings();
+  const msg_type type = msg_get_msg_type(id);
+  if (type == MSG_TYPE_NONE) return MSG_ANSWER_NOTHING;
+  char copy[MSG_TEXT_SIZE];
+  ge_strncpy(copy, text != nullptr ? text : "", sizeof copy);
+  return post(handle, copy, type, nullptr, 0);
 }
 
 int msg_msg(msg_handle handle, msg_id id, ...) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "errhand/eh.h"
+#include "errhand/eh_hold.h"
 #include "cmpw/cmp.h"
 #include "msgw/tests/msg_test_support.h"
 #include "support/qls_testutil.h"
@@ -40,6 +41,14 @@ class Eh : public ::testing::Test {
     std::vector<std::string> texts;
     for (eh_msg_log_entry* e = eh_get_msg_log(); e != nullptr; e = e->next) texts.push_back(e->text);
     return texts;
+  }
+
+  // The messages the window was given (not its other traffic).
+  std::vector<msg_test::WindowMessage> shown() {
+    std::vector<msg_test::WindowMessage> added;
+    for (const auto& m : shell.rec.window)
+      if (!m.text.empty()) added.push_back(m);
+    return added;
   }
 
   qls_test::TempDir dir;
@@ -169,6 +178,79 @@ TEST_F(Eh, TheRepeatFilterDropsWhatTheCompileShowedAlready) {
   eh_msg(kWarning, "a.mif");
   EXPECT_EQ(shell.rec.window.size(), shown + 3) << "without the filter a message may repeat";
   EXPECT_EQ(cmp_num_warnings, 4);
+}
+
+// What a stage said while its messages were held is shown as it would have
+// been (in order, each with its own locations, counted and logged), or not
+// at all; dropped texts never reach the repeat filter, so a later run that
+// says the same again shows it.
+TEST_F(Eh, HeldMessagesAreShownInOrderWithTheirLocationsOrDroppedUnseen) {
+  struct Row {
+    const char* name;
+    bool release;
+    std::vector<int> lines;  // the first location line of each message shown (0: none)
+    int warnings, errors;
+    std::size_t logged;
+  };
+  const Row rows[] = {
+      {"released: shown as reported", true, {5, 0, 9}, 1, 1, 2},
+      {"dropped: nothing shown, counted or logged", false, {}, 0, 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    reset_counts();
+    eh_free_msg_log();
+    eh_set_repeat_filter(true);
+    shell.rec.window.clear();
+    eh_hold_messages();
+    ASSERT_EQ(eh_write_error_locations(3, "|a", 5, 1, "a.tdf"), MSG_DONE);
+    eh_msg(kError, "BEGIN");
+    eh_msg(kInfo, "i.tdf");
+    ASSERT_EQ(eh_write_error_locations(3, "|b", 9, 1, "b.tdf"), MSG_DONE);
+    eh_msg(kWarning, "a.mif");
+    EXPECT_TRUE(shown().empty()) << "nothing is shown while held";
+    EXPECT_EQ(cmp_num_errors + cmp_num_warnings, 0);
+    EXPECT_EQ(msg_get_handle_record(handle)->first_pending, nullptr) << "the locations went with their messages";
+    // A location waiting for a message after the hold waits on.
+    ASSERT_EQ(eh_write_error_locations(3, "|c", 12, 1, "c.tdf"), MSG_DONE);
+    if (row.release) {
+      eh_release_held_messages();
+    } else {
+      eh_drop_held_messages();
+    }
+    EXPECT_FALSE(eh_holding_messages());
+    std::vector<int> lines;
+    for (const auto& m : shown()) lines.push_back(m.location_count > 0 ? m.first_line : 0);
+    EXPECT_EQ(lines, row.lines);
+    if (row.release) {
+      ASSERT_EQ(shown().size(), 3u);
+      EXPECT_EQ(shown()[0].text.rfind("Error: ", 0), 0u);
+      EXPECT_EQ(shown()[2].text, "Warning: \1WGE 25\2Can't open memory file 'a.mif'");
+    }
+    EXPECT_EQ(cmp_num_warnings, row.warnings);
+    EXPECT_EQ(cmp_num_errors, row.errors);
+    EXPECT_EQ(log().size(), row.logged);
+    // The same said again unheld: shown where it was dropped, filtered
+    // where it was shown; the waiting location goes with it.
+    shell.rec.window.clear();
+    eh_msg(kError, "BEGIN");
+    ASSERT_EQ(shown().size(), row.release ? 0u : 1u);
+    if (!row.release) EXPECT_EQ(shown()[0].first_line, 12);
+    eh_drop_locations();
+    eh_set_repeat_filter(false);
+  }
+}
+
+// An internal or fatal error stops the compile: what was held comes first.
+TEST_F(Eh, AFatalErrorShowsWhatWasHeldBeforeItself) {
+  eh_hold_messages();
+  eh_msg(kWarning, "a.mif");
+  eh_msg(kFatal, "top.tdf");
+  EXPECT_FALSE(eh_holding_messages());
+  ASSERT_EQ(shown().size(), 2u);
+  EXPECT_EQ(shown()[0].text.rfind("Warning: ", 0), 0u);
+  EXPECT_EQ(shown()[1].text.rfind("Error: ", 0), 0u);
+  EXPECT_EQ(cmp_num_warnings, 1);
 }
 
 TEST_F(Eh, FormattedTextAndLastError) {

@@ -434,6 +434,9 @@ void after_fitting() {
 // buffers, or parities that cancel rewritten), or the settled run
 // synthesised without the timing requirements: the compile starts again
 // without it, as the partitioner's answer says (nothing was reported).
+// Or the fitter's refusal of a design with timing requirements stood once
+// the partitioner's recovery ran out: the settled run goes once more with
+// synthesis ignoring them (what the fit said was held and dropped).
 int fitter_refused_weighed_compile(int answer) {
   svc().mpp_cleanup();
   cmp_call_mpp_end = 0;

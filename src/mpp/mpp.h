@@ -154,7 +154,12 @@ int mpp_repartition();
 // (fitted on trial, nothing reported): the compile starts again without
 // them, as mpp's answers 25 and 23 start it.  22 where the partition came
 // from the trial of a settled run reading the pins' parity cells and the
-// fitter refused it on trial: the settled run once more as it ran.
+// fitter refused it on trial: the settled run once more as it ran.  27
+// where the trial with synthesis ignoring the timing requirements was
+// refused on trial (the run back with them), or where the fitter's refusal
+// of a design with them on its one look-up-table part stands (the trial;
+// what the fit said is dropped, and the run back says it where the trial
+// does not fit either).
 int mpp_fit();
 // Ends the partitioner: temporary files, the model, the fit-file data.
 void mpp_cleanup();

@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <strings.h>
 
 #include "errhand/eh.h"
+#include "errhand/eh_hold.h"
 #include "fitter/fit.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
@@ -1396,18 +1398,25 @@ int settled_next(bool fits, bool checked = false) {
   return checked ? 0 : kept_trial_start(fits);
 }
 
-// The refusal of a design placed on its one fixed look-up-table part
-// stands, after every other weighing settled on it: the trial with
-// synthesis ignoring the timing requirements where the design has them
-// and does not have more pins than the part (27); 0 where the refusal
-// stands.  The run back from the trial ends here too, once.
+// Whether a refusal of this run may still lead to the trial with synthesis
+// ignoring the timing requirements: the design has them, is on one fixed
+// look-up-table part and does not have more pins than the part, and the
+// trial was not tried.
+bool timing_trial_possible() {
+  return timing_trial.stage == timing_off_trial::none && cmp_timing_attempt == CMP_TIMING_IN_SYNTHESIS &&
+         cmp_get_options()->has_timing_requirements && mpp_one_fixed_chip() && !part_of_product_terms() &&
+         !pins_over_part();
+}
+
+// The refusal of a design on its one fixed look-up-table part stands, by
+// the partitioner's placement after every other weighing settled on it,
+// or by the fitter after its recovery (dissolved cliques, the partition
+// again) ran out: the trial where it is possible (27); 0 where the
+// refusal stands.  The run back from the trial ends here too, once.
 int timing_trial_start() {
   if (timing_trial.stage == timing_off_trial::back && timing_trial.repeats)
     timing_trial.stage = timing_off_trial::done;
-  if (timing_trial.stage != timing_off_trial::none || cmp_timing_attempt != CMP_TIMING_IN_SYNTHESIS ||
-      !cmp_get_options()->has_timing_requirements || !mpp_one_fixed_chip() || part_of_product_terms() ||
-      pins_over_part())
-    return 0;
+  if (!timing_trial_possible()) return 0;
   timing_trial.start = run_start;
   return repeat_without_timing(timing_off_trial::trial);
 }
@@ -1746,6 +1755,7 @@ void mpp_clear_rpt_present_flag() {
 }
 
 int mpp_fit() {
+  std::optional<eh_held_messages> held;
   int r = 2;
   const std::int32_t point = db_get_last_record();
   int gen_errors = mpp_gen_report, gen_report = mpp_gen_report;
@@ -1783,11 +1793,31 @@ int mpp_fit() {
       if (mpp_temp_files != nullptr && chip <= mpp_max_num_chips)
         std::snprintf(mpp_temp_files[chip - 1], 1025, "%s", path);
       if (const int back = fit_on_trial(chip, point, path); back != 0) return back;
+      // Where the fitter's refusal may yet give way to the trial without
+      // the timing requirements in synthesis, what the fit says is held
+      // until the refusal is known to stand: a trial that fits shows none
+      // of it, a refusal that stands shows it as the run back reports it.
+      if (timing_trial_possible()) held.emplace();
       result = run_fitter(chip, gen_errors, gen_report, path);
     }
   }
   mdp_AdvanceMeter(100);
   r = mpp_gen_return_value(result, point, gen_errors);
+  if (r == kAgainWithoutTiming) {
+    // The fitter's refusal stands: the trial.  Its chip's database goes
+    // back to what the partitioner made, as after a fit on trial, and the
+    // fit's messages and report are dropped.
+    if (held) eh_drop_held_messages();
+    mpp_restore_database_part(point, chip);
+    mpp_clear_names_db_fanout();
+    char path[1025];
+    chip_report_path(chip, path);
+    std::remove(path);
+    mpp_chip& c = chip_of(chip);
+    c.fitter_added_cells = c.allocation_added_cells = 0;
+    return r;
+  }
+  held.reset();
   if (r == 4) {
     mpp_clear_names_db_fanout();
     return 4;
@@ -1889,6 +1919,7 @@ int mpp_gen_return_fit_fail(std::int32_t point, int code, int gen_errors, int an
     return 4;
   }
   if (gen_errors && !answered) {
+    if (const int again = timing_trial_start(); again != 0) return again;
     mpp_gen_report = 1;
     return 2;
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cmp_test_support.h"
+#include "errhand/eh_hold.h"
 
 namespace {
 
@@ -583,6 +584,69 @@ TEST_F(StageLoop, ARefusedDesignRunsOnceMoreWithoutItsTimingRequirementsInSynthe
     EXPECT_NE(out.find(row.end), std::string::npos) << out;
     EXPECT_EQ(cmp_timing_attempt, CMP_TIMING_IN_SYNTHESIS);
     EXPECT_EQ(cmp_compile_state, 2);
+  }
+}
+
+// The fitter's refusal of a design with timing requirements stands after
+// the partitioner's recovery ran out: the fitter answers 27 with what it
+// said held and dropped, and the settled run goes once more with synthesis
+// ignoring the requirements.  Where that run fits it stands, told, and the
+// first refusal's error is never shown or counted.  Where it does not (the
+// partitioner refuses it, or the fitter on trial), the run back with the
+// requirements refuses as the first run did, and its error is the one
+// shown: the dropped text did not reach the repeat filter.
+TEST_F(StageLoop, AFitterRefusalThatStandsRunsOnceMoreWithoutTheTimingRequirementsInSynthesis) {
+  struct Row {
+    const char* name;
+    std::vector<int> answers;   // the partitioner's, run after run (then 1)
+    std::deque<int> fits;       // mpp_fit's answers in turn, then 3
+    std::vector<int> attempts;  // cmp_timing_attempt as each run's partitioner runs
+    bool told;
+    int errors_shown;  // the refusal's error in the output
+    const char* end;
+  };
+  const std::vector<Row> rows = {
+      {"the run without them fits and stands", {1, 1}, {27, 3}, {0, 1}, true, 0,
+       "compilation was successful: 0 errors"},
+      {"the partitioner refuses it: back, the first refusal stands", {1, 27, 1}, {27, 2}, {0, 1, 2}, false, 1,
+       "compilation was unsuccessful: 1 errors"},
+      {"the fitter refuses it on trial: back, the first refusal stands", {1, 1, 1}, {27, 27, 2}, {0, 1, 2},
+       false, 1, "compilation was unsuccessful: 1 errors"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    start_afresh();
+    fakes_.fit_results = row.fits;
+    auto answers = std::make_shared<std::vector<int>>(row.answers);
+    auto attempts = std::make_shared<std::vector<int>>();
+    fakes_.on["mpp"] = [this, answers, attempts] {
+      attempts->push_back(cmp_timing_attempt);
+      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
+    };
+    fakes_.on["mpp_fit"] = [this] {
+      const std::string& call = fakes_.calls.back();
+      if (call == "mpp_fit:27" && cmp_timing_attempt == CMP_TIMING_IN_SYNTHESIS) {
+        // The refusal that leads to the trial: said while held, dropped.
+        eh_hold_messages();
+        eh_msg(kSomeError, "CELLS");
+        eh_drop_held_messages();
+      } else if (call == "mpp_fit:2") {
+        eh_msg(kSomeError, "CELLS");
+      }
+    };
+    const std::string out = compile(CMP_MODE_COMPILE);
+    EXPECT_EQ(*attempts, row.attempts);
+    EXPECT_EQ(out.find("The design fits its part only with logic synthesis ignoring the timing requirements") !=
+                  std::string::npos,
+              row.told)
+        << out;
+    int shown = 0;
+    for (std::size_t at = out.find("'CELLS'"); at != std::string::npos; at = out.find("'CELLS'", at + 1)) ++shown;
+    EXPECT_EQ(shown, row.errors_shown) << out;
+    EXPECT_NE(out.find(row.end), std::string::npos) << out;
+    EXPECT_EQ(cmp_timing_attempt, CMP_TIMING_IN_SYNTHESIS);
+    EXPECT_FALSE(eh_holding_messages());
   }
 }
 

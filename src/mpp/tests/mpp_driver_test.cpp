@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "errhand/eh_hold.h"
 #include "mpp_testenv.h"
 
 namespace {
@@ -760,6 +761,57 @@ class BasaltParityRuns : public ParityRuns {
  protected:
   BasaltParityRuns() : ParityRuns(ls_test::kBasalt, "BS1064J44") {}
 };
+
+class LoomParityRuns : public ParityRuns {
+ protected:
+  LoomParityRuns() : ParityRuns(ls_test::kLoom, "LM1048J44") {}
+  void TearDown() override {
+    cmp_get_options()->has_timing_requirements = 0;
+    ParityRuns::TearDown();
+  }
+};
+
+// The scripted fitter that says, as the fitter says it, why the chip is
+// refused (whatever the answer it then gives).
+mpp_fit_result saying_why(std::int32_t part, int gen_errors, int gen_report, const char* path) {
+  eh_msg(MPP_E_MCELLS, "top", 49, 48);
+  return scripted(part, gen_errors, gen_report, path);
+}
+
+// A design placed on its one look-up-table part whose fitter refusal
+// stands (no clique to dissolve, no other chip to take cells): with timing
+// requirements mpp answers 27, the settled run once more with synthesis
+// ignoring them, and what the fit said is dropped unseen (the run back
+// says it where that run does not fit either).  Without requirements the
+// refusal stands as it is; a fit that passes shows what it said.
+TEST_F(LoomParityRuns, AFitterRefusalThatStandsWithTimingRequirementsAsksForTheRunWithoutThem) {
+  struct Row {
+    const char* name;
+    int requirements;
+    int code;    // the fitter's
+    int result;  // mpp_fit's
+    bool shown;  // what the fit said
+  };
+  const Row rows[] = {
+      {"requirements, refused: the run without them, nothing shown", 1, 2, 27, false},
+      {"no requirements, refused: the refusal stands, shown", 0, 2, 2, true},
+      {"requirements, fitted: shown", 1, 1, 3, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmp_get_options()->has_timing_requirements = row.requirements;
+    eh_free_msg_log();
+    fitter_fn_ = saying_why;
+    fitter_ = {{row.code}};
+    EXPECT_EQ(answer(20, MPP_PARITY_FIRST, 0), 1);
+    EXPECT_EQ(fit_result_, row.result);
+    bool shown = false;
+    for (eh_msg_log_entry* e = eh_get_msg_log(); e != nullptr; e = e->next)
+      shown = shown || std::string(e->text).find("needs 49 logic cells") != std::string::npos;
+    EXPECT_EQ(shown, row.shown);
+    EXPECT_FALSE(eh_holding_messages());
+  }
+}
 
 // A design that fits its one part (8 registers of 16 macrocells) with
 // parity buffers is synthesised again flattened only on a part without

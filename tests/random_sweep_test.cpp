@@ -1431,6 +1431,13 @@ constexpr const char* kUnreachedCarry = "an unreached carry cell's links out";
 // 91, and the compile refused it ("The design needs 104 logic cells, but
 // the part has 96").
 constexpr const char* kTimingDrivenOverflow = "a design only the timing-driven synthesis makes too large";
+// Synthesised for the user style's timing requirements, a design the
+// partitioner placed in all 48 logic cells of its part; the fitter added
+// one, and its refusal stood after the partitioner's recovery ("The design
+// needs 49 logic cells, but the part has 48").  Without the requirements
+// in synthesis it fits in 43.
+constexpr const char* kTimingDrivenFitterOverflow =
+    "a design the fitter refuses only as the timing-driven synthesis made it";
 // A carry chain of 7 cells and its sum, as long as a Weave part takes,
 // with a cascade behind its sum: the part places the two as one run of 9
 // cells, and the design of 19 cells was refused for it.
@@ -1525,6 +1532,7 @@ const KeptSeed kKeptSeeds[] = {
     {31311054, "LM0896J84", 0.25, "everything", 300, random_check::kUserStyle, kLatchLoopComplement},
     {31202058, "LM1536Q208", 0.5, "registers", 100000, "", kNeverSettlingControls},
     {31240187, "WV4000Q100", 0.9, "open-drain", 100000, random_check::kUserStyle, kChainMemberInAnotherLab},
+    {31240569, "LM1048J44", 0.9, "logic", 100000, random_check::kUserStyle, kTimingDrivenFitterOverflow},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

@@ -1438,6 +1438,13 @@ constexpr const char* kTimingDrivenOverflow = "a design only the timing-driven s
 // in synthesis it fits in 43.
 constexpr const char* kTimingDrivenFitterOverflow =
     "a design the fitter refuses only as the timing-driven synthesis made it";
+// Synthesised for the user style's timing requirements, a design within
+// its part's 64 logic cells whose routing ran out in the fitter ("The
+// output pins could not be reached from 'n25'"), the refusal standing
+// after the partitioner's recovery; without the requirements in synthesis
+// it takes 55 cells and is routed.
+constexpr const char* kTimingDrivenRoutingOverflow =
+    "a design the fitter cannot route only as the timing-driven synthesis made it";
 // A carry chain of 7 cells and its sum, as long as a Weave part takes,
 // with a cascade behind its sum: the part places the two as one run of 9
 // cells, and the design of 19 cells was refused for it.
@@ -1533,6 +1540,7 @@ const KeptSeed kKeptSeeds[] = {
     {31202058, "LM1536Q208", 0.5, "registers", 100000, "", kNeverSettlingControls},
     {31240187, "WV4000Q100", 0.9, "open-drain", 100000, random_check::kUserStyle, kChainMemberInAnotherLab},
     {31240569, "LM1048J44", 0.9, "logic", 100000, random_check::kUserStyle, kTimingDrivenFitterOverflow},
+    {31700182, "WV1064Q100", 0.9, "latch", 100000, random_check::kUserStyle, kTimingDrivenRoutingOverflow},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

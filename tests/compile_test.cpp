@@ -727,23 +727,28 @@ pid_t compile_in_background(const std::string& program, const qls_test::TempDir&
   return pid;
 }
 
+// An interrupt from the terminal, and the SIGTERM that `timeout` sends a
+// compile that took too long, both stop it in order.
 TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
-  qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
-  const std::string output = dir.file("output.txt");
-  const pid_t pid = compile_in_background("quellis_slow_compile", dir, output);
-  ASSERT_GE(pid, 0);
-  ASSERT_TRUE(wait_for_file(dir.file("slow_stage.running"), std::chrono::seconds(30)))
-      << qls_test::read_file(output);
-  kill(pid, SIGINT);
-  const int status = wait_for_exit(pid, std::chrono::seconds(30));
-  const std::string out = qls_test::read_file(output);
-  EXPECT_EQ(status, 1) << out;
-  EXPECT_NE(out.find("Project compilation was stopped: 0 errors, 0 warnings"), std::string::npos) << out;
-  // The interrupted stage was released, and it left no half-written file.
-  EXPECT_TRUE(qls_test::file_exists(dir.file("slow_stage.released")));
-  EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf.tmp")));
-  EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf")));
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+    const std::string output = dir.file("output.txt");
+    const pid_t pid = compile_in_background("quellis_slow_compile", dir, output);
+    ASSERT_GE(pid, 0);
+    ASSERT_TRUE(wait_for_file(dir.file("slow_stage.running"), std::chrono::seconds(30)))
+        << qls_test::read_file(output);
+    kill(pid, signal_number);
+    const int status = wait_for_exit(pid, std::chrono::seconds(30));
+    const std::string out = qls_test::read_file(output);
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("Project compilation was stopped: 0 errors, 0 warnings"), std::string::npos) << out;
+    // The interrupted stage was released, and it left no half-written file.
+    EXPECT_TRUE(qls_test::file_exists(dir.file("slow_stage.released")));
+    EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf.tmp")));
+    EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf")));
+  }
 }
 
 

@@ -263,16 +263,29 @@ int qls_command_line_main(int argc, char** argv, HINSTANCE instance) {
 
 // --- Signals ---------------------------------------------------------------------------------
 
+// In batch mode SIGTERM (what `timeout` and `kill` send) stops the run as
+// SIGINT does, so that a compile stopped for taking too long ends with its
+// "stopped" line and leaves no half-written file, rather than ending
+// without a word.
 void qls_set_signal_handlers(int batch) {
   signal_batch = batch;
   for (int s : {SIGINT, SIGSEGV, SIGFPE, SIGILL, SIGBUS}) std::signal(s, qls_signal_handler);
+  if (batch) std::signal(SIGTERM, qls_signal_handler);
 }
 
-// SIGINT only marks the close as pending: the close itself (stopping the
-// running tool) runs from the program's own flow, at its next poll.
+// SIGINT, and SIGTERM in batch mode, only mark the close as pending: the
+// close itself (stopping the running tool) runs from the program's own
+// flow, at its next poll.  A second SIGTERM while the first is still
+// pending ends the program at once, as SIGTERM does by default: a run
+// that never polls can still be ended.
 void qls_signal_handler(int signal_number) {
-  if (signal_number == SIGINT) {
-    std::signal(SIGINT, qls_signal_handler);
+  if (signal_number == SIGTERM && interrupt_pending != 0) {
+    std::signal(SIGTERM, SIG_DFL);
+    std::raise(SIGTERM);
+    return;
+  }
+  if (signal_number == SIGINT || signal_number == SIGTERM) {
+    std::signal(signal_number, qls_signal_handler);
     interrupt_pending = 1;
     return;
   }

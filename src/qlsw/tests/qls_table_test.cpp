@@ -172,6 +172,22 @@ TEST_F(TableTest, SigintClosesFromTheProgramsOwnFlow) {
   qls_reset_command_line();
 }
 
+// SIGTERM in batch mode marks the close as SIGINT does; a second one while
+// the close is still pending ends the program as SIGTERM does by default.
+TEST_F(TableTest, SigtermClosesFromTheProgramsOwnFlowAndASecondEndsTheProgram) {
+  qls_set_signal_handlers(1);
+  std::raise(SIGTERM);
+  EXPECT_EQ(qls_poll_interrupt(), 1);
+  EXPECT_EQ(qls_poll_interrupt(), 0);
+  EXPECT_EXIT(
+      {
+        std::raise(SIGTERM);
+        std::raise(SIGTERM);
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
+  std::signal(SIGTERM, SIG_DFL);
+}
+
 TEST_F(TableTest, FatalSignalsEndWithCodeThree) {
   qls_set_signal_handlers(1);
   EXPECT_EXIT(std::raise(SIGSEGV), ::testing::ExitedWithCode(3), "");

@@ -38,6 +38,16 @@ const qls_dll_row* dll_table = qls_dll_table;
 int signal_batch = 0;
 volatile std::sig_atomic_t interrupt_pending = 0;
 
+// The seconds a run has, after a SIGTERM, to stop in order; past them it
+// ends as SIGTERM ends it by default.  `timeout` sends one SIGTERM only: a
+// run that never polls again must still end.
+constexpr unsigned kTermGraceSeconds = 10;
+
+void end_as_terminated(int) {
+  std::signal(SIGTERM, SIG_DFL);
+  std::raise(SIGTERM);
+}
+
 const char kLegalNotice[] =
     "Quellis design environment for programmable logic devices.\r\n"
     "This program is provided as is, without warranty of any kind, express or implied, including "
@@ -275,17 +285,21 @@ void qls_set_signal_handlers(int batch) {
 
 // SIGINT, and SIGTERM in batch mode, only mark the close as pending: the
 // close itself (stopping the running tool) runs from the program's own
-// flow, at its next poll.  A second SIGTERM while the first is still
-// pending ends the program at once, as SIGTERM does by default: a run
-// that never polls can still be ended.
+// flow, at its next poll.  A run that never polls can still be ended: a
+// second SIGTERM while the first is pending ends the program at once, and
+// a SIGTERM not followed by the program's end within kTermGraceSeconds
+// ends it then, both as SIGTERM does by default.
 void qls_signal_handler(int signal_number) {
   if (signal_number == SIGTERM && interrupt_pending != 0) {
-    std::signal(SIGTERM, SIG_DFL);
-    std::raise(SIGTERM);
+    end_as_terminated(SIGTERM);
     return;
   }
   if (signal_number == SIGINT || signal_number == SIGTERM) {
     std::signal(signal_number, qls_signal_handler);
+    if (signal_number == SIGTERM) {
+      std::signal(SIGALRM, end_as_terminated);
+      alarm(kTermGraceSeconds);
+    }
     interrupt_pending = 1;
     return;
   }

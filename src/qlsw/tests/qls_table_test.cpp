@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "genlib/ge_module.h"
 #include "mw/mw_resource.h"
 #include "qlsw/qls.h"
@@ -173,10 +175,12 @@ TEST_F(TableTest, SigintClosesFromTheProgramsOwnFlow) {
 }
 
 // SIGTERM in batch mode marks the close as SIGINT does; a second one while
-// the close is still pending ends the program as SIGTERM does by default.
+// the close is still pending, or a run that does not end in the grace
+// time after the first, ends the program as SIGTERM does by default.
 TEST_F(TableTest, SigtermClosesFromTheProgramsOwnFlowAndASecondEndsTheProgram) {
   qls_set_signal_handlers(1);
   std::raise(SIGTERM);
+  alarm(0);
   EXPECT_EQ(qls_poll_interrupt(), 1);
   EXPECT_EQ(qls_poll_interrupt(), 0);
   EXPECT_EXIT(
@@ -185,7 +189,15 @@ TEST_F(TableTest, SigtermClosesFromTheProgramsOwnFlowAndASecondEndsTheProgram) {
         std::raise(SIGTERM);
       },
       ::testing::KilledBySignal(SIGTERM), "");
+  // A run that never polls: the grace time's end ends it.
+  EXPECT_EXIT(
+      {
+        std::raise(SIGTERM);
+        for (;;) pause();
+      },
+      ::testing::KilledBySignal(SIGTERM), "");
   std::signal(SIGTERM, SIG_DFL);
+  std::signal(SIGALRM, SIG_DFL);
 }
 
 TEST_F(TableTest, FatalSignalsEndWithCodeThree) {

@@ -35,6 +35,11 @@
 //                                                  actions (N > 1); stale pixels fail
 //   QLS_EXPLORE_REDUCE=<actions.txt of a failure>  the shortest part of it that
 //                                                  still meets the same fault
+//   QLS_EXPLORE_OUTSIDE=rs1,c499 (or 1: all)       each session's project is one of
+//                                                  these designs of tests/designs,
+//                                                  compiled and simulated in batch
+//                                                  mode before the program starts
+//                                                  (the session's log says which)
 // The faults the sessions met are a table of their reduced sequences, each
 // taken in a fresh program (ReducedSequencesLeaveTheProgramWell).
 // Screenshots are kept in <build>/tests/quellis_explore/.
@@ -97,6 +102,19 @@ const std::vector<std::pair<std::string, std::string>> kData = {
     {"fuzz/corpus/fuzz_ged_edit/sub.gdf", "sub.gdf"},
     {"fuzz/corpus/fuzz_ged_edit/every_kind.sym", "every_kind.sym"},
     {"tests/wed/busy.scf", "busy.scf"}};
+// Designs of tests/designs that the project did not write, and the device
+// each is compiled for (AUTO: the compiler chooses); a session's project
+// may be one of them (QLS_EXPLORE_OUTSIDE), with its compiled results.
+const std::vector<std::pair<std::string, std::string>> kOutside = {
+    {"rs1", "AUTO"}, {"rs6", "AUTO"}, {"rm11", "AUTO"}, {"c499", "LM1536Q208"}, {"c3540", "LM1536Q208"}};
+// The log's note of a session on an outside design, before its name.
+const std::string kOutsideNote = "(outside design ";
+// The files of an outside design's folder a session may open.
+std::vector<std::string> outsideFiles(const std::string& name) {
+  const std::string base = name + "/" + name;
+  return {base + ".tdf", base + ".scf", base + ".rpt", base + ".acf"};
+}
+
 // Classes of the standard controls: the other windows draw for themselves
 // (the editors' drawing areas, lists of their own, displays).
 const std::set<std::string> kControls = {"BUTTON",   "STATIC",    "EDIT",      "LISTBOX",
@@ -158,12 +176,20 @@ class QuellisExplore : public x11_test::RandomEditTest {
   // and a design of tests/designs beside it.
   // A test's own step on the folder (`before`) comes last, before the
   // program starts; it returns what went wrong, or "".
+  // With an outside design (outside_) the project is that design instead,
+  // in a folder of its own, compiled and simulated on its vectors.
   std::string prepare(const std::function<std::string(const std::string&)>& before = {}) {
     const std::string dir = session_dir();
-    const std::string project = quellis_help_test::write_counter_project(dir);
+    std::string project = quellis_help_test::write_counter_project(dir);
     qls_test::write_file(dir + "/counter/counter.acf", "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
     for (const auto& [from, to] : kData)
       qls_test::write_bytes(dir + "/" + to, qls_test::read_bytes(qls_test::source_dir() + "/" + from));
+    if (!outside_.empty()) {
+      const auto named = std::find_if(kOutside.begin(), kOutside.end(), [&](const auto& d) { return d.first == outside_; });
+      if (named == kOutside.end()) return "no outside design " + outside_ + "\n";
+      if (std::string e = compileOutside(dir, *named); !e.empty()) return e;
+      project = dir + "/" + outside_ + "/" + outside_;
+    }
     if (before)
       if (std::string e = before(dir); !e.empty()) return e;
     quellis_help_test::write_logging_viewer(dir + "/viewer.sh", dir + "/viewer.log");
@@ -176,6 +202,34 @@ class QuellisExplore : public x11_test::RandomEditTest {
     std::filesystem::current_path(here);
     if (!up) return "the frame did not come up";
     return look() ? "" : "the program gave no window report";
+  }
+
+  // An outside design copied into its own folder of the session's, compiled
+  // for its device and simulated on its vectors in batch mode; what went
+  // wrong, or "".
+  static std::string compileOutside(const std::string& dir, const std::pair<std::string, std::string>& design) {
+    const std::string& name = design.first;
+    const std::string folder = dir + "/" + name;
+    std::filesystem::create_directories(folder + "/batch");
+    for (const char* ext : {".tdf", ".vec"})
+      qls_test::write_bytes(folder + "/" + name + ext,
+                            qls_test::read_bytes(qls_test::source_dir() + "/tests/designs/" + name + ext));
+    qls_test::write_file(folder + "/" + name + ".acf",
+                         "CHIP " + name + "\nBEGIN\n\tDEVICE = " + design.second + ";\nEND;\n");
+    const std::string batch = "cd '" + folder + "' && QUELLIS_INI='" + folder + "/batch' '" + qls_test::bin_dir() + "/quellis' ";
+    std::string out;
+    if (qls_test::run_command(batch + "-c " + name + " </dev/null", &out) != 0)
+      return "the batch compile of " + name + " failed\n" + out;
+    if (qls_test::run_command(batch + "-s " + name + " -vec </dev/null", &out) != 0)
+      return "the batch simulation of " + name + " failed\n" + out;
+    return "";
+  }
+  // The outside design a replay's commands name in their note; "" for none.
+  static std::string outsideOf(const std::vector<std::string>& commands) {
+    for (const std::string& c : commands)
+      if (starts(c, kOutsideNote) && c.back() == ')')
+        return c.substr(kOutsideNote.size(), c.size() - kOutsideNote.size() - 1);
+    return "";
   }
 
   // The program's window report into report_; false when none came.
@@ -665,7 +719,26 @@ class QuellisExplore : public x11_test::RandomEditTest {
 
   // A seeded session: a few tools and files opened, then `actions` random
   // actions.
-  std::string session(EditLog& log, int actions) {
+  // The project is one of `outside` (names of kOutside) when any is given;
+  // QLS_EXPLORE_OUTSIDE gives them when the caller does not.
+  std::string session(EditLog& log, int actions, std::vector<std::string> outside = {}) {
+    std::vector<std::string> files = kFiles;
+    outside_.clear();
+    if (const char* o = std::getenv("QLS_EXPLORE_OUTSIDE"); outside.empty() && o != nullptr && *o != '\0') {
+      std::stringstream in(o);
+      for (std::string one; std::getline(in, one, ',');)
+        for (const auto& d : kOutside)
+          if (one == "1" || one == d.first) outside.push_back(d.first);
+    }
+    {
+      const std::vector<std::string>& names = outside;
+      if (!names.empty()) {
+        outside_ = log.one_of(names);
+        log.note(kOutsideNote + outside_ + ")");
+        const std::vector<std::string> more = outsideFiles(outside_);
+        files.insert(files.end(), more.begin(), more.end());
+      }
+    }
     if (std::string e = prepare(); !e.empty()) return e;
     inDialog_ = 0;
     held_ = false;
@@ -690,7 +763,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
       tools.erase(tools.begin() + static_cast<long>(at));
     }
     for (int i = 0, n = log.between(0, 2); i < n; ++i)
-      if (std::string e = openFile(log, log.one_of(kFiles)); !e.empty()) return e;
+      if (std::string e = openFile(log, log.one_of(files)); !e.empty()) return e;
     // Most sessions then set the windows beside each other (Window > Tile),
     // so that clicks in one meet what the other shows and repaints.
     if (log.chance(60)) {
@@ -814,6 +887,8 @@ class QuellisExplore : public x11_test::RandomEditTest {
 
   // A session that takes these commands in turn ("(...)" lines are notes).
   std::string replay(EditLog& log, const std::vector<std::string>& commands) {
+    outside_ = outsideOf(commands);
+    if (!outside_.empty()) log.note(kOutsideNote + outside_ + ")");
     if (std::string e = prepare(); !e.empty()) return e;
     for (const std::string& c : commands) {
       if (c == kCompare) {
@@ -865,6 +940,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
   // step by step; what went wrong, or "".
   std::string fresh(const std::function<std::string(const std::string&)>& before = {}) {
     begin_session(0);
+    outside_.clear();
     errorsSeen_ = xvfb_->internalErrors().size();
     return prepare(before);
   }
@@ -916,9 +992,10 @@ class QuellisExplore : public x11_test::RandomEditTest {
 
   // Compare with a fresh repaint at a session's end (1) and every so many
   // actions (more than 1): QLS_EXPLORE_REPAINT; 0 never.
-  const int compareEvery_ =
+  int compareEvery_ =
       std::getenv("QLS_EXPLORE_REPAINT") != nullptr ? std::atoi(std::getenv("QLS_EXPLORE_REPAINT")) : 0;
   Report report_;
+  std::string outside_;         // the session's outside design (kOutside), or ""
   int inDialog_ = 0;            // actions taken while a dialog showed
   bool held_ = false;           // the mouse button held down on a menu title
   std::size_t errorsSeen_ = 0;  // internal errors of the display already told
@@ -952,6 +1029,23 @@ TEST_F(QuellisExplore, RandomMouseAndKeySessionsLeaveTheProgramWell) {
   }
   const x11_test::EditPlan plan = x11_test::edit_plan({26400000, 26400001, 26400002}, 60);
   run_sessions(plan, [&](EditLog& log) { return session(log, plan.actions); });
+}
+
+// Sessions whose project is a design the project did not write (each of
+// tests/designs, one seed each), compiled and simulated before the program
+// starts, so that the editors, the Floorplan and the Timing Analyzer open
+// on its netlist, fit and waveforms; the frame is compared with a fresh
+// repaint along the way and at the end.
+TEST_F(QuellisExplore, SessionsOnOutsideDesignsLeaveTheProgramWell) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  std::vector<unsigned> seeds;
+  for (unsigned i = 0; i < kOutside.size(); ++i) seeds.push_back(31520000u + i);
+  const x11_test::EditPlan plan = x11_test::edit_plan(seeds, 40);
+  if (compareEvery_ == 0) compareEvery_ = 20;
+  run_sessions(plan, [&](EditLog& log) {
+    const std::string& design = kOutside[(log.seed() - 31520000u) % kOutside.size()].first;
+    return session(log, plan.actions, {design});
+  });
 }
 
 // The faults the sessions met, each as the shortest sequence of actions

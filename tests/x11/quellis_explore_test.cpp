@@ -938,9 +938,11 @@ class QuellisExplore : public x11_test::RandomEditTest {
 
   // A fresh program on a fresh session folder, for a test that drives it
   // step by step; what went wrong, or "".
-  std::string fresh(const std::function<std::string(const std::string&)>& before = {}) {
+  // `outside`: the project is that design of kOutside, compiled.
+  std::string fresh(const std::function<std::string(const std::string&)>& before = {},
+                    const std::string& outside = "") {
     begin_session(0);
-    outside_.clear();
+    outside_ = outside;
     errorsSeen_ = xvfb_->internalErrors().size();
     return prepare(before);
   }
@@ -1691,6 +1693,110 @@ TEST_F(QuellisExplore, AMouseSelectionInOneTextWindowShowsInTheOtherAsItGoes) {
   }
   // (The window behind shows the caret's line and column as the front one.)
   EXPECT_EQ(compareRepaint(log), "");
+  end_session();
+}
+
+// The long text of an outside design (c3540) in the Text Editor, moved
+// through by the mouse: the vertical scroll bar's thumb dragged down and
+// back, the wheel, a double click on a word and a drag over lines.  Each
+// step must show what it did (the text area's pixels change, a selection
+// shows) and leave nothing that a fresh repaint draws otherwise.
+TEST_F(QuellisExplore, AnOutsideDesignsLongTextMovesAndSelectsByTheMouse) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(fresh({}, "c3540"), "");
+  ASSERT_EQ(openFile(log, "c3540/c3540.tdf"), "");
+  settle(500);
+  ASSERT_TRUE(look());
+  // Its line 7 is longer than a line of the editor holds: a box tells so;
+  // its OK button clicked at its place.
+  const ReportedWindow* ok = nullptr;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.cls == "BUTTON" && w.text == "OK") ok = &w;
+  ASSERT_NE(ok, nullptr) << "the box about the long line\n" << log.text();
+  ASSERT_EQ(perform(log, "mousemove " + num(ok->box.x()) + " " + num(ok->box.y()) + " click 1"), "");
+  settle(300);
+  ASSERT_TRUE(look());
+  ASSERT_EQ(report_.topLevels().size(), 1u) << "the box went";
+  const ReportedWindow* margin = nullptr;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.cls == "MARGIN_WINDOW") margin = &w;
+  ASSERT_NE(margin, nullptr) << log.text();
+  const ReportedWindow* bar = nullptr;
+  for (const ReportedWindow* s : report_.childrenOf(margin->parent))
+    if (s->cls == "SCROLLBAR" && (s->style & 1) != 0) bar = s;
+  ASSERT_NE(bar, nullptr);
+  const Box area{margin->box.right, margin->box.top, bar->box.left, margin->box.bottom};
+  const Box shaft = bar->box;
+  const int arrow = shaft.right - shaft.left;  // the arrows are square
+  const int x = shaft.x(), thumbTop = shaft.top + arrow + 3, middle = (shaft.top + shaft.bottom) / 2;
+  const auto text = [&](const x11_test::Shot& shot) { return pixelsOf(shot, area, 0); };
+  // The selection shows white on black: runs of black wider than any
+  // character draws, counted by their rows.
+  const auto selected = [&](const x11_test::Shot& shot) {
+    int n = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left, run = 0; x < area.right; ++x) {
+        run = shot.at(x, y) == 0 ? run + 1 : 0;
+        n += run == 24;
+      }
+    return n;
+  };
+  const x11_test::Shot first = peer_->shot();
+  ASSERT_GT(text(first), 0) << "the text shows";
+  ASSERT_EQ(selected(first), 0) << "nothing selected at first";
+  const std::string at = "mousemove " + num(area.left + 60) + " " + num(area.top + 40);
+  enum View { kMoves, kStays, kEither };
+  struct Step {
+    const char* what;
+    std::string command;
+    View view;     // whether the view shows other lines after it
+    bool selects;  // a selection shows after it
+  } steps[] = {
+      {"the thumb dragged to the shaft's middle",
+       "mousemove " + num(x) + " " + num(thumbTop) + " mousedown 1 sleep 0.05 mousemove " + num(x) + " " +
+           num(middle - 20) + " sleep 0.05 mousemove " + num(x) + " " + num(middle) + " sleep 0.05 mouseup 1",
+       kMoves, false},
+      // The wheel is not a button of the program's: it neither moves the
+      // view nor clicks.
+      {"the wheel turned down", at + " click --repeat 3 --delay 40 5", kStays, false},
+      {"the wheel turned up", at + " click --repeat 3 --delay 40 4", kStays, false},
+      {"a double click on a word", "mousemove " + num(area.left + 50) + " " + num(area.top + 40) +
+                                       " click --repeat 2 --delay 60 1",
+       kStays, true},
+      {"a drag over lines", at + " mousedown 1 sleep 0.05 mousemove " + num(area.left + 120) + " " +
+                                num(area.top + 90) + " sleep 0.05 mouseup 1",
+       kStays, true},
+      {"a click that ends the selection", at + " click 1", kStays, false},
+      {"a click in the shaft below the thumb: a page down",
+       "mousemove " + num(x) + " " + num(shaft.bottom - arrow - 4) + " click 1", kMoves, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const x11_test::Shot before = peer_->shot();
+    ASSERT_EQ(perform(log, s.command), "");
+    settle(400);
+    const x11_test::Shot after = peer_->shot();
+    int changed = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int xx = area.left; xx < area.right; ++xx) changed += before.at(xx, y) != after.at(xx, y);
+    if (s.view == kMoves) EXPECT_GT(changed, 200) << "the view moved\n" << log.text();
+    if (s.view == kStays && !s.selects && s.command.find("click 1") == std::string::npos)
+      EXPECT_LE(changed, kCaretPixels) << "the view stayed\n" << log.text();
+    EXPECT_EQ(selected(after) > 0, s.selects) << log.text();
+    EXPECT_EQ(compareRepaint(log), "") << log.text();
+  }
+  // The thumb dragged back to the shaft's top: the first lines again.
+  ASSERT_EQ(perform(log, "mousemove " + num(x) + " " + num(middle) + " mousedown 1 sleep 0.05 mousemove " + num(x) +
+                             " " + num(shaft.top) + " sleep 0.05 mouseup 1"),
+            "");
+  settle(400);
+  const x11_test::Shot back = peer_->shot();
+  int differ = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int xx = area.left; xx < area.right; ++xx) differ += first.at(xx, y) != back.at(xx, y);
+  EXPECT_LE(differ, kCaretPixels) << "the first lines shown again\n" << log.text();
+  EXPECT_EQ(compareRepaint(log), "") << log.text();
   end_session();
 }
 

@@ -322,6 +322,12 @@ inline sim_device_data* sim_get_device_data(std::uint32_t id) {
 }
 int sim_build_pointers();
 void sim_free_pointer_tables();
+// The netlist the simulator loaded was emptied and built anew under it
+// (another tool wrote the design's netlist while it was loaded): the
+// records its tables, sharing and devices point at are gone.  Drops them
+// without reading or writing through them, so that the unload that follows
+// touches none of them.
+void sim_drop_replaced_netlist();
 // The block of the fan-out cells of every node.
 int sim_alloc_fanlist_pool(std::uint32_t cells);
 void sim_free_fanlist_pool();
@@ -373,6 +379,9 @@ int sim_share_devices();
 // SIM_OK, or SIM_OUT_OF_MEMORY (reported) when the events could not be
 // given back, and the queue is dropped so that nothing wrong is simulated.
 int sim_unshare_devices();
+// Forgets the sharing without giving anything back: for a netlist whose
+// records are gone (sim_drop_replaced_netlist).
+void sim_forget_shared_devices();
 // Undoes the sharing when node is a member of a shared group (a value is
 // about to be given to it alone).
 void sim_unshare_node(std::uint32_t node);

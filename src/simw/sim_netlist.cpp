@@ -284,6 +284,17 @@ void sim_free_pointer_tables() {
   sim_forget_device_table();
 }
 
+void sim_drop_replaced_netlist() {
+  if (!sim_globals.netlist_loaded) return;
+  sim_forget_shared_devices();
+  decltype(sim_node_data_pointers)().swap(sim_node_data_pointers);
+  decltype(sim_device_data_pointers)().swap(sim_device_data_pointers);
+  decltype(sim_active_links)().swap(sim_active_links);
+  decltype(sim_device_node_pointers)().swap(sim_device_node_pointers);
+  // No device left for the unload's walk over the devices' model data.
+  sim_node_count = sim_device_count = 0;
+}
+
 sim_node_data* sim_get_node_data(std::uint32_t id) {
   if (id < sim_node_data_pointers.size() && id < sim_node_count) return sim_node_data_pointers[id];
   if (id >= sim_node_count && sim_node_count != 0) return sim_ram_get_pseudo_node_data(id);

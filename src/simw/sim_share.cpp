@@ -294,6 +294,11 @@ int sim_unshare_devices() {
   return r;
 }
 
+void sim_forget_shared_devices() {
+  forget_sharing();
+  sim_forget_device_table();
+}
+
 void sim_unshare_node(std::uint32_t node) {
   if (node < member_group.size() && member_group[node] >= 0) sim_unshare_devices();
 }

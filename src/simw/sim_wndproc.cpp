@@ -147,6 +147,9 @@ void file_changed(WPARAM wparam, LPARAM lparam) {
   if (wparam == SIM_FT_SNF) {
     sim_init_options();
     if (sim_globals.hardware_active) sim_cleanup_hardware();
+    // The notice comes after the netlist was emptied and written anew: what
+    // the simulator held of the old one points at records that are gone.
+    if (!sim_globals.netlist_locked) sim_drop_replaced_netlist();
     sim_change_netlists(0);
   } else if (wparam == SIM_FT_SCF) {
     sim_process_scf_change();

@@ -1058,6 +1058,15 @@ struct Reduced {
   std::vector<std::string> commands;
 };
 const Reduced kReduced[] = {
+    // Seed 31520009 (and 31526001 on c3540): an outside design's project,
+    // the Simulator and the Compiler from the Quellis menu, the Compiler's
+    // Start.  The compile emptied and wrote anew the netlist the Simulator
+    // had loaded; on the change notice the Simulator's unload gave its
+    // shared delays back through the old records (a damaged block's guard,
+    // an internal error; a bad read under the sanitizer).
+    {"a compile that writes the netlist the Simulator has loaded",
+     {"(outside design rm11)", "mousemove 39 34 click 1", "mousemove 102 196 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 176 click 1", "mousemove 235 253 click 1 sleep 4"}},
     // Seed 26400611: a tool from the Quellis menu, an assignment dialog and
     // its Search Node Database dialog; its check box pressed, Tab while the
     // button is down, then let go.  The check box kept the mouse for good.

@@ -80,6 +80,43 @@ TEST_F(ChecksTest, SharedDelaysAreEachCountedInCoverageAndNamedInGlitches) {
   }
 }
 
+// A compile writes the design's netlist anew while the Simulator holds it
+// with shared delays: another handle on the same file empties the netlist
+// (every handle's data spaces cut to one block) and ends its edit.  What the
+// Simulator does on the change notice drops what it held of the old records
+// and loads the netlist again: nothing is read or written through the
+// records that went (the sanitizer's use-after-free), and a run works on
+// the netlist loaded anew.
+TEST_F(ChecksTest, ANetlistEmptiedUnderSharedDelaysIsLoadedAgainWithoutItsOldRecords) {
+  // Enough gates before the delays that their records lie past the data
+  // spaces' first block, which the emptying frees.
+  std::string gates;
+  for (int g = 0; g < 1500; ++g) gates += "not g" + std::to_string(g) + " = a delay 5\n";
+  netlist("input a\noutput y\n" + gates +
+          "delay ~d1 = a delay 200\ndelay ~d2 = a delay 200\ndelay ~d3 = a delay 200\n"
+          "not n1 = ~d1 delay 50\nnot n2 = ~d2 delay 50\nnot n3 = ~d3 delay 50\nor y = n1 n2 n3 delay 10\n");
+  stimuli(2000, {{"a", SCA_INPUT, {{1000, 0}, {10, 1}, {990, 0}}}, {"y", SCA_OUTPUT, {}}});
+  start();
+  ASSERT_EQ(run(), SIM_OK);
+  const std::string before = text(output("y"));
+  ASSERT_EQ(sim_shared_device_count(), 2u);
+  sna_handle other = SNA_NO_HANDLE;
+  ASSERT_EQ(sna_load_snf(file("top.snf").c_str(), 0, 0, &other, nullptr), SNA_OK);
+  ASSERT_EQ(sna_begin_read(other), SNA_OK);
+  ASSERT_EQ(sna_begin_edit(other), SNA_OK);
+  ASSERT_EQ(sna_clear_snf(other), SNA_OK);
+  ASSERT_EQ(sna_end_edit(other), SNA_OK);
+  EXPECT_EQ(sna_end_read(other), SNA_OK);
+  EXPECT_EQ(sna_unload_snf(other), 1);
+  // The window's answer to the change notice.
+  sim_drop_replaced_netlist();
+  EXPECT_EQ(sim_change_netlists(1), SIM_OK);
+  EXPECT_EQ(sim_shared_device_count(), 0u);
+  EXPECT_EQ(run(), SIM_OK);
+  EXPECT_EQ(text(output("y")), before);
+  sim_terminate();
+}
+
 // A clock read by flip-flops alone: a pass of its one event evaluates them
 // straight from its fan-out, in the order the active list would take them,
 // so their copies' events, and the glitches a short clock pulse gives them,

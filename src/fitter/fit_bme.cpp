@@ -295,6 +295,7 @@ void fit_bme_init_state_machine(int* tpr_on) {
   *tpr_on = fit_tpr_on && fit_cfg_variable_is_on("TPR_ENABLE", "ON", 1) ? 1 : 0;
   if (*tpr_on) fit_bme_tpr_enter(fit_part_record_id);
   fit_extra_room_per_row = 2;
+  fit_bme_clear_row_line_caps();
   fit_min_row_utilization = fit_cfg_variable_value("FIT_MIN_ROW_UTILIZATION", 15, 1);
   fit_min_extra_mc_per_row = fit_cfg_variable_value("FIT_MIN_EXTRA_MC_PER_ROW", 1, 1);
   fit_min_section_utilization = fit_cfg_variable_value("FIT_MIN_SECTION_UTILIZATION", 25, 1);

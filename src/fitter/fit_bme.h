@@ -365,6 +365,13 @@ int fit_bme_reset_secondary_per_row();
 int fit_bme_set_secondary_per_row(int row);
 int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on);
 int fit_bme_soft_mc_per_row_will_change(int tpr_on);
+// Rows whose signals needed more row lines than the row has (the row-line
+// check after a row's LAB partition): each new row partition holds such a
+// row to fewer cells than it had, so that the partition does not build the
+// same overfull row again.  Cleared at the start of every fit.
+void fit_bme_clear_row_line_caps();
+void fit_bme_cap_row_for_lines(int row, int excess);
+int fit_bme_row_line_cap(int row);  // 0: none
 int fit_bme_exp_per_row(int row);
 int fit_bme_gl_clk_per_row(int row);
 int fit_bme_gl_aload_per_row(int row);

@@ -213,6 +213,7 @@ int fit_bme_row_mux_precheck(int row, int section) {
   const int limit = sections > 1 ? fit_bme_row_cell_lines() : fit_bme_row_input_lines();
   if (count <= limit + extra) return 1;
   fit_vdebug("Row %c:  Partition failed -- row has too many (%d/%d+%d) GH", letter, count, limit, extra);
+  fit_bme_cap_row_for_lines(row, count - limit - extra);
   return 2;
 }
 

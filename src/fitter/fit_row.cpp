@@ -133,6 +133,31 @@ int fit_bme_set_secondary_per_row(int row) {
   return answer;
 }
 
+namespace {
+std::vector<int> row_line_caps;  // by row; 0: no cap
+}  // namespace
+
+void fit_bme_clear_row_line_caps() { row_line_caps.clear(); }
+
+void fit_bme_cap_row_for_lines(int row, int excess) {
+  if (row < 1 || row > fit_bme_rows() || excess <= 0) return;
+  if (row_line_caps.size() <= static_cast<std::size_t>(row)) row_line_caps.resize(static_cast<std::size_t>(row) + 1, 0);
+  int& cap = row_line_caps[static_cast<std::size_t>(row)];
+  const int had = fit_bme_row_rec(row)->mcell_count;
+  // Each signal over the lines is a cell's output at most: half the excess
+  // in cells (at least one) leaves the partition room to put the other
+  // readers of those signals beside them.
+  const int lowered = had - std::max(1, (excess + 1) / 2);
+  cap = cap > 0 ? std::min(cap, lowered) : lowered;
+  fit_vdebug("Row %c:  at most %d cells from now on (its signals needed %d row lines more than it has)",
+             w::row_letter(row), cap, excess);
+}
+
+int fit_bme_row_line_cap(int row) {
+  return row >= 1 && static_cast<std::size_t>(row) < row_line_caps.size() ? row_line_caps[static_cast<std::size_t>(row)]
+                                                                          : 0;
+}
+
 int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on) {
   const long long p = fit_bme_cells_per_row, r = std::max(1, fit_bme_rows());
   long long used = 0;
@@ -146,6 +171,12 @@ int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on) {
     else
       limit = std::max(total / r, p * fit_min_row_utilization / 100) + p * fit_extra_room_per_row / 100;
     limit = std::min(std::max(limit, floor), p);
+  }
+  // A row capped for its row lines keeps below the cap while the other
+  // rows still hold what it gives up.
+  if (const int cap = fit_bme_row_line_cap(row); cap > 0) {
+    const long long others = (r - 1) * p;
+    limit = std::min<long long>(limit, std::max<long long>(cap, total - others));
   }
   long long result = std::max(used, limit);
   w::cliques([&](fit_cell* q, int) {

@@ -296,6 +296,7 @@ void fit_bme_init_state_machine(int* tpr_on) {
   if (*tpr_on) fit_bme_tpr_enter(fit_part_record_id);
   fit_extra_room_per_row = 2;
   fit_bme_clear_row_line_caps();
+  fit_bme_saved_kept = false;
   fit_min_row_utilization = fit_cfg_variable_value("FIT_MIN_ROW_UTILIZATION", 15, 1);
   fit_min_extra_mc_per_row = fit_cfg_variable_value("FIT_MIN_EXTRA_MC_PER_ROW", 1, 1);
   fit_min_section_utilization = fit_cfg_variable_value("FIT_MIN_SECTION_UTILIZATION", 25, 1);
@@ -315,6 +316,7 @@ void fit_bme_exit_state_machine(int result, int tpr_on) {
   }
   fit_error_list_delete(&fit_elist);
   fit_error_list_delete(&fit_agp_elist);
+  fit_bme_short_agp_drop_held();
   if (tpr_on) fit_bme_tpr_exit();
 }
 
@@ -416,7 +418,7 @@ int fit_bme() {
     return 20;
   };
   auto save_on_entry = [&](int previous, int next) {
-    if (fit_bme_saved.state != previous) return;
+    if (fit_bme_saved.state != previous || fit_bme_saved_kept) return;
     fit_bme_saved.state = next;
     fit_save_cell_positions();
   };
@@ -603,6 +605,26 @@ int fit_bme() {
             break;
           }
         }
+        // Where rows ran out of row lines, once more with the row
+        // partitions keeping those rows to fewer cells; the failure saved
+        // for the report stays the one of the attempts before.
+        if (result != 1 && result != 3 && !tpr_on && !fit_stop_and_gen_rpt && !fit_stop_after_current_pass &&
+            fit_bme_keep_to_row_line_caps()) {
+          fit_vdebug("Fit fails -- the attempts start again with the rows short of row lines holding fewer cells");
+          fit_bme_saved_kept = true;
+          fit_bme_short_agp_hold();
+          fit_bme_clear_row_info();
+          fit_error_list_delete(&fit_elist);
+          fit_elist = fit_error_list_new();
+          fit_current_attempt = 1;
+          mux_passes = row_attempts = lcell_reductions = section_retries = failed_row = 0;
+          last_failures.clear();
+          result = 1;
+          state = 10;
+          break;
+        }
+        if (fit_bme_saved_kept && result != 1) fit_bme_short_agp_restore();
+        fit_bme_saved_kept = false;
         if (result != 1) {
           int replay = 0;
           if (fit_stop_and_gen_rpt || fit_stop_after_current_pass) {

@@ -366,12 +366,17 @@ int fit_bme_set_secondary_per_row(int row);
 int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on);
 int fit_bme_soft_mc_per_row_will_change(int tpr_on);
 // Rows whose signals needed more row lines than the row has (the row-line
-// check after a row's LAB partition): each new row partition holds such a
-// row to fewer cells than it had, so that the partition does not build the
-// same overfull row again.  Cleared at the start of every fit.
+// check after a row's LAB partition) are noted with fewer cells than they
+// had, as far as the other rows hold the rest.  Once the attempts have
+// failed, they start again with every row partition keeping to those caps,
+// so that it does not build the same overfull rows again.  Cleared at the
+// start of every fit.
 void fit_bme_clear_row_line_caps();
 void fit_bme_cap_row_for_lines(int row, int excess);
-int fit_bme_row_line_cap(int row);  // 0: none
+// Makes the row partitions keep to the caps noted; false (nothing changed)
+// when they already do or no row has a cap.
+bool fit_bme_keep_to_row_line_caps();
+int fit_bme_row_line_cap(int row);  // 0: none, or the caps are not kept to yet
 int fit_bme_exp_per_row(int row);
 int fit_bme_gl_clk_per_row(int row);
 int fit_bme_gl_aload_per_row(int row);
@@ -421,6 +426,9 @@ struct fit_bme_saved_rec {
   std::vector<int> row_done;  // per row 0..R
 };
 extern fit_bme_saved_rec fit_bme_saved;
+// While set, no failure replaces the saved one (the attempts that keep to
+// the row-line caps leave the report the failure of the attempts before).
+extern bool fit_bme_saved_kept;
 extern int fit_clique_spread_out_metric, fit_min_multi_lab_chain_length, fit_ignore_chain_output_assign;
 int fit_bme_partition_all_cols(int* failed_row, int recovery, int tpr_on);
 int fit_bme_partition_col(int row, int section, int pass, int recovery, int tpr_on);

@@ -515,7 +515,8 @@ struct Shortage {
   int needs = 0, has = 0;
   std::vector<const fit_cell*> signals;
 };
-std::map<std::pair<int, std::string>, Shortage> shortages;
+std::map<std::pair<int, std::string>, Shortage> shortages, held_shortages;
+fit_error_list* held_errors = nullptr;
 
 const char* resource_word(int code, const std::string& place) {
   const bool row = place.rfind("Row ", 0) == 0, lab = place.rfind("LAB ", 0) == 0;
@@ -558,6 +559,28 @@ const char* resource_word(int code, const std::string& place) {
 }  // namespace
 
 void fit_bme_short_agp_clear() { shortages.clear(); }
+
+void fit_bme_short_agp_hold() {
+  held_shortages = std::move(shortages);
+  shortages.clear();
+  fit_error_list_delete(&held_errors);
+  held_errors = fit_agp_elist;
+  fit_agp_elist = fit_error_list_new();
+}
+
+void fit_bme_short_agp_drop_held() {
+  held_shortages.clear();
+  fit_error_list_delete(&held_errors);
+}
+
+void fit_bme_short_agp_restore() {
+  if (held_errors == nullptr) return;
+  shortages = std::move(held_shortages);
+  held_shortages.clear();
+  fit_error_list_delete(&fit_agp_elist);
+  fit_agp_elist = held_errors;
+  held_errors = nullptr;
+}
 
 void fit_bme_short_agp_note(int code, const std::string& place, int needs, int has,
                             const std::vector<const fit_cell*>& signals) {

@@ -13,6 +13,7 @@
 namespace w = fit_bme_walk;
 
 fit_bme_saved_rec fit_bme_saved{};
+bool fit_bme_saved_kept = false;
 
 namespace {
 
@@ -398,7 +399,7 @@ int fit_bme_partition_col(int row, int section, int pass, int recovery, int tpr_
     const int problems = fit_bme_report_col_errors(&d, row, 1, recovery);
     fit_bme_ignore_problem_legal_mcells();
     fit_bme_set_secondary_per_row(row);
-    if (!recovery && fit_bme_saved.state != 40 &&
+    if (!recovery && !fit_bme_saved_kept && fit_bme_saved.state != 40 &&
         (fit_bme_saved.pass < pass || (fit_bme_saved.pass == pass && problems < fit_bme_saved.error_count))) {
       fit_save_cell_positions();
       fit_bme_saved.row = row;

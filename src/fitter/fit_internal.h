@@ -65,6 +65,13 @@ int fit_bme_short_print();                  // the messages printed
 // Partitioning failures: the demand the partitioner found where a cell did
 // not fit, then the error list told once per resource and place.
 void fit_bme_short_agp_clear();
+// Sets the partitioning failures noted so far aside (later ones go to a
+// fresh list), and brings them back in place of the later ones: attempts
+// tried once more after a failed fit tell nothing of their own when they
+// fail too, the report being the first attempts'.
+void fit_bme_short_agp_hold();
+void fit_bme_short_agp_restore();
+void fit_bme_short_agp_drop_held();  // forgets what was set aside (the later attempts fitted)
 // `signals`: what the place needs the resource for (the input pins of a
 // row); none: the cells that did not fit are named.
 void fit_bme_short_agp_note(int code, const std::string& place, int needs, int has,

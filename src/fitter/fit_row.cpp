@@ -134,28 +134,63 @@ int fit_bme_set_secondary_per_row(int row) {
 }
 
 namespace {
+
 std::vector<int> row_line_caps;  // by row; 0: no cap
+bool row_line_caps_on = false;   // whether the row partitions keep to them
+
+long long core_demand() {
+  long long sum = 0;
+  w::cells([&](fit_cell* c) {
+    if (fit_bme_is_paired(c) || w::is_periphery(c) || fit_bme_is_ram_cell(c)) return;
+    sum += fit_bme_mc_demand(c);
+  });
+  return sum;
+}
+
 }  // namespace
 
-void fit_bme_clear_row_line_caps() { row_line_caps.clear(); }
+void fit_bme_clear_row_line_caps() {
+  row_line_caps.clear();
+  row_line_caps_on = false;
+}
+
+bool fit_bme_keep_to_row_line_caps() {
+  if (row_line_caps_on || std::none_of(row_line_caps.begin(), row_line_caps.end(), [](int c) { return c > 0; }))
+    return false;
+  row_line_caps_on = true;
+  return true;
+}
 
 void fit_bme_cap_row_for_lines(int row, int excess) {
-  if (row < 1 || row > fit_bme_rows() || excess <= 0) return;
-  if (row_line_caps.size() <= static_cast<std::size_t>(row)) row_line_caps.resize(static_cast<std::size_t>(row) + 1, 0);
-  int& cap = row_line_caps[static_cast<std::size_t>(row)];
-  const int had = fit_bme_row_rec(row)->mcell_count;
+  const int rows = fit_bme_rows();
+  if (row < 1 || row > rows || excess <= 0) return;
+  if (row_line_caps.size() <= static_cast<std::size_t>(rows))
+    row_line_caps.resize(static_cast<std::size_t>(rows) + 1, 0);
   // Each signal over the lines is a cell's output at most: half the excess
   // in cells (at least one) leaves the partition room to put the other
-  // readers of those signals beside them.
-  const int lowered = had - std::max(1, (excess + 1) / 2);
-  cap = cap > 0 ? std::min(cap, lowered) : lowered;
-  fit_vdebug("Row %c:  at most %d cells from now on (its signals needed %d row lines more than it has)",
-             w::row_letter(row), cap, excess);
+  // readers of those signals beside them.  The other rows must still hold
+  // every other cell, or the row partition has no answer at all: the cap
+  // goes no lower than they leave, and is no cap where that is all the
+  // row has.
+  const int had = fit_bme_row_rec(row)->mcell_count;
+  long long others = 0;
+  for (int r = 1; r <= rows; ++r) {
+    if (r == row) continue;
+    const int c = row_line_caps[static_cast<std::size_t>(r)];
+    others += c > 0 ? c : fit_bme_cells_per_row;
+  }
+  const int lowered = clamp_int(std::max<long long>(had - std::max(1, (excess + 1) / 2), core_demand() - others));
+  int& cap = row_line_caps[static_cast<std::size_t>(row)];
+  const int old = cap;
+  if (lowered <= 0 || lowered >= had || (cap > 0 && cap <= lowered)) return;
+  cap = lowered;
+  fit_vdebug("Row %c:  at most %d cells from now on (its signals needed %d row lines more than it has; before %d)",
+             w::row_letter(row), cap, excess, old);
 }
 
 int fit_bme_row_line_cap(int row) {
-  return row >= 1 && static_cast<std::size_t>(row) < row_line_caps.size() ? row_line_caps[static_cast<std::size_t>(row)]
-                                                                          : 0;
+  if (!row_line_caps_on || row < 1 || static_cast<std::size_t>(row) >= row_line_caps.size()) return 0;
+  return row_line_caps[static_cast<std::size_t>(row)];
 }
 
 int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on) {
@@ -172,11 +207,19 @@ int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on) {
       limit = std::max(total / r, p * fit_min_row_utilization / 100) + p * fit_extra_room_per_row / 100;
     limit = std::min(std::max(limit, floor), p);
   }
-  // A row capped for its row lines keeps below the cap while the other
-  // rows still hold what it gives up.
+  // A row capped for its row lines keeps below the cap, and the rows
+  // without a cap share out what the capped ones give up (the caps leave
+  // the rows room for every cell).
   if (const int cap = fit_bme_row_line_cap(row); cap > 0) {
-    const long long others = (r - 1) * p;
-    limit = std::min<long long>(limit, std::max<long long>(cap, total - others));
+    limit = std::min<long long>(limit, cap);
+  } else {
+    long long capped = 0, open = 0;
+    for (int k = 1; k <= r; ++k) {
+      const int c = fit_bme_row_line_cap(k);
+      capped += c > 0 ? std::min<long long>(c, limit) : 0;
+      open += c > 0 ? 0 : 1;
+    }
+    if (open < r && open > 0) limit = std::min(std::max<long long>(limit, ceil_div(total - capped, open) + 1), p);
   }
   long long result = std::max(used, limit);
   w::cliques([&](fit_cell* q, int) {
@@ -186,15 +229,6 @@ int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on) {
 }
 
 namespace {
-
-long long core_demand() {
-  long long sum = 0;
-  w::cells([&](fit_cell* c) {
-    if (fit_bme_is_paired(c) || w::is_periphery(c) || fit_bme_is_ram_cell(c)) return;
-    sum += fit_bme_mc_demand(c);
-  });
-  return sum;
-}
 
 // The output-enable sources a row takes: one a LAB (a LAB's first or last
 // macrocell feeds the periphery); on Basalt, whose peripheral signals are

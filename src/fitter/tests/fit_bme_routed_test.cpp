@@ -5,6 +5,7 @@
 // the design calls, as the fit viewer reroutes it, reaches every
 // destination and writes every pin back.
 
+#include <algorithm>
 #include <cstdlib>
 
 #define FIT_BME_REAL_ROUTING_PHASE
@@ -183,6 +184,33 @@ TEST_F(FitBmeRouted, DesignsAreRoutedAndTheirRecordsAgreeWithTheArchitecture) {
       else
         qls_fit::unplaced_design(c.part, 0);
     });
+    ASSERT_EQ(result, FIT_GOOD) << testing::PrintToString(first.states) << messages();
+    EXPECT_EQ(routed_.records, "");
+    EXPECT_EQ(routed_.reroute, 0) << "the same placement routes again";
+    EXPECT_EQ(routed_.cells, "");
+  }
+}
+
+// Designs of scattered cells on the Weave part, whose row partition fills
+// a row with more signals that need row lines than the row has: the LAB
+// partition of that row fails on its row lines attempt after attempt, and
+// the row partitions rebuilt after each failure made the same rows again
+// (the fit was refused).  Held to fewer cells, those rows take what their
+// lines serve: the chip fits and its records agree with the architecture.
+TEST_F(FitBmeRouted, RowsShortOfRowLinesAreRebuiltWithFewerCells) {
+  struct Case {
+    int cells;
+    unsigned seed;
+    int inputs;
+  } cases[] = {{56, 6, 16}, {58, 4, 12}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cells) + " cells, seed " + std::to_string(c.seed));
+    const int result = fit([&] { qls_fit::generated_design("WV1064Q100", c.cells, c.seed, true, c.inputs); });
+    const std::vector<std::string> lines = fit_test::texts(FIT_D_TEXT);
+    const bool overfilled = std::any_of(lines.begin(), lines.end(), [](const std::string& t) {
+      return t.find("Partition failed -- row has too many") != std::string::npos;
+    });
+    EXPECT_TRUE(overfilled) << "the design no longer overfills a row's lines";
     ASSERT_EQ(result, FIT_GOOD) << testing::PrintToString(first.states) << messages();
     EXPECT_EQ(routed_.records, "");
     EXPECT_EQ(routed_.reroute, 0) << "the same placement routes again";

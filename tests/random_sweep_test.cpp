@@ -1363,6 +1363,9 @@ constexpr const char* kMultiLevel =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n";
 constexpr const char* kRegisterPacking =
     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_REGISTER_PACKING = ON;\nEND;\n";
+constexpr const char* kNoGlobals =
+    "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tAUTO_GLOBAL_CLOCK = OFF;\n\tAUTO_GLOBAL_CLEAR = OFF;\n"
+    "\tAUTO_GLOBAL_PRESET = OFF;\n\tAUTO_GLOBAL_OE = OFF;\n\tAUTO_OPEN_DRAIN_PINS = OFF;\n\tOPTIMIZE_FOR_SPEED = 0;\nEND;\n";
 
 
 // A bidirectional pin whose feedback other rows read, sent to a column pin
@@ -1491,6 +1494,14 @@ constexpr const char* kLatchLoopComplement = "a latch's loop through a cell that
 // its rounds left: one round more at the first step and a right chip was
 // read as differing at step 0.
 constexpr const char* kNeverSettlingControls = "a register's clear and preset that never settle";
+// A Weave row filled to its last cells with signals that need row lines
+// (read in both halves of the row, or from row pins): the LAB partition
+// of the row found more of them than the row's lines, attempt after
+// attempt, because every row partition after the failure built the same
+// full row again; the design fitted the part and was refused ("'n17'
+// could not be routed to LAB B2 because its designated row Spanline paths
+// are already used").
+constexpr const char* kRowShortOfRowLines = "a row partition that fills a row past its row lines";
 
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1541,6 +1552,13 @@ const KeptSeed kKeptSeeds[] = {
     {31240187, "WV4000Q100", 0.9, "open-drain", 100000, random_check::kUserStyle, kChainMemberInAnotherLab},
     {31240569, "LM1048J44", 0.9, "logic", 100000, random_check::kUserStyle, kTimingDrivenFitterOverflow},
     {31700182, "WV1064Q100", 0.9, "latch", 100000, random_check::kUserStyle, kTimingDrivenRoutingOverflow},
+    {31300317, "WV1064Q100", 0.9, "open-drain", 300, "", kRowShortOfRowLines},
+    {31301277, "WV1064Q100", 0.9, "logic", 300, "", kRowShortOfRowLines},
+    {31360077, "WV1064Q100", 0.9, "counters", 300, "", kRowShortOfRowLines},
+    {31320137, "WV1064Q100", 0.75, "xor-heavy", 300, kNoGlobals, kRowShortOfRowLines},
+    {31720070, "WV1064Q100", 0.75, "registers", 100000, "", kRowShortOfRowLines},
+    {31720345, "WV1064Q100", 0.9, "everything", 100000, "", kRowShortOfRowLines},
+    {31720660, "WV1064Q100", 0.9, "logic", 100000, "", kRowShortOfRowLines},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

@@ -136,6 +136,24 @@ void selectItem(HWND h, Combo& c, LRESULT i) {
   notifyParent(h, CBN_SELCHANGE);
 }
 
+// A key's move of the selection to item i.  A key that leaves the same item
+// selected, with its text shown, changes nothing and tells the parent
+// nothing (owners reload what an item stands for on CBN_SELCHANGE); one
+// that only puts the item's text back over text typed into the edit does
+// change what the box holds, and is told as before.
+void keySelect(HWND h, Combo& c, LRESULT i) {
+  if (i == SendMessage(c.list, LB_GETCURSEL, 0, 0)) {
+    if (!c.edit) return;
+    char typed[256] = "", item[256] = "";
+    SendMessage(c.edit, WM_GETTEXT, sizeof typed, reinterpret_cast<LPARAM>(typed));
+    if (SendMessage(c.list, LB_GETTEXTLEN, WPARAM(i), 0) < LRESULT(sizeof item)) {
+      SendMessage(c.list, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(item));
+      if (std::strcmp(typed, item) == 0) return;
+    }
+  }
+  selectItem(h, c, i);
+}
+
 // The mouse while the list is dropped (the list holds it: points are in the
 // list's client coordinates, wherever the pointer is).  Inside the list the
 // left button picks the item under it, and its release ends the selection;
@@ -343,13 +361,13 @@ LRESULT keyDown(HWND h, Combo& c, WPARAM vk) {
     if (c.dropped) notifyParent(h, CBN_SELENDOK);
     drop(h, c, !c.dropped);
   } else if (vk == VK_DOWN) {
-    selectItem(h, c, std::min(n - 1, cur + 1));
+    keySelect(h, c, std::min(n - 1, cur + 1));
   } else if (vk == VK_UP) {
-    selectItem(h, c, std::max<LRESULT>(0, cur - 1));
+    keySelect(h, c, std::max<LRESULT>(0, cur - 1));
   } else if (vk == VK_HOME) {
-    selectItem(h, c, 0);
+    keySelect(h, c, 0);
   } else if (vk == VK_END) {
-    selectItem(h, c, n - 1);
+    keySelect(h, c, n - 1);
   } else if ((vk == VK_RETURN || vk == VK_ESCAPE) && c.dropped) {
     notifyParent(h, vk == VK_RETURN ? CBN_SELENDOK : CBN_SELENDCANCEL);
     drop(h, c, false);

@@ -3,6 +3,7 @@
 // list contents and selection modes, owner drawing and rendering.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -682,6 +683,58 @@ TEST_F(CtlTest, ComboBoxStylesShareTheListAndNotify) {
       GetWindowText(cb, buf, sizeof buf);
       EXPECT_STREQ(buf, "epm7032") << "a drop-down list only takes its items";
     }
+    DestroyWindow(cb);
+  }
+}
+
+// A key that would move the selection past either end, or to the item
+// already selected, leaves the box as it is and tells the parent nothing:
+// owners reload what an item stands for on CBN_SELCHANGE.  Over typed text
+// the key puts the item's text back, which is a change and is told.
+TEST_F(CtlTest, ComboKeysThatKeepTheSelectionSendNoChange) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    int items;
+    int from;
+    WPARAM key;
+    const char* typed;  // typed into the edit before the key (nullptr: none)
+    int selected;       // the item selected after the key
+    bool told;          // CBN_SELCHANGE sent
+  } cases[] = {
+      {"Home on the first item", CBS_DROPDOWNLIST, 3, 0, VK_HOME, nullptr, 0, false},
+      {"Up on the first item", CBS_DROPDOWNLIST, 3, 0, VK_UP, nullptr, 0, false},
+      {"End on the last item", CBS_DROPDOWNLIST, 3, 2, VK_END, nullptr, 2, false},
+      {"Down on the last item", CBS_DROPDOWNLIST, 3, 2, VK_DOWN, nullptr, 2, false},
+      {"Down on a one-item box", CBS_DROPDOWNLIST, 1, 0, VK_DOWN, nullptr, 0, false},
+      {"Home on a one-item edit box", CBS_DROPDOWN, 1, 0, VK_HOME, nullptr, 0, false},
+      {"Down on the first item", CBS_DROPDOWNLIST, 3, 0, VK_DOWN, nullptr, 1, true},
+      {"End on the first item", CBS_DROPDOWN, 3, 0, VK_END, nullptr, 2, true},
+      {"Down with nothing selected", CBS_DROPDOWNLIST, 3, -1, VK_DOWN, nullptr, 0, true},
+      {"End over typed text that begins the last item", CBS_DROPDOWN, 3, 2, VK_END, "Le", 2, true},
+  };
+  int id = 100;
+  for (const Case& c : cases) {
+    ++id;
+    HWND cb = make("COMBOBOX", "", c.style | WS_TABSTOP, id, 10, 10, 150, 150);
+    const char* names[] = {"Letter", "A4", "Legal"};
+    for (int i = 0; i < c.items; ++i) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
+    SendMessage(cb, CB_SETCURSEL, WPARAM(c.from), 0);
+    SetFocus(cb);
+    if (c.typed != nullptr) {
+      HWND edit = ChildWindowFromPoint(cb, POINT{1, 1});
+      ASSERT_NE(edit, cb) << c.what;
+      SendMessage(edit, EM_SETSEL, 0, -1);
+      chars(c.typed);
+    }
+    g_notes.clear();
+    SendMessage(cb, WM_KEYDOWN, c.key, 0);
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), c.selected) << c.what;
+    const std::vector<UINT> got = codes(id);
+    EXPECT_EQ(std::count(got.begin(), got.end(), UINT(CBN_SELCHANGE)), c.told ? 1 : 0) << c.what;
+    char buf[16];
+    GetWindowText(cb, buf, sizeof buf);
+    EXPECT_STREQ(buf, names[c.selected]) << c.what;
     DestroyWindow(cb);
   }
 }

@@ -137,11 +137,9 @@ int wed_d_map_iob_text_label_width(wed_dsp_inst* dsp_id);
 // The waveform area's width and the time it shows at the current scale.
 int wed_d_map_get_wave_width(wed_dsp_inst* dsp_id);
 sca_time wed_d_map_get_span(wed_dsp_inst* dsp_id);
-// x of t clamped to the waveform area (left + q - 1 inside it).
+// x of t clamped to the waveform area (left + q - 1 inside it, the first
+// column for a time less than a pixel after the start).
 int wed_d_map_find_x_coord(wed_dsp_inst* dsp_id, const sca_time* t);
-// The column of the reference cursor's line at t: as wed_d_map_find_x_coord,
-// but never left of the waveform area.
-int wed_d_map_find_cursor_x(wed_dsp_inst* dsp_id, const sca_time* t);
 // x of t, left + the floor of its pixel offset from the start, possibly outside the area.
 int wed_d_map_find_x_coord_unbounded(wed_dsp_inst* dsp_id, const sca_time* t);
 // Time per pixel kept to its leading decimal digit (1234 -> 1000).

@@ -50,8 +50,7 @@ void invalidate_waves(wed_dsp_inst* d) {
   wed_d_wgt_get_bmp_dimensions(WED_BMP_HANDLE, &h, &w);
   const int left = wed_d_map_get_wdsp_left(d);
   invalidate(d, RECT{left - w / 2 - 2, wed_d_map_get_rcur_top(d) - h / 2, left, wed_d_map_get_rcur_bottom(d) + 1});
-  // Those of markers in the view's first columns reach left of the area,
-  // and a line in its first pixel is drawn over the border column.
+  // Those of markers in the view's first columns reach left of the area.
   int box_top = 0, box_bottom = 0;
   wed_d_mark_box_rows(d, &box_top, &box_bottom);
   invalidate(d, RECT{left - wed_d_mark_box_reach(d), box_top, left, wed_d_map_get_wdsp_bottom(d) + 1});

@@ -86,9 +86,8 @@ void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_ti
   const bool copied = grid_hdc != nullptr && d->kind != WED_DSP_PRINTER;
   std::vector<int>& xs = grid_columns;
   xs.clear();
-  // A line in the view's first pixel maps to the column before the area,
-  // the border's: it is left out, as the waveforms cut there are, so that
-  // a whole repaint and one of the area alone leave the border alike.
+  // A line before the view's start is left out; one less than a pixel
+  // after it maps into the first column, with the start's.
   const int left = wed_d_map_get_wdsp_left(d);
   while (t <= *t1) {
     const int x = t >= *t0 ? wed_d_map_find_x_coord(d, &t) : left - 1;

@@ -224,7 +224,7 @@ int wed_d_map_rcur_handle_left(wed_dsp_inst* d) {
   wed_d_wgt_get_bmp_dimensions(WED_BMP_HANDLE, &h, &w);
   sca_time t = 0;
   wed_b_inst_get_ref_cursor(d->db_id, &t);
-  return wed_d_map_find_cursor_x(d, &t) - w / 2;
+  return wed_d_map_find_x_coord(d, &t) - w / 2;
 }
 
 int wed_d_map_iob_text_label_width(wed_dsp_inst* d) {

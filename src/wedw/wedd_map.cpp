@@ -65,16 +65,10 @@ int wed_d_map_find_x_coord(wed_dsp_inst* d, const sca_time* t) {
   if (!file_ok(d)) return 0;
   const int left = wed_d_map_get_wdsp_left(d);
   if (*t <= d->start_time) return left;
-  if (*t < d->end_time) return left + w16(static_cast<long long>(pixel_offset(d, *t))) - 1;
+  // A time less than a pixel after the start goes into the first column,
+  // with the start's, not onto the value column's border left of it.
+  if (*t < d->end_time) return std::max(left, left + w16(static_cast<long long>(pixel_offset(d, *t))) - 1);
   return wed_d_map_get_wdsp_right(d);
-}
-
-// A time less than a pixel after the view's start maps left of the first
-// column, onto the value column's border.  The cursor's line, two pixels
-// wide, would reach into the value column there, which is painted without
-// the cursor: the line goes into the first column, with the start's.
-int wed_d_map_find_cursor_x(wed_dsp_inst* d, const sca_time* t) {
-  return std::max(wed_d_map_find_x_coord(d, t), wed_d_map_get_wdsp_left(d));
 }
 
 int wed_d_map_find_x_coord_unbounded(wed_dsp_inst* d, const sca_time* t) {

@@ -46,7 +46,7 @@ bool cursor_place(wed_dsp_inst* d, int* x) {
   if (d->scf_handle == WED_NULL_SCF || !wed_d_mark_is_cursor_visible(d)) return false;
   const sca_time t = reference(d);
   if (t < d->start_time || t > d->end_time) return false;
-  *x = wed_d_map_find_cursor_x(d, &t);
+  *x = wed_d_map_find_x_coord(d, &t);
   return true;
 }
 
@@ -217,7 +217,7 @@ void wed_d_mark_get_ref_cursor_rect(wed_dsp_inst* d, RECT* rect) {
   if (!dsp_ok(d) || d->scf_handle == WED_NULL_SCF || d->db_id == WED_NULL_INST) return;
   const sca_time t = reference(d);
   if (t < d->start_time || t > d->end_time) return;
-  const int x = wed_d_map_find_cursor_x(d, &t);
+  const int x = wed_d_map_find_x_coord(d, &t);
   if (x < wed_d_map_get_wdsp_left(d) || x > wed_d_map_get_wdsp_right(d)) return;
   int h = 0, w = 0;
   handle_size(&h, &w);

@@ -265,7 +265,7 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
   // that the scroll does not move: its rectangle is repainted.
   const bool cursor_left = cursor.left < wed_d_map_get_wdsp_left(d);
   // So do the boxes of markers near the area's left edge, which reach
-  // past it (and a line in the first pixel, drawn over the border), and
+  // past it, and
   // those a moved edge of the old view cut: a box half drawn or not drawn
   // (its line outside the old view) where the moved pixels meet what the
   // scroll uncovers.  Those strips are repainted, each on its own, when a
@@ -334,6 +334,18 @@ void wed_d_scrl_hscroll(wed_dsp_inst* d, WPARAM request, LPARAM) {
         UpdateWindow(d->window);
       }
       if (whole_pixels) {
+        // The area's first column holds the times of its first two pixels
+        // (those less than a pixel after the start map into it, with the
+        // start's): the moved pixels put one pixel's time less there.  The
+        // new first column, and after a scroll to the left the old one
+        // that moved right, are painted again from the new view.
+        const int left = wed_d_map_get_wdsp_left(d);
+        for (const int x : {left, dir < 0 ? left + pixels : left}) {
+          if (x > wed_d_map_get_wdsp_right(d)) continue;
+          RECT column{x, r.top, x + 1, r.bottom};
+          InvalidateRect(d->window, &column, TRUE);
+          UpdateWindow(d->window);
+        }
         // Where the old view's edge went: its right edge after a scroll to
         // the right, its left edge after one to the left.
         repaint_boxes(dir > 0 ? wed_d_map_get_wdsp_right(d) + 1 - pixels : wed_d_map_get_wdsp_left(d) + pixels);

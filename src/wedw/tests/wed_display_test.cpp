@@ -210,6 +210,7 @@ TEST_F(Display, TimesMapToPixelsAndBack) {
   } cases[] = {
       {10, 1, 0, 0, 0, 0},            // the start is the left edge
       {10, 1, 0, 25, 1, 2},           // left + q - 1, unbounded left + q
+      {10, 1, 100, 105, 0, 0},        // less than a pixel after the start: its column
       {10, 1, 0, 30, 2, 3},           // a time on a pixel's edge maps one pixel left
       {10, 1, 100, 50, 0, -5},        // before the start: the edge, or left of it
       {1, 10, 0, 7, 69, 70},          // ten pixels a unit

@@ -1042,7 +1042,7 @@ TEST_F(EditorTest, ScrollsByTimesOfNoWholePixelsLeaveEveryKindOfRowAsAWholeRepai
 // Zooms in and out over separators (53 units apart), from starts at three
 // phases to them, so that the views zoomed to put separators in, before
 // and just after their first pixel: the boxes that reach left of the
-// waveform area, and a line drawn over the border column, are repainted
+// waveform area, and a line in the first pixel, are repainted
 // with the area, before and after each zoom.
 TEST_F(EditorTest, ZoomsOverSeparatorsLeaveTheWindowOfAWholeRepaint) {
   HWND w = open(fixture("marked.scf", marked_rows()));
@@ -1068,6 +1068,68 @@ TEST_F(EditorTest, ZoomsOverSeparatorsLeaveTheWindowOfAWholeRepaint) {
         wed_d_map_vzoom_out(d, 0, 1);
       pump();
       EXPECT_EQ(pixels_off_whole_repaint(w), 0u) << (in ? "zoomed in" : "zoomed out") << " to start " << d->start_time;
+    }
+  }
+}
+
+// What lies less than a pixel after the view's start (a separator, the
+// progress mark, a node's edge; 20 units a pixel, the view from 10000,
+// each at 10005) is drawn in the waveform area's first column, as at the start:
+// the value column's border left of it shows as it does with nothing
+// there (the view started at 10005), a paint of the values alone leaves the
+// window as a whole repaint draws it, and so do line scrolls that move
+// the first column either way.
+TEST_F(EditorTest, WhatLiesInTheViewsFirstPixelIsDrawnInsideTheWaveformArea) {
+  struct first_pixel {
+    const char* what;
+    const char* description;
+  } cases[] = {
+      {"a separator", "end 40000\nnode a in 0:0 30000:1\nseparator 10005\n"},
+      {"the progress mark", "end 40000\nnode a in 0:0 30000:1\nprogress 10005\n"},
+      {"a node's edge", "end 40000\nnode a in 0:0 10005:1 30000:0\n"},
+      {"separators 13 units apart", "end 40000\nnode a in 0:0 10005:1 30000:0\n"},
+  };
+  int n = 0;
+  for (first_pixel& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string description = c.description;
+    if (std::strcmp(c.what, "separators 13 units apart") == 0)
+      for (int t = 10005; t < 39000; t += 13) description += "separator " + std::to_string(t) + "\n";
+    HWND w = open(fixture("first" + std::to_string(n++) + ".scf", description));
+    wed_dsp_inst* d = dsp(w);
+    const auto show_from = [&](sca_time start) {
+      d->scale_time = 20;
+      d->scale_pixel = 1;
+      d->start_time = start;
+      wed_d_map_set_display_end_time(d);
+      wed_d_map_set_hscroll_bar(d);
+      InvalidateRect(w, nullptr, TRUE);
+      UpdateWindow(w);
+      pump();
+    };
+    const int border = wed_d_map_get_wdsp_left(d) - 1;
+    const auto border_column = [&] {
+      std::vector<COLORREF> out;
+      for (int y = wed_d_map_get_wdsp_top(d); y <= wed_d_map_get_wdsp_bottom(d); ++y)
+        out.push_back(GetPixel(d->hdc, border, y));
+      return out;
+    };
+    show_from(10005);
+    const std::vector<COLORREF> clean = border_column();
+    show_from(10000);
+    EXPECT_EQ(border_column(), clean) << "the border column";
+    wed_d_draw_paint(d, WED_PAINT_VALUES);
+    pump();
+    EXPECT_EQ(pixels_off_whole_repaint(w), 0u) << "after a paint of the values";
+    // A line is an eighth of the view, in whole pixels: from a line to
+    // either side the scroll ends with the view from 10000.
+    const sca_time line = wed_d_map_get_span(d) / 8 / 20 * 20;
+    for (const WPARAM code : {SB_LINEUP, SB_LINEDOWN}) {
+      show_from(code == SB_LINEUP ? 10000 + line : 10000 - line);
+      SendMessage(w, WM_HSCROLL, MAKEWPARAM(code, 0), 0);
+      pump();
+      EXPECT_EQ(d->start_time, 10000u) << "the view moved a line";
+      EXPECT_EQ(pixels_off_whole_repaint(w), 0u) << (code == SB_LINEUP ? "a line left" : "a line right");
     }
   }
 }

@@ -651,6 +651,11 @@ void handleMove(Tracker& t, POINT pt) {
 
 void runTracker(Tracker& t) {
   const TrackerRunning running(t);
+  // The menu takes the mouse, as a desktop's does: a window that held it (a
+  // drag under way when a right press opened a context menu) is told by
+  // WM_CAPTURECHANGED, since the button's release goes to the menu and
+  // would never reach it.
+  if (GetCapture() != nullptr) ReleaseCapture();
   SendMessage(t.owner, WM_ENTERMENULOOP, FALSE, 0);
   MSG msg;
   while (!t.done) {

@@ -526,6 +526,47 @@ TEST(Menus, ALetterSharedByItemsSelectsThemInTurn) {
   UnregisterClass("Lettered", nullptr);
 }
 
+// A window that holds the mouse (a drag under way) when a context menu
+// opens loses it and is told, however the menu ends: the button's release
+// goes to the menu, and the window must not hold the mouse afterwards.
+namespace {
+int g_captureChanged = 0;
+LRESULT CALLBACK captureWatch(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_CAPTURECHANGED) ++g_captureChanged;
+  return DefWindowProc(h, m, w, l);
+}
+}  // namespace
+
+TEST(Menus, AContextMenuTakesTheMouseFromTheWindowThatHeldIt) {
+  MwResetWindows();
+  WNDCLASS wc{};
+  wc.lpszClassName = "Dragging";
+  wc.lpfnWndProc = captureWatch;
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Dragging", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 1, "&Insert");
+  AppendMenu(popup, MF_STRING, 2, "&Delete");
+  struct Case {
+    const char* what;
+    char letter;  // an item's letter, or 0 for Escape
+    BOOL chosen;
+  } cases[] = {{"closed by Escape", 0, 0}, {"an item chosen by its letter", 'i', 1}};
+  for (const Case& c : cases) {
+    SetCapture(h);
+    ASSERT_EQ(GetCapture(), h);
+    g_captureChanged = 0;
+    if (c.letter != 0) MwInputChar(c.letter);
+    else MwInputKey(VK_ESCAPE, true);
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, h, nullptr), c.chosen) << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    EXPECT_EQ(g_captureChanged, 1) << c.what;
+  }
+  DestroyMenu(popup);
+  DestroyWindow(h);
+  UnregisterClass("Dragging", nullptr);
+}
+
 namespace {
 
 // A window under the dropdowns that paints its client in one colour, and

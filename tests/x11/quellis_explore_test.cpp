@@ -1350,6 +1350,36 @@ const Reduced kReduced[] = {
       "mousemove 766 574 mousedown 1 sleep 0.05 mousemove 784 486 sleep 0.05 mousemove 803 398 sleep 0.05 mouseup 1",
       "mousemove 710 211 keydown shift mousedown 1 sleep 0.05 mousemove 665 215 sleep 0.05 mouseup 1 keyup shift",
       kCompare}},
+    // Seed 31510023 (reduced from 80 actions): five tools from the Quellis
+    // menu, a drawing and a symbol opened, then a Waveform Editor; in its
+    // waveform area a press, a right click while the button is down (its
+    // context menu opens and takes the release), then Ctrl+F6.  The editor
+    // kept the mouse after the menu, so the frame's restore for the fresh
+    // repaint was taken by it and brought it to the top (137956 pixels).
+    {"a context menu opened during a drag in the waveform area",
+     {"mousemove 39 34 click 1",
+      "mousemove 102 116 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 216 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 96 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 156 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 196 click 1",
+      "mousemove 98 34 click 1",
+      "sleep 0.3 type --delay 5 $DIR/sub.gdf",
+      "mousemove 98 34 click 1",
+      "mousemove 204 104 click 1",
+      "sleep 0.3 type --delay 5 $DIR/every_kind.sym",
+      "sleep 0.1 key Return sleep 0.5",
+      "mousemove 431 58 click 1",
+      "mousemove 405 478 click 1",
+      "mousemove 39 34 mousedown 1 sleep 0.1 mousemove 39 46",
+      "mousemove 102 136 sleep 0.05 mouseup 1",
+      "mousemove 341 340 mousedown 1 sleep 0.05 click 3 sleep 0.05 mousemove 351 345 mouseup 1",
+      "key ctrl+F6",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree
@@ -1423,6 +1453,41 @@ TEST_F(QuellisExplore, ANarrowFramesMenuBarWrapsAndEveryTitleOpensByTheMouse) {
   }
   EXPECT_EQ(compareRepaint(log), "");
   end_session();
+}
+
+// An editor's drawing area pressed, then a right click while the button is
+// down (a context menu opens and takes the release), then Escape: no
+// window holds the mouse afterwards, and Ctrl+F6 and the frame's restore
+// for the fresh repaint leave the windows as they are.  The editor kept the
+// mouse before, and the restore's click brought it to the top.
+TEST_F(QuellisExplore, NoWindowHoldsTheMouseAfterAContextMenuOpenedDuringADrag) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  for (const char* tool : {"Waveform Editor", "Graphic Editor", "Symbol Editor", "Text Editor"}) {
+    SCOPED_TRACE(tool);
+    EditLog log(0);
+    ASSERT_EQ(fresh(), "");
+    ASSERT_EQ(openTool(log, "Hierarchy Display"), "");
+    ASSERT_EQ(openTool(log, tool), "");
+    settle(300);
+    ASSERT_TRUE(look());
+    const ReportedWindow* editor = nullptr;
+    for (const ReportedWindow& w : report_.windows)
+      if (starts(w.text, tool)) editor = &w;
+    ASSERT_NE(editor, nullptr) << log.text();
+    const Box box = editor->box;
+    const int x = box.left + (box.right - box.left) * 3 / 5, y = box.top + (box.bottom - box.top) * 3 / 5;
+    ASSERT_EQ(perform(log, "mousemove " + num(x) + " " + num(y) + " mousedown 1 sleep 0.05 click 3 sleep 0.05 mousemove " +
+                               num(x + 10) + " " + num(y + 5) + " mouseup 1"),
+              "");
+    ASSERT_EQ(perform(log, "key Escape"), "");
+    settle(200);
+    ASSERT_TRUE(look());
+    EXPECT_EQ(report_.openLevels(), 0) << "the menu closed";
+    EXPECT_EQ(report_.capture, "0") << "the mouse held by " << report_.capture << "\n" << log.text();
+    ASSERT_EQ(perform(log, "key ctrl+F6"), "");
+    EXPECT_EQ(compareRepaint(log), "") << log.text();
+    end_session();
+  }
 }
 
 // A Waveform Editor (Untitled) with the Text Tool (F2): a double click in

@@ -73,8 +73,12 @@ void wed_d_sel_get_area_rect(wed_dsp_inst* d, RECT* rect) {
       r.right = wed_d_map_get_wdsp_right(d);
       break;
     case WED_OBJ_VALUE:
+      // Whole waveforms, from the document's start to its end: the area
+      // ends where the selection it becomes is drawn to end (the column of
+      // the document's end when the view shows it), since that selection
+      // takes over the inverted pixels as they are.
       r.left = wed_d_map_get_vdsp_left(d);
-      r.right = wed_d_map_get_wdsp_right(d);
+      r.right = x_of(d, std::max(asel_start(db), asel_end(db)));
       break;
     case WED_OBJ_NODE_WAVE:
     case WED_OBJ_GROUP_WAVE: {

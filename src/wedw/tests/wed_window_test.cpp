@@ -1134,6 +1134,40 @@ TEST_F(EditorTest, WhatLiesInTheViewsFirstPixelIsDrawnInsideTheWaveformArea) {
   }
 }
 
+// A drag down the value column selects whole waveforms: the inverted area
+// it draws becomes the selection's highlight as it is, so the window equals
+// a whole repaint after the button's release, with the document's end in
+// the view (the highlight ends at its column) and past it.
+TEST_F(EditorTest, AWholeWaveformSelectionDraggedInTheValueColumnIsDrawnAsARepaintDrawsIt) {
+  HWND w = open(fixture("whole.scf", "end 4000\nnode a in 0:0 1000:1\nnode b in 0:1 3000:0\nnode c in 0:0\n"));
+  wed_dsp_inst* d = dsp(w);
+  struct view_case {
+    const char* what;
+    sca_time scale_time;
+  } cases[] = {{"the document's end in the view", 20}, {"the document's end past the view", 1}};
+  for (const view_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d->scale_time = c.scale_time;
+    d->scale_pixel = 1;
+    d->start_time = 0;
+    wed_d_map_set_display_end_time(d);
+    wed_d_map_set_hscroll_bar(d);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    pump();
+    ASSERT_EQ(c.scale_time == 20, wed_d_doc_end(d) < d->end_time) << "where the end lies";
+    const int x = (wed_d_map_get_vdsp_left(d) + wed_d_map_get_vdsp_right(d)) / 2;
+    const int y1 = wed_d_map_find_y_coord(d, 1) + d->row_height / 2, y2 = wed_d_map_find_y_coord(d, 3) + d->row_height / 2;
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y1));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, (y1 + y2) / 2));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y2));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y2));
+    pump();
+    EXPECT_TRUE(wed_b_sel_is_wave(doc(w), wed_c_inst_get_scf_handle(w))) << "whole waveforms selected";
+    EXPECT_EQ(pixels_off_whole_repaint(w), 0u);
+  }
+}
+
 // The information band's pixels, from the first box's label to the last value.
 std::vector<COLORREF> band_pixels(HWND w) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);

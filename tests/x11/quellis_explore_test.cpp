@@ -1380,6 +1380,32 @@ const Reduced kReduced[] = {
       "mousemove 341 340 mousedown 1 sleep 0.05 click 3 sleep 0.05 mousemove 351 345 mouseup 1",
       "key ctrl+F6",
       kCompare}},
+    // Seed 31513058 (reduced from 47 actions): counter.scf opened in a
+    // Waveform Editor, maximised, an area dragged, Shift+End, a double click
+    // on the time scale, then a drag down the value column, which selects
+    // whole waveforms.  Its inverted area reached the waveform area's right
+    // edge, the selection it became only the column of the document's end,
+    // shown in the view: one column stayed inverted (285 pixels).
+    {"whole waveforms dragged in the value column with the document's end in view",
+     {"mousemove 39 34 click 1",
+      "mousemove 102 96 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 136 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 56 click 1",
+      "mousemove 98 34 click 1",
+      "sleep 0.3 type --delay 5 $DIR/counter/counter.tdf",
+      "mousemove 98 34 click 1",
+      "mousemove 204 104 click 1",
+      "sleep 0.3 type --delay 5 $DIR/counter/counter.scf",
+      "sleep 0.1 key Return sleep 0.5",
+      "mousemove 546 34 click 1",
+      "mousemove 656 96 click 1",
+      "mousemove 399 312 mousedown 1 sleep 0.05 mousemove 427 205 sleep 0.05 mousemove 455 98 sleep 0.05 mouseup 1",
+      "key shift+End",
+      "mousemove 449 101 click --repeat 2 --delay 60 1",
+      "mousemove 182 412 mousedown 1 sleep 0.05 mousemove 323 259 sleep 0.05 mousemove 465 106 sleep 0.05 mouseup 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

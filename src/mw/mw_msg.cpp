@@ -296,6 +296,13 @@ bool takeInput(const Filter& f, MSG* msg, bool remove) {
     if (!ok || remove) q.input.pop_front();
     if (!ok) {
       if (in.kind == WM_KEYDOWN || in.kind == WM_KEYUP) noteKeyState(in);
+      // So does a button's: one let go over no window of the program (or a
+      // disabled one) is up again, else every later move would tell the
+      // windows it is still held and start a drag there.
+      if (int vk = buttonVk(in.kind)) {
+        if (isButtonDown(in.kind)) q.keys[vk] |= 0x80;
+        else q.keys[vk] &= 0x7F;
+      }
       continue;
     }
     if (remove && !consumeInput(in, m)) continue;

@@ -366,6 +366,43 @@ TEST_F(WinTest, MouseInputHitsTheWindowUnderThePointOrTheCapture) {
   EXPECT_EQ(m.hwnd, h);
 }
 
+// A button pressed on a window and let go where no window takes it (a
+// disabled window; under X a release outside the program's windows comes
+// the same way, to no window): the button is up again, and the next move
+// over the window no longer tells it the button is held.
+TEST_F(WinTest, AButtonLetGoWhereNoWindowTakesItIsUpForTheNextMove) {
+  HWND h = CreateWindow("LogWindow", "", WS_POPUP | WS_VISIBLE, 100, 100, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND off = CreateWindow("LogWindow", "", WS_POPUP | WS_VISIBLE | WS_DISABLED, 300, 100, 50, 50, nullptr, nullptr,
+                          nullptr, nullptr);
+  pump();
+  struct Case {
+    const char* what;
+    UINT down, release;
+    int vk;
+    WPARAM held;
+  } cases[] = {
+      {"the left button", WM_LBUTTONDOWN, WM_LBUTTONUP, VK_LBUTTON, MK_LBUTTON},
+      {"the right button", WM_RBUTTONDOWN, WM_RBUTTONUP, VK_RBUTTON, MK_RBUTTON},
+  };
+  for (const Case& c : cases) {
+    MSG m;
+    MwInputMouse(c.down, 150, 150);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << c.what;
+    EXPECT_EQ(m.message, c.down) << c.what;
+    EXPECT_LT(GetKeyState(c.vk), 0) << c.what;
+    MwInputMouse(c.release, 320, 120);
+    MwInputMouse(WM_MOUSEMOVE, 160, 160);
+    ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << c.what;
+    EXPECT_EQ(m.hwnd, h) << c.what;
+    EXPECT_EQ(m.message, UINT(WM_MOUSEMOVE)) << c.what << ": the release went to no window";
+    EXPECT_EQ(m.wParam & c.held, WPARAM(0)) << c.what;
+    EXPECT_GE(GetKeyState(c.vk), 0) << c.what;
+    pump();
+  }
+  DestroyWindow(off);
+  DestroyWindow(h);
+}
+
 // A new scroll position redraws its bar as a repaint of the whole frame
 // draws it, and the rest of the frame stays as it was drawn, in every
 // position of both bars.

@@ -757,9 +757,13 @@ void onWindowEvent(State& st, HWND h, XWin& x, XEvent& e) {
     // under it, an event made before the server moved it still lands where
     // the pointer was on the screen.
     case ButtonPress:
-    case ButtonRelease:
+    case ButtonRelease: {
+      const bool held[3] = {(e.xbutton.state & Button1Mask) != 0, (e.xbutton.state & Button2Mask) != 0,
+                            (e.xbutton.state & Button3Mask) != 0};
+      releaseButtonsLetGoElsewhere(held, e.xbutton.x_root, e.xbutton.y_root);
       deliverPointer(RECT{}, e.xbutton.button, e.type == ButtonPress, e.xbutton.x_root, e.xbutton.y_root);
       break;
+    }
     case MotionNotify: {
       // Moves queued straight after this one collapse into the last of
       // them; never one beyond a press or release, or a fast drag whose
@@ -772,6 +776,9 @@ void onWindowEvent(State& st, HWND h, XWin& x, XEvent& e) {
         if (next.type != MotionNotify || next.xany.window != x.xw) break;
         XNextEvent(st.c.dpy, &last);
       }
+      const bool held[3] = {(last.xmotion.state & Button1Mask) != 0, (last.xmotion.state & Button2Mask) != 0,
+                            (last.xmotion.state & Button3Mask) != 0};
+      releaseButtonsLetGoElsewhere(held, last.xmotion.x_root, last.xmotion.y_root);
       deliverPointer(RECT{}, 0, false, last.xmotion.x_root, last.xmotion.y_root);
       break;
     }

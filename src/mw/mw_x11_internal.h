@@ -61,6 +61,12 @@ UINT mouseMessageOfButton(unsigned button, bool press);
 // rectangle is `rc` to the queue: (x, y) are relative to the window.
 // `button` 0 is a motion.
 void deliverPointer(const RECT& rc, unsigned button, bool press, int x, int y);
+// A button whose press was delivered but whose release the server gave to
+// no window of the program (the pointer was let go of its grab while the
+// button was down, and released outside): the state of buttons 1..3 that
+// the server reports with a later pointer event says it is up, and the
+// missing release goes to the queue, at screen point (x, y).
+void releaseButtonsLetGoElsewhere(const bool held[3], int x, int y);
 
 // Text on the clipboard uses CR-LF; other clients use LF.
 std::string crlfToLf(const std::string& s);

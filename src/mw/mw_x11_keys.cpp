@@ -84,9 +84,31 @@ UINT mouseMessageOfButton(unsigned button, bool press) {
   }
 }
 
+namespace {
+// The buttons (1..3) whose press went to the queue and whose release has
+// not yet.
+unsigned deliveredDown = 0;
+}  // namespace
+
 void deliverPointer(const RECT& rc, unsigned button, bool press, int x, int y) {
   UINT msg = button == 0 ? WM_MOUSEMOVE : mouseMessageOfButton(button, press);
+  if (msg && button != 0) {
+    if (press) deliveredDown |= 1u << button;
+    else deliveredDown &= ~(1u << button);
+  }
   if (msg) MwInputMouse(msg, rc.left + x, rc.top + y);
+}
+
+void releaseButtonsLetGoElsewhere(const bool held[3], int x, int y) {
+  for (unsigned button = 1; button <= 3; ++button) {
+    if (!(deliveredDown & (1u << button)) || held[button - 1]) continue;
+    deliveredDown &= ~(1u << button);
+    // A window that holds the mouse takes the release where the pointer
+    // is; else it went to no window of the program, and only the button's
+    // state follows it (a release where no window is goes to none).
+    const bool captured = GetCapture() != nullptr;
+    MwInputMouse(mouseMessageOfButton(button, false), captured ? x : -32000, captured ? y : -32000);
+  }
 }
 
 std::string crlfToLf(const std::string& s) {

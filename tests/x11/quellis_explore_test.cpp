@@ -1406,6 +1406,28 @@ const Reduced kReduced[] = {
       "mousemove 449 101 click --repeat 2 --delay 60 1",
       "mousemove 182 412 mousedown 1 sleep 0.05 mousemove 323 259 sleep 0.05 mousemove 465 106 sleep 0.05 mouseup 1",
       kCompare}},
+    // Seed 31513036 (reduced from 99 actions): a Floorplan Editor, the
+    // frame made larger by its corner, the chip box's list dropped, then a
+    // press on the menu bar (it closes the list, which gives up the
+    // pointer's grab) let go below the frame, outside the program.  That
+    // release never came, so the next move in the floorplan went as a drag
+    // that kept the mouse, and a later press beside it drew a selection's
+    // lines that no repaint shows (158 pixels).
+    {"a press that closed a dropped list let go outside the program",
+     {"mousemove 39 34 click 1",
+      "mousemove 102 156 click 1",
+      "mousemove 667 262 mousedown 1 sleep 0.05 mousemove 544 233 sleep 0.05 mousemove 422 204 sleep 0.05 mouseup 1",
+      "mousemove 766 574 mousedown 1 sleep 0.05 mousemove 866 521 sleep 0.05 mousemove 966 469 sleep 0.05 mouseup 1",
+      "mousemove 624 34 click 1",
+      "mousemove 966 469 mousedown 1 sleep 0.05 mousemove 552 605 sleep 0.05 mousemove 138 742 sleep 0.05 mouseup 1",
+      "mousemove 23 150 click 1",
+      "mousemove 192 104 mousedown 1 sleep 0.05 mousemove 172 96 sleep 0.05 mousemove 153 88 sleep 0.05 mouseup 1",
+      "mousemove 480 34 mousedown 1 sleep 0.1 mousemove 480 46",
+      "mousemove 385 524 sleep 0.05 mouseup 1",
+      "mousemove 84 278 mousedown 1 sleep 0.05 mousemove 216 362 sleep 0.05 mousemove 349 447 sleep 0.05 mouseup 1",
+      "mousemove 246 120 mousedown 1 sleep 0.05 mousemove 472 248 sleep 0.05 mousemove 698 377 sleep 0.05 mouseup 1",
+      "mousemove 328 34 click 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

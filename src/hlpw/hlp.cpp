@@ -544,7 +544,11 @@ int hlp_process_mdi_client_message(LRESULT* result, HWND, UINT message, WPARAM w
     hlp_cancel_help_mode();
     const bool arrange = message == WM_MDITILE || message == WM_MDICASCADE || message == WM_MDIICONARRANGE;
     hlp_display_help_topic((window_prefix() + (arrange ? " Window" : " Document Control")).c_str());
-    return 1;
+    // A window activated in help mode (a click on it) still has its menu
+    // bar put in the frame: the shell destroys the bar it replaced, so a
+    // swap held back here would leave the frame with a destroyed menu and
+    // no menu bar at all.
+    return message == WM_MDISETMENU ? 0 : 1;
   }
   if (message == WM_SETCURSOR) {
     SetCursor(help_cursor());

@@ -1428,6 +1428,26 @@ const Reduced kReduced[] = {
       "mousemove 246 120 mousedown 1 sleep 0.05 mousemove 472 248 sleep 0.05 mousemove 698 377 sleep 0.05 mouseup 1",
       "mousemove 328 34 click 1",
       kCompare}},
+    // Seed 31526118 (reduced from 169 actions): the Symbol Editor and the
+    // Text Editor from the Quellis menu, File > Open and the File menu's
+    // commands, clicks and drags in the windows, the toolbar's context help
+    // button, then a Ctrl+drag on the Text Editor behind.  The window came
+    // to the front in help mode and its menu bar was held back from the
+    // frame, whose bar (the tool's before) was then destroyed: after a
+    // fresh repaint the frame had no menu bar at all.
+    {"a window activated by a click in help mode",
+     {"mousemove 39 34 click 1", "mousemove 102 96 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 136 click 1", "mousemove 98 34 click 1", "sleep 0.3 type --delay 5 $DIR/busy.scf",
+      "mousemove 285 138 mousedown 1 sleep 0.05 mousemove 314 104 key space sleep 0.05 mousemove 343 71 sleep "
+      "0.05 mouseup 1",
+      "mousemove 98 34 click 1", "mousemove 219 84 click 1", "mousemove 480 415 click 1",
+      "mousemove 650 333 mousedown 1 sleep 0.05 mousemove 632 366 key space sleep 0.05 mousemove 615 400 sleep "
+      "0.05 mouseup 1",
+      "mousemove 124 126 mousedown 1 sleep 0.05 mousemove 118 122 sleep 0.05 mousemove 112 119 sleep 0.05 "
+      "mouseup 1",
+      "mousemove 618 59 click 1",
+      "mousemove 144 500 keydown ctrl mousedown 1 sleep 0.05 mousemove 187 538 sleep 0.05 mouseup 1 keyup ctrl",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree
@@ -1923,3 +1943,46 @@ TEST_F(QuellisExplore, AnOutsideDesignsLongTextMovesAndSelectsByTheMouse) {
 }
 
 }  // namespace
+
+// Two tools' windows; the toolbar's context help button, then a click in
+// the Text Editor behind brings it to the front in help mode.  The frame's
+// menu bar becomes that tool's, is drawn (and stays after a fresh repaint),
+// and its titles open their menus by the mouse.
+TEST_F(QuellisExplore, AWindowClickedInHelpModeBringsItsMenuBarToTheFrame) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(fresh(), "");
+  ASSERT_EQ(openTool(log, "Text Editor"), "");
+  settle(300);
+  ASSERT_TRUE(look());
+  ASSERT_EQ(openTool(log, "Symbol Editor"), "");
+  settle(300);
+  ASSERT_TRUE(look());
+  const ReportedWindow* behind = nullptr;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.text.rfind("Text Editor", 0) == 0) behind = &w;
+  ASSERT_NE(behind, nullptr) << log.text();
+  const Box text = behind->box;
+  ASSERT_NE(barTitle("File"), nullptr);
+  ASSERT_EQ(perform(log, "mousemove 618 56 click 1"), "");  // context help
+  // The Text Editor's left side, which the Symbol Editor leaves uncovered.
+  ASSERT_EQ(perform(log, "mousemove " + num(text.left + 8) + " " + num((text.top + text.bottom) / 2) + " click 1"),
+            "");
+  settle(500);
+  ASSERT_TRUE(look());
+  ASSERT_FALSE(report_.bar.empty()) << "the frame has a menu bar";
+  const ReportedItem* file = barTitle("File");
+  ASSERT_NE(file, nullptr);
+  const Box at = file->box;
+  // The title's text drawn in black on the bar.
+  EXPECT_GT(pixelsOf(peer_->shot(), at, 0x000000u), 10) << "the bar's titles drawn";
+  EXPECT_EQ(compareRepaint(log), "") << log.text();
+  ASSERT_TRUE(look());
+  ASSERT_NE(barTitle("File"), nullptr) << "the bar after a fresh repaint";
+  ASSERT_EQ(perform(log, "mousemove " + num(at.x()) + " " + num(at.y()) + " click 1"), "");
+  settle(200);
+  ASSERT_TRUE(look());
+  EXPECT_EQ(report_.openLevels(), 1) << "a click on the title opens its menu";
+  ASSERT_EQ(perform(log, "key Escape"), "");
+  end_session();
+}

@@ -236,6 +236,26 @@ TEST_F(Hlp, HelpModeTakesInputButLetsTimersAndNoticesThrough) {
   EXPECT_EQ(std::count(codes_sent.begin(), codes_sent.end(), 10), 6) << "the shell heard every change";
 }
 
+// The MDI requests in help mode end it and show the document control's
+// topic; the menu bar swap of a window activated meanwhile (a click on it)
+// still reaches the client, whose frame would otherwise keep a bar that the
+// shell destroys next.  The others are help only.
+TEST_F(Hlp, AnMdiRequestInHelpModeShowsHelpAndOnlyTheMenuSwapGoesOn) {
+  const struct {
+    UINT message;
+    int handled;  // 1: taken by help, 0: passed on to the client
+  } cases[] = {{WM_MDISETMENU, 0}, {WM_MDIACTIVATE, 1}, {WM_MDIDESTROY, 1}, {WM_MDIMAXIMIZE, 1}};
+  for (const auto& c : cases) {
+    hlp_toggle_help_mode();
+    ASSERT_EQ(hlp_get_in_help_mode(), 1);
+    LRESULT result = 7;
+    EXPECT_EQ(hlp_process_mdi_client_message(&result, nullptr, c.message, 0, 0), c.handled) << c.message;
+    EXPECT_EQ(result, 0) << c.message;
+    EXPECT_EQ(hlp_get_in_help_mode(), 0) << c.message;
+  }
+  EXPECT_EQ(keywords(), std::vector<std::string>(4, "WED Document Control"));
+}
+
 // A tool's main window: it receives the click's help request.
 std::vector<std::pair<WPARAM, LPARAM>> tool_requests;
 LRESULT CALLBACK tool_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -166,6 +166,9 @@ int mls_mark_and_count_support(mls_node* m, std::uint32_t mark) {
   if (m->is_register) {
     take(enable_node(m));
     if (load_data_node(m) != nullptr) {
+      // The cell's table takes the enable and the load data on positions
+      // of their own: one signal that is both fills two of them.
+      if (load_data_node(m) == enable_node(m)) ++count;
       take(load_data_node(m));
     } else if (mls_term_in_use(m, MLS_ALOAD) || mls_term_in_use(m, MLS_SLOAD)) {
       ++count;

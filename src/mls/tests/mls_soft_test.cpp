@@ -117,17 +117,20 @@ TEST_F(Soft, ALogicModuleAbsorbsUpToFourInputs) {
 }
 
 // A register's table keeps a position for a clock enable held at 0 and one
-// for a load without a data node: a soft table is absorbed only while the
-// inputs still fit the positions left.
+// for a load without a data node, and gives the enable and the load data a
+// position each even when one signal is both: a soft table is absorbed only
+// while the inputs still fit the positions left, so that the cell's table
+// can be filled afterwards.
 TEST_F(Soft, ARegisterAbsorbsNoMoreThanItsFreePositions) {
   struct Case {
     const char* what;
-    bool enable_held_low, load_without_data;
+    bool enable_held_low, load_without_data, enable_is_load_data;
     bool absorbed;
   } const cases[] = {
-      {"plain register", false, false, true},
-      {"clock enable held at 0", true, false, true},
-      {"clock enable held at 0 and a load without data", true, true, false},
+      {"plain register", false, false, false, true},
+      {"clock enable held at 0", true, false, false, true},
+      {"clock enable held at 0 and a load without data", true, true, false, false},
+      {"one signal both the clock enable and the load data", false, false, true, false},
   };
   for (const Case& k : cases) {
     mls_node* a = input();
@@ -142,11 +145,19 @@ TEST_F(Soft, ARegisterAbsorbsNoMoreThanItsFreePositions) {
     reg->terms[MLS_CLK] = {0, input()};
     if (k.enable_held_low) reg->terms[MLS_CLKEN] = {MLS_TF_INVERT, nullptr};
     if (k.load_without_data) reg->terms[MLS_ALOAD] = {0, input()};
+    if (k.enable_is_load_data) {
+      mls_node* e = input();
+      reg->terms[MLS_CLKEN] = {0, e};
+      reg->terms[MLS_ADATA] = {0, e};
+      reg->terms[MLS_ALOAD] = {0, input()};
+    }
     reg->is_register = 1;
     output(reg, {reg});
     mls_remove_all_trivial_luts();
     EXPECT_EQ(mls_node_is_in_support(a, &reg->support) != 0, k.absorbed) << k.what;
     EXPECT_EQ(mls_node_is_in_support(table, &reg->support) == 0, k.absorbed) << k.what;
+    mls_lut_input_table positions;
+    EXPECT_TRUE(mls_fill_lut_input_table(reg, positions)) << k.what;
     mls_clean_up();
     mls_reset_run_state();
   }

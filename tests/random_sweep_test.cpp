@@ -1503,6 +1503,15 @@ constexpr const char* kNeverSettlingControls = "a register's clear and preset th
 // are already used").
 constexpr const char* kRowShortOfRowLines = "a row partition that fills a row past its row lines";
 
+// A register whose clock enable read a signal inverted and whose load data
+// read it true: counted once, the signal let a soft table into the cell
+// although the enable and the load data take two positions, and the cell's
+// inputs did not fit its table (an internal error).  With room kept, the
+// enable's twin of the other polarity, carried through the register's
+// cone, left the load data reading the twin inverted, which its position
+// cannot take (the database check stopped on the cell).
+constexpr const char* kEnableIsLoadData = "one signal a register's clock enable and its load data";
+
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
     {26343918, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1559,6 +1568,7 @@ const KeptSeed kKeptSeeds[] = {
     {31720070, "WV1064Q100", 0.75, "registers", 100000, "", kRowShortOfRowLines},
     {31720345, "WV1064Q100", 0.9, "everything", 100000, "", kRowShortOfRowLines},
     {31720660, "WV1064Q100", 0.9, "logic", 100000, "", kRowShortOfRowLines},
+    {31751522, "WV1064Q100", 0.75, "registers", 100000, "", kEnableIsLoadData},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

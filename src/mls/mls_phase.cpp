@@ -7,6 +7,7 @@
 // rewiring of a module's cone and gate collapsing.  Every walk keeps an
 // explicit stack.
 
+#include <iterator>
 #include <vector>
 
 #include "database/db_types.h"
@@ -134,13 +135,42 @@ constexpr FixupInput kFixupInputs[] = {
     {MLS_CLKEN, false, true, true},
 };
 
+// The register's other fixed-up inputs, as they were before one input's
+// change was carried through the register's cone.
+struct KeptInputs {
+  mls_term terms[std::size(kFixupInputs)];
+};
+
+KeptInputs kept_inputs(const mls_node* r) {
+  KeptInputs k{};
+  for (std::size_t i = 0; i < std::size(kFixupInputs); ++i) k.terms[i] = r->terms[kFixupInputs[i].position];
+  return k;
+}
+
+// Each of those inputs reaches the cell on a position of its own, true: the
+// change carried for one input (a node replaced by its twin of the other
+// polarity) would leave another that names the same node inverted, which no
+// position can take.  They keep their own terms.
+void restore_other_inputs(mls_node* r, const KeptInputs& k, int position) {
+  for (std::size_t i = 0; i < std::size(kFixupInputs); ++i) {
+    if (kFixupInputs[i].position == position) continue;
+    mls_term* t = &r->terms[kFixupInputs[i].position];
+    if (t->node != k.terms[i].node) mls_replace_term_node(t, k.terms[i].node);
+    t->term_flags = k.terms[i].term_flags;
+  }
+}
+
 void fixup_register_input(mls_node* r, const FixupInput& in) {
   mls_term* t = &r->terms[in.position];
   if (mls_is_vcc(*t)) return;
   const mls_term old = *t;
   mls_fixup_polarity(t);
   const bool absorb = (r->flags & MLS_NF_ABSORB) != 0;
-  if (!in.own_cone_needs_node || (t->node != nullptr && !absorb)) mls_fixup_tree(r, &old, t);
+  if (!in.own_cone_needs_node || (t->node != nullptr && !absorb)) {
+    const KeptInputs kept = kept_inputs(r);
+    mls_fixup_tree(r, &old, t);
+    restore_other_inputs(r, kept, in.position);
+  }
   if (in.dual_cone && t->node != nullptr && (!in.dual_needs_no_absorb || !absorb))
     mls_fixup_tree(r->carry_dual, &old, t);
 }

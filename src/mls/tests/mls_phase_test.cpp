@@ -258,6 +258,50 @@ TEST_F(Phase, AMismatchedRegisterInputGetsAnInvertedBufferCellThatLaterMismatche
   mls_test::expect_same_logic(*reference);
 }
 
+// A register whose inputs on positions of their own read one signal in
+// both polarities: each input takes a driver of its own polarity, and the
+// change carried for one (the signal replaced by its twin through the
+// register's cone) leaves the others true, as their positions take them.
+TEST_F(Phase, RegisterInputsReadingOneSignalInBothPolaritiesStayTrue) {
+  struct Case {
+    const char* what;
+    int inverted_slot, plain_slot;
+  } const cases[] = {
+      {"clock enable inverted, load data true", MLS_CLKEN, MLS_ADATA},
+      {"load data inverted, synchronous clear true", MLS_ADATA, MLS_SCLR},
+      {"synchronous load inverted, clock enable true", MLS_SLOAD, MLS_CLKEN},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const std::int32_t clk = make_input("clk"), d = make_input("d"), l = make_input("l");
+    const std::int32_t e = mls_test::make_register(DBRT_DFFE, {d, 0, clk});
+    const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, clk});
+    for (std::int32_t q : {e, r}) make_output(q, "q");
+    read_network();
+    mark_network();
+    mls_node* reg = node_of(r);
+    ASSERT_GT(reg->term_count, MLS_SLOAD);
+    const auto set = [&](int slot, mls_term t) {
+      mls_replace_term_node(&reg->terms[slot], t.node);
+      reg->terms[slot].term_flags = t.term_flags;
+    };
+    set(k.inverted_slot, {MLS_TF_INVERT, node_of(e)});
+    set(k.plain_slot, {0, node_of(e)});
+    if (reg->terms[MLS_ADATA].node != nullptr) set(MLS_ALOAD, {0, node_of(l)});
+    // The register's cell reads the pins and the other register, as mapping
+    // leaves its support: the walks carrying a change stop there.
+    for (std::int32_t s : {d, clk, l, e}) mls_add_node_to_support(node_of(s), &reg->support);
+    auto reference = mls_eval::network_model();
+    mls_fixup_lut_polarity();
+    for (int slot : {k.inverted_slot, k.plain_slot}) {
+      EXPECT_NE(reg->terms[slot].node, nullptr) << slot;
+      EXPECT_FALSE(mls_is_inverted(reg->terms[slot])) << slot;
+    }
+    mls_test::expect_same_logic(*reference);
+    mls_clean_up();
+  }
+}
+
 // A look-up-table device's pin takes its cell's output as it is: an output
 // written inverted (of a gate, a register, an input pin, through a
 // tri-state buffer) gets a driver of its own polarity, and the pins keep

@@ -168,6 +168,9 @@ std::uint32_t ted_b_get_use_undo(ted_doc_id document);
 void ted_b_set_use_undo(ted_doc_id document, std::uint32_t stamp);
 int ted_b_get_modified_flag(ted_doc_id document);
 void ted_b_set_modified_flag(ted_doc_id document, int flag);
+// Lines the last read cut (too long, or a NUL in them); 0 after a save over the file.
+std::uint32_t ted_b_get_lines_cut(ted_doc_id document);
+void ted_b_set_lines_cut(ted_doc_id document, std::uint32_t lines);
 int ted_b_get_command_type(ted_doc_id document);
 void ted_b_set_command_type(ted_doc_id document, int type);
 const char* ted_b_get_filename(ted_doc_id document);

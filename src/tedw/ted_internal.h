@@ -346,6 +346,7 @@ struct ted_doc {
   const ted_color_scheme* color_scheme;
   std::uint8_t live;
   std::uint8_t crlf;  // the file's lines end in CR LF: read without the CR, written with it
+  std::uint32_t lines_cut;  // lines the read cut (too long, or a NUL): a save over the file loses their rest
 };
 
 extern ted_doc* ted_db_inst_table;
@@ -427,6 +428,7 @@ struct ted_read_state {
   bool line_started;                    // the unfinished line has a byte in the file
   bool strip_cr;                        // a CR before a line feed is taken off the line
   std::uint32_t crlf_lines;             // lines that ended in CR LF
+  std::uint32_t cut_lines;              // lines cut (too long, or a NUL in them)
   std::uint32_t lf_lines;               // lines that ended in a line feed alone
   std::vector<std::uint32_t> stripped;  // the lines whose CR was taken off
 };

@@ -75,6 +75,7 @@ const MwStringEntry kTedStrings[] = {
     {65, "\1ITED 65\2%s, line %d: the display met a request it does not know"},
     {66, "\1ITED 66\2Assertion failed: %s (%s, line %d)"},
     {67, "\1ITED 67\2%s, line %d: an unexpected case"},
+    {68, "\1YTED 68\2%d line(s) of '%s' were cut when it was read. Saving it over the file loses the rest of them. Save anyway?"},
 };
 
 }  // namespace

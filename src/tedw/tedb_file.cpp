@@ -90,6 +90,7 @@ bool add_carried(ted_doc_id document, ted_read_state& s, bool lf) {
 // first characters kept, the rest dropped up to the line feed.
 void cut_line(ted_read_state& s, std::uint32_t keep) {
   ted_u_err_ask_user(TED_MSG_TOO_LONG_LINE, static_cast<int>(s.next_line));
+  ++s.cut_lines;
   if (s.carry_length > keep) s.carry_length = keep;
   s.dropping = true;
 }
@@ -299,6 +300,7 @@ int ted_b_read_file(ted_doc_id document, const char* path) {
   }
   ted_u_io_close_file(io, kSlot);
   ted_b_doc(document).crlf = ok && state.strip_cr && !state.stripped.empty() ? 1 : 0;
+  ted_b_doc(document).lines_cut = state.cut_lines;
   state.stripped.clear();
   // No line read (an empty file, or one that could not be read): the
   // document keeps its one empty line.

@@ -210,6 +210,8 @@ std::uint32_t ted_b_get_use_undo(ted_doc_id document) { return ted_b_doc(documen
 void ted_b_set_use_undo(ted_doc_id document, std::uint32_t stamp) { ted_b_doc(document).use_undo = stamp; }
 int ted_b_get_modified_flag(ted_doc_id document) { return ted_b_doc(document).modified_flag; }
 void ted_b_set_modified_flag(ted_doc_id document, int flag) { ted_b_doc(document).modified_flag = flag; }
+std::uint32_t ted_b_get_lines_cut(ted_doc_id document) { return ted_b_doc(document).lines_cut; }
+void ted_b_set_lines_cut(ted_doc_id document, std::uint32_t lines) { ted_b_doc(document).lines_cut = lines; }
 int ted_b_get_command_type(ted_doc_id document) { return ted_b_doc(document).command_type; }
 void ted_b_set_command_type(ted_doc_id document, int type) { ted_b_doc(document).command_type = type; }
 const char* ted_b_get_filename(ted_doc_id document) { return ted_b_doc(document).filename; }

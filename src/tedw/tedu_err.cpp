@@ -91,6 +91,7 @@ constexpr ted_msg_code_row kCodes[] = {
     {52, TED_MSG_QUESTION, 0x51200037, "s"},   // Q 32/55: file
     {53, TED_MSG_STATEMENT, 0x53200038, "s"},  // S 32/56: file
     {54, TED_MSG_CANCEL, 0x43200023, "s"},     // C 32/35: file
+    {55, TED_MSG_YES_NO, 0x59200044, "ds"},    // Y 32/68: cut lines, file
 };
 
 constexpr int kFileOpenCode = 25;

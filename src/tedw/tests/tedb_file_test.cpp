@@ -151,6 +151,21 @@ TEST_F(File, CutLinesAreReportedOnceWithTheirNumber) {
     EXPECT_EQ(boxes(), std::vector<std::string>{"Line 2 is longer than 2028 characters or holds a NUL byte: it was cut"})
         << c.what;
     EXPECT_TRUE(ted_test::same_bytes(saved(), c.out)) << c.what;
+    EXPECT_EQ(ted_b_get_lines_cut(win_.doc), 1u) << c.what;
+  }
+  // The document counts the lines its read cut, for the save that would
+  // lose their rest.
+  const struct {
+    const char* what;
+    std::string in;
+    std::uint32_t cut;
+  } counted[] = {
+      {"2028 characters", "first\n" + line_of(2028, 'x') + "\nnext\n", 0},
+      {"two lines cut", line_of(2029, 'a') + "\nmid\nab\0cd\n"s, 2},
+  };
+  for (const auto& c : counted) {
+    load(c.in);
+    EXPECT_EQ(ted_b_get_lines_cut(win_.doc), c.cut) << c.what;
   }
 }
 

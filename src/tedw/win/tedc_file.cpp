@@ -5,6 +5,7 @@
 
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
+#include "msgw/msg.h"
 #include "tedw/win/tedc_internal.h"
 
 namespace {
@@ -80,6 +81,8 @@ int ted_c_file_write_file(HWND window, const char* path) {
   HCURSOR previous = SetCursor(LoadCursor(nullptr, IDC_WAIT));
   const int ok = ted_b_write_file(r->db_id, path);
   if (ok == 1) ted_b_set_modified_flag(r->db_id, 0);
+  // Once written over, the file holds the cut lines: nothing more to lose.
+  if (ok == 1 && same_name(path, ted_b_get_filename(r->db_id))) ted_b_set_lines_cut(r->db_id, 0);
   SetCursor(previous);
   return ok;
 }
@@ -117,6 +120,19 @@ std::intptr_t ted_c_file_save(HWND window, std::intptr_t hrw_id, const char* pat
   ted_d_map_do_scroll(r->dsp_id, caret, 1);
   if (ok == 1) show_loaded(window, *r, TED_PAINT_LOAD);
   return r->hrw_id;
+}
+
+// The shell asks before every save (File Save, a close, a compile, the
+// project's save).  A document whose read cut lines, saved over the file it
+// came from, would lose the rest of those lines: the user is asked, and a No
+// stops the save.  Save As under another name leaves the file as it was.
+std::intptr_t ted_c_file_query_save(HWND window, const char* path) {
+  constexpr int kSaveOverCutLines = 55;
+  ted_window_record* r = ted_c_rec(window);
+  if (r == nullptr || path == nullptr) return 1;
+  const std::uint32_t cut = ted_b_get_lines_cut(r->db_id);
+  if (cut == 0 || ted_b_get_modified_flag(r->db_id) == 0 || !same_name(path, ted_b_get_filename(r->db_id))) return 1;
+  return ted_u_err_ask_user(kSaveOverCutLines, static_cast<int>(cut), path) == MSG_ANSWER_YES ? 1 : 0;
 }
 
 LRESULT ted_c_file_modified(HWND window, std::intptr_t hrw_id, const char* path) {

@@ -144,6 +144,7 @@ std::intptr_t ted_c_file_load(HWND window, std::intptr_t hrw_id, const char* pat
 std::intptr_t ted_c_file_unload(HWND window, std::intptr_t hrw_id, const char* path);
 std::intptr_t ted_c_file_save(HWND window, std::intptr_t hrw_id, const char* path);
 LRESULT ted_c_file_modified(HWND window, std::intptr_t hrw_id, const char* path);
+std::intptr_t ted_c_file_query_save(HWND window, const char* path);
 int ted_c_file_close(HWND window, WPARAM flag);
 std::intptr_t ted_c_file_change_hrw_id(HWND window, std::intptr_t old_id, std::intptr_t new_id);
 int ted_c_file_write_file(HWND window, const char* path);

@@ -844,7 +844,7 @@ LRESULT CALLBACK ted_c_proc_main(HWND window, UINT message, WPARAM wparam, LPARA
     case TED_QLSM_FILE_MODIFIED:
       return ted_c_file_modified(window, request_of(lparam).hierarchy_id, request_of(lparam).path);
     case TED_QLSM_QUERY_FILE_SAVE:
-      return 1;
+      return ted_c_file_query_save(window, request_of(lparam).path);
     case TED_QLSM_CLOSE:
       end_typing(*r);
       r->state = 0;

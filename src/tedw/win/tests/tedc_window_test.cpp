@@ -87,6 +87,66 @@ TEST_F(TextWindow, LoadTypeSelectCutPasteUndoAndSave) {
   EXPECT_EQ(qls_test::read_file(top), "outside\n");
 }
 
+// The read cuts a line too long for the editor; saved over its file, the
+// document would lose the rest of that line.  The shell asks before every
+// save (File Save, a close, a compile): the user is asked then, a No keeping
+// the file and the window's changes, a Yes asked once.  Save As under another
+// name, an unchanged document and a document with nothing cut ask nothing.
+TEST_F(TextWindow, ASaveOverAFileWhoseReadCutALineAsksFirst) {
+  const struct {
+    const char* what;
+    bool cut;        // the file holds a line too long
+    bool typed;      // a character typed before the save
+    bool elsewhere;  // saved under another name
+    int answer;      // the user's answer, if asked
+    LRESULT query;   // the answer to the shell's question
+  } cases[] = {
+      {"cut, typed, No", true, true, false, IDNO, 0},
+      {"cut, typed, Yes", true, true, false, IDYES, 1},
+      {"cut, unchanged", true, false, false, IDNO, 1},
+      {"cut, typed, saved under another name", true, true, true, IDNO, 1},
+      {"nothing cut, typed", false, true, false, IDNO, 1},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string f = path("cut" + std::to_string(n) + ".tdf");
+    const std::string other = path("other" + std::to_string(n++) + ".tdf");
+    const std::string text = "first\n" + std::string(c.cut ? 3000 : 20, 'x') + "\nlast\n";
+    qls_test::write_file(f, text);
+    HWND w = open_window();
+    ASSERT_EQ(request(w, TED_QLSM_LOAD_FILE, 5, f), 5);
+    if (c.typed) type(w, "y");
+    shell_.rec.boxes.clear();
+    shell_.rec.box_answer = c.answer;
+    const std::string target = c.elsewhere ? other : f;
+    const bool asks = c.cut && c.typed && !c.elsewhere;
+    EXPECT_EQ(request(w, TED_QLSM_QUERY_FILE_SAVE, 5, target), c.query);
+    ASSERT_EQ(shell_.rec.boxes.size(), asks ? 1u : 0u);
+    if (asks) {
+      EXPECT_NE(shell_.rec.boxes[0].text.find("1 line(s) of '" + f + "' were cut"), std::string::npos)
+          << shell_.rec.boxes[0].text;
+      EXPECT_EQ(shell_.rec.boxes[0].style & 0xFu, UINT{MB_YESNO});
+    }
+    shell_.rec.box_answer = IDOK;
+    if (c.query == 0) {
+      // The shell stops: the file and the window's changes stay.
+      EXPECT_EQ(qls_test::read_file(f), text);
+      EXPECT_EQ(request(w, TED_QLSM_FILE_MODIFIED, 5, f), 65536);
+      continue;
+    }
+    EXPECT_EQ(request(w, TED_QLSM_SAVE_FILE, 5, target), 5);
+    if (c.elsewhere) EXPECT_EQ(qls_test::read_file(f), text);
+    // Once written over, the file holds the cut line: a later save asks nothing.
+    if (!c.elsewhere && c.typed) {
+      type(w, "z");
+      shell_.rec.boxes.clear();
+      EXPECT_EQ(request(w, TED_QLSM_QUERY_FILE_SAVE, 5, f), 1);
+      EXPECT_TRUE(shell_.rec.boxes.empty());
+    }
+  }
+}
+
 TEST_F(TextWindow, MouseDragsSelectTextOrAColumn) {
   const std::string f = path("a.tdf");
   qls_test::write_file(f, "abcdef\nghijkl\nmnopqr\n");

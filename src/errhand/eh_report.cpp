@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -51,16 +52,20 @@ bool logged_kind(msg_id id) {
          type == MSG_TYPE_DRC_WARNING;
 }
 
-// Whether the message was shown already and is to be dropped (the repeat
-// filter on); otherwise its text is kept as shown.
-bool shown_before(msg_id id, va_list args) {
-  char text[EH_STRING_SIZE] = "";
-  eh_get_vstring(text, id, args);
+// Whether a message of this id and text was shown already and is to be
+// dropped (the repeat filter on); otherwise its text is kept as shown.
+bool text_shown_before(msg_id id, std::string_view text) {
   std::string key = log_prefix(msg_type_of_letter(id));
   key += text;
   if (repeat_filter && shown_texts.count(key) != 0) return true;
   shown_texts.insert(std::move(key));
   return false;
+}
+
+bool shown_before(msg_id id, va_list args) {
+  char text[EH_STRING_SIZE] = "";
+  eh_get_vstring(text, id, args);
+  return text_shown_before(id, text);
 }
 
 // A message held back: its id, its text as formatted (hidden segments
@@ -122,14 +127,11 @@ void show_held() {
   const msg_pending_locations waiting = msg_take_pending_locations(module_id_for_errors);
   for (held_message& m : shown) {
     msg_put_pending_locations(module_id_for_errors, m.locations);
-    std::string key = log_prefix(msg_type_of_letter(m.id));
     // The filter's key is the text eh_get_vstring gives, cut as it cuts.
-    key += m.text.substr(0, EH_STRING_SIZE - 1);
-    if (repeat_filter && shown_texts.count(key) != 0) {
+    if (text_shown_before(m.id, std::string_view(m.text).substr(0, EH_STRING_SIZE - 1))) {
       msg_free_last_locations(module_id_for_errors);
       continue;
     }
-    shown_texts.insert(std::move(key));
     msg_post_text(module_id_for_errors, m.id, m.text.c_str());
     if (m.log) {
       char cut[EH_STRING_SIZE];

@@ -1453,6 +1453,18 @@ mpp_fit_result run_fitter_quietly(int chip, const char* path) {
 // Whether this run's chip was fitted on trial already (once a run).
 bool fitted_on_trial = false;
 
+// What a fit left beside the chip's database records, taken away for the
+// fit or the run that follows it: the fan-outs and chains it wrote into the
+// names database (the next fit writes them again and finds none there: a
+// Loom chain linked twice fails the names database's own check), its
+// report, and the cells it added.
+void forget_chip_fit(int chip, const char* report) {
+  mpp_clear_names_db_fanout();
+  std::remove(report);
+  mpp_chip& c = chip_of(chip);
+  c.fitter_added_cells = c.allocation_added_cells = 0;
+}
+
 // A partition that stands only where the fitter takes it is fitted first,
 // quietly, without errors or a report.  Where the fitter refuses it, the
 // chip's database goes back to what the partitioner made, and mpp_fit
@@ -1473,13 +1485,7 @@ int fit_on_trial(int chip, std::int32_t point, const char* path) {
   const mpp_fit_result trial = run_fitter_quietly(chip, path);
   mpp_restore_database_part(point, chip);
   db_restore_snapshot(partition);
-  // The fit wrote its fan-outs and chains into the names database; the
-  // fit after the trial writes them again, and finds none there (a Loom
-  // chain linked twice fails the names database's own check).
-  mpp_clear_names_db_fanout();
-  std::remove(path);
-  mpp_chip& c = chip_of(chip);
-  c.fitter_added_cells = c.allocation_added_cells = 0;
+  forget_chip_fit(chip, path);
   if (trial.words[0] == 1) return 0;
   if (back == kAgainSharedLogic) shared_logic.back = true;
   if (back == kAgainSettledRun) return repeat_settled_run(kept_cells_trial::back);
@@ -1809,12 +1815,9 @@ int mpp_fit() {
     // fit's messages and report are dropped.
     if (held) eh_drop_held_messages();
     mpp_restore_database_part(point, chip);
-    mpp_clear_names_db_fanout();
     char path[1025];
     chip_report_path(chip, path);
-    std::remove(path);
-    mpp_chip& c = chip_of(chip);
-    c.fitter_added_cells = c.allocation_added_cells = 0;
+    forget_chip_fit(chip, path);
     return r;
   }
   held.reset();

@@ -523,6 +523,9 @@ void sim_note_node_writes();
 // The output-pin chains (a tristate buffer and its pin's wired AND) the
 // loop's table, when it was last made, takes as one device each.
 std::size_t sim_pin_chains_taken();
+// The clock falls a batch run's loop kept off the queue and landed without
+// a step of their own, since the simulator was loaded.
+std::uint64_t sim_kept_falls_landed();
 // Nonzero hands every device to its model, as the loop did before it
 // evaluated the common ones itself (the tests compare both ways).
 extern int sim_models_only;

@@ -2650,6 +2650,94 @@ template <bool moved, bool one_delay>
   return SIM_OK;
 }
 
+// A clock's fall kept off the queue.  In the plain steps of a batch run
+// without breakpoints (run_plain_steps, falls_deferred), the falling copies
+// of a fan-out group whose readers land in turn (fast_fanout_group::in_turn)
+// mostly make a header of their own, marked as the group's, and so a step
+// of their own, which changes only the copies and the readers' edge states.
+// Such a fall (every copy moving, no event at their time yet, that time
+// before the end) is kept here instead of queued: its copies head for 0 as
+// queued ones would, and before each step the loop looks whether its time
+// has come (take_deferred_fall).  Where the next step is later, or there is
+// none, the fall lands through land_clock_copies_in_turn as its step would
+// have, the loop counting that step; where an event joined its time, or
+// the loop leaves its steps, its events are queued after all
+// (queue_deferred_fall), first in their header as the fan-out would have
+// queued them.
+struct deferred_fall {
+  std::uint32_t group = 0;  // its group plus one; 0 when none is kept
+  sim_time at = 0;
+};
+deferred_fall kept_fall;
+bool falls_deferred = false;
+std::uint64_t kept_falls_landed = 0;
+
+// Whether a header for time t is in the list.
+bool header_at(sim_time t) {
+  for (const sim_event_header* h = sim_event_list; h != nullptr && h->time <= t; h = h->next)
+    if (h->time == t) return true;
+  return false;
+}
+
+// The kept fall's events queued as the fan-out would have queued them: a
+// header of their own at their time, marked as the group's, or, where
+// events joined that time since, before those.
+[[gnu::noinline]] int queue_deferred_fall() {
+  const std::uint32_t index = kept_fall.group - 1u;
+  const sim_time at = kept_fall.at;
+  kept_fall.group = 0;
+  const fast_fanout_group& group = fast_fanout_groups[index];
+  const std::vector<sim_event_cell>& cells = group.copy_events[SIM_LEVEL_0];
+  const std::size_t count = cells.size();
+  sim_event_header* previous = nullptr;
+  sim_event_header* h = sim_event_list;
+  while (h != nullptr && h->time < at) previous = h, h = h->next;
+  if (h == nullptr || h->time != at) {
+    sim_event_header* const made = new_header(at);
+    if (made == nullptr) return SIM_OUT_OF_MEMORY;
+    made->next = h;
+    (previous != nullptr ? previous->next : sim_event_list) = made;
+    h = made;
+  }
+  const std::size_t held = static_cast<std::size_t>(h->end - h->first);
+  while (static_cast<std::size_t>(h->limit - h->first) < held + count)
+    if (!grow_events(h)) return SIM_OUT_OF_MEMORY;
+  std::memmove(static_cast<void*>(h->first + count), h->first, held * sizeof(sim_event_cell));
+  std::copy_n(cells.data(), count, h->first);
+  h->end = h->first + held + count;
+  h->clock_copies = index + 1;
+  return SIM_OK;
+}
+
+// Before a step of run_plain_steps with a fall kept: false while its time
+// has not come, or where another event is queued for it (the fall's events
+// are queued then, first in their header); true where the next step is
+// later or there is none: the fall lands now, as its own step would have
+// landed it (land_clock_copies with the copies' header), *r its result.
+// Nothing came between that step and this point, so that what the landing
+// reads and queues (a core's Q where clear or preset is active, say) is
+// what that step would have read and queued.
+[[gnu::noinline]] bool take_deferred_fall(int* r) {
+  const sim_time at = kept_fall.at;
+  const sim_event_header* const next = sim_event_list;
+  if (next != nullptr && next->time < at) return false;
+  if (next != nullptr && next->time == at) {
+    *r = queue_deferred_fall();
+    return false;
+  }
+  const fast_fanout_group& group = fast_fanout_groups[kept_fall.group - 1u];
+  kept_fall.group = 0;
+  ++kept_falls_landed;
+  sim_current_time = sim_model_data.time = at;
+  copies_moved_at = at;
+  const sim_event_cell* const cells = group.copy_events[SIM_LEVEL_0].data();
+  *r = group.copies_synced == node_writes ? land_clock_copies_in_turn<SIM_LEVEL_0, true>(cells, group)
+                                          : land_clock_copies_in_turn<SIM_LEVEL_0, false>(cells, group);
+  // Its header off the list.
+  if (sim_queue_hint == next) sim_queue_hint = nullptr;
+  return true;
+}
+
 // fanout_clock_copies for a group whose every reader's stage is known
 // synced (fast_fanout_group::copies_synced is node_writes): every reader
 // follows its clock alone, so that its clock copy is queued unless it is
@@ -2672,6 +2760,11 @@ template <bool moved, bool one_delay>
     for (; copy != copies_end && level != copy->data->projected_level; ++copy)
       copy->data->projected_level = level;
     pushed = static_cast<std::size_t>(copy - group.clock_copies.data());
+    if (level == SIM_LEVEL_0 && falls_deferred && copy == copies_end && kept_fall.group == 0 && group.in_turn &&
+        at < sim_end_time && !header_at(at)) {
+      kept_fall = {index + 1, at};
+      return SIM_OK;
+    }
     if (pushed != 0) {
       header = queue_events_into(group.copy_events[level].data(), pushed, at);
       if (header == nullptr) return SIM_OUT_OF_MEMORY;
@@ -2998,6 +3091,8 @@ int apply_to_one_reader(const sim_event_header* header) {
 
 }  // namespace
 
+std::uint64_t sim_kept_falls_landed() { return kept_falls_landed; }
+
 int sim_evaluate_active_devices(int init) { return evaluate_active_list(sim_first_active_device, init); }
 
 // --- Stepping --------------------------------------------------------------------------------
@@ -3143,8 +3238,30 @@ template <bool plain_at_start = false, bool batch = false>
 int run_plain_steps(int r, int* steps_to_yield) {
   int left = *steps_to_yield;
   if (r != SIM_OK || step_gave_turn) return r;
+  // The falls it keeps are queued again before it leaves.
+  const auto leave = [&left, steps_to_yield](int result) {
+    falls_deferred = false;
+    if (kept_fall.group != 0) {
+      const int queued = queue_deferred_fall();
+      if (result == SIM_OK) result = queued;
+    }
+    *steps_to_yield = left;
+    return result;
+  };
+  falls_deferred = true;
   while (left > 1 && !sim_update_channel && sim_current_time < sim_end_time && sim_event_list != nullptr &&
          sim_state == SIM_STATE_RUNNING) {
+    if (kept_fall.group != 0) [[unlikely]] {
+      if (take_deferred_fall(&r)) {
+        // The step it stands for.
+        --left;
+        if (r != SIM_OK) return leave(r);
+        if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
+        continue;
+      }
+      if (r != SIM_OK) return leave(r);
+      if (sim_event_list == nullptr) break;
+    }
     --left;
     sim_event_header* header = sim_event_list;
     const sim_time now = header->time;
@@ -3155,21 +3272,17 @@ int run_plain_steps(int r, int* steps_to_yield) {
       sim_event_header* const next = header->next;
       sim_event_list = next;
       release_first_header(header, next);
-      if (r != SIM_OK) {
-        *steps_to_yield = left;
-        return r;
-      }
+      if (r != SIM_OK) return leave(r);
       if (next == nullptr || next->time != now) break;
       if (++passes > SIM_OSCILLATION_PASSES) [[unlikely]] {
-        *steps_to_yield = left;
-        return finish_oscillating_step(passes);
+        const int queued = leave(SIM_OK);
+        return queued != SIM_OK ? queued : finish_oscillating_step(passes);
       }
       header = next;
     }
     if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
   }
-  *steps_to_yield = left;
-  return r;
+  return leave(r);
 }
 
 }  // namespace

@@ -568,7 +568,8 @@ TEST_F(TimingTest, FlipFlopsGiveTheSameOutputsThroughTheLoopAndThroughTheirModel
 // the set-up and hold checks on, both ways give the same outputs and the
 // same messages, and each case does what it says.  So do they in a batch
 // run given its turns every so many steps (every two steps, five, or a
-// thousand), whose loop takes its steps back to back between its turns.
+// thousand), whose loop takes its steps back to back between its turns and
+// keeps the falls of one filtered clock off the queue.
 TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoopAndTheirModels) {
   // Each flip-flop behind a delay and a filter of its own, or all three
   // behind one (the filter's pass then takes the flip-flops' at once).
@@ -608,6 +609,7 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     int transitions = 0, pulses = 0, setup_hold = 0;
+    std::uint64_t falls_landed = 0;
     for (int round = 0; round < 3; ++round) {
       SCOPED_TRACE("round " + std::to_string(round));
       netlist(netlist_text(c.one_filter));
@@ -648,8 +650,11 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
         sim_set_setup_hold_detection(c.checks ? 1 : 0);
         sim_models_only = models;
         const std::size_t before = shell_.rec.window.size();
+        const std::uint64_t landed = sim_kept_falls_landed();
         EXPECT_EQ(run(), SIM_OK);
         sim_models_only = 0;
+        falls_landed += sim_kept_falls_landed() - landed;
+        if (side != 1) EXPECT_EQ(sim_kept_falls_landed(), landed);
         // The loop shares the clocks' delays, then their filters (two of
         // each out of fan-outs); each device alone shares nothing.
         EXPECT_EQ(sim_shared_device_count(), models || c.one_filter ? 0u : 4u);
@@ -676,6 +681,95 @@ TEST_F(TimingTest, FlipFlopsBehindFilteredClocksGiveTheSameResultsThroughTheLoop
     EXPECT_GT(transitions, c.one_filter ? 30 : 60);
     EXPECT_GT(pulses, 0);
     if (c.checks) EXPECT_GT(setup_hold, 0);
+    // The flip-flops of one filtered clock (their own filters shared into
+    // one) land in turn, unless the checks hand them to their models.
+    if (!c.checks)
+      EXPECT_GT(falls_landed, 10u);
+    else
+      EXPECT_EQ(falls_landed, 0u);
+  }
+}
+
+// A batch run's loop keeps the fall of one filtered clock off the queue
+// where its flip-flops' copies would land in a step of their own, and lands
+// it before the next step as that step would have; where an event joins
+// the copies' time, they are queued first in its header.  Falls with clear
+// and preset low (the flip-flops report both at the fall's time), with the
+// copies of clear and preset landing at the copies' time, and the run's end
+// just after a fall give the window run's and the models' outputs,
+// messages and closing lines.
+TEST_F(TimingTest, ABatchRunLandsAClockFallItKeptOffTheQueueAsItsOwnStepWould) {
+  // A fall of clk at t reaches the copies at t + 215 (the delay's 200, the
+  // copies' 15); preset's copies follow prn by 4, clear's clrn by 6 (q0)
+  // and 3 (q1, q2).
+  std::string design = "input clk clrn prn\noutput q0 q1 q2\ndelay k = clk delay 200\nfilter c = k delay 0 30 20\n"
+                       "not n0 = q0 delay 25\nxor x1 = q0 q1 delay 25\nxor x2 = q1 q2 delay 25\n";
+  for (const char* flip_flop : {"q0 = n0", "q1 = x1", "q2 = x2"}) {
+    const std::string q(flip_flop, 2);
+    design += std::string("dff ") + flip_flop + " c clrn prn | " + q + "~d " + q + "~clk " + q + "~clrn " + q +
+              "~prn delay 15 40 20 4 " + (q == "q0" ? "6" : "3") + " 60\n";
+  }
+  const struct {
+    const char* what;
+    std::vector<sim_time> clrn, prn;  // the times each toggles, from 1
+    sim_time end;
+  } cases[] = {
+      {"clear and preset low at falls", {3300, 4500}, {3400, 4400}, 8000},
+      {"clear's and preset's copies landing with the fall's", {5209, 5700}, {5211, 5600}, 8000},
+      {"clear alone landing with the fall's, then rising", {2209, 2215, 4215}, {}, 8000},
+      // The three report at the fall's time, the one whose copy joined it first.
+      {"one flip-flop's clear copy landing with the fall's, preset low", {5209, 5700}, {5100, 5600}, 8000},
+      {"the end just after a fall's landing", {}, {}, 5216},
+      {"the end at a fall's landing", {}, {}, 5215},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<channel> channels = {{"clk", SCA_INPUT, clock(500, c.end)},
+                                           {"clrn", SCA_INPUT, steps(1, c.clrn, c.end)},
+                                           {"prn", SCA_INPUT, steps(1, c.prn, c.end)},
+                                           {"q0", SCA_OUTPUT, {}},
+                                           {"q1", SCA_OUTPUT, {}},
+                                           {"q2", SCA_OUTPUT, {}}};
+    // The window run, the batch run given its turns every 1000 steps and
+    // every 3, the models.
+    std::string q[4], closing[4];
+    std::vector<std::string> said[4];
+    std::uint64_t falls_landed = 0;
+    for (int side = 0; side < 4; ++side) {
+      SCOPED_TRACE("side " + std::to_string(side));
+      sim_batch_run = side == 1 || side == 2;
+      sim_set_batch_steps_per_yield(side == 1 ? 1000 : 3);
+      netlist(design);
+      stimuli(c.end, channels);
+      start();
+      sim_models_only = side == 3;
+      const std::size_t before = shell_.rec.window.size();
+      const std::uint64_t landed = sim_kept_falls_landed();
+      EXPECT_EQ(run(), SIM_OK);
+      sim_models_only = 0;
+      if (sim_batch_run)
+        falls_landed += sim_kept_falls_landed() - landed;
+      else
+        EXPECT_EQ(sim_kept_falls_landed(), landed);
+      q[side] = text(output("q0")) + " | " + text(output("q1")) + " | " + text(output("q2"));
+      said[side] = texts_since(before);
+      sim_terminate();
+      sim_batch_run = 0;
+      sim_set_batch_steps_per_yield(1);
+      const std::string hst = history();
+      for (std::size_t at = 0, end = 0; at < hst.size(); at = end + 1) {
+        end = std::min(hst.find('\n', at), hst.size());
+        const std::string line = hst.substr(at, end - at);
+        if (contains(line, "stabilized at") || contains(line, "ended at")) closing[side] += line + "\n";
+      }
+    }
+    for (int side = 0; side < 3; ++side) {
+      EXPECT_EQ(q[side], q[3]) << side;
+      EXPECT_EQ(said[side], said[3]) << side;
+      EXPECT_EQ(closing[side], closing[3]) << side;
+    }
+    EXPECT_GT(falls_landed, 2u);
+    EXPECT_NE(closing[3], "");
   }
 }
 

@@ -2738,6 +2738,27 @@ bool header_at(sim_time t) {
   return true;
 }
 
+// The clock copies from `copy` on projected at level, up to the first that
+// is heading for it already, which is returned (or the end).  Four copies
+// a turn: each is still tested and written in its order, and the loop's
+// own count and test come once for four.
+[[gnu::always_inline]] inline const fast_clock_copy* project_clock_copies(const fast_clock_copy* copy,
+                                                                          const fast_clock_copy* const end,
+                                                                          logic_level level) {
+  for (; end - copy >= 4; copy += 4) {
+    if (level == copy[0].data->projected_level) return copy;
+    copy[0].data->projected_level = level;
+    if (level == copy[1].data->projected_level) return copy + 1;
+    copy[1].data->projected_level = level;
+    if (level == copy[2].data->projected_level) return copy + 2;
+    copy[2].data->projected_level = level;
+    if (level == copy[3].data->projected_level) return copy + 3;
+    copy[3].data->projected_level = level;
+  }
+  for (; copy != end && level != copy->data->projected_level; ++copy) copy->data->projected_level = level;
+  return copy;
+}
+
 // fanout_clock_copies for a group whose every reader's stage is known
 // synced (fast_fanout_group::copies_synced is node_writes): every reader
 // follows its clock alone, so that its clock copy is queued unless it is
@@ -2757,8 +2778,7 @@ bool header_at(sim_time t) {
   bool alone = false;
   std::size_t pushed = 0;  // the copies queued
   if (level == SIM_LEVEL_0 || level == SIM_LEVEL_1) [[likely]] {
-    for (; copy != copies_end && level != copy->data->projected_level; ++copy)
-      copy->data->projected_level = level;
+    copy = project_clock_copies(copy, copies_end, level);
     pushed = static_cast<std::size_t>(copy - group.clock_copies.data());
     if (level == SIM_LEVEL_0 && falls_deferred && copy == copies_end && kept_fall.group == 0 && group.in_turn &&
         at < sim_end_time && !header_at(at)) {

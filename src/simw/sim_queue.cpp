@@ -3255,23 +3255,28 @@ template <bool plain_at_start = false, bool batch = false>
 // the header stay in registers, and neither the plain test nor the turn is
 // looked at again between passes.  A step whose passes reach the check goes
 // on in step_simulation, which gives the turn, and ends the run of steps.
-int run_plain_steps(int r, int* steps_to_yield) {
+//
+// With keeps_falls the table has fan-out groups, whose clock falls the
+// steps may keep (falls_deferred); without them no fall is ever kept, and
+// the steps test none.
+template <bool keeps_falls>
+int run_plain_steps_of(int r, int* steps_to_yield) {
   int left = *steps_to_yield;
   if (r != SIM_OK || step_gave_turn) return r;
   // The falls it keeps are queued again before it leaves.
   const auto leave = [&left, steps_to_yield](int result) {
     falls_deferred = false;
-    if (kept_fall.group != 0) {
+    if (keeps_falls && kept_fall.group != 0) {
       const int queued = queue_deferred_fall();
       if (result == SIM_OK) result = queued;
     }
     *steps_to_yield = left;
     return result;
   };
-  falls_deferred = true;
+  falls_deferred = keeps_falls;
   while (left > 1 && !sim_update_channel && sim_current_time < sim_end_time && sim_event_list != nullptr &&
          sim_state == SIM_STATE_RUNNING) {
-    if (kept_fall.group != 0) [[unlikely]] {
+    if (keeps_falls && kept_fall.group != 0) [[unlikely]] {
       if (take_deferred_fall(&r)) {
         // The step it stands for.
         --left;
@@ -3303,6 +3308,13 @@ int run_plain_steps(int r, int* steps_to_yield) {
     if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
   }
   return leave(r);
+}
+
+// The run of steps of the table as it is: the netlists without fan-out
+// groups (the functional ones) take the steps without the kept fall's test.
+int run_plain_steps(int r, int* steps_to_yield) {
+  return fast_fanout_groups.empty() ? run_plain_steps_of<false>(r, steps_to_yield)
+                                    : run_plain_steps_of<true>(r, steps_to_yield);
 }
 
 }  // namespace

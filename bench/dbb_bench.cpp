@@ -6,7 +6,10 @@
 // again); it is measured beside reading the same files with plain reads,
 // the limit of any build, and beside reading them into the database store
 // alone, the floor of holding their records.  Target: a build within 5
-// times the plain read.
+// times the plain read.  Each of the three runs nine repetitions of half a
+// second, interleaved, and the medians compare: the plain read is a few
+// milliseconds of system calls whose time swings from run to run, and a
+// single run of each would let one slow spell decide the verdict.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -253,7 +256,7 @@ void BM_PlainReadOfTheNetlistFiles(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes_of(files));
 }
-BENCHMARK(BM_PlainReadOfTheNetlistFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadOfTheNetlistFiles)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
 // The floor of the store: every netlist file read into the database with
 // the database's own reader (one record allocated per record of the file,
@@ -269,7 +272,7 @@ void BM_StoreReadOfTheNetlistFiles(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * bytes_of(files));
 }
-BENCHMARK(BM_StoreReadOfTheNetlistFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreReadOfTheNetlistFiles)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
 // Stage 0 of a compile that extracts nothing again.
 void BM_BuildTheDatabaseFromTheNetlistFiles(benchmark::State& state) {
@@ -278,7 +281,7 @@ void BM_BuildTheDatabaseFromTheNetlistFiles(benchmark::State& state) {
     if (build() != 1) state.SkipWithError("the build failed");
   state.SetBytesProcessed(state.iterations() * bytes_of(files));
 }
-BENCHMARK(BM_BuildTheDatabaseFromTheNetlistFiles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildTheDatabaseFromTheNetlistFiles)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(9);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 // on several threads.
 
 #include <fcntl.h>
+#include <sched.h>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -1559,10 +1560,28 @@ int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order, nam_owned
 
 std::size_t nam_test_read_pieces = 0;
 
+namespace {
+
+// The cores this process may run on: its affinity mask, which a process
+// pinned to a few cores has narrower than the machine (more threads than
+// that only take turns on the same cores, at the cost of their switches
+// and caches); the machine's threads when the mask cannot be read.
+std::size_t usable_cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return static_cast<std::size_t>(count);
+  }
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 std::size_t nam_read_pieces(std::size_t bytes) {
   if (nam_test_read_pieces != 0) return nam_test_read_pieces;
   constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
-  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t threads = std::clamp<std::size_t>(usable_cores(), 1, 8);
   return std::clamp<std::size_t>(bytes / kPieceBytes, 1, threads);
 }
 

@@ -465,7 +465,7 @@ void nam_decimal_to_base_94(std::uint32_t value, char* buffer, std::size_t size)
 int nam_base_94_to_decimal(std::string_view text, std::uint32_t* value);
 // How many pieces, each read on a thread of its own, the name lines of a
 // file are read in, when they take `bytes` of it: one per MiB, no more than
-// the machine's threads and no more than 8.
+// the cores the process may run on and no more than 8.
 std::size_t nam_read_pieces(std::size_t bytes);
 // Tests set this to read every file's name lines in that many pieces; 0
 // leaves the choice to nam_read_pieces.

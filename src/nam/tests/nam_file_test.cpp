@@ -1,6 +1,7 @@
 // The .ndb file: base-94 numbers, the exact layout (a small file written by
 // hand), reading back, damaged files, failed writes and the .ndd dump.
 
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "genlib/ge_cfg.h"
 #include "nam/tests/nam_test_support.h"
@@ -106,6 +108,35 @@ TEST(Base94, NumbersAndTheirTexts) {
   std::uint32_t value = 0;
   EXPECT_EQ(nam_base_94_to_decimal("\x01\xff ", &value), 1);
   EXPECT_EQ(value, ((0xE0u * 94u + 0xDEu) * 94u + 0xFFu));
+}
+
+// A process pinned to a few cores reads a large file in no more pieces than
+// those cores: more threads would only take turns on them.
+TEST(ReadPieces, NoMoreThanTheCoresTheProcessMayRunOn) {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &all)) cores.push_back(c);
+  constexpr std::size_t kLarge = std::size_t{100} << 20;
+  struct Case {
+    std::size_t allowed;  // cores left in the mask
+    std::size_t bytes;
+    std::size_t most;  // pieces at most
+  };
+  for (const Case& c : {Case{1, kLarge, 1}, Case{2, kLarge, 2}, Case{2, std::size_t{1} << 19, 1},
+                        Case{cores.size(), kLarge, std::min<std::size_t>(cores.size(), 8)}}) {
+    if (c.allowed > cores.size()) continue;
+    cpu_set_t some;
+    CPU_ZERO(&some);
+    for (std::size_t k = 0; k < c.allowed; ++k) CPU_SET(cores[k], &some);
+    ASSERT_EQ(sched_setaffinity(0, sizeof some, &some), 0);
+    const std::size_t pieces = nam_read_pieces(c.bytes);
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_GE(pieces, 1u) << c.allowed << " cores, " << c.bytes << " bytes";
+    EXPECT_LE(pieces, c.most) << c.allowed << " cores, " << c.bytes << " bytes";
+  }
 }
 
 TEST_F(FileTest, TheWriterProducesTheGoldenFileAndReadsItBackEqual) {

@@ -377,6 +377,45 @@ void fit_bme_cap_row_for_lines(int row, int excess);
 // when they already do or no row has a cap.
 bool fit_bme_keep_to_row_line_caps();
 int fit_bme_row_line_cap(int row);  // 0: none, or the caps are not kept to yet
+// Fixed row pins that share a row line (fit_row_slots.cpp).  A Loom row pin
+// enters each row of its window over its slot's through line, which the
+// pins of that slot in the other rows drive too, so a row reads one of
+// them.  The plan below gives each such line of each row to one of the
+// fixed pins that share it, and a reader may go only to the rows whose
+// lines carry every fixed pin it reads.
+struct fit_bme_slot_problem {
+  int rows = 0;
+  // [pin][row 1..rows]: the shared line (> 0, one number a line of the
+  // chip) the pin enters the row over; 0 where the pin does not reach the
+  // row; -1 where it has a way into the row that it shares with no pin.
+  std::vector<std::vector<int>> lines;
+  struct unit {
+    std::vector<int> pins;  // the pins it reads (indexes of lines)
+    int demand = 1;         // macrocells
+    int row = 0;            // the row it has now (0 none)
+    bool fixed = false;     // it keeps that row
+  };
+  std::vector<unit> units;
+  std::vector<int> room;  // [row 1..rows]: the macrocells the units may take there
+};
+// The rows each unit may take ([unit][row 1..rows] non-zero), chosen so that
+// each unit keeps a row that carries all its pins, the fixed units keep
+// theirs, the rows hold what only they may take, and as few macrocells as
+// can be leave their rows; an empty list for a unit no row can serve (it
+// is left free, the router tells why).  Empty altogether where the fixed
+// units alone need two pins of a line in one row.
+std::vector<std::vector<char>> fit_bme_plan_slot_rows(const fit_bme_slot_problem& problem);
+// After a row partition that succeeded: where it put readers of two fixed
+// pins of one shared line in one row, the readers that the plan sends
+// elsewhere are taken out and the partition is run again with every reader
+// kept to its rows.  `initial`, when given, holds the chips' limits of
+// before the partition (the run again starts from them).  Where that run
+// fails, the first partition stands, without the plan.
+void fit_bme_keep_slot_readers_apart(agp_instance* instance, const std::vector<agp_slot_limits>* initial);
+// The chips' limits of every slot (slot 0 included), chip after chip.
+std::vector<agp_slot_limits> fit_bme_chip_limits(const agp_instance* instance);
+// Forgets the plan's tables (the row instance they belong to goes).
+void fit_bme_clear_slot_plan();
 int fit_bme_exp_per_row(int row);
 int fit_bme_gl_clk_per_row(int row);
 int fit_bme_gl_aload_per_row(int row);

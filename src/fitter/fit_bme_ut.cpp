@@ -196,6 +196,7 @@ void fit_bme_free_tables() {
   fit_bme_chip.periphery.reset();
   fit_bme_chip.sections.clear();
   fit_bme_chip.max_section = 0;
+  fit_bme_clear_slot_plan();
   for (agp_instance** i : {&fit_bme_chip.row_agp, &fit_bme_chip.section_agp})
     if (*i != nullptr) {
       agp_cleanup(*i);

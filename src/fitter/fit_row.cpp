@@ -415,6 +415,7 @@ int fit_bme_partition_row(int tpr_on) {
   const int rows = fit_bme_rows(), cols = fit_bme_columns();
   const long long per_chip = static_cast<long long>(cols) * fit_bme_max_mc() + fit_ddf.hdr.IONum / std::max(1, rows) +
                              static_cast<long long>(fit_bme_ram_columns()) * fit_ddf.ram_hdr.max_width;
+  fit_bme_clear_slot_plan();
   if (fit_bme_chip.row_agp != nullptr) agp_cleanup(fit_bme_chip.row_agp);
   agp_instance* inst =
       agp_init(n, fit_bme_count_max_cliques(), rows, clamp_int(per_chip), 0, "Rows of Chip");
@@ -437,8 +438,10 @@ int fit_bme_partition_row(int tpr_on) {
     result = fit_bme_init_agp_row_chips(total, tpr_on);
   }
   agp_final_init(inst, 0);
+  const std::vector<agp_slot_limits> initial = fit_bme_chip_limits(inst);
   if (result == 1 && agp_assign_all_cells(inst, nullptr) == 0) result = 2;
   if (result == 1) {
+    fit_bme_keep_slot_readers_apart(inst, &initial);
     fit_bme_get_row_result_from_agp(inst);
     fit_bme_check_lender_borrower("row", 0);
     if (tpr_on) tpr_guide(4);
@@ -492,11 +495,13 @@ int fit_bme_partition_row_col_fail(int failed_row, int tpr_on) {
   const int ok = failed_row > 0 && failed_row <= inst->nchips ? agp_reduce_and_repartition(inst, inst->chips[failed_row])
                                                               : agp_repartition_size_change(inst);
   if (ok == 0) return 2;
+  fit_bme_keep_slot_readers_apart(inst, nullptr);
   fit_bme_get_row_result_from_agp(inst);
   return 1;
 }
 
 void fit_bme_clear_row_info() {
+  fit_bme_clear_slot_plan();
   if (fit_bme_chip.row_agp != nullptr) agp_cleanup(fit_bme_chip.row_agp);
   fit_bme_chip.row_agp = nullptr;
   w::forget_agp(1);

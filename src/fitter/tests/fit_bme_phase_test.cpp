@@ -290,6 +290,151 @@ TEST_F(FitBmePhase, PinRowsAndChainRowsThatDisagreeAreRecordedAsErrors) {
   fit_error_list_delete(&fit_elist);
 }
 
+// The plan for fixed row pins that share a row line: each shared line of
+// each row goes to one of its pins, and a reader may take only the rows
+// whose lines carry all its pins.  Pins p0 and p1 share line 1 into row A
+// and line 2 into row B (q0 and q1 lines 3 and 4; with three rows line 5
+// into row C).
+TEST_F(FitBmePhase, TheSlotPlanGivesEachSharedLineOfARowToOnePin) {
+  using unit = fit_bme_slot_problem::unit;
+  const std::vector<std::vector<int>> two = {{0, 1, 2}, {0, 1, 2}};
+  struct Case {
+    const char* what;
+    int rows;
+    std::vector<std::vector<int>> lines;
+    std::vector<unit> units;  // pins read, macrocells, row now, fixed
+    std::vector<int> room;
+    std::vector<std::vector<int>> rows_of;  // per unit; {} free
+    bool no_plan = false;
+  };
+  const Case cases[] = {
+      {"both pins read in row A: the one with fewer readers there leaves for row B", 2, two,
+       {{{0}, 2, 1, false}, {{0}, 1, 1, false}, {{1}, 1, 1, false}}, {0, 8, 8}, {{1}, {1}, {2}}},
+      {"a fixed reader keeps its pin's line in its row", 2, two, {{{0}, 3, 1, false}, {{1}, 1, 1, true}}, {0, 8, 8},
+       {{2}, {1}}},
+      {"a reader of both pins of the line is left free, the others still go apart", 2, two,
+       {{{0}, 1, 1, false}, {{1}, 2, 1, false}, {{0, 1}, 1, 1, false}}, {0, 8, 8}, {{2}, {1}, {}}},
+      {"a reader of pins of two slots takes the row whose lines carry both", 2,
+       {{0, 1, 2}, {0, 1, 2}, {0, 3, 4}, {0, 3, 4}},
+       {{{0, 2}, 1, 1, false}, {{1}, 3, 1, false}, {{3}, 3, 2, false}}, {0, 8, 8}, {{1}, {2}, {2}}},
+      {"three pins of one line in three rows: a row each, as the rows hold them", 3,
+       {{0, 1, 2, 5}, {0, 1, 2, 5}, {0, 1, 2, 5}}, {{{0}, 5, 1, false}, {{1}, 4, 1, false}, {{2}, 3, 1, false}},
+       {0, 8, 3, 4}, {{1}, {3}, {2}}},
+      {"the row that cannot hold the readers of the pin with fewer there gives its line to the other", 2, two,
+       {{{0}, 4, 1, false}, {{1}, 3, 1, false}, {{1}, 2, 2, false}}, {0, 8, 4}, {{2}, {1}, {1}}},
+      {"a pin that reaches row B over a line of its own shares only row A's", 2, {{0, 1, -1}, {0, 1, 2}},
+       {{{0}, 1, 1, false}, {{1}, 3, 1, false}}, {0, 8, 8}, {{2}, {1, 2}}},
+      {"fixed readers of both pins in one row: no plan", 2, two, {{{0}, 1, 1, true}, {{1}, 1, 1, true}}, {0, 8, 8},
+       {}, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fit_bme_slot_problem p;
+    p.rows = k.rows;
+    p.lines = k.lines;
+    p.units = k.units;
+    p.room = k.room;
+    const std::vector<std::vector<char>> plan = fit_bme_plan_slot_rows(p);
+    if (k.no_plan) {
+      EXPECT_TRUE(plan.empty());
+      continue;
+    }
+    ASSERT_EQ(plan.size(), k.units.size());
+    std::vector<std::vector<int>> rows;
+    for (const std::vector<char>& allowed : plan) {
+      std::vector<int>& r = rows.emplace_back();
+      for (std::size_t row = 1; row < allowed.size(); ++row)
+        if (allowed[row] != 0) r.push_back(static_cast<int>(row));
+    }
+    EXPECT_EQ(rows, k.rows_of);
+  }
+}
+
+// On LM1048J44 a row pin reaches both rows, each over its slot's through
+// line, which the pin of the same slot in the other row drives too.  A row
+// partition that put readers of both into row A has them taken apart
+// again, and the run again keeps them apart; where row B has no room the
+// first partition stands and nothing is kept.
+TEST_F(FitBmePhase, ReadersOfTwoFixedRowPinsOfOneSlotAreKeptOutOfOneRow) {
+  const qls_fit::RowColumnPart loaded("LM1048J44", part_);
+  ASSERT_TRUE(loaded.loaded());
+  ASSERT_EQ(mux_horizontals_feed_every_row(), 1);
+  // The two pins of one slot, and the line each row takes them over.
+  const mux_maf_device_data* d = mux_get_maf_device_data_ptrs();
+  ASSERT_NE(d, nullptr);
+  int slot = -1;
+  for (int i = 0; i < d->header->hio_per_row && slot < 0; ++i)
+    if (d->hios[0][i]->vpin > 0 && d->hios[1][i]->vpin > 0) slot = i;
+  ASSERT_GE(slot, 0);
+  const mux_old_io* ios[2] = {d->hios[0][slot], d->hios[1][slot]};
+  for (int row = 0; row < 2; ++row) {
+    std::vector<const mux_old_row_line*> lines[2];
+    for (int k = 0; k < 2; ++k)
+      for (const mux_old_row_line* l : ios[k]->gh)
+        if (l != nullptr && l->row == row) lines[k].push_back(l);
+    ASSERT_EQ(lines[0].size(), 1u) << "row " << row;
+    EXPECT_EQ(lines[0], lines[1]) << "one line into row " << row << " for both pins";
+  }
+  enum Start { kBothInRowA, kApart, kRowBFull };
+  const struct {
+    const char* what;
+    Start start;
+    int rb_row;     // pin B's reader afterwards
+    bool kept;      // whether the reader is kept to that row
+  } cases[] = {
+      {"both pins read in row A: pin B's one reader leaves for row B", kBothInRowA, 2, true},
+      {"readers already apart: nothing changes", kApart, 2, false},
+      {"row B full of fixed cells: the first partition stands", kRowBFull, 1, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    cells_.clear();
+    ins_.clear();
+    outs_.clear();
+    fit_cell* pin_a = cell("pa", RDFPIN | RDFINP);
+    fit_cell* pin_b = cell("pb", RDFPIN | RDFINP);
+    fit_cell* ra1 = core("ra1");
+    fit_cell* ra2 = core("ra2");
+    fit_cell* rb = core("rb");
+    std::vector<fit_cell*> filler;
+    if (k.start == kRowBFull)
+      for (int n = 0; n < fit_bme_cells_per_row; ++n) filler.push_back(core("f" + std::to_string(n)));
+    feed(pin_a, ra1);
+    feed(pin_a, ra2);
+    feed(pin_b, rb);
+    build_all();
+    pin_a->pin = pin_a->userpin = ios[0]->vpin;
+    pin_b->pin = pin_b->userpin = ios[1]->vpin;
+    agp_instance* inst = agp_init(static_cast<int>(cells_.size()), 0, 2, 64, 0, "Rows of Chip");
+    fit_bme_init_agp_cells(1, inst, 0);
+    for (int r = 1; r <= 2; ++r) {
+      agp_slot_limits& l = inst->chips[r]->limits[1];
+      l = {};
+      l.hard_mcells = l.mcells = l.cell_capacity = fit_bme_cells_per_row;
+      l.expanders = l.inputs = l.output_source = l.oe_source = l.clock = l.clear_aload = l.aload = l.ce = 100;
+    }
+    auto row_cell = [](fit_cell* c) { return c->bme->agp_row_cell; };
+    for (fit_cell* p : {pin_a, pin_b}) row_cell(p)->chip = inst->chips[0];
+    for (fit_cell* f : filler) {
+      row_cell(f)->chip = inst->chips[2];
+      row_cell(f)->flags |= AGP_FIXED;
+    }
+    agp_final_init(inst, 0);
+    row_cell(ra1)->chip = row_cell(ra2)->chip = inst->chips[1];
+    row_cell(rb)->chip = inst->chips[k.start == kApart ? 2 : 1];
+    agp_cells_fit_in_limits(inst);
+    fit_bme_keep_slot_readers_apart(inst, nullptr);
+    EXPECT_EQ(row_cell(ra1)->chip->id, 1);
+    EXPECT_EQ(row_cell(ra2)->chip->id, 1);
+    EXPECT_EQ(row_cell(rb)->chip->id, k.rb_row);
+    const int* legal = row_cell(rb)->legal_chip;
+    EXPECT_EQ(legal != nullptr, k.kept);
+    if (legal != nullptr) EXPECT_EQ(std::vector<int>(legal + 1, legal + 3), (std::vector<int>{0, 1}));
+    fit_bme_clear_slot_plan();
+    agp_cleanup(inst);
+  }
+}
+
 TEST_F(FitBmePhase, ACellNextToAColumnPinGivesItsGroupToTheFollowingChainMembers) {
   device(2, 2, 4, 0, {1, 1});
   std::vector<fit_cell*> m = chain("m", 6);

@@ -118,6 +118,19 @@ const Case kCases[] = {
     {"LM1048J44", nullptr, 31260022, 0.9, "latch", false, kNoGlobals},
     {"LM1048J44", nullptr, 31260150, 0.9, "open-drain", false, kNoGlobals},
     {"LM0896G100", nullptr, 31260085, 0.9, "logic", false, kNoGlobals},
+    // The row partition put readers of two row pins of one slot into one
+    // row again and again, where no single move or exchange afterwards
+    // freed the slot's line ("'i2' could not be routed to LAB C2 because its
+    // designated row Spanline paths are already used"); it now keeps the
+    // readers of such pins apart itself.
+    {"LM0896G100", nullptr, 31740229, 0.5, "everything", false, kNoGlobals},
+    {"LM0896J84", nullptr, 31740252, 0.5, "registers", false, kNoGlobals},
+    {"LM0896J84", nullptr, 31740256, 0.75, "registers", false, kNoGlobals},
+    {"LM0896G100", nullptr, 31740265, 0.5, "latch", false, kNoGlobals},
+    {"LM1048J44", nullptr, 31261214, 0.9, "registers", false, kNoGlobals},
+    {"LM0896J84", nullptr, 31340194, 0.5, "logic", false},
+    {"LM0896G100", nullptr, 31340215, 0.75, "logic", false},
+    {"LM1048J44", nullptr, 31340776, 0.75, "counters", false},
     // A register on the global clock and an array-clocked one in one LAB of
     // the 48-macrocell Barrow part, as the first fit placed them, were
     // refused on those pins before placement.

@@ -1502,6 +1502,14 @@ constexpr const char* kNeverSettlingControls = "a register's clear and preset th
 // could not be routed to LAB B2 because its designated row Spanline paths
 // are already used").
 constexpr const char* kRowShortOfRowLines = "a row partition that fills a row past its row lines";
+// The same kind of rows, where the attempts that keep them to fewer cells
+// failed as well: the replay of the earlier attempts' failure, which the
+// report is made from and which routed the chip before those attempts
+// came in, started from their last routing's positions and from the
+// legal macrocells their LAB partitions had let the router ignore, and no
+// longer routed ("The peripheral clock, clear and output enable lines
+// could not be reached from 'oe0'").
+constexpr const char* kReplayAfterCappedRows = "the report's replay after the attempts with fewer cells in short rows";
 
 // A register whose clock enable read a signal inverted and whose load data
 // read it true: counted once, the signal let a soft table into the cell
@@ -1568,6 +1576,12 @@ const KeptSeed kKeptSeeds[] = {
     {31720070, "WV1064Q100", 0.75, "registers", 100000, "", kRowShortOfRowLines},
     {31720345, "WV1064Q100", 0.9, "everything", 100000, "", kRowShortOfRowLines},
     {31720660, "WV1064Q100", 0.9, "logic", 100000, "", kRowShortOfRowLines},
+    {31751140, "WV1064Q100", 0.75, "logic", 100000, "", kReplayAfterCappedRows},
+    {31753392, "WV1064Q100", 0.75, "registers", 100000, "", kReplayAfterCappedRows},
+    {31754707, "WV1064Q100", 0.9, "open-drain", 100000, "", kReplayAfterCappedRows},
+    {31754758, "WV1064Q100", 0.75, "everything", 100000, "", kReplayAfterCappedRows},
+    {31754851, "WV1064Q100", 0.9, "logic", 100000, "", kReplayAfterCappedRows},
+    {31755402, "WV1064Q100", 0.75, "registers", 100000, "", kReplayAfterCappedRows},
     {31751522, "WV1064Q100", 0.75, "registers", 100000, "", kEnableIsLoadData},
 };
 

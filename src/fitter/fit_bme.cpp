@@ -390,6 +390,7 @@ int fit_bme() {
   int section_retries = 0;
   int rows_of_fewest_lines = 0;  // the times the attempts started again from those rows
   std::vector<std::int64_t> last_failures;  // the failed routing of the attempt before
+  std::vector<std::pair<fit_cell*, std::int32_t>> ignoring_before;  // see the attempts that keep to the row-line caps
   fit_bme_init_state_machine(&tpr_on);
   int state = 1;
   // What follows a successful row partition (states 10 and 12).
@@ -613,6 +614,13 @@ int fit_bme() {
           fit_vdebug("Fit fails -- the attempts start again with the rows short of row lines holding fewer cells");
           fit_bme_saved_kept = true;
           fit_bme_short_agp_hold();
+          // What the LAB partitions' failures let the router ignore of the
+          // cells' legal macrocells, as the attempts before left it: the
+          // replay of the kept failure starts from it again.
+          ignoring_before.clear();
+          w::cells([&](fit_cell* c) {
+            if (c->bme != nullptr) ignoring_before.emplace_back(c, c->bme->mux_ignore_legal_mcells);
+          });
           fit_bme_clear_row_info();
           fit_error_list_delete(&fit_elist);
           fit_elist = fit_error_list_new();
@@ -623,7 +631,10 @@ int fit_bme() {
           state = 10;
           break;
         }
-        if (fit_bme_saved_kept && result != 1) fit_bme_short_agp_restore();
+        if (fit_bme_saved_kept && result != 1) {
+          fit_bme_short_agp_restore();
+          for (const auto& [c, ignoring] : ignoring_before) c->bme->mux_ignore_legal_mcells = ignoring;
+        }
         fit_bme_saved_kept = false;
         if (result != 1) {
           int replay = 0;

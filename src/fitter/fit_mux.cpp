@@ -130,6 +130,10 @@ std::vector<std::int64_t> fit_bme_routing_failures() {
 // told from the attempt whose end was told last (the first kept, a tie
 // reported the first routing's failures after the last attempt's message).
 int fit_bme_save_best_result(int status) {
+  // The attempts that keep to the row-line caps leave the report the
+  // failure of the attempts before them, and the positions it is replayed
+  // from with it.
+  if (fit_bme_saved_kept) return status;
   const int n = fit_bme_illegal_routing_count();
   if (!fit_bme_chip.best_kept || n <= fit_bme_chip.best_illegal_count) {
     fit_save_cell_positions();

@@ -266,6 +266,36 @@ TEST_F(FitBmeMux, TheLastOfEquallyGoodRoutingsIsKeptWithItsFailures) {
   }
 }
 
+// The attempts that start again keeping rows short of row lines to fewer
+// cells leave the report the failure of the attempts before them: a
+// routing of theirs replaces neither the positions the report is replayed
+// from nor their failures.
+TEST_F(FitBmeMux, TheAttemptsThatKeepTheFailureBeforeThemLeaveItsPositions) {
+  chip();
+  std::int32_t lists[6][2] = {};
+  for (std::size_t i = 0; i < router.sources.size(); ++i) {
+    fit_cell* s = router.sources[i];
+    s->bad_mux_lab_list = &lists[i][0];
+    s->saved_bad_mux_lab_list = &lists[i][1];
+    s->bad_mux_lab_list_size = 1;
+    lists[i][0] = 7;  // the failure kept from before
+  }
+  fit_save_cell_positions();
+  fit_bme_saved_kept = true;
+  router.failing = {6, 6};  // a tie, which the last routing would win
+  EXPECT_EQ(fit_bme_mux_and_move(0, 0, 0, 1), 2);
+  fit_bme_saved_kept = false;
+  EXPECT_EQ(router.calls, 2);
+  ASSERT_NE(router.mover->bme->col, 1) << "the repair moves the cell the failures name";
+  fit_bme_retrieve_cell_positions();
+  EXPECT_EQ(router.mover->bme->col, 1);
+  for (const fit_cell* s : router.sources) {
+    ASSERT_EQ(s->bad_mux_lab_list_size, 1) << s->name;
+    EXPECT_EQ(s->bad_mux_lab_list[0], 7) << s->name;
+  }
+  for (fit_cell* s : router.sources) s->bad_mux_lab_list = s->saved_bad_mux_lab_list = nullptr;
+}
+
 TEST_F(FitBmeMux, TheRouterMustAgreeWithTheCells) {
   chip();
   router.failing = {2};

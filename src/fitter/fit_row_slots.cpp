@@ -49,7 +49,7 @@ class planner {
   }
 
   std::vector<std::vector<char>> plan() {
-    if (contests_.empty()) return {};
+    if (contests_.empty() || fixed_readers_meet()) return {};
     start_from_rows();
     long long best = climb();
     std::vector<int> best_owner = owner_;
@@ -113,6 +113,23 @@ class planner {
         }
       }
     }
+  }
+  // Whether fixed readers of two pins of one line hold one row: no plan
+  // keeps both, so none is looked for.
+  bool fixed_readers_meet() const {
+    for (std::size_t c = 0; c < contests_.size(); ++c) {
+      const int r = row_of_contest(c);
+      int read = -1;
+      for (const fit_bme_slot_problem::unit& u : p_.units) {
+        if (!u.fixed || u.row != r) continue;
+        for (const int k : u.pins) {
+          if (std::find(contests_[c].begin(), contests_[c].end(), k) == contests_[c].end()) continue;
+          if (read >= 0 && read != k) return true;
+          read = k;
+        }
+      }
+    }
+    return false;
   }
   int row_of_contest(std::size_t c) const {
     const int pin = contests_[c].front();

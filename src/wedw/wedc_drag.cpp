@@ -123,6 +123,10 @@ void wed_c_drag_node_handle_start(HWND window, int x, int y, int clear, int copy
     wed_b_asel_set_copy_flag(db, copy);
     mouse_move = 1;
   }
+  // The band above the waveforms shows the selection's start and end while
+  // rows are selected and the reference cursor's time else: a press that
+  // selected or cleared rows changes which, and nothing else repaints it.
+  wed_d_wgt_paint_controls(window);
   int node = 0, machine = 0, group = 0, text = 0, empty = 0;
   wed_b_sel_get_signal_type(db, h, &node, &machine, &group, &text, &empty);
   if (!node && !machine && !group && !text) return;
@@ -168,6 +172,7 @@ void wed_c_drag_node_handle_end(HWND window, int, int y, int copy) {
     wed_b_asel_set_start_row(db, start);
     wed_b_asel_set_end_row(db, end_row);
     wed_b_asel_set_copy_flag(db, copy);
+    wed_d_wgt_paint_controls(window);
   }
   const int start_row = wed_b_asel_get_start_row(db);
   const int count = wed_b_sel_get_signal_count(db, h);

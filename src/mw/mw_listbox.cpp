@@ -281,9 +281,25 @@ void selectRange(HWND h, ListBox& lb, int a, int b, bool on) {
   InvalidateRect(h, nullptr, TRUE);
 }
 
-// Selection after the user picks item i (mouse or keys).
-void userSelect(HWND h, ListBox& lb, int i, bool toggle) {
+// What a pick may change: the item with the caret and each item's mark.
+struct Picked {
+  int cur;
+  std::vector<bool> selected;
+};
+Picked picked(const ListBox& lb) {
+  Picked p{lb.cur, {}};
+  for (const auto& it : lb.items) p.selected.push_back(it.selected);
+  return p;
+}
+
+// Selection after the user picks item i (mouse or keys).  A click tells the
+// parent even when the item was selected already (owners put its text back
+// into a field the user typed over); a key that leaves the selection and
+// the caret where they were (Up on the first item, End on the last) tells
+// nothing, since owners reload what an item stands for on LBN_SELCHANGE.
+void userSelect(HWND h, ListBox& lb, int i, bool toggle, bool byKey = false) {
   if (!valid(lb, i)) return;
+  const Picked before = byKey ? picked(lb) : Picked{};
   bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
   if (multiple(h)) {
     if (toggle) lb.items[size_t(i)].selected = !lb.items[size_t(i)].selected;
@@ -304,6 +320,10 @@ void userSelect(HWND h, ListBox& lb, int i, bool toggle) {
     selectOnly(h, lb, i);
   }
   ensureVisible(h, lb, i);
+  if (byKey) {
+    const Picked after = picked(lb);
+    if (after.cur == before.cur && after.selected == before.selected) return;
+  }
   notify(h, LBN_SELCHANGE);
 }
 
@@ -337,7 +357,7 @@ LRESULT keyDown(HWND h, ListBox& lb, WPARAM vk) {
     LRESULT r = SendMessage(GetParent(h), WM_VKEYTOITEM, MAKEWPARAM(vk, std::max(lb.cur, 0)),
                             reinterpret_cast<LPARAM>(h));
     if (r == -2) return 0;
-    if (r >= 0) { userSelect(h, lb, int(r), false); return 0; }
+    if (r >= 0) { userSelect(h, lb, int(r), false, true); return 0; }
   }
   int n = int(lb.items.size());
   if (n == 0) return 0;
@@ -360,7 +380,7 @@ LRESULT keyDown(HWND h, ListBox& lb, WPARAM vk) {
     lb.cur = to;
     ensureVisible(h, lb, to);
   } else {
-    userSelect(h, lb, to, false);
+    userSelect(h, lb, to, false, true);
   }
   return 0;
 }

@@ -511,6 +511,62 @@ TEST_F(CtlTest, SingleSelectionByMouseAndKeys) {
   EXPECT_EQ(MwScreenPixel(r.right - 5, r.top + 2), GetSysColor(COLOR_HIGHLIGHT));
 }
 
+// A key that leaves the selection and the caret as they were tells the
+// parent nothing (owners reload what an item stands for on LBN_SELCHANGE);
+// one that moves either is told once.  A click on the selected item is
+// still told: owners put its text back over what was typed into a field.
+TEST_F(CtlTest, ListKeysThatKeepTheSelectionSendNoChange) {
+  struct Case {
+    const char* what;
+    DWORD style;
+    int items;
+    int from;  // the item selected first, -1: none
+    WPARAM key;  // 0: a click on the item `from` again
+    int selected;
+    bool told;
+  } cases[] = {
+      {"Home on the first item", 0, 4, 0, VK_HOME, 0, false},
+      {"Up on the first item", 0, 4, 0, VK_UP, 0, false},
+      {"Prior on the first item", 0, 4, 0, VK_PRIOR, 0, false},
+      {"End on the last item", 0, 4, 3, VK_END, 3, false},
+      {"Down on the last item", 0, 4, 3, VK_DOWN, 3, false},
+      {"Next on the last item", 0, 4, 3, VK_NEXT, 3, false},
+      {"Down on a one-item list", 0, 1, 0, VK_DOWN, 0, false},
+      {"Up on the first item of an extended list", LBS_EXTENDEDSEL, 4, 0, VK_UP, 0, false},
+      {"Down on the first item", 0, 4, 0, VK_DOWN, 1, true},
+      {"End on the first item", 0, 4, 0, VK_END, 3, true},
+      {"Down with nothing selected", 0, 4, -1, VK_DOWN, 0, true},
+      {"Down on the first item of an extended list", LBS_EXTENDEDSEL, 4, 0, VK_DOWN, 1, true},
+      {"a click on the selected item", 0, 4, 1, 0, 1, true},
+  };
+  int id = 120;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++id;
+    HWND lb = make("LISTBOX", "", c.style | LBS_NOTIFY, id, 10, 10, 150, 200);
+    for (int i = 0; i < c.items; ++i) {
+      const std::string s = "item" + std::to_string(i);
+      SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+    }
+    const int ih = int(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
+    SetFocus(lb);
+    // (An extended list's anchor comes with a click; a click on a single
+    // selection list would make the case's own click a double click.)
+    if (c.from >= 0 && c.style == 0) SendMessage(lb, LB_SETCURSEL, WPARAM(c.from), 0);
+    if (c.from >= 0 && c.style != 0) click(lb, 5, c.from * ih + 1);
+    g_notes.clear();
+    if (c.key != 0)
+      keys({int(c.key)});
+    else
+      click(lb, 5, c.from * ih + 1);
+    EXPECT_EQ(c.style == 0 ? SendMessage(lb, LB_GETCURSEL, 0, 0) : SendMessage(lb, LB_GETCARETINDEX, 0, 0),
+              c.selected);
+    const std::vector<UINT> got = codes(id);
+    EXPECT_EQ(std::count(got.begin(), got.end(), UINT(LBN_SELCHANGE)), c.told ? 1 : 0);
+    DestroyWindow(lb);
+  }
+}
+
 // LB_SELECTSTRING selects the found item in a list of either selection
 // kind, and the list shows it selected at once.
 TEST_F(CtlTest, ASelectedStringIsDrawnSelected) {

@@ -279,6 +279,24 @@ void nonClientPaint(HWND hwnd, HRGN) {
 
 namespace {
 
+// A loop that follows the mouse (a thumb drag, a move or size) takes it for
+// good from another window that held it, which is told by
+// WM_CAPTURECHANGED, as a desktop's loops do: that window's drag has ended
+// and it must not get the mouse back afterwards.  A window that held the
+// mouse itself (a dropped list scrolled by its own bar) holds it again when
+// the loop ends.  Returns whether it did.
+bool takeMouse(HWND hwnd) {
+  const HWND holder = GetCapture();
+  if (holder != nullptr && holder != hwnd) ReleaseCapture();
+  SetCapture(hwnd);
+  return holder == hwnd;
+}
+void giveMouseBack(HWND hwnd, bool heldItself) {
+  if (GetCapture() != hwnd) return;
+  ReleaseCapture();
+  if (heldItself && win(hwnd)) SetCapture(hwnd);
+}
+
 // Position under a point along the track while the thumb is dragged.
 int thumbPosAt(const Window& w, int bar, POINT pt, int grab) {
   RECT wr = windowRectScreen(w);
@@ -302,7 +320,7 @@ void dragThumb(HWND hwnd, int bar, int grab) {
   UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   Window* w = win(hwnd);
   int pos = w ? (bar == SB_VERT ? w->vbar.pos : w->hbar.pos) : 0;
-  HWND oldCapture = SetCapture(hwnd);
+  const bool heldItself = takeMouse(hwnd);
   // GetScrollInfo's SIF_TRACKPOS answers the whole position while the thumb
   // moves: the message carries only its low 16 bits.
   auto track = [hwnd, bar](int at) {
@@ -326,10 +344,7 @@ void dragThumb(HWND hwnd, int bar, int grab) {
       if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST) DispatchMessage(&m);
     }
   }
-  if (GetCapture() == hwnd) {
-    ReleaseCapture();
-    if (oldCapture && win(oldCapture)) SetCapture(oldCapture);
-  }
+  giveMouseBack(hwnd, heldItself);
   if (!win(hwnd)) return;
   track(pos);
   SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
@@ -393,7 +408,7 @@ void trackMoveSize(HWND hwnd, int hit, POINT start, bool byKey) {
     SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
   };
   SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
-  HWND oldCapture = SetCapture(hwnd);
+  const bool heldItself = takeMouse(hwnd);
   POINT keyDelta{0, 0};
   MSG m;
   // Without a display, input only comes as queued beforehand: when the
@@ -420,10 +435,7 @@ void trackMoveSize(HWND hwnd, int hit, POINT start, bool byKey) {
       DispatchMessage(&m);
     }
   }
-  if (GetCapture() == hwnd) {
-    ReleaseCapture();
-    if (oldCapture && win(oldCapture)) SetCapture(oldCapture);
-  }
+  giveMouseBack(hwnd, heldItself);
   if (win(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 

@@ -822,6 +822,58 @@ TEST_F(WinTest, ABoxOpenedDuringADragEndsTheDrag) {
   UnregisterClass("BoxOpener", nullptr);
 }
 
+// A thumb drag or a move that starts while another window holds the mouse
+// (its drag under way) takes the mouse from it for good: that window is told
+// once by WM_CAPTURECHANGED and does not hold the mouse after the loop, so
+// that it no longer takes the clicks meant for others.  A window that held
+// the mouse itself when its own bar's thumb was dragged (a dropped list)
+// holds it again afterwards.
+TEST_F(WinTest, ALoopThatFollowsTheMouseKeepsItFromTheWindowThatHeldIt) {
+  struct Case {
+    const char* what;
+    LPARAM hit;
+    bool itself;  // the dragged window held the mouse, not another
+  } cases[] = {
+      {"a scroll bar's thumb dragged", HTVSCROLL, false},
+      {"a window moved by its caption", HTCAPTION, false},
+      {"a window sized by its left border", HTLEFT, false},
+      {"a window's own thumb dragged while it holds the mouse", HTVSCROLL, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HWND holder = CreateWindow("LogWindow", "holder", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 200, 150, nullptr,
+                               nullptr, nullptr, nullptr);
+    HWND h = CreateWindow("LogWindow", "dragged", WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_VSCROLL, 50, 50, 300, 200,
+                          nullptr, nullptr, nullptr, nullptr);
+    SetScrollRange(h, SB_VERT, 0, 100, FALSE);
+    pump();
+    RECT wr, client;
+    GetWindowRect(h, &wr);
+    GetClientRect(h, &client);
+    MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const POINT from = c.hit == HTVSCROLL  ? POINT{client.right + 4, client.top + 20}
+                       : c.hit == HTLEFT   ? POINT{wr.left + 1, (wr.top + wr.bottom) / 2}
+                                           : POINT{(wr.left + wr.right) / 2, wr.top + 8};
+    SetCapture(c.itself ? h : holder);
+    g_log.clear();
+    // The pointer's path while the loop runs; the press that starts it is
+    // what the window's frame gets.
+    MwInputMouse(WM_MOUSEMOVE, from.x - 20, from.y + 30);
+    MwInputMouse(WM_LBUTTONUP, from.x - 20, from.y + 30);
+    SendMessage(h, WM_NCLBUTTONDOWN, WPARAM(c.hit), MAKELPARAM(from.x, from.y));
+    pump();
+    EXPECT_EQ(GetCapture(), c.itself ? h : nullptr);
+    EXPECT_EQ(messagesOf(holder, {WM_CAPTURECHANGED}).size(), c.itself ? 0u : 1u);
+    RECT after;
+    GetWindowRect(h, &after);
+    if (c.hit != HTVSCROLL) EXPECT_NE(rectText(after), rectText(wr)) << "the loop ran";
+    else EXPECT_FALSE(messagesOf(h, {WM_VSCROLL}).empty()) << "the loop ran";
+    ReleaseCapture();
+    DestroyWindow(h);
+    DestroyWindow(holder);
+  }
+}
+
 // An owned window stays above its owner whatever raises the owner: the
 // loading box of a project stays in front while a box of the same owner
 // comes and goes and the owner is activated again.

@@ -99,10 +99,9 @@ void drop_tool_tip(aed_display* d) {
 
 void refresh_view(int dsp_id, aed_display* d) {
   drop_tool_tip(d);
-  RECT r = d->client_rect;
   aed_position_view(dsp_id);
-  r.top += 1;
-  InvalidateRect(d->child_hwnd[1], &r, TRUE);
+  // The whole viewer: its first row too shows what the new scale draws.
+  InvalidateRect(d->child_hwnd[1], nullptr, TRUE);
   UpdateWindow(d->child_hwnd[1]);
 }
 

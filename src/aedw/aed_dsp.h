@@ -53,6 +53,7 @@ struct aed_display {
   int drag_mode = 0;
   POINT anchor_pt{};
   POINT band_pt{};
+  int band_shown = 0;  // the area-selection frame is drawn on the viewer
   int button_down = 0;
   RECT client_rect{};
   POINT view_org{};

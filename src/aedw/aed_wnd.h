@@ -233,6 +233,8 @@ void aed_paint_viewer(HWND viewer, HDC dc, const RECT* update);
 // Shows or (drawn again) hides the area-selection frame from anchor_pt to
 // band_pt by exclusive-or, sparing the pinned selectors when it starts in them.
 void aed_draw_area_border(HWND viewer);
+// Takes the area-selection frame away when it is drawn (band_shown).
+void aed_hide_area_border(HWND viewer);
 void aed_draw_viewer(int dsp_id, HDC dc, const RECT* update);
 // The usage bars of one object in route-information mode (none for a pin on no side).
 void aed_draw_route_info(aed_display* display, HDC dc, AEDS_OBJECT* object);

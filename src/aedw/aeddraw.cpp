@@ -827,6 +827,11 @@ void aed_paint_list_window(HWND list, HDC dc) {
   SelectObject(dc, old_font);
 }
 
+void aed_hide_area_border(HWND viewer) {
+  aed_display* d = aed_get_display(aed_get_display_id_from_window(viewer));
+  if (d != nullptr && d->band_shown) aed_draw_area_border(viewer);
+}
+
 void aed_draw_area_border(HWND viewer) {
   aed_display* d = aed_get_display(aed_get_display_id_from_window(viewer));
   if (d == nullptr) return;
@@ -834,6 +839,7 @@ void aed_draw_area_border(HWND viewer) {
   aed_convert_to_device_point(viewer, &a);
   aed_convert_to_device_point(viewer, &b);
   const RECT frame{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  d->band_shown = !d->band_shown;
   HDC dc = GetDC(viewer);
   HGDIOBJ old_pen = SelectObject(dc, aed_area_select_pen);
   HGDIOBJ old_brush = SelectObject(dc, GetStockObject(NULL_BRUSH));

@@ -103,15 +103,16 @@ void aed_scroll_view(HWND viewer, POINT point) {
       before = a.y < d->top_strip_height || a.y < point.y;
     else
       before = a.y >= point.y || (d->top_strip_height != 0 && a.y < d->top_strip_height + 72);
-    if (band && before) aed_draw_area_border(viewer);
+    if (band && before) aed_hide_area_border(viewer);
     if (d->scroll_timer == 0) {
       d->scroll_timer = static_cast<int>(SetTimer(viewer, kScrollTimer, 100, nullptr));
     } else {
       SendMessage(viewer, message, static_cast<WPARAM>(code), 0);
     }
-    if (band && !before) aed_draw_area_border(viewer);
+    if (band && !before) aed_hide_area_border(viewer);
   } else {
-    if (band) aed_draw_area_border(viewer);
+    // (The band's first move finds no frame drawn yet.)
+    if (band) aed_hide_area_border(viewer);
     stop_scroll_timer(d);
   }
   if (band) {
@@ -126,7 +127,17 @@ void aed_process_lbtn_down_in_viewer(HWND viewer, WPARAM keys, POINT point) {
   int id = 0;
   aed_display* d = display_of(viewer, &id);
   if (d == nullptr) return;
+  if (d->drag_mode != 0) {
+    // A drag whose release never came (it was let go where the program was
+    // not told): it ends here, its frame taken away and the mouse given up,
+    // so that the viewer does not keep the mouse for a drag it forgot.
+    if (d->drag_mode == 3) aed_hide_area_border(viewer);
+    stop_scroll_timer(d);
+    if (GetCapture() == viewer) ReleaseCapture();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  }
   d->drag_mode = 0;
+  d->band_shown = 0;
   if (d->db_id != nullptr) {
     AEDS_OBJECT* t = aed_viewer_object_under_pointer(viewer, point);
     const bool selected = t != nullptr && aed_object_is_selected(t);
@@ -197,6 +208,7 @@ void aed_track_mouse_move_in_viewer(HWND viewer, WPARAM keys, POINT point) {
       }
     } else if (!aed_is_in_clip_offset_area(viewer, a)) {
       d->drag_mode = 3;
+      d->band_shown = 0;
       if (!d->button_down) {
         POINT l = point;
         aed_convert_to_logical_point(viewer, &l);
@@ -313,7 +325,7 @@ void aed_process_lbtn_up_in_viewer(HWND viewer, WPARAM keys, POINT point) {
       POINT e = limited_band_point(d, point);
       aed_convert_to_logical_point(viewer, &e);
       d->band_pt = e;
-      aed_draw_area_border(viewer);
+      aed_hide_area_border(viewer);
       if (routing_shown(d)) ge_set_hourglass();
       aed_select_objects_in_area(viewer);
       if (routing_shown(d)) ge_unset_hourglass();

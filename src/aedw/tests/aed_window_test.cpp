@@ -783,6 +783,61 @@ TEST_F(LoomWindow, TheAreaFrameComesAndGoesAndSparesThePinnedStrips) {
   d->left_strip_bottom = bottom;
 }
 
+// An area-selection band over empty space leaves the viewer as it was: a
+// whole drag (press, moves, release), and one whose release never came
+// (begun by a move with the button held, as after a release let go where
+// the program was not told), which the next press ends, taking its frame
+// away and giving up the mouse.
+TEST_F(LoomWindow, ABandLeavesNoPixelBehindAndThePressAfterALostReleaseEndsIt) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  RECT client{};
+  GetClientRect(viewer, &client);
+  // A square of 40 pixels with no object in it, outside the pinned strips.
+  const auto empty = [&](POINT at) {
+    for (int y = at.y; y <= at.y + 40; y += 4)
+      for (int x = at.x; x <= at.x + 40; x += 4)
+        if (aed_viewer_object_under_pointer(viewer, POINT{x, y}) != nullptr ||
+            aed_is_in_clip_offset_area(viewer, POINT{x, y}))
+          return false;
+    return true;
+  };
+  POINT from{-1, -1};
+  for (int y = client.bottom - 50; y > 0 && from.x < 0; y -= 10)
+    for (int x = client.right - 50; x > 0 && from.x < 0; x -= 10)
+      if (empty(POINT{x, y})) from = POINT{x, y};
+  ASSERT_GE(from.x, 0) << "no empty space in the viewer";
+  const auto at = [&](int dx, int dy) { return MAKELPARAM(from.x + dx, from.y + dy); };
+  InvalidateRect(viewer, nullptr, TRUE);
+  UpdateWindow(viewer);
+  const std::vector<COLORREF> before = pixels_from_origin(viewer, client.right, client.bottom);
+  struct Case {
+    const char* what;
+    bool pressed;  // the band begun by a press, not by a move alone
+  } cases[] = {{"a whole drag", true}, {"a band whose release never came", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.pressed) SendMessage(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at(0, 0));
+    SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(c.pressed ? 2 : 0, c.pressed ? 2 : 0));
+    SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(20, 15));
+    ASSERT_EQ(d->drag_mode, 3);
+    ASSERT_EQ(GetCapture(), viewer);
+    SendMessage(viewer, WM_MOUSEMOVE, MK_LBUTTON, at(40, 30));
+    if (!c.pressed) {
+      // The press of the next click ends the band it forgot.
+      SendMessage(viewer, WM_LBUTTONDOWN, MK_LBUTTON, at(40, 40));
+      EXPECT_EQ(d->drag_mode, 0);
+      EXPECT_NE(GetCapture(), viewer) << "the viewer gave up the mouse";
+      EXPECT_EQ(pixels_from_origin(viewer, client.right, client.bottom), before) << "the frame taken away";
+    }
+    SendMessage(viewer, WM_LBUTTONUP, 0, c.pressed ? at(40, 30) : at(40, 40));
+    EXPECT_EQ(d->drag_mode, 0);
+    EXPECT_EQ(pixels_from_origin(viewer, client.right, client.bottom), before);
+  }
+}
+
 // A white 32-bit bitmap selected into a memory context.
 struct Bitmap {
   HDC dc;

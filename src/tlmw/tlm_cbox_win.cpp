@@ -389,15 +389,23 @@ void tlm_c_proc_close_cbox() {
 // would be left behind), and hands the focus back to the tool as a closing
 // list does. A box whose list is already closed keeps the focus the user
 // gave it: the frame being minimised, restored or sized is no reason to
-// move the keyboard elsewhere.
+// move the keyboard elsewhere.  Nor is a box that is no longer laid out (the
+// bar was built anew for another tool since its list dropped): what is
+// remembered of it is forgotten, and the focus stays where it is (a control
+// of a tool's window keeps it).
 void tlm_c_proc_close_dropped_cbox() {
   if (tlm_dropdown_unique_cbox_id == 0) return;
   int area = 0, position = 0;
+  bool dropped = false;
   if (tlm_d_cbox_unique_id_to_pos_id(tlm_dropdown_unique_cbox_id, &area, &position)) {
     int entry = 0, kind = 0, index = -1;
     const tlm_cbox_common* box = laid_out_box(position, &entry, &kind, &index);
-    if (box->window != nullptr && IsWindow(box->window) && SendMessage(box->window, CB_GETDROPPEDSTATE, 0, 0) == 0)
-      return;
+    dropped = box->window != nullptr && IsWindow(box->window) && SendMessage(box->window, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    if (!dropped && box->window != nullptr && IsWindow(box->window)) return;
+  }
+  if (!dropped) {
+    tlm_dropdown_unique_cbox_id = 0;
+    return;
   }
   tlm_c_proc_close_cbox();
 }

@@ -375,7 +375,32 @@ void rbutton_on_wave(HWND window, wed_dsp_inst* dsp_id, wed_db_id db_id, sca_han
   }
 }
 
+// The states of a drag with the left button, which its release ends.
+bool left_drag_state(int state) {
+  switch (state) {
+    case WED_DRAG_HANDLE_STATE:
+    case WED_DRAG_REF_CURSOR_STATE:
+    case WED_SEL_AREA_STATE:
+    case WED_SEL_WHOLE_WAVE_STATE:
+    case WED_SEL_SIGNAL_STATE:
+    case WED_SEL_TEXT_OBJ_STATE:
+    case WED_OVRT_NODE_STATE:
+    case WED_OVRT_MACH_STATE:
+    case WED_OVRT_GROUP_STATE: return true;
+    default: return false;
+  }
+}
+
 void rbutton_down(HWND window, wed_dsp_inst* dsp_id, wed_db_id db_id, sca_handle h, int state, mouse_event m) {
+  // A right press while the left button drags: the drag ends here as its
+  // release would end it (the reference cursor and the boxes above the
+  // waveforms take where it went), since the context menu that may open
+  // takes the mouse and the left button's release with it.
+  if (left_drag_state(state)) {
+    lbutton_up(window, dsp_id, state, m);
+    state = wed_c_inst_get_state(window);
+    m.object = wed_d_map_winxy_to_object(dsp_id, m.x, m.y, &m.selected);
+  }
   const int row = wed_d_map_find_row_in_window(dsp_id, m.y);
   if (!m.selected && wed_b_sel_is_object_sel(window, WED_OBJ_NAME, row, 0, 0)) {
     m.selected = 1;

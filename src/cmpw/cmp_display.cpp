@@ -46,6 +46,15 @@ int icon_height() {
   return p != nullptr ? p->height : 0;
 }
 
+// The widest of the output files' pictures, which a box shows centred
+// below itself however narrow the box is.
+int icon_width() {
+  int w = 0;
+  for (const cmp_bitmap_entry& e : cmp_data_bitmap)
+    if (e.picture != nullptr) w = std::max(w, e.picture->width);
+  return w;
+}
+
 int clock_width() { return cmp_clock_info != nullptr ? cmp_clock_info->width : 0; }
 int clock_height() { return cmp_clock_info != nullptr ? cmp_clock_info->height : 0; }
 
@@ -205,6 +214,11 @@ void cmp_compute_box_display(int bottom, HWND window) {
   for (cmp_box_rec& box : cmp_box) {
     box.last_drawn_percent = -1;
     box.area = RECT{box.box.left - 3, box.box.top - 3, box.box.right + 3, box.box.bottom + icon_height() + 11};
+    // A box narrower than its picture: the area reaches as far as the
+    // picture does, so that a repaint of the box draws the picture whole.
+    const int centre = (box.box.left + box.box.right) / 2, half = (icon_width() + 1) / 2 + 1;
+    box.area.left = std::min<LONG>(box.area.left, centre - half);
+    box.area.right = std::max<LONG>(box.area.right, centre + half);
   }
   place_clock(bottom);
 }
@@ -324,8 +338,19 @@ void cmp_do_paint(HWND window) {
     int match = -1;
     for (int b = 0; b < CMP_BOX_COUNT && match < 0; ++b)
       if (cmp_box[b].shown && EqualRect(&ps.rcPaint, &cmp_box[b].area)) match = b;
-    if (match >= 0) cmp_update_box(dc, match);
-    else cmp_update_compiler_window(dc);
+    if (match >= 0) {
+      cmp_update_box(dc, match);
+      // Boxes whose areas reach into this one (a narrow window) were erased
+      // there too: they are drawn again whole, inside the area only.
+      for (int b = 0; b < CMP_BOX_COUNT; ++b) {
+        RECT common{};
+        if (b == match || !cmp_box[b].shown || !IntersectRect(&common, &cmp_box[b].area, &ps.rcPaint)) continue;
+        cmp_box[b].last_drawn_percent = -1;
+        cmp_update_box(dc, b);
+      }
+    } else {
+      cmp_update_compiler_window(dc);
+    }
   }
   EndPaint(window, &ps);
 }

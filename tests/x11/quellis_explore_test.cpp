@@ -30,6 +30,8 @@
 //   QLS_EXPLORE_PRINT=1                            prints each session's actions
 //   QLS_EXPLORE_FAVOUR=Simulator,Programmer        each session opens one of these
 //                                                  tools first
+//   QLS_EXPLORE_BESIDE=Simulator+Waveform Editor,...  each session opens one of
+//                                                  these pairs first and tiles
 //   QLS_EXPLORE_REPAINT=N                          compares the frame with a fresh
 //                                                  repaint at the end and every N
 //                                                  actions (N > 1); stale pixels fail
@@ -757,7 +759,28 @@ class QuellisExplore : public x11_test::RandomEditTest {
         tools.erase(std::find(tools.begin(), tools.end(), tool));
       }
     }
-    for (int i = 0, n = log.between(1, 4); i < n && !tools.empty(); ++i) {
+    // Two tools asked for side by side (QLS_EXPLORE_BESIDE, pairs joined by
+    // '+'): one pair opens first and the windows are tiled, so that each
+    // repaints beside what the other changes.
+    bool beside = false;
+    if (const char* b = std::getenv("QLS_EXPLORE_BESIDE"); b != nullptr && *b != '\0') {
+      std::vector<std::string> pairs;
+      std::stringstream in(b);
+      for (std::string one; std::getline(in, one, ',');)
+        if (one.find('+') != std::string::npos) pairs.push_back(one);
+      if (!pairs.empty()) {
+        const std::string pair = log.one_of(pairs);
+        const std::size_t plus = pair.find('+');
+        for (const std::string& tool : {pair.substr(0, plus), pair.substr(plus + 1)}) {
+          const auto at = std::find(tools.begin(), tools.end(), tool);
+          if (at == tools.end()) continue;
+          if (std::string e = openTool(log, tool); !e.empty()) return e;
+          tools.erase(at);
+        }
+        beside = true;
+      }
+    }
+    for (int i = 0, n = log.between(beside ? 0 : 1, beside ? 2 : 4); i < n && !tools.empty(); ++i) {
       const std::size_t at = static_cast<std::size_t>(log.below(static_cast<int>(tools.size())));
       if (std::string e = openTool(log, tools[at]); !e.empty()) return e;
       tools.erase(tools.begin() + static_cast<long>(at));
@@ -766,7 +789,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
       if (std::string e = openFile(log, log.one_of(files)); !e.empty()) return e;
     // Most sessions then set the windows beside each other (Window > Tile),
     // so that clicks in one meet what the other shows and repaints.
-    if (log.chance(60)) {
+    if (beside || log.chance(60)) {
       const char* item = log.chance(50) ? "Tile Vertically" : "Tile Horizontally";
       if (barTitle("Window") != nullptr)
         if (std::string e = menuItem(log, "Window", item); !e.empty() && !starts(e, "no item")) return e;
@@ -797,7 +820,8 @@ class QuellisExplore : public x11_test::RandomEditTest {
   // More than a caret's worth of pixels fails, both pictures kept.  Its
   // commands are not logged one by one: the log holds kCompare in their
   // place, which a replay takes as this whole step.
-  std::string compareRepaint(EditLog& log) {
+  // `allowed`: pixels that may differ (a caret's by default).
+  std::string compareRepaint(EditLog& log, int allowed = kCaretPixels) {
     log.note(kCompare);
     for (int i = 0; i < 4 && look() && (inMenu() || report_.topLevels().size() > 1); ++i)
       if (std::string e = act("key Escape"); !e.empty()) return e;
@@ -870,7 +894,7 @@ class QuellisExplore : public x11_test::RandomEditTest {
           where = Box{std::min(where.left, x), std::min(where.top, y), std::max(where.right, x + 1),
                       std::max(where.bottom, y + 1)};
         }
-    if (n <= kCaretPixels) return "";
+    if (n <= allowed) return "";
     const std::string name =
         "seed" + num(static_cast<int>(log.seed())) + "_" + num(static_cast<int>(log.count()));
     keepShot(shown, name + "_shown.png");
@@ -1448,6 +1472,74 @@ const Reduced kReduced[] = {
       "mousemove 618 59 click 1",
       "mousemove 144 500 keydown ctrl mousedown 1 sleep 0.05 mousemove 187 538 sleep 0.05 mouseup 1 keyup ctrl",
       kCompare}},
+    // Seed 31523037 (reduced from 41 actions): the Simulator, the Waveform
+    // Editor and the Message Processor from the Quellis menu, the Waveform
+    // Editor brought up by the Window menu, a click on a row's handle in
+    // its name column, then another on it.  The first selected the row but
+    // left the band above the waveforms showing the reference cursor's
+    // time (a repaint shows the selection's start and end).
+    {"a row selected and let go again by clicks on its handle",
+     {"mousemove 39 34 click 1", "mousemove 102 196 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 136 click 1", "mousemove 39 34 click 1", "mousemove 102 256 click 1",
+      "mousemove 306 34 click 1", "mousemove 414 56 click 1", "mousemove 51 485 click 1", kCompare,
+      "mousemove 51 485 click 1", kCompare}},
+    // Seed 31523061 (reduced from 74 actions; 31526129 met the same): a
+    // Floorplan Editor on an outside design from the Quellis menu,
+    // Ctrl+Home, View > Zoom In, then a drag begun on the viewer's
+    // horizontal scroll bar up past the viewer's top.  The zoom left the
+    // viewer's first row as the old scale drew it (a line under the control
+    // panel); the band, begun by a move, left a dot where it began.
+    {"a Floorplan zoomed in and a band begun on its scroll bar",
+     {"(outside design rs1)", "mousemove 39 34 mousedown 1 sleep 0.1 mousemove 39 46",
+      "mousemove 102 156 sleep 0.05 mouseup 1", "key ctrl+Home",
+      "mousemove 266 34 mousedown 1 sleep 0.1 mousemove 266 46", "mousemove 379 136 sleep 0.05 mouseup 1",
+      "mousemove 690 544 mousedown 1 sleep 0.05 mousemove 490 389 sleep 0.05 mousemove 290 235 sleep 0.05 mouseup 1",
+      kCompare}},
+    // Seed 31516042 (reduced from 83 actions): the Simulator and the
+    // Floorplan Editor from the Quellis menu, letters typed over the File
+    // menu, a click on the toolbar's box (its list dropped), then on the
+    // Floorplan and a Ctrl+drag from its chip box.  The toolbar, built anew
+    // for another tool since, still took its box for dropped: minimising
+    // the frame gave the focus to the tool's window and the chip box lost
+    // it (its field drawn highlighted before, not after a restore).
+    {"the focus of a tool's control over a minimise and restore",
+     {"mousemove 39 34 click 1", "mousemove 102 196 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 156 click 1", "mousemove 98 34 click 1", "sleep 0.3 type --delay 5 $DIR/rs1.tdf",
+      "mousemove 98 34 click 1", "sleep 0.3 type --delay 5 $DIR/counter/counter.scf", "mousemove 710 52 click 1",
+      "mousemove 760 204 click 1",
+      "mousemove 229 114 keydown ctrl mousedown 1 sleep 0.05 mousemove 169 94 sleep 0.05 mouseup 1 keyup ctrl",
+      kCompare}},
+    // Seed 31530014 (reduced from 163 actions): a Compiler maximised, a
+    // Waveform Editor from the Quellis menu, clicks and drags in it, then a
+    // press in the waveform area with a right click while the button is
+    // down.  The context menu took the mouse and the release, so the drag
+    // never ended: the reference cursor's box kept its old time while a
+    // repaint showed the new one.
+    {"a right press while a drag in the waveform area goes on",
+     {"mousemove 39 34 click 1", "mousemove 102 176 click 1", "mousemove 612 88 click --repeat 2 --delay 60 1",
+      "mousemove 59 34 mousedown 1 sleep 0.1 mousemove 59 46", "mousemove 200 138 sleep 0.05 mouseup 1",
+      "mousemove 766 574 mousedown 1 sleep 0.05 mousemove 666 441 sleep 0.05 mousemove 567 308 sleep 0.05 mouseup 1",
+      "mousemove 421 75 click 1", kCompare, "mousemove 189 281 click 1", "mousemove 196 34 click 1",
+      "mousemove 309 164 click 1", "mousemove 500 264 click 1",
+      "mousemove 564 179 mousedown 1 sleep 0.05 mousemove 498 176 sleep 0.05 mousemove 433 173 sleep 0.05 mouseup 1",
+      "mousemove 424 258 mousedown 1 sleep 0.05 click 3 sleep 0.05 mousemove 434 263 mouseup 1", kCompare}},
+    // Seed 31519700 (reduced from 166 actions): four tools from the Quellis
+    // menu and a symbol, the frame made narrow by its corner, then the
+    // Compiler's Start.  The output files' pictures under the module boxes,
+    // wider than the narrow boxes, were drawn only inside each box's area as
+    // the compile went on (their sides blank until a repaint).
+    {"a compile in a Compiler window narrower than its module boxes' pictures",
+     {"mousemove 39 34 click 1", "mousemove 102 216 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 76 click 1", "mousemove 39 34 click 1", "mousemove 102 176 click 1",
+      "mousemove 39 34 click 1", "mousemove 102 136 click 1", "mousemove 98 34 click 1",
+      "mousemove 207 104 click 1", "sleep 0.3 type --delay 5 $DIR/every_kind.sym",
+      "sleep 0.1 key Return sleep 0.5",
+      "mousemove 404 168 mousedown 1 sleep 0.05 mousemove 219 433 sleep 0.05 mousemove 35 699 sleep 0.05 mouseup 1",
+      "mousemove 650 517 click --repeat 2 --delay 60 1",
+      "mousemove 190 536 keydown shift mousedown 1 sleep 0.05 mousemove 170 545 sleep 0.05 mouseup 1 keyup shift",
+      "mousemove 404 54 click 1",
+      "mousemove 766 554 mousedown 1 sleep 0.05 mousemove 412 598 sleep 0.05 mousemove 59 642 sleep 0.05 mouseup 1",
+      "mousemove 43 154 click 1", "mousemove 64 327 click 1", "mousemove 58 495 click 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree
@@ -1769,6 +1861,55 @@ TEST_F(QuellisExplore, TheFloorplanListShowsItsSelectionAfterAChipIsChosen) {
     EXPECT_EQ(compareRepaint(log), "") << log.text();
     end_session();
   }
+}
+
+// The Floorplan's viewer on a fitted design, zoomed by its View menu and
+// dragged over by area-selection bands, each step taken by the mouse at
+// the item's or the viewer's place: afterwards the frame is as a fresh
+// repaint draws it to the pixel (the viewer has no caret).  A zoom left the
+// viewer's first row as the old scale drew it; a band started by a move
+// (its press taken by the scroll bar) left a dot where it began.
+TEST_F(QuellisExplore, TheFloorplanViewerIsDrawnAsARepaintDrawsItAfterZoomsAndBands) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(fresh({}, "rs1"), "");
+  ASSERT_EQ(openTool(log, "Floorplan Editor"), "");
+  settle(500);
+  ASSERT_TRUE(look());
+  const ReportedWindow* viewer = nullptr;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.cls == "AED_VIEWER") viewer = &w;
+  ASSERT_NE(viewer, nullptr) << log.text();
+  const Box v = visible(*viewer);
+  // Empty space at the viewer's lower right, inside its scroll bars.
+  const int x = v.right - 80, y = v.bottom - 60;
+  const auto drag = [&](int x1, int y1, int x2, int y2) {
+    return "mousemove " + num(x1) + " " + num(y1) + " mousedown 1 sleep 0.05 mousemove " + num((x1 + x2) / 2) +
+           " " + num((y1 + y2) / 2) + " sleep 0.05 mousemove " + num(x2) + " " + num(y2) + " sleep 0.05 mouseup 1";
+  };
+  struct Step {
+    const char* what;
+    const char* item;  // an item of the View menu, or nullptr
+    std::string command;
+  } steps[] = {
+      {"View > Zoom In", "Zoom In", ""},
+      {"View > Zoom In again", "Zoom In", ""},
+      {"View > Zoom Out", "Zoom Out", ""},
+      {"a band over empty space", nullptr, drag(x, y, x - 120, y - 60)},
+      {"a band up past the viewer's top", nullptr, drag(x, y, x - 200, v.top - 6)},
+      {"a band begun on the horizontal scroll bar", nullptr, drag(x, v.bottom - 8, x - 150, y - 80)},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.item != nullptr) {
+      ASSERT_EQ(menuItem(log, "View", s.item), "") << log.text();
+    } else {
+      ASSERT_EQ(perform(log, s.command), "");
+    }
+    settle(400);
+    EXPECT_EQ(compareRepaint(log, 0), "") << log.text();
+  }
+  end_session();
 }
 
 // Two Text Editor windows side by side on one file.  While the mouse

@@ -401,6 +401,10 @@ void wed_c_edit_cut(HWND window) {
   }
   wed_dsp_inst* clp = nullptr;
   HBITMAP picture = draw_picture(c, &clp);
+  // The selection's inversion is taken away first, as Delete does: the
+  // repaint after the cut covers only the waves it changed, not what the
+  // selection inverted beside them (the value column of a narrow window).
+  wed_d_sel_clear_selection(c->dsp_id, 1);
   int waves = 0, signals = 0, markers = 0, texts = 0;
   wed_o_cmd_cut(c->db_id, c->scf_handle, picture, &waves, &signals, &markers, &texts);
   wed_b_sel_clear_selection(c->db_id);

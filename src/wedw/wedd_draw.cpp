@@ -125,6 +125,14 @@ void do_cut_or_paste(wed_dsp_inst* d, bool cut) {
   wed_b_inst_get_cmd_start_time(d->db_id, &t0);
   if (!cut) wed_b_inst_get_cmd_end_time(d->db_id, &t1);
   wed_d_rect_invalid_paste_wave(d, first, cut ? last + 1 : last, &t0, &t1);
+  // What lies after the command's start moves: the values at a reference
+  // cursor there change, also when it lies past the view's end (which the
+  // rows' repaint above stops at).
+  if (ref_cursor(d) >= t0) {
+    RECT r{};
+    wed_d_rect_get_value(d, 1, 0, 0, &r);
+    invalidate(d, r);
+  }
 }
 
 void paint_kind(wed_dsp_inst* d, int kind) {

@@ -1540,6 +1540,31 @@ const Reduced kReduced[] = {
       "mousemove 404 54 click 1",
       "mousemove 766 554 mousedown 1 sleep 0.05 mousemove 412 598 sleep 0.05 mousemove 59 642 sleep 0.05 mouseup 1",
       "mousemove 43 154 click 1", "mousemove 64 327 click 1", "mousemove 58 495 click 1", kCompare}},
+    // Seed 31533049 (reduced from 139 actions): busy.scf opened by File >
+    // Open, the Window menu's second item, the frame made narrow by its
+    // corner (the waveform area past its right edge), a click in a row's
+    // value column, then Ctrl+X.  The cut repainted the waves it changed but left the
+    // selected row's value cell inverted.
+    {"a cut of a whole waveform selected in a narrow window's value column",
+     {"mousemove 98 34 click 1", "mousemove 207 104 click 1", "sleep 0.3 type --delay 5 $DIR/busy.scf",
+      "sleep 0.1 key Return sleep 0.5", "mousemove 546 34 click 1", "mousemove 654 76 click 1",
+      "mousemove 766 574 mousedown 1 sleep 0.05 mousemove 466 611 sleep 0.05 mousemove 167 648 sleep 0.05 mouseup 1",
+      "mousemove 146 524 click 1", "key ctrl+x", kCompare}},
+    // Seed 31533056 (reduced from 71 actions): an outside design's
+    // Compiler, Simulator and Message Processor, the Waveform Editor on its
+    // vectors reached by the Window menu, clicks, an area dragged and
+    // Delete, with the reference cursor past the view's end.  The rows'
+    // repaint stopped at the view's end, so the value column kept the
+    // values at the cursor from before the delete.
+    {"a delete with the reference cursor past the view's end",
+     {"(outside design rs6)", "mousemove 39 34 click 1", "mousemove 102 176 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 196 click 1", "mousemove 39 34 click 1", "mousemove 102 256 click 1",
+      "mousemove 306 34 click 1", "mousemove 414 56 click 1", "mousemove 255 380 click 1",
+      "mousemove 493 34 click 1", "mousemove 601 96 click 1", "mousemove 673 517 click 1",
+      "mousemove 585 455 mousedown 1 sleep 0.05 mousemove 624 438 sleep 0.05 mousemove 663 422 sleep 0.05 mouseup 1",
+      "key Delete", "mousemove 389 34 mousedown 1 sleep 0.1 mousemove 389 46",
+      "mousemove 296 256 mousedown 1 sleep 0.05 mousemove 301 265 sleep 0.05 mousemove 306 275 sleep 0.05 mouseup 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cmpw/cmp_internal.h"
+#include "cmpw/cmp_meter_fine.h"
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_kernel.h"
@@ -213,6 +214,11 @@ void mdp_AdvanceMeter(int percent) {
   }
   print_batch_progress();
   mdp_AdvanceClock();
+}
+
+void mdp_AdvanceMeterFine(int percent) {
+  const int next_tenth = (cmp_module_percent_done / 10 + 1) * 10;
+  mdp_AdvanceMeter(percent < next_tenth ? percent : next_tenth);
 }
 
 int mdp_print_status(int dots) {

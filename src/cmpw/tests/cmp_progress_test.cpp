@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cmp_test_support.h"
+#include "cmpw/cmp_meter_fine.h"
 
 namespace {
 
@@ -89,6 +91,40 @@ TEST_F(Progress, FastCallsAreDroppedButTheEndsAlwaysPass) {
   EXPECT_EQ(cmp_module_percent_done, 0);
   meter({40}, 300);
   EXPECT_EQ(cmp_module_percent_done, 40);
+}
+
+// A stage that moves the meter by one percent every 40 ms: the meter takes
+// a value at most every 250 ms, so most tenths go by unprinted; the fine
+// meter holds at each tenth until the meter shows it, and so prints them
+// all, in order, and reaches the stage's last value all the same.
+TEST_F(Progress, TheFineMeterStopsOnEveryTenthSoThatBatchPrintsIt) {
+  const auto printed = [](const std::string& out) {
+    std::vector<int> percents;
+    for (std::size_t at = out.find("% done"); at != std::string::npos; at = out.find("% done", at + 1))
+      percents.push_back(std::stoi(out.substr(at - 3, 3)));
+    return percents;
+  };
+  const auto run = [](void (*advance)(int)) {
+    ::testing::internal::CaptureStdout();
+    advance(0);
+    for (int p = 1; p <= 45; ++p) {
+      now_ms += 40;
+      advance(p);
+    }
+    // The stage goes on without moving the meter until it is taken.
+    for (int k = 0; k < 10; ++k) {
+      now_ms += 40;
+      advance(45);
+    }
+    return ::testing::internal::GetCapturedStdout();
+  };
+  const std::string plain = run(mdp_AdvanceMeter);
+  EXPECT_LT(printed(plain).size(), 5u) << plain;
+  cmp_reset_batch_progress();
+  cmp_module_percent_done = 1;
+  const std::string fine = run(mdp_AdvanceMeterFine);
+  EXPECT_EQ(printed(fine), (std::vector<int>{0, 10, 20, 30, 40})) << fine;
+  EXPECT_EQ(cmp_module_percent_done, 45);
 }
 
 TEST_F(Progress, TheWholeCompilePercentFollowsTheStagesShares) {

@@ -470,11 +470,13 @@ std::size_t mls_odc_repeats_skipped();
 std::size_t mls_odc_set_read_log_limit(std::size_t entries);
 std::size_t mls_odc_read_log_peak();
 // The nodes the walk may enter past fanout, in one cone and over one whole
-// reduction (both passes); past either, further nodes past fanout are left
-// unwalked and read as not reduced.  Setting it returns the budget it
-// replaces and starts the peak and the count below again.
+// reduction (both passes): per_run, or per_node a node of the network the
+// reduction starts from where that is less; past either,
+// further nodes past fanout are left unwalked and read as not reduced.
+// Setting it returns the budget it replaces and starts the peak and the
+// count below again.
 struct mls_odc_walk_budget {
-  std::uint64_t per_cone, per_run;
+  std::uint64_t per_cone, per_run, per_node;
 };
 mls_odc_walk_budget mls_odc_set_walk_budget(mls_odc_walk_budget budget);
 // The most nodes past fanout one cone entered, and the cones that reached

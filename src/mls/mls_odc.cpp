@@ -597,10 +597,20 @@ void replace_term(mls_node* n, mls_term* c, const mls_term& r) {
 // unwalked is one the records already allow for, so the result stays
 // valid; it is only less reduced.  The nodes before fanout (those the cone
 // alone owns, the ones rewritten) are walked whatever the count: they are
-// a tree, walked once.  The limits lie far above what real designs use, so
-// that they never change a result that ends in reasonable time.
+// a tree, walked once.
+//
+// The run's budget grows with the network: run_walk_per_node steps a node
+// of the network the reduction starts from, up to run_walk_limit.  The
+// walk is a tree walk, exponential in the reconvergence, so a small wide
+// network can spend any fixed budget: with 2^29 steps for every network, a
+// few hundred wide cells took most of a minute here, as long as networks
+// many times their size.  A node's share bounds the reduction's time by
+// the network's size instead; few designs but wide ones reach it.
 std::uint64_t cone_walk_limit = std::uint64_t{1} << 26;
 std::uint64_t run_walk_limit = std::uint64_t{1} << 29;
+std::uint64_t run_walk_per_node = std::uint64_t{1} << 15;
+// The run's budget of the reduction running.
+std::uint64_t run_walk_budget = run_walk_limit;
 std::uint64_t cone_walk_steps = 0;
 std::uint64_t run_walk_steps = 0;
 std::uint64_t cone_walk_peak = 0;
@@ -608,13 +618,22 @@ std::size_t cones_over_budget = 0;
 // Whether the running cone has been counted as over its budget.
 bool cone_over_budget = false;
 
+// The run's budget for the network as it is now.
+void set_run_walk_budget() {
+  std::uint64_t nodes = 0;
+  for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) ++nodes;
+  std::uint64_t share = 0;
+  if (__builtin_mul_overflow(run_walk_per_node, nodes, &share)) share = UINT64_MAX;
+  run_walk_budget = std::min(run_walk_limit, share);
+}
+
 // Counts a node entered past fanout; true when the budget is spent and the
 // node is to be left unwalked.
 bool walk_budget_spent() {
   ++cone_walk_steps;
   ++run_walk_steps;
   cone_walk_peak = std::max(cone_walk_peak, cone_walk_steps);
-  if (cone_walk_steps <= cone_walk_limit && run_walk_steps <= run_walk_limit) return false;
+  if (cone_walk_steps <= cone_walk_limit && run_walk_steps <= run_walk_budget) return false;
   if (!cone_over_budget) {
     cone_over_budget = true;
     ++cones_over_budget;
@@ -1013,6 +1032,7 @@ void mls_odc_reduce(int mode) {
   after_fanout_level_limit = 4;
   mls_current_cone = nullptr;
   run_walk_steps = 0;
+  set_run_walk_budget();
   mls_clear_all_node_flags(MLS_NF_DONE | MLS_NF_ODC | MLS_NF_GLOBAL | MLS_NF_TMP1 | MLS_NF_TMP2 | MLS_NF_TMP3 |
                            MLS_NF_REPORTED);
   mls_do_odc_reduce_pass();
@@ -1053,6 +1073,7 @@ int mls_init_nodes_for_odc_pass(int value) {
 int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int replace) {
   note_stops();
   cone_walk_steps = run_walk_steps = 0;
+  set_run_walk_budget();
   cone_over_budget = false;
   clear_repeats();
   OdcWalk walk;
@@ -1237,9 +1258,10 @@ int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced) {
 }
 
 mls_odc_walk_budget mls_odc_set_walk_budget(mls_odc_walk_budget budget) {
-  const mls_odc_walk_budget before{cone_walk_limit, run_walk_limit};
+  const mls_odc_walk_budget before{cone_walk_limit, run_walk_limit, run_walk_per_node};
   cone_walk_limit = budget.per_cone;
   run_walk_limit = budget.per_run;
+  run_walk_per_node = budget.per_node;
   cone_walk_peak = 0;
   cones_over_budget = 0;
   return before;

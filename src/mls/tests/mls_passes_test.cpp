@@ -662,7 +662,8 @@ TEST_F(Passes, RecordingBelowUnwalkedPlacesWhenReadLeavesWhatRecordingAtOnceLeav
 // is held to its limit (it once grew with every walk step, gigabytes on a
 // few hundred wide gates) by starting the skipping again, which leaves the
 // same network too.
-// The walk's work budget: a cone or a run that spends it leaves the nodes
+// The walk's work budget: a cone or a run that spends it (the run's budget
+// the lesser of its own and a share a node) leaves the nodes
 // past fanout unwalked.  Whatever the budget, the network must keep its
 // logic; the default budget is never reached on these designs and leaves
 // the same network as no budget at all.
@@ -682,7 +683,7 @@ TEST_F(Passes, AWalkBudgetSpentLeavesAValidNetwork) {
     fresh_database();
     d.make();
     // With no budget: the network the default must leave, and the walk's peak.
-    const mls_odc_walk_budget defaults = mls_odc_set_walk_budget({kNone, kNone});
+    const mls_odc_walk_budget defaults = mls_odc_set_walk_budget({kNone, kNone, kNone});
     prepare();
     mls_odc_reduce(0);
     const std::string unbounded = network_text();
@@ -694,9 +695,16 @@ TEST_F(Passes, AWalkBudgetSpentLeavesAValidNetwork) {
       bool reached;
     };
     const Case cases[] = {
-        {defaults, false},       {{0, kNone}, true},        {{kNone, 0}, true},
-        {{1, kNone}, true},      {{peak / 2, kNone}, true}, {{kNone, peak / 2}, true},
-        {{peak, kNone}, false},
+        {defaults, false},
+        {{0, kNone, kNone}, true},
+        {{kNone, 0, kNone}, true},
+        {{kNone, kNone, 0}, true},
+        {{1, kNone, kNone}, true},
+        {{peak / 2, kNone, kNone}, true},
+        {{kNone, peak / 2, kNone}, true},
+        {{peak, kNone, kNone}, false},
+        // A cone per node at most in each pass, each within the peak.
+        {{kNone, kNone, 2 * peak}, false},
     };
     for (const Case& c : cases) {
       mls_odc_set_walk_budget(c.budget);
@@ -707,7 +715,7 @@ TEST_F(Passes, AWalkBudgetSpentLeavesAValidNetwork) {
       settle();
       mls_clean_up();
       const std::string what = std::string(d.name) + " budget " + std::to_string(c.budget.per_cone) + "/" +
-                               std::to_string(c.budget.per_run);
+                               std::to_string(c.budget.per_run) + "/" + std::to_string(c.budget.per_node);
       EXPECT_EQ(over > 0, c.reached) << what;
       if (!c.reached) EXPECT_EQ(reduced, unbounded) << what;
     }

@@ -9,6 +9,10 @@ if(TARGET quellis)
   add_executable(quellis_slow_fit ${CMAKE_CURRENT_SOURCE_DIR}/support/quellis_slow_fit.cpp)
   target_link_libraries(quellis_slow_fit PRIVATE qlsw cmpw plug mpp)
   set_target_properties(quellis_slow_fit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
+  # And one whose don't-care reduction runs long, stopped inside it.
+  add_executable(quellis_long_reduction ${CMAKE_CURRENT_SOURCE_DIR}/support/quellis_long_reduction.cpp)
+  target_link_libraries(quellis_long_reduction PRIVATE qlsw cmpw plug mls)
+  set_target_properties(quellis_long_reduction PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
   # And one whose assembler stops on an internal error.
   add_executable(quellis_failing_assembler ${CMAKE_CURRENT_SOURCE_DIR}/support/quellis_failing_assembler.cpp)
   target_link_libraries(quellis_failing_assembler PRIVATE qlsw cmpw plug asm)
@@ -26,8 +30,8 @@ if(TARGET quellis)
   endif()
   qls_test(compile_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/compile_test.cpp DEPS)
   if(TARGET compile_test)
-    add_dependencies(compile_test quellis quellis_slow_compile quellis_slow_fit quellis_failing_assembler orcad_lmf
-                     qls_fitgen_tool)
+    add_dependencies(compile_test quellis quellis_slow_compile quellis_slow_fit quellis_long_reduction
+                     quellis_failing_assembler orcad_lmf qls_fitgen_tool)
     # The rungs that name a part read its device data; an ODF design needs
     # its grammar's parse tables.
     foreach(needed device_data an_gram_ptf)

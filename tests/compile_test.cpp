@@ -752,6 +752,49 @@ TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
 }
 
 
+// Whether the file comes to hold `text` after `after` within the limit.
+bool wait_for_text(const std::string& path, const std::string& after, const std::string& text,
+                   std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    const std::string now = qls_test::read_file(path);
+    const std::size_t at = now.find(after);
+    if (at != std::string::npos && now.find(text, at) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// A small wide design whose don't-care reduction runs long (a few hundred
+// cells once spent most of a minute in it with no progress line): batch
+// mode prints the synthesizer's progress lines while the reduction walks,
+// and a SIGTERM there, as `timeout` sends it, stops the compile in order,
+// with no programming file.
+TEST(CompileProgram, ALongDontCareReductionShowsItsProgressAndStopsInOrder) {
+  qls_test::TempDir dir;
+  copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/wide_walk", dir);
+  const std::string output = dir.file("output.txt");
+  const pid_t pid = compile_in_background("quellis_long_reduction", dir, output);
+  ASSERT_GE(pid, 0);
+  ASSERT_TRUE(wait_for_file(dir.file("long_reduction.running"), std::chrono::seconds(120)))
+      << qls_test::read_file(output);
+  // A progress line past the meter's 15 % before the reduction, printed
+  // before the reduction ended.
+  const bool moved =
+      wait_for_text(output, "**** Logic Synthesizer", "--  20% done", std::chrono::seconds(120));
+  const bool moved_inside = moved && !qls_test::file_exists(dir.file("long_reduction.ended"));
+  kill(pid, SIGTERM);
+  const int status = wait_for_exit(pid, std::chrono::seconds(60));
+  const std::string out = qls_test::read_file(output);
+  EXPECT_TRUE(moved_inside) << out;
+  EXPECT_FALSE(qls_test::file_exists(dir.file("long_reduction.ended"))) << "stopped inside the reduction";
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Project compilation was stopped: 0 errors, 0 warnings"), std::string::npos) << out;
+  EXPECT_EQ(out.find("**** Partitioner"), std::string::npos) << out;
+  for (const char* file : {"top.sof", "top.pof", "top.hex", "top.ttf"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
+}
+
 // Stopped while the fitter works on a chip of a two-chip design: the
 // compile ends in order, and neither the project part of the report nor a
 // chip's section is left beside the project.

@@ -60,6 +60,13 @@ inline void mls_charge(int units) {
   if (mls_clock_timer < 0) mls_advance_clock();
 }
 
+// Moves the compiler's meter on in small steps (mdp_AdvanceMeterFine): a
+// long step reports how far it is as often as it likes.
+void mls_meter_fine(int percent);
+// Observer of every percentage mls_meter_fine is given (tests); null for none.
+using mls_meter_observer = void (*)(int percent);
+void mls_set_meter_observer(mls_meter_observer observer);
+
 // Reports a message; kinds E and F are counted in the run's error count.
 // Kinds I and F end the compile (the call does not return).
 void mls_msg(msg_id id, ...);
@@ -446,6 +453,9 @@ extern mls_node* mls_top_of_odc_stack;
 extern int mls_odc_stack_depth, mls_odc_gate_level, mls_odc_gate_level_after_fanout;
 extern mls_node* mls_current_cone;
 extern int mls_first_pass_through_cone, mls_only_reduce_states, mls_stop_at_fanout_nodes;
+// The synthesizer's meter before and after the don't-care reduction; the
+// reduction moves it through the band between them as it goes.
+inline constexpr int MLS_METER_BEFORE_ODC = 15, MLS_METER_AFTER_ODC = 40;
 void mls_odc_reduce(int mode);
 int mls_do_odc_reduce_pass();
 int mls_init_nodes_for_odc_pass(int value);

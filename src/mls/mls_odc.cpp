@@ -618,6 +618,33 @@ std::size_t cones_over_budget = 0;
 // Whether the running cone has been counted as over its budget.
 bool cone_over_budget = false;
 
+// --- Progress ---------------------------------------------------------------------------------
+//
+// A reduction of a few hundred wide cells can spend its whole walk budget,
+// most of a minute, so the meter moves through the reduction's band as it
+// goes: by the larger of the share of the cone roots done (the two passes
+// one half each) and the share of the run's walk budget spent.  Once the
+// budget is spent the cones left are walked only where the cone alone owns
+// its nodes, so the budget's share tells the time left on a walk that
+// reaches it, the cones' share that on one that does not.
+int passes_done = 0;            // of the reduction running
+std::size_t pass_roots = 0;     // the cone roots when the pass began
+std::size_t pass_roots_done = 0;
+// Walk steps between two reports (the report itself only reads a clock).
+constexpr std::uint64_t kStepsPerReport = std::uint64_t{1} << 14;
+
+void report_progress() {
+  double done = static_cast<double>(passes_done);
+  if (pass_roots != 0)
+    done += static_cast<double>(std::min(pass_roots_done, pass_roots)) / static_cast<double>(pass_roots);
+  done /= 2;
+  if (run_walk_budget != 0)
+    done = std::max(done, static_cast<double>(run_walk_steps) / static_cast<double>(run_walk_budget));
+  done = std::min(done, 1.0);
+  const int band = MLS_METER_AFTER_ODC - MLS_METER_BEFORE_ODC;
+  mls_meter_fine(MLS_METER_BEFORE_ODC + static_cast<int>(band * done));
+}
+
 // The run's budget for the network as it is now.
 void set_run_walk_budget() {
   std::uint64_t nodes = 0;
@@ -632,6 +659,7 @@ void set_run_walk_budget() {
 bool walk_budget_spent() {
   ++cone_walk_steps;
   ++run_walk_steps;
+  if (run_walk_steps % kStepsPerReport == 0) report_progress();
   cone_walk_peak = std::max(cone_walk_peak, cone_walk_steps);
   if (cone_walk_steps <= cone_walk_limit && run_walk_steps <= run_walk_budget) return false;
   if (!cone_over_budget) {
@@ -1033,12 +1061,16 @@ void mls_odc_reduce(int mode) {
   mls_current_cone = nullptr;
   run_walk_steps = 0;
   set_run_walk_budget();
+  passes_done = 0;
   mls_clear_all_node_flags(MLS_NF_DONE | MLS_NF_ODC | MLS_NF_GLOBAL | MLS_NF_TMP1 | MLS_NF_TMP2 | MLS_NF_TMP3 |
                            MLS_NF_REPORTED);
   mls_do_odc_reduce_pass();
+  passes_done = 1;
   mls_garbage_collect();
   mls_reverse_term_order();
   mls_do_odc_reduce_pass();
+  passes_done = 2;
+  report_progress();
   mls_current_cone = nullptr;
   // The recorded reductions hold within their cones only.
   mls_clear_all_node_flags(MLS_NF_REPORTED);
@@ -1056,9 +1088,14 @@ int mls_do_odc_reduce_pass() {
       fanin = FaninSets{};
     }
   } sets;
+  pass_roots = pass_roots_done = 0;
+  for (const mls_node* q = mls_node_list; q != nullptr; q = q->next) pass_roots += is_cone_root(q) ? 1 : 0;
   for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
     mls_charge(2);
-    if (is_cone_root(q)) reduce_cone(q);
+    if (!is_cone_root(q)) continue;
+    reduce_cone(q);
+    ++pass_roots_done;
+    report_progress();
   }
   mls_current_cone = nullptr;
   return 0;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cmpw/cmp.h"
+#include "cmpw/cmp_meter_fine.h"
 #include "database/db.h"
 #include "errhand/eh.h"
 #include "genlib/ge_alloc.h"
@@ -138,6 +139,7 @@ constexpr int kMizerWords = 14278;
 constexpr long kNodePoolBlocks = 2048;
 
 mls_report_observer report_observer = nullptr;
+mls_meter_observer meter_observer = nullptr;
 mls_step_hook step_hook = nullptr;
 
 // The module's copies of the database's record-pointer and record-type
@@ -178,13 +180,13 @@ void mls_run_marking_steps(bool lut) {
   mls_reduce();
   mls_factor_out_states();
   mls_sort_by_dag_order();
-  meter(15);
+  meter(MLS_METER_BEFORE_ODC);
   step_done(13);
   mls_debug_dump("Before mls_odc_reduce...", 0, 1);
   step_done(14);
   if (!mls_cfg_is_on("MLS_BYPASS_ODC")) mls_odc_reduce(0);
   step_done(15);
-  meter(20);
+  meter(MLS_METER_AFTER_ODC);
   mls_clear_state_keep_flags();
   mls_reduce();
   mls_debug_dump("After mls_odc_reduce...", 1, 1);
@@ -204,13 +206,12 @@ void mls_run_optimisation_steps(bool lut) {
   mls_resolve_active_low_nodes();
   mls_debug_dump("Before minimize_all_nodes...", 2, 1);
   step_done(18);
-  meter(25);
   mls_sort_by_dag_order();
   mls_minimize_all_nodes();
   mls_reduce();
   mls_debug_dump("After mls_find_minimize_all_nodes...", 3, 1);
   step_done(19);
-  meter(40);
+  meter(45);
   mls_factor_all_nodes();
   mls_reduce();
   mls_find_duplicate_nodes();
@@ -522,6 +523,13 @@ void mls_reset_run_state() {
 }
 
 // --- Services -------------------------------------------------------------------------------------
+
+void mls_meter_fine(int percent) {
+  if (meter_observer != nullptr) meter_observer(percent);
+  mdp_AdvanceMeterFine(percent);
+}
+
+void mls_set_meter_observer(mls_meter_observer observer) { meter_observer = observer; }
 
 void mls_advance_clock() {
   ++mls_clock_beats;

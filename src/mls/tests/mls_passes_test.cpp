@@ -723,6 +723,45 @@ TEST_F(Passes, AWalkBudgetSpentLeavesAValidNetwork) {
   }
 }
 
+// The reduction moves the synthesizer's meter through its band as it goes
+// (a small wide design once spent most of a minute in it with the meter
+// standing still): rising, within the band, and on to its end, whether the
+// cones or a walk budget spent early decide how far it is.
+std::vector<int> meter_seen;
+
+TEST_F(Passes, TheReductionMovesTheMeterThroughItsBandAsItGoes) {
+  struct Case {
+    const char* name;
+    mls_gen::Circuit (*make)();
+    mls_odc_walk_budget budget;
+  };
+  constexpr std::uint64_t kNone = UINT64_MAX;
+  const Case cases[] = {
+      {"random300", [] { return mls_gen::random_gates(3, 300, 12, 10); }, {kNone, kNone, kNone}},
+      {"multiplier6", [] { return mls_gen::multiplier(6); }, {kNone, kNone, kNone}},
+      {"multiplier6 budget spent", [] { return mls_gen::multiplier(6); }, {kNone, 64, kNone}},
+  };
+  for (const Case& c : cases) {
+    fresh_database();
+    c.make();
+    const mls_odc_walk_budget before = mls_odc_set_walk_budget(c.budget);
+    prepare();
+    meter_seen.clear();
+    mls_set_meter_observer([](int percent) { meter_seen.push_back(percent); });
+    mls_odc_reduce(0);
+    mls_set_meter_observer(nullptr);
+    mls_odc_set_walk_budget(before);
+    settle();
+    mls_clean_up();
+    ASSERT_FALSE(meter_seen.empty()) << c.name;
+    EXPECT_TRUE(std::is_sorted(meter_seen.begin(), meter_seen.end())) << c.name;
+    EXPECT_GE(meter_seen.front(), MLS_METER_BEFORE_ODC) << c.name;
+    EXPECT_EQ(meter_seen.back(), MLS_METER_AFTER_ODC) << c.name;
+    const std::set<int> values(meter_seen.begin(), meter_seen.end());
+    EXPECT_GE(values.size(), 5u) << c.name << ": the meter stood still";
+  }
+}
+
 TEST_F(Passes, SkippingARepeatedWalkLeavesWhatMakingItLeaves) {
   struct Design {
     const char* name;

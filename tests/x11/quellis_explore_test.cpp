@@ -2108,6 +2108,132 @@ TEST_F(QuellisExplore, AnOutsideDesignsLongTextMovesAndSelectsByTheMouse) {
   end_session();
 }
 
+// The Timing Analyzer on an outside design's compiled netlist, driven by
+// the mouse: Start at its place, the box that ends the run answered at its
+// OK button, a click on each of the matrix's first row labels and cells (a
+// cell's second click deselects it), List Paths of a selected cell, and a
+// double click on the first path it listed in the Message Processor, which
+// locates it.  After each step the frame equals a fresh repaint; no step
+// may raise an internal error.
+TEST_F(QuellisExplore, TheTimingAnalyzerOnOutsideDesignsAnalysesListsAndLocatesByTheMouse) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  for (const char* design : {"rs1", "c499"}) {
+    SCOPED_TRACE(design);
+    EditLog log(0);
+    ASSERT_EQ(fresh({}, design), "");
+    ASSERT_EQ(openTool(log, "Timing Analyzer"), "");
+    settle(500);
+    ASSERT_TRUE(look());
+    const auto button = [&](const std::string& label) -> const ReportedWindow* {
+      for (const ReportedWindow& w : report_.windows) {
+        std::string t = w.text;
+        t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+        if (w.cls == "BUTTON" && t == label) return &w;
+      }
+      return nullptr;
+    };
+    const auto click = [&](const Box& b, const char* how = "click 1") {
+      return perform(log, "mousemove " + num(b.x()) + " " + num(b.y()) + " " + how);
+    };
+    // Waits for a box of the program's over the frame and clicks its OK.
+    const auto answerBox = [&](int seconds) -> std::string {
+      for (int i = 0; i < seconds * 4; ++i) {
+        if (look() && report_.topLevels().size() > 1)
+          if (const ReportedWindow* ok = button("OK"); ok != nullptr) return click(ok->box);
+        settle(250);
+      }
+      return "no box with an OK button came\n";
+    };
+    const ReportedWindow* start = button("Start");
+    ASSERT_NE(start, nullptr) << log.text();
+    const ReportedWindow* analyzer = report_.window(start->parent);
+    ASSERT_NE(analyzer, nullptr);
+    const Box at = analyzer->box;  // the window, its caption included
+    ASSERT_NE(button("List Paths"), nullptr);
+    const std::string listPaths = button("List Paths")->handle;
+    ASSERT_EQ(click(start->box), "");
+    ASSERT_EQ(answerBox(180), "") << log.text();
+    settle(500);
+    EXPECT_EQ(compareRepaint(log), "") << log.text();
+    // The matrix's rows under its column titles: a row's label, then its
+    // first destination's cell.
+    const auto label = [&](int row) { return Box{at.left + 45, at.top + 116 + 24 * row, at.left + 160, at.top + 136 + 24 * row}; };
+    const auto cell = [&](int row) { return Box{at.left + 170, at.top + 116 + 24 * row, at.left + 286, at.top + 136 + 24 * row}; };
+    const auto inverted = [&](const Box& b) {
+      return pixelsOf(peer_->shot(), b, 0) > (b.right - b.left) * (b.bottom - b.top) / 2;
+    };
+    struct Step {
+      const char* what;
+      Box place;
+      bool selected;  // the place shows inverted after the click
+      bool paths;     // List Paths may be pressed after it
+    } steps[] = {
+        {"the first row's label", label(0), true, false},
+        {"the first row's cell", cell(0), true, true},
+        {"the same cell again: it is deselected", cell(0), false, false},
+        {"the third row's label", label(2), true, false},
+        {"the second row's cell", cell(1), true, true},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      ASSERT_EQ(click(s.place), "");
+      settle(400);
+      ASSERT_TRUE(look());
+      EXPECT_EQ(inverted(s.place), s.selected) << log.text();
+      const ReportedWindow* paths = report_.window(listPaths);
+      ASSERT_NE(paths, nullptr);
+      EXPECT_EQ(paths->enabled, s.paths) << "List Paths is there for a selected cell\n" << log.text();
+      EXPECT_EQ(compareRepaint(log), "") << log.text();
+    }
+    // The second row's cell, still selected: its paths listed into the
+    // Message Processor, the first of them located by a double click.
+    ASSERT_TRUE(look());
+    ASSERT_EQ(click(report_.window(listPaths)->box), "");
+    ASSERT_EQ(answerBox(120), "") << log.text();
+    settle(500);
+    ASSERT_TRUE(look());
+    const ReportedWindow* messages = nullptr;
+    for (const ReportedWindow& w : report_.windows)
+      if (w.text == "Messages - Timing Analyzer") messages = &w;
+    ASSERT_NE(messages, nullptr) << "the paths listed in the Message Processor\n" << log.text();
+    const Box first{messages->box.left + 20, messages->box.top + 26, messages->box.left + 300, messages->box.top + 38};
+    const std::string client = messages->parent, messagesHandle = messages->handle;
+    ASSERT_GT(pixelsOf(peer_->shot(), first, 0x008000u), 20) << "a path's information line, in green";
+    // Located in the source's Text Editor, then with the check box "Locate
+    // in Floorplan Editor" clicked, in the Floorplan Editor.
+    const auto shows = [&](const std::string& title) {
+      for (const ReportedWindow* w : report_.childrenOf(client))
+        if (starts(w->text, title)) return true;
+      return false;
+    };
+    const std::pair<const char*, std::string> locations[] = {{"", "Text Editor - " + std::string(design) + ".tdf"},
+                                                             {"Locate in Floorplan Editor", "Floorplan Editor"}};
+    for (const auto& [box, title] : locations) {
+      SCOPED_TRACE(title);
+      if (*box != '\0') {
+        ASSERT_EQ(perform(log, "mousemove " + num(messages->box.x()) + " " + num(messages->box.top + 10) + " click 1"), "");
+        ASSERT_NE(button(box), nullptr) << log.text();
+        const std::string check = button(box)->handle;
+        ASSERT_EQ(click(button(box)->box), "");
+        ASSERT_TRUE(look());
+        ASSERT_NE(report_.window(check), nullptr);
+        ASSERT_EQ(report_.window(check)->get("check", 0), 1) << log.text();
+      }
+      ASSERT_FALSE(shows(title)) << log.text();
+      ASSERT_EQ(click(first, "click --repeat 2 --delay 60 1"), "");
+      settle(2000);
+      ASSERT_TRUE(look());
+      EXPECT_TRUE(shows(title)) << "the path located\n" << log.text();
+      EXPECT_EQ(compareRepaint(log), "") << log.text();
+      ASSERT_TRUE(look());
+      messages = report_.window(messagesHandle);
+      ASSERT_NE(messages, nullptr);
+    }
+    keepShot(peer_->shot(), std::string("timing_") + design + ".png");
+    end_session();
+  }
+}
+
 }  // namespace
 
 // Two tools' windows; the toolbar's context help button, then a click in

@@ -309,6 +309,10 @@ void wed_c_sel_signal_end(HWND window) {
   const gesture g = of(window);
   if (!g.ok) return;
   wed_b_sel_set_objects(g.db, g.h);
+  // The rows' selection took the place of any waveform selection, whose
+  // start the value column showed the values at: they are those at the
+  // reference time again, painted anew.
+  wed_d_draw_paint(g.d, WED_PAINT_VALUES);
   wed_d_scrl_button1_up(g.d);
   wed_c_inst_set_state(window, wed_c_btn_map_toggled_btn_to_state());
 }

@@ -1565,6 +1565,30 @@ const Reduced kReduced[] = {
       "key Delete", "mousemove 389 34 mousedown 1 sleep 0.1 mousemove 389 46",
       "mousemove 296 256 mousedown 1 sleep 0.05 mousemove 301 265 sleep 0.05 mousemove 306 275 sleep 0.05 mouseup 1",
       kCompare}},
+    // Seed 31540017 (reduced from 47 actions): rs1's project, five tools
+    // from the Quellis menu tiled, the Simulator's Open SCF (rs1.scf in a
+    // Waveform Editor), a double click on a waveform (a section selected:
+    // the value column shows the values at its start), then a drag down
+    // the names that selects two rows instead.  The value column went on
+    // showing the section start's values, not the reference time's.
+    {"rows selected by a drag in the names after a waveform section",
+     {"(outside design rs1)",
+      "mousemove 39 34 click 1",
+      "mousemove 102 176 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 196 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 96 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 256 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 136 click 1",
+      "mousemove 546 34 click 1",
+      "mousemove 654 76 click 1",
+      "mousemove 224 533 click 1",
+      "mousemove 426 303 click --repeat 2 --delay 60 1",
+      "mousemove 198 336 mousedown 1 sleep 0.05 mousemove 202 351 sleep 0.05 mousemove 206 367 sleep 0.05 mouseup 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

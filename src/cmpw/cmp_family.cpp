@@ -72,6 +72,13 @@ bool cmp_is_two_level_only_family(int family) { return family == 3 || family == 
 
 int cmp_set_current_family(int family, int keep_user_devices) {
   if (family == cmp_opt.family) return cmp_hierarchy_changed;
+  // A project whose family is unset or names no known family (its
+  // assignments edited since the last compile) has no family to give the
+  // hierarchy: the compile goes on as for a project that never had one.
+  if (family_name(family)[0] == '\0') {
+    cmp_opt.family = family;
+    return cmp_hierarchy_changed;
+  }
   char new_name[kDeviceSize];
   char old_name[kDeviceSize];
   ge_strncpy(new_name, family_name(family), sizeof new_name);

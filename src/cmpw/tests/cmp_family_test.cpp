@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cmp_test_support.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_family.h"
+#include "mw/mw_box.h"
 
 namespace {
 
@@ -123,6 +125,26 @@ TEST_F(Family, TheCurrentFamilyIsTheProjectsFamily) {
   hrw_get_device_family(hrw_get_project_tree_id(), name, sizeof name);
   EXPECT_STREQ(name, "WEAVE");
   ge_put_cfg("FAMILY", nullptr);
+}
+
+// A project whose family went (unset, or a name no family has) after a
+// compile on another family: the current family follows it, the project's
+// family stays as it was written, and no internal error is raised.
+TEST_F(Family, AFamilyThatIsGoneOrUnknownChangesNothingInTheHierarchy) {
+  static std::vector<std::string> boxes;
+  boxes.clear();
+  const MwMessageBoxHook before = MwSetMessageBoxHook([](HWND, LPCSTR text, LPCSTR, UINT) {
+    boxes.emplace_back(text);
+    return IDOK;
+  });
+  for (const int family : {0, ge_mode_family_of_family_name(GE_FRONT_END_MODE, "NOSUCHFAMILY")}) {
+    SCOPED_TRACE(family);
+    cmp_opt.family = 16;
+    cmp_set_current_family(family, 0);
+    EXPECT_EQ(cmp_opt.family, family);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+  }
+  MwSetMessageBoxHook(before);
 }
 
 TEST_F(Family, TheVerifySettingAndTheStack) {

@@ -1603,6 +1603,11 @@ const std::vector<KeptSession> kKept = {
     // reach; an Edit command's paint of the values took the reference
     // cursor's line from that column.
     {"the reference cursor in a waveform area narrower than the value column", "seed31506023.txt"},
+    // Seed 31545061: rm11's project, 106 actions ending in File > Project >
+    // Save, Compile & Simulate.  The project's family read as no known one
+    // while the Compiler's current family was another, and the compile's
+    // start gave the hierarchy an empty family name (internal error).
+    {"a compile started on a project whose family is no longer known", "seed31545061.txt"},
 };
 
 TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {

@@ -68,8 +68,13 @@ std::intptr_t ted_c_file_unload(HWND window, std::intptr_t hrw_id, const char* p
   ted_window_record* r = ted_c_rec(window);
   if (r == nullptr || !check(hrw_id == r->hrw_id && same_name(path, ted_b_get_filename(r->db_id)), __LINE__))
     return 0;
+  // Typing over or inserting is the window's mode, chosen by the user: it
+  // stays through the document's unload (and the load that follows when the
+  // file is read again), as the status field that shows it does.
+  const int overwrite = r->overwrite;
   ted_c_sys_delete_inst(window);
   ted_c_sys_create_inst(window);
+  r->overwrite = overwrite;
   ted_d_draw_update_syntax_colors(r->dsp_id, 1, ted_b_get_max_lines(r->db_id));
   return hrw_id;
 }

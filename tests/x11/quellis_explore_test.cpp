@@ -1589,6 +1589,34 @@ const Reduced kReduced[] = {
       "mousemove 426 303 click --repeat 2 --delay 60 1",
       "mousemove 198 336 mousedown 1 sleep 0.05 mousemove 202 351 sleep 0.05 mousemove 206 367 sleep 0.05 mouseup 1",
       kCompare}},
+    // Seed 31545028 (reduced from 131 actions): c3540's project, its
+    // assignment file opened from the Hierarchy Display in a Text Editor,
+    // Insert pressed there (the status field shows OVR), then clicks and
+    // keys in the windows while the file was unloaded and read again.  The
+    // unload set the window back to inserting and the field went on
+    // showing OVR.
+    {"the Text Editor's overwrite mode through its file read again",
+     {"(outside design c3540)",
+      "mousemove 39 34 click 1",
+      "mousemove 102 56 click 1",
+      "mousemove 39 34 click 1",
+      "mousemove 102 196 click 1",
+      "mousemove 493 34 click 1",
+      "mousemove 601 76 click 1",
+      "mousemove 60 158 click --repeat 2 --delay 60 1",
+      "mousemove 670 100 click --repeat 2 --delay 60 1",
+      "mousemove 827 201 click 1",
+      "key ctrl+F6",
+      "mousemove 444 328 click 1",
+      "key Insert",
+      "mousemove 606 310 click --repeat 1 5",
+      "key Home",
+      "key F6",
+      "mousemove 625 472 mousedown 1 sleep 0.05 mousemove 647 517 sleep 0.05 mousemove 670 563 sleep 0.05 mouseup 1",
+      "key shift+Tab",
+      "mousemove 319 328 click 1",
+      "mousemove 510 306 mousedown 1 sleep 0.05 mousemove 541 270 sleep 0.05 mousemove 573 234 sleep 0.05 mouseup 1",
+      kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

@@ -26,7 +26,11 @@ constexpr int kChildHscroll = 1, kChildVscroll = 2, kChildPos = 3, kChildGap = 4
               kChildInsert = 6;
 
 ted_wgt_hooks hooks;
-int insert_pressed = 0;
+// The insert gadget being pressed, if any: the gadgets of every text window
+// share this code, and only the pressed one is drawn sunk (another window's
+// gadget repainted meanwhile, as when the press activates its window, stays
+// raised).
+HWND insert_pressed = nullptr;
 int mgn_state = 0;
 
 HWND editor_of(HWND gadget) { return GetParent(gadget); }
@@ -85,7 +89,7 @@ void paint_insert(HWND w) {
   HDC dc = BeginPaint(w, &ps);
   fill(w, dc, ps.rcPaint, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
   SetBkMode(dc, TRANSPARENT);
-  ted_w_wgt_frame_item(dc, 0, 0, kInsertWidth, bar_height() - 1, insert_pressed);
+  ted_w_wgt_frame_item(dc, 0, 0, kInsertWidth, bar_height() - 1, insert_pressed == w ? 1 : 0);
   const bool overwrite = hooks.overwrite != nullptr && hooks.overwrite(editor_of(w)) != 0;
   if (overwrite)
     TextOut(dc, 4, 0, "OVR", 3);
@@ -127,20 +131,30 @@ LRESULT CALLBACK insert_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      insert_pressed = 1;
+      insert_pressed = w;
       InvalidateRect(w, nullptr, TRUE);
       SetCapture(w);
       return 0;
     case WM_LBUTTONUP:
       // The switch happens wherever the button is released.
-      if (insert_pressed == 0) return 0;
-      insert_pressed = 0;
+      if (insert_pressed != w) return 0;
+      insert_pressed = nullptr;
       ReleaseCapture();
       InvalidateRect(w, nullptr, TRUE);
       if (hooks.toggle_insert != nullptr) hooks.toggle_insert(editor_of(w));
       return 0;
-    case WM_CREATE:
+    case WM_CAPTURECHANGED:
+      // The mouse taken away before the release (a move or a menu took it):
+      // the press ends without a switch and the gadget is raised again.
+      if (insert_pressed == w && reinterpret_cast<HWND>(lp) != w) {
+        insert_pressed = nullptr;
+        InvalidateRect(w, nullptr, TRUE);
+      }
+      return 0;
     case WM_DESTROY:
+      if (insert_pressed == w) insert_pressed = nullptr;
+      return 0;
+    case WM_CREATE:
       return 0;
     default:
       return DefWindowProc(w, msg, wp, lp);
@@ -345,4 +359,4 @@ void ted_w_wgt_frame_item(HDC dc, int l, int t, int r, int b, int pressed) {
 }
 
 int ted_w_wgt_get_pos_center() { return TED_POS_CENTER; }
-int ted_w_wgt_insert_pressed() { return insert_pressed; }
+int ted_w_wgt_insert_pressed() { return insert_pressed != nullptr ? 1 : 0; }

@@ -175,3 +175,52 @@ TEST_F(Gadgets, CreatedGadgetsFeedTheDisplayAndAnswerClicks) {
 }
 
 }  // namespace
+
+// Every text window's insert gadget runs the same code: a press on one is
+// drawn sunk in that one only (another window's gadget painted meanwhile,
+// as when the press activates its window, stays raised), and a press whose
+// mouse is taken away before the release ends raised, without a switch.
+TEST_F(Gadgets, OnlyThePressedInsertGadgetIsDrawnSunk) {
+  const ted_doc_id doc = load("text\n");
+  HWND e1 = editor(500, 300);
+  calls().dsp = ted_d_draw_create_inst(e1, GetDC(e1), doc, ted_b_get_err_id(doc));
+  ted_wgt_windows g1, g2;
+  ASSERT_EQ(ted_w_wgt_create(e1, &g1), 1);
+  HWND e2 = editor(500, 300);
+  MoveWindow(e2, 0, 320, 500, 300, TRUE);
+  ASSERT_EQ(ted_w_wgt_create(e2, &g2), 1);
+  auto shot = [](HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    std::vector<COLORREF> px;
+    for (int y = 0; y < r.bottom; ++y)
+      for (int x = 0; x < r.right; ++x) {
+        POINT p{x, y};
+        ClientToScreen(w, &p);
+        px.push_back(MwScreenPixel(p.x, p.y));
+      }
+    return px;
+  };
+  ted_w_wgt_insert_paint(g1);
+  ted_w_wgt_insert_paint(g2);
+  const std::vector<COLORREF> raised1 = shot(g1.insert), raised2 = shot(g2.insert);
+  SendMessage(g1.insert, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  ted_w_wgt_insert_paint(g1);
+  ted_w_wgt_insert_paint(g2);
+  EXPECT_NE(shot(g1.insert), raised1) << "the pressed gadget is drawn sunk";
+  EXPECT_EQ(shot(g2.insert), raised2) << "the other window's gadget stays raised";
+  // The mouse taken away before the release.
+  ReleaseCapture();
+  EXPECT_EQ(ted_w_wgt_insert_pressed(), 0);
+  ted_w_wgt_insert_paint(g1);
+  EXPECT_EQ(shot(g1.insert), raised1);
+  SendMessage(g1.insert, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(calls().log.empty()) << "no switch without the press's own release";
+  // A release on the other gadget is not this press's.
+  SendMessage(g1.insert, WM_LBUTTONDOWN, 0, MAKELPARAM(5, 5));
+  SendMessage(g2.insert, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_TRUE(calls().log.empty());
+  SendMessage(g1.insert, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(calls().log, (std::vector<std::string>{"toggle"}));
+  EXPECT_TRUE(boxes().empty());
+}

@@ -152,6 +152,7 @@ void wed_c_sel_wavearea_start_new(HWND window, int x, int y, int by_section) {
   if (was_wave && !by_section) {
     wed_d_wgt_updt_ref_cursor_box(window, 1);
     wed_d_wgt_updt_time_value_box(window, 1);
+    wed_d_wgt_updt_int_box(window, 1);
   }
   clear_all(g);
   const int row = wed_d_map_find_row_in_window(g.d, y);

@@ -69,8 +69,11 @@ int wed_c_text_init(HWND window, int y, int invalidate_cursor) {
   wed_c_inst_set_edit_row(window, row);
   wed_c_inst_set_state(window, WED_TEXT_EDIT_STATE);
   if (invalidate_cursor && visible) wed_d_rect_invalid_ref_cursor(dsp);
-  wed_d_wgt_updt_ref_cursor_box(window, 1);
-  wed_d_wgt_updt_time_value_box(window, 1);
+  // The selection is gone: the band above the waveforms shows the reference
+  // cursor's three boxes, the interval too (the repaint that follows covers
+  // the drawing areas only, not the band, so a box left out here keeps what
+  // the selection showed).
+  wed_d_wgt_paint_controls(window);
   return row;
 }
 

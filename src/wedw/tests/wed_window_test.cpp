@@ -1210,4 +1210,56 @@ TEST_F(EditorTest, ARepaintedStripOfTheBandAfterAModeChangeEqualsTheWholeRepaint
   }
 }
 
+// An area selected, then a press that clears the selection: the band goes
+// back to the reference cursor's three boxes, the Interval box too, as a
+// whole repaint draws them.  The Text Tool's press begins an edit whose
+// repaint covers the drawing areas only; the Selection Tool's press is
+// looked at before its release.
+TEST_F(EditorTest, APressThatClearsAnAreaSelectionDrawsTheCursorsBoxes) {
+  const std::string path = fixture("clears.scf", "end 10000\nnode a in 0:0 4000:1\nnode b in 0:1 6000:0\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  const wed_db_id db = doc(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  struct press_case {
+    const char* what;
+    int tool;  // the palette's command
+    int row;
+    bool release;
+  } cases[] = {
+      {"the Text Tool in the waveform area", 0x4802, 1, true},
+      {"the Text Tool below the rows", 0x4802, 3, true},
+      {"the Selection Tool, before the release", 0x4800, 2, false},
+  };
+  for (const press_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SendMessage(w, WM_COMMAND, 0x4800, 0);
+    repaint(w);
+    const int y = wed_d_map_find_y_coord(d, 1) + d->row_height / 2;
+    sca_time t1 = 1000, t2 = 7000;
+    const int x1 = wed_d_map_find_x_coord(d, &t1), x2 = wed_d_map_find_x_coord(d, &t2);
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x1 + x2) / 2, y));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x2, y));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x2, y));
+    pump();
+    ASSERT_TRUE(wed_b_sel_is_wave(db, h)) << "an area selected";
+    SendMessage(w, WM_COMMAND, static_cast<WPARAM>(c.tool), 0);
+    sca_time t = 2500;
+    const int x = wed_d_map_find_x_coord(d, &t);
+    const int py = wed_d_map_find_y_coord(d, c.row) + d->row_height / 2;
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, py));
+    if (c.release) SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x, py));
+    pump();
+    EXPECT_FALSE(wed_b_sel_is_wave(db, h)) << "the selection cleared";
+    const std::vector<COLORREF> shown = band_pixels(w);
+    RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    pump();
+    EXPECT_TRUE(shown == band_pixels(w)) << "the band as a whole repaint draws it";
+    if (!c.release) SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x, py));
+    wed_c_inst_cleanup(w);
+    pump();
+  }
+}
+
 }  // namespace

@@ -1617,6 +1617,42 @@ const Reduced kReduced[] = {
       "mousemove 319 328 click 1",
       "mousemove 510 306 mousedown 1 sleep 0.05 mousemove 541 270 sleep 0.05 mousemove 573 234 sleep 0.05 mouseup 1",
       kCompare}},
+    // Seed 31533047 (reduced from 50 actions): an outside design's tools
+    // and two text files, an item of the Window menu, a drag, then a press
+    // on one text window's INS pane dragged out of the frame.  The pane's
+    // press was shared by every text window, so another window's INS pane,
+    // painted while the press went on, was drawn sunk and stayed so.
+    {"a press on one text window's INS pane drawn in another's",
+     {"(outside design rs6)", "mousemove 39 34 click 1", "mousemove 102 76 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 156 click 1", "mousemove 39 34 click 1", "mousemove 102 256 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 176 click 1", "mousemove 98 34 click 1", "sleep 0.3 type --delay 5 $DIR/rs6/rs6.rpt",
+      "mousemove 98 34 click 1", "mousemove 204 104 click 1", "sleep 0.3 type --delay 5 $DIR/rs1.tdf",
+      "sleep 0.1 key Return sleep 0.5", "mousemove 533 34 click 1", "mousemove 719 96 click 1",
+      "mousemove 483 173 mousedown 1 sleep 0.05 mousemove 504 357 sleep 0.05 mousemove 525 541 sleep 0.05 mouseup 1",
+      "mousemove 464 543 mousedown 1 sleep 0.05 mousemove 416 596 sleep 0.05 mousemove 369 650 sleep 0.05 mouseup 1",
+      kCompare}},
+    // Seed 31539017 (reduced from 135 actions): tools from the Quellis
+    // menu, a Waveform Editor with an area selected, then, with the Text
+    // Tool, a click in its waveform area that activates it and begins an
+    // edit.  The selection went, the Ref and Time boxes came back, but the
+    // Interval box kept the selection's interval.
+    {"a click that clears the selection and activates the Waveform Editor",
+     {"mousemove 39 34 click 1", "mousemove 102 156 click 1", "mousemove 39 34 click 1", "mousemove 102 116 click 1",
+      "mousemove 39 34 click 1", "mousemove 102 176 click 1", "mousemove 39 34 click 1", "mousemove 102 196 click 1",
+      "mousemove 493 34 click 1", "mousemove 679 76 click 1", "mousemove 647 325 click --repeat 2 --delay 60 1",
+      "mousemove 191 511 click 1", kCompare, "mousemove 643 517 click 1", "mousemove 177 531 click 1",
+      "mousemove 566 34 click 1", "mousemove 227 141 click 1", "key F2", "mousemove 59 34 click 1",
+      "mousemove 122 236 click 1", "mousemove 500 484 click 1", "mousemove 590 482 click 1", kCompare}},
+    // Seed 31533055: a c3540 simulation with the glitch check on keeps the
+    // program busy with warnings for minutes; the Simulation menu opens
+    // and closes during it and the Simulator's Stop, clicked, ends it, so
+    // that the program is idle and answers again.
+    {"a simulation busy with glitch warnings, its menu opened and Stop clicked",
+     {"(outside design c3540)", "mousemove 39 34 click 1", "mousemove 102 196 click 1", "mousemove 281 220 click 1",
+      "mousemove 392 220 click 1 key Home key 1",
+      "mousemove 94 315 click 1 sleep 4 mousemove 171 34 click 1 sleep 0.6 key Escape sleep 0.2 key Escape "
+      "sleep 0.4 mousemove 280 315 click 1 sleep 0.5",
+      "mousemove 171 34 click 1", "key Escape", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree
@@ -2057,6 +2093,42 @@ TEST_F(QuellisExplore, AMouseSelectionInOneTextWindowShowsInTheOtherAsItGoes) {
     EXPECT_EQ(pixelsOf(peer_->shot(), back, 0), plain) << "the selection cleared in the window behind";
   }
   // (The window behind shows the caret's line and column as the front one.)
+  EXPECT_EQ(compareRepaint(log), "");
+  end_session();
+}
+
+// Two windows on one text, side by side: a press on the left one's INS
+// pane (which activates that window), held while the pointer goes down out
+// of the frame, then let go there.  The press is that pane's alone: the
+// other window's pane keeps its raised frame (its white highlight) while
+// the button is held and after, and the frame ends as a repaint draws it.
+TEST_F(QuellisExplore, APressOnOneTextWindowsInsPaneLeavesTheOthersRaised) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(fresh(), "");
+  ASSERT_EQ(openFile(log, "rs1.tdf"), "");
+  ASSERT_EQ(menuItem(log, "Window", "New Window"), "");
+  ASSERT_EQ(menuItem(log, "Window", "Tile Vertically"), "");
+  settle(500);
+  ASSERT_TRUE(look());
+  std::vector<Box> panes;
+  for (const ReportedWindow& w : report_.windows)
+    if (w.cls == "OVANTI_GADGET_INSERT_WINDOW") panes.push_back(w.box);
+  ASSERT_EQ(panes.size(), 2u);
+  std::sort(panes.begin(), panes.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+  const Box pressed = panes[0], other = panes[1];
+  const int raised = pixelsOf(peer_->shot(), other, 0xFFFFFFu);
+  ASSERT_GT(raised, 0) << "the pane's highlight";
+  ASSERT_EQ(perform(log, "mousemove " + num(pressed.x()) + " " + num(pressed.y()) +
+                             " mousedown 1 sleep 0.05 mousemove " + num(pressed.x() - 40) + " " +
+                             num(pressed.y() + 50) + " sleep 0.05 mousemove " + num(pressed.x() - 80) + " " +
+                             num(pressed.y() + 110) + " sleep 0.3"),
+            "");
+  EXPECT_LT(pixelsOf(peer_->shot(), pressed, 0xFFFFFFu), raised) << "the pressed pane drawn sunk";
+  EXPECT_EQ(pixelsOf(peer_->shot(), other, 0xFFFFFFu), raised) << "the other pane while the button is held";
+  ASSERT_EQ(perform(log, "mouseup 1"), "");
+  settle(300);
+  EXPECT_EQ(pixelsOf(peer_->shot(), other, 0xFFFFFFu), raised) << "the other pane after the release";
   EXPECT_EQ(compareRepaint(log), "");
   end_session();
 }

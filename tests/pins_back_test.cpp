@@ -131,6 +131,16 @@ const Case kCases[] = {
     {"LM0896J84", nullptr, 31340194, 0.5, "logic", false},
     {"LM0896G100", nullptr, 31340215, 0.75, "logic", false},
     {"LM1048J44", nullptr, 31340776, 0.75, "counters", false},
+    // The drivers of fixed row pins were kept out of every row's first
+    // column: the macrocells that reach such a pin were read from the
+    // second on, so a row with drivers of its pins in most of its LABs
+    // found no LAB for that column ("'o1' could not be given a pin: the
+    // pins that the lines of row A and column 1 reach are taken").
+    {"LM0896J84", nullptr, 31930030, 0.9, "open-drain", false},
+    {"LM0896G100", nullptr, 31930126, 0.5, "logic", false},
+    {"LM0896J84", nullptr, 31935020, 0.75, "registers", false, kNoGlobals},
+    {"LM1048J44", nullptr, 31935057, 0.9, "open-drain", false, kNoGlobals},
+    {"LM0896G100", nullptr, 31935171, 0.75, "registers", false, kNoGlobals},
     // A register on the global clock and an array-clocked one in one LAB of
     // the 48-macrocell Barrow part, as the first fit placed them, were
     // refused on those pins before placement.

@@ -158,9 +158,12 @@ void fit_bme_setup_legal_mcells_for_cells() {
         fill(fit_is_basalt() ? 16 : 1);
       }
     } else if (c->bme->legal_vpins != nullptr) {
+      // The router lists the macrocells that reach the cell's row pin
+      // from the list's first slot on, one a column at most, 0 after the
+      // last; each column listed gets its macrocell's position.
       fit_bme_legal_mcells_init(c);
       fit_bme_legal_mcells_clear(c);
-      for (int k = 1; k <= cols; ++k) {
+      for (int k = 0; k < cols; ++k) {
         const int vpin = c->bme->legal_vpins[k];
         if (vpin <= 0) continue;
         const ddf_vp& v = fit_vp(vpin);

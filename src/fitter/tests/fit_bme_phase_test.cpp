@@ -570,6 +570,43 @@ TEST_F(FitBmePhase, EveryMemberOfAChainAcrossTwoLabsHasItsPositionInEveryColumn)
   }
 }
 
+// The driver of a fixed row pin may stand at each macrocell that reaches
+// the pin: the router lists them from the list's first slot on, in the
+// order it met them, and each column it lists gets its position (the first
+// slot was once skipped, so the first column met, column 1 on Loom, was
+// never the driver's and a row full of such drivers could not be placed).
+TEST_F(FitBmePhase, ARowPinDriverTakesThePositionOfEveryColumnThatReachesThePin) {
+  const struct {
+    const char* what;
+    std::vector<int> columns;  // in the router's order
+  } kCases[] = {
+      {"every column", {1, 2, 3}},
+      {"the first column alone", {1}},
+      {"the last column alone", {3}},
+      {"the first and the last, met last first", {3, 1}},
+  };
+  for (const auto& k : kCases) {
+    SCOPED_TRACE(k.what);
+    cells_.clear();
+    bmes_.clear();
+    device(1, 3, 8, 0, {1, 1, 1});
+    positions();
+    fit_cell* d = core("d");
+    build_all();
+    fit_bme_place_cell(d, 1, 0);
+    std::vector<std::int32_t> reach(4, 0);
+    for (std::size_t s = 0; s < k.columns.size(); ++s) reach[s] = vpin(1, k.columns[s], 5);
+    d->bme->legal_vpins = reach.data();
+    fit_bme_setup_legal_mcells_for_cells();
+    ASSERT_TRUE(fit_bme_legal_mcells_exist(d));
+    for (int col = 1; col <= 3; ++col) {
+      const bool reaches = std::find(k.columns.begin(), k.columns.end(), col) != k.columns.end();
+      EXPECT_EQ(fit_bme_legal_mcells_get(d, col), reaches ? 5 : 0) << "column " << col;
+    }
+    d->bme->legal_vpins = nullptr;
+  }
+}
+
 TEST_F(FitBmePhase, AChainOnAPinNeedsASparePositionAtEachEnd) {
   device(1, 2, 8, 0, {1, 1});
   positions();

@@ -336,10 +336,6 @@ struct settled_run {
 };
 settled_run usual_compile_run;
 settled_run compile_run_before_shared_logic;
-// The run that turned the SOFT-expander step off for the runs after it;
-// where it was the compile's settled run, refused, and the runs without
-// the step do no better, the run back to it repeats it alone.
-settled_run run_before_softs_off;
 
 // The run that ended (`ended`) asked for a start again of the whole
 // compile: the run of the compile that compile goes back to, should the
@@ -350,18 +346,15 @@ int keep_or_take_settled_run(int again, const settled_run& ended) {
   const bool shared = again == CMP_AGAIN_SHARED_LOGIC;
   if (cancel && cmp_cancel_attempt == CMP_CANCEL_OFF) usual_compile_run = ended;
   if (shared && !ended.sequence.shared_logic) compile_run_before_shared_logic = ended;
-  if (again == CMP_AGAIN_WITHOUT_SOFTS && !ended.sequence.softs_off) run_before_softs_off = ended;
   if (cancel && cmp_cancel_attempt == CMP_CANCEL_ON) return CMP_SETTLED_RUN_WITHOUT_CANCEL;
   if (shared && ended.sequence.shared_logic) return CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC;
-  if (again == CMP_AGAIN_BACK_SOFTS_REFUSED) return CMP_SETTLED_RUN_WITH_SOFTS;
   return CMP_SETTLED_RUN_NONE;
 }
 
 // The run back to a settled compile's last run takes its settings.
 void take_settled_run(int settled) {
-  const settled_run& run = settled == CMP_SETTLED_RUN_WITHOUT_CANCEL ? usual_compile_run
-                           : settled == CMP_SETTLED_RUN_WITH_SOFTS   ? run_before_softs_off
-                                                                     : compile_run_before_shared_logic;
+  const settled_run& run =
+      settled == CMP_SETTLED_RUN_WITHOUT_CANCEL ? usual_compile_run : compile_run_before_shared_logic;
   sequence = run.sequence;
   cmp_chain_attempt = run.chain_attempt;
 }
@@ -458,9 +451,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const bool without_softs =
       (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
   const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
-  // The refused run with the step that started the runs without it, once
-  // more as it ran (the settled run kept as that start again was asked).
-  const bool back_to_refused_softs = again == CMP_AGAIN_BACK_SOFTS_REFUSED && softs_off && !softs_back;
   const bool held_form =
       again == CMP_AGAIN_WITHOUT_HELD && !cmp_held_off_back && held_weighed < 2 && !held_back;
   const bool back_to_held =
@@ -526,7 +516,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       : cancel_other                                                                   ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
       : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
-      : again == CMP_AGAIN_BACK_SOFTS_REFUSED                                        ? !back_to_refused_softs
       : again == CMP_AGAIN_WITHOUT_HELD                                              ? !held_form && !back_to_held
       : chains ? chain_attempt <= cmp_chain_attempt
                : order(attempt, asked_level) <= running_order) {
@@ -613,9 +602,6 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     running_held_form = held_form;
   }
   if (settled != CMP_SETTLED_RUN_NONE) take_settled_run(settled);
-  // The run back to the refused run with the step is the one way back:
-  // the runs after it go with the step as it ran.
-  if (back_to_refused_softs) softs_back = true;
   cmp_settled_run_again = settled;
   cmp_services().ls_allow_xor_operand_buffers(running_level);
   cmp_services().ls_allow_softs_as_expanders(running_softs);

@@ -64,13 +64,7 @@ extern int stop_after_simnet;
 // every run that follows
 // (CMP_AGAIN_WITHOUT_SOFTS); after the latter, where those runs are
 // refused or take more cells, the compile goes back to the first run with
-// the step, and its result stands (CMP_AGAIN_BACK_SOFTS).  Where the
-// compile started again without the step from its settled run with it,
-// refused, and the runs without the step are refused at no fewer logic
-// cells, it goes back to that refused run with the step, which runs once
-// more as it ran, every weighing of whole compiles and every trial after
-// it starting from it (CMP_AGAIN_BACK_SOFTS_REFUSED, the settled run
-// cmp_settled_run_again names).  A design that
+// the step, and its result stands (CMP_AGAIN_BACK_SOFTS).  A design that
 // fits with them after a run with them was refused starts again without
 // the step too, to weigh the two (CMP_AGAIN_WITHOUT_SOFTS_WEIGHED); the
 // run back then takes the synthesis it fit with.  Where every form of a
@@ -144,8 +138,7 @@ enum cmp_again : int {
   CMP_AGAIN_SHARED_LOGIC = 24,
   CMP_AGAIN_SAME_RUN = 25,
   CMP_AGAIN_OPERATORS_UNBUFFERED = 26,
-  CMP_AGAIN_WITHOUT_TIMING = 27,
-  CMP_AGAIN_BACK_SOFTS_REFUSED = 28
+  CMP_AGAIN_WITHOUT_TIMING = 27
 };
 // The buffer level of the run without the held-register rule
 // (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,
@@ -209,13 +202,11 @@ extern int cmp_timing_attempt;
 // run's settings, and the partitioner takes back what it held at that
 // run's start.  Which compile the running run goes back to (0 in any
 // other run): the usual one after the rewrite of parities that cancel,
-// the one before deep logic was kept as buffers, or the refused run with
-// SOFT buffers as expanders that the runs without them did no better than.
+// or the one before deep logic was kept as buffers.
 enum cmp_settled_run : int {
   CMP_SETTLED_RUN_NONE = 0,
   CMP_SETTLED_RUN_WITHOUT_CANCEL = 1,
-  CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC = 2,
-  CMP_SETTLED_RUN_WITH_SOFTS = 3
+  CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC = 2
 };
 extern int cmp_settled_run_again;
 // Set by the database builder in a run whose netlists include one with a

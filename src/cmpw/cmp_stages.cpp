@@ -46,9 +46,6 @@ constexpr int kAgainOperators = 26;
 // run once more with logic synthesis ignoring the timing requirements, or
 // once more as it ran after that did not fit.
 constexpr int kAgainWithoutTiming = 27;
-// The partitioner's answer that goes back from the refused runs without
-// SOFT buffers as expanders to the refused run with them that started them.
-constexpr int kAgainBackSoftsRefused = 28;
 
 const cmp_service_table& svc() { return cmp_services(); }
 
@@ -343,7 +340,7 @@ int stage_partitioner(int proceed) {
     done = svc().mpp();
     if ((done >= 2 && done <= 21) || done == kAgainCancelOther || done == kWeighedPairsAnswer ||
         done == kAgainSharedLogic || done == kAgainSameRun || done == kAgainOperators ||
-        done == kAgainWithoutTiming || done == kAgainBackSoftsRefused) {
+        done == kAgainWithoutTiming) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -360,8 +357,7 @@ int stage_partitioner(int proceed) {
       // for every XOR tree, flattened or with its parities as cascades, to
       // weigh them, and goes back to the form of fewest cells.
       // Or the compile starts again without SOFT buffers as expanders, or
-      // goes back to its first run with them, or to its refused run with
-      // them where the runs without them did no better.
+      // goes back to its first run with them.
       // Or every form was refused, and the compile goes back to the one of
       // fewest logic cells.
       // Or a refusal stands, and the compile starts again with deep logic
@@ -380,14 +376,13 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
           CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
           CMP_AGAIN_BACK_FIRST,    CMP_AGAIN_WITHOUT_HELD};
-      cmp_compile_again_flattened = done == kAgainCancelOther        ? CMP_AGAIN_CANCEL_OTHER
-                                    : done == kWeighedPairsAnswer    ? CMP_AGAIN_WEIGHED_PAIRS
-                                    : done == kAgainSharedLogic      ? CMP_AGAIN_SHARED_LOGIC
-                                    : done == kAgainSameRun          ? CMP_AGAIN_SAME_RUN
-                                    : done == kAgainOperators        ? CMP_AGAIN_OPERATORS_UNBUFFERED
-                                    : done == kAgainWithoutTiming    ? CMP_AGAIN_WITHOUT_TIMING
-                                    : done == kAgainBackSoftsRefused ? CMP_AGAIN_BACK_SOFTS_REFUSED
-                                                                     : kAgain[done - 2];
+      cmp_compile_again_flattened = done == kAgainCancelOther     ? CMP_AGAIN_CANCEL_OTHER
+                                    : done == kWeighedPairsAnswer ? CMP_AGAIN_WEIGHED_PAIRS
+                                    : done == kAgainSharedLogic   ? CMP_AGAIN_SHARED_LOGIC
+                                    : done == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
+                                    : done == kAgainOperators     ? CMP_AGAIN_OPERATORS_UNBUFFERED
+                                    : done == kAgainWithoutTiming ? CMP_AGAIN_WITHOUT_TIMING
+                                                                  : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }

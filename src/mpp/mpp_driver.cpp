@@ -290,8 +290,6 @@ struct softs_runs {
   bool refused = false;
   bool restarted = false;
   int back_cells = 0;
-  int refused_cells = 0;
-  int shared_logic_found = 0;
 };
 
 // What the partitioner weighs across the runs of one compile, each field
@@ -312,8 +310,6 @@ struct run_weighing {
   softs_runs softs;
 };
 run_weighing weighing;
-// What the running run started with (start_weighing_of_run).
-run_weighing run_start;
 
 int& parity_attempt = weighing.parity_attempt;
 // The logic cells of the first synthesis, kept when it did not fit so
@@ -877,15 +873,11 @@ bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_
 
 // The runs of one compile request and the step that makes SOFT buffers
 // expanders: whether a run with such buffers was refused; whether the
-// compile started again without the step (it does so once); the logic
-// cells of the run with the step that fit, where the compile started
-// again without it to weigh the two (0: none): the runs without the step
-// end by going back to it where they are refused or take more cells; and
-// the logic cells of the settled run with the step whose refusal started
-// the compile again without it (0: none): the runs without the step end
-// by going back to it where they are refused at no fewer cells; and, in
-// that run back, the gates of deep logic several inputs read that the
-// settled run without the step found (ls_shared_logic_buffers_possible).
+// compile started again without the step (it does so once); and the
+// logic cells of the run with the step that fit, where the compile
+// started again without it to weigh the two (0: none): the runs without
+// the step end by going back to it where they are refused or take more
+// cells.
 softs_runs& softs = weighing.softs;
 
 // A compile request's first run starts afresh.
@@ -920,44 +912,18 @@ int softs_refused(bool over) {
   return 17;
 }
 
-// The settled refused run with the step whose refusal started the
-// compile again without it: its start, which the run back to it takes,
-// and what the settled run without the step found of deep logic that
-// several inputs read, which that run back takes too.
-run_weighing softs_refused_start;
-int shared_logic_found_without_softs = 0;
-
-// The answer that goes back from the refused runs without the step to the
-// settled refused run with it, which runs once more as it ran (28).
-constexpr int kAgainBackSoftsRefused = 28;
-
 // The compile is refused in every form it tried: where the runs without
 // the step follow a run with it that fit, back to that one (18).  Where a
 // run with the step was refused and the compile has not yet run without
 // it, it starts again without the step (17): the runs with it took
 // another way from their first refusal on, and the design may fit
 // without it (23401063 on RG1164J68: refused in every form with the step,
-// 41 logic cells without it).  Where the runs without the step that
-// started so are refused at no fewer logic cells, back to the refused run
-// with the step (28): its refusal is the better one, and the weighings of
-// whole compiles and the trials of the settled run that follow start from
-// it (31800880 on RG1164J68 with its fit's pins assigned: deep logic kept
-// as buffers, refused at 39 logic cells with the step and 40 without;
-// from the refusal with the step the trial with the bits of sums
-// unbuffered takes 37, and fits).  Else the refusal stands (0).
+// 41 logic cells without it).  Else the refusal stands (0).
 int softs_refusal_back() {
   if (!mpp_one_fixed_chip()) return 0;
   if (softs.back_cells == 0) {
-    if (softs.refused_cells > 0) {
-      const bool back = design_logic_cells() >= softs.refused_cells;
-      softs.refused_cells = 0;
-      shared_logic_found_without_softs = ls_shared_logic_buffers_possible;
-      return back ? kAgainBackSoftsRefused : 0;
-    }
     if (!softs.refused || softs.restarted) return 0;
     softs.restarted = true;
-    softs.refused_cells = design_logic_cells();
-    softs_refused_start = run_start;
     return 17;
   }
   softs.back_cells = 0;
@@ -1098,9 +1064,10 @@ struct timing_off_trial {
 };
 timing_off_trial timing_trial;
 
-// The starts of the last runs of the usual compile (without the rewrite
-// of parities that cancel) and of the compile before deep logic was kept
-// as buffers, kept as each starts the other.
+// The running run's start, and the starts of the last runs of the usual
+// compile (without the rewrite of parities that cancel) and of the compile
+// before deep logic was kept as buffers, kept as each starts the other.
+run_weighing run_start;
 run_weighing usual_compile_start;
 run_weighing before_shared_logic_start;
 
@@ -1116,14 +1083,6 @@ void start_weighing_of_run() {
   timing_trial.restart = false;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) weighing = usual_compile_start;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) weighing = before_shared_logic_start;
-  // The refused run with the step, once more after the runs without it:
-  // the compile has run without the step, and does not again.
-  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITH_SOFTS) {
-    weighing = softs_refused_start;
-    softs.restarted = true;
-    softs.refused_cells = 0;
-    softs.shared_logic_found = shared_logic_found_without_softs;
-  }
   if (kept_trial.repeats) weighing = kept_trial.start;
   if (ops_trial.repeats) weighing = ops_trial.start;
   if (timing_trial.repeats) weighing = timing_trial.start;
@@ -1304,21 +1263,14 @@ bool pins_over_part() {
 // A's 23 expanders of 16), and the fitter's refusal goes back.  A design
 // refused for its pins is not weighed, nor one the partition's first
 // checks refused (`checked`) with logic cells that fill less than three
-// quarters of the part: another resource is what the part lacks.  The
-// runs with the buffers start from the first run, with the SOFT-expander
-// step, whatever run settled: where the refused run with the step stands
-// against the runs without it, the deep logic their synthesis found
-// counts too (31940573 on RG1164Q100: refused at 50 logic cells with the
-// step, whose synthesis found none, 51 without it; with the logic the
-// runs without it found kept as buffers, 45).
+// quarters of the part: another resource is what the part lacks.
 int shared_logic_end(bool fits, bool checked = false) {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
   if (!fits && pins_over_part()) return 0;
   if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
   const bool with_before = shared_logic.with;
-  const int possible = std::max(ls_shared_logic_buffers_possible, softs.shared_logic_found);
-  const int again =
-      mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(), mpp_chip_of(1)->cap.mcells, possible);
+  const int again = mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(),
+                                          mpp_chip_of(1)->cap.mcells, ls_shared_logic_buffers_possible);
   if (again != 0 && !with_before) before_shared_logic_start = run_start;
   if (again != 0) softs = {};
   return again;

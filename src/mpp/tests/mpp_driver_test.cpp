@@ -1013,10 +1013,7 @@ TEST_F(RidgeParityRuns, ARefusedDesignGoesBackToTheKeptFormOfFewerCells) {
 // Where synthesis made SOFT buffers expanders, a design refused on its
 // part goes through the other forms as it would without that step;
 // refused in every form, it starts again without the step (17), whose
-// refusal stands where it is of fewer logic cells; refused at no fewer,
-// the compile goes back to the refused run with the step (28), which runs
-// once more from what it started with, and whose refusal then stands
-// (where the buffers took more shareable expanders than
+// refusal stands (where the buffers took more shareable expanders than
 // the part has the compile starts again without the step at once, as the
 // fit case soft_fallback9 shows).  A design that fits
 // after such a refusal starts again without the step (19) to weigh the
@@ -1029,53 +1026,19 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
   struct Run {
     int registers, attempt, buffers, wider, softs;
     int answer;
-    int settled = CMP_SETTLED_RUN_NONE;  // the run back to a settled run it is
-    int shared = 0;                      // the gates of deep logic its synthesis found
   };
   struct Row {
     const char* name;
     std::vector<Run> runs;
   };
-  // The refused run with the step once more, after the runs without it
-  // did no better: its refusal stands, with no start again without it.
-  const Run refused_with_them_again = {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 1, CMP_SETTLED_RUN_WITH_SOFTS};
   const Row rows[] = {
-      {"refused with them within the part's expanders: every other form, then again without them, "
-       "refused at as many cells: back to the refusal with them",
+      {"refused with them within the part's expanders: every other form, then again without them",
        {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
         {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
         {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 17},
         {40, MPP_PARITY_FIRST, 1, 3, 0, 5},
         {40, MPP_PARITY_WIDER, 1, 0, 0, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 28},
-        refused_with_them_again}},
-      {"refused with them, then without them at more cells: back to the refusal with them",
-       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
-        {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 17},
-        {44, MPP_PARITY_FIRST, 1, 3, 0, 5},
-        {44, MPP_PARITY_WIDER, 1, 0, 0, 2},
-        {44, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 28},
-        refused_with_them_again}},
-      // The compile with deep logic kept as buffers starts from the first
-      // run, with the step: the run back to the refusal with it weighs it
-      // where the runs without the step found such logic, though the run
-      // with it found none.
-      {"refused with them, without them as many cells and deep logic found: back, then deep logic kept",
-       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
-        {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 17},
-        {40, MPP_PARITY_FIRST, 1, 3, 0, 5, CMP_SETTLED_RUN_NONE, 2},
-        {40, MPP_PARITY_WIDER, 1, 0, 0, 2, CMP_SETTLED_RUN_NONE, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 28, CMP_SETTLED_RUN_NONE, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 25, CMP_SETTLED_RUN_WITH_SOFTS}}},
-      {"refused with them, then without them at fewer cells: that refusal stands",
-       {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
-        {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 17},
-        {36, MPP_PARITY_FIRST, 1, 3, 0, 5},
-        {36, MPP_PARITY_WIDER, 1, 0, 0, 2},
-        {36, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
+        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
       {"refused with them, fits with them later: without them in more cells, back to that run",
        {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
         {8, MPP_PARITY_WIDER, 0, 0, 1, 19},
@@ -1115,14 +1078,10 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
     cmp_later_run = 0;
     for (const Run& run : row.runs) {
       SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt));
-      cmp_settled_run_again = run.settled;
-      shared_ = run.shared;
       EXPECT_EQ(answer(run.registers, run.attempt, run.buffers, run.wider, run.softs), run.answer);
       cmp_later_run = 1;
     }
     cmp_later_run = 0;
-    cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
-    shared_ = 0;
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
   }
 }

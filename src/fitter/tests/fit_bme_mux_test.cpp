@@ -105,6 +105,21 @@ class FitBmeMux : public fit_bme_test::ModelEnv {
     build();
     fit_bme_place_cell(router.mover, 2, 1);
   }
+  // A failure list of one entry and its saved copy for every router
+  // source, as the fitter gives every cell, each holding `kept`; and
+  // their release.
+  void give_failure_lists(std::int32_t (&lists)[6][2], std::int32_t kept) {
+    for (std::size_t i = 0; i < router.sources.size(); ++i) {
+      fit_cell* s = router.sources[i];
+      s->bad_mux_lab_list = &lists[i][0];
+      s->saved_bad_mux_lab_list = &lists[i][1];
+      s->bad_mux_lab_list_size = 1;
+      lists[i][0] = kept;
+    }
+  }
+  void drop_failure_lists() {
+    for (fit_cell* s : router.sources) s->bad_mux_lab_list = s->saved_bad_mux_lab_list = nullptr;
+  }
   void windowed(const char* key) {
     ge_set_module_table_query(with_viewer);
     fit_bind_fit_viewer(fake_fit_editor, [] {});
@@ -235,15 +250,8 @@ TEST_F(FitBmeMux, TheLastOfEquallyGoodRoutingsIsKeptWithItsFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failing.back());
     chip();
-    // A failure list of one entry and its saved copy, as the fitter gives
-    // every cell.
     std::int32_t lists[6][2] = {};
-    for (std::size_t i = 0; i < router.sources.size(); ++i) {
-      fit_cell* s = router.sources[i];
-      s->bad_mux_lab_list = &lists[i][0];
-      s->saved_bad_mux_lab_list = &lists[i][1];
-      s->bad_mux_lab_list_size = 1;
-    }
+    give_failure_lists(lists, 0);
     router.failing = c.failing;
     EXPECT_EQ(fit_bme_mux_and_move(0, 0, 0, 1), 2);
     EXPECT_EQ(router.calls, 2);
@@ -260,7 +268,7 @@ TEST_F(FitBmeMux, TheLastOfEquallyGoodRoutingsIsKeptWithItsFailures) {
       EXPECT_EQ(static_cast<int>(static_cast<std::uint32_t>(s->bad_mux_lab_list[0]) >> 16), router.mover->lab)
           << s->name;
     }
-    for (fit_cell* s : router.sources) s->bad_mux_lab_list = s->saved_bad_mux_lab_list = nullptr;
+    drop_failure_lists();
     TearDown();
     SetUp();
   }
@@ -273,13 +281,7 @@ TEST_F(FitBmeMux, TheLastOfEquallyGoodRoutingsIsKeptWithItsFailures) {
 TEST_F(FitBmeMux, TheAttemptsThatKeepTheFailureBeforeThemLeaveItsPositions) {
   chip();
   std::int32_t lists[6][2] = {};
-  for (std::size_t i = 0; i < router.sources.size(); ++i) {
-    fit_cell* s = router.sources[i];
-    s->bad_mux_lab_list = &lists[i][0];
-    s->saved_bad_mux_lab_list = &lists[i][1];
-    s->bad_mux_lab_list_size = 1;
-    lists[i][0] = 7;  // the failure kept from before
-  }
+  give_failure_lists(lists, 7);  // the failure kept from before
   fit_save_cell_positions();
   fit_bme_saved_kept = true;
   router.failing = {6, 6};  // a tie, which the last routing would win
@@ -293,7 +295,7 @@ TEST_F(FitBmeMux, TheAttemptsThatKeepTheFailureBeforeThemLeaveItsPositions) {
     ASSERT_EQ(s->bad_mux_lab_list_size, 1) << s->name;
     EXPECT_EQ(s->bad_mux_lab_list[0], 7) << s->name;
   }
-  for (fit_cell* s : router.sources) s->bad_mux_lab_list = s->saved_bad_mux_lab_list = nullptr;
+  drop_failure_lists();
 }
 
 TEST_F(FitBmeMux, TheRouterMustAgreeWithTheCells) {

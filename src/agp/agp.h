@@ -281,6 +281,8 @@ void agp_set_report_observer(agp_report_observer observer);
 // signals that count against a chip's input limit, and the limit.
 std::vector<agp_cell*> agp_chip_input_signals(const agp_chip* chip);
 int agp_chip_input_limit(const agp_chip* chip);
+// Whether a cell stays where it is: its own flag, or its clique's.
+bool agp_cell_is_fixed(const agp_cell* cell);
 
 // ---------------------------------------------------------------------------
 // Problem construction (agp_init.cpp)

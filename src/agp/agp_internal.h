@@ -155,7 +155,6 @@ int agp_chip_member(const agp_cell* cell, const agp_chip* chip);
 void agp_chip_append(agp_chip* chip, agp_cell* cell);  // list only
 void agp_chip_clear_list(agp_chip* chip);              // list only
 void agp_realloc_cell_list(agp_cell_list* list, int extra);
-bool agp_cell_is_fixed(const agp_cell* cell);          // own flag or fixed clique
 long long agp_clamp_ll(long long v, long long lo, long long hi);
 int agp_to_int(long long v);                           // saturated
 

@@ -240,10 +240,6 @@ std::map<int, const mux_old_io*> row_ios() {
   return out;
 }
 
-bool is_fixed(const agp_cell* a) {
-  return (a->flags & AGP_FIXED) != 0 || (a->clique != nullptr && (a->clique->flags & AGP_CLIQUE_FIXED) != 0);
-}
-
 // The row cells of the partition that stand for a reader: itself, or the
 // owners of a paired cell.
 template <class F>
@@ -352,28 +348,32 @@ void fit_bme_keep_slot_readers_apart(agp_instance* inst, const std::vector<agp_s
           fit_bme_slot_problem::unit u;
           u.row = a->chip->id;
           if (a->clique != nullptr)
-            unit_cells.emplace_back(a->clique->members.cells, a->clique->members.cells + a->clique->members.count);
+            unit_cells.emplace_back(a->clique->members.cells,
+                                    a->clique->members.cells + a->clique->members.count);
           else
             unit_cells.push_back({a});
           u.demand = 0;
           for (const agp_cell* m : unit_cells.back()) u.demand += m->size.mcells;
-          u.fixed = std::any_of(unit_cells.back().begin(), unit_cells.back().end(), is_fixed);
+          u.fixed = std::any_of(unit_cells.back().begin(), unit_cells.back().end(), agp_cell_is_fixed);
           problem.units.push_back(u);
         }
         std::vector<int>& read = problem.units[static_cast<std::size_t>(at->second)].pins;
-        if (std::find(read.begin(), read.end(), static_cast<int>(k)) == read.end()) read.push_back(static_cast<int>(k));
+        if (std::find(read.begin(), read.end(), static_cast<int>(k)) == read.end())
+          read.push_back(static_cast<int>(k));
       });
   if (problem.units.empty()) return;
   // Room: what each row holds, less the fixed cells that read none of the pins.
   problem.room.assign(static_cast<std::size_t>(rows) + 1, 0);
-  for (int r = 1; r <= rows; ++r) problem.room[static_cast<std::size_t>(r)] = inst->chips[r]->limits[1].hard_mcells;
+  for (int r = 1; r <= rows; ++r)
+    problem.room[static_cast<std::size_t>(r)] = inst->chips[r]->limits[1].hard_mcells;
   std::vector<char> in_unit(static_cast<std::size_t>(inst->ncells) + 1, 0);
   for (const std::vector<agp_cell*>& list : unit_cells)
     for (const agp_cell* a : list)
       if (a->id >= 0 && a->id <= inst->ncells) in_unit[static_cast<std::size_t>(a->id)] = 1;
   for (int k = 1; k <= inst->ncells; ++k) {
     const agp_cell* a = inst->cells[k];
-    if (in_unit[static_cast<std::size_t>(k)] || !is_fixed(a) || a->chip == nullptr || a->chip->id < 1 || a->chip->id > rows)
+    if (in_unit[static_cast<std::size_t>(k)] || !agp_cell_is_fixed(a) || a->chip == nullptr ||
+        a->chip->id < 1 || a->chip->id > rows)
       continue;
     problem.room[static_cast<std::size_t>(a->chip->id)] -= a->size.mcells;
   }
@@ -381,7 +381,8 @@ void fit_bme_keep_slot_readers_apart(agp_instance* inst, const std::vector<agp_s
   if (plan.empty()) return;
   std::vector<std::size_t> leaving;
   for (std::size_t u = 0; u < plan.size(); ++u)
-    if (!problem.units[u].fixed && !plan[u].empty() && plan[u][static_cast<std::size_t>(problem.units[u].row)] == 0)
+    if (!problem.units[u].fixed && !plan[u].empty() &&
+        plan[u][static_cast<std::size_t>(problem.units[u].row)] == 0)
       leaving.push_back(u);
   // A partition that already keeps the readers apart stands as it is.
   if (leaving.empty()) return;
@@ -457,7 +458,7 @@ void fit_bme_keep_slot_readers_apart(agp_instance* inst, const std::vector<agp_s
     back();
     for (int k = 1; k <= inst->ncells; ++k) {
       agp_cell* a = inst->cells[k];
-      if (a->chip != nullptr && a->chip->id >= 1 && !is_fixed(a)) take_out(a);
+      if (a->chip != nullptr && a->chip->id >= 1 && !agp_cell_is_fixed(a)) take_out(a);
     }
     if (run(widest)) {
       fit_vdebug("Rows: the cells partitioned again with the readers of fixed row pins that share a row line apart%s",

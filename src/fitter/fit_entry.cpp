@@ -235,6 +235,8 @@ void fit_print_try_harder_settings() {
   fit_print_flag = saved;
 }
 
+int fit_chain_retry_pass = 0;
+
 int fit_chains_feed_output_pins(int fixed_pins_only) {
   for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
     const db_rdf* r = fit_rdf(rdf);
@@ -271,7 +273,9 @@ void fit_normal(int gen_errors, int gen_report, const char* report_path) {
     fit_settings_value.flags |= FIT_SET_CARRY_OUT_INSERTION;
   }
   undo_pass();
+  fit_chain_retry_pass = chain_retry ? 1 : 0;
   run_pass(gen_errors, gen_report, report_path);
+  fit_chain_retry_pass = 0;
 }
 
 void fit_custom(int gen_errors, int gen_report, const char* report_path) {

@@ -137,6 +137,8 @@ void fit_try_harder(int gen_errors, int gen_report, const char* report_path, con
 void fit_get_settings();
 void fit_print_try_harder_settings();
 int fit_chains_feed_output_pins(int fixed_pins_only);
+// 1 during the pass that fit_normal retries with cells after chain outputs.
+extern int fit_chain_retry_pass;
 // The pass that fit_design runs; tests replace it to script the strategies.
 using fit_design_hook = void (*)(int gen_errors, int gen_report, const char* report_path);
 fit_design_hook fit_set_design_hook(fit_design_hook hook);
@@ -1156,6 +1158,11 @@ bool fit_parse_inserted_lcell_name(const char* name, std::string* node, int* slo
 int fit_lcell_user_insert_option();
 int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int all_outputs);
 int fit_insert_routing_cells_carry(int user_pins_only);
+// The cells fit_insert_routing_cells_carry would make now.
+int fit_carry_out_cells_wanted(int user_pins_only);
+// The carry-out cells of a pass; for the fitter's own retry (`retry`) none
+// where the chip with all of them would be larger than the part.
+int fit_insert_routing_cells_carry_out(int user_pins_only, int retry);
 fit_cell* fit_first_pin_fanout(const fit_cell* cell);  // the first pin cell of its olist, or null
 
 // ---- Product-term allocation groups (fit_group.cpp) --------------------------------------------------------------------

@@ -1,7 +1,13 @@
 // Routing logic cells inserted because somebody asked for them: the
 // designer's INSERT_ADDITIONAL_LOGIC_CELL option on a node, the FIT_ settings
 // that put cells at the device's pins, and the carry-out insertion that
-// separates product-term borrowing chains from the pins they drive.
+// separates product-term borrowing chains from the pins they drive.  The
+// fitter's own retry with those cells (after a pass that failed without
+// them) makes them only where the part has the logic cells for all of
+// them: a retry the precheck must refuse for cells would report a
+// shortage the design does not have in place of the first pass's failure.
+
+#include <set>
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
@@ -92,17 +98,71 @@ int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int al
   return inserted;
 }
 
+namespace {
+
+bool in_chain(const fit_cell* c) { return c->lender != nullptr || c->borrower != nullptr; }
+
+// The pin in front of which the carry-out insertion puts a cell for chain
+// cell c (the first pin it drives, not given one yet), or null.
+fit_cell* carry_out_pin(const fit_cell* c, int user_pins_only) {
+  fit_cell* pin = fit_first_pin_fanout(c);
+  if (pin == nullptr || (fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_BEFORE) || (user_pins_only && pin->userpin == 0))
+    return nullptr;
+  return pin;
+}
+
+// Whether the insertion puts a cell after chain cell c.
+bool carry_out_after(const fit_cell* c) {
+  return !(fit_rdf(c->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) && fit_bme_signal_feeds_periph(c);
+}
+
+// The logic cells of the model as the precheck counts them.
+int model_logic_cells() {
+  int n = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->mcells_needed != 0 && !fit_is_packed(*p)) ++n;
+  return n;
+}
+
+}  // namespace
+
 int fit_insert_routing_cells_carry(int user_pins_only) {
   int inserted = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
-    if (c->lender == nullptr && c->borrower == nullptr) continue;
-    fit_cell* pin = fit_first_pin_fanout(c);
-    if (pin != nullptr && !(fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_BEFORE) &&
-        (!user_pins_only || pin->userpin != 0))
+    if (!in_chain(c)) continue;
+    if (fit_cell* pin = carry_out_pin(c, user_pins_only); pin != nullptr)
       inserted |= fit_create_routing_cell(pin->rdf_id, FIT_LCELL_BEFORE) != 0;
-    if (!(fit_rdf(c->rdf_id)->mode_bits & DB_RDF_WAS_AFTER) && fit_bme_signal_feeds_periph(c))
-      inserted |= fit_create_routing_cell(c->rdf_id, FIT_LCELL_AFTER) != 0;
+    if (carry_out_after(c)) inserted |= fit_create_routing_cell(c->rdf_id, FIT_LCELL_AFTER) != 0;
   }
   return inserted;
+}
+
+int fit_carry_out_cells_wanted(int user_pins_only) {
+  std::set<const fit_cell*> pins;
+  int after = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (!in_chain(c)) continue;
+    // A pin of constant data gets no cell in front of it.
+    if (const fit_cell* pin = carry_out_pin(c, user_pins_only);
+        pin != nullptr && Fit_Trivial_Source(fit_rdf(pin->rdf_id)->input_eqs[0]) != DB_VCC_ID)
+      pins.insert(pin);
+    if (carry_out_after(c)) ++after;
+  }
+  return static_cast<int>(pins.size()) + after;
+}
+
+int fit_insert_routing_cells_carry_out(int user_pins_only, int retry) {
+  if (retry) {
+    const int wanted = fit_carry_out_cells_wanted(user_pins_only);
+    const int cells = model_logic_cells();
+    if (wanted > 0 && cells + wanted > fit_hdr().TotalMC) {
+      fit_vdebug("Cells after chain outputs: %d, with them the chip's %d logic cells are more than the part's %d -- "
+                 "the pass goes on without them",
+                 wanted, cells + wanted, static_cast<int>(fit_hdr().TotalMC));
+      return 0;
+    }
+  }
+  return fit_insert_routing_cells_carry(user_pins_only);
 }

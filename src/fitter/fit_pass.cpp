@@ -164,7 +164,7 @@ bool insert_routing_cells() {
     inserted |= fit_insert_routing_cells_all(fit_insert_lcells_inputs, fit_insert_lcells_outputs,
                                              fit_insert_lcells_all_inputs, fit_insert_lcells_all_outputs) != 0;
   if (flag(FIT_SET_CARRY_OUT_INSERTION) || fit_insert_lcells_all_carry_out)
-    inserted |= fit_insert_routing_cells_carry(fit_insert_lcells_all_carry_out ? 0 : 1) != 0;
+    inserted |= fit_insert_routing_cells_carry_out(fit_insert_lcells_all_carry_out ? 0 : 1, fit_chain_retry_pass) != 0;
   if (!fit_assume_global_routing) inserted |= fit_insert_routing_where_needed() != 0;
   if (!fit_assume_global_routing) inserted |= fit_insert_constant_output_cells() != 0;
   inserted |= fit_qls_insert_user_assigned_lcells() != 0;

@@ -238,6 +238,86 @@ TEST_F(FitRowCol, CarryOutCellsSeparateChainsFromTheirPins) {
   EXPECT_EQ(fit_insert_routing_cells_carry(1), 0) << "the second run finds every cell made";
 }
 
+// What the carry-out insertion would make is what it makes: the count the
+// fitter's retry weighs against the part is the insertion's own.
+TEST_F(FitRowCol, TheCarryOutCellsWantedAreTheCellsMade) {
+  struct Case {
+    const char* what;
+    bool fixed;         // the pin the chain's head drives has a user pin
+    int user_pins_only;
+    bool shared;        // the chain's tail enables that same pin
+    bool constant;      // the pin's data is VCC (the head only enables it)
+    int pins_before;    // pins given a cell in front of them
+  };
+  const Case cases[] = {
+      {"a fixed pin", true, 1, false, false, 1},
+      {"a pin left to the fitter, fixed pins only", false, 1, false, false, 0},
+      {"a pin left to the fitter, every pin", false, 0, false, false, 1},
+      {"one pin that two chain cells drive", true, 1, true, false, 1},
+      {"a pin of constant data", true, 1, false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t in = pin_in("in");
+    const std::int32_t head = reader("head", 0, in);
+    const std::int32_t tail = reader("tail", 0, in);
+    R(head)->lender = tail;
+    R(tail)->borrower = head;
+    const std::int32_t out = pin_out("out", head);
+    if (c.constant) {
+      R(out)->input_eqs[0] = eq({{DB_VCC_ID}});
+      R(out)->input_eqs[10] = eq({{head}});
+    }
+    if (c.shared) R(out)->input_eqs[10] = eq({{tail}});
+    if (c.fixed) R(out)->userpin = 2;
+    start();
+    const int wanted = fit_carry_out_cells_wanted(c.user_pins_only);
+    fit_insert_routing_cells_carry(c.user_pins_only);
+    EXPECT_EQ(static_cast<int>(routing_cells().size()), wanted);
+    EXPECT_EQ((R(out)->mode_bits & DB_RDF_WAS_BEFORE) != 0, c.pins_before > 0);
+    Fit_Clean_Up();
+    start();
+    EXPECT_EQ(fit_carry_out_cells_wanted(c.user_pins_only), 0) << "every cell made is wanted no more";
+    next_chip();
+  }
+}
+
+// The retry after a pass that failed without carry-out cells makes them
+// only where the part (8 logic cells) holds the chip with all of them; the
+// carry-out setting itself makes them always, and the precheck then tells
+// what the part lacks.
+TEST_F(FitRowCol, TheRetryMakesCarryOutCellsOnlyWhereThePartHoldsThemAll) {
+  struct Case {
+    int others;  // logic cells beside the chain's two
+    int retry;
+    bool made;
+  };
+  const Case cases[] = {{5, 1, true}, {6, 1, false}, {6, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.others) + " other cells, retry " + std::to_string(c.retry));
+    const std::int32_t in = pin_in("in");
+    const std::int32_t head = reader("head", 0, in);
+    const std::int32_t tail = reader("tail", 0, in);
+    R(head)->lender = tail;
+    R(tail)->borrower = head;
+    const std::int32_t out = pin_out("out", head);
+    R(out)->userpin = 2;
+    for (int k = 0; k < c.others; ++k) reader("other", 0, in);
+    start();
+    ASSERT_EQ(fit_carry_out_cells_wanted(1), 1) << "the pin's cell";
+    fit_test::messages().clear();
+    EXPECT_EQ(fit_insert_routing_cells_carry_out(1, c.retry), c.made ? 1 : 0);
+    EXPECT_EQ(routing_cells().empty(), !c.made);
+    EXPECT_EQ((R(out)->mode_bits & DB_RDF_WAS_BEFORE) != 0, c.made);
+    if (!c.made) {
+      EXPECT_EQ(texts(FIT_D_TEXT), std::vector<std::string>{
+                                       "Cells after chain outputs: 1, with them the chip's 9 logic cells are more than "
+                                       "the part's 8 -- the pass goes on without them"});
+    }
+    next_chip();
+  }
+}
+
 TEST_F(FitRowCol, APinOverItsRowFanOutLimitGetsACellAfterIt) {
   // limit: 2 columns x 4 cells x 50 %
   for (int fanouts : {4, 5}) {

@@ -161,6 +161,14 @@ const Case kCases[] = {
     {"BW0948J68", nullptr, 29941942, 0.5, "open-drain", false},
     {"BW0948J68", nullptr, 29941956, 0.9, "open-drain", false},
     {"BW0948J68", nullptr, 29960225, 0.9, "open-drain", false, random_check::kUserStyle},
+    // A Loom chip a few logic cells short of its part, whose first pass
+    // failed: the retry with cells in front of the fixed output pins that a
+    // carry chain drives made the chip larger than the part, and that
+    // refusal for cells, which no other attempt can help, ended the fit; the
+    // compile ended on the refusal of its larger timing-driven synthesis
+    // ("The design needs 53 logic cells, but the part has 48").  The retry
+    // without those cells fits.
+    {"LM1048J44", nullptr, 32150180, 0.9, "registers", false, random_check::kUserStyle},
     // The check of the assignments before placement charged a LAB an
     // interconnect input for every feeder of its pinned cells not placed
     // yet, among them buried cells that the fit had put beside their

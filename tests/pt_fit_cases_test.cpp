@@ -1732,14 +1732,16 @@ const Case kCases[] = {
     // where the design is refused: c3540 fits in 196 of 256, where
     // flattened into every reader it needed 311; rm11 is refused with 44
     // logic cells of 32, where it needed 47 (42 since its SOFT buffers of
-    // XOR pairs open into their readers).
+    // XOR pairs open into their readers; 40 since the compile's second
+    // pass goes back to the refusal with those buffers as expanders, of 40,
+    // where the runs without them were refused at 42).
     {"c3540 with shared logic kept", "c3540", nullptr, {}, {kRG1256Q208}, "", 196},
     {"rm11 with shared logic kept, refused",
      "rm11",
      nullptr,
      kClocked,
      {kRG1032J44},
-     "Error: Line 94, File {tdf}: The design needs 42 logic cells, but the part has 32"},
+     "Error: Line 67, File {tdf}: The design needs 40 logic cells, but the part has 32"},
     {"comparator", "top", kComparator, {}, {kRG2016D24}},
     {"comparison of a comparison", "top", kComparisonOfComparison, {}, {kBS1064J44, kRG1032J44, kRG2016D24}},
     {"comparison of a comparison beside a bidirectional pin",

@@ -38,6 +38,7 @@ int cmp_later_run = 0;
 int cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
 int cmp_cancel_attempt = CMP_CANCEL_OFF;
 int cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
+int cmp_softs_pass = CMP_SOFTS_PASS_FIRST;
 int cmp_netlist_holds_chains = 0;
 int cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
 int cmp_netlist_holds_operators = 0;
@@ -336,6 +337,10 @@ struct settled_run {
 };
 settled_run usual_compile_run;
 settled_run compile_run_before_shared_logic;
+// The run that turned the SOFT-expander step off for the runs after it;
+// where it was the compile's settled run, refused, and the runs without
+// the step do no better, the run back to it repeats it alone.
+settled_run run_before_softs_off;
 
 // The run that ended (`ended`) asked for a start again of the whole
 // compile: the run of the compile that compile goes back to, should the
@@ -346,15 +351,18 @@ int keep_or_take_settled_run(int again, const settled_run& ended) {
   const bool shared = again == CMP_AGAIN_SHARED_LOGIC;
   if (cancel && cmp_cancel_attempt == CMP_CANCEL_OFF) usual_compile_run = ended;
   if (shared && !ended.sequence.shared_logic) compile_run_before_shared_logic = ended;
+  if (again == CMP_AGAIN_WITHOUT_SOFTS && !ended.sequence.softs_off) run_before_softs_off = ended;
   if (cancel && cmp_cancel_attempt == CMP_CANCEL_ON) return CMP_SETTLED_RUN_WITHOUT_CANCEL;
   if (shared && ended.sequence.shared_logic) return CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC;
+  if (again == CMP_AGAIN_BACK_SOFTS_REFUSED) return CMP_SETTLED_RUN_WITH_SOFTS;
   return CMP_SETTLED_RUN_NONE;
 }
 
 // The run back to a settled compile's last run takes its settings.
 void take_settled_run(int settled) {
-  const settled_run& run =
-      settled == CMP_SETTLED_RUN_WITHOUT_CANCEL ? usual_compile_run : compile_run_before_shared_logic;
+  const settled_run& run = settled == CMP_SETTLED_RUN_WITHOUT_CANCEL ? usual_compile_run
+                           : settled == CMP_SETTLED_RUN_WITH_SOFTS   ? run_before_softs_off
+                                                                     : compile_run_before_shared_logic;
   sequence = run.sequence;
   cmp_chain_attempt = run.chain_attempt;
 }
@@ -432,12 +440,22 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // buffers: toggled by the start again that asks for it, which begins a
   // compile afresh from its first run, every later run taking the same.
   bool& shared_logic = sequence.shared_logic;
+  // The next pass of the request begins as its first run did, every
+  // setting as a request's first run has it (cmp_softs_pass counts it).
+  const bool softs_pass = again == CMP_AGAIN_SOFTS_PASS && cmp_softs_pass != CMP_SOFTS_PASS_FIRST_AGAIN;
+  if (softs_pass) {
+    sequence = {};
+    cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+    cmp_cancel_attempt = CMP_CANCEL_OFF;
+    cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
+    cmp_timing_attempt = CMP_TIMING_IN_SYNTHESIS;
+  }
   const bool shared_restart = again == CMP_AGAIN_SHARED_LOGIC;
   if (shared_restart) shared_logic = !shared_logic;
-  // The two starts again of the whole compile (with or without shared
-  // logic kept, with or without parities that cancel rewritten) begin
-  // from its first run and go through the SOFT-expander step anew.
-  const bool afresh = shared_restart || cancel_other;
+  // The starts again of the whole compile (with or without shared logic
+  // kept, with or without parities that cancel rewritten, the next pass)
+  // begin from its first run and go through the SOFT-expander step anew.
+  const bool afresh = shared_restart || cancel_other || softs_pass;
   if (again == CMP_AGAIN_CHAINS_CUT) {
     as_built_attempt = running;
     as_built_level = running_level;
@@ -451,6 +469,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const bool without_softs =
       (again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED) && !softs_off;
   const bool back_to_softs = again == CMP_AGAIN_BACK_SOFTS && softs_off && !softs_back;
+  // The refused run with the step that started the runs without it, once
+  // more as it ran (the settled run kept as that start again was asked).
+  const bool back_to_refused_softs = again == CMP_AGAIN_BACK_SOFTS_REFUSED && softs_off && !softs_back;
   const bool held_form =
       again == CMP_AGAIN_WITHOUT_HELD && !cmp_held_off_back && held_weighed < 2 && !held_back;
   const bool back_to_held =
@@ -511,11 +532,13 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run back to a settled run is its last repeat: none follows it.
   const bool repeated_back = (operators && cmp_operators_attempt == CMP_OPERATORS_BUFFERED_AGAIN) ||
                              (timing && cmp_timing_attempt == CMP_TIMING_IN_SYNTHESIS_AGAIN);
-  if (shared_restart                                                                   ? false
+  if (again == CMP_AGAIN_SOFTS_PASS                                                    ? !softs_pass
+      : shared_restart                                                                 ? false
       : same_run                                                                       ? repeated_back
       : cancel_other                                                                   ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
       : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
+      : again == CMP_AGAIN_BACK_SOFTS_REFUSED                                        ? !back_to_refused_softs
       : again == CMP_AGAIN_WITHOUT_HELD                                              ? !held_form && !back_to_held
       : chains ? chain_attempt <= cmp_chain_attempt
                : order(attempt, asked_level) <= running_order) {
@@ -536,6 +559,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     softs_back_level = 1;
   }
   if (cancel_other) ++cmp_cancel_attempt;
+  if (softs_pass) ++cmp_softs_pass;
   if (operators) ++cmp_operators_attempt;
   if (timing) ++cmp_timing_attempt;
   if (without_softs) {
@@ -570,6 +594,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
       cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
       cmp_cancel_attempt = CMP_CANCEL_OFF;
+      cmp_softs_pass = CMP_SOFTS_PASS_FIRST;
       cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
       cmp_timing_attempt = CMP_TIMING_IN_SYNTHESIS;
       cmp_later_run = 0;
@@ -602,6 +627,9 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
     running_held_form = held_form;
   }
   if (settled != CMP_SETTLED_RUN_NONE) take_settled_run(settled);
+  // The run back to the refused run with the step is the one way back:
+  // the runs after it go with the step as it ran.
+  if (back_to_refused_softs) softs_back = true;
   cmp_settled_run_again = settled;
   cmp_services().ls_allow_xor_operand_buffers(running_level);
   cmp_services().ls_allow_softs_as_expanders(running_softs);

@@ -64,7 +64,18 @@ extern int stop_after_simnet;
 // every run that follows
 // (CMP_AGAIN_WITHOUT_SOFTS); after the latter, where those runs are
 // refused or take more cells, the compile goes back to the first run with
-// the step, and its result stands (CMP_AGAIN_BACK_SOFTS).  A design that
+// the step, and its result stands (CMP_AGAIN_BACK_SOFTS).  Where the
+// compile started again without the step from its settled run with it,
+// refused, and the runs without the step are refused at no fewer logic
+// cells, the compile goes on from the runs without the step; where its
+// refusal stands at the end, the whole compile starts afresh from its
+// first run (CMP_AGAIN_SOFTS_PASS, cmp_softs_pass), and in those runs each
+// such compile goes back to that refused run with the step, which runs
+// once more as it ran, every weighing of whole compiles and every trial
+// after it starting from it (CMP_AGAIN_BACK_SOFTS_REFUSED, the settled run
+// cmp_settled_run_again names); where that compile too is refused, in
+// more logic cells than the first, it starts afresh once more as the
+// first ran, and that refusal stands.  A design that
 // fits with them after a run with them was refused starts again without
 // the step too, to weigh the two (CMP_AGAIN_WITHOUT_SOFTS_WEIGHED); the
 // run back then takes the synthesis it fit with.  Where every form of a
@@ -138,7 +149,9 @@ enum cmp_again : int {
   CMP_AGAIN_SHARED_LOGIC = 24,
   CMP_AGAIN_SAME_RUN = 25,
   CMP_AGAIN_OPERATORS_UNBUFFERED = 26,
-  CMP_AGAIN_WITHOUT_TIMING = 27
+  CMP_AGAIN_WITHOUT_TIMING = 27,
+  CMP_AGAIN_BACK_SOFTS_REFUSED = 28,
+  CMP_AGAIN_SOFTS_PASS = 29
 };
 // The buffer level of the run without the held-register rule
 // (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,
@@ -202,13 +215,29 @@ extern int cmp_timing_attempt;
 // run's settings, and the partitioner takes back what it held at that
 // run's start.  Which compile the running run goes back to (0 in any
 // other run): the usual one after the rewrite of parities that cancel,
-// or the one before deep logic was kept as buffers.
+// the one before deep logic was kept as buffers, or the refused run with
+// SOFT buffers as expanders that the runs without them did no better than.
 enum cmp_settled_run : int {
   CMP_SETTLED_RUN_NONE = 0,
   CMP_SETTLED_RUN_WITHOUT_CANCEL = 1,
-  CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC = 2
+  CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC = 2,
+  CMP_SETTLED_RUN_WITH_SOFTS = 3
 };
 extern int cmp_settled_run_again;
+// Which pass of a compile request runs, each a whole compile from its
+// first run: the first, where the runs without SOFT buffers as expanders
+// that a refusal with them started stand whatever their refusal; the
+// second, run where the first was refused after such runs did no better
+// than the refusal with the step, which goes back to that refusal with
+// the step (CMP_AGAIN_BACK_SOFTS_REFUSED); and the first once more, where
+// the second was refused in more logic cells, whose refusal stands.  A
+// pass that fits stands.
+enum cmp_softs_pass : int {
+  CMP_SOFTS_PASS_FIRST = 0,
+  CMP_SOFTS_PASS_BACK = 1,
+  CMP_SOFTS_PASS_FIRST_AGAIN = 2
+};
+extern int cmp_softs_pass;
 // Set by the database builder in a run whose netlists include one with a
 // carry or compare chain that the cuts of cmp_chain_attempt change: only
 // then does the partitioner weigh the two forms.

@@ -46,6 +46,12 @@ constexpr int kAgainOperators = 26;
 // run once more with logic synthesis ignoring the timing requirements, or
 // once more as it ran after that did not fit.
 constexpr int kAgainWithoutTiming = 27;
+// The partitioner's answer that goes back from the refused runs without
+// SOFT buffers as expanders to the refused run with them that started them.
+constexpr int kAgainBackSoftsRefused = 28;
+// The partitioner's answer (or its fitter stage's) that starts the compile
+// request's next pass afresh from its first run (cmp_softs_pass).
+constexpr int kAgainSoftsPass = 29;
 
 const cmp_service_table& svc() { return cmp_services(); }
 
@@ -340,7 +346,7 @@ int stage_partitioner(int proceed) {
     done = svc().mpp();
     if ((done >= 2 && done <= 21) || done == kAgainCancelOther || done == kWeighedPairsAnswer ||
         done == kAgainSharedLogic || done == kAgainSameRun || done == kAgainOperators ||
-        done == kAgainWithoutTiming) {
+        done == kAgainWithoutTiming || done == kAgainBackSoftsRefused || done == kAgainSoftsPass) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -357,7 +363,9 @@ int stage_partitioner(int proceed) {
       // for every XOR tree, flattened or with its parities as cascades, to
       // weigh them, and goes back to the form of fewest cells.
       // Or the compile starts again without SOFT buffers as expanders, or
-      // goes back to its first run with them.
+      // goes back to its first run with them, or to its refused run with
+      // them where the runs without them did no better.
+      // Or the compile request's refusal stands, and its next pass starts.
       // Or every form was refused, and the compile goes back to the one of
       // fewest logic cells.
       // Or a refusal stands, and the compile starts again with deep logic
@@ -376,13 +384,15 @@ int stage_partitioner(int proceed) {
           CMP_AGAIN_WEIGHED_TREES, CMP_AGAIN_BACK_TREES,    CMP_AGAIN_WEIGHED_SOFTS,
           CMP_AGAIN_WITHOUT_SOFTS, CMP_AGAIN_BACK_SOFTS,    CMP_AGAIN_WITHOUT_SOFTS_WEIGHED,
           CMP_AGAIN_BACK_FIRST,    CMP_AGAIN_WITHOUT_HELD};
-      cmp_compile_again_flattened = done == kAgainCancelOther     ? CMP_AGAIN_CANCEL_OTHER
-                                    : done == kWeighedPairsAnswer ? CMP_AGAIN_WEIGHED_PAIRS
-                                    : done == kAgainSharedLogic   ? CMP_AGAIN_SHARED_LOGIC
-                                    : done == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
-                                    : done == kAgainOperators     ? CMP_AGAIN_OPERATORS_UNBUFFERED
-                                    : done == kAgainWithoutTiming ? CMP_AGAIN_WITHOUT_TIMING
-                                                                  : kAgain[done - 2];
+      cmp_compile_again_flattened = done == kAgainCancelOther        ? CMP_AGAIN_CANCEL_OTHER
+                                    : done == kWeighedPairsAnswer    ? CMP_AGAIN_WEIGHED_PAIRS
+                                    : done == kAgainSharedLogic      ? CMP_AGAIN_SHARED_LOGIC
+                                    : done == kAgainSameRun          ? CMP_AGAIN_SAME_RUN
+                                    : done == kAgainOperators        ? CMP_AGAIN_OPERATORS_UNBUFFERED
+                                    : done == kAgainWithoutTiming    ? CMP_AGAIN_WITHOUT_TIMING
+                                    : done == kAgainBackSoftsRefused ? CMP_AGAIN_BACK_SOFTS_REFUSED
+                                    : done == kAgainSoftsPass        ? CMP_AGAIN_SOFTS_PASS
+                                                                     : kAgain[done - 2];
       cmp_stop_timer(0);
       return CMP_RESULT_STOP;
     }
@@ -434,6 +444,9 @@ void after_fitting() {
 // buffers, or parities that cancel rewritten), or the settled run
 // synthesised without the timing requirements: the compile starts again
 // without it, as the partitioner's answer says (nothing was reported).
+// Or the fitter refused, on trial, a partition of the compile request's
+// pass that goes back to refusals with SOFT buffers as expanders: the
+// request's first pass runs once more, and stands.
 // Or the fitter's refusal of a design with timing requirements stood once
 // the partitioner's recovery ran out: the settled run goes once more with
 // synthesis ignoring them (what the fit said was held and dropped).
@@ -444,6 +457,7 @@ int fitter_refused_weighed_compile(int answer) {
                                 : answer == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
                                 : answer == kAgainOperators     ? CMP_AGAIN_OPERATORS_UNBUFFERED
                                 : answer == kAgainWithoutTiming ? CMP_AGAIN_WITHOUT_TIMING
+                                : answer == kAgainSoftsPass     ? CMP_AGAIN_SOFTS_PASS
                                                                 : CMP_AGAIN_SHARED_LOGIC;
   cmp_stop_timer(0);
   return CMP_RESULT_STOP;
@@ -458,7 +472,7 @@ int stage_fitter(int proceed) {
     do {
       fit = under(cmp_call_fit_end, [] { return svc().mpp_fit(); });
       if (fit == kAgainCancelOther || fit == kAgainSharedLogic || fit == kAgainSameRun ||
-          fit == kAgainOperators || fit == kAgainWithoutTiming)
+          fit == kAgainOperators || fit == kAgainWithoutTiming || fit == kAgainSoftsPass)
         return fitter_refused_weighed_compile(fit);
       if (fit == 4) result = CMP_RESULT_BACK;
       if (++chips > kMostChipFits) cmp_unexpected_case("cmpcompl", __LINE__);

@@ -95,7 +95,16 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // the step.  19 where a design fits with such buffers, its chains not
 // cut, after a run with them was refused: the compile starts again
 // without the step to weigh the two, and 18 at the end goes back to this
-// run's synthesis.  24, on Basalt after every other form weighed where
+// run's synthesis.  17 also where a compile's refusal with such buffers
+// would stand: the compile starts again without the step; where those
+// runs are refused at no fewer logic cells, their refusal goes on in the
+// request's first pass, and 29 where its refusal stands at the end: the
+// next pass (cmp_softs_pass), in which 28 at the end of those runs goes
+// back to that refused run with the step, once more as it ran
+// (cmp_settled_run_again), whose outcome the weighings that follow take;
+// 29 too where that pass is refused in more logic cells than the first,
+// or where the fitter refuses it on trial: the first pass once more.
+// 24, on Basalt after every other form weighed where
 // every form is and none is without that step, where the rebuild of
 // parities left classes of two signals (mpp_parity_pairs_left): the usual
 // buffers with the rebuild planning pairs, which stand where they take

@@ -290,6 +290,8 @@ struct softs_runs {
   bool refused = false;
   bool restarted = false;
   int back_cells = 0;
+  int refused_cells = 0;
+  int shared_logic_found = 0;
 };
 
 // What the partitioner weighs across the runs of one compile, each field
@@ -310,6 +312,8 @@ struct run_weighing {
   softs_runs softs;
 };
 run_weighing weighing;
+// What the running run started with (start_weighing_of_run).
+run_weighing run_start;
 
 int& parity_attempt = weighing.parity_attempt;
 // The logic cells of the first synthesis, kept when it did not fit so
@@ -871,18 +875,80 @@ int expanders_as_fitted(int chip) {
 // built that fit: a refusal of it only sends the compile back to them.
 bool weighs_cut_chains_against_a_fit() { return cmp_chain_attempt == CMP_CHAINS_CUT && chains_as_built.fits; }
 
+// The answer that starts the compile request's next pass afresh (29).
+constexpr int kAgainSoftsPass = 29;
+
+// The passes of a compile request (cmp_softs_pass).  Going back from the
+// runs without the step to a refusal with it fits some designs and loses
+// others: from the refusal with the step the weighings of deep logic kept
+// as buffers and the trial with the bits of sums unbuffered fit 31800880
+// on RG1164J68 with its fit's pins (refused at 40 logic cells with the
+// step and without it), where from the runs without it they are refused;
+// from the runs without the step they fit 32060426 on RG1164J68 (39
+// logic cells; refused at 42 from the refusal with it).  So the first
+// pass goes on from the runs without the step, as a compile always did,
+// and notes whether such runs were refused at no fewer logic cells than
+// the refusal with the step that started them (`tied`); where its
+// refusal stands at the end, the second pass goes back to the refusals
+// with the step instead, and where that one is refused too, in more logic
+// cells than the first (`first_cells`), the first pass runs once more,
+// and its refusal stands.  A design the first pass fits is compiled as
+// it was; one it refuses fits where either pass fits.
+struct softs_passes {
+  int pass = CMP_SOFTS_PASS_FIRST;
+  bool tied = false;
+  int first_cells = 0;
+  bool placed = false;  // this run's partition was placed (its refusal stood before the fitter if not)
+};
+softs_passes passes;
+// Whether this run begins a pass after the first (set by mpp).
+bool pass_starts = false;
+
+// This run begins a compile request, or the next pass of one: the
+// weighings across runs start afresh.
+bool compile_starts() { return !cmp_later_run || pass_starts; }
+
+// Called first in a run: whether it begins a pass after the first.
+bool start_softs_pass() {
+  if (!cmp_later_run) passes = {};
+  if (passes.pass == cmp_softs_pass) return false;
+  passes.pass = cmp_softs_pass;
+  return true;
+}
+
+// The compile's refusal stands on its one part, every weighing and trial
+// done: the next pass (29) where this is the first and runs without the
+// step did no better than a refusal with it, or where this is the second
+// and is refused in more logic cells than the first; 0 where the refusal
+// stands.
+int softs_pass_refused() {
+  if (!mpp_one_fixed_chip()) return 0;
+  const int cells = design_logic_cells();
+  if (passes.pass == CMP_SOFTS_PASS_FIRST && passes.tied) {
+    passes.first_cells = cells;
+    return kAgainSoftsPass;
+  }
+  if (passes.pass == CMP_SOFTS_PASS_BACK && cells > passes.first_cells) return kAgainSoftsPass;
+  return 0;
+}
+
 // The runs of one compile request and the step that makes SOFT buffers
 // expanders: whether a run with such buffers was refused; whether the
-// compile started again without the step (it does so once); and the
-// logic cells of the run with the step that fit, where the compile
-// started again without it to weigh the two (0: none): the runs without
-// the step end by going back to it where they are refused or take more
-// cells.
+// compile started again without the step (it does so once); the logic
+// cells of the run with the step that fit, where the compile started
+// again without it to weigh the two (0: none): the runs without the step
+// end by going back to it where they are refused or take more cells; and
+// the logic cells of the settled run with the step whose refusal started
+// the compile again without it (0: none): in the second pass the runs
+// without the step end by going back to it where they are refused at no
+// fewer cells; and, in
+// that run back, the gates of deep logic several inputs read that the
+// settled run without the step found (ls_shared_logic_buffers_possible).
 softs_runs& softs = weighing.softs;
 
-// A compile request's first run starts afresh.
+// A compile request's first run, and a pass's, starts afresh.
 void start_softs_of_compile() {
-  if (!cmp_later_run) softs = {};
+  if (compile_starts()) softs = {};
 }
 
 // Whether this run's SOFT buffers replaced by expanders take more
@@ -912,18 +978,47 @@ int softs_refused(bool over) {
   return 17;
 }
 
+// The settled refused run with the step whose refusal started the
+// compile again without it: its start, which the run back to it takes,
+// and what the settled run without the step found of deep logic that
+// several inputs read, which that run back takes too.
+run_weighing softs_refused_start;
+int shared_logic_found_without_softs = 0;
+
+// The answer that goes back from the refused runs without the step to the
+// settled refused run with it, which runs once more as it ran (28).
+constexpr int kAgainBackSoftsRefused = 28;
+
 // The compile is refused in every form it tried: where the runs without
 // the step follow a run with it that fit, back to that one (18).  Where a
 // run with the step was refused and the compile has not yet run without
 // it, it starts again without the step (17): the runs with it took
 // another way from their first refusal on, and the design may fit
 // without it (23401063 on RG1164J68: refused in every form with the step,
-// 41 logic cells without it).  Else the refusal stands (0).
+// 41 logic cells without it).  Where the runs without the step that
+// started so are refused at no fewer logic cells, their refusal goes on
+// in the first pass, noted (`tied`); in the second pass the compile goes
+// back to the refused run with the step (28), and the weighings of whole
+// compiles and the trials of the settled run that follow start from it
+// (31800880 on RG1164J68 with its fit's pins assigned: deep logic kept as
+// buffers, refused at 39 logic cells with the step and 40 without; from
+// the refusal with the step the trial with the bits of sums unbuffered
+// takes 37, and fits).  Else the refusal stands (0).
 int softs_refusal_back() {
   if (!mpp_one_fixed_chip()) return 0;
   if (softs.back_cells == 0) {
+    if (softs.refused_cells > 0) {
+      const bool no_fewer = design_logic_cells() >= softs.refused_cells;
+      softs.refused_cells = 0;
+      if (passes.pass == CMP_SOFTS_PASS_FIRST && no_fewer) passes.tied = true;
+      if (passes.pass != CMP_SOFTS_PASS_BACK) return 0;
+      shared_logic_found_without_softs = ls_shared_logic_buffers_possible;
+      return no_fewer ? kAgainBackSoftsRefused : 0;
+    }
     if (!softs.refused || softs.restarted) return 0;
     softs.restarted = true;
+    softs.refused_cells = design_logic_cells();
+    softs_refused_start = run_start;
     return 17;
   }
   softs.back_cells = 0;
@@ -1064,17 +1159,18 @@ struct timing_off_trial {
 };
 timing_off_trial timing_trial;
 
-// The running run's start, and the starts of the last runs of the usual
-// compile (without the rewrite of parities that cancel) and of the compile
-// before deep logic was kept as buffers, kept as each starts the other.
-run_weighing run_start;
+// The starts of the last runs of the usual compile (without the rewrite
+// of parities that cancel) and of the compile before deep logic was kept
+// as buffers, kept as each starts the other.
 run_weighing usual_compile_start;
 run_weighing before_shared_logic_start;
 
 void start_weighing_of_run() {
-  if (!cmp_later_run) kept_trial = {};
-  if (!cmp_later_run) ops_trial = {};
-  if (!cmp_later_run) timing_trial = {};
+  if (compile_starts()) kept_trial = {};
+  if (compile_starts()) ops_trial = {};
+  if (compile_starts()) timing_trial = {};
+  // A pass after the first begins as the request's first run did.
+  if (pass_starts) weighing = {};
   kept_trial.repeats = kept_trial.restart;
   kept_trial.restart = false;
   ops_trial.repeats = ops_trial.restart;
@@ -1083,6 +1179,14 @@ void start_weighing_of_run() {
   timing_trial.restart = false;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_CANCEL) weighing = usual_compile_start;
   if (cmp_settled_run_again == CMP_SETTLED_RUN_WITHOUT_SHARED_LOGIC) weighing = before_shared_logic_start;
+  // The refused run with the step, once more after the runs without it:
+  // the compile has run without the step, and does not again.
+  if (cmp_settled_run_again == CMP_SETTLED_RUN_WITH_SOFTS) {
+    weighing = softs_refused_start;
+    softs.restarted = true;
+    softs.refused_cells = 0;
+    softs.shared_logic_found = shared_logic_found_without_softs;
+  }
   if (kept_trial.repeats) weighing = kept_trial.start;
   if (ops_trial.repeats) weighing = ops_trial.start;
   if (timing_trial.repeats) weighing = timing_trial.start;
@@ -1221,7 +1325,7 @@ bool timing_trial_stands() { return timing_trial.repeats && timing_trial.stage =
 bool trial_stands() { return kept_trial_stands() || operators_trial_stands() || timing_trial_stands(); }
 
 void start_shared_logic_of_compile() {
-  if (!cmp_later_run) shared_logic = {};
+  if (compile_starts()) shared_logic = {};
 }
 
 }  // namespace
@@ -1263,14 +1367,21 @@ bool pins_over_part() {
 // A's 23 expanders of 16), and the fitter's refusal goes back.  A design
 // refused for its pins is not weighed, nor one the partition's first
 // checks refused (`checked`) with logic cells that fill less than three
-// quarters of the part: another resource is what the part lacks.
+// quarters of the part: another resource is what the part lacks.  The
+// runs with the buffers start from the first run, with the SOFT-expander
+// step, whatever run settled: where the refused run with the step stands
+// against the runs without it, the deep logic their synthesis found
+// counts too (31940573 on RG1164Q100: refused at 50 logic cells with the
+// step, whose synthesis found none, 51 without it; with the logic the
+// runs without it found kept as buffers, 45).
 int shared_logic_end(bool fits, bool checked = false) {
   if (!mpp_one_fixed_chip() || !part_of_product_terms()) return 0;
   if (!fits && pins_over_part()) return 0;
   if (checked && design_logic_cells() * 4 < mpp_chip_of(1)->cap.mcells * 3) return 0;
   const bool with_before = shared_logic.with;
-  const int again = mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(),
-                                          mpp_chip_of(1)->cap.mcells, ls_shared_logic_buffers_possible);
+  const int possible = std::max(ls_shared_logic_buffers_possible, softs.shared_logic_found);
+  const int again =
+      mpp_shared_logic_next(&shared_logic, fits, design_logic_cells(), mpp_chip_of(1)->cap.mcells, possible);
   if (again != 0 && !with_before) before_shared_logic_start = run_start;
   if (again != 0) softs = {};
   return again;
@@ -1292,7 +1403,7 @@ cancel_runs cancel;
 // compiles with or without the rewrite, start the runs of SOFT buffers as
 // expanders afresh: each compile goes through them as a whole.
 void start_cancel_of_compile() {
-  if (!cmp_later_run) cancel = {};
+  if (compile_starts()) cancel = {};
   if (cancel.attempt != cmp_cancel_attempt) softs = {};
   cancel.attempt = cmp_cancel_attempt;
   if (cmp_cancel_attempt == CMP_CANCEL_OFF && ls_xor_cancel_trees_possible > 0) cancel.possible = true;
@@ -1437,6 +1548,10 @@ int fitter_refusal_back() {
   if (kept_trial_stands()) return kAgainSettledRun;
   if (shared_logic.with && !shared_logic.back && shared_logic.fits) return kAgainSharedLogic;
   if (cmp_cancel_attempt == CMP_CANCEL_ON && cancel.fits) return kAgainCancelOther;
+  // The second pass, placed, stands only where the fitter takes it: the
+  // first pass was refused, and runs once more where the fitter refuses
+  // this one.  Its refusal by the partitioner was weighed already.
+  if (passes.pass == CMP_SOFTS_PASS_BACK && passes.placed) return kAgainSoftsPass;
   return 0;
 }
 
@@ -1528,6 +1643,8 @@ int cascades_against_flattened(bool fits) {
 int mpp() {
   mdp_AdvanceMeter(0);
   fitted_on_trial = false;
+  pass_starts = start_softs_pass();
+  passes.placed = false;
   start_softs_of_compile();
   start_shared_logic_of_compile();
   start_cancel_of_compile();
@@ -1699,6 +1816,10 @@ int mpp() {
           mpp_forget_declined_reason();
           return again;
         }
+        if (const int again = softs_pass_refused(); again != 0) {
+          mpp_forget_declined_reason();
+          return again;
+        }
         if (mpp_one_fixed_chip()) {
           mpp_forget_declined_reason();
         } else {
@@ -1710,6 +1831,9 @@ int mpp() {
     } else if (const int again = settled_next(false, true); again != 0) {
       mpp_forget_declined_reason();
       return again;
+    } else if (const int next = softs_pass_refused(); next != 0) {
+      mpp_forget_declined_reason();
+      return next;
     } else {
       mpp_design_initial_placement(0);
       cmp_show_stop_status_button(1);
@@ -1719,6 +1843,7 @@ int mpp() {
     mpp_modify_database();
     mpp_verify_database(0);
     mpp_error_set = refused ? 1 : 0;
+    passes.placed = !failed;
   }
   mdp_AdvanceMeter(100);
   mpp_next_chip_to_fit = mpp_get_next_chip_to_fit();

@@ -305,6 +305,8 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
     return Calls{"db_end", "ls_allow_xor_operand_buffers:" + std::to_string(level), "mpp_set_parity_attempt:2"};
   };
   const Calls cut_run = {"db_end", "ls_allow_xor_operand_buffers:1", "mpp_set_parity_attempt:0"};
+  // Every tree's buffers after a refusal of the first run, the step on.
+  const Calls wider_on = {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"};
   const Calls shared_first = {"db_end", "ls_allow_xor_operand_buffers:1", "ls_allow_shared_logic_buffers:1",
                               "mpp_set_parity_attempt:0"};
   const Calls shared_wider = {"db_end", "ls_allow_xor_operand_buffers:2", "ls_allow_shared_logic_buffers:1",
@@ -398,6 +400,28 @@ TEST_F(StageLoop, ABasaltDesignThatFitsIsWeighedAgainstItsCascadesOrEveryTreesBu
              {"db_end"}})},
       {"the usual buffers with pairs alone, no better: the usual buffers again", 24, {3, 1},
        join({first, pairs_run, first, back_run, fitted, restored, restored, {"db_end"}})},
+      // Refused with them in a later run, whose refusal would stand: from
+      // the first without them; those refused at no fewer cells, back to
+      // that refused run with them, as it ran (every tree's buffers, the
+      // step on again).  The weighings after it start from it: deep logic
+      // kept as buffers starts afresh, and its run back without them is
+      // that run again.
+      {"refused with buffers as expanders: without them, back to the refused run with them", 5, {17, 5, 28, 1},
+       join({first, wider_on, first, softs_first, first, softs_wider, first, wider_on, fitted, restored, restored,
+             restored, restored, {"db_end"}})},
+      {"back to the refused run with buffers as expanders, then shared logic kept and back to that run", 5,
+       {17, 5, 28, 25, 25, 1},
+       join({first, wider_on, first, softs_first, first, softs_wider, first, wider_on, first, shared_first, first,
+             wider_on, fitted, restored, restored, restored, restored, restored, restored, {"db_end"}})},
+      // The request's next pass (29) starts from the first run with every
+      // setting a request's first run has: the step on again, deep logic
+      // not kept, the chains as built.
+      {"the next pass after the runs without buffers as expanders: as the first run", 17, {5, 29, 1},
+       join({first, softs_first, first, softs_wider, first, cut_run, fitted, restored, restored, restored,
+             {"db_end"}})},
+      {"the next pass after shared logic kept, and the third: as the first run", 25, {29, 29, 1},
+       join({first, shared_first, first, cut_run, first, cut_run, fitted, restored, restored, restored,
+             {"db_end"}})},
       {"fits after a refusal with buffers as expanders: without them, back to that run", 5, {19, 5, 18, 1},
        join({first, {"db_end", "ls_allow_xor_operand_buffers:2", "mpp_set_parity_attempt:3"}, first, softs_first, first,
              softs_wider, first, back_to(2), fitted, restored, restored, restored, restored, {"db_end"}})},

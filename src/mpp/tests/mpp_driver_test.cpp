@@ -1013,7 +1013,15 @@ TEST_F(RidgeParityRuns, ARefusedDesignGoesBackToTheKeptFormOfFewerCells) {
 // Where synthesis made SOFT buffers expanders, a design refused on its
 // part goes through the other forms as it would without that step;
 // refused in every form, it starts again without the step (17), whose
-// refusal stands (where the buffers took more shareable expanders than
+// refusal stands where it is of fewer logic cells.  Refused at no fewer,
+// that refusal goes on in the request's first pass, and where it stands
+// at the end the next pass starts afresh (29): in it the compile goes
+// back to the refused run with the step (28), which runs once more from
+// what it started with, and whose refusal then stands where it is of no
+// more logic cells than the first pass's; else the first pass runs once
+// more (29) and its refusal stands.  The fitter's refusal of the second
+// pass, on trial, also runs the first once more.
+// (Where the buffers took more shareable expanders than
 // the part has the compile starts again without the step at once, as the
 // fit case soft_fallback9 shows).  A design that fits
 // after such a refusal starts again without the step (19) to weigh the
@@ -1026,19 +1034,73 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
   struct Run {
     int registers, attempt, buffers, wider, softs;
     int answer;
+    int settled = CMP_SETTLED_RUN_NONE;  // the run back to a settled run it is
+    int shared = 0;                      // the gates of deep logic its synthesis found
+    int pass = CMP_SOFTS_PASS_FIRST;     // the request's pass it runs in
+    std::vector<Answer> fitter = {};     // the fitter's results where the partition stands
+    int fit_result = -1;
   };
   struct Row {
     const char* name;
     std::vector<Run> runs;
   };
+  constexpr int kFirst = CMP_SOFTS_PASS_FIRST, kBack = CMP_SOFTS_PASS_BACK, kAgain = CMP_SOFTS_PASS_FIRST_AGAIN;
+  constexpr int kNone = CMP_SETTLED_RUN_NONE, kWithSofts = CMP_SETTLED_RUN_WITH_SOFTS;
+  // The runs of a pass up to the end of those without the step: with it,
+  // 40 cells, refused in every form; without it, `without` cells.
+  auto refused_with_then_without = [](int without, int pass, int last, int shared = 0) {
+    return std::vector<Run>{{40, MPP_PARITY_FIRST, 1, 3, 1, 5, kNone, 0, pass},
+                            {40, MPP_PARITY_WIDER, 1, 0, 2, 2, kNone, 0, pass},
+                            {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 17, kNone, 0, pass},
+                            {without, MPP_PARITY_FIRST, 1, 3, 0, 5, kNone, shared, pass},
+                            {without, MPP_PARITY_WIDER, 1, 0, 0, 2, kNone, shared, pass},
+                            {without, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, last, kNone, shared, pass}};
+  };
+  auto join = [](std::vector<std::vector<Run>> parts) {
+    std::vector<Run> all;
+    for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  // The refused run with the step once more in the second pass, after the
+  // runs without it did no better: refused at `cells`, with no start
+  // again without it.
+  auto refused_with_them_again = [](int cells, int last) {
+    return Run{cells, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, last, kWithSofts, 0, kBack};
+  };
   const Row rows[] = {
-      {"refused with them within the part's expanders: every other form, then again without them",
+      {"refused with them, then without them at as many cells: those stand in the first pass, the second goes "
+       "back to the refusal with them",
+       join({refused_with_then_without(40, kFirst, 29), refused_with_then_without(40, kBack, 28),
+             {refused_with_them_again(40, 1)}})},
+      {"refused with them, then without them at more cells: the second pass goes back to the refusal with them",
+       join({refused_with_then_without(44, kFirst, 29), refused_with_then_without(44, kBack, 28),
+             {refused_with_them_again(40, 1)}})},
+      {"the second pass refused in more cells than the first: the first once more, whose refusal stands",
+       join({refused_with_then_without(40, kFirst, 29), refused_with_then_without(40, kBack, 28),
+             {refused_with_them_again(44, 29)}, refused_with_then_without(40, kAgain, 1)})},
+      {"the second pass placed, the fitter refuses it on trial: the first once more",
+       join({refused_with_then_without(40, kFirst, 29), refused_with_then_without(40, kBack, 28),
+             {{8, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 1, kWithSofts, 0, kBack, {{2}}, 29}},
+             refused_with_then_without(40, kAgain, 1)})},
+      {"the second pass placed, the fitter takes it: fitted again with its messages",
+       join({refused_with_then_without(40, kFirst, 29), refused_with_then_without(40, kBack, 28),
+             {{8, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 1, kWithSofts, 0, kBack, {{1}, {1}}, 3}}})},
+      // The compile with deep logic kept as buffers starts from the first
+      // run, with the step.  In the first pass it starts from the refusal
+      // without the step, as before; in the second the run back to the
+      // refusal with the step weighs it where the runs without the step
+      // found such logic, though the run with it found none.
+      {"without them as many cells and deep logic found: the first pass keeps it from their refusal",
+       refused_with_then_without(40, kFirst, 25, 2)},
+      {"without them as many cells and deep logic found: the second pass keeps it from the refusal with them",
+       join({refused_with_then_without(40, kBack, 28, 2), {refused_with_them_again(40, 25)}})},
+      {"refused with them, then without them at fewer cells: that refusal stands",
        {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
         {40, MPP_PARITY_WIDER, 1, 0, 2, 2},
         {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 1, 17},
-        {40, MPP_PARITY_FIRST, 1, 3, 0, 5},
-        {40, MPP_PARITY_WIDER, 1, 0, 0, 2},
-        {40, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
+        {36, MPP_PARITY_FIRST, 1, 3, 0, 5},
+        {36, MPP_PARITY_WIDER, 1, 0, 0, 2},
+        {36, MPP_PARITY_FIRST_AGAIN, 0, 0, 0, 1}}},
       {"refused with them, fits with them later: without them in more cells, back to that run",
        {{40, MPP_PARITY_FIRST, 1, 3, 1, 5},
         {8, MPP_PARITY_WIDER, 0, 0, 1, 19},
@@ -1077,11 +1139,22 @@ TEST_F(RidgeParityRuns, ARunWithBuffersAsExpandersIsWeighedOrRefusedWithoutThem)
     SCOPED_TRACE(row.name);
     cmp_later_run = 0;
     for (const Run& run : row.runs) {
-      SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt));
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, attempt " + std::to_string(run.attempt) +
+                   ", pass " + std::to_string(run.pass));
+      cmp_settled_run_again = run.settled;
+      cmp_softs_pass = run.pass;
+      shared_ = run.shared;
+      fitter_ = run.fitter;
+      fit_result_ = -1;
       EXPECT_EQ(answer(run.registers, run.attempt, run.buffers, run.wider, run.softs), run.answer);
+      EXPECT_EQ(fit_result_, run.fit_result);
       cmp_later_run = 1;
     }
     cmp_later_run = 0;
+    cmp_settled_run_again = CMP_SETTLED_RUN_NONE;
+    cmp_softs_pass = CMP_SOFTS_PASS_FIRST;
+    shared_ = 0;
+    fitter_.clear();
     mpp_set_parity_attempt(MPP_PARITY_FIRST);
   }
 }

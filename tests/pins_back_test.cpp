@@ -184,6 +184,16 @@ const Case kCases[] = {
     {"SL2064J68", nullptr, 29970171, 0.9, "latch", false, kNoGlobals},
     {"SL2064J68", nullptr, 29970411, 0.9, "latch", false, kNoGlobals},
     {"SL2064J68", nullptr, 29977525, 0.5, "registers", false},
+    // Without pins each fits (37 and 53 logic cells); on the fit's pins the
+    // settled run with SOFT buffers made expanders was refused (39 and 66
+    // logic cells), the compile started again without the step and was
+    // refused in more (40 and 67), and that refusal stood: the weighing of
+    // deep logic kept as buffers and the trial with the bits of sums
+    // unbuffered started from it, and the part was said to be too small.
+    // From the refusal with the step (the compile's second pass) those
+    // take them to a fit.
+    {"RG1164J68", nullptr, 31800880, 0.9, "latch", false},
+    {"BS1064J44", nullptr, 31800607, 0.9, "everything", false},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

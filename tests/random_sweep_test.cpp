@@ -1520,6 +1520,14 @@ constexpr const char* kReplayAfterCappedRows = "the report's replay after the at
 // cannot take (the database check stopped on the cell).
 constexpr const char* kEnableIsLoadData = "one signal a register's clock enable and its load data";
 
+// Designs that fit from the refused runs without SOFT buffers as
+// expanders, where the weighings that followed started from them (deep
+// logic kept as buffers, the trial with the bits of sums unbuffered): a
+// compile that went back from those runs to the refusal with the step,
+// where they were refused at no fewer logic cells, refused them (39 logic
+// cells refused at 42, 38 at 40).
+constexpr const char* kRefusalWithSoftsTakenBack = "the refusal with SOFT buffers as expanders taken back to alone";
+
 const KeptSeed kKeptSeeds[] = {
     {26343018, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
     {26343918, "LM1536Q208", 0.5, "logic", 200, "", kColumnBidir},
@@ -1583,6 +1591,8 @@ const KeptSeed kKeptSeeds[] = {
     {31754851, "WV1064Q100", 0.9, "logic", 100000, "", kReplayAfterCappedRows},
     {31755402, "WV1064Q100", 0.75, "registers", 100000, "", kReplayAfterCappedRows},
     {31751522, "WV1064Q100", 0.75, "registers", 100000, "", kEnableIsLoadData},
+    {32060426, "RG1164J68", 0.75, "logic", 200, "", kRefusalWithSoftsTakenBack},
+    {32040496, "RG1164J68", 0.9, "open-drain", 200, "", kRefusalWithSoftsTakenBack},
 };
 
 // One test a kept seed, so that the designs (some of them minutes of a

@@ -342,6 +342,19 @@ settled_run compile_run_before_shared_logic;
 // the step do no better, the run back to it repeats it alone.
 settled_run run_before_softs_off;
 
+// The last run of the chains cut, kept as the compile goes back to the
+// chains as built (and whether one is kept): the trial without the
+// operators' bit buffers may run from it (CMP_AGAIN_OPERATORS_CHAINS_CUT).
+// The settled run that trial left, which the run back after it takes, and
+// whether that trial ran.
+struct chains_cut_trial {
+  settled_run cut;
+  bool kept = false;
+  settled_run settled;
+  bool runs = false;
+};
+chains_cut_trial cut_trial;
+
 // The run that ended (`ended`) asked for a start again of the whole
 // compile: the run of the compile that compile goes back to, should the
 // start again do no better, is kept; a start again that goes back takes
@@ -393,14 +406,22 @@ void take_settled_run(int settled) {
 void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const int again = cmp_compile_again_flattened;
   const int settled = keep_or_take_settled_run(again, {sequence, cmp_chain_attempt});
+  if (again == CMP_AGAIN_CHAINS_BACK) cut_trial.cut = {sequence, cmp_chain_attempt};
+  if (again == CMP_AGAIN_CHAINS_BACK) cut_trial.kept = true;
   const bool chains = again == CMP_AGAIN_CHAINS_CUT || again == CMP_AGAIN_CHAINS_BACK;
   // The running run once more, every setting as it was; or with the bits
   // of sums and comparisons unbuffered, or buffered again after that.
   const bool operators = again == CMP_AGAIN_OPERATORS_UNBUFFERED;
+  // That trial once more, from the last run of the chains cut: only from
+  // the trial of the run back to the chains as built, once.
+  const bool operators_cut = again == CMP_AGAIN_OPERATORS_CHAINS_CUT;
+  const bool cut_trial_possible = cut_trial.kept && !cut_trial.runs &&
+                                  cmp_operators_attempt == CMP_OPERATORS_UNBUFFERED &&
+                                  cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN;
   // The running run once more with synthesis ignoring the timing
   // requirements, or taking them again after that did not fit.
   const bool timing = again == CMP_AGAIN_WITHOUT_TIMING;
-  const bool same_run = again == CMP_AGAIN_SAME_RUN || operators || timing;
+  const bool same_run = again == CMP_AGAIN_SAME_RUN || operators || timing || operators_cut;
   // The compile with or without the rewrite of parities that cancel starts
   // as a request's first run does.
   const bool cancel_other = again == CMP_AGAIN_CANCEL_OTHER;
@@ -532,9 +553,10 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run back to a settled run is its last repeat: none follows it.
   const bool repeated_back = (operators && cmp_operators_attempt == CMP_OPERATORS_BUFFERED_AGAIN) ||
                              (timing && cmp_timing_attempt == CMP_TIMING_IN_SYNTHESIS_AGAIN);
+  const bool same_run_out_of_order = repeated_back || (operators_cut && !cut_trial_possible);
   if (again == CMP_AGAIN_SOFTS_PASS                                                    ? !softs_pass
       : shared_restart                                                                 ? false
-      : same_run                                                                       ? repeated_back
+      : same_run                                                                       ? same_run_out_of_order
       : cancel_other                                                                   ? cmp_cancel_attempt == CMP_CANCEL_OFF_AGAIN
       : again == CMP_AGAIN_WITHOUT_SOFTS || again == CMP_AGAIN_WITHOUT_SOFTS_WEIGHED ? !without_softs
       : again == CMP_AGAIN_BACK_SOFTS                                                ? !back_to_softs
@@ -597,6 +619,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
       cmp_softs_pass = CMP_SOFTS_PASS_FIRST;
       cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
       cmp_timing_attempt = CMP_TIMING_IN_SYNTHESIS;
+      cut_trial = {};
       cmp_later_run = 0;
     }
   } restore;
@@ -630,6 +653,15 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   // The run back to the refused run with the step is the one way back:
   // the runs after it go with the step as it ran.
   if (back_to_refused_softs) softs_back = true;
+  if (operators_cut) {
+    cut_trial.settled = {sequence, cmp_chain_attempt};
+    cut_trial.runs = true;
+    sequence = cut_trial.cut.sequence;
+    cmp_chain_attempt = cut_trial.cut.chain_attempt;
+  } else if (operators && cut_trial.runs) {
+    sequence = cut_trial.settled.sequence;
+    cmp_chain_attempt = cut_trial.settled.chain_attempt;
+  }
   cmp_settled_run_again = settled;
   cmp_services().ls_allow_xor_operand_buffers(running_level);
   cmp_services().ls_allow_softs_as_expanders(running_softs);

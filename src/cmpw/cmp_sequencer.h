@@ -116,6 +116,11 @@ extern int stop_after_simnet;
 // those operators unbuffered (CMP_AGAIN_OPERATORS_UNBUFFERED, with
 // cmp_operators_attempt); where that run does no better, the same answer
 // runs the settled run once more as it ran, and that result stands.
+// Where the settled run is the run back to the chains as built after the
+// chains cut tied with them, that trial may run once more from the last
+// run of the chains cut, every setting as that run had it, with the bits
+// unbuffered (CMP_AGAIN_OPERATORS_CHAINS_CUT); the run back after it
+// (CMP_AGAIN_OPERATORS_UNBUFFERED) takes the settled run's settings again.
 // Where a design with timing requirements is refused by its one fixed
 // look-up-table part, once every answer above has settled on that
 // refusal, the partitioner asks for the settled run once more with logic
@@ -151,7 +156,8 @@ enum cmp_again : int {
   CMP_AGAIN_OPERATORS_UNBUFFERED = 26,
   CMP_AGAIN_WITHOUT_TIMING = 27,
   CMP_AGAIN_BACK_SOFTS_REFUSED = 28,
-  CMP_AGAIN_SOFTS_PASS = 29
+  CMP_AGAIN_SOFTS_PASS = 29,
+  CMP_AGAIN_OPERATORS_CHAINS_CUT = 30
 };
 // The buffer level of the run without the held-register rule
 // (CMP_AGAIN_WITHOUT_HELD), and 1 where it is the run back to such a run,

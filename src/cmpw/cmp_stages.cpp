@@ -42,6 +42,10 @@ constexpr int kAgainSameRun = 22;
 // run once more with the bits of sums and comparisons unbuffered, or once
 // more as it ran after that did no better.
 constexpr int kAgainOperators = 26;
+// The partitioner's answer (or its fitter stage's) that runs that trial
+// once more from the run of cut carry and compare chains that tied with
+// the settled run's chains as built.
+constexpr int kAgainOperatorsCut = 30;
 // The partitioner's answer (or its fitter stage's) that runs the settled
 // run once more with logic synthesis ignoring the timing requirements, or
 // once more as it ran after that did not fit.
@@ -346,7 +350,8 @@ int stage_partitioner(int proceed) {
     done = svc().mpp();
     if ((done >= 2 && done <= 21) || done == kAgainCancelOther || done == kWeighedPairsAnswer ||
         done == kAgainSharedLogic || done == kAgainSameRun || done == kAgainOperators ||
-        done == kAgainWithoutTiming || done == kAgainBackSoftsRefused || done == kAgainSoftsPass) {
+        done == kAgainOperatorsCut || done == kAgainWithoutTiming || done == kAgainBackSoftsRefused ||
+        done == kAgainSoftsPass) {
       // Too large with the parity operand buffers synthesis made: the
       // compile runs again without them (nothing was reported).  Or the
       // design without them has a cell no LAB takes, takes no fewer cells
@@ -389,6 +394,7 @@ int stage_partitioner(int proceed) {
                                     : done == kAgainSharedLogic      ? CMP_AGAIN_SHARED_LOGIC
                                     : done == kAgainSameRun          ? CMP_AGAIN_SAME_RUN
                                     : done == kAgainOperators        ? CMP_AGAIN_OPERATORS_UNBUFFERED
+                                    : done == kAgainOperatorsCut     ? CMP_AGAIN_OPERATORS_CHAINS_CUT
                                     : done == kAgainWithoutTiming    ? CMP_AGAIN_WITHOUT_TIMING
                                     : done == kAgainBackSoftsRefused ? CMP_AGAIN_BACK_SOFTS_REFUSED
                                     : done == kAgainSoftsPass        ? CMP_AGAIN_SOFTS_PASS
@@ -456,6 +462,7 @@ int fitter_refused_weighed_compile(int answer) {
   cmp_compile_again_flattened = answer == kAgainCancelOther     ? CMP_AGAIN_CANCEL_OTHER
                                 : answer == kAgainSameRun       ? CMP_AGAIN_SAME_RUN
                                 : answer == kAgainOperators     ? CMP_AGAIN_OPERATORS_UNBUFFERED
+                                : answer == kAgainOperatorsCut  ? CMP_AGAIN_OPERATORS_CHAINS_CUT
                                 : answer == kAgainWithoutTiming ? CMP_AGAIN_WITHOUT_TIMING
                                 : answer == kAgainSoftsPass     ? CMP_AGAIN_SOFTS_PASS
                                                                 : CMP_AGAIN_SHARED_LOGIC;
@@ -472,7 +479,8 @@ int stage_fitter(int proceed) {
     do {
       fit = under(cmp_call_fit_end, [] { return svc().mpp_fit(); });
       if (fit == kAgainCancelOther || fit == kAgainSharedLogic || fit == kAgainSameRun ||
-          fit == kAgainOperators || fit == kAgainWithoutTiming || fit == kAgainSoftsPass)
+          fit == kAgainOperators || fit == kAgainOperatorsCut || fit == kAgainWithoutTiming ||
+          fit == kAgainSoftsPass)
         return fitter_refused_weighed_compile(fit);
       if (fit == 4) result = CMP_RESULT_BACK;
       if (++chips > kMostChipFits) cmp_unexpected_case("cmpcompl", __LINE__);

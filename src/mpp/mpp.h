@@ -135,6 +135,11 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // rebuild reading those cells (the trial); 22 again in the trial where it
 // is refused, or placed in no fewer logic cells than a settled run that
 // fit: the settled run once more as it ran, which stands.
+// 30 where the trial of a settled run without the bits of sums and
+// comparisons buffered (26) is refused, and the settled run is the run back
+// to the chains as built after the chains cut tied with them, refused at
+// as many logic cells: the trial once more from the last run of the chains
+// cut; 26 where that one is refused too: the settled run once more as it ran.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for
@@ -163,7 +168,9 @@ int mpp_repartition();
 // (fitted on trial, nothing reported): the compile starts again without
 // them, as mpp's answers 25 and 23 start it.  22 where the partition came
 // from the trial of a settled run reading the pins' parity cells and the
-// fitter refused it on trial: the settled run once more as it ran.  27
+// fitter refused it on trial: the settled run once more as it ran; 30 or
+// 26 where the partition came from the trial without the operators' bit
+// buffers, as mpp answers them.  27
 // where the trial with synthesis ignoring the timing requirements was
 // refused on trial (the run back with them), or where the fitter's refusal
 // of a design with them on its one look-up-table part stands (the trial;

@@ -705,6 +705,10 @@ bool chains_are_weighed() {
          part_of_product_terms();
 }
 
+// The cut chains' run weighed against the chains as built: whether both
+// were refused at as many logic cells (tie), for the trial from this run.
+void note_chains_tie(bool tie);
+
 // The weighing of chains for the design of this run, placed (fits) or
 // refused by placement: what mpp answers, 0 to go on.
 int weigh_chains(bool fits) {
@@ -721,7 +725,10 @@ int weigh_chains(bool fits) {
   if (cmp_chain_attempt == CMP_CHAINS_CUT && fits && as_built_takes_pairs && chains_as_built.fits &&
       cells == chains_as_built.cells)
     return 0;
-  return mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, near_cells);
+  const int answer = mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, near_cells);
+  if (cmp_chain_attempt == CMP_CHAINS_CUT)
+    note_chains_tie(answer == 7 && !fits && !chains_as_built.fits && cells == chains_as_built.cells);
+  return answer;
 }
 
 // Before the partition's first checks report a refusal: where the design
@@ -1082,6 +1089,9 @@ constexpr int kAgainSettledRun = 22;
 // The answer that runs the settled run once more with the bits of sums and
 // comparisons unbuffered, or after that once more as it ran (26).
 constexpr int kAgainOperators = 26;
+// The answer that runs that trial once more from the run of cut chains
+// that tied with the settled run's chains as built (29).
+constexpr int kAgainOperatorsCut = 30;
 
 // On Basalt the rebuild of parities may read the parity cells output pins
 // read in place of the signals they cover.  Its count of the cells saved
@@ -1128,6 +1138,8 @@ struct operators_trial {
   bool fits = false;     // the settled run was placed
   int cells = 0;         // and its weighed logic cells
   run_weighing start;
+  bool cut_too = false;   // the settled run follows cut chains that tied with it
+  bool from_cut = false;  // this trial runs from those cut chains' run
 };
 operators_trial ops_trial;
 // A design that fits is tried without the operators' bit buffers only
@@ -1165,12 +1177,37 @@ timing_off_trial timing_trial;
 run_weighing usual_compile_start;
 run_weighing before_shared_logic_start;
 
+// Where the chains cut tie with the chains as built, both refused at as
+// many logic cells, the compile goes back to the chains as built, and the
+// trial without the bits of sums and comparisons buffered starts from that
+// run.  Unbuffered, the two forms fold into their readers differently (a
+// Barrow design refused at 18 logic cells of 16 both ways took 21 in the
+// trial from the chains as built, 13 from the cut ones), so the cut run
+// that tied is kept, with what it started with, for a trial from it too
+// (operators_trial_refused).  `tied`: the running run is that cut run;
+// `follows`: the running run is the run back right after it, the settled
+// run the trials start from.
+struct chains_tie_runs {
+  bool tied = false;
+  bool follows = false;
+  run_weighing start;
+};
+chains_tie_runs chains_tie;
+
+void note_chains_tie(bool tie) {
+  chains_tie.tied = tie;
+  if (tie) chains_tie.start = run_start;
+}
+
 void start_weighing_of_run() {
   if (compile_starts()) kept_trial = {};
   if (compile_starts()) ops_trial = {};
   if (compile_starts()) timing_trial = {};
   // A pass after the first begins as the request's first run did.
   if (pass_starts) weighing = {};
+  if (compile_starts()) chains_tie = {};
+  chains_tie.follows = chains_tie.tied && cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN;
+  chains_tie.tied = false;
   kept_trial.repeats = kept_trial.restart;
   kept_trial.restart = false;
   ops_trial.repeats = ops_trial.restart;
@@ -1188,7 +1225,7 @@ void start_weighing_of_run() {
     softs.shared_logic_found = shared_logic_found_without_softs;
   }
   if (kept_trial.repeats) weighing = kept_trial.start;
-  if (ops_trial.repeats) weighing = ops_trial.start;
+  if (ops_trial.repeats) weighing = ops_trial.from_cut ? chains_tie.start : ops_trial.start;
   if (timing_trial.repeats) weighing = timing_trial.start;
   mpp_parity_reads_kept = kept_trial.repeats && kept_trial.stage == kept_cells_trial::trial;
   run_start = weighing;
@@ -1255,6 +1292,21 @@ int repeat_for_operators(operators_trial::stage_t stage) {
 
 bool operators_trial_runs() { return ops_trial.repeats && ops_trial.stage == operators_trial::trial; }
 
+// The trial without the operators' bit buffers is refused (by the
+// partition's checks, placement or the fitter on trial).  Where it ran
+// from a settled run that follows cut chains tied with it, the trial runs
+// once more from the cut chains' run, from what that run started with
+// (29); else, or after that one, the run back (26).
+int operators_trial_refused() {
+  if (ops_trial.cut_too && !ops_trial.from_cut) {
+    ops_trial.from_cut = true;
+    ops_trial.restart = true;
+    return kAgainOperatorsCut;
+  }
+  ops_trial.from_cut = false;
+  return repeat_for_operators(operators_trial::back);
+}
+
 // In the trial, before any weighing of this run: the run back where the
 // partition's first checks or an error refuse it, or where the settled
 // run fit and this one takes no fewer logic cells (0: it goes on to be
@@ -1265,7 +1317,7 @@ int operators_trial_checked() {
       (!ops_trial.fits || weighed_form_cells() < ops_trial.cells))
     return 0;
   mpp_error_set = 0;
-  return repeat_for_operators(operators_trial::back);
+  return operators_trial_refused();
 }
 
 // In the trial, once placed (fits) or refused: the run back where it is
@@ -1275,7 +1327,7 @@ int operators_trial_placed(bool fits) {
   if (!operators_trial_runs()) return 0;
   if (!fits || mpp_error_set || (ops_trial.fits && weighed_form_cells() >= ops_trial.cells)) {
     mpp_error_set = 0;
-    return repeat_for_operators(operators_trial::back);
+    return operators_trial_refused();
   }
   ops_trial.stage = operators_trial::taken;
   return 0;
@@ -1478,6 +1530,7 @@ int operators_trial_start(bool fits, bool checked) {
   ops_trial.fits = fits;
   ops_trial.cells = cells;
   ops_trial.start = run_start;
+  ops_trial.cut_too = !fits && chains_tie.follows;
   return repeat_for_operators(operators_trial::trial);
 }
 
@@ -1604,7 +1657,7 @@ int fit_on_trial(int chip, std::int32_t point, const char* path) {
   if (trial.words[0] == 1) return 0;
   if (back == kAgainSharedLogic) shared_logic.back = true;
   if (back == kAgainSettledRun) return repeat_settled_run(kept_cells_trial::back);
-  if (back == kAgainOperators) return repeat_for_operators(operators_trial::back);
+  if (back == kAgainOperators) return operators_trial_refused();
   if (back == kAgainWithoutTiming) return repeat_without_timing(timing_off_trial::back);
   return back;
 }

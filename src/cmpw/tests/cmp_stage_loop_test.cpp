@@ -566,6 +566,77 @@ TEST_F(StageLoop, ChainsAreWeighedCutAndTheRunBackTakesTheLastSynthesisAsBuilt) 
   }
 }
 
+// The trial without the bits of sums and comparisons buffered (26) from
+// the run back to the chains as built, after the chains cut tied with
+// them, runs once more from the last run of the chains cut (30): with
+// that run's chains and synthesis, the bits still unbuffered.  Where that
+// trial is refused too (26 from the partitioner, or from the fitter on
+// trial), the settled run goes once more as it ran, its chains as built
+// and its synthesis again.
+TEST_F(StageLoop, TheOperatorsTrialRunsFromTheCutChainsThatTiedWithTheChainsAsBuilt) {
+  struct Run {
+    int chains, operators, parity, level;  // as the run's partitioner starts
+  };
+  struct Row {
+    const char* name;
+    std::vector<int> answers;  // the partitioner's, run after run (then 1)
+    std::deque<int> fits;      // mpp_fit's answers in turn, then 3
+    std::vector<Run> runs;
+    const char* end;
+  };
+  const Run as_built{0, 0, 0, 1}, cut{1, 0, 0, 1}, back{2, 0, 0, 1}, trial{2, 1, 0, 1}, cut_trial{1, 1, 0, 1},
+      settled_again{2, 2, 0, 1};
+  const std::vector<Row> rows = {
+      {"the trial from the cut chains fits and stands", {6, 7, 26, 30, 1}, {},
+       {as_built, cut, back, trial, cut_trial}, "compilation was successful"},
+      {"the partitioner refuses it: back, the refusal stands", {6, 7, 26, 30, 26, 1}, {2},
+       {as_built, cut, back, trial, cut_trial, settled_again}, "compilation was unsuccessful"},
+      {"the fitter refuses it on trial: back, the refusal stands", {6, 7, 26, 30, 1, 1}, {26, 2},
+       {as_built, cut, back, trial, cut_trial, settled_again}, "compilation was unsuccessful"},
+      {"the fitter refuses the trial from the chains as built: the cut trial fits", {6, 7, 26, 1, 1}, {30},
+       {as_built, cut, back, trial, cut_trial}, "compilation was successful"},
+      // The cut chains' runs ended flattened, those as built on the first
+      // synthesis: each trial takes its own run's.
+      {"the cut chains ended flattened: their trial takes it, the run back the first", {6, 2, 7, 26, 30, 26, 1},
+       {2},
+       {as_built, cut, {1, 0, CMP_PARITY_FLATTENED, 0}, back, trial, {1, 1, CMP_PARITY_FLATTENED, 0},
+        settled_again},
+       "compilation was unsuccessful"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    start_afresh();
+    fakes_.fit_results = row.fits;
+    auto answers = std::make_shared<std::vector<int>>(row.answers);
+    auto runs = std::make_shared<std::vector<Run>>();
+    fakes_.on["mpp"] = [this, answers, runs] {
+      // The synthesis the sequencer last set (the first run's: the first
+      // synthesis, the usual buffers).
+      Run run{cmp_chain_attempt, cmp_operators_attempt, 0, 1};
+      for (const std::string& call : fakes_.calls) {
+        if (call.rfind("mpp_set_parity_attempt:", 0) == 0) run.parity = std::stoi(call.substr(23));
+        if (call.rfind("ls_allow_xor_operand_buffers:", 0) == 0) run.level = std::stoi(call.substr(29));
+      }
+      runs->push_back(run);
+      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
+      if (!answers->empty()) answers->erase(answers->begin());
+    };
+    const std::string out = compile(CMP_MODE_COMPILE);
+    ASSERT_EQ(runs->size(), row.runs.size()) << out;
+    for (std::size_t k = 0; k < runs->size(); ++k) {
+      SCOPED_TRACE("run " + std::to_string(k + 1));
+      EXPECT_EQ((*runs)[k].chains, row.runs[k].chains);
+      EXPECT_EQ((*runs)[k].operators, row.runs[k].operators);
+      EXPECT_EQ((*runs)[k].parity, row.runs[k].parity);
+      EXPECT_EQ((*runs)[k].level, row.runs[k].level);
+    }
+    EXPECT_NE(out.find(row.end), std::string::npos) << out;
+    EXPECT_EQ(cmp_chain_attempt, CMP_CHAINS_AS_BUILT);
+    EXPECT_EQ(cmp_operators_attempt, CMP_OPERATORS_BUFFERED);
+    EXPECT_EQ(cmp_compile_state, 2);
+  }
+}
+
 // A design its one look-up-table part refuses, its refusal settled (the
 // partitioner answers 27), runs once more as it ran with synthesis
 // ignoring the timing requirements; where that run does not fit (the

@@ -1278,6 +1278,75 @@ TEST_F(RidgeParityRuns, TheRunBackToASettledCompileRepeatsItsLastRunAlone) {
   }
 }
 
+// A settled refusal whose netlists hold sums or comparisons is tried once
+// more without their bits buffered (26); where that trial is refused, the
+// settled run goes once more as it ran (26 again).  Where the settled run
+// is the run back to the chains as built after the chains cut were refused
+// at as many logic cells, the refused trial runs once more from the cut
+// chains' run (30) before that, and stands where it fits.  Each row is one
+// request, its runs in turn (RG1032J44 has 32 macrocells; the registers
+// are the logic cells).
+TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsThatTiedWithTheChainsAsBuilt) {
+  struct Run {
+    int registers, chains, operators;
+    int answer;
+    std::vector<Answer> fitter = {};  // the fitter's results where the partition stands
+    int fit_result = -1;
+  };
+  struct Row {
+    const char* name;
+    std::vector<Run> runs;
+  };
+  constexpr int kAsBuilt = CMP_CHAINS_AS_BUILT, kCut = CMP_CHAINS_CUT, kBack = CMP_CHAINS_AS_BUILT_AGAIN;
+  constexpr int kOn = CMP_OPERATORS_BUFFERED, kOff = CMP_OPERATORS_UNBUFFERED,
+                kOnAgain = CMP_OPERATORS_BUFFERED_AGAIN;
+  const Row rows[] = {
+      {"a tie, the trial from the cut chains fits",
+       {{40, kAsBuilt, kOn, 6}, {40, kCut, kOn, 7}, {40, kBack, kOn, 26}, {44, kBack, kOff, 30},
+        {30, kCut, kOff, 1}}},
+      {"a tie, both trials refused: back, the refusal stands",
+       {{40, kAsBuilt, kOn, 6}, {40, kCut, kOn, 7}, {40, kBack, kOn, 26}, {44, kBack, kOff, 30},
+        {44, kCut, kOff, 26}, {40, kBack, kOnAgain, 1}}},
+      {"a tie, the trial from the chains as built fits: it stands",
+       {{40, kAsBuilt, kOn, 6}, {40, kCut, kOn, 7}, {40, kBack, kOn, 26}, {30, kBack, kOff, 1}}},
+      {"a tie, the fitter refuses the trial from the chains as built: the cut chains' trial, fitted",
+       {{40, kAsBuilt, kOn, 6},
+        {40, kCut, kOn, 7},
+        {40, kBack, kOn, 26},
+        {30, kBack, kOff, 1, {{2}}, 30},
+        {30, kCut, kOff, 1, {{1}, {1}}, 3}}},
+      {"more cells cut: one trial, from the chains as built",
+       {{40, kAsBuilt, kOn, 6}, {44, kCut, kOn, 7}, {40, kBack, kOn, 26}, {44, kBack, kOff, 26},
+        {40, kBack, kOnAgain, 1}}},
+  };
+  cmp_netlist_holds_chains = 1;
+  cmp_netlist_holds_operators = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    cmp_later_run = 0;
+    for (const Run& run : row.runs) {
+      SCOPED_TRACE(std::to_string(run.registers) + " registers, chains " + std::to_string(run.chains) +
+                   ", operators " + std::to_string(run.operators));
+      cmp_chain_attempt = run.chains;
+      cmp_operators_attempt = run.operators;
+      fitter_ = run.fitter;
+      fit_result_ = -1;
+      EXPECT_EQ(answer(run.registers, MPP_PARITY_FIRST_AGAIN, 0), run.answer);
+      EXPECT_EQ(fit_result_, run.fit_result);
+      cmp_later_run = 1;
+    }
+    // The refusal that stands is reported.
+    if (row.runs.back().registers > 32) EXPECT_EQ(gen_report_, 1);
+    fitter_.clear();
+  }
+  cmp_later_run = 0;
+  cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
+  cmp_operators_attempt = CMP_OPERATORS_BUFFERED;
+  cmp_netlist_holds_chains = 0;
+  cmp_netlist_holds_operators = 0;
+  mpp_set_parity_attempt(MPP_PARITY_FIRST);
+}
+
 // A design that fits in half its part or more is weighed with the
 // rewrite of parities that cancel (23) and with deep logic kept as buffers
 // (25) where synthesis found them.  Where such a compile stands in fewer

@@ -194,6 +194,14 @@ const Case kCases[] = {
     // take them to a fit.
     {"RG1164J68", nullptr, 31800880, 0.9, "latch", false},
     {"BS1064J44", nullptr, 31800607, 0.9, "everything", false},
+    // On its fit's pins the carry chains cut took as many logic cells as
+    // built (18 of 16), the compile went back to them as built, and the
+    // trial without the bits of sums and comparisons buffered ran from that
+    // run alone (21 cells): refused ("The design needs 18 logic cells, but
+    // the part has 16").  The trial from the cut chains takes 13, as the
+    // compile without pins does.
+    {"BW0610J28", nullptr, 31977653, 0.75, "counters", false},
+    {"BW0610J28", nullptr, 31977653, 0.75, "counters", true},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

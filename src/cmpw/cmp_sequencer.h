@@ -117,7 +117,7 @@ extern int stop_after_simnet;
 // cmp_operators_attempt); where that run does no better, the same answer
 // runs the settled run once more as it ran, and that result stands.
 // Where the settled run is the run back to the chains as built after the
-// chains cut tied with them, that trial may run once more from the last
+// chains cut were refused too, that trial may run once more from the last
 // run of the chains cut, every setting as that run had it, with the bits
 // unbuffered (CMP_AGAIN_OPERATORS_CHAINS_CUT); the run back after it
 // (CMP_AGAIN_OPERATORS_UNBUFFERED) takes the settled run's settings again.

@@ -43,8 +43,8 @@ constexpr int kAgainSameRun = 22;
 // more as it ran after that did no better.
 constexpr int kAgainOperators = 26;
 // The partitioner's answer (or its fitter stage's) that runs that trial
-// once more from the run of cut carry and compare chains that tied with
-// the settled run's chains as built.
+// once more from the run of cut carry and compare chains refused like the
+// settled run's chains as built.
 constexpr int kAgainOperatorsCut = 30;
 // The partitioner's answer (or its fitter stage's) that runs the settled
 // run once more with logic synthesis ignoring the timing requirements, or

@@ -137,9 +137,9 @@ int mpp_query_ignore_assign_ask(const char* text, int ask_first);
 // fit: the settled run once more as it ran, which stands.
 // 30 where the trial of a settled run without the bits of sums and
 // comparisons buffered (26) is refused, and the settled run is the run back
-// to the chains as built after the chains cut tied with them, refused at
-// as many logic cells: the trial once more from the last run of the chains
-// cut; 26 where that one is refused too: the settled run once more as it ran.
+// to the chains as built after the chains cut were refused too: the trial
+// once more from the last run of the chains cut; 26 where that one is
+// refused too: the settled run once more as it ran.
 int mpp();
 // Which synthesis of parity operands the compile runs, and so what mpp may
 // answer beyond 0 and 1: the first (2 or 4 asks for them flattened, 5 for

@@ -706,8 +706,9 @@ bool chains_are_weighed() {
 }
 
 // The cut chains' run weighed against the chains as built: whether both
-// were refused at as many logic cells (tie), for the trial from this run.
-void note_chains_tie(bool tie);
+// were refused and the compile goes back to the chains as built, for the
+// trial from this run.
+void note_cut_chains_refused(bool refused);
 
 // The weighing of chains for the design of this run, placed (fits) or
 // refused by placement: what mpp answers, 0 to go on.
@@ -727,7 +728,7 @@ int weigh_chains(bool fits) {
     return 0;
   const int answer = mpp_weigh_chains(fits, cells, mpp_chip_of(1)->cap.mcells, near_cells);
   if (cmp_chain_attempt == CMP_CHAINS_CUT)
-    note_chains_tie(answer == 7 && !fits && !chains_as_built.fits && cells == chains_as_built.cells);
+    note_cut_chains_refused(answer == 7 && !fits && !chains_as_built.fits);
   return answer;
 }
 
@@ -1090,7 +1091,7 @@ constexpr int kAgainSettledRun = 22;
 // comparisons unbuffered, or after that once more as it ran (26).
 constexpr int kAgainOperators = 26;
 // The answer that runs that trial once more from the run of cut chains
-// that tied with the settled run's chains as built (29).
+// refused like the settled run's chains as built (30).
 constexpr int kAgainOperatorsCut = 30;
 
 // On Basalt the rebuild of parities may read the parity cells output pins
@@ -1138,7 +1139,7 @@ struct operators_trial {
   bool fits = false;     // the settled run was placed
   int cells = 0;         // and its weighed logic cells
   run_weighing start;
-  bool cut_too = false;   // the settled run follows cut chains that tied with it
+  bool cut_too = false;   // the settled run follows cut chains refused too
   bool from_cut = false;  // this trial runs from those cut chains' run
 };
 operators_trial ops_trial;
@@ -1177,26 +1178,28 @@ timing_off_trial timing_trial;
 run_weighing usual_compile_start;
 run_weighing before_shared_logic_start;
 
-// Where the chains cut tie with the chains as built, both refused at as
-// many logic cells, the compile goes back to the chains as built, and the
-// trial without the bits of sums and comparisons buffered starts from that
-// run.  Unbuffered, the two forms fold into their readers differently (a
-// Barrow design refused at 18 logic cells of 16 both ways took 21 in the
-// trial from the chains as built, 13 from the cut ones), so the cut run
-// that tied is kept, with what it started with, for a trial from it too
-// (operators_trial_refused).  `tied`: the running run is that cut run;
-// `follows`: the running run is the run back right after it, the settled
-// run the trials start from.
-struct chains_tie_runs {
-  bool tied = false;
+// Where the chains cut are refused as the chains as built are, at as many
+// logic cells or more, the compile goes back to the chains as built, and
+// the trial without the bits of sums and comparisons buffered starts from
+// that run.  Unbuffered, the two forms fold into their readers
+// differently, whatever their buffered counts said (31977653 on BW0610J28:
+// refused at 18 logic cells of 16 both ways, 21 in the trial from the
+// chains as built, 13 from the cut ones; 32125508 on BW0948J68: refused at
+// 57 as built and 62 cut, 57 in the trial from the chains as built, 45
+// from the cut ones), so the cut run is kept, with what it started with,
+// for a trial from it too (operators_trial_refused).  `refused`: the
+// running run is that cut run; `follows`: the running run is the run back
+// right after it, the settled run the trials start from.
+struct cut_chains_runs {
+  bool refused = false;
   bool follows = false;
   run_weighing start;
 };
-chains_tie_runs chains_tie;
+cut_chains_runs cut_chains;
 
-void note_chains_tie(bool tie) {
-  chains_tie.tied = tie;
-  if (tie) chains_tie.start = run_start;
+void note_cut_chains_refused(bool refused) {
+  cut_chains.refused = refused;
+  if (refused) cut_chains.start = run_start;
 }
 
 void start_weighing_of_run() {
@@ -1205,9 +1208,9 @@ void start_weighing_of_run() {
   if (compile_starts()) timing_trial = {};
   // A pass after the first begins as the request's first run did.
   if (pass_starts) weighing = {};
-  if (compile_starts()) chains_tie = {};
-  chains_tie.follows = chains_tie.tied && cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN;
-  chains_tie.tied = false;
+  if (compile_starts()) cut_chains = {};
+  cut_chains.follows = cut_chains.refused && cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN;
+  cut_chains.refused = false;
   kept_trial.repeats = kept_trial.restart;
   kept_trial.restart = false;
   ops_trial.repeats = ops_trial.restart;
@@ -1225,7 +1228,7 @@ void start_weighing_of_run() {
     softs.shared_logic_found = shared_logic_found_without_softs;
   }
   if (kept_trial.repeats) weighing = kept_trial.start;
-  if (ops_trial.repeats) weighing = ops_trial.from_cut ? chains_tie.start : ops_trial.start;
+  if (ops_trial.repeats) weighing = ops_trial.from_cut ? cut_chains.start : ops_trial.start;
   if (timing_trial.repeats) weighing = timing_trial.start;
   mpp_parity_reads_kept = kept_trial.repeats && kept_trial.stage == kept_cells_trial::trial;
   run_start = weighing;
@@ -1294,7 +1297,7 @@ bool operators_trial_runs() { return ops_trial.repeats && ops_trial.stage == ope
 
 // The trial without the operators' bit buffers is refused (by the
 // partition's checks, placement or the fitter on trial).  Where it ran
-// from a settled run that follows cut chains tied with it, the trial runs
+// from a settled run that follows cut chains refused too, the trial runs
 // once more from the cut chains' run, from what that run started with
 // (29); else, or after that one, the run back (26).
 int operators_trial_refused() {
@@ -1530,7 +1533,7 @@ int operators_trial_start(bool fits, bool checked) {
   ops_trial.fits = fits;
   ops_trial.cells = cells;
   ops_trial.start = run_start;
-  ops_trial.cut_too = !fits && chains_tie.follows;
+  ops_trial.cut_too = !fits && cut_chains.follows;
   return repeat_for_operators(operators_trial::trial);
 }
 

@@ -567,13 +567,13 @@ TEST_F(StageLoop, ChainsAreWeighedCutAndTheRunBackTakesTheLastSynthesisAsBuilt) 
 }
 
 // The trial without the bits of sums and comparisons buffered (26) from
-// the run back to the chains as built, after the chains cut tied with
-// them, runs once more from the last run of the chains cut (30): with
+// the run back to the chains as built, after the chains cut were refused
+// too, runs once more from the last run of the chains cut (30): with
 // that run's chains and synthesis, the bits still unbuffered.  Where that
 // trial is refused too (26 from the partitioner, or from the fitter on
 // trial), the settled run goes once more as it ran, its chains as built
 // and its synthesis again.
-TEST_F(StageLoop, TheOperatorsTrialRunsFromTheCutChainsThatTiedWithTheChainsAsBuilt) {
+TEST_F(StageLoop, TheOperatorsTrialRunsFromTheCutChainsRefusedToo) {
   struct Run {
     int chains, operators, parity, level;  // as the run's partitioner starts
   };

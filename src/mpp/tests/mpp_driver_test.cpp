@@ -1282,11 +1282,11 @@ TEST_F(RidgeParityRuns, TheRunBackToASettledCompileRepeatsItsLastRunAlone) {
 // more without their bits buffered (26); where that trial is refused, the
 // settled run goes once more as it ran (26 again).  Where the settled run
 // is the run back to the chains as built after the chains cut were refused
-// at as many logic cells, the refused trial runs once more from the cut
-// chains' run (30) before that, and stands where it fits.  Each row is one
+// too (at as many logic cells or more), the refused trial runs once more
+// from the cut chains' run (30) before that, and stands where it fits.  Each row is one
 // request, its runs in turn (RG1032J44 has 32 macrocells; the registers
 // are the logic cells).
-TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsThatTiedWithTheChainsAsBuilt) {
+TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsRefusedToo) {
   struct Run {
     int registers, chains, operators;
     int answer;
@@ -1315,9 +1315,12 @@ TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsThatTiedWithTheChainsA
         {40, kBack, kOn, 26},
         {30, kBack, kOff, 1, {{2}}, 30},
         {30, kCut, kOff, 1, {{1}, {1}}, 3}}},
-      {"more cells cut: one trial, from the chains as built",
-       {{40, kAsBuilt, kOn, 6}, {44, kCut, kOn, 7}, {40, kBack, kOn, 26}, {44, kBack, kOff, 26},
-        {40, kBack, kOnAgain, 1}}},
+      {"more cells cut, the trial from the cut chains fits",
+       {{40, kAsBuilt, kOn, 6}, {44, kCut, kOn, 7}, {40, kBack, kOn, 26}, {44, kBack, kOff, 30},
+        {30, kCut, kOff, 1}}},
+      {"fits as built only: one trial, from the chains as built",
+       {{30, kAsBuilt, kOn, 6}, {40, kCut, kOn, 7}, {30, kBack, kOn, 26}, {30, kBack, kOff, 26},
+        {30, kBack, kOnAgain, 1}}},
   };
   cmp_netlist_holds_chains = 1;
   cmp_netlist_holds_operators = 1;

@@ -202,6 +202,10 @@ const Case kCases[] = {
     // compile without pins does.
     {"BW0610J28", nullptr, 31977653, 0.75, "counters", false},
     {"BW0610J28", nullptr, 31977653, 0.75, "counters", true},
+    // The same with the pins dealt out again, the cut chains refused at more
+    // logic cells than as built (62 against 57 of 48): the trial from the
+    // chains as built took 57, the one from the cut chains takes 45.
+    {"BW0948J68", nullptr, 32125508, 0.9, "xor-heavy", true},
 };
 
 class PinsBack : public ::testing::TestWithParam<Case> {};

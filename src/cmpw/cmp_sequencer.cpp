@@ -466,6 +466,7 @@ void compile_again_flattened(HWND window, int compile_mode, hrw_hnode_id node) {
   const bool softs_pass = again == CMP_AGAIN_SOFTS_PASS && cmp_softs_pass != CMP_SOFTS_PASS_FIRST_AGAIN;
   if (softs_pass) {
     sequence = {};
+    cut_trial = {};
     cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
     cmp_cancel_attempt = CMP_CANCEL_OFF;
     cmp_operators_attempt = CMP_OPERATORS_BUFFERED;

@@ -45,7 +45,9 @@ bool passes_on(const MUX_RE* d) { return d->dests.size() > 0 && !d->type->is_io(
 MUX_RE* io_of(int vpin) { return mux_find_io(vpin); }
 
 // The drivers buffer; it grows with the device and is refilled by every call.
-std::vector<int> gh_drivers(12001);
+// It is made at the first call: a process that never fits (a simulation,
+// an editor) does not clear its 48 KB at start.
+std::vector<int> gh_drivers;
 // How many entries of the buffer the last call wrote (its list and the 0
 // after it): every entry from there on is 0, so a call clears only these
 // instead of the whole buffer.
@@ -202,6 +204,7 @@ void mux_find_mcell_source_of_gh(MUX_RE* gh, int* vpins, int* count, const int m
 
 void mux_get_io_gh_drivers(int vpin, int** drivers) {
   if (cmp_get_use_old_mux()) return mux_olm_get_io_gh_drivers(vpin, drivers);
+  if (gh_drivers.empty()) gh_drivers.resize(12001);
   std::fill_n(gh_drivers.begin(), std::min(gh_drivers_written, gh_drivers.size()), 0);
   std::size_t count = 0;
   if (MUX_RE* io = io_of(vpin)) {

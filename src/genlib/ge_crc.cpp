@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "genlib/ge_cpu.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 
@@ -131,10 +132,7 @@ __attribute__((target("pclmul,sse2"))) std::size_t crc_by_folding(unsigned short
 }
 
 bool has_folding() {
-  static const bool has = [] {
-    __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
-    return __builtin_cpu_supports("pclmul") != 0;
-  }();
+  static const bool has = ge_cpu_has_pclmul();
   return has;
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "logsyn/ls_internal.h"
+#include "genlib/ge_cpu.h"
 
 int MinRetCode = 0;
 bool ls_min_signatures = true;
@@ -239,8 +240,7 @@ __attribute__((target("avx2"))) std::size_t screen_avx2(const CubeIndex& x, std:
 
 using ScreenFn = std::size_t (*)(const CubeIndex&, std::size_t, std::uint64_t, std::uint64_t);
 ScreenFn pick_screen() {
-  __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
-  return __builtin_cpu_supports("avx2") ? screen_avx2 : screen_scalar;
+  return ge_cpu_has_avx2() ? screen_avx2 : screen_scalar;
 }
 const ScreenFn screen = pick_screen();
 

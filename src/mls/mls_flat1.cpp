@@ -17,6 +17,7 @@
 #endif
 
 #include "database/db_types.h"
+#include "genlib/ge_cpu.h"
 #include "mls/mls_internal.h"
 
 std::int32_t mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
@@ -1004,10 +1005,7 @@ __attribute__((target("avx2"))) std::ptrdiff_t scan_halves_avx2(const std::uint6
   return scan_halves_from(packed, k, to, u, r);
 }
 
-const bool have_avx2 = [] {
-  __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
-  return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool have_avx2 = ge_cpu_has_avx2();
 
 template <int W>
 std::ptrdiff_t scan_packed(const std::uint64_t* packed, std::size_t from, std::size_t to,

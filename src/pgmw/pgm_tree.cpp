@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_cpu.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_devio.h"
 #include "genlib/ge_filetype.h"
@@ -218,8 +219,7 @@ __attribute__((target("avx2"))) void mask_tree_avx2(pgm_vector<column_record>& c
 using mask_tree_fn = void (*)(pgm_vector<column_record>&, bool);
 mask_tree_fn pick_mask_tree() {
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();  // in case this runs before the processor is probed at start-up
-  if (__builtin_cpu_supports("avx2")) return mask_tree_avx2;
+  if (ge_cpu_has_avx2()) return mask_tree_avx2;
 #endif
   return mask_tree_plain;
 }

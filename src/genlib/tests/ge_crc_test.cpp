@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "genlib/ge_cpu.h"
 #include "genlib/ge_string.h"
 
 namespace {
@@ -31,6 +32,20 @@ unsigned short reference_crc(const std::uint8_t* data, std::size_t length) {
     }
   }
   return static_cast<unsigned short>(reg ^ 0xFFFF);
+}
+
+// The loader's table of processor features picks the fast forms; it must give
+// the answers of the compiler's own probe, or a processor without a feature
+// would run its instructions (or one with it would never use them).
+TEST(GeCpu, FeaturesAgreeWithTheCompilersProbe) {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  EXPECT_EQ(ge_cpu_has_avx2(), __builtin_cpu_supports("avx2") != 0);
+  EXPECT_EQ(ge_cpu_has_pclmul(), __builtin_cpu_supports("pclmul") != 0);
+#else
+  EXPECT_FALSE(ge_cpu_has_avx2());
+  EXPECT_FALSE(ge_cpu_has_pclmul());
+#endif
 }
 
 TEST(GeCrc, KnownValues) {

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +62,9 @@ class Scanner {
 
   Lexeme next();
   int line() const { return line_; }
-  const Text& last_text() const { return last_; }
+  // The text of the last token read (the end of the file is none): scanned
+  // again from where it began, since only a syntax error asks for it.
+  Text last_text() const;
 
  private:
   char at(std::size_t i) const { return i < s_.size() ? s_[i] : '\0'; }
@@ -78,11 +78,20 @@ class Scanner {
   Lexeme quoted();
   Lexeme word(std::size_t length);
 
+  // Where a scan stands: enough to scan a token again.
+  struct Mark {
+    std::size_t pos = 0;
+    int line = 1;
+    bool in_value = false;
+  };
+
   const std::string& s_;
   std::size_t pos_ = 0;
   int line_ = 1;
   bool in_value_ = false;
-  Text last_;
+  Mark start_;       // of the token being scanned
+  Mark last_;        // of the last token made
+  bool has_last_ = false;
 };
 
 // What each byte may be in a word, looked up once per character of the file.
@@ -138,8 +147,18 @@ Lexeme Scanner::make(int token, std::string text, bool present) {
   l.text.present = present;
   l.text.text = std::move(text);
   l.text.line = line_;
-  last_ = l.text;
+  last_ = start_;
+  has_last_ = true;
   return l;
+}
+
+Text Scanner::last_text() const {
+  if (!has_last_) return Text{};
+  Scanner again(s_);
+  again.pos_ = last_.pos;
+  again.line_ = last_.line;
+  again.in_value_ = last_.in_value;
+  return again.next().text;
 }
 
 // A "/*" comment: skips it (over lines as needed); false when it is a word.
@@ -230,6 +249,7 @@ Lexeme Scanner::word(std::size_t length) {
 
 Lexeme Scanner::next() {
   while (pos_ < s_.size()) {
+    start_ = Mark{pos_, line_, in_value_};
     const char c = s_[pos_];
     if (c == ' ' || c == '\t' || c == '\r') {
       ++pos_;
@@ -354,10 +374,13 @@ int add_parsed(Reader& r, int section, const Text& identifier, const ParsedAssig
   d.source = acf_sem_get_source_type(a.source.present ? a.source.text.c_str() : nullptr);
   d.quiet = 1;
   d.keep_existing = 1;
-  std::vector<Text> nodes = a.nodes;
-  if (nodes.empty()) nodes.push_back(Text{false, "", a.line});
+  // An assignment without nodes is added once, with none.
+  const Text no_node{false, "", a.line};
+  const Text* const first = a.nodes.empty() ? &no_node : a.nodes.data();
+  const Text* const end = a.nodes.empty() ? &no_node + 1 : a.nodes.data() + a.nodes.size();
   int status = ACF_OK;
-  for (const Text& n : nodes) {
+  for (const Text* it = first; it != end; ++it) {
+    const Text& n = *it;
     d.node_name = n.present ? n.text.c_str() : nullptr;
     acf_reading_line = n.line != 0 ? n.line : a.line;
     status = add_node(r, d, variable, value);
@@ -414,7 +437,7 @@ class Parser {
   void advance() { look_ = sc_.next(); }
   Text expect_text() {
     if (look_.token != TOK_TEXT) throw SyntaxError{};
-    Text t = look_.text;
+    Text t = std::move(look_.text);
     advance();
     return t;
   }
@@ -440,11 +463,11 @@ class Parser {
     ParsedAssignment a;
     Text first = expect_text();
     if (look_.token == TOK_COMMA || look_.token == TOK_COLON) {
-      for (const std::string& n : acf_parser_create_node(first.text.c_str())) a.nodes.push_back({true, n, first.line});
+      for (std::string& n : acf_parser_create_node(first.text.c_str())) a.nodes.push_back({true, std::move(n), first.line});
       while (look_.token == TOK_COMMA) {
         advance();
         const Text more = expect_text();
-        for (const std::string& n : acf_parser_create_node(more.text.c_str())) a.nodes.push_back({true, n, more.line});
+        for (std::string& n : acf_parser_create_node(more.text.c_str())) a.nodes.push_back({true, std::move(n), more.line});
       }
       expect(TOK_COLON);
       first = expect_text();
@@ -478,7 +501,7 @@ void syntax_error(Reader& r, const Scanner& sc) {
   if (r.file_type != ACF_FILE_ACF) return;
   r.contains_errors = true;
   acf_set_corrupt_flag(r.node, 1);
-  const Text& last = sc.last_text();
+  const Text last = sc.last_text();
   const int line = last.line != 0 ? last.line : sc.line();
   acf_sem_error(nullptr, r.path.c_str(), line, last.text.c_str());
 }
@@ -670,6 +693,22 @@ int acf_parse_text(hrw_hnode_id node, int file_type, const char* path, const std
   return result;
 }
 
+namespace {
+
+// The bytes of a file as they are; false when it cannot be opened.  A file
+// that opens and cannot be read (a folder) reads as empty.
+bool read_whole_file(const std::string& path, std::string* content) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  content->clear();
+  char buffer[16384];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) content->append(buffer, n);
+  std::fclose(f);
+  return true;
+}
+
+}  // namespace
+
 int acf_read_file(hrw_hnode_id node, int file_types) {
   acf_database* db = acf_project().database_of(node);
   if (db == nullptr) return 0;
@@ -686,11 +725,9 @@ int acf_read_file(hrw_hnode_id node, int file_types) {
     }
     const std::string path = acf_file_path(node, kind, nullptr);
     if (!path.empty()) {
-      std::ifstream in(path, std::ios::binary);
-      if (in) {
-        std::ostringstream content;
-        content << in.rdbuf();
-        acf_parse_text(node, kind, path.c_str(), content.str());
+      std::string content;
+      if (read_whole_file(path, &content)) {
+        acf_parse_text(node, kind, path.c_str(), content);
       } else if (std::filesystem::exists(path)) {
         acf_register_string_table();
         msg_msg(msg_get_msg_handle(96), kAcfCantOpen, path.c_str());

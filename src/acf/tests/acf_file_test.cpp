@@ -2,12 +2,14 @@
 // against a golden file, syntax errors, and writes that fail.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
 #include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
 #include "hrw_testsupport.h"
@@ -67,6 +69,17 @@ TEST_F(AcfFile, SyntaxErrorIsReportedWithItsLineAndTheFileIsKept) {
       {"PROBES\nBEGIN\n\t|a : PROBE = p\n\t|b : PROBE = q;\nEND;\n", 4, "|b"},
       {"-- comment\nCHIP c\nBEGIN\n\t|x|y : PIN = 1 :;\nEND;\n", 4, ":"},
       {"PROBES\nBEGIN\n\t\"|a : PROBE = p;\nEND;\n", 3, "\""},  // a quote that does not close
+      // At the end of the file the token named is the last one read.
+      {"PROBES\nBEGIN\n\t|a : PROBE = p", 3, "'p'"},
+      {"-- only a comment\nCHIP\n\n", 2, "'CHIP'"},
+      // Comments over several lines, and lines ended by CR LF, are counted.
+      {"PROBES\nBEGIN /* a\nlong\ncomment */ |a PROBE = p;\nEND;\n", 4, "'PROBE'"},
+      {"-- x\n-- y\nCHIP c\nBEGIN\n\tDEVICE = = 1;\nEND;\n", 5, "'='"},
+      {"PROBES\r\nBEGIN\r\n\t|a : PROBE = p\r\n\t|b : PROBE = q;\r\nEND;\r\n", 4, "'|b'"},
+      // After an equals sign a colon belongs to the word.
+      {"CHIP c\nBEGIN\n\tDEVICE = a x:y;\nEND;\n", 3, "'x:y'"},
+      // A quoted text is named without its quotes and escapes.
+      {"CHIP c\nBEGIN\n\tDEVICE = a \"q\\\"r\";\nEND;\n", 3, "'q\"r'"},
   };
   for (const Case& c : cases) {
     qls_test::write_file(acf(), c.text);
@@ -84,10 +97,54 @@ TEST_F(AcfFile, SyntaxErrorIsReportedWithItsLineAndTheFileIsKept) {
     EXPECT_EQ(hrw_asg_is_acf_corrupt(node_, 1), 1);
     EXPECT_EQ(qls_test::read_file(acf()), c.text);
   }
+  // A token longer than a text may be is named by its first part.
+  const std::string long_token(3000, 'b');
+  qls_test::write_file(acf(), "CHIP c\nBEGIN\n\tDEVICE = a " + long_token + ";\nEND;\n");
+  acf_read_file(node_, ACF_FILE_ACF);
+  EXPECT_EQ(acf_sem_last_report().id, kAcfSyntaxError);
+  EXPECT_EQ(acf_sem_last_report().line, 3);
+  EXPECT_NE(acf_sem_last_report().text.find("'" + long_token.substr(0, 100)), std::string::npos);
   // A good file clears the mark again.
   qls_test::write_file(acf(), "PROBES\nBEGIN\n\t|a : PROBE = p;\nEND;\n");
   acf_read_file(node_, ACF_FILE_ACF);
   EXPECT_EQ(hrw_asg_is_acf_corrupt(node_, 0), 0);
+}
+
+// The value a file gives a setting, read whatever surrounds it: comments,
+// quotes, a text longer than a value may be, and a file longer than one read
+// of it whose value straddles the reads.
+TEST_F(AcfFile, ValuesReadAsTheFileGivesThem) {
+  const std::string head = "OTHER_CONFIGURATION\nBEGIN\n";
+  std::string padded = head + "-- ";
+  padded.append(16384 - padded.size() - std::strlen("\n\tDESIGNER_NAME = ") - 15, 'p');  // the value starts 15 bytes before the second read
+  padded += "\n\tDESIGNER_NAME = ";
+  const std::string straddling = std::string(30, 'v') + "w";
+  struct Case {
+    std::string text;
+    std::string value;
+  } cases[] = {
+      {head + "\tDESIGNER_NAME = \"a b\";\nEND;\n", "a b"},
+      {head + "\tDESIGNER_NAME = x; -- a note\nEND;\n", "x"},
+      {head + "\tDESIGNER_NAME = /* a\ncomment */ y;\nEND;\n", "y"},
+      {"/* before */ " + head + "/**/\tDESIGNER_NAME = z /* after */;\nEND;\n", "z"},
+      {head + "\tDESIGNER_NAME = \"q\\\"r\";\nEND;\n", "q\"r"},
+      {head + "\tDESIGNER_NAME = \"a=b\";\nEND;\n", "a=b"},
+      {head + "\tDESIGNER_NAME = c:\\lib;\nEND;\n", "c:\\lib"},
+      {head + "\tdesigner_name = lower;\r\nEND;\r\n", "lower"},
+      {head + "\tDESIGNER_NAME = " + std::string(2000, 'n') + ";\nEND;\n", std::string(ACF_TEXT_SIZE, 'n')},
+      {padded + straddling + ";\nEND;\n", straddling},
+  };
+  for (const Case& c : cases) {
+    hrw_hnode_id node = open_project(dir_.file("v.tdf"));
+    qls_test::write_file(dir_.file("v.acf"), c.text);
+    ASSERT_EQ(acf_read_file(node, ACF_FILE_ACF), 1);
+    EXPECT_EQ(acf_get_corrupt_flag(node), 0) << c.value << ": " << acf_sem_last_report().text;
+    std::string value(ACF_TEXT_SIZE + 8, '?');
+    hrw_acf_get_variable(node, ACF_FILE_ACF, 0, 242, nullptr, value.data(), static_cast<int>(value.size()));
+    value.resize(std::strlen(value.c_str()));
+    EXPECT_EQ(value, c.value) << c.text.substr(0, 80);
+    hrw_stub_free_node(node);
+  }
 }
 
 TEST_F(AcfFile, FailedWriteKeepsTheChangedFlagAndTheOldFile) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,11 +53,36 @@ bool to_int(const std::string& tok, std::int32_t* v) {
   return true;
 }
 
+// The file's tokens, separated by white space as the C locale has it (a
+// stream's >> in the C locale splits them alike), read in place.
+class Tokens {
+ public:
+  Tokens(const char* text, std::size_t size) : at_(text), end_(text + size) {}
+
+  // The next token; false at the end of the text.
+  bool next(std::string& token) {
+    while (at_ != end_ && is_space(*at_)) ++at_;
+    if (at_ == end_) return false;
+    const char* begin = at_;
+    while (at_ != end_ && !is_space(*at_)) ++at_;
+    token.assign(begin, at_);
+    return true;
+  }
+
+ private:
+  static bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
 // Reads the thirteen tokens of one entry; false when one is missing or bad.
-bool read_entry(std::istream& in, part_info* e) {
+bool read_entry(Tokens& in, part_info* e) {
   std::string t[13];
   for (auto& s : t)
-    if (!(in >> s)) return false;
+    if (!in.next(s)) return false;
   std::int32_t* ints_a[] = {&e->generic_part_type, &e->package_type};
   std::int32_t* ints_b[] = {&e->seventh, &e->advanced_information, &e->in_full_list, &e->in_default_list,
                             &e->is_family, &e->hidden, &e->family_code};
@@ -97,10 +121,10 @@ int ge_read_part_and_family_info() {
 
 int ge_parse_part_and_family_info(const char* text, std::size_t size) {
   ge_free_part_and_family_info();
-  std::istringstream in(std::string(text, size));
+  Tokens in(text, text != nullptr ? size : 0);
   std::string count_tok;
   std::int32_t count = 0;
-  if (!(in >> count_tok) || !to_int(count_tok, &count) || count < 0) {
+  if (!in.next(count_tok) || !to_int(count_tok, &count) || count < 0) {
     ge_number_of_parts = 0;
     return 0;
   }

@@ -160,6 +160,27 @@ TEST_F(PartTableTest, TruncatedFileIsAnErrorAndKeepsTheCompleteEntries) {
   EXPECT_EQ(reports().size(), 1u);  // reported once, not on every query
 }
 
+// Entries are read by their tokens, whatever white space parts them and
+// whether or not the last line ends.
+TEST_F(PartTableTest, AnyWhiteSpacePartsTheTokens) {
+  const char* cases[] = {
+      "2\nRIDGE - - 0 0 - 0 0 0 0 1 0 1\nPA1 GA MA 4 2 PA1 0 0 1 1 0 0 1\n",
+      "2\r\nRIDGE - - 0 0 - 0 0 0 0 1 0 1\r\nPA1 GA MA 4 2 PA1 0 0 1 1 0 0 1\r\n",
+      "  2\tRIDGE\t-\t- 0 0 - 0 0 0 0 1 0 1 PA1\vGA\fMA 4 2 PA1 0 0 1 1 0 0 1",
+      "\n\n2\n\nRIDGE - - 0 0 - 0 0 0 0 1 0 1\n\n   PA1 GA MA 4 2 PA1 0 0 1 1 0 0 1   \n\n",
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    install(text);
+    EXPECT_EQ(ge_read_part_and_family_info(), 1);
+    EXPECT_EQ(ge_get_number_of_parts(), 2);
+    EXPECT_EQ(ge_get_number_of_families(), 1);
+    EXPECT_EQ(ge_part_id_of_part_name("PA1"), 2);
+    EXPECT_STREQ(ge_generic_part_name("PA1"), "GA");
+    EXPECT_TRUE(reports().empty());
+  }
+}
+
 TEST_F(PartTableTest, MalformedFiles) {
   const char* cases[] = {
       "x\n",                                                                  // no count

@@ -302,6 +302,7 @@ void wed_d_sel_draw_area_border(wed_dsp_inst* dsp_id);
 // Turns the inverted old rectangle into the inverted new one, leaving their common part alone.
 void wed_d_sel_updt_rect(wed_dsp_inst* dsp_id, const RECT* old_rect, const RECT* new_rect);
 void wed_d_sel_get_wave_rect(wed_dsp_inst* dsp_id, RECT* rect);
+void wed_d_sel_draw_wave_left_of_area(wed_dsp_inst* dsp_id, const RECT* area);
 void wed_d_sel_draw_sel(wed_dsp_inst* dsp_id);
 void wed_d_sel_clear_selection(wed_dsp_inst* dsp_id, int flag);
 void wed_d_sel_deselect_marker(wed_dsp_inst* dsp_id);

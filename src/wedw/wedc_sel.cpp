@@ -249,6 +249,8 @@ void wed_c_sel_wavearea_cont(HWND window, int x, int y) {
 void wed_c_sel_wavearea_end(HWND window) {
   const gesture g = of(window);
   if (!g.ok) return;
+  RECT area{};
+  wed_d_sel_get_area_rect(g.d, &area);
   sca_time start = asel_start(g), end = asel_end(g);
   if (start > end) {
     std::swap(start, end);
@@ -267,6 +269,7 @@ void wed_c_sel_wavearea_end(HWND window) {
   }
   const int by_section = wed_b_asel_get_by_section_flag(g.db);
   wed_d_draw_paint(g.d, WED_PAINT_VALUES);
+  wed_d_sel_draw_wave_left_of_area(g.d, &area);
   wed_d_scrl_button1_up(g.d);
   wed_c_inst_set_state(window, WED_SELECT_STATE);
   wed_d_mark_draw_ref_cursor(g.d);

@@ -160,6 +160,20 @@ void wed_d_sel_get_wave_rect(wed_dsp_inst* d, RECT* rect) {
   rect->right = x_of(d, e);
 }
 
+// An area dragged over waveforms from the document's start to its end
+// becomes a selection of whole waveforms, drawn from the value column's
+// left (wed_d_sel_get_wave_rect), while the area was inverted from the
+// waveforms' left.  Once the value column is painted with the selection,
+// the columns between its place and the area (the line that borders the
+// waveforms) are inverted here, as a repaint of the selection draws them.
+void wed_d_sel_draw_wave_left_of_area(wed_dsp_inst* d, const RECT* area) {
+  if (!has_file(d) || !wed_b_sel_is_wave(d->db_id, d->scf_handle)) return;
+  RECT sel{}, values{};
+  wed_d_sel_get_wave_rect(d, &sel);
+  wed_d_rect_get_value(d, 1, 0, 0, &values);
+  invert(d, std::max(sel.left, values.right), sel.top, std::min(area->left, sel.right), sel.bottom);
+}
+
 void wed_d_sel_draw_sel(wed_dsp_inst* d) {
   if (!has_file(d)) return;
   const wed_db_id db = d->db_id;

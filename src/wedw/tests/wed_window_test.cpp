@@ -1168,6 +1168,54 @@ TEST_F(EditorTest, AWholeWaveformSelectionDraggedInTheValueColumnIsDrawnAsARepai
   }
 }
 
+// An area dragged over the waveforms, by the mouse, in a view that shows
+// the whole document: one that reaches from the document's start to its
+// end is the selection of whole waveforms, drawn from the value column's
+// left across the line that borders the waveforms; the frame after the
+// release is the frame a repaint draws.
+TEST_F(EditorTest, AnAreaDraggedOverTheWaveformsIsDrawnAsARepaintDrawsIt) {
+  HWND w = open(fixture("area.scf", "end 4000\nnode a in 0:0 1000:1\nnode b in 0:1 3000:0\nnode c in 0:0\n"));
+  wed_dsp_inst* d = dsp(w);
+  const wed_db_id db = doc(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  d->scale_time = 20;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  wed_d_map_set_hscroll_bar(d);
+  struct drag_case {
+    const char* what;
+    sca_time from, to;
+    int row_from, row_to;
+    bool whole;  // the selection is of whole waveforms
+  } cases[] = {
+      {"from the document's start to its end", 0, 4000, 1, 2, true},
+      {"from the document's end back to its start", 4000, 0, 2, 1, true},
+      {"from the start to the document's end on one row", 0, 4000, 3, 3, true},
+      {"a part of the waveforms from the document's start", 0, 2000, 1, 2, false},
+      {"a part of the waveforms in the middle", 1000, 3000, 1, 3, false},
+  };
+  for (const drag_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    pump();
+    const int x1 = wed_d_map_find_x_coord(d, &c.from), x2 = wed_d_map_find_x_coord(d, &c.to);
+    const int y1 = wed_d_map_find_y_coord(d, c.row_from) + d->row_height / 2;
+    const int y2 = wed_d_map_find_y_coord(d, c.row_to) + d->row_height / 2;
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y1));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x1 + x2) / 2, (y1 + y2) / 2));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x2, y2));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x2, y2));
+    pump();
+    ASSERT_TRUE(wed_b_sel_is_wave(db, h)) << "an area selected";
+    RECT sel{};
+    wed_d_sel_get_wave_rect(d, &sel);
+    EXPECT_EQ(c.whole, sel.left == wed_d_map_get_vdsp_left(d)) << "drawn from the value column's left";
+    EXPECT_EQ(pixels_off_whole_repaint(w), 0u);
+  }
+}
+
 // The information band's pixels, from the first box's label to the last value.
 std::vector<COLORREF> band_pixels(HWND w) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);

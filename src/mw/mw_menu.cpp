@@ -649,6 +649,15 @@ void handleMove(Tracker& t, POINT pt) {
   if (i >= 0 && i != t.barSel) selectBar(t, i, !t.levels.empty());
 }
 
+bool isPress(UINT m) {
+  switch (m) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+    case WM_NCLBUTTONDBLCLK: case WM_NCRBUTTONDBLCLK: case WM_NCMBUTTONDBLCLK: return true;
+    default: return false;
+  }
+}
+
 void runTracker(Tracker& t) {
   const TrackerRunning running(t);
   // The menu takes the mouse, as a desktop's does: a window that held it (a
@@ -659,6 +668,15 @@ void runTracker(Tracker& t) {
   SendMessage(t.owner, WM_ENTERMENULOOP, FALSE, 0);
   MSG msg;
   while (!t.done) {
+    // With no menu dropped (a title selected from the keyboard, or left
+    // selected when Escape closed its menu), a press anywhere but on the bar
+    // ends the menu mode and is left on the queue for the window under the
+    // pointer, which takes it as any press: no menu shows that the press
+    // would close, and one that only ended the mode would be lost.
+    if (t.bar && t.levels.empty()) {
+      if (!modalPeekMessage(&msg)) break;
+      if (isPress(msg.message) && !PtInRect(&t.barRect, msg.pt)) break;
+    }
     if (!modalGetMessage(&msg, MSGF_MENU)) break;
     switch (msg.message) {
       case WM_KEYDOWN:

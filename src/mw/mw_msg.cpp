@@ -403,6 +403,16 @@ void resetQueueState() {
   q.idleWait = wait;
 }
 
+// The next message, waited for and left on the queue (a modal loop that
+// may end on it and leave it to the loop beneath); false when the program
+// is to end or the display is gone.
+bool modalPeekMessage(MSG* msg) {
+  for (;;) {
+    if (PeekMessage(msg, nullptr, 0, 0, PM_NOREMOVE)) return true;
+    if (!waitForEvents()) return false;
+  }
+}
+
 bool modalGetMessage(MSG* msg, int filterCode) {
   for (;;) {
     if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -137,6 +137,7 @@ void appendMenuReport(std::string& out);   // the bar and open menus (mw_menu.cp
 // Modal loops (menus) share this step: gets one message for the loop and
 // passes it to the message-filter hook.  False when nothing can arrive.
 bool modalGetMessage(MSG* msg, int filterCode);
+bool modalPeekMessage(MSG* msg);
 
 // The boxes of a frame (caption and, for a maximised document window, the
 // menu bar): a raised box with its symbol (mw_windef.cpp).

@@ -220,12 +220,14 @@ struct MenuWatch {
   COLORREF underTwo = 0;               // the screen under "Two" when it was selected
   int arrowInk = 0;                    // white pixels of the arrow when "Recent" was selected
   RECT twoItem{}, recentItem{};
+  int exits = 0;                       // WM_EXITMENULOOP
 };
 MenuWatch g_watch;
 
 LRESULT watchProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_INITMENUPOPUP) g_watch.opened.push_back(reinterpret_cast<HMENU>(w));
   if (m == WM_COMMAND) g_watch.commands.push_back(LOWORD(w));
+  if (m == WM_EXITMENULOOP) ++g_watch.exits;
   if (m == WM_MENUSELECT && HIWORD(w) != 0xFFFF) {
     g_watch.selected.push_back(LOWORD(w));
     if (LOWORD(w) == 12) g_watch.underTwo = MwScreenPixel(g_watch.twoItem.left + 3, g_watch.twoItem.top + 2);
@@ -402,6 +404,92 @@ TEST(Menus, OneClickOpensAMenuAfterEscapeAndNoneOnADisabledWindow) {
   EXPECT_EQ(g_watch.commands, (std::vector<UINT>{21}));
   DestroyWindow(h);
   UnregisterClass("Watched", nullptr);
+}
+
+namespace {
+// Presses that reach the window beneath the menu mode.
+int g_beneath_presses = 0;
+LRESULT beneathProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_LBUTTONDOWN) ++g_beneath_presses;
+  return DefWindowProc(h, m, w, l);
+}
+}  // namespace
+
+// A press outside the bar while the bar is selected with no menu dropped
+// (F10, or Escape after a title's menu opened) ends the menu mode and
+// reaches the window under the pointer; one that closes a dropped menu only
+// closes it.  Either way the next click on a title opens its menu.
+TEST(Menus, APressOutsideTheBarWithNoMenuDroppedReachesTheWindowBeneath) {
+  MwResetWindows();
+  WNDCLASS wc{};
+  wc.lpszClassName = "Watched";
+  wc.lpfnWndProc = watchProc;
+  RegisterClass(&wc);
+  WNDCLASS pc{};
+  pc.lpszClassName = "Pressed";
+  pc.lpfnWndProc = beneathProc;
+  RegisterClass(&pc);
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  HWND h = CreateWindow("Watched", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                        nullptr);
+  CreateWindow("Pressed", "", WS_CHILD | WS_VISIBLE, 200, 100, 100, 60, h, nullptr, nullptr, nullptr);
+  UpdateWindow(h);
+  const RECT fileTitle{4, 24, 4 + systemTextWidth("File") + 16, 44};
+  const POINT inChild{250, 160};  // screen: the child's client (the frame's client starts at 4,44)
+  auto input = [](UINT msg, POINT p) { MwInputMouse(msg, p.x, p.y); };
+  auto key = [](int vk) {
+    MwInputKey(vk, true);
+    MwInputKey(vk, false);
+  };
+  auto drain = [] {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  };
+  struct press_case {
+    const char* what;
+    bool f10;      // the bar selected by F10, else File's menu opened by a click
+    bool escape;   // Escape pressed before the press
+    int pressed;   // presses the child is given
+  } cases[] = {
+      {"Escape closed File's menu", false, true, 1},
+      {"F10 selected the bar", true, false, 1},
+      {"File's menu dropped", false, false, 0},
+  };
+  for (const press_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_watch = MenuWatch{};
+    g_beneath_presses = 0;
+    if (c.f10) {
+      key(VK_F10);
+    } else {
+      input(WM_LBUTTONDOWN, middle(fileTitle));
+      input(WM_LBUTTONUP, middle(fileTitle));
+    }
+    if (c.escape) key(VK_ESCAPE);
+    input(WM_MOUSEMOVE, inChild);
+    input(WM_LBUTTONDOWN, inChild);
+    input(WM_LBUTTONUP, inChild);
+    drain();
+    EXPECT_EQ(g_beneath_presses, c.pressed) << "presses the window beneath took";
+    EXPECT_EQ(g_watch.exits, 1) << "the menu mode ended";
+    input(WM_MOUSEMOVE, middle(fileTitle));
+    input(WM_LBUTTONDOWN, middle(fileTitle));
+    input(WM_LBUTTONUP, middle(fileTitle));
+    key(VK_ESCAPE);
+    key(VK_ESCAPE);
+    drain();
+    EXPECT_EQ(g_watch.opened.back(), file) << "a click on File opens its menu again";
+    EXPECT_TRUE(g_watch.commands.empty());
+  }
+  DestroyWindow(h);
+  UnregisterClass("Watched", nullptr);
+  UnregisterClass("Pressed", nullptr);
 }
 
 // Ctrl+Alt+Shift and the other combinations, pressed as keys through the

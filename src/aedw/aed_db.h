@@ -85,6 +85,8 @@ void aed_delete_from_selected_lists(aed_ddb* db, int view, AEDS_OBJECT* rec);
 void aed_clear_selected_lists(aed_ddb* db);
 AEDS_OBJECT* aed_get_first_selected_rec_id(aed_ddb* db);
 AEDS_OBJECT* aed_get_next_selected_rec_id(aed_ddb* db);
+// The most recently selected object, leaving the walk of the two above where it is.
+AEDS_OBJECT* aed_peek_first_selected_rec_id(const aed_ddb* db);
 void aed_obj_set_selected_state(aed_ddb* db, AEDS_OBJECT* rec, int state);
 int aed_obj_get_selected_state(const aed_ddb* db, const AEDS_OBJECT* rec);
 

@@ -291,6 +291,11 @@ AEDS_OBJECT* aed_get_first_selected_rec_id(aed_ddb* db) {
   return aed_list_node_get_data(db->iteration.current_selected_node);
 }
 
+AEDS_OBJECT* aed_peek_first_selected_rec_id(const aed_ddb* db) {
+  if (db == nullptr) return nullptr;
+  return aed_list_node_get_data(table_of(db)->selected_list->head);
+}
+
 AEDS_OBJECT* aed_get_next_selected_rec_id(aed_ddb* db) {
   if (db == nullptr) return nullptr;
   aed_list_node<AEDS_OBJECT>*& node = db->iteration.current_selected_node;

@@ -1023,6 +1023,22 @@ void aed_position_view(int dsp_id) {
   }
   aed_set_view_horizontal_scroll(dsp_id);
   aed_set_view_vertical_scroll(dsp_id);
+  // The view is centred, then moved as far as its scroll range lets it so
+  // that the most recently selected object lies in the middle: what a
+  // locate or a choice in the list selects comes into the window.
+  AEDS_OBJECT* latest = d->db_id != nullptr ? aed_peek_first_selected_rec_id(d->db_id) : nullptr;
+  if (latest == nullptr) return;
+  RECT p{};
+  aed_get_physical_bounding_rect(d, latest, &p);
+  const auto shift = [](int centre, int half, int position, int range) {
+    return std::clamp(centre - half, -position, range - position);
+  };
+  d->view_org.x -= shift((p.left + p.right) / 2, (d->client_rect.right - d->client_rect.left) / 2, d->hscroll_pos,
+                         d->hscroll_range);
+  d->view_org.y -= shift((p.top + p.bottom) / 2, (d->client_rect.bottom - d->client_rect.top) / 2, d->vscroll_pos,
+                         d->vscroll_range);
+  aed_set_view_horizontal_scroll(dsp_id);
+  aed_set_view_vertical_scroll(dsp_id);
 }
 
 void aed_set_view_horizontal_scroll(int dsp_id) {

@@ -1536,6 +1536,46 @@ TEST_F(FloorplanWindow, LocateSelectsTheCellsOfTheNamesAskedFor) {
   EXPECT_TRUE(locate({"x[0..99999999]"}).empty());
 }
 
+// A locate in a view larger than the window scrolls it, as far as its
+// range lets it, so that the object located lies in the middle of the
+// viewer; the scroll bars show where the view went.
+TEST_F(FloorplanWindow, LocateScrollsTheViewToWhatItSelects) {
+  HWND w = open();
+  ASSERT_NE(w, nullptr);
+  aed_display* d = display(w);
+  SendMessage(w, WM_COMMAND, AED_CMD_LARGEST_SIZE, 0);
+  HWND viewer = d->child_hwnd[AEDC_CHILD_VIEWER];
+  ASSERT_GT(d->hscroll_range + d->vscroll_range, 0) << "the view is larger than the window";
+  for (const char* name : {"q0", "q2", "q1", "q3", "q0"}) {
+    SCOPED_TRACE(name);
+    std::vector<const char*> names{name};
+    SendMessage(w, AED_QLSM_FLOORPLAN_LOCATE, names.size(), reinterpret_cast<LPARAM>(names.data()));
+    AEDS_OBJECT* o = aed_get_first_selected_rec_id(d->db_id);
+    ASSERT_NE(o, nullptr) << "the name located";
+    RECT p{};
+    aed_get_physical_bounding_rect(d, o, &p);
+    const POINT centre{(p.left + p.right) / 2, (p.top + p.bottom) / 2};
+    const RECT& c = d->client_rect;
+    EXPECT_TRUE(PtInRect(&c, centre)) << "the object's centre " << centre.x << "," << centre.y << " in the viewer";
+    // (After the first locate the object measures a few pixels off where
+    // the view was placed by it, hence the few pixels allowed.)
+    constexpr int kNear = 4;
+    EXPECT_TRUE(std::abs(centre.x - (c.right - c.left) / 2) <= kNear || d->hscroll_pos == 0 ||
+                d->hscroll_pos == d->hscroll_range)
+        << "in the middle across, or the view at an end of its range: " << centre.x << " of " << c.right - c.left
+        << ", scrolled " << d->hscroll_pos << " of " << d->hscroll_range << ", object " << p.left << ".." << p.right;
+    EXPECT_TRUE(std::abs(centre.y - (c.bottom - c.top) / 2) <= kNear || d->vscroll_pos == 0 ||
+                d->vscroll_pos == d->vscroll_range)
+        << "in the middle down, or the view at an end of its range: " << centre.y << " of " << c.bottom - c.top
+        << ", scrolled " << d->vscroll_pos << " of " << d->vscroll_range << ", object " << p.top << ".." << p.bottom;
+    EXPECT_EQ(GetScrollPos(viewer, SB_HORZ), d->hscroll_pos);
+    EXPECT_EQ(GetScrollPos(viewer, SB_VERT), d->vscroll_pos);
+    EXPECT_EQ(d->hscroll_pos, -d->view_org.x);
+    EXPECT_EQ(d->vscroll_pos, -d->view_org.y);
+  }
+  env.boxes();
+}
+
 TEST_F(LoomWindow, DemoteOffersAllSixBinsForACellAndThreeForAPinAtARowEnd) {
   HWND w = open();
   ASSERT_NE(w, nullptr);

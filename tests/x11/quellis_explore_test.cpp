@@ -1653,6 +1653,36 @@ const Reduced kReduced[] = {
       "mousemove 94 315 click 1 sleep 4 mousemove 171 34 click 1 sleep 0.6 key Escape sleep 0.2 key Escape "
       "sleep 0.4 mousemove 280 315 click 1 sleep 0.5",
       "mousemove 171 34 click 1", "key Escape", kCompare}},
+    // Seed 31540009 (reduced from 81 actions): four editors from the
+    // Quellis menu, a symbol and busy.scf opened and tiled, drags and a
+    // click in the Waveform Editor, then a Shift+drag from the waveform
+    // area's bottom edge that selects from the document's start to its end.
+    // That selection is drawn from the value column's left, over the line
+    // that borders the waveforms, which the dragged area and the value
+    // column's repaint both left out: the line showed black in the area.
+    {"an area from the document's start to its end by a Shift+drag",
+     {"mousemove 39 34 click 1", "mousemove 102 156 click 1", "mousemove 39 34 click 1", "mousemove 102 96 click 1",
+      "mousemove 39 34 click 1", "mousemove 102 56 click 1", "mousemove 39 34 click 1", "mousemove 102 76 click 1",
+      "mousemove 98 34 click 1", "sleep 0.3 type --delay 5 $DIR/every_kind.sym", "mousemove 98 34 click 1",
+      "mousemove 180 104 click 1", "sleep 0.3 type --delay 5 $DIR/busy.scf", "sleep 0.1 key Return sleep 0.5",
+      "mousemove 546 34 click 1", "mousemove 732 96 click 1",
+      "mousemove 684 399 mousedown 1 sleep 0.05 mousemove 708 389 sleep 0.05 mousemove 732 379 sleep 0.05 mouseup 1",
+      "mousemove 522 431 mousedown 1 sleep 0.05 mousemove 279 342 sleep 0.05 mousemove 37 253 sleep 0.05 mouseup 1",
+      "mousemove 485 321 mousedown 1 sleep 0.05 mousemove 529 325 sleep 0.05 mousemove 574 329 sleep 0.05 mouseup 1",
+      "mousemove 318 352 click 1",
+      "mousemove 714 538 keydown shift mousedown 1 sleep 0.05 mousemove 708 517 sleep 0.05 mouseup 1 keyup shift",
+      kCompare}},
+    // The same busy simulation, the Simulation menu opened during it and
+    // closed by one Escape, which leaves its title selected (the menu bar
+    // in its keyboard mode), then a click on the Simulator's Stop.  The
+    // menu mode took the press for itself only to end, and the simulation
+    // went on for minutes (the program busy, no window report).
+    {"Stop clicked after one Escape closed a menu during a busy simulation",
+     {"(outside design c3540)", "mousemove 39 34 click 1", "mousemove 102 196 click 1", "mousemove 281 220 click 1",
+      "mousemove 392 220 click 1 key Home key 1",
+      "mousemove 94 315 click 1 sleep 4 mousemove 171 34 click 1 sleep 0.6 key Escape sleep 0.4 mousemove 280 315 "
+      "click 1 sleep 0.3",
+      "mousemove 171 34 click 1", "key Escape", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree
@@ -2353,6 +2383,13 @@ TEST_F(QuellisExplore, TheTimingAnalyzerOnOutsideDesignsAnalysesListsAndLocatesB
       settle(2000);
       ASSERT_TRUE(look());
       EXPECT_TRUE(shows(title)) << "the path located\n" << log.text();
+      // The Floorplan's view is moved to the node it selected, which shows
+      // drawn with the selection's blue.
+      for (const ReportedWindow* w : report_.childrenOf(client))
+        if (starts(w->text, "Floorplan Editor"))
+          for (const ReportedWindow* c : report_.childrenOf(w->handle))
+            if (c->cls == "AED_VIEWER")
+              EXPECT_GT(pixelsOf(peer_->shot(), c->box, 0x0000FFu), 20) << "the located node in the viewer\n" << log.text();
       EXPECT_EQ(compareRepaint(log), "") << log.text();
       ASSERT_TRUE(look());
       messages = report_.window(messagesHandle);

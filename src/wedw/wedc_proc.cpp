@@ -410,6 +410,10 @@ void rbutton_down(HWND window, wed_dsp_inst* dsp_id, wed_db_id db_id, sca_handle
     wed_d_sel_clear_selection(dsp_id, 1);
     wed_b_asel_clear_area(db_id);
     wed_b_sel_clear_selection(db_id);
+    // The value column showed the values at a waveform selection's start:
+    // they are those at the reference time again, painted now, before the
+    // reference cursor's place is marked for the repaint that draws it.
+    wed_d_draw_paint(dsp_id, WED_PAINT_VALUES);
     // The reference cursor, hidden while something was selected, shows
     // again, and the boxes above the waveforms leave the selection's mode.
     wed_d_rect_invalid_ref_cursor(dsp_id);

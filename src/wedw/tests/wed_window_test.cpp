@@ -1216,6 +1216,67 @@ TEST_F(EditorTest, AnAreaDraggedOverTheWaveformsIsDrawnAsARepaintDrawsIt) {
   }
 }
 
+// A right press outside the selected area clears the selection before its
+// context menu opens: the value column, which showed the values at the
+// area's start, shows those at the reference time again, and the frame is
+// the frame a repaint draws.
+TEST_F(EditorTest, ARightPressThatClearsTheSelectionPaintsTheValuesAtTheReferenceTime) {
+  HWND w = open(fixture("right.scf", "end 10000\nnode a in 0:0 4000:1\nnode b in 0:1 6000:0\nnode c in 0:0\n"));
+  wed_dsp_inst* d = dsp(w);
+  const wed_db_id db = doc(w);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  // The whole document in the view, so that the area's ends are where the
+  // mouse went.
+  d->scale_time = 10000 / (wed_d_map_get_wdsp_right(d) - wed_d_map_get_wdsp_left(d) - 20) + 1;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  wed_d_map_set_hscroll_bar(d);
+  struct press_case {
+    const char* what;
+    int row;  // 4: below the rows
+    sca_time at;
+  } cases[] = {
+      {"on the selected row, after the area", 1, 9000},
+      {"on another row", 3, 2500},
+      {"below the rows", 4, 2500},
+  };
+  for (const press_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InvalidateRect(w, nullptr, TRUE);
+    UpdateWindow(w);
+    pump();
+    const int y = wed_d_map_find_y_coord(d, 1) + d->row_height / 2;
+    sca_time t1 = 1000, t2 = 7000;
+    const int x1 = wed_d_map_find_x_coord(d, &t1), x2 = wed_d_map_find_x_coord(d, &t2);
+    SendMessage(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x1 + x2) / 2, y));
+    SendMessage(w, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x2, y));
+    SendMessage(w, WM_LBUTTONUP, 0, MAKELPARAM(x2, y));
+    pump();
+    ASSERT_TRUE(wed_b_sel_is_wave(db, h)) << "an area selected";
+    sca_time start = 0, reference = 0;
+    wed_b_sel_get_warea_start_time(db, h, &start);
+    wed_b_inst_get_ref_cursor(db, &reference);
+    ASSERT_TRUE(start < 4000 && reference > 6000) << "the values differ at the area's start and at the reference time";
+    const int x = wed_d_map_find_x_coord(d, &c.at);
+    const int py = wed_d_map_find_y_coord(d, c.row) + d->row_height / 2;
+    // The context menu that opens is closed by an Escape already waiting.
+    // (Its menu state asks the hierarchy about the window's document, which
+    // this fixture's made-up ids are not: the window has none meanwhile.)
+    MwInputKey(VK_ESCAPE, true);
+    MwInputKey(VK_ESCAPE, false);
+    const std::intptr_t hrw_id = wed_c_inst_get_hrw_id(w);
+    wed_c_inst_set_hrw_id(w, 0);
+    SendMessage(w, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, py));
+    SendMessage(w, WM_RBUTTONUP, 0, MAKELPARAM(x, py));
+    pump();
+    wed_c_inst_set_hrw_id(w, hrw_id);
+    EXPECT_FALSE(wed_b_sel_is_wave(db, h)) << "the selection cleared";
+    EXPECT_EQ(pixels_off_whole_repaint(w), 0u);
+  }
+}
+
 // The information band's pixels, from the first box's label to the last value.
 std::vector<COLORREF> band_pixels(HWND w) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);

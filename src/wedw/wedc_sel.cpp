@@ -521,12 +521,15 @@ void move_edge(HWND window, int direction, bool start_edge) {
     wed_b_asel_clear_area(g.db);
     wed_d_sel_clear_selection(g.d, 1);
     wed_b_sel_clear_selection(g.db);
+    // The value column showed the values at the selection's start: those at
+    // the reference time again (painted before the cursor is drawn, which
+    // that paint would take away).
+    wed_d_draw_paint(g.d, WED_PAINT_VALUES);
     wed_d_mark_draw_ref_cursor(g.d);
     // The band back to the cursor's boxes: the interval too, which showed
-    // the selection's length.
-    wed_d_wgt_updt_ref_cursor_box(window, 1);
-    wed_d_wgt_updt_time_value_box(window, 1);
-    wed_d_wgt_updt_int_box(window, 1);
+    // the selection's length; the whole band is painted again for the
+    // change of mode, whose labels are of other widths.
+    wed_d_wgt_paint_controls(window);
   } else {
     const sca_time lo = start_edge ? found : s, hi = start_edge ? e : found;
     wed_b_sel_change_wave_time(g.db, g.h, std::min(lo, hi), std::max(lo, hi));
@@ -534,6 +537,10 @@ void move_edge(HWND window, int direction, bool start_edge) {
     if (start_edge) wed_d_draw_paint(g.d, WED_PAINT_VALUES);
   }
   wed_end_request_read_scf(g.db, g.h, 0);
+  // The selection is the document's: the other windows on it show it as
+  // it is now (an arrow button's press does not pass the editor's own
+  // press handling, which tells them).
+  wed_c_view_show_elsewhere(window, true);
 }
 
 }  // namespace

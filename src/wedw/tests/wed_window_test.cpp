@@ -1277,6 +1277,57 @@ TEST_F(EditorTest, ARightPressThatClearsTheSelectionPaintsTheValuesAtTheReferenc
   }
 }
 
+// With a waveform area selected, the right arrow moves the selection's start
+// to the next change, and when that is its end the selection goes: each
+// press shows in both windows on the document as a repaint draws them, the
+// value column (the values at the selection's start, or at the reference
+// time once it is gone) and the band above the waveforms too.
+TEST_F(EditorTest, AnArrowThatMovesTheSelectionsStartShowsInEveryWindowOnTheDocument) {
+  std::string levels;
+  for (int t = 0; t <= 2000; t += 100) levels += " " + std::to_string(t) + ":" + ((t / 100) % 2 ? "1" : "0");
+  const std::string path = fixture("arrows.scf", "end 5000\nnode a in" + levels + "\nnode b in 0:1 250:0\n");
+  HWND second = open(path);
+  HWND first = window();
+  ASSERT_NE(load(first, path), 0);
+  for (HWND w : {first, second}) wed_c_inst_set_hrw_id(w, 0);
+  // One above the other, both in sight.
+  MoveWindow(first, 0, 0, 800, 250, TRUE);
+  MoveWindow(second, 0, 250, 800, 250, TRUE);
+  wed_dsp_inst* d = dsp(first);
+  const wed_db_id db = doc(first);
+  const sca_handle h = wed_c_inst_get_scf_handle(first);
+  wed_b_env_set_snap_grid(db, 0);  // the area's ends where the mouse goes
+  d->scale_time = 2;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  wed_d_map_set_hscroll_bar(d);
+  InvalidateRect(first, nullptr, TRUE);
+  UpdateWindow(first);
+  const int y = wed_d_map_find_y_coord(d, 1) + d->row_height / 2;
+  sca_time t1 = 120, t2 = 400;
+  const int x1 = wed_d_map_find_x_coord(d, &t1), x2 = wed_d_map_find_x_coord(d, &t2);
+  SendMessage(first, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x1, y));
+  SendMessage(first, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM((x1 + x2) / 2, y));
+  SendMessage(first, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x2, y));
+  SendMessage(first, WM_LBUTTONUP, 0, MAKELPARAM(x2, y));
+  pump();
+  ASSERT_TRUE(wed_b_sel_is_wave(db, h)) << "an area selected";
+  for (HWND w : {first, second}) ASSERT_EQ(pixels_off_whole_repaint(w), 0u);
+  HWND arrow = d->arrow_wnd[1];
+  int presses = 0;
+  for (; wed_b_sel_is_wave(db, h) && presses < 8; ++presses) {
+    SCOPED_TRACE("press " + std::to_string(presses + 1));
+    SendMessage(arrow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
+    SendMessage(arrow, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+    pump();
+    EXPECT_EQ(pixels_off_whole_repaint(first), 0u) << "the window pressed";
+    EXPECT_EQ(pixels_off_whole_repaint(second), 0u) << "the other window";
+  }
+  EXPECT_GE(presses, 2) << "the start moved before the selection went";
+  EXPECT_FALSE(wed_b_sel_is_wave(db, h)) << "the selection went";
+}
+
 // The information band's pixels, from the first box's label to the last value.
 std::vector<COLORREF> band_pixels(HWND w) {
   wed_dsp_inst* d = wed_c_inst_get_dsp_id(w);

@@ -1683,6 +1683,40 @@ const Reduced kReduced[] = {
       "mousemove 94 315 click 1 sleep 4 mousemove 171 34 click 1 sleep 0.6 key Escape sleep 0.4 mousemove 280 315 "
       "click 1 sleep 0.3",
       "mousemove 171 34 click 1", "key Escape", kCompare}},
+    // Seed 31545039 (reduced from 170 actions): c499's project, five tools
+    // from the Quellis menu, the Waveform Editor on c499.scf through the
+    // Window menu, a double click and a drag out of the frame in its
+    // waveforms that selects an area, then a right click on the waveforms
+    // outside it.  The press cleared the selection but left the value
+    // column showing the values at the area's start, not those at the
+    // reference time.
+    {"a right click that clears an area selected in the waveforms",
+     {"(outside design c499)", "mousemove 39 34 click 1", "mousemove 102 56 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 136 click 1", "mousemove 39 34 click 1", "mousemove 102 256 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 196 click 1", "mousemove 39 34 click 1", "mousemove 102 176 click 1", "mousemove 98 34 click 1",
+      "sleep 0.3 type --delay 5 $DIR/rs1.tdf", "mousemove 533 34 click 1", "mousemove 641 224 click 1",
+      "mousemove 450 381 click 1", "mousemove 624 221 click --repeat 2 --delay 60 1",
+      "mousemove 579 429 mousedown 1 sleep 0.05 mousemove 382 564 sleep 0.05 mousemove 185 699 sleep 0.05 mouseup 1",
+      "mousemove 373 234 click 3", kCompare, "mousemove 492 334 click 1", kCompare}},
+    // Seed 31555002 (reduced from 108 actions): rs1's project, tools from
+    // the Quellis menu, rs1.scf in two windows (Window > New Window) in a
+    // narrow frame, drags in them, a double click that selects a waveform
+    // section, then Shift and a press on the arrow button that moves the
+    // selection's start: its start reached its end and the selection went.
+    // The value column kept the values at the selection's start, and the
+    // other window kept the selection's Start and End boxes.
+    {"an arrow button that moves a selection's start until it goes, two windows on the document",
+     {"(outside design rs1)", "mousemove 39 34 click 1", "mousemove 102 216 click 1", "mousemove 39 34 click 1",
+      "mousemove 102 96 click 1", "mousemove 39 34 click 1", "mousemove 102 176 click 1", "mousemove 98 34 click 1",
+      "mousemove 219 104 click 1", "sleep 0.3 type --delay 5 $DIR/rs1/rs1.scf", "sleep 0.1 key Return sleep 0.5",
+      "mousemove 546 34 click 1", "mousemove 732 96 click 1", "mousemove 524 34 click 1", "mousemove 710 56 click 1",
+      "mousemove 111 174 click 1", "mousemove 558 34 click 1", "mousemove 744 96 click 1",
+      "mousemove 423 144 mousedown 1 sleep 0.05 mousemove 412 186 sleep 0.05 mousemove 402 229 sleep 0.05 mouseup 1",
+      "mousemove 420 250 mousedown 1 sleep 0.05 mousemove 379 232 sleep 0.05 mousemove 339 214 sleep 0.05 mouseup 1",
+      "mousemove 766 574 mousedown 1 sleep 0.05 mousemove 554 661 sleep 0.05 mousemove 342 748 sleep 0.05 mouseup 1",
+      "mousemove 300 498 click --repeat 2 --delay 60 1",
+      "mousemove 209 263 keydown shift mousedown 1 sleep 0.05 mousemove 242 216 sleep 0.05 mouseup 1 keyup shift",
+      "mousemove 196 34 click 1", kCompare}},
 };
 
 // Sessions not yet reduced, kept whole as actions files in the source tree

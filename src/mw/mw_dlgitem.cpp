@@ -29,6 +29,11 @@ HWND directChild(HWND dlg, HWND ctl) {
   return ctl;
 }
 
+// A group box or a static text: it shows no focus and takes no keys, so Tab
+// passes over it even where its template marks it as a tab stop (the keys
+// typed after a Tab that landed there would go nowhere).
+bool framesOrLabels(HWND c) { return (SendMessage(c, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) != 0; }
+
 int indexOf(const std::vector<HWND>& v, HWND c) {
   for (size_t i = 0; i < v.size(); ++i)
     if (v[i] == c) return int(i);
@@ -129,7 +134,8 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
   int start = at < 0 ? (previous ? 0 : n - 1) : at;
   for (int k = 1; k <= n; ++k) {
     int i = ((start + (previous ? -k : k)) % n + n) % n;
-    if (usable(v[size_t(i)]) && (styleOf(v[size_t(i)]) & WS_TABSTOP)) return v[size_t(i)];
+    if (usable(v[size_t(i)]) && (styleOf(v[size_t(i)]) & WS_TABSTOP) && !framesOrLabels(v[size_t(i)]))
+      return v[size_t(i)];
   }
   return at < 0 ? nullptr : v[size_t(at)];
 }

@@ -466,7 +466,7 @@ void register_templates() {
   MwRegisterDialog(wed_instance, "WED_GROUP_NAME_DLG", {kModal, 0, 0, 220, 110, "Enter Group"},
                    {{"STATIC", "&Group Name:", kGroupLabel, SS_LEFT, 8, 10, 50, 10},
                     {"EDIT", "", kGroupName, kField, 60, 8, 100, 12},
-                    {"BUTTON", "Radix", kNoName, BS_GROUPBOX | WS_TABSTOP, 8, 26, 152, 78},
+                    {"BUTTON", "Radix", kNoName, BS_GROUPBOX, 8, 26, 152, 78},
                     {"BUTTON", "&Binary", kBinary, kRadio | WS_GROUP, 14, 38, 70, 10},
                     {"BUTTON", "&Octal", kOctal, kRadio, 14, 50, 70, 10},
                     {"BUTTON", "&Decimal", kDecimal, kRadio, 14, 62, 70, 10},

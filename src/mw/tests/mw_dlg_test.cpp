@@ -195,6 +195,42 @@ TEST_F(DlgTest, DefaultButtonFollowsTheFocusedPushButton) {
   DestroyWindow(dlg);
 }
 
+// Tab and Shift+Tab pass over a group box and a label that their template
+// marks as tab stops (they show no focus; the keys after would be lost).
+TEST_F(DlgTest, TabPassesOverGroupBoxesAndLabelsMarkedAsTabStops) {
+  constexpr int kFrame = 120, kText = 121, kBox = 122, kOther = 123;
+  MwRegisterDialog(dlg_inst(), "FRAMED", {WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 200, 120, "Framed"},
+                   {{"EDIT", "", kDlgEdit, WS_BORDER | WS_TABSTOP, 4, 4, 100, 12},
+                    {"BUTTON", "Frame", kFrame, BS_GROUPBOX | WS_TABSTOP, 4, 20, 120, 50},
+                    {"BUTTON", "&Box", kBox, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 32, 60, 10},
+                    {"STATIC", "Text", kText, SS_LEFT | WS_TABSTOP, 10, 46, 60, 10},
+                    {"BUTTON", "Other", kOther, BS_AUTOCHECKBOX | WS_TABSTOP, 10, 58, 60, 10},
+                    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 100, 40, 14}});
+  HWND dlg = CreateDialog(dlg_inst(), "FRAMED", nullptr, formProc);
+  ASSERT_NE(dlg, nullptr);
+  struct Step {
+    int from;
+    bool back;
+    int to;
+  };
+  const Step steps[] = {
+      {kDlgEdit, false, kBox}, {kBox, false, kOther}, {kOther, false, IDOK}, {IDOK, false, kDlgEdit},
+      {kBox, true, kDlgEdit},  {kOther, true, kBox},  {kDlgEdit, true, IDOK},
+  };
+  for (const Step& s : steps)
+    EXPECT_EQ(GetNextDlgTabItem(dlg, GetDlgItem(dlg, s.from), s.back), GetDlgItem(dlg, s.to))
+        << "from " << s.from << (s.back ? " back" : " on");
+  // The keys: Tab from the edit reaches the check box, and Space checks it.
+  SetFocus(GetDlgItem(dlg, kDlgEdit));
+  MSG m{};
+  m.hwnd = GetFocus();
+  m.message = WM_KEYDOWN;
+  m.wParam = VK_TAB;
+  IsDialogMessage(dlg, &m);
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kBox));
+  DestroyWindow(dlg);
+}
+
 TEST_F(DlgTest, DialogUnitsAndRendering) {
   HWND dlg = CreateDialog(dlg_inst(), "FORM", nullptr, formProc);
   ShowWindow(dlg, SW_SHOW);

@@ -9,6 +9,9 @@
 // box changed, a list row selected, a combo box's list dropped, an edit box
 // given the focus, a push button doing something (a window opened, a state
 // changed, the focus moved).  Then Cancel is clicked and the dialog must go.
+// In the dialogs with group boxes, a second test clicks each group box's
+// label and frame (nothing may change), each check box and radio button
+// inside one on its text, and goes through the controls by Tab and back.
 // The table of dialogs and controls is printed; screenshots of a few
 // dialogs before and after their clicks are kept in tests/x11/golden
 // (QLS_UPDATE_GOLDEN=1 writes them again) and compared.
@@ -605,6 +608,163 @@ TEST_P(MouseSweep, EveryControlOfEveryDialogTakesAClick) {
   table += line;
   std::fputs(table.c_str(), stdout);
   qls_test::write_file(x11_test::artifactDir("quellis_sweep") + "/table_" + group.name + ".txt", table);
+}
+
+// The dialogs with group boxes, met where a user's clicks land in them: a
+// click on a group box's label or on its frame takes nothing and changes
+// nothing (the click belongs to no control); a check box or radio button
+// inside a group box takes a click on its text as on its box; Tab goes
+// from control to control, never to a group box or text, and Shift+Tab
+// comes back the same way.
+TEST_P(MouseSweep, GroupBoxesLeaveTheirClicksToTheirControlsAndTabVisitsThem) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  const Group& group = GetParam();
+  std::set<std::vector<std::string>> managers;
+  for (const auto& p : walkMenus("Manager")) managers.insert(p);
+  std::set<std::vector<std::string>> seen;
+  int groupBoxes = 0, labels = 0, tabbed = 0;
+  for (const std::string tool : group.tools) {
+    if (!tool.empty() && !(tool == "Waveform Editor" ? openWaveforms() : openTool(tool))) {
+      ADD_FAILURE() << "the " << tool << " window did not open";
+      continue;
+    }
+    auto dialogs = tool.empty() ? std::vector<std::vector<std::string>>(managers.begin(), managers.end())
+                                : walkMenus(tool);
+    for (const auto& path : dialogs) {
+      if (!group.only.empty() && !group.only.count(path[0] + " > " + path.back())) continue;
+      if (!tool.empty() && managers.count(path)) continue;
+      if (!seen.insert(path).second) continue;
+      std::string name = path[0];
+      for (std::size_t i = 1; i < path.size(); ++i) name += " > " + path[i];
+      std::string note;
+      const std::string dialog = openDialog(path, &note);
+      if (dialog.empty() || isBox(dialog)) {
+        closeOthers();
+        continue;
+      }
+      const ReportedWindow* d = report_.window(dialog);
+      if (d == nullptr) continue;
+      const x11_test::Box inside = d->box;
+      auto onScreen = [&](int x, int y) {
+        return x > inside.left + 2 && y > inside.top + 2 && x < inside.right - 3 && y < inside.bottom - 3 &&
+               x < screenW_ && y < screenH_;
+      };
+      std::vector<ReportedWindow> boxes, controls;
+      for (const ReportedWindow* c : report_.childrenOf(dialog)) {
+        if (c->box.empty()) continue;
+        if (kindOf(*c) == "group box") boxes.push_back(*c);
+        else controls.push_back(*c);
+      }
+      // A place of the frame or label that no other control covers.
+      auto free = [&](int x, int y) {
+        for (const ReportedWindow& c : controls)
+          if (x >= c.box.left - 1 && x <= c.box.right && y >= c.box.top - 1 && y <= c.box.bottom) return false;
+        return onScreen(x, y);
+      };
+      for (const ReportedWindow& g : boxes) {
+        ++groupBoxes;
+        const std::pair<const char*, std::pair<int, int>> places[] = {
+            {"label", {g.box.left + 12, g.box.top + 5}},
+            {"left edge", {g.box.left + 1, g.box.y()}},
+            {"right edge", {g.box.right - 2, g.box.y()}},
+            {"bottom edge", {g.box.x(), g.box.bottom - 2}},
+        };
+        for (const auto& [where, at] : places) {
+          if (!free(at.first, at.second) || !now() || !shown(dialog)) continue;
+          const std::string before = stateOf(dialog);
+          const std::size_t windowsBefore = others().size();
+          click(at.first, at.second);
+          if (!now()) break;
+          EXPECT_TRUE(shown(dialog)) << name << ": a click on the " << where << " of the group box \""
+                                     << plain(g.text) << "\" closed the dialog";
+          if (!shown(dialog)) break;
+          EXPECT_EQ(stateOf(dialog), before) << name << ": a click on the " << where << " of the group box \""
+                                             << plain(g.text) << "\" changed the dialog";
+          EXPECT_EQ(others().size(), windowsBefore) << name << ": a click on the " << where
+                                                    << " of the group box \"" << plain(g.text) << "\" opened a window";
+        }
+        // The check boxes and radio buttons inside it, clicked on their text.
+        for (const ReportedWindow& c : controls) {
+          const std::string kind = kindOf(c);
+          if ((kind != "check box" && kind != "radio button") || !c.enabled) continue;
+          if (c.box.left < g.box.left || c.box.right > g.box.right || c.box.top < g.box.top ||
+              c.box.bottom > g.box.bottom)
+            continue;
+          const int x = c.box.left + std::min(24, (c.box.right - c.box.left) - 3), y = c.box.y();
+          if (!onScreen(x, y) || !now() || !shown(dialog) || report_.window(c.handle) == nullptr) continue;
+          const long check = report_.window(c.handle)->get("check");
+          EXPECT_EQ(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1"), 0);
+          const bool pushed = now() && report_.window(c.handle) && report_.window(c.handle)->get("pushed") == 1;
+          EXPECT_EQ(xdotool("mouseup 1"), 0);
+          if (!now()) break;
+          ++labels;
+          EXPECT_TRUE(pushed) << name << ": the " << kind << " \"" << plain(c.text)
+                              << "\" was not pushed by a press on its text";
+          if (!shown(dialog)) break;
+          closeOthers(dialog);
+          const ReportedWindow* after = report_.window(c.handle);
+          if (kind == "radio button") {
+            EXPECT_TRUE(after == nullptr || !after->enabled || after->get("check") == 1)
+                << name << ": the radio button \"" << plain(c.text) << "\" was not checked by a click on its text";
+          }
+          // A check box clicked on its text again is as it was.
+          if (kind == "check box" && after != nullptr && after->get("check") != check && after->enabled) {
+            click(x, y);
+            if (!now() || !shown(dialog)) break;
+            closeOthers(dialog);
+          }
+        }
+      }
+      // Tab and Shift+Tab through the controls.
+      if (!boxes.empty() && now() && shown(dialog)) {
+        std::vector<std::string> forth;
+        std::set<std::string> mine;
+        for (const ReportedWindow* c : report_.childrenOf(dialog)) {
+          mine.insert(c->handle);
+          for (const ReportedWindow* k : report_.childrenOf(c->handle)) mine.insert(k->handle);
+        }
+        auto focusedControl = [&]() -> const ReportedWindow* {
+          const ReportedWindow* f = report_.window(report_.focus);
+          if (f != nullptr && !mine.count(f->handle)) return nullptr;
+          if (f != nullptr && f->parent != dialog) f = report_.window(f->parent);
+          return f;
+        };
+        bool stop = false;
+        for (int i = 0; i < 8 && !stop; ++i) {
+          key("Tab");
+          if (!now() || !shown(dialog)) break;
+          const ReportedWindow* f = focusedControl();
+          EXPECT_NE(f, nullptr) << name << ": Tab " << i + 1 << " took the focus out of the dialog";
+          if (f == nullptr) break;
+          const std::string kind = kindOf(*f);
+          EXPECT_TRUE(f->enabled && kind != "group box" && f->cls != "STATIC")
+              << name << ": Tab " << i + 1 << " gave the focus to the " << f->cls << " \"" << plain(f->text) << "\"";
+          // A multi-line edit box keeps its Tab.
+          stop = f->cls == "EDIT" && (f->style & 0x4) != 0;
+          forth.push_back(f->handle);
+        }
+        if (!stop && forth.size() == 8) {
+          ++tabbed;
+          for (int i = 6; i >= 0; --i) {
+            key("shift+Tab");
+            if (!now() || !shown(dialog)) break;
+            const ReportedWindow* f = focusedControl();
+            // Into a radio group Tab goes to its checked button, which the
+            // dialog may have changed meanwhile (a list that chooses its
+            // kind when focused).
+            const ReportedWindow* was = report_.window(forth[std::size_t(i)]);
+            const bool radios = f != nullptr && was != nullptr && kindOf(*f) == "radio button" &&
+                                kindOf(*was) == "radio button" && f->get("check") == 1;
+            EXPECT_TRUE(f != nullptr && (f->handle == forth[std::size_t(i)] || radios))
+                << name << ": Shift+Tab did not go back to where Tab " << i + 1 << " went";
+          }
+        }
+      }
+      closeOthers();
+    }
+  }
+  std::printf("%d group boxes, %d controls clicked on their text, %d dialogs tabbed through\n", groupBoxes, labels,
+              tabbed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, MouseSweep, ::testing::ValuesIn(kGroups),

@@ -2197,6 +2197,53 @@ TEST_F(QuellisExplore, APressOnOneTextWindowsInsPaneLeavesTheOthersRaised) {
   end_session();
 }
 
+// Tool windows tiled beside each other, each maximised by a double click
+// on its title bar and the tiling taken up again by the Window menu: the
+// window double-clicked fills the frame's client, and each step leaves the
+// frame as a fresh repaint draws it.
+TEST_F(QuellisExplore, ADoubleClickOnEachToolWindowsTitleMaximisesItAndTheTilingRestoresIt) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  const std::vector<std::string> tools = {"Waveform Editor", "Simulator", "Graphic Editor", "Compiler",
+                                          "Floorplan Editor", "Text Editor"};
+  EditLog log(0);
+  ASSERT_EQ(fresh(), "");
+  for (const std::string& tool : tools) ASSERT_EQ(openTool(log, tool), "") << tool;
+  ASSERT_EQ(menuItem(log, "Window", "Tile Vertically"), "");
+  settle(500);
+  ASSERT_TRUE(look());
+  // The tool windows by their captions (children with a title bar).
+  auto captioned = [&]() {
+    std::vector<ReportedWindow> out;
+    for (const ReportedWindow& w : report_.windows)
+      if (w.child() && (w.style & 0x00C00000ul) == 0x00C00000ul && !w.box.empty()) out.push_back(w);
+    return out;
+  };
+  const std::vector<ReportedWindow> tiled = captioned();
+  ASSERT_GE(tiled.size(), tools.size());
+  for (const ReportedWindow& w : tiled) {
+    SCOPED_TRACE(w.text);
+    ASSERT_TRUE(look());
+    const ReportedWindow* now = report_.window(w.handle);
+    if (now == nullptr) continue;
+    const Box before = now->box;
+    ASSERT_EQ(perform(log, "mousemove " + num(before.x()) + " " + num(before.top + 9) +
+                               " click --repeat 2 --delay 60 1"),
+              "");
+    settle(500);
+    ASSERT_TRUE(look());
+    const ReportedWindow* after = report_.window(w.handle);
+    ASSERT_NE(after, nullptr) << "the window went";
+    EXPECT_GT(after->box.right - after->box.left, before.right - before.left) << "not maximised";
+    EXPECT_GT(after->box.bottom - after->box.top, before.bottom - before.top) << "not maximised";
+    EXPECT_EQ(compareRepaint(log), "");
+    ASSERT_EQ(menuItem(log, "Window", "Tile Vertically"), "");
+    settle(500);
+    ASSERT_TRUE(look());
+    EXPECT_EQ(compareRepaint(log), "") << "after the tiling";
+  }
+  end_session();
+}
+
 // The long text of an outside design (c3540) in the Text Editor, moved
 // through by the mouse: the vertical scroll bar's thumb dragged down and
 // back, the wheel, a double click on a word and a drag over lines.  Each

@@ -400,6 +400,8 @@ void wed_c_sel_start_wave_by_key(HWND window, int direction) {
   sca_time ref = 0;
   wed_b_inst_get_ref_cursor(g.db, &ref);
   if (direction == 1 ? ref <= doc_start(g) : ref >= doc_end(g)) return;
+  // A file without rows has no waveform to select.
+  if (wed_b_env_get_dsp_rows(g.db) < WED_FIRST_ROW) return;
   wed_d_mark_delete_ref_cursor(g.d);
   if (wed_request_read_scf(g.db, g.h, 0) != 1) return;
   int row = 0;
@@ -453,6 +455,10 @@ void wed_c_sel_edit_time_range(HWND window) {
     wed_b_sel_change_signal_to_wave(g.db, g.h, start, end);
   } else if (waves) {
     wed_b_sel_change_wave_time(g.db, g.h, start, end);
+  } else if (wed_b_env_get_dsp_rows(g.db) < WED_FIRST_ROW) {
+    // A file without rows: nothing to select, the view still goes to the range.
+    wed_b_sel_clear_selection(g.db);
+    wed_b_asel_clear_area(g.db);
   } else {
     wed_b_sel_clear_selection(g.db);
     wed_b_asel_clear_area(g.db);

@@ -313,6 +313,39 @@ TEST_F(CommandTest, AReversedTimeRangeFitsTheSameRange) {
   EXPECT_EQ(ref, a);
 }
 
+// In a file without rows, the ways that select a waveform across every
+// row select nothing and raise no internal error (the teardown fails on
+// one): Shift+Right from the reference cursor, and Edit > Selection Time
+// Range answered by its OK, which still shows the range.
+TEST_F(CommandTest, AFileWithoutRowsSelectsNothingByKeyOrByTimeRange) {
+  struct Case {
+    const char* what;
+    bool by_range;
+  };
+  for (const Case& c : {Case{"Shift+Right", false}, Case{"the time range's OK", true}}) {
+    SCOPED_TRACE(c.what);
+    HWND w = open(fixture(std::string(c.by_range ? "r" : "k") + "_empty.scf", "end 100000\n"));
+    ASSERT_EQ(wed_b_env_get_dsp_rows(doc(w)), 0);
+    const sca_time ref = 20000;
+    wed_b_inst_set_ref_cursor(doc(w), ref);
+    if (c.by_range) {
+      MwInputKey(VK_RETURN, true);
+      MwInputKey(VK_RETURN, false);
+      command(w, 0x4501);
+    } else {
+      wed_c_sel_start_wave_by_key(w, 2);
+    }
+    pump();
+    EXPECT_FALSE(wed_b_sel_is_wave(doc(w), wed_c_inst_get_scf_handle(w)));
+    EXPECT_EQ(wed_c_inst_get_state(w), WED_SELECT_STATE);
+    EXPECT_FALSE(sca_locked_for_read(wed_c_inst_get_scf_handle(w)));
+    MSG m;
+    EXPECT_FALSE(PeekMessage(&m, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) << "no dialog took the Return";
+    for (const std::string& text : wed_wtest::shell.boxes)
+      EXPECT_EQ(text.find("Internal Error"), std::string::npos) << text;
+  }
+}
+
 TEST_F(CommandTest, LineAndPageStepsOfAHorizontalScroll) {
   HWND w = open(fixture("h.scf", kFile));
   wed_dsp_inst* d = dsp(w);

@@ -1736,6 +1736,11 @@ const std::vector<KeptSession> kKept = {
     // while the Compiler's current family was another, and the compile's
     // start gave the hierarchy an empty family name (internal error).
     {"a compile started on a project whose family is no longer known", "seed31545061.txt"},
+    // Seed 31565012: c499's project, the Simulator beside the Waveform
+    // Editor, 152 actions; a new waveform file without rows, and Utilities >
+    // Edit Time Range answered in its box, which selected rows 1 to 0
+    // (internal error).
+    {"a time range chosen in a waveform file without rows", "seed31565012.txt"},
 };
 
 TEST_F(QuellisExplore, ReducedSequencesLeaveTheProgramWell) {
@@ -2241,6 +2246,39 @@ TEST_F(QuellisExplore, ADoubleClickOnEachToolWindowsTitleMaximisesItAndTheTiling
     ASSERT_TRUE(look());
     EXPECT_EQ(compareRepaint(log), "") << "after the tiling";
   }
+  end_session();
+}
+
+// A new waveform file, which has no rows yet, given Utilities > Edit Time
+// Range by the mouse and its box's OK: nothing to select, no internal
+// error, and the frame as a fresh repaint draws it.
+TEST_F(QuellisExplore, AWaveformFileWithoutRowsTakesAnEditTimeRangeByTheMouse) {
+  if (!ready()) GTEST_SKIP() << "no virtual display";
+  EditLog log(0);
+  ASSERT_EQ(fresh(), "");
+  // A click on the control of the dialog in front whose text is `label`.
+  auto clickIn = [&](const std::string& label) -> std::string {
+    if (!look()) return "no window report\n";
+    const std::vector<const ReportedWindow*> tops = report_.topLevels();
+    if (tops.empty() || tops.front() == frame()) return "no dialog in front\n";
+    for (const ReportedWindow* c : report_.childrenOf(tops.front()->handle)) {
+      std::string text;
+      for (char ch : c->text)
+        if (ch != '&') text += ch;
+      if (text == label) return perform(log, "mousemove " + num(c->box.x()) + " " + num(c->box.y()) + " click 1");
+    }
+    return "no control " + label + " in the dialog\n";
+  };
+  ASSERT_EQ(menuItem(log, "File", "New..."), "");
+  ASSERT_EQ(clickIn("Waveform Editor file"), "");
+  ASSERT_EQ(clickIn("OK"), "");
+  settle(500);
+  ASSERT_TRUE(look());
+  ASSERT_NE(barTitle("Utilities"), nullptr) << "no Waveform Editor in front";
+  ASSERT_EQ(menuItem(log, "Utilities", "Edit Time Range..."), "");
+  ASSERT_EQ(clickIn("OK"), "");
+  settle(300);
+  EXPECT_EQ(compareRepaint(log), "");
   end_session();
 }
 

@@ -602,6 +602,20 @@ TEST_F(StageLoop, TheOperatorsTrialRunsFromTheCutChainsRefusedToo) {
        {as_built, cut, {1, 0, CMP_PARITY_FLATTENED, 0}, back, trial, {1, 1, CMP_PARITY_FLATTENED, 0},
         settled_again},
        "compilation was unsuccessful"},
+      // Refused with SOFT buffers as expanders, then without them: the
+      // chains cut, back, both trials refused, and the refusal after that
+      // tie asks for the request's next pass (29).  That pass starts from
+      // its first run and keeps nothing of the first pass's cut chains:
+      // it takes its own trial from its own cut chains, and a trial from
+      // its first run takes that run's chains, not the settled run's.
+      {"the next pass after both trials refused: its own cut trial", {17, 6, 7, 26, 30, 26, 29, 6, 7, 26, 30, 1},
+       {},
+       {as_built, as_built, cut, back, trial, cut_trial, settled_again, as_built, cut, back, trial, cut_trial},
+       "compilation was successful"},
+      {"the next pass after both trials refused: a trial from its first run", {17, 6, 7, 26, 30, 26, 29, 26, 26, 1},
+       {2},
+       {as_built, as_built, cut, back, trial, cut_trial, settled_again, as_built, {0, 1, 0, 1}, {0, 2, 0, 1}},
+       "compilation was unsuccessful"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

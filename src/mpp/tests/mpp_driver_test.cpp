@@ -1292,6 +1292,7 @@ TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsRefusedToo) {
     int answer;
     std::vector<Answer> fitter = {};  // the fitter's results where the partition stands
     int fit_result = -1;
+    int pass = CMP_SOFTS_PASS_FIRST;  // the request's pass it runs in
   };
   struct Row {
     const char* name;
@@ -1321,6 +1322,21 @@ TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsRefusedToo) {
       {"fits as built only: one trial, from the chains as built",
        {{30, kAsBuilt, kOn, 6}, {40, kCut, kOn, 7}, {30, kBack, kOn, 26}, {30, kBack, kOff, 26},
         {30, kBack, kOnAgain, 1}}},
+      // The request's next pass after a first that took both trials, its
+      // refusal standing: the pass weighs its own chains, and its trials
+      // follow its own runs, the cut chains' trial included.
+      {"both trials refused, then the next pass: its own trials, the cut chains' fits",
+       {{40, kAsBuilt, kOn, 6},
+        {40, kCut, kOn, 7},
+        {40, kBack, kOn, 26},
+        {44, kBack, kOff, 30},
+        {44, kCut, kOff, 26},
+        {40, kBack, kOnAgain, 1},
+        {40, kAsBuilt, kOn, 6, {}, -1, CMP_SOFTS_PASS_BACK},
+        {40, kCut, kOn, 7, {}, -1, CMP_SOFTS_PASS_BACK},
+        {40, kBack, kOn, 26, {}, -1, CMP_SOFTS_PASS_BACK},
+        {44, kBack, kOff, 30, {}, -1, CMP_SOFTS_PASS_BACK},
+        {30, kCut, kOff, 1, {}, -1, CMP_SOFTS_PASS_BACK}}},
   };
   cmp_netlist_holds_chains = 1;
   cmp_netlist_holds_operators = 1;
@@ -1332,6 +1348,7 @@ TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsRefusedToo) {
                    ", operators " + std::to_string(run.operators));
       cmp_chain_attempt = run.chains;
       cmp_operators_attempt = run.operators;
+      cmp_softs_pass = run.pass;
       fitter_ = run.fitter;
       fit_result_ = -1;
       EXPECT_EQ(answer(run.registers, MPP_PARITY_FIRST_AGAIN, 0), run.answer);
@@ -1342,6 +1359,7 @@ TEST_F(RidgeParityRuns, TheOperatorsTrialRunsFromCutChainsRefusedToo) {
     if (row.runs.back().registers > 32) EXPECT_EQ(gen_report_, 1);
     fitter_.clear();
   }
+  cmp_softs_pass = CMP_SOFTS_PASS_FIRST;
   cmp_later_run = 0;
   cmp_chain_attempt = CMP_CHAINS_AS_BUILT;
   cmp_operators_attempt = CMP_OPERATORS_BUFFERED;

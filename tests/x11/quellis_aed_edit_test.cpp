@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -298,17 +299,31 @@ TEST_F(QuellisFloorplanEdit, LocateFromTheMessageProcessorSelectsTheCellOfTheMes
   keep("locate_marked.png");
   click(f.left + 92, f.top + 415);  // Locate
   // The Floorplan Editor comes to the front with LAB A's first cell, LC1,
-  // selected: its blue frame, which the window did not show before.
-  const Box cell{f.left + 130, f.top + 295, f.left + 162, f.top + 319};
-  auto framed = [&](const Shot& s) {
+  // selected: its blue frame, which the window did not show before.  The
+  // locate scrolls the view to bring the cell to its middle, so the frame
+  // is looked for over the whole viewer, and must be one cell's size.
+  const Box viewer{f.left + 40, f.top + 245, f.left + 745, f.top + 530};
+  struct Frame {
     int blue = 0;
-    for (int y = cell.top; y < cell.bottom; ++y)
-      for (int x = cell.left; x < cell.right; ++x) blue += s.at(x, y) == 0x0000FF;
-    return blue;
+    Box box{1 << 20, 1 << 20, -1, -1};
   };
-  EXPECT_EQ(framed(opened), 0) << "locate_opened.png";
+  auto framed = [&](const Shot& s) {
+    Frame fr;
+    for (int y = viewer.top; y < viewer.bottom; ++y)
+      for (int x = viewer.left; x < viewer.right; ++x)
+        if (s.at(x, y) == 0x0000FF) {
+          ++fr.blue;
+          fr.box = {std::min(fr.box.left, x), std::min(fr.box.top, y), std::max(fr.box.right, x + 1),
+                    std::max(fr.box.bottom, y + 1)};
+        }
+    return fr;
+  };
+  EXPECT_EQ(framed(opened).blue, 0) << "locate_opened.png";
   Shot located;
-  EXPECT_TRUE(eventually([&] { return framed(located = peer_->shot()) > 40; })) << "located.png";
+  Frame fr;
+  EXPECT_TRUE(eventually([&] { return (fr = framed(located = peer_->shot())).blue > 40; })) << "located.png";
+  EXPECT_LE(fr.box.right - fr.box.left, 40) << "one cell framed, located.png";
+  EXPECT_LE(fr.box.bottom - fr.box.top, 30) << "one cell framed, located.png";
   keepShot(located, "located.png");
 }
 

@@ -52,6 +52,15 @@ struct LoopCase {
   const char* end;       // the end message
 };
 
+// The partitioner's next answer in a row's list, taken off its front; 1
+// (placed) once the list is spent.
+int take_answer(std::vector<int>& answers) {
+  if (answers.empty()) return 1;
+  const int answer = answers.front();
+  answers.erase(answers.begin());
+  return answer;
+}
+
 class StageLoop : public CompilerTest {
  protected:
   // Each case from a project opened anew, with no settings file, no
@@ -261,8 +270,7 @@ TEST_F(StageLoop, ABasaltDesignTooLargeIsCompiledWithEveryTreesBuffersBeforeFlat
     fakes_.mpp_result = 5;
     auto answers = std::make_shared<std::vector<int>>(row.answers);
     fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {
-      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
-      if (!answers->empty()) answers->erase(answers->begin());
+      fakes_.mpp_result = take_answer(*answers);
     };
     const std::string out = compile(CMP_MODE_COMPILE);
     EXPECT_EQ(fakes_.calls, row.calls);
@@ -551,8 +559,7 @@ TEST_F(StageLoop, ChainsAreWeighedCutAndTheRunBackTakesTheLastSynthesisAsBuilt) 
     fakes_.mpp_result = row.first_answer;
     auto answers = std::make_shared<std::vector<int>>(row.answers);
     fakes_.on["ls_allow_xor_operand_buffers"] = [this, answers] {
-      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
-      if (!answers->empty()) answers->erase(answers->begin());
+      fakes_.mpp_result = take_answer(*answers);
     };
     auto chains = std::make_shared<std::vector<int>>();
     fakes_.on["mpp"] = [chains] { chains->push_back(cmp_chain_attempt); };
@@ -632,8 +639,7 @@ TEST_F(StageLoop, TheOperatorsTrialRunsFromTheCutChainsRefusedToo) {
         if (call.rfind("ls_allow_xor_operand_buffers:", 0) == 0) run.level = std::stoi(call.substr(29));
       }
       runs->push_back(run);
-      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
-      if (!answers->empty()) answers->erase(answers->begin());
+      fakes_.mpp_result = take_answer(*answers);
     };
     const std::string out = compile(CMP_MODE_COMPILE);
     ASSERT_EQ(runs->size(), row.runs.size()) << out;
@@ -681,8 +687,7 @@ TEST_F(StageLoop, ARefusedDesignRunsOnceMoreWithoutItsTimingRequirementsInSynthe
     auto attempts = std::make_shared<std::vector<int>>();
     fakes_.on["mpp"] = [this, answers, attempts] {
       attempts->push_back(cmp_timing_attempt);
-      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
-      if (!answers->empty()) answers->erase(answers->begin());
+      fakes_.mpp_result = take_answer(*answers);
     };
     const std::string out = compile(CMP_MODE_COMPILE);
     EXPECT_EQ(*attempts, row.attempts);
@@ -730,8 +735,7 @@ TEST_F(StageLoop, AFitterRefusalThatStandsRunsOnceMoreWithoutTheTimingRequiremen
     auto attempts = std::make_shared<std::vector<int>>();
     fakes_.on["mpp"] = [this, answers, attempts] {
       attempts->push_back(cmp_timing_attempt);
-      fakes_.mpp_result = answers->empty() ? 1 : answers->front();
-      if (!answers->empty()) answers->erase(answers->begin());
+      fakes_.mpp_result = take_answer(*answers);
     };
     fakes_.on["mpp_fit"] = [this] {
       const std::string& call = fakes_.calls.back();

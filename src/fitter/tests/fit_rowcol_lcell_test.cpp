@@ -3,6 +3,8 @@
 // carry chains ask for, and the analysis of where signals cannot leave
 // their rows (marking cells, or reporting the user's assignments).
 
+#include <utility>
+
 #include "database/db.h"
 #include "fit_testenv.h"
 #include "logsyn/ls.h"
@@ -89,6 +91,14 @@ class FitRowCol : public fit_test::Env {
     return id;
   }
   std::int32_t pin_in(const char* name) { return rdf(name, RDFPIN | RDFINP); }
+  // A carry chain of two cells that read `in`: `head` borrows from `tail`.
+  std::pair<std::int32_t, std::int32_t> chain(std::int32_t in) {
+    const std::int32_t head = reader("head", 0, in);
+    const std::int32_t tail = reader("tail", 0, in);
+    R(head)->lender = tail;
+    R(tail)->borrower = head;
+    return {head, tail};
+  }
   std::int32_t pin_out(const char* name, std::int32_t source) { return reader(name, 0, source, RDFPIN | RDFOUT); }
   // A bidirectional pin driven by `driver` and enabled by `enable`.
   std::int32_t bidir_pin(const char* name, std::int32_t driver, std::int32_t enable) {
@@ -226,10 +236,7 @@ TEST_F(FitRowCol, ThePinSettingsPutCellsAtThePins) {
 
 TEST_F(FitRowCol, CarryOutCellsSeparateChainsFromTheirPins) {
   const std::int32_t in = pin_in("in");
-  const std::int32_t head = reader("head", 0, in);
-  const std::int32_t tail = reader("tail", 0, in);
-  R(head)->lender = tail;
-  R(tail)->borrower = head;
+  const auto [head, tail] = chain(in);
   const std::int32_t out = pin_out("out", head);
   R(out)->userpin = 2;
   start();
@@ -259,10 +266,7 @@ TEST_F(FitRowCol, TheCarryOutCellsWantedAreTheCellsMade) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::int32_t in = pin_in("in");
-    const std::int32_t head = reader("head", 0, in);
-    const std::int32_t tail = reader("tail", 0, in);
-    R(head)->lender = tail;
-    R(tail)->borrower = head;
+    const auto [head, tail] = chain(in);
     const std::int32_t out = pin_out("out", head);
     if (c.constant) {
       R(out)->input_eqs[0] = eq({{DB_VCC_ID}});
@@ -296,10 +300,7 @@ TEST_F(FitRowCol, TheRetryMakesCarryOutCellsOnlyWhereThePartHoldsThemAll) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.others) + " other cells, retry " + std::to_string(c.retry));
     const std::int32_t in = pin_in("in");
-    const std::int32_t head = reader("head", 0, in);
-    const std::int32_t tail = reader("tail", 0, in);
-    R(head)->lender = tail;
-    R(tail)->borrower = head;
+    const auto [head, tail] = chain(in);
     const std::int32_t out = pin_out("out", head);
     R(out)->userpin = 2;
     for (int k = 0; k < c.others; ++k) reader("other", 0, in);

@@ -1203,12 +1203,14 @@ void note_cut_chains_refused(bool refused) {
 }
 
 void start_weighing_of_run() {
-  if (compile_starts()) kept_trial = {};
-  if (compile_starts()) ops_trial = {};
-  if (compile_starts()) timing_trial = {};
+  if (compile_starts()) {
+    kept_trial = {};
+    ops_trial = {};
+    timing_trial = {};
+    cut_chains = {};
+  }
   // A pass after the first begins as the request's first run did.
   if (pass_starts) weighing = {};
-  if (compile_starts()) cut_chains = {};
   cut_chains.follows = cut_chains.refused && cmp_chain_attempt == CMP_CHAINS_AS_BUILT_AGAIN;
   cut_chains.refused = false;
   kept_trial.repeats = kept_trial.restart;
